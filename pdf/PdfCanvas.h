@@ -1,0 +1,122 @@
+#pragma once
+// TPdfCanvas: the content-stream writer. Every drawing call appends PDF
+// page-description operators to the current page's content stream; with no
+// current page every call does nothing. Numbers use the writer's real form
+// (two decimals at most, trailing zeros dropped, each followed by a blank);
+// every operator ends with a line feed. Spacing, scaling and leading are
+// written only when they change on the page.
+
+#include <string_view>
+#include <vector>
+
+#include "pdf/PdfObjects.h"
+
+namespace qmv {
+
+class TPdfPage;
+class TPdfFont;
+
+enum TLineCapStyle { lcButt_End, lcRound_End, lcProjectingSquareEnd };
+enum TLineJoinStyle { ljMiterJoin, ljRoundJoin, ljBevelJoin };
+enum TTextRenderingMode {
+  trFill,
+  trStroke,
+  trFillThenStroke,
+  trInvisible,
+  trFillClipping,
+  trStrokeClipping,
+  trFillStrokeClipping,
+  trClipping
+};
+enum TPdfAlignment { paLeftJustify, paRightJustify, paCenter };
+
+class TPdfCanvas {
+ public:
+  explicit TPdfCanvas(TPdfDocument* APdfDoc);
+  virtual ~TPdfCanvas() = default;
+
+  virtual void SetPage(TPdfPage* APage);
+  // Raise "GetPage" / "GetDoc" when missing.
+  TPdfPage* Page() const;
+  TPdfDocument* Doc() const;
+  TPdfStream* Contents() const { return FContents; }
+  bool HasPage() const { return FContents != nullptr; }
+  bool RightToLeftText() const { return fRightToLeftText; }
+  void SetRightToLeftText(bool V) { fRightToLeftText = V; }
+  // 72 / the document's screen pixels per inch.
+  float Factor() const { return FFactor; }
+
+  // Graphics state and paths.
+  void GSave();
+  void GRestore();
+  void ConcatToCTM(float a, float b, float c, float d, float e, float f, int Decimals = 6);
+  void SetFlat(uint8_t Flatness);
+  void SetLineCap(TLineCapStyle Style);
+  void SetLineJoin(TLineJoinStyle Style);
+  void SetDash(const std::vector<int>& Dash, int Phase);
+  void SetLineWidth(float W);
+  void SetMiterLimit(float M);
+  void MoveTo(float X, float Y);
+  void LineTo(float X, float Y);
+  void CurveToC(float X1, float Y1, float X2, float Y2, float X3, float Y3);
+  void CurveToV(float X2, float Y2, float X3, float Y3);
+  void CurveToY(float X1, float Y1, float X3, float Y3);
+  void Rectangle(float X, float Y, float W, float H);
+  void Closepath();
+  void NewPath();
+  void Stroke();
+  void ClosePathStroke();
+  void Fill();
+  void EoFill();
+  void FillStroke();
+  void ClosepathFillStroke();
+  void EofillStroke();
+  void ClosepathEofillStroke();
+  void Clip();
+  void EoClip();
+
+  // Colours: C is 0x00BBGGRR (red in the low byte); negative is a system colour.
+  void SetRGBFillColor(int32_t C);
+  void SetRGBStrokeColor(int32_t C);
+  void SetCMYKFillColor(int C, int M, int Y, int K);
+  void SetCMYKStrokeColor(int C, int M, int Y, int K);
+
+  // Text state and text objects.
+  void SetCharSpace(float V);
+  void SetWordSpace(float V);
+  void SetHorizontalScaling(float V);
+  void SetLeading(float V);
+  void SetFontAndSize(std::string_view FontName, float Size);
+  void SetTextRenderingMode(TTextRenderingMode Mode);
+  void SetTextRise(int16_t Rise);
+  void BeginText();
+  void EndText();
+  void MoveTextPoint(float X, float Y);
+  void SetTextMatrix(float a, float b, float c, float d, float e, float f);
+  void MoveToNextLine();
+
+  // Images and forms.
+  void ExecuteXObject(std::string_view Name);
+  void DrawXObject(float X, float Y, float W, float H, std::string_view Name);
+  void DrawXObjectEx(float X, float Y, float W, float H, float ClipX, float ClipY, float ClipW,
+                     float ClipH, std::string_view Name);
+
+  // Shapes (paths only; the caller strokes or fills).
+  void Ellipse(float X, float Y, float W, float H);
+  void RoundRect(float X1, float Y1, float X2, float Y2, float CX, float CY);
+
+  TPdfWrite& W();
+
+ protected:
+  void DrawXObjectPrepare(std::string_view Name);
+
+  TPdfStream* FContents = nullptr;
+  TPdfPage* FPage = nullptr;
+  TPdfDictionary* FPageFontList = nullptr;
+  TPdfDocument* FDoc;
+  float FFactor = 0.75f;
+  bool FNewPath = false;
+  bool fRightToLeftText = false;
+};
+
+}  // namespace qmv
