@@ -316,7 +316,7 @@ TQMVCHP::~TQMVCHP() = default;
 
 void TQMVCHP::Clear() {
   Underline = qmcuNone;
-  UnderlineColor = 0;
+  UnderlineColor = 0xFF000000;  // automatic: underlines take the text's colour
   Color = 0;
   FillColor = 0xFF000000;
   HighlightColor = ahcNone;

@@ -65,7 +65,7 @@ void TQMVFontData::Clear() {
   FRotation = 0;
   FBold = FItalic = false;
   FUnderline = qmcuNone;
-  FULColor = 0;
+  FULColor = QMVAutoColor;
   FULPos = FULSize = 0;
   FCharSet = 0;
   FStrikeOut = false;

@@ -528,12 +528,12 @@ void TQMVGDIWin::DrawGlyphs(TQMVFontCacheData* Font, double PixSize, double X, d
   SetSource(Color);
   std::vector<cairo_glyph_t> glyphs;
   glyphs.reserve(FPlaced.size());
-  for (uint8_t face = 0; face < 2; ++face) {
-    cairo_font_face_t* cf = Font->CairoFace(face);
+  for (size_t face = 0; face < Font->FaceCount(); ++face) {
+    cairo_font_face_t* cf = Font->CairoFace(static_cast<uint8_t>(face));
     if (!cf) continue;
     glyphs.clear();
     for (const auto& p : FPlaced)
-      if (p.Face == face) glyphs.push_back({p.Index, X + p.X, Baseline});
+      if (p.Face == face) glyphs.push_back({p.Index, X + p.X + p.DX, Baseline + p.DY});
     if (glyphs.empty()) continue;
     cairo_set_font_face(FCr, cf);
     cairo_show_glyphs(FCr, glyphs.data(), static_cast<int>(glyphs.size()));
@@ -544,7 +544,9 @@ void TQMVGDIWin::TextOutF(double X, double Y, const UString& Text) {
   TQMVFontCacheData* font = CurrFont();
   if (Text.empty()) return;
   const double s = FCurrPixSize;
-  int32_t x = QMVRound(X + FRowCRWidths);
+  // The caller's X already holds the justification extra of the runs before
+  // this one (the row printer adds it), so the surface never shifts by it.
+  int32_t x = QMVRound(X);
   int32_t y = QMVRound(Y + FSubSuperOffs);
   // The whole advance is needed for centred, right-aligned and opaque text
   // before anything is drawn; Layout is the same walk DrawGlyphs repeats.
@@ -570,7 +572,6 @@ void TQMVGDIWin::TextOutF(double X, double Y, const UString& Text) {
     SetSource(FFontColor);
     cairo_fill(FCr);
   }
-  FRowCRWidths += extra;
 }
 
 void TQMVGDIWin::TextLabel(const UString& Text, int32_t X, int32_t Y, TQMVTextLableStyle Style) {

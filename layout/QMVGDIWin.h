@@ -53,7 +53,6 @@ class TQMVGDIWin : public TQMVGDI {
   void BeginMatrix() override;
   void RotateMatrix(const TQMVGrEditCoords& Coords, double Angle) override;
   void EndMatrix() override;
-  void BeginRow() override { FRowCRWidths = 0; }
   void TextOutF(double X, double Y, const UString& Text) override;
   void TextLabel(const UString& Text, int32_t X, int32_t Y, TQMVTextLableStyle Style) override;
   double TextWidthF(const UString& Text) override;
@@ -155,7 +154,6 @@ class TQMVGDIWin : public TQMVGDI {
   TXGDIHorizTextAlign FHAlign = xhtaDefault;
   TXGDIVertTextAlign FVAlign = xvtaDefault;
   double FBreakExtra = 0;
-  double FRowCRWidths = 0;
   bool FMatrixActive = false;
   double FMatrix[6] = {1, 0, 0, 1, 0, 0};  // xx, yx, xy, yy, x0, y0
   std::vector<TClip> FClips;

@@ -406,6 +406,10 @@ void TQMVRowPaginateStack::Push() {
   FLogPos += TotCharCount();
 }
 
-void TQMVRowPaginateStack::Cleanup() { FPara->Rows().DeleteFrom(FRowIndex + 1); }
+void TQMVRowPaginateStack::Cleanup() {
+  FPara->Rows().DeleteFrom(FRowIndex + 1);
+  // The last row of a justified paragraph keeps its natural spacing.
+  if (FCollectBreakChars && FPara->Rows().Count() > 0) FPara->Rows().Last()->CollectBreakChars(0);
+}
 
 }  // namespace qmv

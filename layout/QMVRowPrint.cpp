@@ -114,10 +114,12 @@ void TQMVTextPrint::PrintRow(TQMVHitAreas* AHitAreas, TQMVPhyPage* APage, TQMVPh
       x = X + rowX + Width / 2 - Row->Width() / 2.0;
     else if (align == qmptaRight)
       x = X + rowX + Width - Row->Width();
+    FRowExtra = Row->BreakCharExtra() > 0 ? Row->BreakCharExtra() : 0;
     FGDI->BeginRow();
     CalcRowUnderlines(papx, *Row);
     PrintRowRuns(Row, x, Y, pilcrow);
   }
+  FRowExtra = 0;
   FGDI->SetTextJustification(0, 0);
 }
 
@@ -126,9 +128,10 @@ void TQMVTextPrint::PrintRowRuns(TQMVPhyRow* Row, double x, double Y, bool APilc
   TQMVCharRun* const lastRun = Row->CR2();
   const bool only = first == lastRun;
   const double ppiX = FGDI->PixelsPerInchX();
-  // Adds the width of text just printed, with the justification extra the
-  // surface spread over its blanks.
-  auto advance = [&](const UString& S) { x += FLastWidth + SpaceCount(S) * Row->BreakCharExtra(); };
+  // The width of text just printed holds the justification extra the
+  // surface spread over its blanks; the surface itself never shifts later
+  // runs, so the extra is counted here once.
+  auto advance = [&](const UString&) { x += FLastWidth; };
   for (TQMVCharRun* cr = first; cr; cr = cr->Next()) {
     const bool isFirst = cr == first, isLast = cr == lastRun;
     const bool mayMove = !only && !isLast;
@@ -229,7 +232,7 @@ void TQMVTextPrint::PrintTextWithLayers(TQMVCharRun* CR, const UString& Text, do
   // 4. highlight.
   if (IsSet(FFontData->GetHighlightColor())) {
     g.SetPaintColor(FFontData->GetHighlightColor());
-    g.RectangleF(x0, Y - Row->Ascent(), x0 + QMVRound(g.TextWidthF(text)), Y + Row->Descent());
+    g.RectangleF(x0, Y - Row->Ascent(), x0 + QMVRound(ShownWidth(text)), Y + Row->Descent());
   }
   // 5. shading with the character border.
   if (IsSet(FFontData->GetFillColor())) {
@@ -287,7 +290,10 @@ void TQMVTextPrint::PrintTextWithLayers(TQMVCharRun* CR, const UString& Text, do
   }
   // 11. underline, 12. revision mark.
   if (FULData->FStyle != qmcuNone) {
-    g.SetPaintColor(FULData->FColor);
+    // An automatic underline takes each run's own text colour, even inside
+    // a stretch shared with runs of other colours.
+    const uint32_t ul = FFontData->GetULColor();
+    g.SetPaintColor(IsSet(ul) ? ul : FFontData->GetVisibleColor());
     PaintUnderline(x0, x0 + FLastWidth, Y);
   }
   if (mark != qmcuNone) PaintRevisionUnderline(x0, x0 + FLastWidth, Y, mark);
@@ -342,7 +348,7 @@ void TQMVTextPrint::BandSelection(TQMVCharRun* CR, const UString& Text, double x
       break;
     case alshLast: {
       const int32_t n = selFirst - start;
-      x += FGDI->TextWidthF(Copy(Text, 1, n));
+      x += ShownWidth(Copy(Text, 1, n));
       band = Copy(Text, n + 1, len);
       break;
     }
@@ -351,7 +357,7 @@ void TQMVTextPrint::BandSelection(TQMVCharRun* CR, const UString& Text, double x
       break;
     case alshFirstLessLastGreater: {
       const int32_t n = selFirst - start;
-      x += FGDI->TextWidthF(Copy(Text, 1, n));
+      x += ShownWidth(Copy(Text, 1, n));
       band = Copy(Text, n + 1, FCurrSelection->Len());
       break;
     }
@@ -362,15 +368,20 @@ void TQMVTextPrint::BandSelection(TQMVCharRun* CR, const UString& Text, double x
   PrintSelection(band, x, Y, Row, QMVSelectionColor, APilcrow, false, nullptr);
 }
 
+double TQMVTextPrint::ShownWidth(const UString& Text) {
+  const double w = FGDI->TextWidthF(Text);
+  return FRowExtra > 0 ? w + SpaceCount(Text) * FRowExtra : w;
+}
+
 void TQMVTextPrint::Print(double X, double Y, const UString& Text) {
   FGDI->TextOutF(X, Y, Text);
-  FLastWidth = FGDI->TextWidthF(Text);
+  FLastWidth = ShownWidth(Text);
 }
 
 void TQMVTextPrint::PrintSelection(const UString& Text, double& X, double Y, const TQMVPhyRow* Row, uint32_t AColor,
                                    bool APilcrow, bool AFrame, const TQMVDocPropBorder* ABorder) {
   TQMVGDI& g = *FGDI;
-  double w = QMVRound(g.TextWidthF(Text));
+  double w = QMVRound(ShownWidth(Text));
   if (APilcrow) w += QMVRound(g.TextWidthF(u"\u00B6"));
   g.SetPaintColor(AColor);
   if (ABorder) {
@@ -392,7 +403,7 @@ void TQMVTextPrint::PrintSelection(const UString& Text, double& X, double Y, con
 }
 
 void TQMVTextPrint::PrintField(const UString& Text, double& X, double Y, const TQMVPhyRow* Row) {
-  const double w = FGDI->TextWidthF(Text);
+  const double w = ShownWidth(Text);
   FGDI->SetPaintColor(QMVFieldShadingColor);
   FGDI->RectangleF(X, Y - Row->Ascent(), X + w, Y + Row->Descent());
   X += w;
@@ -400,7 +411,7 @@ void TQMVTextPrint::PrintField(const UString& Text, double& X, double Y, const T
 
 void TQMVTextPrint::PrintHighlight(const UString& Text, double X, double Y, const TQMVPhyRow* Row, uint32_t AColor) {
   FGDI->SetPaintColor(AColor);
-  FGDI->RectangleF(X, Y - Row->Ascent(), X + FGDI->TextWidthF(Text), Y + Row->Descent());
+  FGDI->RectangleF(X, Y - Row->Ascent(), X + ShownWidth(Text), Y + Row->Descent());
 }
 
 void TQMVTextPrint::PrintTextSelected(const UString& Text, double& X, double Y, const TQMVPhyRow* Row,

@@ -100,7 +100,12 @@ class TQMVTextPrint {
   bool ShowFields() const { return FShowFields; }
   void SetShowFields(bool AValue) { FShowFields = AValue; }
   bool InFormtext() const { return FInFormtext; }
+  // The advance of the text printed last, the row's justification extra
+  // over its blanks included.
   double LastWidth() const { return FLastWidth; }
+  // Text's advance on the current row: the surface's width plus the row's
+  // justification extra for each blank (what the surface draws).
+  double ShownWidth(const UString& Text);
   int32_t LastRevisionX() const { return FLastRevisionX; }
   void SetLastRevisionX(int32_t AValue) { FLastRevisionX = AValue; }
   const TQMVLogSelection& CurrSelection() const { return *FCurrSelection; }
@@ -125,6 +130,7 @@ class TQMVTextPrint {
   TQMVHitAreas* FHitAreas = nullptr;
   bool FShowFields = true;
   double FLastWidth = 0;
+  double FRowExtra = 0;  // justification extra per blank of the row being printed
   int32_t FLastRevisionX = -1;
   double FLeftX = 0;
   std::unique_ptr<TQMVLogSelection> FCurrSelection;

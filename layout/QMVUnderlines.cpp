@@ -60,7 +60,7 @@ void TQMVTextPrint::CalcUnderline(const TQMVPAPX*, TQMVCharRun* ACharRun) {
   if (FULData->FStyle != qmcuNone) FULData->Clear();
   FULData->FStyle = FFontData->GetUnderline();
   FULData->FColor = FFontData->GetULColor();
-  if (Automatic(FULData->FColor) && ACharRun && ACharRun->CHPX()) FULData->FColor = ACharRun->CHPX()->GetStyledColor();
+  // Automatic: the colour of the run's text, as resolved for painting.
   if (Automatic(FULData->FColor)) FULData->FColor = FFontData->GetVisibleColor();
   FULStretch = StretchOf(ACharRun);
   if (FULStretch >= 0) {

@@ -186,6 +186,13 @@ TEST(LineBreakingAtoms, GraphicsAndJustification) {
   d.Lay(p, 76);  // "aaaa aaaa " = 72 px of 76: extra spreads over one space
   ASSERT_EQ(p->Rows().Count(), 2);
   EXPECT_FLOAT_EQ(p->Rows().First()->BreakCharExtra(), 4);
+  // The paragraph's last row keeps its natural spacing, however full.
+  TQMVLogPara* q = d.Para("aaaa aaaa aaaa aaaa");
+  q->PAPX()->SetAlignment(qmptaJustify);
+  d.Lay(q, 76);
+  ASSERT_EQ(q->Rows().Count(), 2);
+  EXPECT_FLOAT_EQ(q->Rows().First()->BreakCharExtra(), 4);
+  EXPECT_FLOAT_EQ(q->Rows().Last()->BreakCharExtra(), 0);
 }
 
 }  // namespace

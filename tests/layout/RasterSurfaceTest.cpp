@@ -167,7 +167,10 @@ TEST_F(Raster, TextInkMatchesItsMeasuredWidthBeyondLatin1) {
   EXPECT_EQ(Inked(10 + w + 3, 0, 99, 59), 0);
 }
 
-TEST_F(Raster, JustificationShiftsTheRestOfTheRowUntilBeginRow) {
+// The extra widens the blanks of the text drawn with it; text drawn after
+// it stands where its caller puts it (the row printer has added the extra
+// to that x already).
+TEST_F(Raster, JustificationWidensOnlyTheBlanksOfItsOwnText) {
   Font(u"Arial", 20);
   G.SetTextAlign(xhtaLeft, xvtaBaseline);
   G.TextOutF(40, 30, u"I");
@@ -177,11 +180,12 @@ TEST_F(Raster, JustificationShiftsTheRestOfTheRowUntilBeginRow) {
   G.BeginRow();
   G.SetTextJustificationF(3.0, 1);
   G.TextOutF(0, 59, u"a b");  // below the rows probed
-  G.SetTextJustificationF(0, 0);
-  G.TextOutF(40, 30, u"I");  // the caller's x knows nothing of the extra
-  EXPECT_EQ(LeftInk(5, 35), plain + 3);
+  G.TextOutF(40, 30, u" I");  // its blank is widened
+  EXPECT_NEAR(LeftInk(5, 35), plain + G.TextWidthF(u" ") + 3, 1);
   Clear(100, 60);
-  G.BeginRow();
+  G.SetTextJustificationF(3.0, 1);
+  G.TextOutF(0, 59, u"a b");
+  G.SetTextJustificationF(0, 0);
   G.TextOutF(40, 30, u"I");
   EXPECT_EQ(LeftInk(5, 35), plain);
 }

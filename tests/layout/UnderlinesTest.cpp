@@ -100,6 +100,36 @@ TEST(Underlines, AdjacentRunsShareOneLine) {
   EXPECT_EQ(moves[1], "MoveToF(20,102)");
 }
 
+// An underline without a colour of its own (the master record's is
+// automatic) takes the colour of each run's text; an explicit one stays.
+TEST(Underlines, AutomaticColourIsTheTextColour) {
+  wltest::LayoutDoc d;
+  TQMVLogPara* p = d.paras.AppendPara();
+  struct Run {
+    uint32_t Color, ULColor;
+  } runs[] = {{0xFF0000, 0xFF000000u}, {0x0000FF, 0xFF000000u}, {0x0000FF, 0x00FF00}};
+  for (const Run& r : runs) {
+    TQMVCHPX l(&d.MasterCHP());
+    l.SetUnderline(qmcuSingle);
+    l.SetColor(r.Color);
+    if (r.ULColor != 0xFF000000u) l.SetUnderlineColor(r.ULColor);
+    p->Runs().Add(&l)->SetRawText(u"abc");
+  }
+  d.Lay(p, 400);
+  TQMVGDIRecorder g;
+  g.LogQueries = false;
+  TQMVTextPrint tp(&g, &d.dop, nullptr);
+  tp._BeginPrinting(nullptr, &d.MasterCHP());
+  tp.PrintRow(nullptr, nullptr, p->Rows().First(), 0, 100, 400, 0);
+  // The paint colour set before each underline's first move.
+  std::vector<std::string> before;
+  const std::vector<std::string> log = g.LogOf("SetPaintColor,MoveToF");
+  for (size_t i = 1; i < log.size(); ++i)
+    if (log[i].rfind("MoveToF", 0) == 0 && log[i - 1].rfind("SetPaintColor", 0) == 0) before.push_back(log[i - 1]);
+  EXPECT_EQ(before, (std::vector<std::string>{"SetPaintColor(0xFF0000)", "SetPaintColor(0x0000FF)",
+                                              "SetPaintColor(0x00FF00)"}));
+}
+
 // Underline stretches spanning hundreds of rows cost a constant number of
 // font set-ups per run, not a walk of the paragraph from every row.
 TEST(Underlines, StretchesAreComputedPerRow) {
