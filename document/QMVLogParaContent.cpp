@@ -175,8 +175,10 @@ void TQMVLogPara::InsertFormattedText(const TQMVCHPX* ACHPX, int32_t ACharPos, c
 
 void TQMVLogPara::AppendPlainText(const TQMVCHPX* ACHPX, const UString& AText) {
   TQMVCharRun* last = CRLast();
+  // Only a plain text run takes the text: a field, hyperlink or note run
+  // shows a result of its own, which appended text must not become.
   const bool join =
-      last && last->IsTextLike() &&
+      last && last->Type_() == acrtText &&
       ((HasItems(last->CHPX()) && HasItems(ACHPX) && last->CHPX()->Equal(*ACHPX)) ||
        (!HasItems(last->CHPX()) && !HasItems(ACHPX)));
   if (join) {

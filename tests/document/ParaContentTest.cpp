@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "foundation/QMVErrors.h"
 #include "foundation/QMVFields.h"
 #include "foundation/QMVMarkup.h"
@@ -65,6 +67,31 @@ TEST(ParaContent, AppendPlainTextJoinsEqualProperties) {
   p->AppendPlainText(u"c");
   EXPECT_EQ(PShape(*p), "*ab|*c");  // the plain run inherits bold, but is a run of its own
   EXPECT_EQ(p->EndOfParaPos(), 4);
+}
+
+TEST(ParaContent, AppendPlainTextNeverJoinsAFieldRun) {
+  struct Case {
+    const char* name;
+    std::function<TQMVCharRun*(TQMVLogPara*)> add;
+  } cases[] = {
+      {"simple field", [](TQMVLogPara* p) { return p->AppendField(u"1", u"PAGE"); }},
+      {"hyperlink",
+       [](TQMVLogPara* p) {
+         p->AppendHyperlink(u"https://example.com/", u"link");
+         return p->CRLast();
+       }},
+  };
+  for (const Case& c : cases) {
+    ParaDoc d;
+    TQMVLogPara* p = d.Para("a");
+    TQMVCharRun* field = c.add(p);
+    ASSERT_NE(field, nullptr) << c.name;
+    const UString shown = field->GetText();
+    p->AppendPlainText(u" tail");
+    EXPECT_EQ(field->GetText(), shown) << c.name;
+    ASSERT_EQ(p->CRLast()->Type_(), acrtText) << c.name;
+    EXPECT_EQ(p->CRLast()->GetText(), u" tail") << c.name;
+  }
 }
 
 TEST(ParaContent, FileTextStartsParagraphsAtCarriageReturns) {
