@@ -51,29 +51,43 @@ void TQMVPaintDoc::CalcArea() {
   FArea->SetCY2(h - FGDI->PtToPixYF(s->GetMargBottom()));
 }
 
+const TQMVSEP* TQMVPaintDoc::PageSEP(const TQMVPhyPage& APage) const {
+  return APage.SEP() ? APage.SEP() : FDocument->SEP();
+}
+
+void TQMVPaintDoc::PlacePage(TQMVPhyPage& APage, double X1, double Y1) const {
+  const TQMVSEP* s = PageSEP(APage);
+  const double pw = s ? FGDI->PtToPixXF(s->GetPageWidth()) : FArea->X2() - FArea->X1();
+  const double ph = s ? FGDI->PtToPixYF(s->GetPageHeight()) : FArea->Y2() - FArea->Y1();
+  APage.AbsX1 = X1;
+  APage.AbsY1 = Y1;
+  APage.AbsX2 = X1 + pw;
+  APage.AbsY2 = Y1 + ph;
+  APage.AbsCX1 = X1 + (s ? FGDI->PtToPixXF(s->GetMargLeft()) : 0);
+  APage.AbsCY1 = Y1 + (s ? FGDI->PtToPixYF(s->GetMargTop()) : 0) + APage.HeaderExHeight();
+  APage.AbsCX2 = APage.AbsX2 - (s ? FGDI->PtToPixXF(s->GetMargRight()) : 0);
+  APage.AbsCY2 = APage.AbsY2 - (s ? FGDI->PtToPixYF(s->GetMargBottom()) : 0) - APage.FooterExHeight();
+}
+
 void TQMVPaintDoc::CalcPagesScroll() {
   CalcArea();
   TQMVPhyPages* pages = PagesOf(FDocument);
   if (!pages || !FScrArea) return;
-  const double pw = FArea->X2() - FArea->X1(), ph = FArea->Y2() - FArea->Y1();
-  const double ml = FArea->CX1() - FArea->X1(), mt = FArea->CY1() - FArea->Y1();
-  const double mr = FArea->X2() - FArea->CX2(), mb = FArea->Y2() - FArea->CY2();
-  double xoff = (FScrArea->Width() - pw) / 2;
-  if (xoff < 0) xoff = -FScrollX;
+  // Every page takes its own section's size and margins (a landscape
+  // section among portrait ones), each centred in the view by its width.
+  // Printed pages all stand at the top of the view, one at a time.
+  const bool printing = FGDI->Printing();
   const TQMVDOP* dop = FDocument->DOP();
-  const double gap = FGDI->Printing() || !dop ? 0.0 : FGDI->PtToPixYF(dop->GetInterpageSpace());
+  const double gap = printing || !dop ? 0.0 : FGDI->PtToPixYF(dop->GetInterpageSpace());
   double y = gap;
   for (int i = 0; i < pages->Count(); ++i) {
     TQMVPhyPage& p = *pages->Items(i);
-    p.AbsX1 = FScrArea->X1() + xoff;
-    p.AbsY1 = FScrArea->Y1() + y - FScrollY;
-    p.AbsX2 = p.AbsX1 + pw;
-    p.AbsY2 = p.AbsY1 + ph;
-    p.AbsCX1 = p.AbsX1 + ml;
-    p.AbsCY1 = p.AbsY1 + mt + p.HeaderExHeight();
-    p.AbsCX2 = p.AbsX2 - mr;
-    p.AbsCY2 = p.AbsY2 - mb - p.FooterExHeight();
-    y += ph + gap;
+    const TQMVSEP* s = PageSEP(p);
+    const double pw = s ? FGDI->PtToPixXF(s->GetPageWidth()) : FArea->X2() - FArea->X1();
+    double xoff = (FScrArea->Width() - pw) / 2;
+    if (xoff < 0) xoff = -FScrollX;
+    PlacePage(p, FScrArea->X1() + xoff, FScrArea->Y1() + y - FScrollY);
+    if (!printing) y += p.AbsY2 - p.AbsY1 + gap;
   }
 }
 
@@ -111,7 +125,7 @@ TQMVLogDocEditor* TQMVPaintDoc::GetAndUpdateHeader(int32_t APage) {
   if (!page || !body || APage < 0 || APage >= body->Count()) return page ? doc : nullptr;
   const TQMVPhyPage& b = *body->Items(APage);
   page->AssignCoords(b);
-  const TQMVSEP* s = FDocument->SEP();
+  const TQMVSEP* s = PageSEP(b);
   page->AbsCY1 = b.AbsY1 + (s ? FGDI->PtToPixYF(s->GetMargHeader()) : 0) + FGDI->PtToPixYF(doc->Paras().SpaceBefore());
   page->AssignClientY();
   return doc;
@@ -124,7 +138,7 @@ TQMVLogDocEditor* TQMVPaintDoc::GetAndUpdateFooter(int32_t APage) {
   if (!page || !body || APage < 0 || APage >= body->Count()) return page ? doc : nullptr;
   const TQMVPhyPage& b = *body->Items(APage);
   page->AssignCoords(b);
-  const TQMVSEP* s = FDocument->SEP();
+  const TQMVSEP* s = PageSEP(b);
   page->AbsCY2 = b.AbsY2 - (s ? FGDI->PtToPixYF(s->GetMargFooter()) : 0);
   page->AssignClientY();
   return doc;
@@ -165,7 +179,11 @@ void TQMVPaintDoc::PaintDoc(bool) {
     for (int i = first; i <= last; ++i) {
       TQMVPhyPage& p = *pages->Items(i);
       PaintPage(render, p, page0);
-      if (printing && i < last && G_QMVPrinter) G_QMVPrinter->NewPage(p.SEP() ? p.SEP() : FDocument->SEP());
+      // The printer's next sheet takes the size of the page printed on it.
+      if (printing && i < last && G_QMVPrinter) {
+        TQMVPhyPage& next = *pages->Items(i + 1);
+        G_QMVPrinter->NewPage(next.SEP() ? next.SEP() : FDocument->SEP());
+      }
     }
   }
   FDocument->SetRepaint(false);
@@ -179,7 +197,7 @@ void TQMVPaintDoc::PaintMargins(const TQMVPhyPage& APage) {
   FGDI->LineF(APage.AbsX1 - 1, APage.AbsCY1, APage.AbsX2 + 1, APage.AbsCY1);
   FGDI->LineF(APage.AbsX1 - 1, APage.AbsCY2, APage.AbsX2 + 1, APage.AbsCY2);
   const TQMVDOP* dop = FDocument->DOP();
-  const TQMVSEP* s = FDocument->SEP();
+  const TQMVSEP* s = PageSEP(APage);
   if (s && !(dop && dop->GetWebLayout())) {
     const double yh = APage.AbsY1 + FGDI->PtToPixYF(s->GetMargHeader());
     const double yf = APage.AbsY2 - FGDI->PtToPixYF(s->GetMargFooter());
@@ -190,6 +208,13 @@ void TQMVPaintDoc::PaintMargins(const TQMVPhyPage& APage) {
 
 void TQMVPaintDoc::PaintHeaderFooter(TQMVTextRender& R, TQMVPhyPage& APage) {
   const int32_t idx = APage.Index();
+  // Headers and footers run across this page's own text width.
+  if (FLayoutAt) {
+    const TQMVSEP* s = PageSEP(APage);
+    const double w = s ? s->GetClientWidth() : FGDI->PixToPtX(APage.ClientWidth());
+    for (TQMVLogDocEditor* d : {ChooseVariant(FDocument->Headers(), idx), ChooseVariant(FDocument->Footers(), idx)})
+      if (d) FLayoutAt(d, w);
+  }
   if (TQMVLogDocEditor* hdr = GetAndUpdateHeader(idx)) {
     TQMVPhyPage* hp = SinglePage(hdr);
     hp->Pages()->SetOwnerPage(&APage);
@@ -235,7 +260,9 @@ void TQMVPaintDoc::PaintFootnotes(TQMVTextRender& R, TQMVPhyPage& APage) {
 void TQMVPaintDoc::PaintPage(TQMVTextRender& R, TQMVPhyPage& APage, TQMVPhyPage& AFirst) {
   TQMVHitAreaList& painted = APage.HitAreas().ByPaint();
   while (painted.Count() > 0) painted.Remove(painted.Items(painted.Count() - 1));
-  if (FGDI->Printing() && &APage != &AFirst) APage.AssignCoords(AFirst);
+  // Without a view to place them in, printed pages stand where the first
+  // one does, each with its own size.
+  if (FGDI->Printing() && !FScrArea && &APage != &AFirst) PlacePage(APage, AFirst.AbsX1, AFirst.AbsY1);
   const TQMVDOP* dop = FDocument->DOP();
   FGDI->SetPaintColor(dop ? dop->GetColor() : 0xFFFFFF);
   FGDI->RectangleF(APage.AbsX1, APage.AbsY1, APage.AbsX2, APage.AbsY2);

@@ -57,11 +57,19 @@ class TQMVPaintDoc {
   int32_t LastPage() const { return FLastPage; }
   void SetLastPage(int32_t AValue) { FLastPage = AValue; }
   void SetPagesOf(TPagesOf AValue) { FPagesOf = std::move(AValue); }
+  // Lays a header or footer document out for a text width in points
+  // (the paginator's TQMVPaginatorDoc::LayoutAtWidth); called before each
+  // page's header and footer are painted, so a page of another section
+  // (landscape among portrait) gets them across its own width. Without it
+  // they keep the width they were paginated at.
+  using TLayoutAt = std::function<void(TQMVLogDocEditor*, double)>;
+  void SetLayoutAt(TLayoutAt AValue) { FLayoutAt = std::move(AValue); }
 
   // Paper and client rectangle of one page from the section of the first
   // page (the document's own section without pages). Needs a document.
   void CalcArea();
-  // CalcArea, then the page and client rectangles of every page.
+  // CalcArea, then the page and client rectangles of every page, each from
+  // its own section's page size and margins.
   void CalcPagesScroll();
   // Paints the visible pages (screen) or the requested range (the surface
   // prints). APaintScreen changes nothing. Never throws on content.
@@ -77,6 +85,10 @@ class TQMVPaintDoc {
  private:
   TQMVPhyPages* PagesOf(TQMVLogDocEditor* ADoc) const { return ADoc && FPagesOf ? FPagesOf(ADoc) : nullptr; }
   TQMVSEP* AreaSEP() const;
+  // The section whose page size and margins APage takes.
+  const TQMVSEP* PageSEP(const TQMVPhyPage& APage) const;
+  // Sets every rectangle of APage from its section, its top-left at X1, Y1.
+  void PlacePage(TQMVPhyPage& APage, double X1, double Y1) const;
   // The variant for page APage: first on page 0, even on odd indices, else
   // the default; null when none exists.
   static TQMVLogDocEditor* ChooseVariant(TQMVHeadersFooters* ASet, int32_t APage);
@@ -97,6 +109,7 @@ class TQMVPaintDoc {
   bool FShowMargins = false;
   int32_t FFirstPage = 0, FLastPage = 2147483647;
   TPagesOf FPagesOf;
+  TLayoutAt FLayoutAt;
 };
 
 }  // namespace qmv

@@ -63,6 +63,7 @@ void TQMVPaginatorDoc::Paginate(TQMVLogDocEditor* ADoc, double AWidth, double& X
   FDoc = ADoc;
   FCurPages = &Pages(ADoc);
   FWidth = AWidth;
+  FLaidWidth[ADoc] = AWidth;
   FCurPages->Clear();
   FCurPages->BeginPages(AWidth, false);
   CollectSections(ADoc->Paras());
@@ -192,6 +193,16 @@ bool TQMVPaginatorDoc::DoParaHeight(TQMVPhyPage*& APage, double& Y, TQMVLogPara&
     moved = true;
   }
   const double factor = QMVLineSpacingFactor(rows.ParaData());
+  // The top border stands above the first row by its distance and width;
+  // the row goes below it, not under the paragraph before.
+  const double topBorder = rows.Count() ? TopBorderMargin(APara) : 0;
+  if (topBorder > 0 && rows.Items(0)->Ascent() + rows.Items(0)->Descent() + Y + topBorder > BodyHeight(*APage) &&
+      APage->Rows().Count() > 0) {
+    NewPage(APage, Y, APara, nullptr);
+    APage->FirstPos().AssignRow(&APara, 0);
+    moved = true;
+  }
+  Y += topBorder;
   bool breakPending = false;
   for (int i = 0; i < rows.Count(); ++i) {
     TQMVPhyRow* row = rows.Items(i);
@@ -200,8 +211,7 @@ bool TQMVPaginatorDoc::DoParaHeight(TQMVPhyPage*& APage, double& Y, TQMVLogPara&
       NewPage(APage, Y, APara, rows.Items(i - 1));
       moved = true;
       breakPending = false;
-    } else if (h + Y + ((row->Flags() & QMVRowFlag(aprfHasFootnote)) ? NotesHeight(*row) : 0) > BodyHeight(*APage) &&
-               APage->Rows().Count() > 0) {
+    } else if (RowMovesOn(*APage, *row, Y)) {
       // A row moves on when it, or it with its notes, does not fit.
       NewPage(APage, Y, APara, i > 0 ? rows.Items(i - 1) : nullptr);
       if (i == 0) APage->FirstPos().AssignRow(&APara, 0);
@@ -237,12 +247,44 @@ double TQMVPaginatorDoc::ParaSpacing(TQMVLogPara& APara) const {
       TQMVLogPara* prev = APara.PrevInParas();
       const bool same = prev && ((!prev->PAPX() && !APara.PAPX()) ||
                                  (prev->PAPX() && APara.PAPX() && prev->PAPX()->Equal(*APara.PAPX())));
-      if (!same) y += FGDI->PtToPixYF(data.GetSpaceAfter());
+      const bool contextualFirst = !prev && APara.PAPX() && APara.PAPX()->GetContextualSpacing();
+      if (!same && !contextualFirst) y += FGDI->PtToPixYF(data.GetSpaceAfter());
     } else if (APara.Rows().Count()) {
       y += std::fabs(QMVLineSpacingFactor(data) - 1) * APara.Rows().Last()->LineHeight();
     }
   }
+  // The bottom border is drawn below the last row by its distance and width:
+  // what follows starts below it.
+  if (const TQMVDocPropBorder* b = data.GetBorders().GetBottom()) y += FGDI->PtToPixYF(b->Margin());
   return y;
+}
+
+bool TQMVPaginatorDoc::RowMovesOn(TQMVPhyPage& APage, const TQMVPhyRow& ARow, double Y) const {
+  if (APage.Rows().Count() == 0) return false;
+  const double h = ARow.Ascent() + ARow.Descent();
+  if (h + Y > BodyHeight(APage)) return true;
+  if (!(ARow.Flags() & QMVRowFlag(aprfHasFootnote))) return false;
+  // Notes that no page could hold with their row do not push it on: the
+  // row stays, and its notes go with it (TakeFootnotes).
+  const double notes = NotesHeight(ARow);
+  return h + Y + notes > BodyHeight(APage) && h + notes <= EmptyBodyHeight(APage);
+}
+
+double TQMVPaginatorDoc::EmptyBodyHeight(const TQMVPhyPage& APage) const {
+  return BodyHeight(APage) + APage.RawFNotesHeight() - QMVNotesBandTop;
+}
+
+double TQMVPaginatorDoc::TopBorderMargin(const TQMVLogPara& APara) const {
+  const TQMVDocPropBorder* t = APara.Rows().ParaData().GetBorders().GetTop();
+  return t ? FGDI->PtToPixYF(t->Margin()) : 0;
+}
+
+void TQMVPaginatorDoc::LayoutAtWidth(TQMVLogDocEditor* ADoc, double AWidth) {
+  if (!ADoc || ADoc == FMainDoc) return;
+  auto it = FLaidWidth.find(ADoc);
+  if (it != FLaidWidth.end() && std::fabs(it->second - AWidth) < 0.01) return;
+  double x = 0, y = 0;
+  Paginate(ADoc, AWidth, x, y, false);
 }
 
 double TQMVPaginatorDoc::BodyHeight(const TQMVPhyPage& APage) const {

@@ -37,6 +37,10 @@ namespace qmv {
 
 class TQMVTable;
 
+// Pixels from the top of a page's notes area to its first note (room for
+// the separator); a page without notes keeps this band too.
+inline constexpr double QMVNotesBandTop = 20.0;
+
 class TQMVPaginatorDoc {
  public:
   // AMainDoc, AGDI and AArea are not owned and must outlive the paginator;
@@ -63,6 +67,12 @@ class TQMVPaginatorDoc {
   // extra; unlimited in web layout.
   double BodyHeight(const TQMVPhyPage& APage) const;
 
+  // Lays a header, footer or other sub-document out again for AWidth points
+  // when it was last laid out for another width (a page of a section with
+  // another text width); nothing otherwise. For the painter's
+  // TQMVPaintDoc::SetLayoutAt.
+  void LayoutAtWidth(TQMVLogDocEditor* ADoc, double AWidth);
+
  private:
   struct TPlace {
     TQMVPhyPage* Page;
@@ -75,6 +85,14 @@ class TQMVPaginatorDoc {
   bool DoParaHeight(TQMVPhyPage*& APage, double& Y, TQMVLogPara& APara, double X);
   void NewPage(TQMVPhyPage*& APage, double& Y, TQMVLogPara& APara, const TQMVPhyRow* ALastRow);
   double ParaSpacing(TQMVLogPara& APara) const;
+  // Pixels a top border takes above the paragraph's first row (its width
+  // and distance), 0 without one.
+  double TopBorderMargin(const TQMVLogPara& APara) const;
+  // True when ARow, at Y on APage, goes to the next page: it does not fit,
+  // or its notes do not fit with it while an empty page would hold both.
+  bool RowMovesOn(TQMVPhyPage& APage, const TQMVPhyRow& ARow, double Y) const;
+  // The body height of a page of APage's section holding no notes.
+  double EmptyBodyHeight(const TQMVPhyPage& APage) const;
   // --- QMVPaginateSections.cpp
   // The section each body paragraph belongs to, found in one backward pass.
   void CollectSections(TQMVLogParas& AParas);
@@ -105,6 +123,7 @@ class TQMVPaginatorDoc {
   double FWidth = 0;
   bool FWeb = false;
   std::unordered_map<const TQMVLogPara*, TQMVSEP*> FSections;
+  std::unordered_map<const TQMVLogDocEditor*, double> FLaidWidth;  // points, of the last run per document
 };
 
 }  // namespace qmv

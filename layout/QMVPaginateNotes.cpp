@@ -51,7 +51,10 @@ void TQMVPaginatorDoc::DoHeadersFooters(double X, double Y, double AWidth) {
 
 // A note is taken while the row, the notes already taken and the note fit in
 // what is left of the page's body; the first note that does not fit ends the
-// row's notes (it goes with no page rather than a wrong one).
+// row's notes, which then move on with the row. A note taller than any
+// page's body cannot move anywhere better: it stays with its reference and
+// takes what is left of this page below the row (it is cut at the page's
+// end), so it is never on no page, and the rows after it move on.
 void TQMVPaginatorDoc::TakeFootnotes(TQMVPhyPage& APage, const TQMVPhyRow& ARow, double Y) {
   TQMVLogPara* para = ARow.Para();
   if (!para || !ARow.CR1() || !ARow.CR2()) return;
@@ -62,8 +65,11 @@ void TQMVPaginatorDoc::TakeFootnotes(TQMVPhyPage& APage, const TQMVPhyRow& ARow,
     TQMVFootnoteItem* note = NoteOf(run);
     if (!note) continue;
     note->CalcLimits();
-    const double h = note->Height();
-    if (rowH + Y + h > BodyHeight(APage)) break;
+    double h = note->Height();
+    if (rowH + Y + h > BodyHeight(APage)) {
+      if (rowH + h <= EmptyBodyHeight(APage)) break;
+      h = std::max(0.0, BodyHeight(APage) - rowH - Y);
+    }
     APage.Footnotes().push_back(run);
     APage.SetFNotesHeight(APage.RawFNotesHeight() + std::nearbyint(h));
   }
@@ -82,12 +88,13 @@ double TQMVPaginatorDoc::NotesHeight(const TQMVPhyRow& ARow) const {
 }
 
 void TQMVPaginatorDoc::DoFootnotesHeight(TQMVPhyPage& APage) {
-  double y = 20.0;
+  double y = QMVNotesBandTop;
   for (TQMVCharRun* run : APage.Footnotes()) {
     TQMVFootnoteItem* note = NoteOf(run);
     if (!note || !note->StartPara()) continue;
     for (TQMVLogPara* p = note->StartPara(); p; p = p == note->EndPara() ? nullptr : p->NextInParas()) {
       TQMVPhyRows& rows = p->Rows();
+      if (rows.Count()) y += TopBorderMargin(*p);
       for (int r = 0; r < rows.Count(); ++r) {
         TQMVPhyRow* row = rows.Items(r);
         row->SetY(static_cast<float>(y + row->Ascent()));

@@ -177,6 +177,85 @@ TEST(DocPaint, FootnoteAreaWithItsSeparator) {
   EXPECT_EQ(clips[1], "BeginClip(100,240,300,310)");
 }
 
+// A portrait section followed by a landscape one: each page takes its own
+// section's size and margins, on screen and when printed.
+TEST(DocPaint, EachPageTakesItsOwnSectionsSize) {
+  PaintedDoc d(0);
+  TQMVSEP* portrait = d.doc.Paras().First()->AddSEP(d.doc.SEP(), nullptr, astNextPage);
+  portrait->SetPageWidth(200), portrait->SetPageHeight(300);
+  portrait->SetMargLeft(20), portrait->SetMargRight(20), portrait->SetMargTop(30), portrait->SetMargBottom(30);
+  TQMVSEP& landscape = *d.doc.SEP();  // the last section is the document's own
+  landscape.SetPageWidth(300), landscape.SetPageHeight(200);
+  landscape.SetMargLeft(40), landscape.SetMargRight(10), landscape.SetMargTop(15), landscape.SetMargBottom(25);
+  auto& list = d.pages[&d.doc];
+  list = std::make_unique<TQMVPhyPages>(d.doc.SEP(), d.doc.Type_());
+  list->BeginPage(portrait, d.doc.Paras().First());
+  list->BeginPage(&landscape, d.doc.Paras().First());
+  d.paint.CalcPagesScroll();
+  const TQMVPhyPage& p0 = d.Page(0);
+  const TQMVPhyPage& p1 = d.Page(1);
+  EXPECT_EQ(p0.AbsX2 - p0.AbsX1, 200);
+  EXPECT_EQ(p0.AbsY2 - p0.AbsY1, 300);
+  EXPECT_EQ(p1.AbsX1, 50);   // (400 - 300) / 2
+  EXPECT_EQ(p1.AbsY1, 320);  // below the portrait page and its gap
+  EXPECT_EQ(p1.AbsX2 - p1.AbsX1, 300);
+  EXPECT_EQ(p1.AbsY2 - p1.AbsY1, 200);
+  EXPECT_EQ(p1.AbsCX1 - p1.AbsX1, 40);
+  EXPECT_EQ(p1.AbsX2 - p1.AbsCX2, 10);
+  EXPECT_EQ(p1.AbsCY1 - p1.AbsY1, 15);
+  EXPECT_EQ(p1.AbsY2 - p1.AbsCY2, 25);
+  d.paint.SetScrollY(0);
+  d.g.ClearLog();
+  d.paint.PaintDoc(true);
+  EXPECT_EQ(d.Clips(), (Lines{"BeginClip(100,10,300,310)"}));  // the view shows the first page only
+  d.view.SetY2(999);
+  d.paint.CalcPagesScroll();
+  d.g.ClearLog();
+  d.paint.PaintDoc(true);
+  EXPECT_EQ(d.Clips(), (Lines{"BeginClip(100,10,300,310)", "BeginClip(50,320,350,520)"}));
+  // Printed one after the other at the top of the view, each its own size.
+  d.g.BeginPrint(nullptr);
+  d.paint.CalcPagesScroll();
+  d.g.ClearLog();
+  d.paint.PaintDoc(false);
+  EXPECT_EQ(d.Clips(), (Lines{"BeginClip(100,0,300,300)", "BeginClip(50,0,350,200)"}));
+}
+
+// Headers run across the text width of the page they are painted on.
+TEST(DocPaint, HeadersTakeTheWidthOfTheirPagesSection) {
+  TQMVErrorManager errors;
+  TQMVLogDocEditor doc{aldtMain, &errors, nullptr};
+  TQMVGDIRecorder g{72};
+  g.LogQueries = false;
+  doc.NewDoc();
+  doc.SEP()->SetPageWidth(842), doc.SEP()->SetPageHeight(595);  // landscape last
+  for (auto m : {aslMargLeft, aslMargRight}) doc.SEP()->SetLength(m, 71);
+  doc.Paras().First()->Runs().Add()->SetRawText(u"portrait");
+  TQMVSEP* portrait = doc.Paras().First()->AddSEP(doc.SEP(), nullptr, astNextPage);
+  portrait->SetPageWidth(595), portrait->SetPageHeight(842);
+  doc.AppendPara(u"landscape");
+  TQMVLogDocEditor* hdr = doc.Headers()->AddDefault();
+  hdr->Paras().GetParas(0)->Runs().Add()->SetRawText(u"header");
+  TQMVPaginatorDoc pag{&doc, &g, nullptr};
+  pag.Paginate(&doc, doc.SEP()->GetClientWidth(), false);
+  ASSERT_EQ(pag.Pages(&doc).Count(), 2);
+  TQMVPaintDoc paint(&g);
+  paint.SetDocument(&doc);
+  paint.SetPagesOf([&pag](TQMVLogDocEditor* D) { return &pag.Pages(D); });
+  paint.SetLayoutAt([&pag](TQMVLogDocEditor* D, double W) { pag.LayoutAtWidth(D, W); });
+  TQMVArea view(0, 0, 999, 999);
+  paint.SetScrArea(&view);
+  g.BeginPrint(nullptr);
+  paint.CalcPagesScroll();
+  for (int page : {0, 1, 0}) {
+    paint.SetFirstPage(page), paint.SetLastPage(page + 1);
+    paint.PaintDoc(false);
+    const TQMVSEP* s = pag.Pages(&doc).Items(page)->SEP();
+    ASSERT_NE(s, nullptr);
+    EXPECT_FLOAT_EQ(hdr->Paras().GetParas(0)->Rows().First()->PagWidth(), s->GetClientWidth()) << page;
+  }
+}
+
 TEST(DocPaint, NothingWithoutPages) {
   PaintedDoc d(0);
   d.paint.CalcPagesScroll();

@@ -191,6 +191,58 @@ TEST(Paginate, FootnotesLandOnThePageOfTheirReference) {
   }
 }
 
+// A note taller than any page's body cannot move anywhere better: its row
+// stays where it is, the note goes with it, and the text after moves on.
+TEST(Paginate, NoteTallerThanTheBodyStaysWithItsReference) {
+  PagDoc d;
+  d.Lines(20);
+  Note n(d, 2);
+  TQMVLogDocEditor* notes = d.doc.Footnotes();
+  for (int i = 0; i < 30; ++i) notes->AppendPara(u"more of the note");  // 31 rows: 570 px
+  TQMVPhyPages& p = d.Run();
+  const TQMVPhyRow* refRow = d.doc.Paras().GetParas(2)->Rows().First();
+  ASSERT_EQ(PageOfRow(p, refRow), 0);
+  ASSERT_EQ(p.Items(0)->Footnotes().size(), 1u);
+  EXPECT_EQ(p.Items(0)->Footnotes()[0], n.mark);
+  EXPECT_EQ(PagDoc::RowsPerPage(p), (std::vector<int>{3, 13, 4}));
+  // The note takes what the page has left below its reference row: the
+  // band of 20 px plus 246.67 - 36.8 (rows above) - 16 (the row itself).
+  EXPECT_DOUBLE_EQ(p.Items(0)->FNotesHeight(), 214.0);
+  int onPages = 0;
+  for (int i = 0; i < p.Count(); ++i) onPages += static_cast<int>(p.Items(i)->Footnotes().size());
+  EXPECT_EQ(onPages, 1);
+}
+
+// Borders stand outside the rows by their width and distance: a bordered
+// paragraph's first row goes below its top border, the next paragraph below
+// its bottom border. A first paragraph with contextual spacing adds no space
+// after it.
+TEST(Paginate, SpacingMakesRoomForBordersAndHonoursContextualSpacing) {
+  PagDoc d;
+  d.Lines(3);
+  TQMVPAPX* box = d.doc.Paras().GetParas(1)->AddPAPX();
+  box->AddBorderTop()->SetVals(1, 0, stbSingle, 4);     // 5 pt = 6.67 px
+  box->AddBorderBottom()->SetVals(2, 0, stbSingle, 1);  // 3 pt = 4 px
+  d.Run();
+  auto y = [&](int P) { return d.doc.Paras().GetParas(P)->Rows().First()->Y(); };
+  EXPECT_FLOAT_EQ(y(0), 12.8f);
+  EXPECT_NEAR(y(1), 18.4 + 20.0 / 3 + 12.8, 1e-4);
+  EXPECT_NEAR(y(2), 2 * 18.4 + 20.0 / 3 + 4 + 12.8, 1e-4);
+  struct Case {
+    bool contextual;
+    float second;
+  } cases[] = {{false, 18.4f + 16 + 12.8f}, {true, 18.4f + 12.8f}};
+  for (const Case& c : cases) {
+    PagDoc e;
+    e.Lines(2);
+    TQMVPAPX* first = e.doc.Paras().GetParas(0)->AddPAPX();
+    first->SetSpaceAfter(12);  // 16 px
+    first->SetContextualSpacing(c.contextual);
+    e.Run();
+    EXPECT_FLOAT_EQ(e.doc.Paras().GetParas(1)->Rows().First()->Y(), c.second) << c.contextual;
+  }
+}
+
 TEST(Paginate, WebLayoutNeverBreaksAPage) {
   PagDoc d;
   d.doc.DOP()->SetWebLayout(true);

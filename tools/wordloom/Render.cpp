@@ -20,6 +20,7 @@ void DrawPage(qmv::TQMVGDIWin& g, TextPages& t, int APage) {
   qmv::TQMVPaintDoc paint(&g);
   paint.SetDocument(&t.doc);
   paint.SetPagesOf([&t](qmv::TQMVLogDocEditor* D) { return &t.pag->Pages(D); });
+  paint.SetLayoutAt([&t](qmv::TQMVLogDocEditor* D, double W) { t.pag->LayoutAtWidth(D, W); });
   qmv::TQMVArea view(0, 0, g.Width() - 1, g.Height() - 1);
   paint.SetScrArea(&view);
   paint.SetFirstPage(APage);
