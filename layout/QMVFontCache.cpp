@@ -1,6 +1,7 @@
 #include "layout/QMVFontCache.h"
 
 #include <cairo-ft.h>
+#include <hb.h>
 #include FT_TRUETYPE_TABLES_H
 #include FT_ADVANCES_H
 
@@ -28,8 +29,35 @@ char32_t QMVNextCodePoint(UStringView Text, size_t& I) {
   return 0xFFFD;
 }
 
+bool QMVIsInvisibleChar(char32_t C) {
+  if (C < 0x20 || (C >= 0x7F && C < 0xA0)) return true;
+  if (C < 0x200B) return false;
+  return C <= 0x200F || (C >= 0x2028 && C <= 0x202E) || (C >= 0x2060 && C <= 0x206F) || C == 0xFEFF;
+}
+
+bool QMVNeedsShaping(char32_t C) {
+  if (C < 0x0300) return false;
+  if (C < 0x0370) return true;   // combining diacritics
+  if (C < 0x0590) return (C >= 0x0483 && C <= 0x0489);  // Greek, Cyrillic (its combining marks), Armenian
+  if (C < 0x1E00) return true;   // Hebrew, Arabic, Syriac, Thaana, Indic, Thai, Tibetan, Myanmar...
+  if (C < 0x2000) return false;  // Latin and Greek extended
+  if (C < 0x2C00) return (C >= 0x200C && C <= 0x200F) || (C >= 0x202A && C <= 0x202E) ||
+                         (C >= 0x2066 && C <= 0x2069) || (C >= 0x20D0 && C <= 0x20FF);
+  if (C >= 0x2E80 && C < 0xA000) return C == 0x3099 || C == 0x309A || (C >= 0x302A && C <= 0x302F);  // CJK
+  if (C >= 0xAC00 && C < 0xD7A4) return false;  // Hangul syllables
+  if (C >= 0xD800 && C < 0xE000) return false;  // lone surrogates read as U+FFFD
+  if (C >= 0xE000 && C < 0xF900) return false;  // private use
+  if (C >= 0xF900 && C < 0xFB00) return false;  // CJK compatibility
+  if (C >= 0xFB00 && C < 0xFB1D) return false;  // Latin presentation forms
+  if (C >= 0xFE30 && C < 0xFE70) return false;  // CJK compatibility forms
+  if (C >= 0xFF00 && C < 0xFFF0) return false;  // full and half width forms
+  if (C >= 0xFFF0 && C < 0x10000) return false;
+  if (C >= 0x20000 && C < 0x40000) return false;  // CJK extensions
+  return true;
+}
+
 TQMVFontCacheData::TQMVFontCacheData(UStringView Family, bool Bold, bool Italic)
-    : FBold(Bold), FItalic(Italic), FPages(kPageCount) {
+    : FBold(Bold), FItalic(Italic), FFaces(1), FPages(kPageCount) {
   // Defaults for an entry without a face: plain proportions, nothing drawn.
   FTM.Height = 1.0;
   FTM.LineHeight = 1.15;
@@ -46,8 +74,10 @@ TQMVFontCacheData::TQMVFontCacheData(UStringView Family, bool Bold, bool Italic)
 }
 
 TQMVFontCacheData::~TQMVFontCacheData() {
+  if (FBuffer) hb_buffer_destroy(FBuffer);
   // The cairo face owns the FreeType face (released through its user data).
   for (auto& f : FFaces) {
+    if (f.Hb) hb_font_destroy(f.Hb);
     if (f.Cairo)
       cairo_font_face_destroy(f.Cairo);
     else if (f.Ft)
@@ -55,10 +85,16 @@ TQMVFontCacheData::~TQMVFontCacheData() {
   }
 }
 
+const TQMVFontFile& TQMVFontCacheData::FaceFile(uint8_t Face) const {
+  static const TQMVFontFile kNone;
+  return Face < FFaces.size() ? FFaces[Face].File : kNone;
+}
+
 bool TQMVFontCacheData::OpenFace(const TQMVFontFile& File, bool Bold, bool Italic, TFace& Out) {
   FT_Face face = nullptr;
   if (FT_New_Face(QMVFreeType(), File.Path.c_str(), File.Index, &face) != 0) return false;
   Out.Ft = face;
+  Out.File = File;
   Out.Cairo = cairo_ft_font_face_create_for_ft_face(face, FT_LOAD_NO_HINTING);
   if (cairo_font_face_set_user_data(Out.Cairo, &kFaceKey, face, DoneFace) != CAIRO_STATUS_SUCCESS) {
     cairo_font_face_destroy(Out.Cairo);
@@ -123,31 +159,62 @@ void TQMVFontCacheData::ReadMetrics(FT_Face Face) {
                               : 0.0;
 }
 
-void TQMVFontCacheData::Fill(char32_t CodePoint, TGlyph& G) {
-  auto advanceOf = [](FT_Face f, FT_UInt index) {
-    FT_Fixed adv = 0;
-    if (FT_Get_Advance(f, index, FT_LOAD_NO_SCALE | FT_LOAD_NO_HINTING, &adv) != 0) return 0.0f;
-    return static_cast<float>(static_cast<double>(adv) / f->units_per_EM);
-  };
-  FT_Face own = FFaces[0].Ft;
-  const FT_UInt index = own ? FT_Get_Char_Index(own, CodePoint) : 0;
-  if (index != 0 || CodePoint < 32) {
-    G = {index, own ? advanceOf(own, index) : 0.5f, 0};
-    if (index == 0 && CodePoint < 32) G.Advance = 0;  // controls take no room
-    return;
-  }
+namespace {
+float AdvanceOf(FT_Face f, FT_UInt index) {
+  FT_Fixed adv = 0;
+  if (!f || f->units_per_EM == 0 || FT_Get_Advance(f, index, FT_LOAD_NO_SCALE | FT_LOAD_NO_HINTING, &adv) != 0)
+    return 0.0f;
+  return static_cast<float>(static_cast<double>(adv) / f->units_per_EM);
+}
+}  // namespace
+
+uint8_t TQMVFontCacheData::FallbackFace(char32_t CodePoint, uint32_t& Index) {
   if (!FFallbackTried) {
     FFallbackTried = true;
+    FFaces.resize(2);
     TQMVFontFile file;
     if (QMVMatchFontFile(u"DejaVu Sans", FBold, FItalic, file) && file.Path != FFile.Path)
       OpenFace(file, FBold, FItalic, FFaces[1]);
   }
-  FT_Face fb = FFaces[1].Ft;
-  const FT_UInt fbIndex = fb ? FT_Get_Char_Index(fb, CodePoint) : 0;
-  if (fbIndex != 0)
-    G = {fbIndex, advanceOf(fb, fbIndex), 1};
+  for (size_t f = 1; f < FFaces.size(); ++f)
+    if (FFaces[f].Ft)
+      if (const FT_UInt i = FT_Get_Char_Index(FFaces[f].Ft, CodePoint)) {
+        Index = i;
+        return static_cast<uint8_t>(f);
+      }
+  // Ask fontconfig once per character no face of ours has; a face it names
+  // is opened once and serves every later character it holds.
+  if (FFaces.size() >= 2 + kMaxFaces) return kUnfilled;
+  TQMVFontFile file;
+  if (!QMVMatchFontForChar(CodePoint, FBold, FItalic, file)) return kUnfilled;
+  for (const TFace& f : FFaces)
+    if (f.File.Path == file.Path && f.File.Index == file.Index) return kUnfilled;  // has it not after all
+  TFace face;
+  if (!OpenFace(file, FBold, FItalic, face)) return kUnfilled;
+  const FT_UInt i = FT_Get_Char_Index(face.Ft, CodePoint);
+  FFaces.push_back(face);
+  if (i == 0) return kUnfilled;
+  Index = i;
+  return static_cast<uint8_t>(FFaces.size() - 1);
+}
+
+void TQMVFontCacheData::Fill(char32_t CodePoint, TGlyph& G) {
+  if (QMVIsInvisibleChar(CodePoint)) {
+    G = {0, 0, kInvisible};  // controls and format characters take no room
+    return;
+  }
+  FT_Face own = FFaces[0].Ft;
+  const FT_UInt index = own ? FT_Get_Char_Index(own, CodePoint) : 0;
+  if (index != 0) {
+    G = {index, AdvanceOf(own, index), 0};
+    return;
+  }
+  uint32_t fbIndex = 0;
+  const uint8_t face = FallbackFace(CodePoint, fbIndex);
+  if (face != kUnfilled)
+    G = {fbIndex, AdvanceOf(FFaces[face].Ft, fbIndex), face};
   else
-    G = {0, own ? advanceOf(own, 0) : 0.5f, 0};  // the own face's missing-glyph box
+    G = {0, own ? AdvanceOf(own, 0) : 0.5f, 0};  // the own face's missing-glyph box
 }
 
 const TQMVFontCacheData::TGlyph& TQMVFontCacheData::Glyph(char32_t CodePoint) {
@@ -159,22 +226,40 @@ const TQMVFontCacheData::TGlyph& TQMVFontCacheData::Glyph(char32_t CodePoint) {
   return g;
 }
 
+namespace {
+bool AnyShaping(UStringView Text) {
+  for (size_t i = 0; i < Text.size();) {
+    // Below U+0300 nothing needs shaping: the common case stays one compare.
+    if (Text[i] < 0x0300) {
+      ++i;
+      continue;
+    }
+    if (QMVNeedsShaping(QMVNextCodePoint(Text, i))) return true;
+  }
+  return false;
+}
+}  // namespace
+
 double TQMVFontCacheData::TextWidth(double PixelSize, UStringView Text) {
+  if (AnyShaping(Text)) {
+    double extra = 0;
+    return LayoutShaped(PixelSize, 0, Text, FScratch, extra);
+  }
   double em = 0;
   for (size_t i = 0; i < Text.size();) em += Glyph(QMVNextCodePoint(Text, i)).Advance;
   return em * PixelSize;
 }
 
-int32_t TQMVFontCacheData::Layout(double PixelSize, double BreakExtra, UStringView Text, std::vector<TPlaced>& Out,
-                                  double& ExtraAdded) {
-  Out.clear();
-  ExtraAdded = 0;
+double TQMVFontCacheData::LayoutSimple(double PixelSize, double BreakExtra, UStringView Text,
+                                       std::vector<TPlaced>& Out, double& ExtraAdded) {
   double pos = 0;
   int32_t prev = 0;
   for (size_t i = 0; i < Text.size();) {
+    const uint32_t at = static_cast<uint32_t>(i);
     const char32_t cp = QMVNextCodePoint(Text, i);
     const TGlyph& g = Glyph(cp);
-    Out.push_back({g.Index, g.Face, prev});
+    if (g.Face == kInvisible) continue;
+    Out.push_back({g.Index, g.Face, prev, 0, 0, at});
     pos += g.Advance * PixelSize;
     if (BreakExtra > 0 && cp == U' ') {
       pos += BreakExtra;
@@ -183,10 +268,21 @@ int32_t TQMVFontCacheData::Layout(double PixelSize, double BreakExtra, UStringVi
     // Rounding the running position keeps the accumulated error below a pixel.
     prev = QMVRound(pos);
   }
-  return prev;
+  return pos;
 }
 
-cairo_font_face_t* TQMVFontCacheData::CairoFace(uint8_t Face) { return Face < 2 ? FFaces[Face].Cairo : nullptr; }
+int32_t TQMVFontCacheData::Layout(double PixelSize, double BreakExtra, UStringView Text, std::vector<TPlaced>& Out,
+                                  double& ExtraAdded) {
+  Out.clear();
+  ExtraAdded = 0;
+  const double pos = AnyShaping(Text) ? LayoutShaped(PixelSize, BreakExtra, Text, Out, ExtraAdded)
+                                      : LayoutSimple(PixelSize, BreakExtra, Text, Out, ExtraAdded);
+  return QMVRound(pos);
+}
+
+cairo_font_face_t* TQMVFontCacheData::CairoFace(uint8_t Face) {
+  return Face < FFaces.size() ? FFaces[Face].Cairo : nullptr;
+}
 
 TQMVFontCacheData* TQMVFontCache::UpdateFont(UStringView Name, bool Bold, bool Italic) {
   UString key = AnsiLowerCase(Name);

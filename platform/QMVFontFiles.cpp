@@ -76,6 +76,51 @@ bool QMVMatchFontFile(UStringView Family, bool Bold, bool Italic, TQMVFontFile& 
   return Match(family.empty() ? kFallback : family, Bold, Italic, Out, false);
 }
 
+bool QMVMatchFontForChar(char32_t CodePoint, bool Bold, bool Italic, TQMVFontFile& Out) {
+  FcConfig* config = FcConfigGetCurrent();
+  if (!config || CodePoint == 0 || CodePoint >= 0x110000) return false;
+  FcPattern* pat = FcPatternCreate();
+  FcCharSet* want = FcCharSetCreate();
+  FcCharSetAddChar(want, CodePoint);
+  FcPatternAddCharSet(pat, FC_CHARSET, want);
+  FcPatternAddString(pat, FC_FAMILY, reinterpret_cast<const FcChar8*>("sans-serif"));
+  FcPatternAddInteger(pat, FC_WEIGHT, Bold ? FC_WEIGHT_BOLD : FC_WEIGHT_REGULAR);
+  FcPatternAddInteger(pat, FC_SLANT, Italic ? FC_SLANT_ITALIC : FC_SLANT_ROMAN);
+  FcPatternAddBool(pat, FC_SCALABLE, FcTrue);
+  FcConfigSubstitute(config, pat, FcMatchPattern);
+  FcDefaultSubstitute(pat);
+  FcResult res = FcResultNoMatch;
+  FcFontSet* set = FcFontSort(config, pat, FcFalse, nullptr, &res);
+  FcPatternDestroy(pat);
+  FcCharSetDestroy(want);
+  if (!set) return false;
+  bool ok = false;
+  // The sort puts coverage first; the first candidate that really has the
+  // character (and is a scalable file) wins.
+  for (int i = 0; i < set->nfont && !ok; ++i) {
+    FcPattern* f = set->fonts[i];
+    FcCharSet* cs = nullptr;
+    FcChar8* file = nullptr;
+    FcChar8* fam = nullptr;
+    FcBool scalable = FcFalse;
+    if (FcPatternGetCharSet(f, FC_CHARSET, 0, &cs) != FcResultMatch || !FcCharSetHasChar(cs, CodePoint)) continue;
+    if (FcPatternGetBool(f, FC_SCALABLE, 0, &scalable) == FcResultMatch && !scalable) continue;
+    if (FcPatternGetString(f, FC_FILE, 0, &file) != FcResultMatch) continue;
+    Out.Path = reinterpret_cast<const char*>(file);
+    Out.Family = FcPatternGetString(f, FC_FAMILY, 0, &fam) == FcResultMatch ? reinterpret_cast<const char*>(fam) : "";
+    int index = 0, weight = FC_WEIGHT_REGULAR, slant = FC_SLANT_ROMAN;
+    FcPatternGetInteger(f, FC_INDEX, 0, &index);
+    FcPatternGetInteger(f, FC_WEIGHT, 0, &weight);
+    FcPatternGetInteger(f, FC_SLANT, 0, &slant);
+    Out.Index = index;
+    Out.Bold = weight >= FC_WEIGHT_DEMIBOLD;
+    Out.Italic = slant != FC_SLANT_ROMAN;
+    ok = true;
+  }
+  FcFontSetDestroy(set);
+  return ok;
+}
+
 FT_Library QMVFreeType() {
   static FT_Library lib = [] {
     FT_Library l = nullptr;

@@ -30,6 +30,12 @@ UString QMVFontStandIn(UStringView Family);
 // knows no font at all.
 bool QMVMatchFontFile(UStringView Family, bool Bold, bool Italic, TQMVFontFile& Out);
 
+// A font that has a glyph for CodePoint, close to the style asked for, for
+// characters the document's face and the fixed fallback lack (CJK, scripts
+// DejaVu does not cover); fontconfig orders the candidates. False when no
+// installed font covers it.
+bool QMVMatchFontForChar(char32_t CodePoint, bool Bold, bool Italic, TQMVFontFile& Out);
+
 // The FreeType library shared by every face; created on first use and kept
 // for the life of the process (cairo may release faces after their owners).
 // Throws EQMVError when FreeType cannot start.

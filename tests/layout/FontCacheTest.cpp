@@ -1,7 +1,6 @@
 // Font metrics pinned by the font files our packages install.
 #include <gtest/gtest.h>
 
-#include <filesystem>
 
 #include "layout/QMVFontCache.h"
 #include "layout/QMVGDIWin.h"
@@ -10,16 +9,15 @@ using namespace qmv;
 
 namespace {
 
-const char kSans[] = "/usr/share/fonts/truetype/liberation/LiberationSans-Regular.ttf";
-
-#define REQUIRE_FONT(path) \
-  if (!std::filesystem::exists(path)) GTEST_SKIP() << path << " absent"
-
 TEST(FontCache, LiberationSansMetricsComeFromItsTables) {
-  REQUIRE_FONT(kSans);
+  // Wherever the distribution puts the file (liberation or liberation2):
+  // fontconfig says which one Arial is drawn with.
+  TQMVFontFile sans;
+  if (!QMVMatchFontFile(u"Liberation Sans", false, false, sans) || sans.Family != "Liberation Sans")
+    GTEST_SKIP() << "Liberation Sans absent";
   TQMVFontCache cache;
   TQMVFontCacheData* f = cache.UpdateFont(u"Arial", false, false);
-  ASSERT_EQ(f->File().Path, kSans);
+  ASSERT_EQ(f->File().Path, sans.Path);
   EXPECT_EQ(f->EmSquare(), 2048);
   const TQMVTextmetrics& tm = f->GetTM();
   EXPECT_DOUBLE_EQ(tm.Height, (1854.0 + 434.0) / 2048);  // OS/2 usWinAscent + usWinDescent
@@ -98,7 +96,9 @@ TEST(FontCache, RunningPositionsAreRoundedNotEachAdvance) {
 }
 
 TEST(FontCache, MissingCharactersComeFromTheFallbackForMeasuringAndDrawing) {
-  REQUIRE_FONT(kSans);
+  TQMVFontFile sans;
+  if (!QMVMatchFontFile(u"Liberation Sans", false, false, sans) || sans.Family != "Liberation Sans")
+    GTEST_SKIP() << "Liberation Sans absent";
   TQMVFontCache cache;
   TQMVFontCacheData* f = cache.UpdateFont(u"Arial", false, false);
   const auto& snow = f->Glyph(U'\u2603');  // not in Liberation Sans, in DejaVu Sans
