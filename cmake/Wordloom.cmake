@@ -28,8 +28,14 @@ function(wordloom_library name)
     list(APPEND _src ${_found})
   endforeach()
   add_library(wl_${name} STATIC ${_src} ${WL_EXTRA_SOURCES})
-  target_include_directories(wl_${name} PUBLIC ${PROJECT_SOURCE_DIR} ${PROJECT_BINARY_DIR}/generated)
+  # Build-tree paths only: installed consumers get include/wordloom from
+  # the deliverable's package instead.
+  target_include_directories(wl_${name} PUBLIC $<BUILD_INTERFACE:${PROJECT_SOURCE_DIR}>
+                                               $<BUILD_INTERFACE:${PROJECT_BINARY_DIR}/generated>)
   target_link_libraries(wl_${name} PUBLIC ${WL_DEPS} ${WL_LIBS} PRIVATE ${WL_PRIVATE_LIBS})
   wordloom_warnings(wl_${name})
   set_property(GLOBAL APPEND PROPERTY WORDLOOM_VCL_LIBS wl_${name})
+  # The folder's headers are installed (cmake/WordloomInstall.cmake).
+  file(RELATIVE_PATH _rel ${PROJECT_SOURCE_DIR} ${CMAKE_CURRENT_SOURCE_DIR})
+  set_property(GLOBAL APPEND PROPERTY WORDLOOM_HEADER_DIRS ${_rel})
 endfunction()

@@ -1,0 +1,42 @@
+# Installation: the shared library with its soname links, the public headers
+# under include/wordloom/ laid out by folder (as they include one another),
+# the wordloom tool, a CMake package (find_package(Wordloom CONFIG) gives
+# Wordloom::qmvwriter_vcl) and a pkg-config file (wordloom.pc). Both
+# packages carry only what the installed headers need themselves: their
+# include folder, C++20, and FreeType and zlib, whose headers they include.
+include(GNUInstallDirs)
+include(CMakePackageConfigHelpers)
+
+set(WORDLOOM_INSTALL_CMAKEDIR ${CMAKE_INSTALL_LIBDIR}/cmake/Wordloom)
+
+install(TARGETS qmvwriter_vcl EXPORT WordloomTargets
+  LIBRARY DESTINATION ${CMAKE_INSTALL_LIBDIR}
+  RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR}
+  INCLUDES DESTINATION ${CMAKE_INSTALL_INCLUDEDIR}/wordloom)
+# The tool finds the library beside it in the installed tree.
+set_target_properties(wordloom PROPERTIES INSTALL_RPATH "$ORIGIN/../${CMAKE_INSTALL_LIBDIR}")
+install(TARGETS wordloom RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+
+# Headers of every folder the library holds, and the generated ones.
+get_property(_wl_header_dirs GLOBAL PROPERTY WORDLOOM_HEADER_DIRS)
+foreach(_d IN LISTS _wl_header_dirs ITEMS deliverables)
+  install(DIRECTORY ${PROJECT_SOURCE_DIR}/${_d}/ DESTINATION ${CMAKE_INSTALL_INCLUDEDIR}/wordloom/${_d}
+    FILES_MATCHING PATTERN "*.h" PATTERN "CMakeFiles" EXCLUDE)
+endforeach()
+install(DIRECTORY ${PROJECT_BINARY_DIR}/generated/ DESTINATION ${CMAKE_INSTALL_INCLUDEDIR}/wordloom
+  FILES_MATCHING PATTERN "*.h")
+
+install(EXPORT WordloomTargets NAMESPACE Wordloom:: DESTINATION ${WORDLOOM_INSTALL_CMAKEDIR})
+configure_package_config_file(${PROJECT_SOURCE_DIR}/cmake/WordloomConfig.cmake.in
+  ${PROJECT_BINARY_DIR}/WordloomConfig.cmake INSTALL_DESTINATION ${WORDLOOM_INSTALL_CMAKEDIR})
+write_basic_package_version_file(${PROJECT_BINARY_DIR}/WordloomConfigVersion.cmake
+  VERSION ${PROJECT_VERSION} COMPATIBILITY SameMajorVersion)
+install(FILES ${PROJECT_BINARY_DIR}/WordloomConfig.cmake ${PROJECT_BINARY_DIR}/WordloomConfigVersion.cmake
+  DESTINATION ${WORDLOOM_INSTALL_CMAKEDIR})
+
+# pkg-config: the prefix is found from the file's own place, so the tree
+# works wherever `cmake --install --prefix` put it.
+file(RELATIVE_PATH WORDLOOM_PC_TO_PREFIX /${CMAKE_INSTALL_LIBDIR}/pkgconfig /)
+string(REGEX REPLACE "/$" "" WORDLOOM_PC_TO_PREFIX "${WORDLOOM_PC_TO_PREFIX}")
+configure_file(${PROJECT_SOURCE_DIR}/cmake/wordloom.pc.in ${PROJECT_BINARY_DIR}/wordloom.pc @ONLY)
+install(FILES ${PROJECT_BINARY_DIR}/wordloom.pc DESTINATION ${CMAKE_INSTALL_LIBDIR}/pkgconfig)

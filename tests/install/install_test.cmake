@@ -1,0 +1,74 @@
+# Installs the build into a fresh prefix, then builds the consumer program
+# against that tree twice, once through find_package(Wordloom) and once with
+# nothing but `pkg-config --cflags --libs wordloom`, runs both on a text file
+# and checks what they write and print. Arguments: BUILD_DIR, SOURCE_DIR,
+# CXX, VERSION, EXTRA_FLAGS (the sanitizer flags of the build, if any).
+set(work ${BUILD_DIR}/install-test)
+set(prefix ${work}/prefix)
+file(REMOVE_RECURSE ${work})
+file(MAKE_DIRECTORY ${work})
+
+function(run)
+  execute_process(COMMAND ${ARGN} RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE err)
+  if(NOT rc EQUAL 0)
+    message(FATAL_ERROR "failed (${rc}): ${ARGN}\n${out}\n${err}")
+  endif()
+  set(out "${out}" PARENT_SCOPE)
+endfunction()
+
+run(${CMAKE_COMMAND} --install ${BUILD_DIR} --prefix ${prefix})
+foreach(f lib/libqmvwriter_vcl.so lib/libqmvwriter_vcl.so.0 lib/libqmvwriter_vcl.so.${VERSION} bin/wordloom
+          include/wordloom/foundation/QMVErrors.h include/wordloom/document/QMVLogEditor.h
+          include/wordloom/layout/QMVGDI.h include/wordloom/deliverables/qmvwriter_vcl.h
+          lib/cmake/Wordloom/WordloomConfig.cmake lib/cmake/Wordloom/WordloomConfigVersion.cmake
+          lib/pkgconfig/wordloom.pc)
+  if(NOT EXISTS ${prefix}/${f})
+    message(FATAL_ERROR "not installed: ${f}")
+  endif()
+endforeach()
+if(NOT IS_SYMLINK ${prefix}/lib/libqmvwriter_vcl.so OR NOT IS_SYMLINK ${prefix}/lib/libqmvwriter_vcl.so.0)
+  message(FATAL_ERROR "the soname links are not links")
+endif()
+# Nothing of the build tree leaks into the installed tree.
+file(GLOB_RECURSE installed LIST_DIRECTORIES false ${prefix}/include/*.cpp ${prefix}/include/*CMakeLists.txt)
+if(installed)
+  message(FATAL_ERROR "sources installed as headers: ${installed}")
+endif()
+
+# The installed tool carries the package's version.
+run(${prefix}/bin/wordloom --version)
+if(NOT out STREQUAL "wordloom ${VERSION}\n")
+  message(FATAL_ERROR "wordloom --version printed '${out}', the package is ${VERSION}")
+endif()
+
+file(WRITE ${work}/in.txt "Installed tree\nsecond line, ünïcode\n")
+function(check_consumer exe tag)
+  run(${exe} ${work}/in.txt ${work}/out-${tag}.txt)
+  if(NOT out STREQUAL "${VERSION} 2\n")
+    message(FATAL_ERROR "${tag} consumer printed '${out}'")
+  endif()
+  file(READ ${work}/out-${tag}.txt text)
+  string(REPLACE "\r\n" "\n" text "${text}")
+  string(REGEX REPLACE "\n$" "" text "${text}")
+  if(NOT text STREQUAL "Installed tree\nsecond line, ünïcode")
+    message(FATAL_ERROR "${tag} consumer wrote '${text}'")
+  endif()
+endfunction()
+
+# 1. CMake: find_package with the prefix, nothing else.
+run(${CMAKE_COMMAND} -S ${SOURCE_DIR}/tests/install/consumer -B ${work}/cmake-build -G Ninja
+    -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_COMPILER=${CXX} -DCMAKE_PREFIX_PATH=${prefix}
+    "-DCMAKE_CXX_FLAGS=${EXTRA_FLAGS}" "-DCMAKE_EXE_LINKER_FLAGS=${EXTRA_FLAGS}")
+run(${CMAKE_COMMAND} --build ${work}/cmake-build)
+check_consumer(${work}/cmake-build/consumer cmake)
+
+# 2. pkg-config flags alone.
+set(ENV{PKG_CONFIG_PATH} ${prefix}/lib/pkgconfig)
+run(pkg-config --cflags --libs wordloom)
+string(STRIP "${out}" flags)
+separate_arguments(flags UNIX_COMMAND "${flags}")
+separate_arguments(extra UNIX_COMMAND "${EXTRA_FLAGS}")
+run(${CXX} ${extra} ${SOURCE_DIR}/tests/install/consumer/main.cpp ${flags} -Wl,-rpath,${prefix}/lib
+    -o ${work}/consumer-pc)
+check_consumer(${work}/consumer-pc pkg-config)
+file(REMOVE_RECURSE ${work})
