@@ -1,6 +1,9 @@
 // The row printer: one laid-out row, run by run, with its layers.
 #include "layout/QMVRowPrint.h"
 
+#include <unicode/uchar.h>
+#include <unicode/utf16.h>
+
 #include <algorithm>
 #include <exception>
 
@@ -28,6 +31,38 @@ int32_t SpaceCount(const UString& S) { return static_cast<int32_t>(std::count(S.
 UString ShownText(const TQMVCharRun& CR) {
   if (CR.Type_() == acrtBreak) return UString();
   return CR.GetText();
+}
+
+// The part of a text-like run's shown text that lies on Row, and its first
+// position in the run.
+UString RowPiece(const TQMVCharRun& CR, const TQMVPhyRow& Row, int32_t& APos) {
+  const UString all = ShownText(CR);
+  const bool isFirst = &CR == Row.CR1(), isLast = &CR == Row.CR2();
+  APos = 1;
+  if (isFirst && isLast) {
+    APos = Row.CRPos1();
+    return Copy(all, Row.CRPos1(), Row.CRPos2() - Row.CRPos1() + 1);
+  }
+  if (isFirst) {
+    APos = Row.CRPos1();
+    return Copy(all, Row.CRPos1(), static_cast<int32_t>(all.size()));
+  }
+  if (isLast) return Copy(all, 1, Row.CRPos2());
+  return all;
+}
+
+// Right-to-left (true) or left-to-right (false) by the first strong
+// character; Neutral when there is none.
+enum class TStrong { Neutral, LTR, RTL };
+TStrong FirstStrong(const UString& S) {
+  for (size_t i = 0; i < S.size();) {
+    UChar32 c;
+    U16_NEXT(S.data(), i, S.size(), c);
+    const UCharDirection d = u_charDirection(c);
+    if (d == U_LEFT_TO_RIGHT) return TStrong::LTR;
+    if (d == U_RIGHT_TO_LEFT || d == U_RIGHT_TO_LEFT_ARABIC) return TStrong::RTL;
+  }
+  return TStrong::Neutral;
 }
 
 }  // namespace
@@ -102,7 +137,9 @@ void TQMVTextPrint::PrintRow(TQMVHitAreas* AHitAreas, TQMVPhyPage* APage, TQMVPh
     SelectRow(Row, pilcrow);
     const TQMVPAPX* papx = Row->Para() ? Row->Para()->PAPX() : nullptr;
     TQMVPapTextAlign align = papx ? papx->GetStyleAlignment() : qmptaLeft;
-    if (papx && papx->RTL) {
+    // A justified row fills the width from either side.
+    const bool filled = align == qmptaJustify && Row->BreakCharExtra() > 0;
+    if (papx && papx->RTL && !filled) {
       if (align == qmptaLeft || align == qmptaJustify)
         align = qmptaRight;
       else if (align == qmptaRight)
@@ -123,18 +160,73 @@ void TQMVTextPrint::PrintRow(TQMVHitAreas* AHitAreas, TQMVPhyPage* APage, TQMVPh
   FGDI->SetTextJustification(0, 0);
 }
 
+bool TQMVTextPrint::VisualRunX(TQMVPhyRow* Row, double X, std::vector<double>& AOut) {
+  AOut.clear();
+  const TQMVPAPX* papx = Row->Para() ? Row->Para()->PAPX() : nullptr;
+  if (!papx || !papx->RTL || Row->CR1() == Row->CR2()) return false;
+  std::vector<double> widths;
+  std::vector<uint8_t> levels;  // 1: right to left, 2: a left-to-right stretch inside it
+  for (TQMVCharRun* cr = Row->CR1(); cr; cr = cr->Next()) {
+    switch (cr->Type_()) {
+      case acrtTab:
+      case acrtGraphic:
+      case acrtPicture:
+      case acrtLinked:
+        return false;  // placed from the left edge: the row keeps its logical order
+      case acrtFldChar:
+      case acrtInstrText:
+        widths.push_back(0);
+        levels.push_back(1);
+        break;
+      default: {
+        int32_t pos = 1;
+        const UString text = RowPiece(*cr, *Row, pos);
+        SetupFormat(papx, cr->CHPX());
+        widths.push_back(ShownWidth(text));
+        levels.push_back(FirstStrong(text) == TStrong::LTR ? 2 : 1);
+      }
+    }
+    if (cr == Row->CR2()) break;
+  }
+  // Rule L2 for the two levels: reverse the row, then each left-to-right
+  // stretch back into reading order.
+  const size_t n = widths.size();
+  std::vector<size_t> order(n);
+  for (size_t i = 0; i < n; ++i) order[i] = n - 1 - i;
+  for (size_t i = 0; i < n;) {
+    size_t j = i;
+    while (j < n && levels[order[j]] == 2) ++j;
+    std::reverse(order.begin() + static_cast<std::ptrdiff_t>(i), order.begin() + static_cast<std::ptrdiff_t>(j));
+    i = j == i ? i + 1 : j;
+  }
+  AOut.assign(n, 0);
+  double x = X;
+  for (size_t v = 0; v < n; ++v) {
+    AOut[order[v]] = x;
+    x += widths[order[v]];
+  }
+  return true;
+}
+
 void TQMVTextPrint::PrintRowRuns(TQMVPhyRow* Row, double x, double Y, bool APilcrow) {
   TQMVCharRun* const first = Row->CR1();
   TQMVCharRun* const lastRun = Row->CR2();
   const bool only = first == lastRun;
   const double ppiX = FGDI->PixelsPerInchX();
+  // A right-to-left paragraph shows the runs of a row from right to left
+  // (left-to-right stretches among them in reading order); each run's own
+  // text is ordered by the surface.
+  std::vector<double> visual;
+  const bool rtl = VisualRunX(Row, x, visual);
+  size_t index = 0;
   // The width of text just printed holds the justification extra the
   // surface spread over its blanks; the surface itself never shifts later
   // runs, so the extra is counted here once.
   auto advance = [&](const UString&) { x += FLastWidth; };
-  for (TQMVCharRun* cr = first; cr; cr = cr->Next()) {
+  for (TQMVCharRun* cr = first; cr; cr = cr->Next(), ++index) {
     const bool isFirst = cr == first, isLast = cr == lastRun;
     const bool mayMove = !only && !isLast;
+    if (rtl && index < visual.size()) x = visual[index];
     const double x0 = x;
     try {
       switch (cr->Type_()) {
@@ -165,17 +257,8 @@ void TQMVTextPrint::PrintRowRuns(TQMVPhyRow* Row, double x, double Y, bool APilc
         case acrtInstrText:
           break;
         default: {
-          const UString all = ShownText(*cr);
-          UString text;
           int32_t pos = 1;
-          if (only)
-            text = Copy(all, Row->CRPos1(), Row->CRPos2() - Row->CRPos1() + 1), pos = Row->CRPos1();
-          else if (isFirst)
-            text = Copy(all, Row->CRPos1(), static_cast<int32_t>(all.size())), pos = Row->CRPos1();
-          else if (isLast)
-            text = Copy(all, 1, Row->CRPos2());
-          else
-            text = all;
+          const UString text = RowPiece(*cr, *Row, pos);
           PrintTextMarker(cr, text, x, Y, pos, Row, APilcrow && isLast);
           if (mayMove) advance(text);
           break;

@@ -112,6 +112,11 @@ class TQMVTextPrint {
 
  private:
   void PrintRowRuns(TQMVPhyRow* Row, double x, double Y, bool APilcrow);
+  // The x of each run of a row of a right-to-left paragraph (by index from
+  // the row's first run) when the runs stand in visual order from X; false
+  // (AOut empty) for left-to-right rows, one-run rows and rows with tabs or
+  // objects, which keep their logical order.
+  bool VisualRunX(TQMVPhyRow* Row, double X, std::vector<double>& AOut);
   void PrintTextWithLayers(TQMVCharRun* CR, const UString& Text, double x0, double Y, int32_t& APos, TQMVPhyRow* Row,
                            bool APilcrow);
   void SelectRow(TQMVPhyRow* Row, bool& APilcrow);

@@ -45,6 +45,19 @@ TEST(RowPrint, AlignmentPlacesTheRow) {
   }
 }
 
+// A right-to-left paragraph shows its runs from right to left; runs of
+// left-to-right text among them keep their reading order (16 pixels each,
+// the row right-aligned at 270).
+TEST(RowPrint, RightToLeftParagraphShowsItsRunsFromTheRight) {
+  RowDoc d;
+  TQMVLogPara* p = d.Para("\u05d0\u05d1|*\u05d2\u05d3|ef|*gh|\u05d4\u05d5");
+  p->AddPAPX()->RTL = true;
+  Lines log = d.Print(p, 50, 300);
+  std::vector<std::string> xs;
+  for (const std::string& l : log) xs.push_back(l.substr(0, l.find(',')));
+  EXPECT_EQ(xs, (Lines{"TextOutF(334", "TextOutF(318", "TextOutF(286", "TextOutF(302", "TextOutF(270"}));
+}
+
 // A selection from inside the first run past the paragraph's end: the band
 // runs from the selection start to the end plus the paragraph mark.
 TEST(RowPrint, SelectionBandReachesThePilcrow) {
