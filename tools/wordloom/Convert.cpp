@@ -18,9 +18,11 @@
 #include "document/QMVImportDoc.h"
 #include "document/QMVLogEditor.h"
 #include "foundation/QMVErrors.h"
+#include "foundation/QMVPlatformLinux.h"
 #include "platform/QMVCodePage1252.h"
 #include "platform/QMVError.h"
 #include "tools/wordloom/Command.h"
+#include "tools/wordloom/LoadDoc.h"
 
 namespace wordloom {
 namespace {
@@ -119,7 +121,7 @@ int RunConvert(const std::vector<std::string>& args) {
   const std::string inFormat = FormatOf(from, in);
   const std::string outFormat = FormatOf(to, out);
   for (const std::string* f : {&inFormat, &outFormat}) {
-    if (TypeOf(*f) == qmv::aftTXT) continue;
+    if (TypeOf(*f) == qmv::aftTXT || (f == &inFormat && TypeOf(*f) == qmv::aftDOCX)) continue;
     if (TypeOf(*f) == qmv::aftUnknown)
       std::fprintf(stderr, "wordloom convert: unknown format '%s' (use --from/--to)\n", f->c_str());
     else
@@ -128,12 +130,14 @@ int RunConvert(const std::vector<std::string>& args) {
   }
   if (ansi && !to.empty() && TypeOf(to) != qmv::aftTXT) return UsageError("--ansi applies to text output only");
 
+  // Pictures of a document need the platform's bitmap and metafile classes.
+  qmv::QMVInstallLinuxPlatform();
+  struct Uninstall {
+    ~Uninstall() { qmv::QMVUninstallLinuxPlatform(); }
+  } uninstall;
   qmv::TQMVErrorManager errors;
   qmv::TQMVLogDocEditor doc(qmv::aldtMain, &errors, nullptr);
-  {
-    qmv::TQMVImportText reader(&doc);
-    reader.LoadFromFile(qmv::U8(in));
-  }
+  LoadDocument(doc, in, TypeOf(inFormat) == qmv::aftDOCX ? "docx" : "txt");
   for (const auto& e : errors.Text().Items())
     std::fprintf(stderr, "wordloom convert: %s: warning: %s\n", in.c_str(), qmv::ToUtf8(e.Str).c_str());
 
@@ -169,7 +173,7 @@ const RegisterCommand kConvert{
     {"convert", "convert a document from one format to another",
      "Usage: wordloom convert [--from FORMAT] [--to FORMAT] [--ansi]\n"
      "                        [--accept-revisions | --reject-revisions] IN OUT\n"
-     "Formats come from the extensions (txt) unless given. Text is read as UTF-8 or UTF-16 with a\n"
+     "Formats come from the extensions (docx and txt in, txt out) unless given. Text is read as UTF-8 or UTF-16 with a\n"
      "byte-order mark, UTF-8, or else Windows-1252, and written as UTF-8 (--ansi: Windows-1252)\n"
      "with LF line ends. --accept-revisions / --reject-revisions settle every tracked change first.\n"
      "Exit code 0 when written, 1 on failure (no output is left behind).",

@@ -5,6 +5,7 @@
 
 #include "Command.h"
 #include "TextPages.h"
+#include "foundation/QMVPlatformLinux.h"
 #include "layout/QMVGDIFixed.h"
 
 namespace wordloom {
@@ -12,6 +13,10 @@ namespace {
 
 int Dump(const std::vector<std::string>& args) {
   if (args.size() != 2 || args[0] != "--pages") return UsageError("dump needs --pages IN.txt");
+  qmv::QMVInstallLinuxPlatform();
+  struct Uninstall {
+    ~Uninstall() { qmv::QMVUninstallLinuxPlatform(); }
+  } uninstall;
   qmv::TQMVGDIFixed gdi(96);
   TextPages t;
   t.Load(args[1], gdi, "dump");
@@ -30,8 +35,8 @@ int Dump(const std::vector<std::string>& args) {
   return 0;
 }
 
-const RegisterCommand kDump{{"dump", "print the pages and rows of a laid-out text file",
-                             "Usage: wordloom dump --pages IN.txt", Dump}};
+const RegisterCommand kDump{{"dump", "print the pages and rows of a laid-out text or DOCX file",
+                             "Usage: wordloom dump --pages IN.txt|IN.docx", Dump}};
 
 }  // namespace
 }  // namespace wordloom

@@ -102,7 +102,7 @@ int Render(const std::vector<std::string>& args) {
 }
 
 const RegisterCommand kRender{{"render", "lay out a text file and write its pages as PNG",
-                               "Usage: wordloom render IN.txt [--pages N-M] [--dpi N] -o OUT-%d.png", Render}};
+                               "Usage: wordloom render IN.txt|IN.docx [--pages N-M] [--dpi N] -o OUT-%d.png", Render}};
 
 }  // namespace
 }  // namespace wordloom

@@ -1,5 +1,5 @@
 #pragma once
-// A text file laid out on the document's page (A4 unless the printer hook
+// A text or DOCX file laid out on the document's page (A4 unless the printer hook
 // says otherwise): shared by "dump --pages" and "render".
 
 #include <cstdio>
@@ -11,6 +11,7 @@
 #include "foundation/QMVErrors.h"
 #include "foundation/QMVSectionProps.h"
 #include "layout/QMVPaginate.h"
+#include "tools/wordloom/LoadDoc.h"
 
 namespace wordloom {
 
@@ -22,10 +23,7 @@ struct TextPages {
   // Reads IN (raises EQMVError when unreadable), prints the reader's
   // warnings prefixed by ACommand and paginates on AGDI (not owned).
   void Load(const std::string& AIn, qmv::TQMVGDI& AGDI, const char* ACommand) {
-    {
-      qmv::TQMVImportText reader(&doc);
-      reader.LoadFromFile(qmv::U8(AIn));
-    }
+    LoadDocument(doc, AIn, ExtensionOf(AIn) == "docx" ? "docx" : "txt");
     for (const auto& e : errors.Text().Items())
       std::fprintf(stderr, "wordloom %s: %s: warning: %s\n", ACommand, AIn.c_str(), qmv::ToUtf8(e.Str).c_str());
     pag = std::make_unique<qmv::TQMVPaginatorDoc>(&doc, &AGDI, nullptr);

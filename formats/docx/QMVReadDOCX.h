@@ -1,0 +1,112 @@
+#pragma once
+// DOCX import: fills a document editor from a package. The manager parses
+// the package; the reader walks the story parts (body, headers, footers,
+// notes) and maps sections, paragraphs, runs and tables onto the model's
+// sparse property lists.
+//
+// Why it is built so: the story parts are walked as small DOM trees of the
+// package layer, with every WordprocessingML name matched by its local name
+// under the prefix the part binds to the main namespace (so a part written
+// with "ns0:" or a default namespace reads the same). Nesting is bounded by
+// the XML reader's depth limit and by the model's table level limit, so a
+// hostile file cannot exhaust the stack. Content the reader does not take
+// goes to the error list as "Unknown Element" and the load goes on.
+#include <memory>
+#include <vector>
+
+#include "formats/docx/QMVDocxManager.h"
+#include "platform/QMVString.h"
+#include "platform/QMVStringList.h"
+
+namespace qmv {
+
+class TQMVLogDocEditor;
+class TQMVLogParas;
+class TQMVLogPara;
+class TQMVCharRun;
+class TQMVCHPX;
+class TQMVPAPX;
+class TQMVSEP;
+class TQMVTable;
+class TQMVTableRow;
+class TQMVTableCell;
+class TQMVTAPX;
+class TQMVDocPropBorder;
+class TBndDOMNode;
+
+class TQMVReadDOCX {
+ public:
+  // ADoc (not owned) must outlive the reader.
+  explicit TQMVReadDOCX(TQMVLogDocEditor* ADoc);
+  ~TQMVReadDOCX();
+  TQMVReadDOCX(const TQMVReadDOCX&) = delete;
+  TQMVReadDOCX& operator=(const TQMVReadDOCX&) = delete;
+
+  // Package and XML errors come before the document is touched and
+  // propagate; the document is filled between BeginUpdate and EndUpdate.
+  void LoadFromStream(TStream& AStream);
+  void LoadFromFile(const UString& AFileName);
+
+  TDocxManager& Manager() { return *FManager; }
+  // Unknown content and other problems of the parts, one line each.
+  const TStringList& Errors() const { return FErrors; }
+
+ private:
+  using Node = const TBndDOMNode;
+
+  // ---- names (QMVReadDOCX.cpp) ----
+  // Sets the main-namespace prefix of the part whose document element is ARoot.
+  void SetPrefixFrom(Node* ARoot);
+  bool IsW(Node* ANode, UStringView ALocal) const;
+  Node* WChild(Node* ANode, UStringView ALocal) const;
+  UString WAttr(Node* ANode, UStringView ALocal) const;
+  bool HasWAttr(Node* ANode, UStringView ALocal) const;
+  // Decimal integer attribute; ADefault when absent or not a number.
+  int32_t WInt(Node* ANode, UStringView ALocal, int32_t ADefault) const;
+  // On/off element: present and its val not false.
+  bool WOn(Node* ANode) const;
+  UString WLocal(Node* ANode) const;
+  void Unknown(Node* ANode);
+  // Parses a story part into a DOM; nullptr when AStream is nullptr.
+  std::unique_ptr<TBndSimpleDOM> ParsePart(TStream* AStream) const;
+
+  // ---- frame (QMVReadDOCX.cpp) ----
+  void DoTheme();
+  void DoAppAndCore();
+  void DoSEP(Node* ASectPr, TQMVSEP& ASEP);
+  void DoHeaderFooter(bool AIsHeader, const UString& ARId, const UString& AKind);
+  void AfterRead();
+  void Cleanup(TQMVLogParas& AParas, int ALevel);
+
+  // ---- paragraphs and runs (QMVReadDOCXParas.cpp) ----
+  void DoParas(TQMVLogParas& AParas, Node* AContainer, int ALevel);
+  void DoPara(Node* AP, TQMVLogParas& AParas, TQMVLogPara& APara);
+  void DoPContents(Node* AContainer, TQMVLogPara& APara, int ADepth);
+  void DoCharRun(Node* AR, TQMVLogPara& APara);
+  void DoCHPX(Node* ARPr, TQMVCHPX& ACHPX);
+  void DoPAPX(Node* APPr, TQMVPAPX& APAPX);
+  void DoBorder(Node* ABorder, TQMVDocPropBorder& ATarget);
+  // A hex colour or "auto"/nothing (0xFF000000).
+  uint32_t GetColor(Node* ANode, UStringView ALocal) const;
+  void ApplyRPr(Node* AR, TQMVCharRun& ARun);
+
+  // ---- tables (QMVReadDOCXTables.cpp) ----
+  void DoTable(Node* ATbl, TQMVTable& ATable, int ALevel);
+  void DoCells(Node* AContainer, TQMVTable& ATable, TQMVTableRow& ARow, int ALevel);
+  void DoCellProps(Node* ATcPr, TQMVTableCell& ACell, TQMVTable& ATable, TQMVTableRow& ARow);
+  void DoTAPX(Node* ATblPr, TQMVTAPX& ATAPX);
+
+  std::unique_ptr<TDocxManager> FManager;
+  TQMVLogDocEditor* FDoc;
+  TQMVLogDocEditor* FCurrDoc;
+  TStringList FErrors;
+  UString FPrefix = u"w:";  // of the part being read
+  UString FMajorFont, FMinorFont;
+  bool FInFieldCode = false;  // between a field's begin and its separate
+  std::vector<bool> FFieldStack;  // open complex fields: true while in their code
+};
+
+// Reads a DOCX file or stream into ADoc (cleared first by the caller).
+void QMVLoadDocx(TQMVLogDocEditor& ADoc, const UString& AFileName);
+
+}  // namespace qmv

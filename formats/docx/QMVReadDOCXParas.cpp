@@ -1,0 +1,474 @@
+// Block content, paragraphs, runs and their properties.
+#include <charconv>
+#include <cmath>
+#include <string>
+
+#include "document/QMVCharRun.h"
+#include "document/QMVCharRuns.h"
+#include "document/QMVLogEditor.h"
+#include "document/QMVLogPara.h"
+#include "document/QMVLogParas.h"
+#include "document/QMVRevision.h"
+#include "document/QMVTable.h"
+#include "formats/docx/QMVDocxXml.h"
+#include "formats/docx/QMVReadDOCX.h"
+#include "foundation/QMVBorderStyles.h"
+#include "foundation/QMVCharProps.h"
+#include "foundation/QMVDocPropBorder.h"
+#include "foundation/QMVParaProps.h"
+#include "foundation/QMVRevisionData.h"
+#include "foundation/QMVSectionProps.h"
+#include "foundation/QMVShade.h"
+#include "foundation/QMVTabStops.h"
+#include "xml/BndXmlConvert.h"
+
+namespace qmv {
+
+namespace {
+
+// Index of AValue among the schema names, -1 when absent.
+int IndexOf(const UString& AValue, std::initializer_list<const char16_t*> ANames) {
+  int i = 0;
+  for (const char16_t* n : ANames) {
+    if (AValue == n) return i;
+    ++i;
+  }
+  return -1;
+}
+
+int BorderStyleOf(const UString& AValue) {
+  if (AValue.empty()) return -1;
+  for (int i = 0; i < TST_BorderCount; ++i) {
+    const char16_t* n = TST_BorderStr[i];
+    // The table names carry an upper-case first letter.
+    if (AValue.size() == std::char_traits<char16_t>::length(n) && (AValue[0] | 0x20) == (n[0] | 0x20) &&
+        AValue.compare(1, UString::npos, n + 1) == 0)
+      return i;
+  }
+  return -1;
+}
+
+// The markup-compatibility branch to read: the fallback, else the first choice.
+const TBndDOMNode* AlternateBranch(const TBndDOMNode* AAlt) {
+  const TBndDOMNode* choice = nullptr;
+  for (int i = 0; i < AAlt->Count(); ++i) {
+    const UStringView l = DocxLocalName(AAlt->Items(i)->QName());
+    if (l == u"Fallback") return AAlt->Items(i);
+    if (l == u"Choice" && !choice) choice = AAlt->Items(i);
+  }
+  return choice;
+}
+
+bool IsAlternate(const TBndDOMNode* N) { return N->QName() == u"mc:AlternateContent"; }
+
+}  // namespace
+
+uint32_t TQMVReadDOCX::GetColor(Node* ANode, UStringView ALocal) const {
+  const UString v = WAttr(ANode, ALocal);
+  if (v.size() != 6) return 0xFF000000;  // "auto", nothing or no colour
+  const std::string s = ToUtf8(v);
+  uint32_t c = 0;
+  const auto r = std::from_chars(s.data(), s.data() + s.size(), c, 16);
+  return r.ec == std::errc() && r.ptr == s.data() + s.size() ? c : 0xFF000000;
+}
+
+void TQMVReadDOCX::DoBorder(Node* ABorder, TQMVDocPropBorder& ATarget) {
+  const int style = BorderStyleOf(WAttr(ABorder, u"val"));
+  ATarget.Style = style < 0 ? stbSingle : static_cast<TST_Border>(style);
+  if (ATarget.Style == stbNil) return;
+  double sz = WInt(ABorder, u"sz", 0);
+  if (sz < 0.5) sz = 0.5;
+  if (sz > 200) sz = 200;
+  ATarget.Width = sz / 8;
+  ATarget.Color = GetColor(ABorder, u"color");
+  ATarget.Space = WInt(ABorder, u"space", 0);
+}
+
+// ---- block content ----
+
+void TQMVReadDOCX::DoParas(TQMVLogParas& AParas, Node* AContainer, int ALevel) {
+  for (int i = 0; i < AContainer->Count(); ++i) {
+    Node* n = AContainer->Items(i);
+    const UString l = WLocal(n);
+    if (l == u"p") {
+      TQMVLogPara* para = AParas._Add();
+      DoPara(n, AParas, *para);
+    } else if (l == u"tbl") {
+      if (ALevel + 1 >= QMVMaxTableLevel) {
+        // Too deep for the model: the cells' content is kept as paragraphs.
+        FErrors.Add(u"Table nested too deep; its cells are read as paragraphs");
+        for (int r = 0; r < n->Count(); ++r)
+            if (IsW(n->Items(r), u"tr"))
+              for (int c = 0; c < n->Items(r)->Count(); ++c)
+                if (IsW(n->Items(r)->Items(c), u"tc")) DoParas(AParas, n->Items(r)->Items(c), ALevel);
+        continue;
+      }
+      TQMVTable* t = AParas.AddTable();
+      DoTable(n, *t, ALevel + 1);
+    } else if (l == u"sdt") {
+      // Content controls hold paragraphs and tables alike.
+      if (Node* c = WChild(n, u"sdtContent")) DoParas(AParas, c, ALevel);
+    } else if (l == u"customXml" || l == u"ins" || l == u"moveTo" || l == u"del" || l == u"moveFrom") {
+      DoParas(AParas, n, ALevel);
+    } else if (IsAlternate(n)) {
+      if (Node* b = AlternateBranch(n)) DoParas(AParas, b, ALevel);
+    } else if (l == u"sectPr" || l == u"tcPr" || l == u"bookmarkStart" || l == u"bookmarkEnd" ||
+               l == u"commentRangeStart" || l == u"commentRangeEnd" || l == u"permStart" || l == u"permEnd" ||
+               l == u"proofErr" || l == u"moveFromRangeStart" || l == u"moveFromRangeEnd" ||
+               l == u"moveToRangeStart" || l == u"moveToRangeEnd" || l == u"sdtPr" || l == u"sdtEndPr" ||
+               l == u"customXmlPr" || l == u"trPr" || l == u"tblPrEx") {
+      // Markup ranges, and properties read by the owner.
+    } else {
+      Unknown(n);
+    }
+  }
+}
+
+void TQMVReadDOCX::DoPara(Node* AP, TQMVLogParas& AParas, TQMVLogPara& APara) {
+  Node* pPr = WChild(AP, u"pPr");
+  if (pPr) {
+    DoPAPX(pPr, *APara.AddPAPX());
+    if (Node* sect = WChild(pPr, u"sectPr")) {
+      auto sep = std::make_unique<TQMVSEP>(FDoc->SEP(), FDoc->DOP());
+      DoSEP(sect, *sep);
+      const TQMVSEPType type = sep->GetType_();
+      APara.AddSEP(FDoc->SEP(), std::move(sep), type);
+    }
+  }
+  DoPContents(AP, APara, 0);
+  if (APara.Runs().Count() == 0) {
+    TQMVCharRun* r = APara.Runs().Add();
+    // The paragraph mark's properties give an empty paragraph its size.
+    if (Node* rPr = WChild(pPr, u"rPr")) {
+      DoCHPX(rPr, *r->AddCHPX());
+      r->DeleteCHPXIfEmpty();
+    }
+  }
+  (void)AParas;
+}
+
+void TQMVReadDOCX::DoPContents(Node* AContainer, TQMVLogPara& APara, int ADepth) {
+  if (ADepth > 64) return;  // the XML reader's depth limit stops far deeper nesting
+  for (int i = 0; i < AContainer->Count(); ++i) {
+    Node* n = AContainer->Items(i);
+    const UString l = WLocal(n);
+    if (l == u"r") {
+      DoCharRun(n, APara);
+    } else if (l == u"hyperlink" || l == u"fldSimple" || l == u"smartTag" || l == u"customXml" || l == u"dir" ||
+               l == u"bdo") {
+      DoPContents(n, APara, ADepth + 1);
+    } else if (l == u"sdt") {
+      if (Node* c = WChild(n, u"sdtContent")) DoPContents(c, APara, ADepth + 1);
+    } else if (l == u"ins" || l == u"moveTo" || l == u"del" || l == u"moveFrom") {
+      const int before = APara.Runs().Count();
+      DoPContents(n, APara, ADepth + 1);
+      const TQMVRevisionType type = (l == u"ins" || l == u"moveTo") ? artInsert : artDelete;
+      TDateTime date = 0;
+      XmlTryStrToDateTime(WAttr(n, u"date"), date);
+      for (int k = before; k < APara.Runs().Count(); ++k) {
+        TQMVCharRun* r = APara.Runs().GetItems(k);
+        if (r->Revision()) continue;  // an inner change wins
+        std::unique_ptr<TQMVRevisionData> rev = FDoc->Revision().Add(WAttr(n, u"author"), type);
+        rev->SetDate(date);
+        r->AddRevision(std::move(rev));
+      }
+    } else if (IsAlternate(n)) {
+      if (Node* b = AlternateBranch(n)) DoPContents(b, APara, ADepth + 1);
+    } else if (l == u"pPr" || l == u"bookmarkStart" || l == u"bookmarkEnd" || l == u"commentRangeStart" ||
+               l == u"commentRangeEnd" || l == u"permStart" || l == u"permEnd" || l == u"proofErr" ||
+               l == u"moveFromRangeStart" || l == u"moveFromRangeEnd" || l == u"moveToRangeStart" ||
+               l == u"moveToRangeEnd" || l == u"sdtPr" || l == u"sdtEndPr" || l == u"customXmlPr" ||
+               l == u"smartTagPr" || l == u"rPr" || l == u"fldData" ||
+               l == u"customXmlInsRangeStart" || l == u"customXmlInsRangeEnd" ||
+               l == u"customXmlDelRangeStart" || l == u"customXmlDelRangeEnd") {
+      // Range markup and properties: read with their owners.
+    } else if (n->QName() == u"m:oMath" || n->QName() == u"m:oMathPara") {
+      // Formulas are not part of the model.
+    } else {
+      Unknown(n);
+    }
+  }
+}
+
+void TQMVReadDOCX::ApplyRPr(Node* AR, TQMVCharRun& ARun) {
+  if (Node* rPr = WChild(AR, u"rPr")) {
+    DoCHPX(rPr, *ARun.AddCHPX());
+    ARun.DeleteCHPXIfEmpty();
+  }
+}
+
+void TQMVReadDOCX::DoCharRun(Node* AR, TQMVLogPara& APara) {
+  TQMVCharRuns& runs = APara.Runs();
+  bool made = false;
+  auto text = [&](const UString& s) {
+    if (FInFieldCode) return;  // a field's code is not text
+    TQMVCharRun* run = runs.Add();
+    run->SetText(s);
+    ApplyRPr(AR, *run);
+    made = true;
+  };
+  // The run's children in order; AlternateContent branches inline.
+  std::vector<std::pair<Node*, int>> stack;
+  stack.push_back({AR, 0});
+  while (!stack.empty()) {
+    auto& [parent, idx] = stack.back();
+    if (idx >= parent->Count()) {
+      stack.pop_back();
+      continue;
+    }
+    Node* n = parent->Items(idx++);
+    if (IsAlternate(n)) {
+      if (Node* b = AlternateBranch(n)) stack.push_back({b, 0});
+      continue;
+    }
+    const UString l = WLocal(n);
+    if (l == u"t" || l == u"delText") {
+      if (!n->Content().empty()) text(n->Content());
+    } else if (l == u"tab" || l == u"ptab") {
+      if (FInFieldCode) continue;
+      TQMVCharRun* run = runs.AddTab();
+      ApplyRPr(AR, *run);
+      made = true;
+    } else if (l == u"br" || l == u"cr") {
+      if (FInFieldCode) continue;
+      const UString type = WAttr(n, u"type");
+      TQMVCharRun* run = runs.AddBreak(type == u"page" ? acrbtPageBreak
+                                       : type == u"column" ? acrbtColumn
+                                                           : acrbtLineBreak);
+      ApplyRPr(AR, *run);
+      made = true;
+    } else if (l == u"noBreakHyphen") {
+      text(u"\u2011");
+    } else if (l == u"softHyphen") {
+      text(u"\u00AD");
+    } else if (l == u"sym") {
+      const std::string s = ToUtf8(WAttr(n, u"char"));
+      uint32_t code = 0;
+      const auto r = std::from_chars(s.data(), s.data() + s.size(), code, 16);
+      if (r.ec == std::errc() && code > 0 && code < 0xFFFF) {
+        if (FInFieldCode) continue;
+        TQMVCharRun* run = runs.Add();
+        run->SetText(UString(1, static_cast<char16_t>(code)));
+        ApplyRPr(AR, *run);
+        const UString font = WAttr(n, u"font");
+        if (!font.empty()) run->AddCHPX()->SetFontName(font);
+        made = true;
+      }
+    } else if (l == u"fldChar") {
+      const UString type = WAttr(n, u"fldCharType");
+      if (type == u"begin") {
+        FFieldStack.push_back(true);
+      } else if (type == u"separate") {
+        if (!FFieldStack.empty()) FFieldStack.back() = false;
+      } else if (type == u"end") {
+        if (!FFieldStack.empty()) FFieldStack.pop_back();
+      }
+      FInFieldCode = false;
+      for (bool code : FFieldStack) FInFieldCode = FInFieldCode || code;
+      made = true;  // the field's marks stand for the run
+    } else if (l == u"rPr" || l == u"instrText" || l == u"delInstrText" || l == u"lastRenderedPageBreak" ||
+               l == u"footnoteRef" || l == u"endnoteRef" || l == u"separator" || l == u"continuationSeparator" ||
+               l == u"annotationRef" || l == u"commentReference" || l == u"footnoteReference" ||
+               l == u"endnoteReference" || l == u"drawing" || l == u"pict" || l == u"object" ||
+               l == u"dayShort" || l == u"monthShort" || l == u"yearShort" || l == u"dayLong" ||
+               l == u"monthLong" || l == u"yearLong" || l == u"pgNum" || l == u"ruby" || l == u"contentPart") {
+      // Notes, pictures and field codes are read by their own converters.
+      if (l == u"ruby") {
+        if (Node* base = WChild(n, u"rubyBase")) stack.push_back({base, 0});
+      }
+    } else if (l == u"r") {
+      stack.push_back({n, 0});  // a run inside a ruby base
+    } else {
+      Unknown(n);
+    }
+  }
+  if (!made && !FInFieldCode) {
+    // A run of a drawing or shape alone leaves an empty text run with its properties.
+    TQMVCharRun* run = runs.Add();
+    ApplyRPr(AR, *run);
+  }
+}
+
+// ---- properties ----
+
+void TQMVReadDOCX::DoCHPX(Node* ARPr, TQMVCHPX& ACHPX) {
+  ACHPX.Clear();
+  for (int i = 0; i < ARPr->Count(); ++i) {
+    Node* n = ARPr->Items(i);
+    const UString l = WLocal(n);
+    if (l.empty()) continue;
+    if (l == u"rFonts") {
+      UString name = WAttr(n, u"hAnsi");
+      if (name.empty()) name = WAttr(n, u"ascii");
+      if (name.empty() && WAttr(n, u"cs").empty()) {
+        auto theme = [&](const UString& t) -> UString {
+          if (t == u"majorAscii" || t == u"majorHAnsi") return FMajorFont;
+          if (t == u"minorAscii" || t == u"minorHAnsi") return FMinorFont;
+          return UString();
+        };
+        name = theme(WAttr(n, u"hAnsiTheme"));
+        if (name.empty()) name = theme(WAttr(n, u"asciiTheme"));
+      }
+      if (name.empty()) name = WAttr(n, u"cs");
+      if (!name.empty()) ACHPX.SetFontName(name);
+      if (!WAttr(n, u"ascii").empty()) ACHPX.SetAscii(WAttr(n, u"ascii"));
+      if (!WAttr(n, u"hAnsi").empty()) ACHPX.SethAnsi(WAttr(n, u"hAnsi"));
+      if (!WAttr(n, u"eastAsia").empty()) ACHPX.SetEastAsia(WAttr(n, u"eastAsia"));
+    } else if (l == u"sz") {
+      const int v = WInt(n, u"val", 0);
+      if (v > 0 && v <= 3276) ACHPX.SetSize(v / 2.0);
+    } else if (l == u"b") {
+      ACHPX.SetBold(WOn(n));
+    } else if (l == u"i") {
+      ACHPX.SetItalic(WOn(n));
+    } else if (l == u"strike" || l == u"dstrike") {
+      ACHPX.SetStrikeThrough(WOn(n));
+    } else if (l == u"u") {
+      const int u = IndexOf(WAttr(n, u"val"), {u"none", u"single", u"words", u"double", u"thick", u"dotted",
+                                               u"dottedHeavy", u"dash", u"dashedHeavy", u"dashLong",
+                                               u"dashLongHeavy", u"dotDash", u"dashDotHeavy", u"dotDotDash",
+                                               u"dashDotDotHeavy", u"wave", u"wavyHeavy", u"wavyDouble"});
+      ACHPX.SetUnderline(static_cast<TQMVChpUnderline>(u < 0 ? qmcuSingle : u));
+      if (HasWAttr(n, u"color")) ACHPX.SetUnderlineColor(GetColor(n, u"color"));
+    } else if (l == u"vanish") {
+      ACHPX.SetHidden(WOn(n));
+    } else if (l == u"shadow") {
+      ACHPX.SetShadow(WOn(n));
+    } else if (l == u"outline") {
+      ACHPX.SetOutline(WOn(n));
+    } else if (l == u"emboss") {
+      ACHPX.SetEmboss(WOn(n));
+    } else if (l == u"imprint") {
+      ACHPX.SetEngrave(WOn(n));
+    } else if (l == u"smallCaps") {
+      ACHPX.SetSmallCaps(WOn(n));
+    } else if (l == u"caps") {
+      ACHPX.SetAllCaps(WOn(n));
+    } else if (l == u"color") {
+      // "auto" is the automatic colour, not a value.
+      ACHPX.SetColor(GetColor(n, u"val"));
+    } else if (l == u"shd") {
+      const uint32_t fill = GetColor(n, u"fill");
+      if (fill != 0xFF000000) ACHPX.SetFillColor(fill);
+    } else if (l == u"highlight") {
+      const int h = IndexOf(WAttr(n, u"val"), {u"black", u"blue", u"cyan", u"green", u"magenta", u"red", u"yellow",
+                                               u"white", u"darkBlue", u"darkCyan", u"darkGreen", u"darkMagenta",
+                                               u"darkRed", u"darkYellow", u"darkGray", u"lightGray", u"none"});
+      if (h >= 0) ACHPX.SetHighlightColor(static_cast<TQMVHighlighColor>(h));
+    } else if (l == u"bdr") {
+      DoBorder(n, *ACHPX.AddBorder());
+    } else if (l == u"vertAlign") {
+      const UString v = WAttr(n, u"val");
+      if (v == u"superscript") ACHPX.SetSubSuperscript(qmcssSuperscript);
+      else if (v == u"subscript") ACHPX.SetSubSuperscript(qmcssSubscript);
+    } else if (l == u"rtl") {
+      ACHPX.SetRTL(WOn(n));
+    }
+  }
+}
+
+void TQMVReadDOCX::DoPAPX(Node* APPr, TQMVPAPX& APAPX) {
+  for (int i = 0; i < APPr->Count(); ++i) {
+    Node* n = APPr->Items(i);
+    const UString l = WLocal(n);
+    if (l.empty()) continue;
+    if (l == u"ind") {
+      // Only the attributes the file gives: the rest reads through the style chain.
+      auto ind = [&](UStringView a, UStringView alt, void (TQMVPAPX::*set)(double)) {
+        if (HasWAttr(n, a)) (APAPX.*set)(WInt(n, a, 0) / 20.0);
+        else if (HasWAttr(n, alt)) (APAPX.*set)(WInt(n, alt, 0) / 20.0);
+      };
+      ind(u"left", u"start", &TQMVPAPX::SetIndentLeft);
+      ind(u"right", u"end", &TQMVPAPX::SetIndentRight);
+      ind(u"firstLine", u"firstLine", &TQMVPAPX::SetIndentFirstLine);
+      ind(u"hanging", u"hanging", &TQMVPAPX::SetIndentHanging);
+    } else if (l == u"shd") {
+      const UString val = WAttr(n, u"val");
+      const uint32_t fill = GetColor(n, u"fill");
+      if (fill != 0xFF000000 && (val == u"clear" || val.empty())) {
+        APAPX.SetColor(fill);
+      } else if (val != u"clear" && !val.empty() && val != u"nil") {
+        TQMVPAPXShade* s = APAPX.AddShade();
+        const int pat = IndexOf(val, {u"nil", u"clear", u"solid", u"horzStripe", u"vertStripe", u"reverseDiagStripe",
+                                      u"diagStripe", u"horzCross", u"diagCross", u"thinHorzStripe",
+                                      u"thinVertStripe", u"thinReverseDiagStripe", u"thinDiagStripe",
+                                      u"thinHorzCross", u"thinDiagCross", u"pct5", u"pct10", u"pct12", u"pct15",
+                                      u"pct20", u"pct25", u"pct30", u"pct35", u"pct37", u"pct40", u"pct45",
+                                      u"pct50", u"pct55", u"pct60", u"pct62", u"pct65", u"pct70", u"pct75",
+                                      u"pct80", u"pct85", u"pct87", u"pct90", u"pct95"});
+        s->Pattern = pat < 0 ? 0 : pat;
+        s->Color.Color = GetColor(n, u"color");
+        s->Fill.Color = fill;
+      }
+    } else if (l == u"pBdr") {
+      auto side = [&](UStringView a, UStringView alt, TQMVDocPropBorder* (TQMVPAPX::*add)()) {
+        Node* b = WChild(n, a);
+        if (!b) b = WChild(n, alt);
+        if (b) DoBorder(b, *(APAPX.*add)());
+      };
+      side(u"left", u"start", &TQMVPAPX::AddBorderLeft);
+      side(u"top", u"top", &TQMVPAPX::AddBorderTop);
+      side(u"right", u"end", &TQMVPAPX::AddBorderRight);
+      side(u"bottom", u"bottom", &TQMVPAPX::AddBorderBottom);
+    } else if (l == u"spacing") {
+      // Twips up to the schema's 31680 (1584 pt); larger values are not spacing.
+      if (HasWAttr(n, u"before")) {
+        const int v = WInt(n, u"before", 0);
+        if (v >= 0 && v <= 31680) APAPX.SetSpaceBefore(v / 20.0);
+      }
+      if (HasWAttr(n, u"after")) {
+        const int v = WInt(n, u"after", 0);
+        if (v >= 0 && v <= 31680) APAPX.SetSpaceAfter(v / 20.0);
+      }
+      if (HasWAttr(n, u"line")) {
+        const int v = WInt(n, u"line", 0);
+        const UString rule = WAttr(n, u"lineRule");
+        if (rule == u"exact" || rule == u"atLeast") {
+          // Exact and at-least spacing are lengths in twips.
+          if (v > 0 && v <= 31680) {
+            APAPX.SetLineSpacing(v / 20.0);
+            APAPX.SetLineSpacingType(rule == u"exact" ? aplstExactly : aplstAtLeast);
+          }
+        } else if (v > 0 && v <= 31680) {
+          APAPX.SetLineSpacing(v / 240.0);
+          APAPX.SetLineSpacingType(aplstMultiple);
+        }
+      }
+    } else if (l == u"contextualSpacing") {
+      if (WOn(n)) APAPX.SetContextualSpacing(true);
+    } else if (l == u"jc") {
+      const UString v = WAttr(n, u"val");
+      if (v == u"left" || v == u"start") APAPX.SetAlignment(qmptaLeft);
+      else if (v == u"center") APAPX.SetAlignment(qmptaCenter);
+      else if (v == u"right" || v == u"end") APAPX.SetAlignment(qmptaRight);
+      else if (v == u"both" || v == u"distribute") APAPX.SetAlignment(qmptaJustify);
+    } else if (l == u"outlineLvl") {
+      const int v = WInt(n, u"val", -1);
+      if (v >= 0 && v <= 9) APAPX.SetOutlineLevel(v);
+    } else if (l == u"keepNext") {
+      if (WOn(n)) APAPX.SetKeepNext(true);
+    } else if (l == u"bidi") {
+      APAPX.RTL = WOn(n);
+    } else if (l == u"tabs") {
+      TQMVTabStops* tabs = APAPX.AddTabStops(FDoc->DOP());
+      for (int t = 0; t < n->Count(); ++t) {
+        Node* tab = n->Items(t);
+        if (!IsW(tab, u"tab")) continue;
+        const UString val = WAttr(tab, u"val");
+        if (val == u"clear") continue;
+        TQMVTabStopAlignment a = atsaLeft;
+        if (val == u"center") a = atsaCenter;
+        else if (val == u"right" || val == u"end") a = atsaRight;
+        else if (val == u"decimal") a = atsaDecimal;
+        else if (val == u"num") a = atsaNum;
+        const int ld = IndexOf(WAttr(tab, u"leader"), {u"none", u"dot", u"hyphen", u"underscore", u"heavy",
+                                                       u"middleDot"});
+        tabs->Add(WInt(tab, u"pos", 0) / 20.0, a, static_cast<TQMVTabStopLeader>(ld < 0 ? 0 : ld));
+      }
+    } else if (l == u"rPr") {
+      DoCHPX(n, *APAPX.AddCHPX(&FDoc->MasterCHP()));
+    }
+  }
+}
+
+}  // namespace qmv

@@ -1,0 +1,186 @@
+#include "tests/formats/docx/DocxTestSupport.h"
+
+#include <cstdio>
+
+#include "document/QMVCharRun.h"
+#include "document/QMVLogPara.h"
+#include "document/QMVLogParas.h"
+#include "document/QMVTable.h"
+#include "foundation/QMVCharProps.h"
+#include "foundation/QMVParaProps.h"
+#include "foundation/QMVSectionProps.h"
+#include "foundation/QMVTableProps.h"
+#include "xml/OPC_DOCX.h"
+
+namespace docxtest {
+
+using namespace qmv;
+
+std::string Document(const std::string& ABody) {
+  return "<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?>\n<w:document xmlns:w=\"" + kW +
+         "\" xmlns:r=\"" + kR + "\"><w:body>" + ABody + "</w:body></w:document>";
+}
+
+namespace {
+
+void Replace(std::string& s, const std::string& from, const std::string& to) {
+  for (size_t at = s.find(from); at != std::string::npos; at = s.find(from, at + to.size())) s.replace(at, from.size(), to);
+}
+
+std::string Num(double v) {
+  char buf[32];
+  std::snprintf(buf, sizeof buf, "%g", v);
+  return buf;
+}
+
+std::string Hex(uint32_t v) {
+  char buf[16];
+  std::snprintf(buf, sizeof buf, "%06X", v);
+  return buf;
+}
+
+std::string Chpx(const TQMVCHPX* c) {
+  if (!c) return "";
+  std::string s;
+  auto has = [&](TQMVChpId id) { return c->Find(id) >= 0; };
+  if (has(qmciBold)) s += c->GetBold() ? " b" : " b0";
+  if (has(qmciItalic)) s += c->GetItalic() ? " i" : " i0";
+  if (has(qmciStrikeThrough)) s += " strike";
+  if (has(qmciUnderline)) s += " u=" + std::to_string(int(c->GetUnderline()));
+  if (has(qmciSize)) s += " sz=" + Num(c->GetSize());
+  if (has(qmciFontName)) s += " font=" + ToUtf8(c->GetAsString(qmciFontName));
+  if (has(qmciColor)) s += " color=" + Hex(c->GetColor());
+  if (has(qmciFillColor)) s += " fill=" + Hex(c->GetFillColor());
+  if (has(qmciSubSuperscript)) s += " vert=" + std::to_string(int(c->GetSubSuperscript()));
+  if (has(qmciSmallCaps)) s += " smallcaps";
+  if (has(qmciAllCaps)) s += " caps";
+  if (has(qmciHidden)) s += " hidden";
+  if (has(qmciHighlightColor)) s += " hl=" + std::to_string(int(c->GetHighlightColor()));
+  if (has(qmciBorder)) s += " border";
+  return s;
+}
+
+std::string Papx(const TQMVPAPX* p) {
+  if (!p) return "";
+  std::string s;
+  auto has = [&](TQMVPapId id) { return p->Has(id); };
+  if (has(qmpiAlignment)) s += " align=" + std::to_string(int(p->GetAlignment()));
+  if (has(qmpiIndentLeft)) s += " left=" + Num(p->GetIndentLeft());
+  if (has(qmpiIndentRight)) s += " right=" + Num(p->GetIndentRight());
+  if (has(qmpiIndentFirstLine)) s += " first=" + Num(p->GetIndentFirstLine());
+  if (has(qmpiIndentHanging)) s += " hanging=" + Num(p->GetIndentHanging());
+  if (has(qmpiSpaceBefore)) s += " before=" + Num(p->GetSpaceBefore());
+  if (has(qmpiSpaceAfter)) s += " after=" + Num(p->GetSpaceAfter());
+  if (has(qmpiLineSpacing)) s += " line=" + Num(p->GetLineSpacing());
+  if (has(qmpiLineSpacingType)) s += " rule=" + std::to_string(int(p->GetLineSpacingType()));
+  if (has(qmpiColor)) s += " shd=" + Hex(p->GetColor());
+  if (has(qmpiKeepNext)) s += " keepnext";
+  if (has(qmpiOutlineLevel)) s += " outline=" + std::to_string(p->GetOutlineLevel());
+  if (has(qmpiBorderTop)) s += " btop=" + Num(p->GetBorderTop()->Width);
+  if (has(qmpiTabStops)) s += " tabs=" + std::to_string(p->GetTabStops()->Count());
+  if (p->RTL) s += " rtl";
+  if (p->GetCHPX()) s += " mark{" + Chpx(p->GetCHPX()) + " }";
+  return s;
+}
+
+std::string Sep(const TQMVSEP& s) {
+  return "section " + Num(s.GetPageWidth()) + "x" + Num(s.GetPageHeight()) + " marg " + Num(s.GetMargLeft()) + "," +
+         Num(s.GetMargTop()) + "," + Num(s.GetMargRight()) + "," + Num(s.GetMargBottom()) + " hf " +
+         Num(s.GetMargHeader()) + "," + Num(s.GetMargFooter()) + " cols " + std::to_string(s.GetCols().Count()) +
+         " type " + std::to_string(int(s.GetType_())) + (s.GetTitlePg() ? " titlepg" : "") +
+         (s.GetBiDi() ? " bidi" : "") + "\n";
+}
+
+}  // namespace
+
+std::string DumpParas(const TQMVLogParas& AParas, int AIndent) {
+  const std::string pad(static_cast<size_t>(AIndent) * 2, ' ');
+  std::string out;
+  for (int i = 0; i < AParas.Count(); ++i) {
+    if (AParas.IsPara(i)) {
+      const TQMVLogPara* p = AParas.GetParas(i);
+      out += pad + "p" + Papx(p->PAPX()) + "\n";
+      for (int r = 0; r < p->Count(); ++r) {
+        const TQMVCharRun* run = p->GetItems(r);
+        std::string kind = run->Type_() == acrtTab ? "tab" : run->Type_() == acrtBreak ? "break" : "";
+        out += pad + "  " + (kind.empty() ? "\"" + ToUtf8(run->Text()) + "\"" : kind) + Chpx(run->CHPX()) +
+               (run->Revision() ? " rev" : "") + "\n";
+      }
+      if (p->SEP()) out += pad + "  " + Sep(*p->SEP());
+    } else {
+      const TQMVTable* t = static_cast<const TQMVTable*>(AParas.GetItems(i));
+      const TQMVTAPX& tp = t->TAPX();
+      out += pad + "table w=" + Num(tp.GetWidth()) + " type=" + std::to_string(int(tp.GetWidthType())) + "\n";
+      for (int r = 0; r < t->Count(); ++r) {
+        const TQMVTableRow* row = t->GetRows(r);
+        out += pad + "  row h=" + Num(row->AHeight()) + "\n";
+        for (int c = 0; c < row->Count(); ++c) {
+          const TQMVTableCell* cell = row->Cells(c);
+          const TQMVTableCellProps& cp = cell->Props();
+          out += pad + "    cell w=" + Num(cp.GetWidth()) + " type=" + std::to_string(int(cp.GetWidthType())) +
+                 (cell->GridSpan() ? " span=" + std::to_string(cell->GridSpan()) : "") +
+                 (cell->MergedRoot() ? " root" : "") + (cell->Merged() ? " merged" : "") +
+                 (cell->MergedLast() ? " last" : "") + "\n";
+          out += DumpParas(cell->Paras(), AIndent + 3);
+        }
+      }
+    }
+  }
+  return out;
+}
+
+std::string Dump(const TQMVLogDocEditor& ADoc) {
+  std::string out = Sep(*ADoc.SEP());
+  out += DumpParas(ADoc.Paras());
+  auto hf = [&](const char* name, TQMVHeadersFooters* h) {
+    if (!h) return;
+    if (h->Default_()) out += std::string(name) + " default\n" + DumpParas(h->Default_()->Paras(), 1);
+    if (h->First()) out += std::string(name) + " first\n" + DumpParas(h->First()->Paras(), 1);
+    if (h->Even()) out += std::string(name) + " even\n" + DumpParas(h->Even()->Paras(), 1);
+  };
+  hf("header", ADoc.Headers());
+  hf("footer", ADoc.Footers());
+  return out;
+}
+
+std::string Build(const TPackage& APackage) {
+  TMemoryStream out;
+  TOPC_DOCX opc;
+  opc.OpenWrite(out);
+  TOPCItem* doc = opc.CreateDocument();
+  std::string body = APackage.Document;
+  for (const auto& [n, xml] : APackage.Headers) {
+    TOPCItem* h = opc.CreateHeader(n);
+    Replace(body, "{H" + std::to_string(n) + "}", ToUtf8(h->GetId()));
+    TMemoryStream s(xml);
+    opc.ItemWrite(h, s);
+    opc.ItemClose(h);
+  }
+  for (const auto& [n, xml] : APackage.Footers) {
+    TOPCItem* f = opc.CreateFooter(n);
+    Replace(body, "{F" + std::to_string(n) + "}", ToUtf8(f->GetId()));
+    TMemoryStream s(xml);
+    opc.ItemWrite(f, s);
+    opc.ItemClose(f);
+  }
+  for (const auto& [name, target] : APackage.Images) {
+    TOPCItem* i = opc.ItemCreateExternal(doc, OPCRelType(u"image"), U8(target));
+    Replace(body, "{I:" + name + "}", ToUtf8(i->GetId()));
+  }
+  if (!APackage.Settings.empty()) {
+    TMemoryStream s(APackage.Settings);
+    opc.AddSettings(s);
+  }
+  TMemoryStream d(body);
+  opc.ItemWrite(doc, d);
+  opc.Close();
+  return out.Bytes();
+}
+
+std::string BuildBody(const std::string& ABody) {
+  TPackage p;
+  p.Document = Document(ABody);
+  return Build(p);
+}
+
+}  // namespace docxtest

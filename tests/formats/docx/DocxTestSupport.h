@@ -1,0 +1,37 @@
+#pragma once
+// Small DOCX packages built in memory for the reader tests, and a text dump
+// of the model that the golden tests compare.
+#include <map>
+#include <string>
+
+#include "document/QMVLogEditor.h"
+#include "platform/QMVStream.h"
+
+namespace docxtest {
+
+inline const std::string kW = "http://schemas.openxmlformats.org/wordprocessingml/2006/main";
+inline const std::string kR = "http://schemas.openxmlformats.org/officeDocument/2006/relationships";
+
+// A w:document around BODY (the content of w:body).
+std::string Document(const std::string& ABody);
+
+struct TPackage {
+  std::string Document;                        // the main part
+  std::string Settings;                        // empty: none
+  std::map<int, std::string> Headers;          // number -> part (rId "rIdH<n>")
+  std::map<int, std::string> Footers;          // number -> part (rId "rIdF<n>")
+  std::map<std::string, std::string> Images;   // rId -> target; "file://..." external
+};
+
+// The package as DOCX bytes.
+std::string Build(const TPackage& APackage);
+// A package of the document alone.
+std::string BuildBody(const std::string& ABody);
+
+// The body, headers and footers of a document as text lines: sections,
+// paragraphs with their own properties, runs with text and properties,
+// tables with rows and cells, nested by indentation.
+std::string Dump(const qmv::TQMVLogDocEditor& ADoc);
+std::string DumpParas(const qmv::TQMVLogParas& AParas, int AIndent = 0);
+
+}  // namespace docxtest

@@ -1,0 +1,185 @@
+// The DOCX reader on small packages: the model it builds, as a dump compared
+// with the expected text (sections, paragraph and character formatting,
+// tables), and the faults of earlier readings, each with its fixture.
+#include <gtest/gtest.h>
+
+#include "document/QMVLogParas.h"
+#include "foundation/QMVDocSettings.h"
+#include "foundation/QMVErrors.h"
+#include "foundation/QMVPlatformLinux.h"
+#include "formats/docx/QMVReadDOCX.h"
+#include "tests/formats/docx/DocxTestSupport.h"
+
+using namespace qmv;
+using docxtest::BuildBody;
+
+namespace {
+
+struct Loaded {
+  TQMVErrorManager errors;
+  TQMVLogDocEditor doc{aldtMain, &errors, nullptr};
+  TStringList problems;
+  explicit Loaded(const std::string& bytes) {
+    TMemoryStream s(bytes);
+    TQMVReadDOCX r(&doc);
+    r.LoadFromStream(s);
+    for (int i = 0; i < r.Errors().Count(); ++i) problems.Add(r.Errors()[i]);
+  }
+  std::string Body() const { return docxtest::DumpParas(doc.Paras()); }
+};
+
+std::string P(const std::string& props, const std::string& runs) {
+  return "<w:p>" + (props.empty() ? "" : "<w:pPr>" + props + "</w:pPr>") + runs + "</w:p>";
+}
+std::string R(const std::string& text, const std::string& props = "") {
+  return "<w:r>" + (props.empty() ? "" : "<w:rPr>" + props + "</w:rPr>") + "<w:t xml:space=\"preserve\">" + text +
+         "</w:t></w:r>";
+}
+
+}  // namespace
+
+TEST(DocxReader, ParagraphAndCharacterFormatting) {
+  struct Case {
+    const char* name;
+    std::string body;
+    std::string expected;
+  };
+  const Case cases[] = {
+      {"exact and at-least line spacing are twips",
+       P("<w:spacing w:line=\"360\" w:lineRule=\"exact\"/>", R("a")) +
+           P("<w:spacing w:line=\"300\" w:lineRule=\"atLeast\"/>", R("b")) +
+           P("<w:spacing w:line=\"360\" w:lineRule=\"auto\"/>", R("c")),
+       "p line=18 rule=4\n  \"a\"\np line=15 rule=3\n  \"b\"\np line=1.5 rule=5\n  \"c\"\n"},
+      {"spacing of 50 pt and more is kept",
+       P("<w:spacing w:before=\"1200\" w:after=\"999\"/>", R("a")), "p before=60 after=49.95\n  \"a\"\n"},
+      {"a missing w:ind attribute stays unset",
+       P("<w:ind w:left=\"720\"/>", R("a")) + P("<w:ind w:hanging=\"360\" w:start=\"1440\"/>", R("b")),
+       "p left=36\n  \"a\"\np left=72 hanging=18\n  \"b\"\n"},
+      {"auto colour is the automatic colour",
+       P("", R("a", "<w:color w:val=\"auto\"/>") + R("b", "<w:color w:val=\"FF0000\"/><w:b/><w:i w:val=\"0\"/>")),
+       "p\n  \"a\" color=FF000000\n  \"b\" b i0 color=FF0000\n"},
+      {"alignment, borders, tabs and the mark's properties",
+       P("<w:jc w:val=\"both\"/><w:pBdr><w:top w:val=\"single\" w:sz=\"0\"/></w:pBdr><w:tabs><w:tab w:val=\"clear\" "
+         "w:pos=\"100\"/><w:tab w:val=\"right\" w:pos=\"9000\" w:leader=\"dot\"/></w:tabs><w:rPr><w:sz "
+         "w:val=\"28\"/></w:rPr>",
+         R("a", "<w:sz w:val=\"21\"/><w:vertAlign w:val=\"superscript\"/><w:u w:val=\"double\"/>")),
+       "p align=3 btop=0.0625 tabs=1 mark{ sz=14 }\n  \"a\" u=3 sz=10.5 vert=2\n"},
+      {"tabs, breaks and symbols of one run in order",
+       P("", "<w:r><w:t>a</w:t><w:tab/><w:t>b</w:t><w:br/><w:br w:type=\"page\"/><w:sym w:font=\"Symbol\" "
+             "w:char=\"F0B7\"/></w:r>"),
+       "p\n  \"a\"\n  tab\n  \"b\"\n  break\n  break\n  \"\xEF\x82\xB7\" font=Symbol\n"},
+      {"right-to-left paragraphs keep their order and flag",
+       P("<w:bidi/>", R("first ") + R("second")), "p rtl\n  \"first second\"\n"},
+      {"a field shows its result, not its code",
+       P("", "<w:r><w:fldChar w:fldCharType=\"begin\"/></w:r><w:r><w:instrText> PAGE </w:instrText></w:r>"
+             "<w:r><w:fldChar w:fldCharType=\"separate\"/></w:r>" + R("7") +
+                 "<w:r><w:fldChar w:fldCharType=\"end\"/></w:r>" + R(" pages")),
+       "p\n  \"7 pages\"\n"},
+      {"tracked insertions and deletions keep their text",
+       P("", "<w:ins w:id=\"1\" w:author=\"A\">" + R("new") + "</w:ins><w:del w:id=\"2\" w:author=\"A\"><w:r>"
+             "<w:delText>old</w:delText></w:r></w:del>"),
+       "p\n  \"new\" rev\n  \"old\" rev\n"},
+  };
+  for (const Case& c : cases) {
+    Loaded l(BuildBody(c.body));
+    EXPECT_EQ(l.Body(), c.expected) << c.name;
+  }
+}
+
+TEST(DocxReader, Tables) {
+  const std::string cell = "<w:tc><w:tcPr><w:tcW w:w=\"2500\" w:type=\"pct\"/></w:tcPr>" + P("", R("x")) + "</w:tc>";
+  const std::string body =
+      "<w:tbl><w:tblPr><w:tblW w:w=\"5000\" w:type=\"pct\"/></w:tblPr><w:tblGrid><w:gridCol w:w=\"100\"/></w:tblGrid>"
+      "<w:tr><w:trPr><w:trHeight w:val=\"400\"/></w:trPr>" + cell +
+      "<w:tc><w:tcPr><w:gridSpan w:val=\"2\"/><w:vMerge w:val=\"restart\"/></w:tcPr>" + P("", R("y")) + "</w:tc></w:tr>"
+      "<w:tr><w:tc><w:tcPr><w:tcW w:w=\"1440\" w:type=\"dxa\"/></w:tcPr><w:tbl><w:tr><w:tc>" + P("", R("in")) +
+      "</w:tc></w:tr></w:tbl></w:tc><w:tc><w:tcPr><w:vMerge/></w:tcPr><w:p/></w:tc></w:tr></w:tbl>" + P("", R("after"));
+  Loaded l(BuildBody(body));
+  EXPECT_EQ(l.Body(),
+            "table w=1 type=2\n"
+            "  row h=20\n"
+            "    cell w=0.5 type=2\n      p\n        \"x\"\n"
+            "    cell w=100 type=0 span=2 root\n      p\n        \"y\"\n"
+            "  row h=0\n"
+            "    cell w=72 type=3\n"
+            "      table w=0 type=1\n        row h=0\n          cell w=100 type=0\n            p\n              \"in\"\n"
+            "      p\n        \"\"\n"
+            "    cell w=100 type=0 merged last\n      p\n        \"\"\n"
+            "p\n  \"after\"\n");
+}
+
+TEST(DocxReader, TablesInsideContentControlsAreRead) {
+  const std::string body = "<w:sdt><w:sdtPr/><w:sdtContent>" + P("", R("before")) +
+                           "<w:tbl><w:tr><w:tc>" + P("", R("cell")) + "</w:tc></w:tr></w:tbl></w:sdtContent></w:sdt>";
+  Loaded l(BuildBody(body));
+  EXPECT_EQ(l.doc.Paras().Count(), 2);
+  EXPECT_EQ(ToUtf8(l.doc.PlainText()).find("cell") != std::string::npos, true) << ToUtf8(l.doc.PlainText());
+}
+
+TEST(DocxReader, SectionsHeadersAndFooters) {
+  docxtest::TPackage pkg;
+  const std::string hdr = "<w:hdr xmlns:w=\"" + docxtest::kW + "\">";
+  pkg.Headers[1] = hdr + P("", R("default head")) + "</w:hdr>";
+  pkg.Headers[2] = hdr + P("", R("first head")) + "</w:hdr>";
+  pkg.Headers[3] = hdr + "<w:p/></w:hdr>";  // nothing in it: not attached
+  pkg.Footers[1] = "<w:ftr xmlns:w=\"" + docxtest::kW + "\">" + P("", R("foot")) + "</w:ftr>";
+  pkg.Settings = "<w:settings xmlns:w=\"" + docxtest::kW + "\"><w:evenAndOddHeaders/></w:settings>";
+  pkg.Document = docxtest::Document(
+      P("<w:sectPr><w:type w:val=\"continuous\"/><w:pgSz w:w=\"16838\" w:h=\"11906\" w:orient=\"landscape\"/>"
+        "<w:cols w:num=\"2\" w:space=\"720\"/></w:sectPr>",
+        R("one")) +
+      P("", R("two")) +
+      "<w:sectPr><w:headerReference w:type=\"default\" r:id=\"{H1}\"/><w:headerReference w:type=\"first\" "
+      "r:id=\"{H2}\"/><w:headerReference w:type=\"even\" r:id=\"{H3}\"/><w:footerReference w:type=\"default\" "
+      "r:id=\"{F1}\"/><w:headerReference w:type=\"default\" r:id=\"rId404\"/><w:pgSz w:w=\"12240\" w:h=\"15840\"/>"
+      "<w:pgMar w:top=\"1440\" w:right=\"1800\" w:bottom=\"1440\" w:left=\"1800\" w:header=\"720\" w:footer=\"720\" "
+      "w:gutter=\"0\"/><w:titlePg/></w:sectPr>");
+  TQMVErrorManager errors;
+  TQMVLogDocEditor doc(aldtMain, &errors, nullptr);
+  doc.DOP()->SetDefaultHdrsFtrs(true);
+  TMemoryStream s(docxtest::Build(pkg));
+  TQMVReadDOCX(&doc).LoadFromStream(s);
+  EXPECT_FALSE(doc.DOP()->GetDefaultHdrsFtrs());
+  EXPECT_EQ(docxtest::Dump(doc),
+            "section 612x792 marg 90,72,90,72 hf 36,36 cols 0 type 0 titlepg\n"
+            "p\n  \"one\"\n  section 841.9x595.3 marg 90,72,90,72 hf 0,0 cols 2 type 1\n"
+            "p\n  \"two\"\n"
+            "header default\n  p\n    \"default head\"\n"
+            "header first\n  p\n    \"first head\"\n"
+            "footer default\n  p\n    \"foot\"\n");
+}
+
+TEST(DocxReader, UnknownContentIsReportedAndReadingGoesOn) {
+  Loaded l(BuildBody("<w:bogus/>" + P("", "<w:r><w:t>a</w:t><w:strange/></w:r>")));
+  EXPECT_EQ(ToUtf8(l.doc.PlainText()), "a");
+  ASSERT_EQ(l.problems.Count(), 2);
+  EXPECT_EQ(ToUtf8(l.problems[0]), "Row 0: Unknown Element \"w:bogus\"");
+}
+
+TEST(DocxReader, OtherPrefixesForTheMainNamespace) {
+  const std::string doc = "<?xml version=\"1.0\"?><ns0:document xmlns:ns0=\"" + docxtest::kW +
+                          "\"><ns0:body><ns0:p><ns0:r><ns0:rPr><ns0:b/></ns0:rPr><ns0:t>x</ns0:t></ns0:r></ns0:p>"
+                          "</ns0:body></ns0:document>";
+  docxtest::TPackage pkg;
+  pkg.Document = doc;
+  Loaded l(docxtest::Build(pkg));
+  EXPECT_EQ(l.Body(), "p\n  \"x\" b\n");
+}
+
+TEST(DocxReader, UnreadablePackagesRaise) {
+  TQMVErrorManager errors;
+  TQMVLogDocEditor doc(aldtMain, &errors, nullptr);
+  for (const char* bytes : {"not a zip", ""}) {
+    TMemoryStream s(bytes);
+    TQMVReadDOCX r(&doc);
+    EXPECT_THROW(r.LoadFromStream(s), EQMVError);
+  }
+  // Malformed XML in the main part raises before the document is touched.
+  docxtest::TPackage pkg;
+  pkg.Document = "not xml at all";
+  doc.AppendPara(u"kept");
+  TMemoryStream s(docxtest::Build(pkg));
+  TQMVReadDOCX r(&doc);
+  EXPECT_THROW(r.LoadFromStream(s), EQMVError);
+  EXPECT_EQ(ToUtf8(doc.PlainText()).find("kept") != std::string::npos, true);
+}

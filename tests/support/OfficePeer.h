@@ -1,0 +1,32 @@
+#pragma once
+// LibreOffice as a peer for reader tests: its plain-text export of real
+// documents, made in one headless run for a whole batch (the suite starts
+// slowly) and cached in the build folder, so later test runs reuse it.
+//
+// The suite runs with a profile and HOME of its own, is never given a shell,
+// and is killed with every process it started when it takes too long.
+#include <map>
+#include <string>
+#include <vector>
+
+namespace wltest {
+
+// "soffice" or "libreoffice" from PATH, "" when neither is installed.
+std::string OfficeProgram();
+
+// The text LibreOffice exports ("txt:Text (encoded):UTF8") for each file, by
+// the file's path; files it could not convert are missing from the map.
+// Files whose text is already in CACHEDIR (newer than the file) are not
+// converted again; the rest go to the suite in one run. Returns an empty
+// map, with the reason in *AWhy, when the suite is absent or fails.
+std::map<std::string, std::string> OfficeTexts(const std::vector<std::string>& AFiles, const std::string& ACacheDir,
+                                               std::string* AWhy = nullptr);
+
+// The cache folder for a kind of peer output, inside the build folder.
+std::string PeerCacheDir(const std::string& AKind);
+
+// Whitespace runs (blanks, tabs, line ends, no-break spaces) become one
+// blank; leading and trailing whitespace and a byte-order mark go.
+std::string NormalizeWhitespace(const std::string& AText);
+
+}  // namespace wltest
