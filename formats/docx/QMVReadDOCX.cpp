@@ -161,11 +161,27 @@ void TQMVReadDOCX::LoadFromStream(TStream& AStream) {
   std::unique_ptr<TStream> docPart = FManager->TakeDocumentPart();
   std::unique_ptr<TBndSimpleDOM> body = ParsePart(docPart.get());
   docPart.reset();
+  std::unique_ptr<TBndSimpleDOM> numbering = ParsePart(FManager->TakeNumberingPart().get());
+  std::unique_ptr<TBndSimpleDOM> styles = ParsePart(FManager->TakeStylesPart().get());
+  auto rootOf = [](TBndSimpleDOM* ADom, UStringView ALocal) -> Node* {
+    if (!ADom) return nullptr;
+    for (int i = 0; i < ADom->Root()->Count(); ++i)
+      if (DocxLocalName(ADom->Root()->Items(i)->QName()) == ALocal) return ADom->Root()->Items(i);
+    return nullptr;
+  };
 
   TUpdateGuard guard(FDoc);
   FDoc->MasterPAP().Clear();
   FDoc->MasterCHP().Clear();
   if (FManager->DocxTheme()) DoTheme();
+  if (Node* n = rootOf(numbering.get(), u"numbering")) {
+    SetPrefixFrom(n);
+    DoNumbering(n);
+  }
+  if (Node* st = rootOf(styles.get(), u"styles")) {
+    SetPrefixFrom(st);
+    DoStyles(*FDoc->Styles(), st);
+  }
   const TBndDOMNode* docEl = nullptr;
   for (int i = 0; i < body->Root()->Count(); ++i)
     if (DocxLocalName(body->Root()->Items(i)->QName()) == u"document") docEl = body->Root()->Items(i);
@@ -320,8 +336,11 @@ void TQMVReadDOCX::DoHeaderFooter(bool AIsHeader, const UString& ARId, const USt
 }
 
 void TQMVReadDOCX::AfterRead() {
-  // The default paragraph style's formatting becomes the document's base
-  // once styles are read; until then the masters keep their defaults.
+  // The default paragraph style's formatting becomes the document's base.
+  TQMVStyle* def = FDoc->Styles()->DefaultPara();
+  if (!def) return;
+  if (def->GetPAPX()) FDoc->MasterPAP().Merge(*def->GetPAPX());
+  if (def->GetCHPX()) FDoc->MasterCHP().Merge(*def->GetCHPX());
 }
 
 void TQMVReadDOCX::Cleanup(TQMVLogParas& AParas, int ALevel) {

@@ -12,6 +12,7 @@
 // hostile file cannot exhaust the stack. Content the reader does not take
 // goes to the error list as "Unknown Element" and the load goes on.
 #include <memory>
+#include <unordered_map>
 #include <vector>
 
 #include "formats/docx/QMVDocxManager.h"
@@ -33,6 +34,8 @@ class TQMVTableCell;
 class TQMVTAPX;
 class TQMVDocPropBorder;
 class TBndDOMNode;
+class TQMVStyles;
+class TQMVNumbering;
 
 class TQMVReadDOCX {
  public:
@@ -90,6 +93,12 @@ class TQMVReadDOCX {
   uint32_t GetColor(Node* ANode, UStringView ALocal) const;
   void ApplyRPr(Node* AR, TQMVCharRun& ARun);
 
+  // ---- styles and numbering (QMVReadDOCXStyles.cpp) ----
+  void DoStyles(TQMVStyles& AStyles, Node* AStylesEl);
+  void DoNumbering(Node* ANumberingEl);
+  // The level of a paragraph's w:numPr, or nullptr.
+  TQMVNumbering* FindNumbering(int32_t ANumId, int32_t ALevel) const;
+
   // ---- tables (QMVReadDOCXTables.cpp) ----
   void DoTable(Node* ATbl, TQMVTable& ATable, int ALevel);
   void DoCells(Node* AContainer, TQMVTable& ATable, TQMVTableRow& ARow, int ALevel);
@@ -104,6 +113,7 @@ class TQMVReadDOCX {
   UString FMajorFont, FMinorFont;
   bool FInFieldCode = false;  // between a field's begin and its separate
   std::vector<bool> FFieldStack;  // open complex fields: true while in their code
+  std::unordered_map<int32_t, int32_t> FNumToAbstract;  // w:numId -> w:abstractNumId
 };
 
 // Reads a DOCX file or stream into ADoc (cleared first by the caller).

@@ -19,6 +19,8 @@
 #include "foundation/QMVRevisionData.h"
 #include "foundation/QMVSectionProps.h"
 #include "foundation/QMVShade.h"
+#include "foundation/QMVStyles.h"
+#include "foundation/QMVNumbering.h"
 #include "foundation/QMVTabStops.h"
 #include "xml/BndXmlConvert.h"
 
@@ -223,7 +225,14 @@ void TQMVReadDOCX::DoCharRun(Node* AR, TQMVLogPara& APara) {
     }
     const UString l = WLocal(n);
     if (l == u"t" || l == u"delText") {
-      if (!n->Content().empty()) text(n->Content());
+      // Without xml:space="preserve" the blanks around the text are layout of the XML.
+      if (n->Attributes().FindValue(u"xml:space") == u"preserve") {
+        if (!n->Content().empty()) text(n->Content());
+      } else {
+        const UString& c = n->Content();
+        const size_t b = c.find_first_not_of(u" \t\r\n");
+        if (b != UString::npos) text(c.substr(b, c.find_last_not_of(u" \t\r\n") - b + 1));
+      }
     } else if (l == u"tab" || l == u"ptab") {
       if (FInFieldCode) continue;
       TQMVCharRun* run = runs.AddTab();
@@ -363,6 +372,9 @@ void TQMVReadDOCX::DoCHPX(Node* ARPr, TQMVCHPX& ACHPX) {
       else if (v == u"subscript") ACHPX.SetSubSuperscript(qmcssSubscript);
     } else if (l == u"rtl") {
       ACHPX.SetRTL(WOn(n));
+    } else if (l == u"rStyle") {
+      TQMVStyle* st = FDoc->Styles()->Find(WAttr(n, u"val"));
+      if (st && st->Type_() == astCharRun) ACHPX.SetStyle(static_cast<TQMVCharStyle*>(st));
     }
   }
 }
@@ -467,6 +479,12 @@ void TQMVReadDOCX::DoPAPX(Node* APPr, TQMVPAPX& APAPX) {
       }
     } else if (l == u"rPr") {
       DoCHPX(n, *APAPX.AddCHPX(&FDoc->MasterCHP()));
+    } else if (l == u"pStyle") {
+      TQMVStyle* st = FDoc->Styles()->Find(WAttr(n, u"val"));
+      if (st && st->Type_() == astPara) APAPX.SetStyle(st);
+    } else if (l == u"numPr") {
+      if (Node* id = WChild(n, u"numId"))
+        APAPX.SetNumbering(FindNumbering(WInt(id, u"val", -1), WInt(WChild(n, u"ilvl"), u"val", 0)));
     }
   }
 }

@@ -5,6 +5,8 @@
 #include "foundation/QMVDocPropBorder.h"
 #include "foundation/QMVParaProps.h"
 #include "foundation/QMVTableProps.h"
+#include "foundation/QMVStyles.h"
+#include "document/QMVLogEditor.h"
 #include "xml/BndSimpleDOM.h"
 
 namespace qmv {
@@ -206,6 +208,9 @@ void TQMVReadDOCX::DoTAPX(Node* ATblPr, TQMVTAPX& ATAPX) {
     } else if (l == u"tblInd") {
       const UString type = WAttr(n, u"type");
       if (type == u"dxa" || type.empty()) ATAPX.SetIndent(WInt(n, u"w", 0) / 20.0);
+    } else if (l == u"tblStyle") {
+      TQMVStyle* st = FDoc->Styles()->Find(WAttr(n, u"val"));
+      if (st && st->Type_() == astTable) ATAPX.SetStyle(static_cast<TQMVTableStyle*>(st));
     } else if (l == u"tblCaption") {
       ATAPX.SetCaption(WAttr(n, u"val"));
     }

@@ -167,6 +167,12 @@ std::string Build(const TPackage& APackage) {
     TOPCItem* i = opc.ItemCreateExternal(doc, OPCRelType(u"image"), U8(target));
     Replace(body, "{I:" + name + "}", ToUtf8(i->GetId()));
   }
+  for (const auto& [target, part] : APackage.Parts) {
+    TOPCItem* i = opc.ItemCreate(doc, OPCRelType(U8(part.first).c_str()), U8(target.substr(5)), UString());
+    TMemoryStream s(part.second);
+    opc.ItemWrite(i, s);
+    opc.ItemClose(i);
+  }
   if (!APackage.Settings.empty()) {
     TMemoryStream s(APackage.Settings);
     opc.AddSettings(s);

@@ -21,6 +21,8 @@ struct TPackage {
   std::map<int, std::string> Headers;          // number -> part (rId "rIdH<n>")
   std::map<int, std::string> Footers;          // number -> part (rId "rIdF<n>")
   std::map<std::string, std::string> Images;   // rId -> target; "file://..." external
+  // Parts related from the document: target -> {relationship short name, XML}.
+  std::map<std::string, std::pair<std::string, std::string>> Parts;
 };
 
 // The package as DOCX bytes.

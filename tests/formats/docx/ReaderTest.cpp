@@ -6,6 +6,12 @@
 #include "document/QMVLogParas.h"
 #include "foundation/QMVDocSettings.h"
 #include "foundation/QMVErrors.h"
+#include "foundation/QMVNumbering.h"
+#include "foundation/QMVParaProps.h"
+#include "foundation/QMVCharProps.h"
+#include "foundation/QMVStyles.h"
+#include "document/QMVLogPara.h"
+#include "document/QMVCharRun.h"
 #include "foundation/QMVPlatformLinux.h"
 #include "formats/docx/QMVReadDOCX.h"
 #include "tests/formats/docx/DocxTestSupport.h"
@@ -182,4 +188,56 @@ TEST(DocxReader, UnreadablePackagesRaise) {
   TQMVReadDOCX r(&doc);
   EXPECT_THROW(r.LoadFromStream(s), EQMVError);
   EXPECT_EQ(ToUtf8(doc.PlainText()).find("kept") != std::string::npos, true);
+}
+
+// Styles and lists: bases named before their definition, the default style
+// as the document's base, two w:num over one definition sharing its levels.
+TEST(DocxReader, StylesAndNumbering) {
+  const std::string W = "xmlns:w=\"" + docxtest::kW + "\"";
+  const std::string styles =
+      "<w:styles " + W + "><w:docDefaults><w:rPrDefault><w:rPr><w:sz w:val=\"22\"/></w:rPr></w:rPrDefault>"
+      "</w:docDefaults><w:style w:type=\"paragraph\" w:styleId=\"H1\"><w:name w:val=\"heading 1\"/>"
+      "<w:basedOn w:val=\"Normal\"/><w:next w:val=\"Normal\"/><w:rPr><w:b/></w:rPr></w:style>"
+      "<w:style w:type=\"paragraph\" w:default=\"1\" w:styleId=\"Normal\"><w:name w:val=\"Normal\"/>"
+      "<w:pPr><w:spacing w:after=\"200\"/></w:pPr></w:style>"
+      "<w:style w:type=\"character\" w:styleId=\"Hid\"><w:name w:val=\"Hidden\"/><w:hidden/></w:style>"
+      "<w:style w:type=\"character\" w:styleId=\"Em\"><w:name w:val=\"Emphasis\"/>"
+      "<w:rPr><w:i/></w:rPr></w:style></w:styles>";
+  const std::string numbering =
+      "<w:numbering " + W + "><w:abstractNum w:abstractNumId=\"7\"><w:lvl w:ilvl=\"0\"><w:start w:val=\"3\"/>"
+      "<w:numFmt w:val=\"lowerRoman\"/><w:lvlText w:val=\"%1)\"/></w:lvl><w:lvl w:ilvl=\"1\"><w:numFmt "
+      "w:val=\"ordinal\"/></w:lvl><w:lvl w:ilvl=\"12\"/></w:abstractNum><w:num w:numId=\"1\"><w:abstractNumId "
+      "w:val=\"7\"/></w:num><w:num w:numId=\"2\"><w:abstractNumId w:val=\"7\"/></w:num></w:numbering>";
+  docxtest::TPackage pkg;
+  pkg.Document = docxtest::Document(
+      P("<w:pStyle w:val=\"H1\"/><w:numPr><w:ilvl w:val=\"0\"/><w:numId w:val=\"2\"/></w:numPr>",
+        R("x", "<w:rStyle w:val=\"Em\"/>")) +
+      P("<w:numPr><w:ilvl w:val=\"1\"/><w:numId w:val=\"1\"/></w:numPr>", R("y")) +
+      P("<w:numPr><w:numId w:val=\"9\"/></w:numPr>", R("z")));
+  pkg.Parts["word/styles.xml"] = {"styles", styles};
+  pkg.Parts["word/numbering.xml"] = {"numbering", numbering};
+  Loaded l(docxtest::Build(pkg));
+  TQMVStyles& st = *l.doc.Styles();
+  TQMVStyle* h1 = st.Find(u"H1");
+  ASSERT_NE(h1, nullptr);
+  EXPECT_EQ(h1->GetBasedOn(), st.Find(u"Normal"));
+  EXPECT_EQ(static_cast<TQMVParaStyle*>(h1)->GetNext(), st.Find(u"Normal"));
+  EXPECT_TRUE(st.Find(u"Hid")->GetHidden());  // a style in use is shown again
+  EXPECT_EQ(st.DefaultPara(), st.Find(u"Normal"));
+  EXPECT_EQ(l.doc.MasterPAP().SpaceAfter, 10);
+  EXPECT_EQ(l.doc.MasterCHP().Size, 11);
+  const TQMVLogPara* p0 = l.doc.Paras().GetParas(0);
+  const TQMVLogPara* p1 = l.doc.Paras().GetParas(1);
+  EXPECT_EQ(p0->PAPX()->GetStyle(), h1);
+  EXPECT_EQ(p0->GetItems(0)->CHPX()->GetStyle(), st.Find(u"Em"));
+  ASSERT_NE(p0->PAPX()->GetNumbering(), nullptr);
+  const TQMVNumbering* lvl0 = l.doc.Numberings()->Find(7, 0);
+  ASSERT_NE(lvl0, nullptr);
+  EXPECT_EQ(p0->PAPX()->GetNumbering(), lvl0);
+  EXPECT_EQ(lvl0->GetStyle(), anstLowerRoman);
+  EXPECT_EQ(lvl0->GetStartVal(), 3);
+  EXPECT_EQ(ToUtf8(lvl0->GetText()), "%1)");
+  EXPECT_EQ(l.doc.Numberings()->Find(7, 1)->GetStyle(), anstBullet);  // ordinal keeps the new level's style
+  EXPECT_EQ(p1->PAPX()->GetNumbering(), l.doc.Numberings()->Find(7, 1));
+  EXPECT_EQ(l.doc.Paras().GetParas(2)->PAPX()->GetNumbering(), nullptr);
 }

@@ -1,0 +1,61 @@
+#!/usr/bin/env python3
+"""Makes the DOCX load benchmark's input: an HTML document of 100 two-column
+blocks (each a section of its own, with the tables and text between them in
+sections of their own: about 300 in all) with headings, formatted paragraphs, lists and tables,
+converted to DOCX by LibreOffice (about 190 pages).
+
+Usage: make_docx_bench.py OUT.docx   (needs soffice on PATH)
+"""
+import os
+import random
+import shutil
+import subprocess
+import sys
+import tempfile
+
+WORDS = ("lorem ipsum dolor sit amet consectetur adipiscing elit sed do eiusmod tempor incididunt ut labore "
+         "et dolore magna aliqua enim ad minim veniam quis nostrud exercitation ullamco laboris nisi aliquip "
+         "commodo consequat duis aute irure reprehenderit voluptate velit esse cillum fugiat nulla pariatur").split()
+
+
+def sentence(rng, n):
+    return " ".join(rng.choice(WORDS) for _ in range(n)).capitalize() + "."
+
+
+def main():
+    if len(sys.argv) != 2:
+        sys.exit(__doc__)
+    out = os.path.abspath(sys.argv[1])
+    rng = random.Random(42)
+    html = ["<html><head><meta charset='utf-8'><title>Benchmark</title></head><body>"]
+    for s in range(100):
+        html.append(f"<div id='Section{s}'><multicol cols='2'>")
+        html.append(f"<h1>Section {s + 1}</h1>")
+        for p in range(17):
+            text = " ".join(sentence(rng, rng.randint(8, 20)) for _ in range(4))
+            html.append(f"<p>{text[:40]}<b>{text[40:80]}</b><i>{text[80:120]}</i>{text[120:]}</p>")
+        html.append("<ul>" + "".join(f"<li>{sentence(rng, 6)}</li>" for _ in range(4)) + "</ul>")
+        html.append("</multicol></div>")
+        if s % 3 == 0:
+            rows = "".join("<tr>" + "".join(f"<td>{sentence(rng, 3)}</td>" for _ in range(4)) + "</tr>"
+                           for _ in range(6))
+            html.append(f"<table border='1' width='100%'>{rows}</table>")
+        html.append(f"<p>{sentence(rng, 30)}</p>")
+    html.append("</body></html>")
+    work = tempfile.mkdtemp(prefix="wl_docx_bench_")
+    try:
+        src = os.path.join(work, "bench.html")
+        with open(src, "w", encoding="utf-8") as f:
+            f.write("\n".join(html))
+        env = dict(os.environ, HOME=os.path.join(work, "home"))
+        subprocess.run(["soffice", f"-env:UserInstallation=file://{work}/profile", "--headless", "--norestore",
+                        "--convert-to", "docx:MS Word 2007 XML", "--outdir", work, src],
+                       check=True, env=env, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, timeout=600)
+        shutil.move(os.path.join(work, "bench.docx"), out)
+    finally:
+        shutil.rmtree(work, ignore_errors=True)
+    print(out)
+
+
+if __name__ == "__main__":
+    main()

@@ -1,0 +1,153 @@
+// The style sheet and the list definitions.
+#include <unordered_set>
+
+#include "formats/docx/QMVDocxXml.h"
+#include "formats/docx/QMVReadDOCX.h"
+#include "document/QMVLogEditor.h"
+#include "foundation/QMVCharProps.h"
+#include "foundation/QMVNumbering.h"
+#include "foundation/QMVParaProps.h"
+#include "foundation/QMVStyles.h"
+#include "foundation/QMVTableProps.h"
+#include "xml/BndSimpleDOM.h"
+
+namespace qmv {
+
+namespace {
+
+// Number formats in the order of TQMVNumberingStyleExType.
+const char16_t* const kNumFmt[] = {u"decimal", u"upperRoman", u"lowerRoman", u"upperLetter", u"lowerLetter", u"ordinal", u"cardinalText", u"ordinalText", u"hex", u"chicago", u"ideographDigital", u"japaneseCounting", u"aiueo", u"iroha", u"decimalFullWidth", u"decimalHalfWidth", u"japaneseLegal", u"japaneseDigitalTenThousand", u"decimalEnclosedCircle", u"decimalFullWidth2", u"aiueoFullWidth", u"irohaFullWidth", u"decimalZero", u"bullet", u"ganada", u"chosung", u"decimalEnclosedFullstop", u"decimalEnclosedParen", u"decimalEnclosedCircleChinese", u"ideographEnclosedCircle", u"ideographTraditional", u"ideographZodiac", u"ideographZodiacTraditional", u"taiwaneseCounting", u"ideographLegalTraditional", u"taiwaneseCountingThousand", u"taiwaneseDigital", u"chineseCounting", u"chineseLegalSimplified", u"chineseCountingThousand", u"koreanDigital", u"koreanCounting", u"koreanLegal", u"koreanDigital2", u"vietnameseCounting", u"russianLower", u"russianUpper", u"none", u"numberInDash", u"hebrew1", u"hebrew2", u"arabicAlpha", u"arabicAbjad", u"hindiVowels", u"hindiConsonants", u"hindiNumbers", u"hindiCounting", u"thaiLetters", u"thaiNumbers", u"thaiCounting"};
+
+bool OnValue(const UString& v) { return v.empty() || v == u"1" || v == u"true" || v == u"on"; }
+
+}  // namespace
+
+void TQMVReadDOCX::DoNumbering(Node* ANumberingEl) {
+  std::vector<Node*> abstracts;
+  for (int i = 0; i < ANumberingEl->Count(); ++i) {
+    Node* n = ANumberingEl->Items(i);
+    if (IsW(n, u"abstractNum")) abstracts.push_back(n);
+    else if (IsW(n, u"num") && HasWAttr(n, u"numId"))
+      FNumToAbstract.emplace(WInt(n, u"numId", -1), WInt(WChild(n, u"abstractNumId"), u"val", -1));
+  }
+  std::unordered_set<int32_t> done;
+  for (const auto& [numId, absId] : FNumToAbstract) {
+    (void)numId;
+    if (absId < 0 || !done.insert(absId).second) continue;
+    for (Node* a : abstracts) {
+      if (WInt(a, u"abstractNumId", -2) != absId) continue;
+      for (int l = 0; l < a->Count(); ++l) {
+        Node* lvl = a->Items(l);
+        if (!IsW(lvl, u"lvl")) continue;
+        const int ilvl = WInt(lvl, u"ilvl", -1);
+        if (ilvl < 0 || ilvl > 8) continue;
+        TQMVNumbering* n = FDoc->Numberings()->Add(absId, ilvl);
+        if (!n) continue;  // that level exists
+        n->SetStyleEx(anstxNone);
+        const UString jc = WAttr(WChild(lvl, u"lvlJc"), u"val");
+        n->SetAlign(jc == u"center" ? qmptaCenter : (jc == u"right" || jc == u"end") ? qmptaRight : qmptaLeft);
+        if (Node* f = WChild(lvl, u"numFmt")) {
+          const UString fmt = WAttr(f, u"val");
+          if (fmt == u"decimal") n->SetStyle(anstDecimal);
+          else if (fmt == u"upperRoman") n->SetStyle(anstUpperRoman);
+          else if (fmt == u"lowerRoman") n->SetStyle(anstLowerRoman);
+          else if (fmt == u"upperLetter") n->SetStyle(anstUpperLetter);
+          else if (fmt == u"lowerLetter") n->SetStyle(anstLowerLetter);
+          else if (fmt == u"ordinal") {
+          } else if (fmt == u"bullet") {
+            n->SetStyle(anstBullet);
+          } else {
+            n->SetStyle(anstDecimal);
+            for (size_t k = 0; k < std::size(kNumFmt); ++k)
+              if (fmt == kNumFmt[k]) n->SetStyleEx(static_cast<TQMVNumberingStyleExType>(k));
+          }
+        }
+        if (Node* s = WChild(lvl, u"suff")) {
+          const UString v = WAttr(s, u"val");
+          n->SetSuffix(v == u"space" ? 1 : v == u"nothing" ? 2 : 0);
+        }
+        if (Node* t = WChild(lvl, u"lvlText")) n->SetText(WAttr(t, u"val"));
+        if (Node* st = WChild(lvl, u"start")) n->SetStartVal(WInt(st, u"val", 1));
+        if (Node* rPr = WChild(lvl, u"rPr")) DoCHPX(rPr, *n->GetCHPX());
+        if (Node* pPr = WChild(lvl, u"pPr")) DoPAPX(pPr, *n->GetPAPX());
+      }
+    }
+  }
+}
+
+TQMVNumbering* TQMVReadDOCX::FindNumbering(int32_t ANumId, int32_t ALevel) const {
+  const auto it = FNumToAbstract.find(ANumId);
+  if (it == FNumToAbstract.end() || ALevel < 0 || ALevel > 8) return nullptr;
+  return FDoc->Numberings()->Find(it->second, ALevel);
+}
+
+void TQMVReadDOCX::DoStyles(TQMVStyles& AStyles, Node* AStylesEl) {
+  if (Node* defs = WChild(AStylesEl, u"docDefaults")) {
+    if (Node* pd = WChild(defs, u"pPrDefault")) {
+      AStyles.GetMasterPAP().SetDefault(true);
+      if (Node* pPr = WChild(pd, u"pPr")) {
+        TQMVPAPX tmp(&AStyles.GetMasterPAP());
+        DoPAPX(pPr, tmp);
+        AStyles.GetMasterPAP().Merge(tmp);
+      }
+    }
+    if (Node* rPr = WChild(WChild(defs, u"rPrDefault"), u"rPr")) {
+      TQMVCHPX tmp(&AStyles.GetMasterCHP());
+      DoCHPX(rPr, tmp);
+      AStyles.GetMasterCHP().Merge(tmp);
+      AStyles.GetMasterCHP()._HasDefaultFont = !WAttr(WChild(rPr, u"rFonts"), u"hAnsi").empty();
+    }
+  }
+  std::vector<std::pair<Node*, TQMVStyle*>> made;
+  for (int i = 0; i < AStylesEl->Count(); ++i) {
+    Node* n = AStylesEl->Items(i);
+    if (!IsW(n, u"style")) continue;
+    const UString type = WAttr(n, u"type");
+    const UString id = WAttr(n, u"styleId");
+    const UString name = WAttr(WChild(n, u"name"), u"val");
+    if (type == u"numbering") continue;
+    TQMVStyle* found = AStyles.Find(id);
+    TQMVStyle* style = nullptr;
+    if (type == u"character") {
+      style = found && found->Type_() == astCharRun ? found : AStyles.AddChar(id, name);
+      if (Node* rPr = WChild(n, u"rPr")) DoCHPX(rPr, *style->GetCHPX());
+    } else if (type == u"table") {
+      auto* t = static_cast<TQMVTableStyle*>(found && found->Type_() == astTable ? found : AStyles.AddTable(id, name));
+      style = t;
+      if (Node* rPr = WChild(n, u"rPr")) DoCHPX(rPr, *t->GetCHPX());
+      if (Node* pPr = WChild(n, u"pPr")) DoPAPX(pPr, *t->GetPAPX());
+      if (Node* tblPr = WChild(n, u"tblPr")) DoTAPX(tblPr, *t->GetTAPX());
+    } else {
+      style = found && found->Type_() == astPara ? found : AStyles.AddPara(id, name);
+      if (Node* pPr = WChild(n, u"pPr")) DoPAPX(pPr, *style->GetPAPX());
+      if (Node* rPr = WChild(n, u"rPr")) DoCHPX(rPr, *style->GetCHPX());
+    }
+    if (!style) continue;
+    if (HasWAttr(n, u"default") && OnValue(LowerCase(WAttr(n, u"default")))) AStyles.SetDefault(style);
+    if (Node* p = WChild(n, u"uiPriority")) style->SetPriority(WInt(p, u"val", 0));
+    if (Node* h = WChild(n, u"hidden")) style->SetHidden(OnValue(LowerCase(WAttr(h, u"val"))));
+    made.emplace_back(n, style);
+  }
+  // Bases, links and next styles may name styles defined later.
+  for (const auto& [n, style] : made) {
+    if (Node* b = WChild(n, u"basedOn")) {
+      TQMVStyle* base = AStyles.Find(WAttr(b, u"val"));
+      // A chain that returns to the style would never end.
+      bool cycle = false;
+      for (TQMVStyle* s = base; s && !cycle; s = s->GetBasedOn()) cycle = s == style;
+      if (base && !cycle) style->SetBasedOn(base);
+    }
+    if (style->Type_() != astPara) continue;
+    auto* ps = static_cast<TQMVParaStyle*>(style);
+    if (Node* l = WChild(n, u"link")) {
+      TQMVStyle* s = AStyles.Find(WAttr(l, u"val"));
+      if (s) ps->SetLink(s);
+    }
+    if (Node* x = WChild(n, u"next")) {
+      TQMVStyle* s = AStyles.Find(WAttr(x, u"val"));
+      if (s && s->Type_() == astPara) ps->SetNext(s);
+    }
+  }
+}
+
+}  // namespace qmv
