@@ -327,7 +327,14 @@ void TQMVReadDOCX::DoHeaderFooter(bool AIsHeader, const UString& ARId, const USt
     FCurrDoc = target;
     FManager->SaveCurrOPCItem();
     target->Paras().Clear();
+    // A field left open in the part must not swallow the body's text.
+    std::vector<bool> fields;
+    fields.swap(FFieldStack);
+    const bool inCode = FInFieldCode;
+    FInFieldCode = false;
     DoParas(target->Paras(), root, 0);
+    FFieldStack.swap(fields);
+    FInFieldCode = inCode;
     target->Paras().Validate();
     FManager->ClearCurrOPCItem();
     FCurrDoc = FDoc;

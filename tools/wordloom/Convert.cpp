@@ -23,6 +23,7 @@
 #include "platform/QMVError.h"
 #include "tools/wordloom/Command.h"
 #include "tools/wordloom/LoadDoc.h"
+#include "formats/docx/QMVWriteDOCX.h"
 
 namespace wordloom {
 namespace {
@@ -121,7 +122,7 @@ int RunConvert(const std::vector<std::string>& args) {
   const std::string inFormat = FormatOf(from, in);
   const std::string outFormat = FormatOf(to, out);
   for (const std::string* f : {&inFormat, &outFormat}) {
-    if (TypeOf(*f) == qmv::aftTXT || (f == &inFormat && TypeOf(*f) == qmv::aftDOCX)) continue;
+    if (TypeOf(*f) == qmv::aftTXT || TypeOf(*f) == qmv::aftDOCX) continue;
     if (TypeOf(*f) == qmv::aftUnknown)
       std::fprintf(stderr, "wordloom convert: unknown format '%s' (use --from/--to)\n", f->c_str());
     else
@@ -150,6 +151,13 @@ int RunConvert(const std::vector<std::string>& args) {
     std::printf("%d revisions %s\n", count, accept ? "accepted" : "rejected");
   }
 
+  if (TypeOf(outFormat) == qmv::aftDOCX) {
+    qmv::TMemoryStream package;
+    qmv::TQMVWriteDOCX(&doc).SaveToStream(package);
+    WriteAtomically(out, package.Bytes());
+    std::printf("%s: %d paragraphs written as DOCX\n", out.c_str(), doc.Paras().Count());
+    return 0;
+  }
   const qmv::UString text = doc.FileText();
   std::string bytes;
   if (ansi) {
@@ -173,7 +181,7 @@ const RegisterCommand kConvert{
     {"convert", "convert a document from one format to another",
      "Usage: wordloom convert [--from FORMAT] [--to FORMAT] [--ansi]\n"
      "                        [--accept-revisions | --reject-revisions] IN OUT\n"
-     "Formats come from the extensions (docx and txt in, txt out) unless given. Text is read as UTF-8 or UTF-16 with a\n"
+     "Formats come from the extensions (docx and txt) unless given. Text is read as UTF-8 or UTF-16 with a\n"
      "byte-order mark, UTF-8, or else Windows-1252, and written as UTF-8 (--ansi: Windows-1252)\n"
      "with LF line ends. --accept-revisions / --reject-revisions settle every tracked change first.\n"
      "Exit code 0 when written, 1 on failure (no output is left behind).",

@@ -1,0 +1,497 @@
+#include "formats/docx/QMVWriteDOCX.h"
+
+#include <cmath>
+#include <cstdio>
+#include <set>
+
+#include "document/QMVCharRun.h"
+#include "document/QMVLogEditor.h"
+#include "document/QMVLogPara.h"
+#include "document/QMVLogParas.h"
+#include "document/QMVRevision.h"
+#include "document/QMVTable.h"
+#include "foundation/QMVBorderStyles.h"
+#include "foundation/QMVCharProps.h"
+#include "foundation/QMVDocPropBorder.h"
+#include "foundation/QMVDocSettings.h"
+#include "foundation/QMVNumbering.h"
+#include "foundation/QMVParaProps.h"
+#include "foundation/QMVRevisionData.h"
+#include "foundation/QMVSectionProps.h"
+#include "foundation/QMVStyles.h"
+#include "foundation/QMVTabStops.h"
+#include "foundation/QMVTableProps.h"
+#include "xml/BndXmlConvert.h"
+
+namespace qmv {
+
+namespace {
+
+const char* const kNS =
+    " xmlns:w=\"http://schemas.openxmlformats.org/wordprocessingml/2006/main\""
+    " xmlns:r=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships\"";
+const char* const kDecl = "<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?>\r\n";
+
+// Text for element content or attribute values: escaped, and without the
+// control characters XML 1.0 cannot hold.
+std::string Esc(const UString& AText) {
+  UString clean;
+  clean.reserve(AText.size());
+  for (char16_t c : AText)
+    if (c >= 0x20 || c == u'\t' || c == u'\n' || c == u'\r') clean += (c == 0xFFFE || c == 0xFFFF) ? u' ' : c;
+  const std::string u = ToUtf8(clean);
+  std::string out;
+  out.reserve(u.size());
+  for (char c : u) {
+    switch (c) {
+      case '&': out += "&amp;"; break;
+      case '<': out += "&lt;"; break;
+      case '>': out += "&gt;"; break;
+      case '"': out += "&quot;"; break;
+      default: out += c;
+    }
+  }
+  return out;
+}
+
+// Points to twips (or another factor), halves to even.
+std::string Tw(double APoints, double AFactor = 20) {
+  return std::to_string(static_cast<long long>(std::nearbyint(APoints * AFactor)));
+}
+
+std::string Hex(uint32_t AColor) {
+  if (AColor == 0xFF000000u) return "auto";
+  char buf[8];
+  std::snprintf(buf, sizeof buf, "%06X", AColor & 0xFFFFFFu);
+  return buf;
+}
+
+std::string Val(const char* AName, const std::string& AValue) {
+  return std::string("<w:") + AName + " w:val=\"" + AValue + "\"/>";
+}
+
+std::string Lower1(const char16_t* AName) {
+  std::string s = ToUtf8(AName);
+  if (!s.empty()) s[0] = static_cast<char>(std::tolower(static_cast<unsigned char>(s[0])));
+  return s;
+}
+
+const char* const kUnderline[] = {"none",        "single",     "words",         "double",     "thick",
+                                  "dotted",      "dottedHeavy", "dash",         "dashedHeavy", "dashLong",
+                                  "dashLongHeavy", "dotDash",  "dashDotHeavy",  "dotDotDash", "dashDotDotHeavy",
+                                  "wave",        "wavyHeavy",  "wavyDouble"};
+const char* const kHighlight[] = {"black",     "blue",      "cyan",        "green",   "magenta",    "red",
+                                  "yellow",    "white",     "darkBlue",    "darkCyan", "darkGreen", "darkMagenta",
+                                  "darkRed",   "darkYellow", "darkGray",   "lightGray", "none"};
+
+}  // namespace
+
+TQMVWriteDOCX::TQMVWriteDOCX(TQMVLogDocEditor* ADoc)
+    : FManager(std::make_unique<TDocxManager>(ADoc->DOP(), ADoc->Numberings(), ADoc->Hyperlinks(), ADoc->Pictures())),
+      FDoc(ADoc) {}
+
+TQMVWriteDOCX::~TQMVWriteDOCX() = default;
+
+void TQMVWriteDOCX::Border(std::string& AOut, const char* AName, const TQMVDocPropBorder* ABorder) {
+  if (!ABorder) return;
+  const int style = ABorder->Style < TST_BorderCount ? ABorder->Style : stbSingle;
+  AOut += std::string("<w:") + AName + " w:val=\"" + Lower1(TST_BorderStr[style]) + "\"";
+  if (ABorder->Style != stbNil) {
+    double sz = std::nearbyint(ABorder->Width * 8);
+    if (sz < 2) sz = 2;
+    if (sz > 96) sz = 96;  // the schema's range of w:sz for lines
+    AOut += " w:sz=\"" + Tw(sz, 1) + "\" w:space=\"" + Tw(ABorder->Space, 1) + "\" w:color=\"" +
+            Hex(ABorder->Color) + "\"";
+  }
+  AOut += "/>";
+}
+
+void TQMVWriteDOCX::RPr(std::string& AOut, const TQMVCHPX* C) {
+  if (!C || C->Count() == 0) return;
+  auto has = [&](TQMVChpId id) { return C->Find(id) >= 0; };
+  auto onoff = [&](TQMVChpId id, const char* name, bool v) {
+    if (has(id)) AOut += v ? std::string("<w:") + name + "/>" : Val(name, "0");
+  };
+  std::string s;
+  AOut.swap(s);
+  if (has(qmciStyle) && C->GetStyle()) AOut += Val("rStyle", Esc(C->GetStyle()->GetId()));
+  if (has(qmciFontName) || has(qmciEastAsia)) {
+    AOut += "<w:rFonts";
+    if (has(qmciFontName)) {
+      const std::string f = Esc(C->GetAsString(qmciFontName));
+      AOut += " w:ascii=\"" + f + "\" w:hAnsi=\"" + f + "\" w:cs=\"" + f + "\"";
+    }
+    if (has(qmciEastAsia)) AOut += " w:eastAsia=\"" + Esc(C->GetAsString(qmciEastAsia)) + "\"";
+    AOut += "/>";
+  }
+  onoff(qmciBold, "b", C->GetBold());
+  onoff(qmciItalic, "i", C->GetItalic());
+  onoff(qmciAllCaps, "caps", C->GetAllCaps());
+  onoff(qmciSmallCaps, "smallCaps", C->GetSmallCaps());
+  onoff(qmciStrikeThrough, "strike", C->GetStrikeThrough());
+  onoff(qmciOutline, "outline", C->GetOutline());
+  onoff(qmciShadow, "shadow", C->GetShadow());
+  onoff(qmciEmboss, "emboss", C->GetEmboss());
+  onoff(qmciEngrave, "imprint", C->GetEngrave());
+  onoff(qmciHidden, "vanish", C->GetHidden());
+  if (has(qmciColor)) AOut += Val("color", Hex(C->GetColor()));
+  if (has(qmciSize)) AOut += Val("sz", Tw(C->GetSize(), 2));
+  if (has(qmciHighlightColor) && C->GetHighlightColor() < QMVHighlighColorCount)
+    AOut += Val("highlight", kHighlight[C->GetHighlightColor()]);
+  if (has(qmciUnderline) && C->GetUnderline() < QMVChpUnderlineCount) {
+    AOut += std::string("<w:u w:val=\"") + kUnderline[C->GetUnderline()] + "\"";
+    if (has(qmciUnderlineColor)) AOut += " w:color=\"" + Hex(C->GetUnderlineColor()) + "\"";
+    AOut += "/>";
+  }
+  if (has(qmciBorder)) Border(AOut, "bdr", C->GetBorder());
+  if (has(qmciFillColor) && C->GetFillColor() != 0xFF000000u)
+    AOut += "<w:shd w:val=\"clear\" w:color=\"auto\" w:fill=\"" + Hex(C->GetFillColor()) + "\"/>";
+  if (has(qmciSubSuperscript) && C->GetSubSuperscript() != qmcssNone)
+    AOut += Val("vertAlign", C->GetSubSuperscript() == qmcssSuperscript ? "superscript" : "subscript");
+  onoff(qmciRTL, "rtl", C->GetRTL());
+  s += AOut.empty() ? std::string() : "<w:rPr>" + AOut + "</w:rPr>";
+  AOut.swap(s);
+}
+
+void TQMVWriteDOCX::SectPr(std::string& AOut, const TQMVSEP& S, bool ABody) {
+  AOut += "<w:sectPr>";
+  if (ABody)
+    for (const HF& h : FHF)
+      AOut += std::string(h.Header ? "<w:headerReference" : "<w:footerReference") + " w:type=\"" + h.Kind +
+              "\" r:id=\"" + ToUtf8(h.RId) + "\"/>";
+  static const char* const kType[] = {nullptr, "continuous", "evenPage", "oddPage", "nextColumn", "nextPage"};
+  if (S.GetType_() != astUndefined && S.GetType_() <= astNextPage) AOut += Val("type", kType[S.GetType_()]);
+  AOut += "<w:pgSz w:w=\"" + Tw(S.GetPageWidth()) + "\" w:h=\"" + Tw(S.GetPageHeight()) + "\"";
+  if (S.GetLandscape()) AOut += " w:orient=\"landscape\"";
+  AOut += "/><w:pgMar w:top=\"" + Tw(S.GetMargTop()) + "\" w:right=\"" + Tw(S.GetMargRight()) + "\" w:bottom=\"" +
+          Tw(S.GetMargBottom()) + "\" w:left=\"" + Tw(S.GetMargLeft()) + "\" w:header=\"" + Tw(S.GetMargHeader()) +
+          "\" w:footer=\"" + Tw(S.GetMargFooter()) + "\" w:gutter=\"" + Tw(S.GetGutter()) + "\"/>";
+  if (S.GetCols().Count() > 1)
+    AOut += "<w:cols w:num=\"" + std::to_string(S.GetCols().Count()) + "\" w:space=\"" +
+            Tw(S.GetCols().AverageColSpace()) + "\"/>";
+  if (S.GetTitlePg()) AOut += "<w:titlePg/>";
+  if (S.GetBiDi()) AOut += "<w:bidi/>";
+  AOut += "</w:sectPr>";
+}
+
+void TQMVWriteDOCX::PPr(std::string& AOut, const TQMVPAPX* P, const TQMVSEP* ASEP, const TQMVCHPX* AMark) {
+  std::string s;
+  if (P) {
+    auto has = [&](TQMVPapId id) { return P->Has(id); };
+    if (has(qmpiStyle) && P->GetStyle()) s += Val("pStyle", Esc(P->GetStyle()->GetId()));
+    if (has(qmpiKeepNext) && P->GetKeepNext()) s += "<w:keepNext/>";
+    if (const auto* n = dynamic_cast<const TQMVNumbering*>(P->GetNumbering()))
+      s += "<w:numPr>" + Val("ilvl", std::to_string(n->GetLevel())) +
+           Val("numId", std::to_string(n->GetNumListId() + 1)) + "</w:numPr>";
+    if (P->GetBorderLeft() || P->GetBorderTop() || P->GetBorderRight() || P->GetBorderBottom()) {
+      s += "<w:pBdr>";
+      Border(s, "top", P->GetBorderTop());
+      Border(s, "left", P->GetBorderLeft());
+      Border(s, "bottom", P->GetBorderBottom());
+      Border(s, "right", P->GetBorderRight());
+      s += "</w:pBdr>";
+    }
+    if (has(qmpiColor) && P->GetColor() != 0xFF000000u)
+      s += "<w:shd w:val=\"clear\" w:color=\"auto\" w:fill=\"" + Hex(P->GetColor()) + "\"/>";
+    if (const TQMVTabStops* tabs = P->GetTabStops(); tabs && tabs->Count() > 0) {
+      static const char* const kAlign[] = {"clear", "left", "center", "right", "decimal", "num"};
+      static const char* const kLeader[] = {"none", "dot", "hyphen", "underscore", "heavy", "middleDot"};
+      s += "<w:tabs>";
+      for (int i = 0; i < tabs->Count(); ++i) {
+        const TQMVTabStop& t = *tabs->GetItems(i);
+        s += std::string("<w:tab w:val=\"") + kAlign[t.Alignment <= atsaNum ? t.Alignment : 1] + "\"";
+        if (t.Leader != atslNone && t.Leader <= atslMiddleDot) s += std::string(" w:leader=\"") + kLeader[t.Leader] + "\"";
+        s += " w:pos=\"" + Tw(t.Position) + "\"/>";
+      }
+      s += "</w:tabs>";
+    }
+    if (P->RTL) s += "<w:bidi/>";
+    if (has(qmpiSpaceBefore) || has(qmpiSpaceAfter) || has(qmpiLineSpacing)) {
+      s += "<w:spacing";
+      if (has(qmpiSpaceBefore)) s += " w:before=\"" + Tw(P->GetSpaceBefore()) + "\"";
+      if (has(qmpiSpaceAfter)) s += " w:after=\"" + Tw(P->GetSpaceAfter()) + "\"";
+      if (has(qmpiLineSpacing)) {
+        const TQMVPAPLineSpacingType t = P->GetLineSpacingType();
+        if (t == aplstExactly || t == aplstAtLeast)
+          s += " w:line=\"" + Tw(P->GetLineSpacing()) + "\" w:lineRule=\"" + (t == aplstExactly ? "exact" : "atLeast") + "\"";
+        else
+          s += " w:line=\"" + Tw(t == aplst1_5Lines ? 1.5 : t == aplstDouble ? 2 : t == aplstSingle ? 1 : P->GetLineSpacing(), 240) +
+               "\" w:lineRule=\"auto\"";
+      }
+      s += "/>";
+    }
+    if (has(qmpiIndentLeft) || has(qmpiIndentRight) || has(qmpiIndentFirstLine) || has(qmpiIndentHanging)) {
+      s += "<w:ind";
+      if (has(qmpiIndentLeft)) s += " w:left=\"" + Tw(P->GetIndentLeft()) + "\"";
+      if (has(qmpiIndentRight)) s += " w:right=\"" + Tw(P->GetIndentRight()) + "\"";
+      if (has(qmpiIndentHanging) && P->GetIndentHanging() != 0) s += " w:hanging=\"" + Tw(P->GetIndentHanging()) + "\"";
+      else if (has(qmpiIndentFirstLine)) s += " w:firstLine=\"" + Tw(P->GetIndentFirstLine()) + "\"";
+      s += "/>";
+    }
+    if (has(qmpiContextualSpacing) && P->GetContextualSpacing()) s += "<w:contextualSpacing/>";
+    if (has(qmpiAlignment)) {
+      static const char* const kJc[] = {"left", "center", "right", "both"};
+      s += Val("jc", kJc[P->GetAlignment() <= qmptaJustify ? P->GetAlignment() : 0]);
+    }
+    if (has(qmpiOutlineLevel)) s += Val("outlineLvl", std::to_string(P->GetOutlineLevel()));
+  }
+  RPr(s, AMark);
+  if (ASEP) SectPr(s, *ASEP, false);
+  if (!s.empty()) AOut += "<w:pPr>" + s + "</w:pPr>";
+}
+
+void TQMVWriteDOCX::Para(std::string& AOut, const TQMVLogPara& APara) {
+  AOut += "<w:p>";
+  PPr(AOut, APara.PAPX(), APara.SEP(), APara.PAPX() ? APara.PAPX()->GetCHPX() : nullptr);
+  for (int i = 0; i < APara.Count(); ++i) {
+    const TQMVCharRun* run = APara.GetItems(i);
+    std::string r = "<w:r>";
+    RPr(r, run->CHPX());
+    const TQMVRevisionData* rev = run->Revision();
+    const bool deleted = rev && rev->GetRevType() == artDelete;
+    switch (run->Type_()) {
+      case acrtText:
+      case acrtHyperlink:
+      case acrtSimpleField: {
+        const UString t = run->Text();
+        if (t.empty() && i + 1 < APara.Count()) continue;  // empty runs carry nothing
+        // Line feeds inside a run are breaks.
+        size_t from = 0;
+        while (from <= t.size()) {
+          size_t lf = t.find(u'\n', from);
+          const UString part = t.substr(from, lf == UString::npos ? UString::npos : lf - from);
+          if (!part.empty()) {
+            const bool keep = part.front() == u' ' || part.back() == u' ' || part.front() == u'\t';
+            r += std::string(deleted ? "<w:delText" : "<w:t") + (keep ? " xml:space=\"preserve\">" : ">") + Esc(part) +
+                 (deleted ? "</w:delText>" : "</w:t>");
+          }
+          if (lf == UString::npos) break;
+          r += "<w:br/>";
+          from = lf + 1;
+        }
+        break;
+      }
+      case acrtTab: r += "<w:tab/>"; break;
+      case acrtBreak: {
+        const auto* b = static_cast<const TQMVCharRunBreak*>(run);
+        r += b->BreakType() == acrbtPageBreak ? "<w:br w:type=\"page\"/>"
+             : b->BreakType() == acrbtColumn  ? "<w:br w:type=\"column\"/>"
+                                              : "<w:br/>";
+        break;
+      }
+      default: continue;  // pictures, notes and markup are written by their own parts
+    }
+    r += "</w:r>";
+    if (rev && (rev->GetRevType() == artInsert || deleted)) {
+      const char* tag = deleted ? "w:del" : "w:ins";
+      AOut += std::string("<") + tag + " w:id=\"" + std::to_string(FRevisionId++) + "\" w:author=\"" +
+              Esc(rev->GetAuthor()) + "\"" +
+              (rev->GetDate() > 0 ? " w:date=\"" + ToUtf8(XmlDateTimeToStr(rev->GetDate())) + "\"" : std::string()) +
+              ">" + r + "</" + tag + ">";
+    } else {
+      AOut += r;
+    }
+  }
+  AOut += "</w:p>";
+}
+
+void TQMVWriteDOCX::Table(std::string& AOut, const TQMVTable& T, int ALevel) {
+  AOut += "<w:tbl><w:tblPr>";
+  const TQMVTAPX& tp = T.TAPX();
+  if (tp.GetStyle()) AOut += Val("tblStyle", Esc(tp.GetStyle()->GetId()));
+  switch (tp.GetWidthType()) {
+    case atwtPercent: AOut += "<w:tblW w:w=\"" + Tw(tp.GetWidth(), 5000) + "\" w:type=\"pct\"/>"; break;
+    case atwtPoints: AOut += "<w:tblW w:w=\"" + Tw(tp.GetWidth()) + "\" w:type=\"dxa\"/>"; break;
+    default: AOut += "<w:tblW w:w=\"0\" w:type=\"auto\"/>";
+  }
+  if (tp.GetIndent() != 0) AOut += "<w:tblInd w:w=\"" + Tw(tp.GetIndent()) + "\" w:type=\"dxa\"/>";
+  AOut += "<w:tblLayout w:type=\"autofit\"/></w:tblPr><w:tblGrid>";
+  // The grid: the widest row's cells, spans counted.
+  int cols = 1;
+  const TQMVTableRow* widest = nullptr;
+  for (int r = 0; r < T.Count(); ++r) {
+    int n = 0;
+    for (int c = 0; c < T.GetRows(r)->Count(); ++c) n += std::max(1, T.GetRows(r)->Cells(c)->GridSpan());
+    if (n > cols || !widest) {
+      cols = std::max(cols, n);
+      widest = T.GetRows(r);
+    }
+  }
+  for (int c = 0, done = 0; done < cols; ++c) {
+    const TQMVTableCell* cell = widest && c < widest->Count() ? widest->Cells(c) : nullptr;
+    const int span = cell ? std::max(1, cell->GridSpan()) : 1;
+    const double w = cell ? cell->CalculatedWidth() / span : 72;
+    for (int k = 0; k < span && done < cols; ++k, ++done) AOut += "<w:gridCol w:w=\"" + Tw(w > 0 ? w : 72) + "\"/>";
+  }
+  AOut += "</w:tblGrid>";
+  for (int r = 0; r < T.Count(); ++r) {
+    const TQMVTableRow* row = T.GetRows(r);
+    AOut += "<w:tr>";
+    if (row->AHeight() > 0) AOut += "<w:trPr><w:trHeight w:val=\"" + Tw(row->AHeight()) + "\"/></w:trPr>";
+    for (int c = 0; c < row->Count(); ++c) {
+      const TQMVTableCell* cell = row->Cells(c);
+      const TQMVTableCellProps& p = cell->Props();
+      AOut += "<w:tc><w:tcPr>";
+      if (p.GetWidthType() == atwtPercent) AOut += "<w:tcW w:w=\"" + Tw(p.GetWidth(), 5000) + "\" w:type=\"pct\"/>";
+      else if (p.GetWidthType() == atwtPoints) AOut += "<w:tcW w:w=\"" + Tw(p.GetWidth()) + "\" w:type=\"dxa\"/>";
+      if (cell->GridSpan() > 1) AOut += Val("gridSpan", std::to_string(cell->GridSpan()));
+      if (cell->MergedRoot()) AOut += "<w:vMerge w:val=\"restart\"/>";
+      else if (cell->Merged()) AOut += "<w:vMerge/>";
+      const TQMVDocPropBorder* bl = p.GetBorders().GetLeft();
+      const TQMVDocPropBorder* bt = p.GetBorders().GetTop();
+      const TQMVDocPropBorder* br = p.GetBorders().GetRight();
+      const TQMVDocPropBorder* bb = p.GetBorders().GetBottom();
+      if (bl || bt || br || bb) {
+        AOut += "<w:tcBorders>";
+        Border(AOut, "top", bt);
+        Border(AOut, "left", bl);
+        Border(AOut, "bottom", bb);
+        Border(AOut, "right", br);
+        AOut += "</w:tcBorders>";
+      }
+      if (p.GetFillColor() != 0xFF000000u)
+        AOut += "<w:shd w:val=\"clear\" w:color=\"auto\" w:fill=\"" + Hex(p.GetFillColor()) + "\"/>";
+      static const char* const kV[] = {"top", "center", "bottom", "both"};
+      if (cell->AlignVert() != atcavTop && cell->AlignVert() <= atcavBoth) AOut += Val("vAlign", kV[cell->AlignVert()]);
+      AOut += "</w:tcPr>";
+      Paras(AOut, cell->Paras(), ALevel + 1);
+      // A cell ends with a paragraph.
+      if (cell->Paras().Count() == 0 || !cell->Paras().IsPara(cell->Paras().Count() - 1)) AOut += "<w:p/>";
+      AOut += "</w:tc>";
+    }
+    if (row->Count() == 0) AOut += "<w:tc><w:p/></w:tc>";
+    AOut += "</w:tr>";
+  }
+  AOut += "</w:tbl>";
+}
+
+void TQMVWriteDOCX::Paras(std::string& AOut, const TQMVLogParas& AParas, int ALevel) {
+  for (int i = 0; i < AParas.Count(); ++i) {
+    if (AParas.IsPara(i)) Para(AOut, *AParas.GetParas(i));
+    else if (ALevel < QMVMaxTableLevel) Table(AOut, *static_cast<const TQMVTable*>(AParas.GetItems(i)), ALevel);
+  }
+}
+
+std::string TQMVWriteDOCX::StyleXml() {
+  std::string s = std::string(kDecl) + "<w:styles" + kNS + "><w:docDefaults><w:rPrDefault><w:rPr>";
+  const TQMVCHP& chp = FDoc->MasterCHP();
+  const std::string font = Esc(chp.FontName);
+  s += "<w:rFonts w:ascii=\"" + font + "\" w:hAnsi=\"" + font + "\" w:cs=\"" + font + "\"/>" + Val("sz", Tw(chp.Size, 2));
+  s += "</w:rPr></w:rPrDefault><w:pPrDefault><w:pPr>";
+  const TQMVPAP& pap = FDoc->MasterPAP();
+  s += "<w:spacing w:before=\"" + Tw(pap.SpaceBefore) + "\" w:after=\"" + Tw(pap.SpaceAfter) + "\"";
+  if (pap.LineSpacingType == aplstExactly || pap.LineSpacingType == aplstAtLeast)
+    s += " w:line=\"" + Tw(pap.LineSpacing) + "\" w:lineRule=\"" + (pap.LineSpacingType == aplstExactly ? "exact" : "atLeast") + "\"";
+  else if (pap.LineSpacingType == aplstMultiple)
+    s += " w:line=\"" + Tw(pap.LineSpacing, 240) + "\" w:lineRule=\"auto\"";
+  s += "/></w:pPr></w:pPrDefault></w:docDefaults>";
+  TQMVStyles& st = *FDoc->Styles();
+  for (int i = 0; i < st.Count(); ++i) {
+    const TQMVStyle* y = st.GetStyle(i);
+    const char* type = y->Type_() == astCharRun ? "character" : y->Type_() == astTable ? "table"
+                       : y->Type_() == astNumbering ? "numbering" : "paragraph";
+    s += std::string("<w:style w:type=\"") + type + "\"" + (y->GetDefault() ? " w:default=\"1\"" : "") +
+         " w:styleId=\"" + Esc(y->GetId()) + "\">" + Val("name", Esc(y->GetName().empty() ? y->GetId() : y->GetName()));
+    if (y->GetBasedOn()) s += Val("basedOn", Esc(y->GetBasedOn()->GetId()));
+    if (y->Type_() == astPara) {
+      const auto* ps = static_cast<const TQMVParaStyle*>(y);
+      if (ps->GetNext()) s += Val("next", Esc(ps->GetNext()->GetId()));
+      if (ps->GetLink()) s += Val("link", Esc(ps->GetLink()->GetId()));
+    }
+    if (y->GetPriority() > 0) s += Val("uiPriority", std::to_string(y->GetPriority()));
+    if (y->GetHidden()) s += "<w:hidden/>";
+    if (y->Type_() != astCharRun) PPr(s, y->GetPAPX(), nullptr, nullptr);
+    RPr(s, y->GetCHPX());
+    s += "</w:style>";
+  }
+  return s + "</w:styles>";
+}
+
+std::string TQMVWriteDOCX::NumberingXml() {
+  TQMVNumberings& nums = *FDoc->Numberings();
+  if (nums.Count() == 0) return std::string();
+  static const char* const kStyle[] = {"bullet", "bullet", "decimal", "decimal", "lowerRoman",
+                                       "upperRoman", "lowerLetter", "lowerLetter", "upperLetter"};
+  std::string s = std::string(kDecl) + "<w:numbering" + kNS + ">";
+  for (int i = 0; i < nums.Count(); ++i) {
+    const TQMVNumberingsList* list = nums.GetItems(i);
+    s += "<w:abstractNum w:abstractNumId=\"" + std::to_string(list->GetId()) + "\">";
+    for (int l = 0; l < list->Count(); ++l) {
+      const TQMVNumbering* n = list->GetItems(l);
+      s += "<w:lvl w:ilvl=\"" + std::to_string(l) + "\">" + Val("start", std::to_string(n->GetStartVal()));
+      s += Val("numFmt", n->GetStyle() < std::size(kStyle) ? kStyle[n->GetStyle()] : "decimal");
+      s += Val("suff", n->GetSuffix() == 1 ? "space" : n->GetSuffix() == 2 ? "nothing" : "tab");
+      s += Val("lvlText", Esc(n->GetText()));
+      static const char* const kJc[] = {"left", "center", "right", "left"};
+      s += Val("lvlJc", kJc[n->GetAlign() <= qmptaJustify ? n->GetAlign() : 0]);
+      PPr(s, n->GetPAPX(), nullptr, nullptr);
+      RPr(s, n->GetCHPX());
+      s += "</w:lvl>";
+    }
+    s += "</w:abstractNum>";
+  }
+  for (int i = 0; i < nums.Count(); ++i)
+    s += "<w:num w:numId=\"" + std::to_string(nums.GetItems(i)->GetId() + 1) + "\"><w:abstractNumId w:val=\"" +
+         std::to_string(nums.GetItems(i)->GetId()) + "\"/></w:num>";
+  return s + "</w:numbering>";
+}
+
+void TQMVWriteDOCX::HeadersFooters() {
+  TOPC_DOCX& opc = FManager->OPC();
+  int number = 0;
+  auto part = [&](bool header, const char* kind, TQMVLogDocEditor* ed) {
+    if (!ed) return;
+    ++number;
+    TOPCItem* item = header ? opc.CreateHeader(number) : opc.CreateFooter(number);
+    std::string x = std::string(kDecl) + (header ? "<w:hdr" : "<w:ftr") + kNS + ">";
+    Paras(x, ed->Paras(), 0);
+    if (ed->Paras().Count() == 0 || !ed->Paras().IsPara(ed->Paras().Count() - 1)) x += "<w:p/>";
+    x += header ? "</w:hdr>" : "</w:ftr>";
+    TMemoryStream s(x);
+    opc.ItemWrite(item, s);
+    opc.ItemClose(item);
+    ed->Set_RId(item->GetId());
+    FHF.push_back({header, kind, item->GetId()});
+  };
+  for (bool header : {true, false}) {
+    TQMVHeadersFooters* hf = header ? FDoc->Headers() : FDoc->Footers();
+    if (!hf) continue;
+    part(header, "default", hf->Default_());
+    part(header, "first", hf->First());
+    part(header, "even", hf->Even());
+  }
+}
+
+void TQMVWriteDOCX::SaveToStream(TStream& AStream) {
+  FManager->SetDocumentProperties(FDoc->DocumentProps());
+  FManager->SetTrackRevisions(FDoc->Revision().TrackChanges());
+  FManager->SetEvenHeaders(!FDoc->DOP()->GetDefaultHdrsFtrs() &&
+                           ((FDoc->Headers() && FDoc->Headers()->Even()) || (FDoc->Footers() && FDoc->Footers()->Even())));
+  FManager->BeginSaveToStream(AStream);
+  TOPC_DOCX& opc = FManager->OPC();
+  {
+    TOPCItem* item = opc.CreateStyles();
+    TMemoryStream s(StyleXml());
+    opc.ItemWrite(item, s);
+    opc.ItemClose(item);
+  }
+  HeadersFooters();
+  std::string body = std::string(kDecl) + "<w:document" + kNS + "><w:body>";
+  Paras(body, FDoc->Paras(), 0);
+  SectPr(body, *FDoc->SEP(), true);
+  body += "</w:body></w:document>";
+  {
+    TMemoryStream s(body);
+    FManager->WriteMainDocument(s);
+  }
+  const std::string numbering = NumberingXml();
+  if (!numbering.empty()) {
+    TOPCItem* item = opc.CreateNumbering();
+    TMemoryStream s(numbering);
+    opc.ItemWrite(item, s);
+    opc.ItemClose(item);
+  }
+  FManager->CommitSaveToStream();
+}
+
+}  // namespace qmv

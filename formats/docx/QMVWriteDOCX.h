@@ -1,0 +1,61 @@
+#pragma once
+// DOCX export: writes a document editor as a package. The manager opens the
+// package and writes the fixed parts (properties, settings, theme); the
+// writer makes the story parts (body, every header and footer with its own
+// relationships), the style sheet and the list definitions.
+//
+// Why it is built so: every part is written as text in the schema's element
+// order (rPr, pPr, sectPr, tblPr, tcPr), so strict consumers read it; a table
+// always gets its grid columns and a cell that ends in a nested table a final
+// paragraph. Writers change nothing in the document but the relationship ids
+// of headers and footers.
+#include <memory>
+#include <string>
+
+#include "formats/docx/QMVDocxManager.h"
+
+namespace qmv {
+
+class TQMVLogDocEditor;
+class TQMVLogParas;
+class TQMVLogPara;
+class TQMVTable;
+class TQMVCHPX;
+class TQMVPAPX;
+class TQMVSEP;
+class TQMVDocPropBorder;
+
+class TQMVWriteDOCX {
+ public:
+  explicit TQMVWriteDOCX(TQMVLogDocEditor* ADoc);
+  ~TQMVWriteDOCX();
+  TQMVWriteDOCX(const TQMVWriteDOCX&) = delete;
+  TQMVWriteDOCX& operator=(const TQMVWriteDOCX&) = delete;
+
+  void SaveToStream(TStream& AStream);
+
+ private:
+  std::string StyleXml();
+  std::string NumberingXml();
+  void Paras(std::string& AOut, const TQMVLogParas& AParas, int ALevel);
+  void Para(std::string& AOut, const TQMVLogPara& APara);
+  void Table(std::string& AOut, const TQMVTable& ATable, int ALevel);
+  void RPr(std::string& AOut, const TQMVCHPX* ACHPX);
+  void PPr(std::string& AOut, const TQMVPAPX* APAPX, const TQMVSEP* ASEP, const TQMVCHPX* AMark);
+  void SectPr(std::string& AOut, const TQMVSEP& ASEP, bool ABody);
+  void Border(std::string& AOut, const char* AName, const TQMVDocPropBorder* ABorder);
+  // A header or footer part for every existing kind; its id goes to the editor.
+  void HeadersFooters();
+
+  std::unique_ptr<TDocxManager> FManager;
+  TQMVLogDocEditor* FDoc;
+  int FRevisionId = 0;
+  struct HF {
+    bool Header;
+    const char* Kind;
+    UString RId;
+  };
+  std::vector<HF> FHF;
+};
+
+}  // namespace qmv
