@@ -479,6 +479,7 @@ void TQMVReadDOCX::DoPAPX(Node* APPr, TQMVPAPX& APAPX) {
       }
     } else if (l == u"rPr") {
       DoCHPX(n, *APAPX.AddCHPX(&FDoc->MasterCHP()));
+      if (APAPX.GetCHPX()->Count() == 0) APAPX.RemoveCHPX();
     } else if (l == u"pStyle") {
       TQMVStyle* st = FDoc->Styles()->Find(WAttr(n, u"val"));
       if (st && st->Type_() == astPara) APAPX.SetStyle(st);

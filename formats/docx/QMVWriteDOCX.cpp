@@ -224,8 +224,8 @@ void TQMVWriteDOCX::PPr(std::string& AOut, const TQMVPAPX* P, const TQMVSEP* ASE
       s += "<w:ind";
       if (has(qmpiIndentLeft)) s += " w:left=\"" + Tw(P->GetIndentLeft()) + "\"";
       if (has(qmpiIndentRight)) s += " w:right=\"" + Tw(P->GetIndentRight()) + "\"";
-      if (has(qmpiIndentHanging) && P->GetIndentHanging() != 0) s += " w:hanging=\"" + Tw(P->GetIndentHanging()) + "\"";
-      else if (has(qmpiIndentFirstLine)) s += " w:firstLine=\"" + Tw(P->GetIndentFirstLine()) + "\"";
+      if (has(qmpiIndentFirstLine)) s += " w:firstLine=\"" + Tw(P->GetIndentFirstLine()) + "\"";
+      if (has(qmpiIndentHanging)) s += " w:hanging=\"" + Tw(P->GetIndentHanging()) + "\"";
       s += "/>";
     }
     if (has(qmpiContextualSpacing) && P->GetContextualSpacing()) s += "<w:contextualSpacing/>";
@@ -254,7 +254,11 @@ void TQMVWriteDOCX::Para(std::string& AOut, const TQMVLogPara& APara) {
       case acrtHyperlink:
       case acrtSimpleField: {
         const UString t = run->Text();
-        if (t.empty() && i + 1 < APara.Count()) continue;  // empty runs carry nothing
+        // An empty run matters only as the last one with properties (an empty paragraph's size).
+        // A paragraph of one empty run keeps it, so a header of it stays a header.
+        if (t.empty() && APara.Count() > 1 &&
+            (i + 1 < APara.Count() || !run->CHPX() || run->CHPX()->Count() == 0))
+          continue;
         // Line feeds inside a run are breaks.
         size_t from = 0;
         while (from <= t.size()) {

@@ -8,9 +8,12 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <map>
 
 #include "document/QMVLogEditor.h"
 #include "formats/docx/QMVReadDOCX.h"
+#include "formats/docx/QMVWriteDOCX.h"
+#include "tests/formats/docx/DocxTestSupport.h"
 #include "foundation/QMVErrors.h"
 #include "foundation/QMVPlatformLinux.h"
 #include "tests/support/OfficePeer.h"
@@ -80,4 +83,53 @@ TEST(DocxCorpus, LoadsAndMatchesLibreOfficeText) {
   const double rate = compared ? double(equal) / compared : 0;
   std::printf("DOCX text equal to LibreOffice's: %d of %d (%.1f%%)\n%s", equal, compared, rate * 100, report.c_str());
   EXPECT_GE(rate, kMinPassRate) << report;
+}
+
+// Load, save, load gives the same model for every corpus file, and
+// LibreOffice reads what we wrote: its text of our package is our text (or
+// its text of the original, where it adds list labels of its own).
+TEST(DocxCorpus, RoundTripKeepsTheModelAndOpensInLibreOffice) {
+  WL_REQUIRE_CORPUS();
+  QMVInstallLinuxPlatform();
+  const std::string outDir = wltest::PeerCacheDir("docx-written");
+  fs::create_directories(outDir);
+  std::vector<std::string> written;
+  std::map<std::string, std::string> ourText, originalPeer;
+  for (const char* kind : {"pandoc", "poi"}) {
+    const std::vector<std::string> files = CorpusFiles(kind);
+    const auto peer = wltest::OfficeTexts(files, wltest::PeerCacheDir(std::string("docx-") + kind));
+    for (const std::string& f : files) {
+      TQMVErrorManager e1, e2;
+      TQMVLogDocEditor a(aldtMain, &e1, nullptr), b(aldtMain, &e2, nullptr);
+      TQMVReadDOCX(&a).LoadFromFile(U8(f));
+      TMemoryStream s;
+      TQMVWriteDOCX(&a).SaveToStream(s);
+      s.SetPosition(0);
+      TQMVReadDOCX(&b).LoadFromStream(s);
+      EXPECT_EQ(docxtest::Dump(b), docxtest::Dump(a)) << f;
+      const std::string out = outDir + "/" + kind + "_" + fs::path(f).filename().string();
+      WriteFileBytes(out, s.Bytes());
+      written.push_back(out);
+      ourText[out] = wltest::NormalizeWhitespace(ToUtf8(a.FileText()));
+      if (peer.count(f)) originalPeer[out] = wltest::NormalizeWhitespace(peer.at(f));
+    }
+  }
+  QMVUninstallLinuxPlatform();
+  std::string why;
+  const auto peerOfOurs = wltest::OfficeTexts(written, outDir + "/text", &why);
+  if (peerOfOurs.empty()) GTEST_SKIP() << "LibreOffice peer check skipped: " << why;
+  int same = 0;
+  std::string report;
+  for (const std::string& out : written) {
+    const auto it = peerOfOurs.find(out);
+    if (it == peerOfOurs.end()) {
+      if (originalPeer.count(out)) ADD_FAILURE() << "LibreOffice could not convert " << out;
+      continue;
+    }
+    const std::string t = wltest::NormalizeWhitespace(it->second);
+    if (t == ourText[out] || (originalPeer.count(out) && t == originalPeer[out])) ++same;
+    else report += fs::path(out).filename().string() + "\n";
+  }
+  std::printf("LibreOffice's text of our packages as expected: %d of %zu\n%s", same, written.size(), report.c_str());
+  EXPECT_GE(same, static_cast<int>(written.size() * 0.9)) << report;
 }

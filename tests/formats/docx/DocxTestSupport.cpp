@@ -1,5 +1,6 @@
 #include "tests/formats/docx/DocxTestSupport.h"
 
+#include <cmath>
 #include <cstdio>
 
 #include "document/QMVCharRun.h"
@@ -83,10 +84,13 @@ std::string Papx(const TQMVPAPX* p) {
   return s;
 }
 
+// Lengths in twips, as the file keeps them.
+std::string Len(double v) { return std::to_string(std::lround(v * 20)); }
+
 std::string Sep(const TQMVSEP& s) {
-  return "section " + Num(s.GetPageWidth()) + "x" + Num(s.GetPageHeight()) + " marg " + Num(s.GetMargLeft()) + "," +
-         Num(s.GetMargTop()) + "," + Num(s.GetMargRight()) + "," + Num(s.GetMargBottom()) + " hf " +
-         Num(s.GetMargHeader()) + "," + Num(s.GetMargFooter()) + " cols " + std::to_string(s.GetCols().Count()) +
+  return "section " + Len(s.GetPageWidth()) + "x" + Len(s.GetPageHeight()) + " marg " + Len(s.GetMargLeft()) + "," +
+         Len(s.GetMargTop()) + "," + Len(s.GetMargRight()) + "," + Len(s.GetMargBottom()) + " hf " +
+         Len(s.GetMargHeader()) + "," + Len(s.GetMargFooter()) + " cols " + std::to_string(s.GetCols().Count()) +
          " type " + std::to_string(int(s.GetType_())) + (s.GetTitlePg() ? " titlepg" : "") +
          (s.GetBiDi() ? " bidi" : "") + "\n";
 }

@@ -147,8 +147,8 @@ TEST(DocxReader, SectionsHeadersAndFooters) {
   TQMVReadDOCX(&doc).LoadFromStream(s);
   EXPECT_FALSE(doc.DOP()->GetDefaultHdrsFtrs());
   EXPECT_EQ(docxtest::Dump(doc),
-            "section 612x792 marg 90,72,90,72 hf 36,36 cols 0 type 0 titlepg\n"
-            "p\n  \"one\"\n  section 841.9x595.3 marg 90,72,90,72 hf 0,0 cols 2 type 1\n"
+            "section 12240x15840 marg 1800,1440,1800,1440 hf 720,720 cols 0 type 0 titlepg\n"
+            "p\n  \"one\"\n  section 16838x11906 marg 1800,1440,1800,1440 hf 0,0 cols 2 type 1\n"
             "p\n  \"two\"\n"
             "header default\n  p\n    \"default head\"\n"
             "header first\n  p\n    \"first head\"\n"

@@ -1,0 +1,114 @@
+// The DOCX writer: load, save, load gives the same model; the parts written
+// are well-formed, each header and footer in a part of its own.
+#include <gtest/gtest.h>
+
+#include "document/QMVLogEditor.h"
+#include "document/QMVLogParas.h"
+#include "formats/docx/QMVReadDOCX.h"
+#include "formats/docx/QMVWriteDOCX.h"
+#include "foundation/QMVDocSettings.h"
+#include "foundation/QMVErrors.h"
+#include "tests/formats/docx/DocxTestSupport.h"
+#include "xml/BndSimpleDOM.h"
+#include "xml/OPC_DOCX.h"
+
+using namespace qmv;
+
+namespace {
+
+struct Doc {
+  TQMVErrorManager errors;
+  TQMVLogDocEditor doc{aldtMain, &errors, nullptr};
+  void Load(const std::string& bytes) {
+    TMemoryStream s(bytes);
+    TQMVReadDOCX(&doc).LoadFromStream(s);
+  }
+  std::string Save() {
+    TMemoryStream s;
+    TQMVWriteDOCX(&doc).SaveToStream(s);
+    return s.Bytes();
+  }
+};
+
+std::string Text(std::unique_ptr<TStream> s) {
+  if (!s) return "";
+  std::string r(static_cast<size_t>(s->Size()), '\0');
+  s->Read(r.data(), s->Size());
+  return r;
+}
+
+const std::string kBody =
+    "<w:p><w:pPr><w:jc w:val=\"center\"/><w:spacing w:before=\"240\" w:line=\"360\" w:lineRule=\"exact\"/>"
+    "<w:ind w:left=\"720\" w:hanging=\"360\"/><w:tabs><w:tab w:val=\"right\" w:leader=\"dot\" w:pos=\"9000\"/></w:tabs>"
+    "<w:sectPr><w:pgSz w:w=\"16838\" w:h=\"11906\" w:orient=\"landscape\"/><w:cols w:num=\"2\" w:space=\"720\"/>"
+    "</w:sectPr></w:pPr><w:r><w:rPr><w:rFonts w:ascii=\"Liberation Serif\" w:hAnsi=\"Liberation Serif\"/><w:b/>"
+    "<w:i w:val=\"0\"/><w:color w:val=\"FF0000\"/><w:sz w:val=\"28\"/><w:u w:val=\"double\"/>"
+    "<w:vertAlign w:val=\"subscript\"/></w:rPr><w:t xml:space=\"preserve\"> lead &amp; &lt;tags&gt;</w:t><w:tab/>"
+    "<w:br w:type=\"page\"/></w:r><w:ins w:id=\"1\" w:author=\"A\"><w:r><w:t>new</w:t></w:r></w:ins>"
+    "<w:del w:id=\"2\" w:author=\"B\"><w:r><w:delText>old</w:delText></w:r></w:del></w:p>"
+    "<w:tbl><w:tblPr><w:tblW w:w=\"5000\" w:type=\"pct\"/></w:tblPr><w:tr><w:trPr><w:trHeight w:val=\"400\"/></w:trPr>"
+    "<w:tc><w:tcPr><w:tcW w:w=\"2500\" w:type=\"pct\"/><w:vMerge w:val=\"restart\"/></w:tcPr><w:tbl><w:tr><w:tc>"
+    "<w:p><w:r><w:t>inner</w:t></w:r></w:p></w:tc></w:tr></w:tbl></w:tc><w:tc><w:tcPr><w:gridSpan w:val=\"2\"/>"
+    "</w:tcPr><w:p><w:r><w:t>b</w:t></w:r></w:p></w:tc></w:tr><w:tr><w:tc><w:tcPr><w:vMerge/></w:tcPr><w:p/></w:tc>"
+    "<w:tc><w:p/></w:tc><w:tc><w:p/></w:tc></w:tr></w:tbl>"
+    "<w:sectPr><w:headerReference w:type=\"default\" r:id=\"{H1}\"/><w:headerReference w:type=\"first\" r:id=\"{H2}\"/>"
+    "<w:footerReference w:type=\"default\" r:id=\"{F1}\"/><w:pgSz w:w=\"12240\" w:h=\"15840\"/>"
+    "<w:pgMar w:top=\"1440\" w:right=\"1800\" w:bottom=\"1440\" w:left=\"1800\" w:header=\"720\" w:footer=\"720\" "
+    "w:gutter=\"0\"/><w:titlePg/></w:sectPr>";
+
+std::string Fixture() {
+  docxtest::TPackage p;
+  const std::string w = " xmlns:w=\"" + docxtest::kW + "\"";
+  p.Headers[1] = "<w:hdr" + w + "><w:p><w:r><w:t>head</w:t></w:r></w:p></w:hdr>";
+  p.Headers[2] = "<w:hdr" + w + "><w:p><w:r><w:t>first</w:t></w:r></w:p></w:hdr>";
+  p.Footers[1] = "<w:ftr" + w + "><w:p><w:r><w:t>foot</w:t></w:r></w:p></w:ftr>";
+  p.Document = docxtest::Document(kBody);
+  return docxtest::Build(p);
+}
+
+}  // namespace
+
+TEST(DocxWriter, LoadSaveLoadKeepsTheModel) {
+  Doc a;
+  a.Load(Fixture());
+  const std::string once = docxtest::Dump(a.doc);
+  Doc b;
+  b.Load(a.Save());
+  EXPECT_EQ(docxtest::Dump(b.doc), once);
+  Doc c;
+  c.Load(b.Save());
+  EXPECT_EQ(docxtest::Dump(c.doc), once);
+}
+
+TEST(DocxWriter, PartsAreWellFormedAndRelatedFromTheirOwnParts) {
+  Doc a;
+  a.Load(Fixture());
+  TMemoryStream s(a.Save());
+  TOPC_DOCX opc;
+  opc.OpenRead(s);
+  const std::string doc = Text(opc.ReadDocument());
+  std::vector<std::string> parts = {doc, Text(opc.ReadStyles()), Text(opc.ReadSettings()), Text(opc.ReadDocPropsCore())};
+  int headers = 0;
+  for (int i = 0; i < opc.Document()->Count(); ++i) {
+    TOPCItem* item = opc.Document()->GetItems(i);
+    const std::string id = ToUtf8(item->GetId());
+    if (item->FType == OPCRelType(u"header") || item->FType == OPCRelType(u"footer")) {
+      ++headers;
+      EXPECT_NE(doc.find("r:id=\"" + id + "\""), std::string::npos) << id;
+      parts.push_back(Text(item->FType == OPCRelType(u"header") ? opc.ReadHeader(item->GetId())
+                                                               : opc.ReadFooter(item->GetId())));
+    }
+  }
+  EXPECT_EQ(headers, 3);
+  for (const std::string& p : parts) {
+    ASSERT_FALSE(p.empty());
+    TBndSimpleDOM dom;
+    TMemoryStream ps(p);
+    EXPECT_NO_THROW(dom.LoadFromStream(ps)) << p.substr(0, 200);
+  }
+  // Every table has its grid; a cell ending in a table ends with a paragraph.
+  EXPECT_NE(doc.find("<w:tblGrid><w:gridCol"), std::string::npos);
+  EXPECT_NE(doc.find("</w:tbl><w:p>"), std::string::npos);
+  EXPECT_NE(doc.find("<w:t xml:space=\"preserve\"> lead &amp; &lt;tags&gt;</w:t>"), std::string::npos);
+  EXPECT_NE(doc.find("<w:del w:id="), std::string::npos);
+}
