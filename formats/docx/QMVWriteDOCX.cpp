@@ -243,6 +243,9 @@ void TQMVWriteDOCX::PPr(std::string& AOut, const TQMVPAPX* P, const TQMVSEP* ASE
 void TQMVWriteDOCX::Para(std::string& AOut, const TQMVLogPara& APara) {
   AOut += "<w:p>";
   PPr(AOut, APara.PAPX(), APara.SEP(), APara.PAPX() ? APara.PAPX()->GetCHPX() : nullptr);
+  bool allEmpty = true;
+  for (int i = 0; i < APara.Count() && allEmpty; ++i)
+    allEmpty = APara.GetItems(i)->Type_() == acrtText && APara.GetItems(i)->Text().empty();
   for (int i = 0; i < APara.Count(); ++i) {
     const TQMVCharRun* run = APara.GetItems(i);
     std::string r = "<w:r>";
@@ -255,9 +258,9 @@ void TQMVWriteDOCX::Para(std::string& AOut, const TQMVLogPara& APara) {
       case acrtSimpleField: {
         const UString t = run->Text();
         // An empty run matters only as the last one with properties (an empty paragraph's size).
-        // A paragraph of one empty run keeps it, so a header of it stays a header.
-        if (t.empty() && APara.Count() > 1 &&
-            (i + 1 < APara.Count() || !run->CHPX() || run->CHPX()->Count() == 0))
+        // Empty runs carry nothing, but a paragraph of empty runs keeps its
+        // last one, so that a header of it stays a header.
+        if (t.empty() && (i + 1 < APara.Count() || (!allEmpty && (!run->CHPX() || run->CHPX()->Count() == 0))))
           continue;
         // Line feeds inside a run are breaks.
         size_t from = 0;

@@ -106,7 +106,7 @@ TEST(DocxCorpus, RoundTripKeepsTheModelAndOpensInLibreOffice) {
       TQMVWriteDOCX(&a).SaveToStream(s);
       s.SetPosition(0);
       TQMVReadDOCX(&b).LoadFromStream(s);
-      EXPECT_EQ(docxtest::Dump(b), docxtest::Dump(a)) << f;
+      EXPECT_EQ(docxtest::Dump(b, true), docxtest::Dump(a, true)) << f;
       const std::string out = outDir + "/" + kind + "_" + fs::path(f).filename().string();
       WriteFileBytes(out, s.Bytes());
       written.push_back(out);

@@ -61,7 +61,7 @@ std::string Chpx(const TQMVCHPX* c) {
   return s;
 }
 
-std::string Papx(const TQMVPAPX* p) {
+std::string Papx(const TQMVPAPX* p, bool ASkipEmpty) {
   if (!p) return "";
   std::string s;
   auto has = [&](TQMVPapId id) { return p->Has(id); };
@@ -78,7 +78,8 @@ std::string Papx(const TQMVPAPX* p) {
   if (has(qmpiKeepNext)) s += " keepnext";
   if (has(qmpiOutlineLevel)) s += " outline=" + std::to_string(p->GetOutlineLevel());
   if (has(qmpiBorderTop)) s += " btop=" + Num(p->GetBorderTop()->Width);
-  if (has(qmpiTabStops)) s += " tabs=" + std::to_string(p->GetTabStops()->Count());
+  if (has(qmpiTabStops) && !(ASkipEmpty && p->GetTabStops()->Count() == 0))
+    s += " tabs=" + std::to_string(p->GetTabStops()->Count());
   if (p->RTL) s += " rtl";
   if (p->GetCHPX()) s += " mark{" + Chpx(p->GetCHPX()) + " }";
   return s;
@@ -97,15 +98,16 @@ std::string Sep(const TQMVSEP& s) {
 
 }  // namespace
 
-std::string DumpParas(const TQMVLogParas& AParas, int AIndent) {
+std::string DumpParas(const TQMVLogParas& AParas, int AIndent, bool ASkipEmpty) {
   const std::string pad(static_cast<size_t>(AIndent) * 2, ' ');
   std::string out;
   for (int i = 0; i < AParas.Count(); ++i) {
     if (AParas.IsPara(i)) {
       const TQMVLogPara* p = AParas.GetParas(i);
-      out += pad + "p" + Papx(p->PAPX()) + "\n";
+      out += pad + "p" + Papx(p->PAPX(), ASkipEmpty) + "\n";
       for (int r = 0; r < p->Count(); ++r) {
         const TQMVCharRun* run = p->GetItems(r);
+        if (ASkipEmpty && run->Type_() == acrtText && run->Text().empty()) continue;
         std::string kind = run->Type_() == acrtTab ? "tab" : run->Type_() == acrtBreak ? "break" : "";
         out += pad + "  " + (kind.empty() ? "\"" + ToUtf8(run->Text()) + "\"" : kind) + Chpx(run->CHPX()) +
                (run->Revision() ? " rev" : "") + "\n";
@@ -125,7 +127,7 @@ std::string DumpParas(const TQMVLogParas& AParas, int AIndent) {
                  (cell->GridSpan() ? " span=" + std::to_string(cell->GridSpan()) : "") +
                  (cell->MergedRoot() ? " root" : "") + (cell->Merged() ? " merged" : "") +
                  (cell->MergedLast() ? " last" : "") + "\n";
-          out += DumpParas(cell->Paras(), AIndent + 3);
+          out += DumpParas(cell->Paras(), AIndent + 3, ASkipEmpty);
         }
       }
     }
@@ -133,14 +135,14 @@ std::string DumpParas(const TQMVLogParas& AParas, int AIndent) {
   return out;
 }
 
-std::string Dump(const TQMVLogDocEditor& ADoc) {
+std::string Dump(const TQMVLogDocEditor& ADoc, bool ASkipEmpty) {
   std::string out = Sep(*ADoc.SEP());
-  out += DumpParas(ADoc.Paras());
+  out += DumpParas(ADoc.Paras(), 0, ASkipEmpty);
   auto hf = [&](const char* name, TQMVHeadersFooters* h) {
     if (!h) return;
-    if (h->Default_()) out += std::string(name) + " default\n" + DumpParas(h->Default_()->Paras(), 1);
-    if (h->First()) out += std::string(name) + " first\n" + DumpParas(h->First()->Paras(), 1);
-    if (h->Even()) out += std::string(name) + " even\n" + DumpParas(h->Even()->Paras(), 1);
+    if (h->Default_()) out += std::string(name) + " default\n" + DumpParas(h->Default_()->Paras(), 1, ASkipEmpty);
+    if (h->First()) out += std::string(name) + " first\n" + DumpParas(h->First()->Paras(), 1, ASkipEmpty);
+    if (h->Even()) out += std::string(name) + " even\n" + DumpParas(h->Even()->Paras(), 1, ASkipEmpty);
   };
   hf("header", ADoc.Headers());
   hf("footer", ADoc.Footers());

@@ -33,7 +33,9 @@ std::string BuildBody(const std::string& ABody);
 // The body, headers and footers of a document as text lines: sections,
 // paragraphs with their own properties, runs with text and properties,
 // tables with rows and cells, nested by indentation.
-std::string Dump(const qmv::TQMVLogDocEditor& ADoc);
-std::string DumpParas(const qmv::TQMVLogParas& AParas, int AIndent = 0);
+// ASkipEmpty leaves out empty text runs and empty tab lists, which a saved
+// package does not carry.
+std::string Dump(const qmv::TQMVLogDocEditor& ADoc, bool ASkipEmpty = false);
+std::string DumpParas(const qmv::TQMVLogParas& AParas, int AIndent = 0, bool ASkipEmpty = false);
 
 }  // namespace docxtest
