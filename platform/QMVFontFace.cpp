@@ -4,7 +4,10 @@
 #include FT_FREETYPE_H
 #include FT_TRUETYPE_TABLES_H
 
+#include <fontconfig/fontconfig.h>
+
 #include <algorithm>
+#include <cstdlib>
 #include <fstream>
 #include <sstream>
 #include <vector>
@@ -47,7 +50,72 @@ uint32_t CheckSum(const std::string& b, size_t from, size_t len) {
   return sum;
 }
 
+std::string FontFormat(const std::string& Path, int Index) {
+  std::string out;
+  FcPattern* pat = FcPatternCreate();
+  FcPatternAddString(pat, FC_FILE, reinterpret_cast<const FcChar8*>(Path.c_str()));
+  FcPatternAddInteger(pat, FC_INDEX, Index);
+  FcObjectSet* os = FcObjectSetBuild(FC_FONTFORMAT, nullptr);
+  if (FcFontSet* set = FcFontList(nullptr, pat, os)) {
+    FcChar8* fmt = nullptr;
+    if (set->nfont > 0 && FcPatternGetString(set->fonts[0], FC_FONTFORMAT, 0, &fmt) == FcResultMatch && fmt)
+      out = reinterpret_cast<const char*>(fmt);
+    FcFontSetDestroy(set);
+  }
+  FcObjectSetDestroy(os);
+  FcPatternDestroy(pat);
+  return out;
+}
+
+// The TrueType face of Family nearest to the style asked for.
+bool TrueTypeOfFamily(const std::string& Family, bool Bold, bool Italic, TQMVFontFile& Out) {
+  FcPattern* pat = FcPatternCreate();
+  FcPatternAddString(pat, FC_FAMILY, reinterpret_cast<const FcChar8*>(Family.c_str()));
+  FcPatternAddString(pat, FC_FONTFORMAT, reinterpret_cast<const FcChar8*>("TrueType"));
+  FcObjectSet* os = FcObjectSetBuild(FC_FILE, FC_INDEX, FC_WEIGHT, FC_SLANT, FC_FAMILY, nullptr);
+  bool found = false;
+  if (FcFontSet* set = FcFontList(nullptr, pat, os)) {
+    int best = 1 << 30;
+    for (int i = 0; i < set->nfont; ++i) {
+      FcChar8* file = nullptr;
+      int index = 0, weight = FC_WEIGHT_REGULAR, slant = FC_SLANT_ROMAN;
+      if (FcPatternGetString(set->fonts[i], FC_FILE, 0, &file) != FcResultMatch) continue;
+      FcPatternGetInteger(set->fonts[i], FC_INDEX, 0, &index);
+      FcPatternGetInteger(set->fonts[i], FC_WEIGHT, 0, &weight);
+      FcPatternGetInteger(set->fonts[i], FC_SLANT, 0, &slant);
+      const int score = std::abs(weight - (Bold ? FC_WEIGHT_BOLD : FC_WEIGHT_REGULAR)) +
+                        ((slant != FC_SLANT_ROMAN) != Italic ? 1000 : 0);
+      if (score < best) {
+        best = score;
+        Out.Path = reinterpret_cast<const char*>(file);
+        Out.Index = index;
+        Out.Family = Family;
+        Out.Bold = weight >= FC_WEIGHT_DEMIBOLD;
+        Out.Italic = slant != FC_SLANT_ROMAN;
+        found = true;
+      }
+    }
+    FcFontSetDestroy(set);
+  }
+  FcObjectSetDestroy(os);
+  FcPatternDestroy(pat);
+  return found;
+}
+
 }  // namespace
+
+bool QMVFontFileIsCFF(const TQMVFontFile& File) { return FontFormat(File.Path, File.Index) == "CFF"; }
+
+bool QMVMatchGlyfFontFile(UStringView Family, bool Bold, bool Italic, TQMVFontFile& Out) {
+  if (!QMVMatchFontFile(Family, Bold, Italic, Out)) return false;
+  if (!QMVFontFileIsCFF(Out)) return true;
+  TQMVFontFile alt;
+  if (TrueTypeOfFamily(Out.Family, Bold, Italic, alt) || TrueTypeOfFamily("DejaVu Sans", Bold, Italic, alt)) {
+    Out = alt;
+    return true;
+  }
+  return false;
+}
 
 std::unique_ptr<TQMVFontFace> TQMVFontFace::OpenFile(const std::string& Path, int Index) {
   std::ifstream in(Path, std::ios::binary);

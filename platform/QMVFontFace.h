@@ -45,6 +45,15 @@ inline bool operator==(const TQMVLogFont& a, const TQMVLogFont& b) {
          a.PitchAndFamily == b.PitchAndFamily && a.FaceName == b.FaceName;
 }
 
+struct TQMVFontFile;
+
+// Like QMVMatchFontFile, but never a CFF-flavoured face (which a PDF
+// FontFile2 cannot hold): the family's TrueType face of the nearest style,
+// else the TrueType fallback family. False when none is found.
+bool QMVMatchGlyfFontFile(UStringView Family, bool Bold, bool Italic, TQMVFontFile& Out);
+// True when fontconfig describes the face as CFF-flavoured.
+bool QMVFontFileIsCFF(const TQMVFontFile& File);
+
 class TQMVFontFace {
  public:
   // Reads the file and opens face Index. Throws EQMVError "Font file cannot
