@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <memory>
 
+#include "platform/QMVCodePage1252.h"
 #include "platform/QMVFontFace.h"
 
 namespace qmv {
@@ -64,6 +65,16 @@ bool PdfSubsetFont(const TQMVFontFace& Face, const std::set<uint32_t>& Chars,
   return true;
 }
 
+namespace {
+
+std::string CMapHead(const std::string& ShortName, const char* CodeSpace) {
+  return "/CIDInit /ProcSet findresource begin\n12 dict begin\nbegincmap\n/CIDSystemInfo\n<<\n/Registry (" +
+         ShortName + "+0)\n/Ordering (UCS)\n/Supplement 0\n>> def\n/CMapName /" + ShortName +
+         "+0 def\n/CMapType 2 def\n1 begincodespacerange\n" + CodeSpace + "\nendcodespacerange\n";
+}
+
+}  // namespace
+
 std::string PdfWinAnsiWidthsText(const uint16_t* Widths, const bool* Used256, int First, int Last) {
   std::string s = "[";
   for (int c = First; c <= Last; ++c) {
@@ -93,10 +104,7 @@ std::string PdfCIDWidthsText(const std::vector<TPdfGlyphUse>& Glyphs) {
 }
 
 std::string PdfToUnicodeCMap(const std::string& ShortName, const std::vector<TPdfGlyphUse>& Glyphs) {
-  std::string s =
-      "/CIDInit /ProcSet findresource begin\n12 dict begin\nbegincmap\n/CIDSystemInfo\n<<\n/Registry (" + ShortName +
-      "+0)\n/Ordering (UCS)\n/Supplement 0\n>> def\n/CMapName /" + ShortName +
-      "+0 def\n/CMapType 2 def\n1 begincodespacerange\n<0000> <FFFF>\nendcodespacerange\n";
+  std::string s = CMapHead(ShortName, "<0000> <FFFF>");
   // One entry per glyph: the first text that reached it wins.
   std::vector<const TPdfGlyphUse*> entries;
   std::vector<bool> seen(65536, false);
@@ -116,6 +124,28 @@ std::string PdfToUnicodeCMap(const std::string& ShortName, const std::vector<TPd
       Hex4(s, entries[k]->Glyph);
       s += "> <";
       for (char16_t c : entries[k]->Text) Hex4(s, c);
+      s += ">\n";
+    }
+    s += "endbfchar\n";
+  }
+  s += "endcmap\nCMapName currentdict /CMap defineresource pop\nend\nend";
+  return s;
+}
+
+std::string PdfWinAnsiToUnicodeCMap(const std::string& ShortName, const bool* Used256) {
+  std::string s = CMapHead(ShortName, "<00> <FF>");
+  std::vector<int> codes;
+  for (int c = 32; c < 256; ++c)
+    if (Used256[c]) codes.push_back(c);
+  char b[8];
+  for (size_t i = 0; i < codes.size(); i += 99) {
+    const size_t n = std::min<size_t>(99, codes.size() - i);
+    s += std::to_string(n) + " beginbfchar\n";
+    for (size_t k = i; k < i + n; ++k) {
+      const char byte = char(codes[k]);
+      std::snprintf(b, sizeof b, "<%02X> <", unsigned(codes[k]));
+      s += b;
+      Hex4(s, FromCp1252(std::string_view(&byte, 1))[0]);
       s += ">\n";
     }
     s += "endbfchar\n";

@@ -44,6 +44,10 @@ std::string PdfCIDWidthsText(const std::vector<TPdfGlyphUse>& Glyphs);
 // clusters of several characters as one hexadecimal string). Glyphs without
 // text are left out.
 std::string PdfToUnicodeCMap(const std::string& ShortName, const std::vector<TPdfGlyphUse>& Glyphs);
+// The ToUnicode CMap of a simple WinAnsi font: one-byte codes <00> <FF>,
+// each used code mapped to its Windows-1252 character (so text copies right
+// whatever the reader assumes of the font's own map).
+std::string PdfWinAnsiToUnicodeCMap(const std::string& ShortName, const bool* Used256);
 // Six upper-case letters from Seed ("ABCDEF" for a seed of 0 + ...); callers
 // mix in what makes a subset distinct and retry on a clash.
 std::string PdfSubsetTag(uint64_t Seed);
