@@ -61,6 +61,9 @@ class TPdfDocument {
   void AddXObject(std::string_view AName, TPdfXObject* AValue);
   TPdfXObject* GetXObject(std::string_view AName) const;
   int GetXObjectIndex(std::string_view AName) const;
+  // The registered XObjects in order (images are found again through them).
+  int XObjectCount() const { return FXObjectList ? FXObjectList->ItemCount() : 0; }
+  TPdfXObject* XObjectItem(int i) const { return dynamic_cast<TPdfXObject*>(FXObjectList->Items(i)); }
 
   // Saving. Raises "TPdfDocument.Document is null" without any page.
   virtual void SaveToStream(TStream& AStream, TDateTime ForceModDate = 0);
