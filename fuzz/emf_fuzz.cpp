@@ -1,18 +1,45 @@
-// libFuzzer entry for the EMF record reader: every record decoded with the
-// fields its type has (points, polygons, text, fonts, bitmaps, comments).
+// libFuzzer entry for the EMF record reader and renderer: every record
+// decoded with the fields its type has (points, polygons, text, fonts,
+// bitmaps, comments), then the metafile replayed into a PDF page, whose
+// content must come out balanced.
 // Built as a libFuzzer binary with -DWORDLOOM_FUZZ=ON and clang; the
 // ordinary build replays tests/fixtures/fuzz/emf/ through it.
 #include <cstdint>
 #include <string_view>
 
+#include <cstdlib>
+#include <string>
+
+#include "pdf/PdfCanvas.h"
+#include "pdf/PdfDocument.h"
+#include "pdf/PdfMetafile.h"
+#include "pdf/PdfWrite.h"
 #include "platform/QMVEmf.h"
 #include "platform/QMVError.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (size > (4 << 20)) return 0;  // caps on work per input
+  const std::string_view bytes(reinterpret_cast<const char*>(data), size);
   try {
-    (void)qmv::QMVEmfDump(std::string_view(reinterpret_cast<const char*>(data), size));
+    (void)qmv::QMVEmfDump(bytes);
   } catch (const qmv::EQMVError&) {
   }
+  qmv::TPdfDocument doc;
+  doc.SetCompressionMethod(qmv::cmNone);
+  doc.AddPage();
+  try {
+    qmv::PdfRenderMetaFile(*doc.Canvas(), bytes, qmv::PdfBox(0, 800, 500, 400));
+  } catch (const qmv::EQMVError&) {
+  }
+  // Every "q" closed.
+  const std::string content = doc.Canvas()->Contents()->Writer().ToPDFString();
+  int depth = 0;
+  for (size_t i = 0; i + 1 < content.size(); ++i) {
+    if ((i == 0 || content[i - 1] == '\n') && content[i + 1] == '\n') {
+      if (content[i] == 'q') ++depth;
+      if (content[i] == 'Q' && --depth < 0) std::abort();
+    }
+  }
+  if (depth != 0) std::abort();
   return 0;
 }

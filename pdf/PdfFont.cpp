@@ -294,8 +294,11 @@ void TPdfFontTrueType::PrepareWinAnsi() {
   fLastChar = last;
   const std::string& family = fDoc->FTrueTypeFonts[size_t(fTrueTypeFontsIndex - 1)];
   const auto& ignore = fDoc->fEmbeddedTTFIgnore;
-  const bool embed =
-      fDoc->PDFA1() || (fDoc->fEmbeddedTTF && std::find(ignore.begin(), ignore.end(), family) == ignore.end());
+  // Glyph numbers of a companion name nothing without the font's own
+  // program (a reader's substitute has other glyphs): a pair whose
+  // companion was used is always embedded.
+  const bool embed = fDoc->PDFA1() || WideCharUsed() ||
+                     (fDoc->fEmbeddedTTF && std::find(ignore.begin(), ignore.end(), family) == ignore.end());
   if (embed) EmbedFontProgram();
 }
 

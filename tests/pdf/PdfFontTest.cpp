@@ -219,8 +219,12 @@ TEST(PdfFont, CharactersOutsideWinAnsiGoToTheCompanion) {
   EXPECT_EQ(f->UsedWide()[size_t(f->FindOrAddUsedWideChar(u'\u4E2D'))].Glyph, 0);  // not in the font
   const std::string pdf = SaveToString(doc);
   EXPECT_NE(pdf.find("/Subtype/Type0/Encoding/Identity-H"), std::string::npos);
-  EXPECT_NE(pdf.find("/Subtype/CIDFontType2/BaseFont/LiberationSans/CIDSystemInfo<</Supplement 0/Ordering(Identity)/Registry(Adobe)>>"),
-            std::string::npos);
+  // Glyph numbers need the font's own program: the pair is embedded (as a
+  // subset) although embedding is off.
+  EXPECT_TRUE(std::regex_search(
+      pdf, std::regex("/Subtype/CIDFontType2/BaseFont/[A-Z]{6}\\+LiberationSans/CIDSystemInfo<</Supplement "
+                      "0/Ordering\\(Identity\\)/Registry\\(Adobe\\)>>")));
+  EXPECT_NE(f->FontFile2(), nullptr);
   EXPECT_NE(pdf.find("/DW 278/W ["), std::string::npos);
 }
 

@@ -1,0 +1,129 @@
+// Metafiles rendered into PDF pages: a LibreOffice drawing compared with
+// LibreOffice's own PDF of it, pixel by pixel; text found again; the
+// content stream balanced whatever the records do.
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "pdf/PdfMetafile.h"
+#include "platform/QMVError.h"
+#include "platform/QMVImageCodecs.h"
+#include "tests/pdf/PdfPeer.h"
+#include "tests/support/TestSupport.h"
+
+using namespace qmv;
+using pdftest::Sh;
+
+namespace {
+
+std::string ReadFile(const std::string& p) {
+  std::ifstream f(p, std::ios::binary);
+  std::stringstream s;
+  s << f.rdbuf();
+  return s.str();
+}
+
+// One page holding the metafile in Box; the page's content as text.
+std::string Render(TPdfDocument& doc, const std::string& emf, const TPdfBox& box, bool& raised) {
+  doc.SetCompressionMethod(cmNone);
+  doc.AddPage();
+  raised = false;
+  try {
+    PdfRenderMetaFile(*doc.Canvas(), emf, box);
+  } catch (const EQMVError&) {
+    raised = true;
+  }
+  return doc.Canvas()->Contents()->Writer().ToPDFString();
+}
+
+// "q" and "Q" operators of a content stream.
+void CountQ(const std::string& content, int& q, int& Q) {
+  q = Q = 0;
+  std::istringstream in(content);
+  for (std::string line; std::getline(in, line);) {
+    if (line == "q") ++q;
+    if (line == "Q") ++Q;
+  }
+}
+
+}  // namespace
+
+TEST(PdfMetafile, DrawingMatchesLibreOfficesOwnPdf) {
+  PDF_REQUIRE_TOOL("pdftoppm");
+  const std::string emf = ReadFile(wltest::FixturePath("emf/lo-drawing.emf"));
+  // LibreOffice centres the picture on an A4 page: so do we.
+  const TPdfBox natural = PdfMetaFileBox(emf);
+  TPdfDocument doc;
+  const float left = (595.276f - natural.Width) / 2, top = 841.89f - (841.89f - natural.Height) / 2;
+  bool raised = false;
+  Render(doc, emf, PdfBox(left, top, natural.Width, natural.Height), raised);
+  ASSERT_FALSE(raised);
+  const std::string ours = pdftest::TempPath("emf-ours.pdf");
+  doc.SaveToFile(ours);
+  EXPECT_EQ(Sh("qpdf --check " + ours).rc, 0);
+  const std::string a = pdftest::TempPath("emf-ours"), b = pdftest::TempPath("emf-lo");
+  ASSERT_EQ(Sh("pdftoppm -r 50 -png -singlefile " + ours + " " + a).rc, 0);
+  ASSERT_EQ(Sh("pdftoppm -r 50 -png -singlefile " + wltest::FixturePath("emf/lo-drawing.lo.pdf") + " " + b).rc, 0);
+  const TQMVPixels pa = DecodePNG(ReadFile(a + ".png")), pb = DecodePNG(ReadFile(b + ".png"));
+  ASSERT_EQ(pa.Width, pb.Width);
+  ASSERT_EQ(pa.Height, pb.Height);
+  // Pixels that differ clearly (anti-aliased edges aside), among the inked ones.
+  size_t inked = 0, differ = 0;
+  for (size_t i = 0; i + 3 < pa.Data.size(); i += 4) {
+    int d = 0;
+    for (int k = 0; k < 3; ++k) d = std::max(d, std::abs(int(pa.Data[i + k]) - int(pb.Data[i + k])));
+    const bool ink = pa.Data[i] < 250 || pb.Data[i] < 250 || pa.Data[i + 1] < 250 || pb.Data[i + 1] < 250;
+    inked += ink;
+    differ += d > 96;
+  }
+  ASSERT_GT(inked, 1000u);
+  EXPECT_LT(double(differ) / double(inked), 0.04) << differ << " of " << inked;
+  const auto text = Sh("pdftotext " + ours + " -");
+  EXPECT_NE(text.out.find("Wordloom EMF"), std::string::npos) << text.out;
+}
+
+TEST(PdfMetafile, ContentStaysBalancedOnEveryPath) {
+  const std::string good = ReadFile(wltest::FixturePath("emf/lo-drawing.emf"));
+  struct TCase {
+    const char* Name;
+    std::string Emf;
+    bool Raises;
+  } cases[] = {
+      {"whole", good, false},
+      // Cut inside a record: the reader raises half-way, inside saved contexts.
+      {"cut short", good.substr(0, good.size() / 2 + 2), true},
+      {"cut at the clip", good.substr(0, 600), true},
+  };
+  for (const TCase& c : cases) {
+    TPdfDocument doc;
+    bool raised = false;
+    const std::string content = Render(doc, c.Emf, PdfBox(0, 800, 300, 200), raised);
+    EXPECT_EQ(raised, c.Raises) << c.Name;
+    int q = 0, Q = 0;
+    CountQ(content, q, Q);
+    EXPECT_GT(q, 1) << c.Name;
+    EXPECT_EQ(q, Q) << c.Name;
+  }
+}
+
+TEST(PdfMetafile, MetafilesOfRealDocumentsRender) {
+  PDF_REQUIRE_TOOL("qpdf");
+  TPdfDocument doc;
+  int rendered = 0;
+  for (const auto& e : std::filesystem::directory_iterator(wltest::FixturePath("emf"))) {
+    if (e.path().extension() != ".emf") continue;
+    bool raised = false;
+    const std::string content = Render(doc, ReadFile(e.path()), PdfBox(20, 800, 400, 300), raised);
+    EXPECT_FALSE(raised) << e.path();
+    ++rendered;
+  }
+  EXPECT_GE(rendered, 3);
+  const std::string path = pdftest::TempPath("emf-all.pdf");
+  doc.SaveToFile(path);
+  const auto check = Sh("qpdf --check " + path);
+  EXPECT_EQ(check.rc, 0) << check.out;
+}
