@@ -9,6 +9,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "pdf/PdfForm.h"
 #include "pdf/PdfMetafile.h"
 #include "platform/QMVError.h"
 #include "platform/QMVImageCodecs.h"
@@ -126,4 +127,35 @@ TEST(PdfMetafile, MetafilesOfRealDocumentsRender) {
   doc.SaveToFile(path);
   const auto check = Sh("qpdf --check " + path);
   EXPECT_EQ(check.rc, 0) << check.out;
+}
+
+TEST(PdfForm, MetafileFormDrawnTwiceAndAFormWithACanvas) {
+  PDF_REQUIRE_TOOL("pdftotext");
+  TPdfDocument doc;
+  doc.AddPage();
+  TPdfPage* page = doc.Canvas()->Page();
+  auto* form = new TPdfForm(&doc, ReadFile(wltest::FixturePath("emf/lo-drawing.emf")));
+  doc.AddXObject("WlForm0", form);
+  EXPECT_EQ(doc.Canvas()->Page(), page);  // the canvas is back on its page
+  // A form's space is its box in points: the size given is a scale.
+  doc.Canvas()->DrawXObject(20, 500, 1, 1, "WlForm0");
+  doc.Canvas()->DrawXObject(300, 100, 0.5f, 0.5f, "WlForm0");
+  auto* own = new TPdfFormWithCanvas(&doc, 50, 50);
+  own->Canvas()->SetRGBFillColor(0xFF0000);  // blue: red is the low byte
+  own->Canvas()->Rectangle(0, 0, 50, 50);
+  own->Canvas()->Fill();
+  own->CloseCanvas();
+  EXPECT_EQ(own->Canvas(), nullptr);
+  doc.AddXObject("WlForm1", own);
+  doc.Canvas()->DrawXObject(500, 700, 1, 1, "WlForm1");
+  const std::string path = pdftest::TempPath("forms.pdf");
+  doc.SaveToFile(path);
+  EXPECT_EQ(Sh("qpdf --check " + path).rc, 0);
+  const auto text = Sh("pdftotext " + path + " -");
+  size_t n = 0;
+  for (size_t at = text.out.find("Wordloom EMF"); at != std::string::npos; at = text.out.find("Wordloom EMF", at + 1)) ++n;
+  EXPECT_EQ(n, 2u) << text.out;
+  const auto fonts = Sh("pdffonts " + path);
+  EXPECT_NE(fonts.out.find("LiberationSans"), std::string::npos) << fonts.out;
+  EXPECT_NE(fonts.out.find("yes yes yes"), std::string::npos) << fonts.out;
 }
