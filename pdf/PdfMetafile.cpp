@@ -8,6 +8,7 @@
 #include "pdf/PdfDocument.h"
 #include "pdf/PdfFont.h"
 #include "pdf/PdfImage.h"
+#include "pdf/PdfInfo.h"
 #include "pdf/PdfPage.h"
 #include "pdf/PdfWrite.h"
 #include "platform/QMVDib.h"
@@ -74,7 +75,8 @@ struct TSeg {
 
 class TReplay {
  public:
-  TReplay(TPdfCanvas& C, const TQMVEmfHeader& H, const TPdfBox& Box) : FC(C), FH(H) {
+  TReplay(TPdfCanvas& C, const TQMVEmfHeader& H, const TPdfBox& Box, bool EngineComments)
+      : FC(C), FH(H), FEngineComments(EngineComments) {
     FObjects.resize(H.Handles);
     // Device pixels of the reference device to the box.
     const double pxPerMmX = H.MillimetersCx > 0 ? double(H.DeviceCx) / H.MillimetersCx : 96 / 25.4;
@@ -137,9 +139,11 @@ class TReplay {
   void Bitmap(const TQMVEmfRecord& r, size_t OffBmi, double x, double y, double w, double h, int32_t sx, int32_t sy,
               int32_t sw, int32_t sh, std::optional<uint32_t> Key);
   void FillRect(double l, double t, double r, double b, uint32_t Color);
+  void Comment(const TQMVEmfRecord& r);
 
   TPdfCanvas& FC;
   const TQMVEmfHeader& FH;
+  bool FEngineComments;
   double FPxPerMmX = 1, FPxPerMmY = 1;
   TAffine FD2P, FL2P;
   std::vector<TDC> FDC;
@@ -513,6 +517,44 @@ void TReplay::Bitmap(const TQMVEmfRecord& r, size_t OffBmi, double x, double y, 
   FC.GRestore();
 }
 
+// Outline, bookmark and link comments (kind byte, then level or rectangle,
+// then UTF-8 text).
+void TReplay::Comment(const TQMVEmfRecord& r) {
+  const uint32_t len = r.U32(8);
+  const std::string_view d = r.Slice(12, len);
+  if (d.size() < 2 || uint8_t(d[0]) > pgcLinkNoBorder) return;
+  TPdfDocument& doc = *FC.Doc();
+  double x, y;
+  P(S().Pos.X, S().Pos.Y, x, y);
+  auto trimmed = [](std::string_view t) {
+    while (!t.empty() && uint8_t(t.front()) <= ' ') t.remove_prefix(1);
+    while (!t.empty() && uint8_t(t.back()) <= ' ') t.remove_suffix(1);
+    return std::string(t);
+  };
+  try {
+    switch (uint8_t(d[0])) {
+      case pgcOutline:
+        if (doc.UseOutlines()) doc.CreateOutline(U8(trimmed(d.substr(2))), uint8_t(d[1]), float(y));
+        break;
+      case pgcBookmark: doc.CreateBookMark(float(y), trimmed(d.substr(1))); break;
+      default: {
+        if (d.size() < 18) return;
+        TQMVEmfRecord rect = r;
+        rect.Bytes = r.Slice(13, 16);
+        const TQMVEmfRect b = rect.Rect(0);
+        double l, t, rr, bb;
+        P(b.Left, b.Top, l, t);
+        P(b.Right, b.Bottom, rr, bb);
+        doc.CreateLink(PdfRect(float(std::min(l, rr)), float(std::max(t, bb)), float(std::max(l, rr)), float(std::min(t, bb))),
+                       trimmed(d.substr(17)), abSolid, uint8_t(d[0]) == pgcLink ? 1.0f : 0.0f);
+        break;
+      }
+    }
+  } catch (const EQMVError&) {
+    // A duplicated bookmark, or outlines without a root: the drawing goes on.
+  }
+}
+
 void TReplay::Record(const TQMVEmfRecord& r) {
   TDC& s = S();
   switch (r.Type) {
@@ -775,6 +817,7 @@ void TReplay::Record(const TQMVEmfRecord& r) {
       break;
     }
     case EMR_EXTTEXTOUTA: case EMR_EXTTEXTOUTW: Text(r); break;
+    case EMR_GDICOMMENT: if (FEngineComments) Comment(r); break;
     case EMR_BITBLT: case EMR_STRETCHBLT: {
       const double x = r.I32(24), y = r.I32(28), w = r.I32(32), h = r.I32(36);
       const uint32_t rop = r.U32(40);
@@ -858,10 +901,10 @@ TPdfBox PdfMetaFileBox(std::string_view Emf) {
   return PdfBox(0, 0, float((f.Right - f.Left) * 72.0 / 2540.0), float((f.Bottom - f.Top) * 72.0 / 2540.0));
 }
 
-void PdfRenderMetaFile(TPdfCanvas& Canvas, std::string_view Emf, const TPdfBox& Box) {
+void PdfRenderMetaFile(TPdfCanvas& Canvas, std::string_view Emf, const TPdfBox& Box, bool EngineComments) {
   if (!Canvas.HasPage()) return;
   TQMVEmfReader reader(Emf);
-  TReplay replay(Canvas, reader.Header(), Box);
+  TReplay replay(Canvas, reader.Header(), Box, EngineComments);
   // The outer "q" closes last, after every one the replay left open, also
   // when a record raises.
   Canvas.GSave();

@@ -29,7 +29,11 @@ class TPdfCanvas;
 // the canvas's current page. Raises EQMVError for a metafile whose header
 // cannot be read; a record that cannot be read ends the replay and raises
 // after the content stream has been balanced.
-void PdfRenderMetaFile(TPdfCanvas& Canvas, std::string_view Emf, const TPdfBox& Box);
+// EngineComments: comment records of the engine's own kinds create
+// outlines, bookmarks and links. Only for metafiles the caller made itself:
+// other software's comments begin with the same bytes, and a stranger's
+// file must not add navigation to the document.
+void PdfRenderMetaFile(TPdfCanvas& Canvas, std::string_view Emf, const TPdfBox& Box, bool EngineComments = false);
 
 // The natural size of a metafile in points (from its frame).
 TPdfBox PdfMetaFileBox(std::string_view Emf);

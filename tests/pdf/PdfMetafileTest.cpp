@@ -13,6 +13,7 @@
 #include "pdf/PdfMetafile.h"
 #include "platform/QMVError.h"
 #include "platform/QMVImageCodecs.h"
+#include "platform/QMVStream.h"
 #include "tests/pdf/PdfPeer.h"
 #include "tests/support/TestSupport.h"
 
@@ -158,4 +159,56 @@ TEST(PdfForm, MetafileFormDrawnTwiceAndAFormWithACanvas) {
   const auto fonts = Sh("pdffonts " + path);
   EXPECT_NE(fonts.out.find("LiberationSans"), std::string::npos) << fonts.out;
   EXPECT_NE(fonts.out.find("yes yes yes"), std::string::npos) << fonts.out;
+}
+
+namespace {
+
+// A metafile of comment records (and a move, so the comments have a place).
+std::string CommentEmf(const std::vector<std::string>& Comments) {
+  std::string b(108, '\0');
+  auto put = [&](size_t at, uint32_t v) {
+    for (int i = 0; i < 4; ++i) b[at + i] = char(v >> (8 * i));
+  };
+  put(0, 1), put(4, 108), put(16, 99), put(20, 99), put(32, 2000), put(36, 2000);
+  b.replace(40, 4, " EMF");
+  put(44, 0x10000), put(72, 100), put(76, 100), put(80, 26), put(84, 26);
+  auto rec = [&](uint32_t type, const std::string& payload) {
+    const size_t at = b.size();
+    b.append(8, '\0');
+    b += payload;
+    b.append((4 - b.size() % 4) % 4, '\0');
+    put(at, type), put(at + 4, uint32_t(b.size() - at));
+  };
+  std::string move(8, '\0');
+  move[0] = 10, move[4] = 20;
+  rec(27, move);
+  for (const std::string& c : Comments) {
+    std::string p(4, '\0');
+    p[0] = char(c.size());
+    rec(70, p + c);
+  }
+  rec(14, std::string(12, '\0'));
+  return b;
+}
+
+}  // namespace
+
+TEST(PdfMetafile, EngineCommentsOnlyWhenAsked) {
+  std::string link = std::string(1, '\x02') + std::string(16, '\0') + "chapter";
+  link[1] = 5, link[9] = 50, link[13] = 15;  // left 5, right 50, bottom 15
+  const std::string emf = CommentEmf({std::string("\x01") + " chapter ", std::string("\x00\x01Intro", 7), link,
+                                      std::string("\x01") + "chapter"});  // the same name again: ignored
+  for (bool asked : {false, true}) {
+    TPdfDocument doc(true);
+    doc.AddPage();
+    PdfRenderMetaFile(*doc.Canvas(), emf, PdfBox(0, 800, 100, 100), asked);
+    EXPECT_EQ(doc.HasBookMark("chapter"), asked);
+    const std::string pdf = [&] {
+      TMemoryStream m;
+      doc.SaveToStream(m);
+      return m.Bytes();
+    }();
+    EXPECT_EQ(pdf.find("/Subtype/Link") != std::string::npos, asked);
+    EXPECT_EQ(pdf.find("(Intro)") != std::string::npos, asked);
+  }
 }
