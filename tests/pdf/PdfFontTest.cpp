@@ -247,6 +247,7 @@ TEST(PdfFont, EmbeddedSubsetsReadBackByThePeers) {
       {u"Liberation Sans", u"\u0395\u03BB\u03BB\u03B7\u03BD\u03B9\u03BA\u03AC \u03BA\u03B5\u03AF\u03BC\u03B5\u03BD\u03BF", 0},
       {u"Liberation Mono", u"\u0420\u0443\u0441\u0441\u043A\u0438\u0439 \u0442\u0435\u043A\u0441\u0442", 0},
       {u"Carlito", u"office \uFB01ne", 1},
+      {u"Caladea", u"Caladea \u201Cquoted\u201D \u2014 dash", 0},
       {u"DejaVu Sans", u"\u0645\u0631\u062D\u0628\u0627 \u0628\u0627\u0644\u0639\u0627\u0644\u0645", 2},
       {u"DejaVu Sans", u"\u05E9\u05DC\u05D5\u05DD \u05E2\u05D5\u05DC\u05DD", 2},
       {u"WenQuanYi Zen Hei", u"\u4E2D\u6587\u6587\u672C", 0},
