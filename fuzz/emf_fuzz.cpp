@@ -17,6 +17,9 @@
 #include "platform/QMVEmf.h"
 #include "platform/QMVError.h"
 
+// fontconfig keeps its configuration for the life of the process.
+extern "C" const char* __lsan_default_suppressions() { return "leak:libfontconfig.so\n"; }
+
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (size > (4 << 20)) return 0;  // caps on work per input
   const std::string_view bytes(reinterpret_cast<const char*>(data), size);

@@ -303,7 +303,9 @@ TEST(PdfFont, WholeFontsAndTheOneFaceOfACollection) {
   cjk->FindOrAddUsedWideChar(u'\u4E2D');
   TPdfFontTrueType* latin = Font(doc, u"Liberation Sans");
   latin->AddUsedWinAnsiChar('x');
-  SaveToString(doc);
+  // What saving does for the fonts, without writing 10 MB of font program.
+  cjk->PrepareForSaving();
+  latin->PrepareForSaving();
   const std::string one = cjk->Face().SingleFontFile();
   ASSERT_NE(cjk->FontFile2(), nullptr);
   EXPECT_EQ(cjk->FontFile2()->Attributes()->PdfNumberByName("Length1")->Value(), int32_t(one.size()));
