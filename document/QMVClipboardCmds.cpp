@@ -134,7 +134,7 @@ void TQMVDocCommands::DoClipboardPaste(TQMVClipboardFormat AFormat) {
       }
       try {
         if (F == acfRTF)
-          TQMVReadRTF(FDoc).LoadFromStream(*S, &Paras, false);
+          TQMVReadRTFEntry(FDoc).LoadFromStream(*S, &Paras, false);
         else
           TQMVReadHTML(FDoc).LoadFromStream(*S, &Paras, false);
       } catch (const EQMVError& E) {
@@ -219,7 +219,7 @@ void TQMVDocCommands::CmdClipboard(TQMVCommand ACmd, TQMVClipboardFormat AFormat
       TMemoryStream Rtf;
       bool HaveRtf = true;
       try {
-        TQMVWriteRTF(FDoc).SaveToStream(Rtf, &Sel);
+        TQMVWriteRTFEntry(FDoc).SaveToStream(Rtf, &Sel);
       } catch (const EQMVError& E) {
         // Without the RTF writer the text still reaches the clipboard.
         if (!IsNotAvailable(E)) throw;

@@ -4,11 +4,27 @@
 
 namespace qmv {
 
-void TQMVReadRTF::LoadFromStream(TStream&, TQMVLogParas*, bool) { throw EQMVError(UString(QMVNoRTFImportMessage)); }
+namespace {
+TQMVReadRTFHook GReadRTF = nullptr;
+TQMVWriteRTFHook GWriteRTF = nullptr;
+}  // namespace
+
+void QMVSetRTFHooks(TQMVReadRTFHook ARead, TQMVWriteRTFHook AWrite) {
+  GReadRTF = ARead;
+  GWriteRTF = AWrite;
+}
+
+void TQMVReadRTFEntry::LoadFromStream(TStream& AStream, TQMVLogParas* AParas, bool) {
+  if (!GReadRTF) throw EQMVError(UString(QMVNoRTFImportMessage));
+  GReadRTF(FDoc, AStream, AParas);
+}
 
 void TQMVReadHTML::LoadFromStream(TStream&, TQMVLogParas*, bool) { throw EQMVError(UString(QMVNoHTMLImportMessage)); }
 
-void TQMVWriteRTF::SaveToStream(TStream&, TQMVLogSelection*) { throw EQMVError(UString(QMVNoRTFExportMessage)); }
+void TQMVWriteRTFEntry::SaveToStream(TStream& AStream, TQMVLogSelection* ASelection) {
+  if (!GWriteRTF) throw EQMVError(UString(QMVNoRTFExportMessage));
+  GWriteRTF(FDoc, AStream, ASelection);
+}
 
 bool IsURL(UStringView S) {
   // Only the prefix matters, and every prefix is ASCII: lower-case just as

@@ -17,6 +17,12 @@ class TQMVLogDocument;
 class TQMVLogParas;
 class TQMVLogSelection;
 
+// The format layer installs its RTF reader and writer here when it is linked
+// in; until then (null hooks) the entry points below raise their message.
+using TQMVReadRTFHook = void (*)(TQMVLogDocument& ADoc, TStream& AStream, TQMVLogParas* AParas);
+using TQMVWriteRTFHook = void (*)(TQMVLogDocument& ADoc, TStream& AStream, TQMVLogSelection* ASelection);
+void QMVSetRTFHooks(TQMVReadRTFHook ARead, TQMVWriteRTFHook AWrite);
+
 // The message of each entry point while its format is not available.
 inline constexpr char16_t QMVNoRTFImportMessage[] = u"RTF import is not available yet";
 inline constexpr char16_t QMVNoHTMLImportMessage[] = u"HTML import is not available yet";
@@ -25,11 +31,11 @@ inline constexpr char16_t QMVNoRTFExportMessage[] = u"RTF export is not availabl
 // Reads RTF into a document (Paras null: the document's own body, cleared
 // first) or into the list Paras. The caller owns the reader; Doc must
 // outlive it.
-class TQMVReadRTF {
+class TQMVReadRTFEntry {
  public:
-  explicit TQMVReadRTF(TQMVLogDocument& ADoc) : FDoc(ADoc) {}
-  virtual ~TQMVReadRTF() = default;
-  // Raises EQMVError QMVNoRTFImportMessage until the RTF reader is linked in.
+  explicit TQMVReadRTFEntry(TQMVLogDocument& ADoc) : FDoc(ADoc) {}
+  virtual ~TQMVReadRTFEntry() = default;
+  // The installed RTF reader; raises EQMVError QMVNoRTFImportMessage without one.
   virtual void LoadFromStream(TStream& AStream, TQMVLogParas* AParas, bool AAppend);
   TQMVLogDocument& Doc() const { return FDoc; }
 
@@ -52,11 +58,11 @@ class TQMVReadHTML {
 
 // Writes a document's body, or one selection of it, as RTF. The caller owns
 // the writer.
-class TQMVWriteRTF {
+class TQMVWriteRTFEntry {
  public:
-  explicit TQMVWriteRTF(TQMVLogDocument& ADoc) : FDoc(ADoc) {}
-  virtual ~TQMVWriteRTF() = default;
-  // Raises EQMVError QMVNoRTFExportMessage until the RTF writer is linked in.
+  explicit TQMVWriteRTFEntry(TQMVLogDocument& ADoc) : FDoc(ADoc) {}
+  virtual ~TQMVWriteRTFEntry() = default;
+  // The installed RTF writer; raises EQMVError QMVNoRTFExportMessage without one.
   virtual void SaveToStream(TStream& AStream, TQMVLogSelection* ASelection);
   TQMVLogDocument& Doc() const { return FDoc; }
 

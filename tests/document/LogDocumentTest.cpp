@@ -173,9 +173,9 @@ TEST(FormatStubs, EntryPointsSayWhatIsMissing) {
     std::function<void()> Call;
     const char16_t* Message;
   };
-  TQMVReadRTF rtf(doc);
+  TQMVReadRTFEntry rtf(doc);
   TQMVReadHTML html(doc);
-  TQMVWriteRTF out(doc);
+  TQMVWriteRTFEntry out(doc);
   const Case cases[] = {
       {[&] { rtf.LoadFromStream(stream, nullptr, false); }, u"RTF import is not available yet"},
       {[&] { html.LoadFromStream(stream, &doc.Paras(), true); }, u"HTML import is not available yet"},

@@ -21,6 +21,7 @@
 #include "foundation/QMVPlatformLinux.h"
 #include "platform/QMVCodePage1252.h"
 #include "platform/QMVError.h"
+#include "formats/rtf/QMVWriteRTF.h"
 #include "tools/wordloom/Command.h"
 #include "tools/wordloom/LoadDoc.h"
 #include "formats/docx/QMVWriteDOCX.h"
@@ -122,7 +123,7 @@ int RunConvert(const std::vector<std::string>& args) {
   const std::string inFormat = FormatOf(from, in);
   const std::string outFormat = FormatOf(to, out);
   for (const std::string* f : {&inFormat, &outFormat}) {
-    if (TypeOf(*f) == qmv::aftTXT || TypeOf(*f) == qmv::aftDOCX) continue;
+    if (TypeOf(*f) == qmv::aftTXT || TypeOf(*f) == qmv::aftDOCX || TypeOf(*f) == qmv::aftRTF) continue;
     if (TypeOf(*f) == qmv::aftUnknown)
       std::fprintf(stderr, "wordloom convert: unknown format '%s' (use --from/--to)\n", f->c_str());
     else
@@ -138,7 +139,8 @@ int RunConvert(const std::vector<std::string>& args) {
   } uninstall;
   qmv::TQMVErrorManager errors;
   qmv::TQMVLogDocEditor doc(qmv::aldtMain, &errors, nullptr);
-  LoadDocument(doc, in, TypeOf(inFormat) == qmv::aftDOCX ? "docx" : "txt");
+  LoadDocument(doc, in,
+               TypeOf(inFormat) == qmv::aftDOCX ? "docx" : TypeOf(inFormat) == qmv::aftRTF ? "rtf" : "txt");
   for (const auto& e : errors.Text().Items())
     std::fprintf(stderr, "wordloom convert: %s: warning: %s\n", in.c_str(), qmv::ToUtf8(e.Str).c_str());
 
@@ -151,6 +153,13 @@ int RunConvert(const std::vector<std::string>& args) {
     std::printf("%d revisions %s\n", count, accept ? "accepted" : "rejected");
   }
 
+  if (TypeOf(outFormat) == qmv::aftRTF) {
+    qmv::TMemoryStream rtf;
+    qmv::QMVWriteRtfStream(doc, rtf, nullptr);
+    WriteAtomically(out, rtf.Bytes());
+    std::printf("%s: %d paragraphs written as RTF\n", out.c_str(), doc.Paras().Count());
+    return 0;
+  }
   if (TypeOf(outFormat) == qmv::aftDOCX) {
     qmv::TMemoryStream package;
     qmv::TQMVWriteDOCX(&doc).SaveToStream(package);
@@ -181,7 +190,7 @@ const RegisterCommand kConvert{
     {"convert", "convert a document from one format to another",
      "Usage: wordloom convert [--from FORMAT] [--to FORMAT] [--ansi]\n"
      "                        [--accept-revisions | --reject-revisions] IN OUT\n"
-     "Formats come from the extensions (docx and txt) unless given. Text is read as UTF-8 or UTF-16 with a\n"
+     "Formats come from the extensions (docx, rtf and txt) unless given. Text is read as UTF-8 or UTF-16 with a\n"
      "byte-order mark, UTF-8, or else Windows-1252, and written as UTF-8 (--ansi: Windows-1252)\n"
      "with LF line ends. --accept-revisions / --reject-revisions settle every tracked change first.\n"
      "Exit code 0 when written, 1 on failure (no output is left behind).",

@@ -1,24 +1,30 @@
 #pragma once
 // Reads an input file into a document by its format: DOCX by the reader of
-// the format layer, anything else as plain text. Shared by convert, render
+// the format layer, RTF by its reader, anything else as plain text. Shared by convert, render
 // and dump until the document component takes loading over.
 #include <string>
 
 #include "document/QMVImportDoc.h"
 #include "document/QMVLogEditor.h"
 #include "formats/docx/QMVReadDOCX.h"
+#include "formats/rtf/QMVReadRTF.h"
 
 namespace wordloom {
 
 // True for the formats LoadDocument reads ("docx", "txt", "text").
 inline bool CanLoad(const std::string& AFormat) {
-  return AFormat == "docx" || AFormat == "txt" || AFormat == "text";
+  return AFormat == "docx" || AFormat == "rtf" || AFormat == "txt" || AFormat == "text";
 }
 
 // Raises EQMVError when the file cannot be read.
 inline void LoadDocument(qmv::TQMVLogDocEditor& ADoc, const std::string& AIn, const std::string& AFormat) {
   if (AFormat == "docx") {
     qmv::TQMVReadDOCX reader(&ADoc);
+    reader.LoadFromFile(qmv::U8(AIn));
+    return;
+  }
+  if (AFormat == "rtf") {
+    qmv::TQMVReadRTF reader(&ADoc);
     reader.LoadFromFile(qmv::U8(AIn));
     return;
   }

@@ -23,7 +23,8 @@ struct TextPages {
   // Reads IN (raises EQMVError when unreadable), prints the reader's
   // warnings prefixed by ACommand and paginates on AGDI (not owned).
   void Load(const std::string& AIn, qmv::TQMVGDI& AGDI, const char* ACommand) {
-    LoadDocument(doc, AIn, ExtensionOf(AIn) == "docx" ? "docx" : "txt");
+    const std::string ext = ExtensionOf(AIn);
+    LoadDocument(doc, AIn, ext == "docx" || ext == "rtf" ? ext : "txt");
     for (const auto& e : errors.Text().Items())
       std::fprintf(stderr, "wordloom %s: %s: warning: %s\n", ACommand, AIn.c_str(), qmv::ToUtf8(e.Str).c_str());
     pag = std::make_unique<qmv::TQMVPaginatorDoc>(&doc, &AGDI, nullptr);

@@ -1,0 +1,663 @@
+#include "formats/rtf/QMVReadRTF.h"
+
+#include <algorithm>
+#include <charconv>
+
+#include "document/QMVFormatStubs.h"
+#include "document/QMVLogEditor.h"
+#include "document/QMVLogPara.h"
+#include "document/QMVLogParas.h"
+#include "document/QMVTable.h"
+#include "foundation/QMVFields.h"
+#include "foundation/QMVMarkup.h"
+#include "formats/rtf/QMVRtfDest.h"
+#include "formats/rtf/QMVWriteRTF.h"
+#include "platform/QMVCodePages.h"
+#include "platform/QMVError.h"
+#include "platform/QMVFormat.h"
+
+namespace qmv {
+
+namespace {
+
+bool IsLetter(uint8_t C) { return (C >= 'a' && C <= 'z') || (C >= 'A' && C <= 'Z'); }
+bool IsDigit(uint8_t C) { return C >= '0' && C <= '9'; }
+int HexValue(uint8_t C) {
+  if (C >= '0' && C <= '9') return C - '0';
+  if (C >= 'a' && C <= 'f') return C - 'a' + 10;
+  if (C >= 'A' && C <= 'F') return C - 'A' + 10;
+  return -1;
+}
+
+// Closes the document's update bracket however the import ends.
+struct TEndUpdate {
+  TQMVLogDocEditor& Doc;
+  ~TEndUpdate() { Doc.EndUpdate(); }
+};
+
+}  // namespace
+
+// ---------------------------------------------------------------------------
+// construction and entry points
+
+TQMVReadRTF::TQMVReadRTF(TQMVLogDocEditor* ADoc) : TQMVImportDoc(ADoc) {
+  if (!ADoc) throw EQMVError(u"Document is missing");
+  FColorTable = std::make_unique<TRtfDestColorTable>(this);
+  FFontTable = std::make_unique<TRtfDestFontTable>(this);
+  FCHP = std::make_unique<TRtfCHP>(&ADoc->MasterCHP(), FColorTable.get(), FFontTable.get());
+  FPAP = std::make_unique<TRtfPAP>(&ADoc->MasterPAP(), FColorTable.get());
+  const TRtfSymbol* Rows = QMVRtfSymbols();
+  const int N = QMVRtfSymbolCount();
+  FSymbols.reserve(static_cast<size_t>(N) * 2);
+  for (int I = 0; I < N; ++I) FSymbols.emplace(Rows[I].Keyword, I);
+}
+
+TQMVReadRTF::~TQMVReadRTF() {
+  // Destinations refer to the reader; they go first.
+  FStack.clear();
+}
+
+void TQMVReadRTF::LoadFromFile(const UString& AFileName) {
+  TFileStream S(ToUtf8(AFileName), TFileMode::fmOpenRead);
+  LoadFromStream(S, nullptr);
+}
+
+void TQMVReadRTF::LoadFromFile(const UString& AFileName, TQMVLogParas& AParas) {
+  TFileStream S(ToUtf8(AFileName), TFileMode::fmOpenRead);
+  LoadFromStream(S, &AParas);
+}
+
+void TQMVReadRTF::LoadFromStream(TStream& AStream, bool) { LoadFromStream(AStream, nullptr); }
+
+void TQMVReadRTF::LoadFromStream(TStream& AStream, TQMVLogParas& AParas, bool) { LoadFromStream(AStream, &AParas); }
+
+void TQMVReadRTF::LoadFromStream(TStream& AStream, TQMVLogParas* AParas) {
+  TQMVLogDocEditor& D = *Doc();
+  // Read the rest of the stream at once: the scanner gives bytes back and
+  // looks ahead, which a byte stream cannot do cheaply.
+  const int64_t Left = AStream.Size() - AStream.Position();
+  if (Left > QMVRtfMaxBytes) throw EQMVError(Format(u"Error while reading RTF document (%d)", {static_cast<int32_t>(ecTooLarge)}));
+  std::string Bytes(static_cast<size_t>(std::max<int64_t>(Left, 0)), '\0');
+  if (!Bytes.empty()) Bytes.resize(static_cast<size_t>(AStream.Read(Bytes.data(), Left)));
+
+  D.BeginUpdate();
+  TEndUpdate Guard{D};
+  if (!AParas) {
+    D.Clear();
+    AParas = &D.Paras();
+  }
+  FBody = AParas;
+  FT = TTarget();
+  FT.Paras = AParas;
+  FText.clear();
+  FTextBytes.clear();
+  const int Result = ecRtfParse(Bytes);
+  if (Result != ecOK) throw EQMVError(Format(u"Error while reading RTF document (%d)", {static_cast<int32_t>(Result)}));
+  AParas->CombineCharRuns();
+  AParas->Validate();
+}
+
+void QMVReadRtfStream(TQMVLogDocEditor& ADoc, TStream& AStream, TQMVLogParas* AParas) {
+  TQMVReadRTF R(&ADoc);
+  R.LoadFromStream(AStream, AParas);
+}
+
+bool TQMVReadRTF::FillsDocumentBody() const {
+  return FBody == &Doc()->Paras() && Doc()->IsMaster() && FSavedTargets.empty();
+}
+
+// ---------------------------------------------------------------------------
+// scanner
+
+int TQMVReadRTF::ecRtfParse(std::string_view ABytes) {
+  FInput = ABytes;
+  FPos = 0;
+  while (FPos < FInput.size()) {
+    const uint8_t Ch = static_cast<uint8_t>(FInput[FPos++]);
+    if (cGroup < 0) return ecStackUnderflow;
+    int Ec = ecOK;
+    if (FRIS == risBin) {
+      // Binary data is counted whatever the destination, also when skipped.
+      if (FRDS != rdsSkip && FCurrDest && !FCurrDest->HasDocText()) FCurrDest->ParseChar(FRIS, Ch);
+      if (--cbBin <= 0) FRIS = risNorm;
+      continue;
+    }
+    switch (Ch) {
+      case '\\':
+        Ec = ecParseRtfKeyword();
+        break;
+      case '\n':
+      case '\r':
+        break;
+      case ';':
+        if (FCurrDest && !FCurrDest->HasDocText()) {
+          if (FRDS != rdsSkip) FCurrDest->EndComposedValue();
+        } else {
+          Ec = ecParseChar(Ch);
+        }
+        break;
+      case '{':
+        AddText();
+        FSkipNext = 0;
+        Ec = ecPushRtfState();
+        if (Ec == ecOK && FCurrDest) FCurrDest->BeginGroup();
+        break;
+      case '}':
+        AddText();
+        FSkipNext = 0;
+        Ec = ecPopRtfState();
+        break;
+      default:
+        Ec = ecParseChar(Ch);
+        break;
+    }
+    if (Ec != ecOK) return Ec;
+  }
+  if (cGroup < 0) return ecStackUnderflow;
+  if (cGroup > 0) return ecStackOverflow;
+  AddText();
+  return ecOK;
+}
+
+int TQMVReadRTF::ecParseRtfKeyword() {
+  if (FPos >= FInput.size()) return ecEndOfFile;
+  const size_t Start = FPos;
+  const uint8_t Ch = static_cast<uint8_t>(FInput[FPos++]);
+  if (!IsLetter(Ch)) {
+    // A backslash before a line end stands for "\par".
+    if (Ch == '\n' || Ch == '\r') return ecTranslateKeyword("par", 0, false);
+    return ecTranslateKeyword(FInput.substr(Start, 1), 0, false);
+  }
+  while (FPos < FInput.size() && IsLetter(static_cast<uint8_t>(FInput[FPos]))) ++FPos;
+  const std::string_view Keyword = FInput.substr(Start, FPos - Start);
+  if (Keyword.size() > static_cast<size_t>(QMVRtfMaxKeywordLength)) return ecInvalidKeyword;
+  bool Neg = false, HasParam = false;
+  int64_t Value = 0;
+  if (FPos < FInput.size() && FInput[FPos] == '-') {
+    ++FPos;
+    if (FPos >= FInput.size()) return ecEndOfFile;
+    Neg = true;
+  }
+  const size_t DigitsStart = FPos;
+  while (FPos < FInput.size() && IsDigit(static_cast<uint8_t>(FInput[FPos]))) {
+    Value = Value * 10 + (FInput[FPos] - '0');
+    ++FPos;
+    if (FPos - DigitsStart > static_cast<size_t>(QMVRtfMaxNumberDigits)) return ecInvalidKeyword;
+  }
+  int32_t Param = 0;
+  if (FPos > DigitsStart) {
+    HasParam = true;
+    if (Neg) Value = -Value;
+    // Ten digits can exceed 32 bits; such a number is clamped.
+    Param = static_cast<int32_t>(std::clamp<int64_t>(Value, INT32_MIN, INT32_MAX));
+    lParam = Param;
+  }
+  FLastHasParam = HasParam;
+  if (FPos < FInput.size() && FInput[FPos] == ' ') ++FPos;  // the delimiting space belongs to the word
+  return ecTranslateKeyword(Keyword, Param, HasParam);
+}
+
+int TQMVReadRTF::ecTranslateKeyword(std::string_view AKeyword, int32_t AParam, bool AHasParam) {
+  char Lower[QMVRtfMaxKeywordLength];
+  const size_t N = std::min(AKeyword.size(), sizeof Lower);
+  for (size_t I = 0; I < N; ++I) {
+    const char C = AKeyword[I];
+    Lower[I] = (C >= 'A' && C <= 'Z') ? static_cast<char>(C - 'A' + 'a') : C;
+  }
+  const auto It = FSymbols.find(std::string_view(Lower, N));
+  if (It == FSymbols.end()) {
+    if (fSkipDestIfUnk) FRDS = rdsSkip;
+    fSkipDestIfUnk = false;
+    if (FSkipNext > 0) --FSkipNext;  // an unknown word can stand as a fallback
+    return ecOK;
+  }
+  fSkipDestIfUnk = false;
+  const TRtfSymbol& Sym = QMVRtfSymbols()[It->second];
+  // A fallback after "\u" may be a control word; it is dropped like a byte.
+  if (FSkipNext > 0 && !(Sym.Kind == kwdSpec && Sym.Index != ipfnSkipDest) && Sym.Index != ipropUnicode) {
+    --FSkipNext;
+    return ecOK;
+  }
+  switch (Sym.Kind) {
+    case kwdChar:
+      if (Sym.Index > 255) {
+        if (FRDS == rdsSkip) return ecOK;
+        if (FCurrDest && !FCurrDest->HasDocText())
+          FCurrDest->ParseUnicode(static_cast<char16_t>(Sym.Index));
+        else
+          PrintUnicode(static_cast<char16_t>(Sym.Index));
+        return ecOK;
+      }
+      return ecParseChar(static_cast<uint8_t>(Sym.Index));
+    case kwdDest:
+      return ecChangeDest(static_cast<TRtfIDEST>(Sym.Index));
+    case kwdProp: {
+      int32_t Value = AParam;
+      if (!AHasParam && Sym.PassDefault) Value = Sym.Default;
+      return ecApplyPropChange(static_cast<TRtfIPROP>(Sym.Index), Value, AHasParam);
+    }
+    case kwdSpec:
+      return ecParseSpecialKeyword(static_cast<TRtfIPFN>(Sym.Index));
+  }
+  return ecOK;
+}
+
+int TQMVReadRTF::ecParseSpecialKeyword(TRtfIPFN ASpecial) {
+  if (ASpecial == ipfnBin) {
+    // "\bin" without a length starts no binary data (the last number read
+    // is not reused); a negative length, or one past the end of the
+    // stream, is refused.
+    if (!FLastHasParam) return ecOK;
+    if (lParam < 0) return ecInvalidBin;
+    if (static_cast<uint64_t>(lParam) > FInput.size() - FPos) return ecInvalidBin;
+    if (lParam == 0) return ecOK;
+    FRIS = risBin;
+    cbBin = lParam;
+    if (FRDS != rdsSkip)
+      if (auto* S = dynamic_cast<TRtfDestStream*>(FCurrDest)) S->SetRaw(lParam);
+    return ecOK;
+  }
+  if (FRDS == rdsSkip && ASpecial != ipfnHex) return ecOK;
+  switch (ASpecial) {
+    case ipfnHex: {
+      int Val = 0;
+      for (int I = 0; I < 2; ++I) {
+        if (FPos >= FInput.size()) return ecEndOfFile;
+        const int H = HexValue(static_cast<uint8_t>(FInput[FPos++]));
+        if (H < 0) return ecInvalidHex;
+        Val = Val * 16 + H;
+      }
+      if (FRDS == rdsSkip) return ecOK;
+      if (FSkipNext > 0) {
+        --FSkipNext;
+        return ecOK;
+      }
+      // A zero byte is no text (writers use it as an empty fallback).
+      if (Val == 0 && !(FCurrDest && !FCurrDest->HasDocText())) return ecOK;
+      return ecParseChar(static_cast<uint8_t>(Val));
+    }
+    case ipfnSkipDest:
+      fSkipDestIfUnk = true;
+      return ecOK;
+    default:
+      return ecOK;
+  }
+}
+
+int TQMVReadRTF::ecParseChar(uint8_t ACh) {
+  if (FRDS == rdsSkip) return ecOK;
+  if (FSkipNext > 0) {
+    --FSkipNext;
+    return ecOK;
+  }
+  if (FCurrDest && !FCurrDest->HasDocText()) {
+    FCurrDest->ParseChar(FRIS, ACh);
+    return ecOK;
+  }
+  return ecPrintChar(ACh);
+}
+
+int TQMVReadRTF::ecPrintChar(uint8_t ACh) {
+  if (ACh == 9) {
+    // A literal tab character is a tab.
+    return ecApplyPropChange(ipropTab, 0, false);
+  }
+  if (ACh < 32) return ecOK;  // other control characters are no text
+  FTextBytes += static_cast<char>(ACh);
+  return ecOK;
+}
+
+void TQMVReadRTF::PrintUnicode(char16_t ACh) {
+  if (!FTextBytes.empty()) {
+    FText += DecodeBytes(FTextBytes, FCHP->FontCodePage() ? FCHP->FontCodePage() : FCodePage);
+    FTextBytes.clear();
+  }
+  if (ACh == 9) {
+    AddText();
+    GetPara()->AppendTab();
+    return;
+  }
+  if (ACh < 32) return;
+  FText += ACh;
+}
+
+UString TQMVReadRTF::DecodeBytes(std::string_view ABytes, int32_t ACodePage) const {
+  UString Out;
+  if (ACodePage == 0 || !QMVTryFromCodePage(ACodePage, ABytes, Out)) QMVTryFromCodePage(0, ABytes, Out);
+  return Out;
+}
+
+// ---------------------------------------------------------------------------
+// group stack
+
+int TQMVReadRTF::ecPushRtfState() {
+  if (cGroup >= QMVRtfMaxGroupDepth) return ecTooDeep;
+  TRTFStackItem Item;
+  Item.FRDS = FRDS;
+  Item.FRIS = FRIS;
+  Item.FCHP = std::make_unique<TRtfCHP>(FCHP->GetCHP(), FColorTable.get(), FFontTable.get());
+  Item.FCHP->Assign(*FCHP);
+  Item.FPAP = std::make_unique<TRtfPAP>(FPAP->GetPAP(), FColorTable.get());
+  Item.FPAP->Assign(*FPAP);
+  Item.FUnicodeSkip = FUnicodeSkip;
+  FStack.push_back(std::move(Item));
+  FRIS = risNorm;
+  ++cGroup;
+  return ecOK;
+}
+
+int TQMVReadRTF::ecPopRtfState() {
+  if (FStack.empty()) return ecStackUnderflow;
+  if (FCurrDest) FCurrDest->EndGroup();
+  TRTFStackItem Item = std::move(FStack.back());
+  FStack.pop_back();
+  FRDS = Item.FRDS;
+  FRIS = Item.FRIS;
+  FCHP->Assign(*Item.FCHP);
+  FPAP->Assign(*Item.FPAP);
+  FUnicodeSkip = Item.FUnicodeSkip;
+  // Borders of the character and paragraph state were just replaced.
+  DropCurrBorder(false);
+  RecomputeCurrDest();
+  if (Item.FDest) {
+    Item.FDest->EndDest();
+    Item.FDest.reset();
+  } else if (Item.FDestRef) {
+    Item.FDestRef->EndDest();
+  }
+  --cGroup;
+  return ecOK;
+}
+
+void TQMVReadRTF::RecomputeCurrDest() {
+  FCurrDest = nullptr;
+  for (auto It = FStack.rbegin(); It != FStack.rend(); ++It) {
+    if (It->FDest) {
+      FCurrDest = It->FDest.get();
+      return;
+    }
+    if (It->FDestRef) {
+      FCurrDest = It->FDestRef;
+      return;
+    }
+  }
+}
+
+TRtfDestination* TQMVReadRTF::EnclosingDest() const {
+  if (FStack.size() < 2) return nullptr;
+  for (auto It = FStack.rbegin() + 1; It != FStack.rend(); ++It) {
+    if (It->FDest) return It->FDest.get();
+    if (It->FDestRef) return It->FDestRef;
+  }
+  return nullptr;
+}
+
+void TQMVReadRTF::SetTOSDest(std::unique_ptr<TRtfDestination> ADest) {
+  if (FStack.empty()) return;  // a destination word outside every group starts nothing
+  TRTFStackItem& Top = FStack.back();
+  if (Top.FDest || Top.FDestRef) {
+    // A second destination word in one group: the first one ends here.
+    TRtfDestination* Old = Top.FDest ? Top.FDest.get() : Top.FDestRef;
+    Old->EndDest();
+    Top.FDest.reset();
+    Top.FDestRef = nullptr;
+  }
+  Top.FDest = std::move(ADest);
+  FCurrDest = Top.FDest.get();
+  FCurrDest->BeginDest();
+}
+
+void TQMVReadRTF::SetTOSDestRef(TRtfDestination* ADest) {
+  if (FStack.empty()) return;
+  TRTFStackItem& Top = FStack.back();
+  if (Top.FDest || Top.FDestRef) return;
+  Top.FDestRef = ADest;
+  FCurrDest = ADest;
+  FCurrDest->BeginDest();
+}
+
+bool TQMVReadRTF::DestTakesText() const { return !FCurrDest || FCurrDest->HasDocText(); }
+
+// ---------------------------------------------------------------------------
+// destinations
+
+int TQMVReadRTF::ecChangeDest(TRtfIDEST ADest) {
+  if (FRDS == rdsSkip) return ecOK;
+  AddText();
+  auto Skip = [&] { FRDS = rdsSkip; };
+  switch (ADest) {
+    case idestNil:
+    case idestShpPict:
+    case idestNestTableProps:
+      return ecOK;
+    case idestFontTbl:
+      SetTOSDestRef(FFontTable.get());
+      return ecOK;
+    case idestColorTbl:
+      SetTOSDestRef(FColorTable.get());
+      return ecOK;
+    case idestPict:
+      SetTOSDest(std::make_unique<TRtfDestPict>(this));
+      return ecOK;
+    case idestBkmkStart:
+    case idestBkmkEnd:
+      SetTOSDest(std::make_unique<TRtfDestBookmark>(this, ADest));
+      return ecOK;
+    case idestField:
+      SetTOSDest(std::make_unique<TRtfDestField>(this));
+      return ecOK;
+    case idestFieldInstr: {
+      TRtfDestination* E = EnclosingDest();
+      if (E && E->Type_() == idestField && FStack.size() >= 2 && !FStack.back().FDest)
+        E->ChangeType(idestFieldInstr);
+      else
+        Skip();
+      return ecOK;
+    }
+    case idestFieldResult: {
+      TRtfDestination* E = EnclosingDest();
+      if (E && E->Type_() == idestFieldInstr && !FStack.back().FDest)
+        E->ChangeType(idestFieldResult);
+      else
+        Skip();
+      return ecOK;
+    }
+    case idestStylesheet:
+      SetTOSDest(std::make_unique<TRtfDestStylesheet>(this));
+      return ecOK;
+    case idestAnnotation:
+    case idestAnnStart:
+    case idestAnnEnd:
+      SetTOSDest(std::make_unique<TRtfDestComment>(this, ADest));
+      return ecOK;
+    case idestAnnRef: {
+      TRtfDestination* E = EnclosingDest();
+      if (E && E->Type_() == idestAnnotation) SetTOSDest(std::make_unique<TRtfDestStringParam>(this, ADest, E));
+      return ecOK;
+    }
+    case idestAnnTime:
+    case idestAnnDate:
+    case idestAnnAuthor:
+    case idestAnnInitials:
+    case idestGenerator:
+      SetTOSDest(std::make_unique<TRtfDestStringParam>(this, ADest));
+      return ecOK;
+    case idestBullet:
+      SetTOSDest(std::make_unique<TRftDestListText>(this));
+      return ecOK;
+    case idestHeader:
+    case idestHeaderFirst:
+    case idestHeaderEven:
+    case idestFooter:
+    case idestFooterFirst:
+    case idestFooterEven:
+    case idestFootnote:
+      // Sub-documents exist only for the document's own body.
+      if (!FillsDocumentBody() || FCurrDest) {
+        Skip();
+        return ecOK;
+      }
+      SetTOSDest(std::make_unique<TRtfDestSubDoc>(this, ADest));
+      return ecOK;
+    default:
+      Skip();
+      return ecOK;
+  }
+}
+
+void TQMVReadRTF::BeginSubDoc(TQMVLogParas& AParas, TQMVLogPara* ACurrPara) {
+  AddText();
+  FSavedTargets.push_back(std::move(FT));
+  FT = TTarget();
+  FT.Paras = &AParas;
+  FT.CurrPara = ACurrPara;
+  DropCurrBorder(true);
+}
+
+void TQMVReadRTF::EndSubDoc() {
+  if (FSavedTargets.empty()) return;
+  AddText();
+  FT.Paras->Validate();
+  FT = std::move(FSavedTargets.back());
+  FSavedTargets.pop_back();
+  DropCurrBorder(true);
+}
+
+void TQMVReadRTF::SetFieldResult(TQMVCharRunType AType, const UString& AInstr, TQMVHyperlink* ALink) {
+  AddText();
+  FT.RunType = AType;
+  FT.FieldInstr = AInstr;
+  FT.Link = ALink;
+}
+
+void TQMVReadRTF::EndFieldResult() {
+  AddText();
+  FT.RunType = acrtText;
+  FT.FieldInstr.clear();
+  FT.Link = nullptr;
+}
+
+void TQMVReadRTF::SetAutoNumbering(TQMVNumberingStyleType AType) {
+  FT.Paras->SetAutoNumbering(AType);
+  if (FT.Cell) FT.Cell->Paras().SetAutoNumbering(AType);
+}
+
+// ---------------------------------------------------------------------------
+// text and paragraphs
+
+void TQMVReadRTF::AddText() {
+  if (!FTextBytes.empty()) {
+    FText += DecodeBytes(FTextBytes, FCHP->FontCodePage() ? FCHP->FontCodePage() : FCodePage);
+    FTextBytes.clear();
+  }
+  if (FText.empty()) return;
+  if (FCHP->CurrBorder()) {
+    TQMVDocPropBorder* B = FCHP->AddBorder();
+    B->Assign(*FCHP->CurrBorder());
+  }
+  UString Text;
+  Text.swap(FText);
+  TQMVLogPara* P = GetPara();
+  const TQMVCHPX* List = FCHP->Count() ? FCHP.get() : nullptr;
+  if (FT.RunType == acrtHyperlink && FT.Link) {
+    P->AppendHyperlink(List, FT.Link, Text);
+  } else if (FT.RunType == acrtSimpleField && !FT.FieldInstr.empty()) {
+    // Each piece of the result owns its own copy of the field, so no field
+    // object is shared (and freed) by several runs.
+    auto Field = CreateSimpleField(FT.FieldInstr);
+    TQMVCharRunSimpleField* R = P->Runs().AddSimpleField(List, Field.release(), true);
+    R->SetText(Text);
+  } else {
+    P->AppendTextUncond(List, Text);
+  }
+}
+
+TQMVLogPara* TQMVReadRTF::GetPara() {
+  if (FPendingNote) {
+    TRtfDestSubDoc* Note = FPendingNote;
+    FPendingNote = nullptr;
+    Note->StartNote();
+  }
+  TQMVLogParas* Target;
+  if (FPAP->FInTable) {
+    CheckTable();
+    Target = &FT.Cell->Paras();
+  } else {
+    if (FT.Table) ClearTables();
+    Target = FT.Paras;
+  }
+  if (FT.CurrPara && Target->Count() > 0 && Target->IsPara(Target->Count() - 1)) {
+    FT.CurrPara = Target->GetParas(Target->Count() - 1);
+    return FT.CurrPara;
+  }
+  TQMVLogPara* P = FInheritPara ? Target->AppendPara() : Target->_Add();
+  FInheritPara = true;
+  if (FPAP->Count() > 0) {
+    TQMVNumberingRef* Num = P->PAPX()->GetNumbering();
+    TQMVStyle* Style = Num ? P->PAPX()->GetStyle() : nullptr;
+    P->PAPX()->Assign(FPAP.get(), nullptr);
+    if (Num) {
+      P->PAPX()->SetNumbering(Num);
+      if (Style && !P->PAPX()->GetStyle()) P->PAPX()->SetStyle(Style);
+    }
+  }
+  FT.CurrPara = P;
+  return P;
+}
+
+// ---------------------------------------------------------------------------
+// properties
+
+int TQMVReadRTF::ecApplyPropChange(TRtfIPROP AProp, int32_t AValue, bool AHasParam) {
+  if (FRDS == rdsSkip) return ecOK;
+  if (AProp == ipropUnicode) {
+    const char16_t Ch = static_cast<char16_t>(static_cast<uint32_t>(AValue) & 0xFFFF);
+    if (FCurrDest && !FCurrDest->HasDocText())
+      FCurrDest->ParseUnicode(Ch);
+    else
+      PrintUnicode(Ch);
+    FSkipNext = FUnicodeSkip;
+    return ecOK;
+  }
+  if (AProp == ipropUnicodeGroup) {
+    // Fallbacks longer than a few bytes make no sense; the count is bounded.
+    FUnicodeSkip = std::clamp(AValue, 0, 8);
+    return ecOK;
+  }
+  if (FCurrDest && !FCurrDest->HasDocText()) {
+    FCurrDest->ApplyKeyword(AProp, AValue);
+    return ecOK;
+  }
+  AddText();
+  if (FPAP->ApplyKeyword(AProp, AValue)) return ecOK;
+  if (FCHP->ApplyKeyword(AProp, AValue)) return ecOK;
+  (void)AHasParam;
+  DoReaderProp(AProp, AValue);
+  return ecOK;
+}
+
+}  // namespace qmv
+
+namespace qmv {
+namespace {
+
+void ReadHook(TQMVLogDocument& ADoc, TStream& AStream, TQMVLogParas* AParas) {
+  auto* D = dynamic_cast<TQMVLogDocEditor*>(&ADoc);
+  if (!D) throw EQMVError(u"RTF is read into a document editor only");
+  QMVReadRtfStream(*D, AStream, AParas);
+}
+
+void WriteHook(TQMVLogDocument& ADoc, TStream& AStream, TQMVLogSelection* ASelection) {
+  auto* D = dynamic_cast<TQMVLogDocEditor*>(&ADoc);
+  if (!D) throw EQMVError(u"RTF is written from a document editor only");
+  QMVWriteRtfStream(*D, AStream, ASelection);
+}
+
+// Linking the reader puts it (and the writer) behind the document model's
+// RTF entry points.
+struct TInstall {
+  TInstall() { QMVSetRTFHooks(ReadHook, WriteHook); }
+} GInstall;
+
+}  // namespace
+}  // namespace qmv

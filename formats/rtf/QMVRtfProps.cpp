@@ -1,0 +1,504 @@
+// Character, paragraph, section and table properties of the RTF reader.
+#include <algorithm>
+#include <cmath>
+
+#include "document/QMVLogEditor.h"
+#include "document/QMVLogPara.h"
+#include "document/QMVLogParas.h"
+#include "document/QMVTable.h"
+#include "foundation/QMVSectionProps.h"
+#include "foundation/QMVStyles.h"
+#include "foundation/QMVTableProps.h"
+#include "formats/rtf/QMVReadRTF.h"
+#include "formats/rtf/QMVRtfDest.h"
+
+namespace qmv {
+
+// ---------------------------------------------------------------------------
+// character state
+
+TRtfCHP::TRtfCHP(TQMVCHP* AMasterCHP, TRtfDestColorTable* AColorTable, TRtfDestFontTable* AFontTable)
+    : TQMVCHPX(AMasterCHP), FColorTable(AColorTable), FFontTable(AFontTable) {}
+
+void TRtfCHP::Clear() {
+  TQMVCHPX::Clear();
+  FCurrBorder.reset();
+  FFontCodePage = 0;
+  FFontId = -1;
+}
+
+void TRtfCHP::Assign(const TRtfCHP& AOther) {
+  TQMVPropList::Assign(&AOther, nullptr);
+  if (!FColorTable) FColorTable = AOther.FColorTable;
+  if (!FFontTable) FFontTable = AOther.FFontTable;
+  if (AOther.FCurrBorder) {
+    if (!FCurrBorder) FCurrBorder = std::make_unique<TQMVDocPropBorder>();
+    FCurrBorder->Assign(*AOther.FCurrBorder);
+  } else {
+    FCurrBorder.reset();
+  }
+  FFontCodePage = AOther.FFontCodePage;
+  FFontId = AOther.FFontId;
+}
+
+TQMVDocPropBorder* TRtfCHP::AddCurrBorder() {
+  if (!FCurrBorder) {
+    FCurrBorder = std::make_unique<TQMVDocPropBorder>();
+    FCurrBorder->Style = stbSingle;
+  }
+  return FCurrBorder.get();
+}
+
+bool TRtfCHP::ApplyKeyword(TRtfIPROP AProp, int32_t AValue) {
+  static constexpr TQMVChpUnderline kUL[] = {
+      qmcuNone,           qmcuWords,          qmcuDouble,      qmcuThick,   qmcuDotted,    qmcuDottedHeavy,
+      qmcuDash,           qmcuDashedHeavy,    qmcuDashLong,    qmcuDashLongHeavy, qmcuDotDash, qmcuDashDotHeavy,
+      qmcuDotDotDash,     qmcuDashDotDotHeavy, qmcuWave,       qmcuWavyHeavy, qmcuWavyDouble};
+  auto Col = [&](uint32_t ADefault) { return FColorTable ? FColorTable->Color(AValue, ADefault) : ADefault; };
+  switch (AProp) {
+    case ipropBold: SetBold(AValue != 0); return true;
+    case ipropItalic: SetItalic(AValue != 0); return true;
+    case ipropUnderline: SetUnderline(AValue != 0 ? qmcuSingle : qmcuNone); return true;
+    case ipropUnderlineNone: SetUnderline(qmcuNone); return true;
+    case ipropULType: {
+      const int32_t V = AValue & 0x7F;
+      if (V >= 0 && V <= 16) SetUnderline(kUL[V]);
+      return true;
+    }
+    case ipropUnderlineColor: SetUnderlineColor(Col(GetUnderlineColor())); return true;
+    case ipropFontSize: {
+      const double Size = AValue > 0 ? std::min(AValue, 3276) / 2.0 : 12;
+      // Equal to the master: no item, so an earlier size in this state goes.
+      if (GetCHP() && Size == GetCHP()->Size)
+        Remove(qmciSize);
+      else
+        SetSize(Size);
+      return true;
+    }
+    case ipropChCbPat: SetFillColor(Col(GetFillColor())); return true;
+    case ipropSub: SetSubSuperscript(AValue != 0 ? qmcssSubscript : qmcssNone); return true;
+    case ipropSuper: SetSubSuperscript(AValue != 0 ? qmcssSuperscript : qmcssNone); return true;
+    case ipropNoSuperSub: SetSubSuperscript(qmcssNone); return true;
+    case ipropStrikeTrough: SetStrikeThrough(AValue != 0); return true;
+    case ipropFontColor: SetColor(Col(GetColor())); return true;
+    case ipropFont:
+      if (FFontTable) {
+        const TRtfFont& F = FFontTable->GetFont(AValue);
+        SetFontName(F.Name);
+        FFontCodePage = F.CodePage;
+        FFontId = AValue;
+      }
+      return true;
+    default:
+      return false;
+  }
+}
+
+// ---------------------------------------------------------------------------
+// paragraph state
+
+TRtfPAP::TRtfPAP(TQMVPAP* AMasterPAP, TRtfDestColorTable* AColorTable)
+    : TQMVPAPX(AMasterPAP), FColorTable(AColorTable) {}
+
+void TRtfPAP::Clear() {
+  TQMVPAPX::Clear();
+  SetSpaceAfter(0);
+  FInTable = false;
+  FTblNesting = 1;
+}
+
+void TRtfPAP::Assign(const TRtfPAP& AOther) {
+  TQMVPAPX::Assign(&AOther, nullptr);
+  if (!FColorTable) FColorTable = AOther.FColorTable;
+  FInTable = AOther.FInTable;
+  FTblNesting = AOther.FTblNesting;
+}
+
+bool TRtfPAP::ApplyKeyword(TRtfIPROP AProp, int32_t AValue) {
+  switch (AProp) {
+    case ipropLeftInd: SetIndentLeft(AValue / 20.0); return true;
+    case ipropRightInd: SetIndentRight(AValue / 20.0); return true;
+    case ipropFirstInd:
+      if (AValue > 0)
+        SetIndentFirstLine(AValue / 20.0);
+      else
+        SetIndentHanging(-(AValue / 20.0));
+      return true;
+    case ipropJust:
+      if (AValue >= 0 && AValue <= 3) SetAlignment(static_cast<TQMVPapTextAlign>(AValue));
+      return true;
+    case ipropSpaceBefore: SetSpaceBefore(AValue / 20.0); return true;
+    case ipropSpaceAfter: SetSpaceAfter(AValue / 20.0); return true;
+    case ipropLineSpacing:
+      if (AValue == 0) {
+        // "\sl0" is automatic spacing: no own value.
+        Remove(qmpiLineSpacing);
+        Remove(qmpiLineSpacingType);
+      } else if (AValue > 0) {
+        SetLineSpacing(AValue / 240.0);
+      } else {
+        SetLineSpacing(-(AValue / 240.0));
+        SetLineSpacingType(aplstExactly);
+      }
+      return true;
+    case ipropParaColor:
+      if (FColorTable) SetColor(FColorTable->Color(AValue, GetColor()));
+      return true;
+    default:
+      return false;
+  }
+}
+
+TQMVDocPropBorder* TRtfPAP::DoBorders(TRtfIPROP AProp) {
+  TQMVDocPropBorder* B = nullptr;
+  switch (AProp) {
+    case ipropBrdrt: B = AddBorderTop(); break;
+    case ipropBrdrb: B = AddBorderBottom(); break;
+    case ipropBrdrl: B = AddBorderLeft(); break;
+    case ipropBrdrr: B = AddBorderRight(); break;
+    default: return nullptr;
+  }
+  if (B->Style == stbNil) B->Style = stbSingle;
+  return B;
+}
+
+void TRtfTableStackItem::Assign(const TRtfTableStackItem& AOther) {
+  FCells.clear();
+  for (const TRtfCellDef& C : AOther.FCells) {
+    TRtfCellDef& N = FCells.emplace_back();
+    N.CellX = C.CellX;
+    N.Color = C.Color;
+    N.MergeFirst = C.MergeFirst;
+    N.Merge = C.Merge;
+    N.VAlign = C.VAlign;
+    for (int S = 0; S < 4; ++S)
+      if (C.Borders[S]) {
+        N.Borders[S] = std::make_unique<TQMVDocPropBorder>();
+        N.Borders[S]->Assign(*C.Borders[S]);
+      }
+  }
+  FPending = TRtfCellDef();
+  FRowHeight = AOther.FRowHeight;
+  for (int I = 0; I < 4; ++I) FMarg[I] = AOther.FMarg[I];
+}
+
+// ---------------------------------------------------------------------------
+// tables
+
+void TQMVReadRTF::DropCurrBorder(bool ATableToo) {
+  if (ATableToo || !FCurrBorderIsTable) {
+    FCurrBorder = nullptr;
+    FCurrBorderIsTable = false;
+  }
+}
+
+void TQMVReadRTF::ClearTables() {
+  FT.Stack.clear();
+  FT.Table = nullptr;
+  FT.Row = nullptr;
+  FT.Cell = nullptr;
+  DropCurrBorder(true);
+}
+
+void TQMVReadRTF::CheckCell() {
+  if (!FT.Table) return;
+  if (!FT.Row) {
+    FT.Row = FT.Table->Add();
+    FT.Cell = nullptr;
+  }
+  if (!FT.Cell) {
+    // A row holds a bounded number of cells; text past them goes to the last one.
+    if (FT.Row->Count() >= QMVRtfMaxCellsPerRow)
+      FT.Cell = FT.Row->Cells(FT.Row->Count() - 1);
+    else
+      FT.Cell = FT.Row->Add();
+  }
+}
+
+void TQMVReadRTF::AddTable() {
+  TQMVLogParas* Place = FT.Paras;
+  TRtfTableStackItem Item;
+  if (FT.Table) {
+    CheckCell();
+    Place = &FT.Cell->Paras();
+    Item.FCell = FT.Cell;
+    // The outer row's definition waits until the nested table is left.
+    Item.Assign(FT.CurrDef);
+    FT.CurrDef.Clear();
+    DropCurrBorder(true);
+  }
+  FT.Stack.push_back(std::move(Item));
+  TQMVTable* T = Place->AddTable();
+  T->TAPX().SetDefaultBorders();
+  FT.Table = T;
+  FT.Row = T->Add();
+  FT.Cell = FT.Row->Add();
+}
+
+void TQMVReadRTF::PopTable() {
+  if (FT.Stack.empty()) return;
+  TRtfTableStackItem Item = std::move(FT.Stack.back());
+  FT.Stack.pop_back();
+  DropCurrBorder(true);
+  FT.CurrDef.Assign(Item);
+  FT.Cell = Item.FCell;
+  FT.Row = FT.Cell ? FT.Cell->Row() : nullptr;
+  FT.Table = FT.Row ? FT.Row->Table() : nullptr;
+  if (!FT.Table) FT.Stack.clear();
+}
+
+void TQMVReadRTF::CheckTable() {
+  const int32_t Want = std::clamp(FPAP->FTblNesting, 1, QMVMaxTableLevel - FT.Paras->Level());
+  while (static_cast<int32_t>(FT.Stack.size()) > Want) PopTable();
+  while (static_cast<int32_t>(FT.Stack.size()) < Want) AddTable();
+  CheckCell();
+}
+
+void TQMVReadRTF::ApplyOnRow(TQMVTableRow& ARow) {
+  const TRtfTableStackItem& Def = FT.CurrDef;
+  const int N = std::min<int>(static_cast<int>(Def.FCells.size()), ARow.Count());
+  int32_t Prev = 0;
+  for (int I = 0; I < N; ++I) {
+    const TRtfCellDef& D = Def.FCells[static_cast<size_t>(I)];
+    TQMVTableCell* C = ARow.Cells(I);
+    const double W = D.CellX / 20.0 - Prev / 20.0;
+    if (W > 0) C->SetWidth(W);
+    Prev = D.CellX;
+    if (D.Color >= 0) C->SetFillColor(FColorTable->Color(D.Color, 0xFF000000));
+    TQMVTableCellProps& P = C->Props();
+    if (D.Borders[0]) P.AddBorderLeft()->Assign(*D.Borders[0]);
+    if (D.Borders[1]) P.AddBorderTop()->Assign(*D.Borders[1]);
+    if (D.Borders[2]) P.AddBorderRight()->Assign(*D.Borders[2]);
+    if (D.Borders[3]) P.AddBorderBottom()->Assign(*D.Borders[3]);
+    if (D.MergeFirst) C->SetMergedRoot(true);
+    if (D.Merge) C->SetMerged(true);
+    if (D.VAlign >= 0 && D.VAlign <= 2) C->SetAlignVert(static_cast<TQMVTableCellAlignVert>(D.VAlign));
+  }
+  if (Def.FRowHeight > 0) ARow.SetHeight(Def.FRowHeight);
+  TQMVTAPX& T = ARow.Table()->TAPX();
+  if (Def.FMarg[0] >= 0) T.SetCellMargLeft(Def.FMarg[0]);
+  if (Def.FMarg[1] >= 0) T.SetCellMargTop(Def.FMarg[1]);
+  if (Def.FMarg[2] >= 0) T.SetCellMargRight(Def.FMarg[2]);
+  if (Def.FMarg[3] >= 0) T.SetCellMargBottom(Def.FMarg[3]);
+}
+
+// ---------------------------------------------------------------------------
+// frames
+
+void TQMVReadRTF::DoFrame(TRtfIPROP AProp, int32_t AValue) {
+  TQMVLogPara* P = GetPara();
+  const bool Fresh = P->Frame() == nullptr;
+  TQMVParaFrame* F = P->AddFrame();
+  if (Fresh) {
+    F->HAnchor = 2;
+    F->VAnchor = 0;
+  }
+  switch (AProp) {
+    case ipropAbsH: F->H = AValue; break;
+    case ipropAbsW: F->W = AValue; break;
+    case ipropPhMrg: F->HAnchor = 1; break;
+    case ipropPhPg: F->HAnchor = 2; break;
+    case ipropPhCol: F->HAnchor = 0; break;
+    case ipropPosX:
+    case ipropPosNegX: F->X = AValue; break;
+    case ipropPvMrg: F->VAnchor = 1; break;
+    case ipropPvPg: F->VAnchor = 2; break;
+    case ipropPvPara: F->VAnchor = 0; break;
+    case ipropPosY:
+    case ipropPosNegY: F->Y = AValue; break;
+    case ipropDxfrText: F->HSpace = AValue; break;
+    case ipropWrapDefault: F->Wrap = 0; break;
+    case ipropOverlay: F->Wrap = 1; break;
+    case ipropWrapAround: F->Wrap = 2; break;
+    case ipropWrapTight: F->Wrap = 3; break;
+    case ipropWrapThrough: F->Wrap = 4; break;
+    case ipropNoNrap: F->Wrap = 5; break;
+    default: break;
+  }
+}
+
+// ---------------------------------------------------------------------------
+// properties the reader handles itself
+
+TRtfCellDef& TQMVReadRTF::LastCellDef() { return FT.CurrDef.FPending; }
+
+void TQMVReadRTF::DoReaderProp(TRtfIPROP AProp, int32_t AValue) {
+  TQMVLogDocEditor& D = *Doc();
+  const bool Layout = ModifyLayout() && FillsDocumentBody();
+  auto CellBorder = [&](int ASide) {
+    auto& B = LastCellDef().Borders[ASide];
+    if (!B) {
+      B = std::make_unique<TQMVDocPropBorder>();
+      B->Style = stbSingle;
+    }
+    FCurrBorder = B.get();
+    FCurrBorderIsTable = true;
+  };
+  switch (AProp) {
+    case ipropAnsiCodePage: FCodePage = AValue; break;
+    case ipropChBrdr:
+      FCurrBorder = FCHP->AddCurrBorder();
+      FCurrBorderIsTable = false;
+      break;
+    case ipropTabPos: {
+      // Tab stops belong to the paragraph state, so "\pard" ends them and a
+      // stop read before "\intbl" never makes a paragraph of its own.
+      if (AValue >= 0) FPAP->AddTabStops()->Add(AValue / 20.0, FTabAlignment, FTabLeader);
+      FTabAlignment = atsaLeft;
+      FTabLeader = atslNone;
+      break;
+    }
+    case ipropTabC: FTabAlignment = atsaCenter; break;
+    case ipropTabR: FTabAlignment = atsaRight; break;
+    case ipropTabDec: FTabAlignment = atsaDecimal; break;
+    case ipropTabLDot: FTabLeader = atslDot; break;
+    case ipropTabLHyph: FTabLeader = atslHyphen; break;
+    case ipropTabLULine: FTabLeader = atslUnderscore; break;
+    case ipropTabLThick: FTabLeader = atslHeavy; break;
+    case ipropBorderStyle:
+      if (FCurrBorder) FCurrBorder->Style = static_cast<TST_Border>(std::clamp(AValue, 0, TST_BorderCount - 1));
+      break;
+    case ipropBrdrt:
+    case ipropBrdrb:
+    case ipropBrdrl:
+    case ipropBrdrr:
+      FCurrBorder = FPAP->DoBorders(AProp);
+      FCurrBorderIsTable = false;
+      break;
+    case ipropBrdrw:
+      if (FCurrBorder) FCurrBorder->Width = std::clamp(AValue, 0, 2000) / 20.0;
+      break;
+    case ipropBrdrcf:
+      if (FCurrBorder) FCurrBorder->Color = FColorTable->Color(AValue, FCurrBorder->Color);
+      break;
+    case ipropBrsp:
+      if (FCurrBorder) FCurrBorder->Space = std::clamp(AValue, 0, 20000) / 20.0;
+      break;
+    case ipropXaLeft:
+      if (Layout) D.SEP()->SetMargLeft(AValue / 20.0);
+      break;
+    case ipropYaTop:
+      if (Layout) D.SEP()->SetMargTop(AValue / 20.0);
+      break;
+    case ipropXaRight:
+      if (Layout) D.SEP()->SetMargRight(AValue / 20.0);
+      break;
+    case ipropYaBottom:
+      if (Layout) D.SEP()->SetMargBottom(AValue / 20.0);
+      break;
+    case ipropXaPage:
+      if (Layout && AValue > 0) D.SEP()->SetPageWidth(std::min(AValue, 31680) / 20.0);
+      break;
+    case ipropYaPage:
+      if (Layout && AValue > 0) D.SEP()->SetPageHeight(std::min(AValue, 31680) / 20.0);
+      break;
+    case ipropTitlePg:
+      if (Layout) D.SEP()->SetTitlePg(AValue != 0);
+      break;
+    case ipropPar: {
+      TQMVLogPara* P = GetPara();
+      P->SetPilcrow(true);
+      FT.CurrPara = nullptr;
+      break;
+    }
+    case ipropPard:
+      FPAP->Clear();
+      DropCurrBorder(false);
+      SetAutoNumbering(anstNone);
+      FInheritPara = false;
+      break;
+    case ipropPlain:
+      FCHP->Clear();
+      DropCurrBorder(false);
+      break;
+    case ipropIntbl: FPAP->FInTable = true; break;
+    case ipropITap:
+      FPAP->FTblNesting = std::clamp(AValue, 0, QMVMaxTableLevel);
+      FPAP->FInTable = AValue > 0;
+      break;
+    case ipropTrowD:
+      FT.CurrDef.Clear();
+      DropCurrBorder(true);
+      break;
+    case ipropCell:
+    case ipropNestCell:
+      CheckTable();
+      AddText();
+      CheckCell();
+      // An empty cell still holds its paragraph.
+      if (FT.Cell && FT.Cell->Paras().Count() == 0) GetPara();
+      FT.Cell = nullptr;
+      break;
+    case ipropRow:
+    case ipropNestRow: {
+      if (FT.Table) {
+        const int32_t Want = AProp == ipropNestRow ? std::max(FPAP->FTblNesting, 2) : 1;
+        while (static_cast<int32_t>(FT.Stack.size()) > Want) PopTable();
+      }
+      if (FT.Row) ApplyOnRow(*FT.Row);
+      FT.Cell = nullptr;
+      FT.Row = nullptr;
+      break;
+    }
+    case ipropCellX:
+      if (FT.CurrDef.FCells.size() < static_cast<size_t>(QMVRtfMaxCellsPerRow)) {
+        TRtfCellDef& P = LastCellDef();
+        P.CellX = AValue;
+        FT.CurrDef.FCells.push_back(std::move(P));
+        P = TRtfCellDef();
+      }
+      DropCurrBorder(true);
+      break;
+    case ipropCellBorderL: CellBorder(0); break;
+    case ipropCellBorderT: CellBorder(1); break;
+    case ipropCellBorderR: CellBorder(2); break;
+    case ipropCellBorderB: CellBorder(3); break;
+    case ipropRowHeight: FT.CurrDef.FRowHeight = AValue / 20.0; break;
+    case ipropCellColor: LastCellDef().Color = AValue; break;
+    case ipropCellNoShading: LastCellDef().Color = -1; break;
+    case ipropCellMergeFirst: LastCellDef().MergeFirst = true; break;
+    case ipropCellMerge: LastCellDef().Merge = true; break;
+    case ipropTblCellMargL: FT.CurrDef.FMarg[0] = std::max(AValue, 0) / 20.0; break;
+    case ipropTblCellMargT: FT.CurrDef.FMarg[1] = std::max(AValue, 0) / 20.0; break;
+    case ipropTblCellMargR: FT.CurrDef.FMarg[2] = std::max(AValue, 0) / 20.0; break;
+    case ipropTblCellMargB: FT.CurrDef.FMarg[3] = std::max(AValue, 0) / 20.0; break;
+    case ipropCellVAlign: LastCellDef().VAlign = AValue; break;
+    case ipropTab: GetPara()->AppendTab(); break;
+    case ipropPageBreak: GetPara()->AppendBreak(acrbtPageBreak); break;
+    case ipropLineBreak: GetPara()->AppendBreak(acrbtLineBreak); break;
+    case ipropColumnBreak: GetPara()->AppendBreak(acrbtColumn); break;
+    case ipropLS: SetAutoNumbering(anstBullet); break;
+    case ipropCharRunStyle: {
+      const auto It = FStyles.find(AValue);
+      if (It != FStyles.end() && It->second->Type_() == astCharRun)
+        FCHP->SetStyle(static_cast<TQMVCharStyle*>(It->second));
+      break;
+    }
+    case ipropEndnoteAlt: FEndnote = true; break;
+    case ipropAbsH:
+    case ipropAbsW:
+    case ipropPhMrg:
+    case ipropPhPg:
+    case ipropPhCol:
+    case ipropPosX:
+    case ipropPosNegX:
+    case ipropPosY:
+    case ipropPosNegY:
+    case ipropPvMrg:
+    case ipropPvPg:
+    case ipropPvPara:
+    case ipropDxfrText:
+    case ipropNoNrap:
+    case ipropOverlay:
+    case ipropWrapDefault:
+    case ipropWrapAround:
+    case ipropWrapTight:
+    case ipropWrapThrough:
+      DoFrame(AProp, AValue);
+      break;
+    default:
+      break;
+  }
+}
+
+}  // namespace qmv
