@@ -46,6 +46,8 @@ TQMVReadRTF::TQMVReadRTF(TQMVLogDocEditor* ADoc) : TQMVImportDoc(ADoc) {
   FFontTable = std::make_unique<TRtfDestFontTable>(this);
   FCHP = std::make_unique<TRtfCHP>(&ADoc->MasterCHP(), FColorTable.get(), FFontTable.get());
   FPAP = std::make_unique<TRtfPAP>(&ADoc->MasterPAP(), FColorTable.get());
+  // A paragraph before any "\pard" has RTF's defaults too.
+  FPAP->Clear();
   const TRtfSymbol* Rows = QMVRtfSymbols();
   const int N = QMVRtfSymbolCount();
   FSymbols.reserve(static_cast<size_t>(N) * 2);
@@ -92,6 +94,12 @@ void TQMVReadRTF::LoadFromStream(TStream& AStream, TQMVLogParas* AParas) {
   FText.clear();
   FTextBytes.clear();
   const int Result = ecRtfParse(Bytes);
+  if (Result != ecOK) {
+    // The text read before the fault stays with the paragraphs read so far.
+    FPendingNote = nullptr;
+    FSkipNext = 0;
+    AddText();
+  }
   if (Result != ecOK) throw EQMVError(Format(u"Error while reading RTF document (%d)", {static_cast<int32_t>(Result)}));
   AParas->CombineCharRuns();
   AParas->Validate();

@@ -267,6 +267,9 @@ void TRtfDestPict::EndDest() {
     } catch (const EQMVError&) {
       Pic = nullptr;  // data the picture store cannot take adds nothing
     }
+    // A bitmap that decodes to no pixels is data the store could not read.
+    const bool Bitmap = FPictType == aptBMP || FPictType == aptPNG || FPictType == aptJPG;
+    if (Pic && Bitmap && Pic->Width() <= 0 && Pic->Height() <= 0) Pic = nullptr;
     if (Pic) {
       // "\picw"/"\pich" are pixels for bitmaps and 0.01 mm for metafiles;
       // the goal sizes are twips.

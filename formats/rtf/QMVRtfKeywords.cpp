@@ -31,7 +31,7 @@ constexpr TRtfSymbol kSymbols[] = {
     P("fs", ipropFontSize, 24),
     P("cf", ipropFontColor), P("li", ipropLeftInd), P("ri", ipropRightInd), P("fi", ipropFirstInd),
     P("ilvl", ipropListLevel), P("chbrdr", ipropChBrdr), P("chcbpat", ipropChCbPat),
-    P("sub", ipropSub), P("super", ipropSuper), P("nosupersub", ipropNoSuperSub, 1),
+    P("sub", ipropSub, 1, true), P("super", ipropSuper, 1, true), P("nosupersub", ipropNoSuperSub, 1),
     P("brdrt", ipropBrdrt), P("brdrb", ipropBrdrb), P("brdrl", ipropBrdrl), P("brdrr", ipropBrdrr),
     P("brdrbtw", ipropBrdrbtw), P("brdrbar", ipropBrdrbar), P("box", ipropBox), P("brdrw", ipropBrdrw),
     P("brdrcf", ipropBrdrcf), P("brsp", ipropBrsp), P("brdrnil", ipropBrdrnil), P("brdrtbl", ipropBrdrtbl),

@@ -422,6 +422,12 @@ void TQMVReadRTF::DoReaderProp(TRtfIPROP AProp, int32_t AValue) {
       break;
     case ipropCell:
     case ipropNestCell:
+      if (!FPAP->FInTable) {
+        // A cell end outside a table ends the paragraph; no table is made.
+        AddText();
+        FT.CurrPara = nullptr;
+        break;
+      }
       CheckTable();
       AddText();
       CheckCell();

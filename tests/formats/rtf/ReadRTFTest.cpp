@@ -1,25 +1,332 @@
+// The RTF reader on small hand-written documents: each case is a document
+// and the dump of the model it gives (tests/formats/rtf/RtfDump.h).
 #include <gtest/gtest.h>
 
+#include "document/QMVLogEditor.h"
 #include "formats/rtf/QMVReadRTF.h"
 #include "foundation/QMVErrors.h"
+#include "foundation/QMVMarkup.h"
+#include "foundation/QMVPlatformLinux.h"
+#include "foundation/QMVSectionProps.h"
+#include "foundation/QMVStyles.h"
+#include "platform/QMVError.h"
 #include "tests/formats/rtf/RtfDump.h"
 
 namespace {
 
 using namespace qmv;
 
-std::string Load(const std::string& ARtf, TQMVLogDocEditor& D) {
-  TMemoryStream S(ARtf);
-  TQMVReadRTF R(&D);
-  R.LoadFromStream(S, nullptr);
-  return wltest::DumpDoc(D);
+struct Doc {
+  TQMVErrorManager E;
+  TQMVLogDocEditor D{aldtMain, &E, nullptr};
+  std::string Load(const std::string& ARtf) {
+    TMemoryStream S(ARtf);
+    TQMVReadRTF R(&D);
+    R.LoadFromStream(S, nullptr);
+    return wltest::DumpDoc(D);
+  }
+};
+
+struct Case {
+  const char* Name;
+  const char* Rtf;
+  const char* Dump;
+};
+
+class ReadRTF : public ::testing::TestWithParam<Case> {
+ protected:
+  void SetUp() override { QMVInstallLinuxPlatform(); }
+  void TearDown() override { QMVUninstallLinuxPlatform(); }
+};
+
+TEST_P(ReadRTF, Dump) {
+  Doc D;
+  const std::string Got = D.Load(GetParam().Rtf);
+  EXPECT_EQ(Got, GetParam().Dump) << GetParam().Rtf;
+  if (std::getenv("RTF_PRINT")) std::printf("@@%s\n%s@@\n", GetParam().Name, Got.c_str());
 }
 
-TEST(ReadRTF, Smoke) {
-  TQMVErrorManager E;
-  TQMVLogDocEditor D(aldtMain, &E, nullptr);
-  const std::string Out = Load("{\\rtf1\\ansi {\\b Hello} world\\par}", D);
-  EXPECT_NE(Out.find("Hello"), std::string::npos) << Out;
+// --- the scanner: text, code pages, Unicode and fallbacks ---
+const Case kScanner[] = {
+    {"SemicolonInBody", R"({\rtf1 a;b\par})",
+     "para left mark\n  text \"a;b\"\n"},
+    {"KeywordEatsOneSpace", R"({\rtf1\ansi  two\par})",
+     "para left mark\n  text \" two\"\n"},
+    {"UnicodeWithSkipOne", R"({\rtf1\uc1 caf\u233 \'00!\par})",
+     "para left mark\n  text \"café!\"\n"},
+    {"UnicodeWithoutSkip", R"({\rtf1\uc0 caf\u233 \'00!\par})",
+     "para left mark\n  text \"café!\"\n"},
+    {"UnicodeSkipTwo", R"({\rtf1\uc2 a\u8364\'80\'80b\par})",
+     "para left mark\n  text \"a€b\"\n"},
+    {"UnicodeSkipIsGroupScoped", R"({\rtf1 {\uc2 x}\u8364?y\par})",
+     "para left mark\n  text \"x€y\"\n"},
+    {"NegativeUnicode", R"({\rtf1\uc1\u-4064 ?\par})",
+     "para left mark\n  text \"<U+F020>\"\n"},
+    {"AnsiCodePage1251", R"({\rtf1\ansi\ansicpg1251 \'cf\'f0\'e8\par})",
+     "para left mark\n  text \"При\"\n"},
+    {"DoubleByteCodePage", R"({\rtf1\ansi\ansicpg932 \'82\'a0\par})",
+     "para left mark\n  text \"あ\"\n"},
+    {"FontCharset", R"({\rtf1{\fonttbl{\f0\fcharset0 Arial;}{\f1\fcharset204 Times;}}\f1 \'cf\f0 \'e9\par})",
+     "para left mark\n  text \"П\" 10pt Times\n  text \"é\" 10pt Arial\n"},
+    {"Typography", R"({\rtf1 \ldblquote a\rdblquote \lquote b\rquote \bullet\endash\emdash x\~y\_z\-\par})",
+     "para left mark\n  text \"“a”‘b’•–—x<U+00A0>y‑z<U+00AD>\"\n"},
+    {"UnknownStarredSkipped", R"({\rtf1 a{\*\unknownword text}b\par})",
+     "para left mark\n  text \"ab\"\n"},
+    {"UnknownPlainKept", R"({\rtf1 a{\unknownword text}b\par})",
+     "para left mark\n  text \"atextb\"\n"},
+    {"LiteralSymbols", R"({\rtf1 \{\}\\\par})",
+     "para left mark\n  text \"{}\\\"\n"},
+    {"BackslashLineEndIsPar", "{\\rtf1 a\\\nb}",
+     "para left mark\n  text \"a\"\npara left\n  text \"b\"\n"},
+};
+INSTANTIATE_TEST_SUITE_P(Scanner, ReadRTF, ::testing::ValuesIn(kScanner),
+                         [](const auto& I) { return std::string(I.param.Name); });
+
+}  // namespace
+
+namespace {
+
+// --- character properties ---
+const Case kCharacter[] = {
+    {"BoldOnOff", R"({\rtf1 \b text\b0  more\par})",
+     "para left mark\n  text \"text\" b 10pt Arial\n  text \" more\" 10pt Arial\n"},
+    {"ToggleZeroSwitchesOff", R"({\rtf1 \ul a\ul0 b\strike c\strike0 d\i e\i0 f\par})",
+     "para left mark\n  text \"a\" ul1 10pt Arial\n  text \"b\" 10pt Arial\n  text \"c\" strike 10pt Arial\n  text \"d\" 10pt Arial\n  text \"e\" i 10pt Arial\n  text \"f\" 10pt Arial\n"},
+    {"UnderlineKinds", R"({\rtf1 \uldb a\ulwave b\ulnone c\ul d\ulnone e\par})",
+     "para left mark\n  text \"a\" ul3 10pt Arial\n  text \"b\" ul15 10pt Arial\n  text \"c\" 10pt Arial\n  text \"d\" ul1 10pt Arial\n  text \"e\" 10pt Arial\n"},
+    {"SizeBackToMaster", R"({\rtf1 \fs28 a\fs20 b\fs\par})",
+     "para left mark\n  text \"a\" 14pt Arial\n  text \"b\"\n"},
+    {"ColorsStandAlone", R"({\rtf1{\colortbl;\red255\green0\blue0;\blue255;}\cf1 a\cf2 b\cf9 c\cf0 d\par})",
+     "para left mark\n  text \"a\" cf FF0000 10pt Arial\n  text \"bc\" cf 0000FF 10pt Arial\n  text \"d\" 10pt Arial\n"},
+    {"PlainResets", R"({\rtf1 \b\i\fs30 a\plain b\par})",
+     "para left mark\n  text \"a\" b i 15pt Arial\n  text \"b\"\n"},
+    {"GroupRestores", R"({\rtf1 a{\b b{\i c}d}e\par})",
+     "para left mark\n  text \"a\"\n  text \"b\" b 10pt Arial\n  text \"c\" b i 10pt Arial\n  text \"d\" b 10pt Arial\n  text \"e\"\n"},
+    {"SubSuper", R"({\rtf1 x\super 2\nosupersub y\sub i\sub0 z\par})",
+     "para left mark\n  text \"x\"\n  text \"2\" ss2 10pt Arial\n  text \"y\" 10pt Arial\n  text \"i\" ss1 10pt Arial\n  text \"z\" 10pt Arial\n"},
+    {"MissingFontIsArial", R"({\rtf1{\fonttbl{\f0\fswiss Arial;}{\f1 Times New Roman;}}\f1 a\f5 b\par})",
+     "para left mark\n  text \"a\" 10pt Times New Roman\n  text \"b\" 10pt Arial\n"},
+    {"CharacterBorder", R"({\rtf1 \chbrdr\brdrdb\brdrw20 a\par})",
+     "para left mark\n  text \"a\" 10pt Arial\n"},
+};
+INSTANTIATE_TEST_SUITE_P(Character, ReadRTF, ::testing::ValuesIn(kCharacter),
+                         [](const auto& I) { return std::string(I.param.Name); });
+
+// --- paragraph properties ---
+const Case kParagraph[] = {
+    {"SpaceAfter", R"({\rtf1\pard\sa200 a\par\pard b\par})",
+     "para left sa 10 mark\n  text \"a\"\npara left mark\n  text \"b\"\n"},
+    {"Indents", R"({\rtf1\pard\fi-360\li720 a\par\pard\fi0 b\par\pard\fi240\ri100 c\par})",
+     "para left li 36 hang 18 mark\n  text \"a\"\npara left mark\n  text \"b\"\npara left ri 5 fi 12 mark\n  text \"c\"\n"},
+    {"LineSpacing", R"({\rtf1\pard\sl-480 a\par\pard\sl360\slmult1 b\par\pard\sl0 c\par})",
+     "para left sl 2/4 mark\n  text \"a\"\npara left sl 1.5/5 mark\n  text \"b\"\npara left mark\n  text \"c\"\n"},
+    {"Alignment", R"({\rtf1\pard\qc a\par\pard\qr b\par\pard\qj c\par\pard\ql d\par})",
+     "para center mark\n  text \"a\"\npara right mark\n  text \"b\"\npara justify mark\n  text \"c\"\npara left mark\n  text \"d\"\n"},
+    {"TabStops", R"({\rtf1\pard\tx720\tqc\tx2880\tqr\tldot\tx5760 a\tab b\par\pard c\par})",
+     "para left tab 36/1/0 tab 144/2/0 tab 288/3/1 mark\n  text \"a\"\n  tab\n  text \"b\"\npara left mark\n  text \"c\"\n"},
+    {"BorderStyles", R"({\rtf1\pard\brdrt\brdrs\brdrw10\brsp20\brdrb\brdrdb\brdrw30\brdrl\brdrdot a\par})",
+     "para left bl(5 0 000000 0) bt(2 0.5 000000 1) bb(4 1.5 000000 0) mark\n  text \"a\"\n"},
+    {"ParagraphColor", R"({\rtf1{\colortbl;\red0\green128\blue0;}\pard\cbpat1 a\par})",
+     "para left bg 008000 mark\n  text \"a\"\n"},
+    {"InheritWithoutPard", R"({\rtf1\pard\qc\li720 a\par b\par})",
+     "para center li 36 mark\n  text \"a\"\npara center li 36 mark\n  text \"b\"\n"},
+    {"Breaks", R"({\rtf1 a\line b\page c\column d\par})",
+     "para left mark\n  text \"a\"\n  break 0\n  text \"b\"\n  break 1\n  text \"c\"\n  break 2\n  text \"d\"\n"},
+    {"Frame", R"({\rtf1\pard\phmrg\posx100\pvpg\posy200\absw3000 a\par})",
+     "para left frame(1 2 100 200 3000 0) mark\n  text \"a\"\n"},
+};
+INSTANTIATE_TEST_SUITE_P(Paragraph, ReadRTF, ::testing::ValuesIn(kParagraph),
+                         [](const auto& I) { return std::string(I.param.Name); });
+
+// --- tables ---
+const Case kTables[] = {
+    {"TwoCells", R"({\rtf1\trowd\cellx1440\cellx4320\pard\intbl A\cell B\cell\row\pard after\par})",
+     "table\n row\n  cell w 72\n   para left\n     text \"A\"\n  cell w 144\n   para left\n     text \"B\"\npara left mark\n  text \"after\"\n"},
+    {"WithoutIntblBody", R"({\rtf1\trowd\cellx1440\cellx4320 A\cell B\cell\row})",
+     "para left\n  text \"A\"\npara left\n  text \"B\"\n"},
+    {"Nested",
+     R"({\rtf1\trowd\cellx5000\pard\intbl outer\par\pard\intbl\itap2 inner\nestcell{\*\nesttableprops\trowd\cellx720\nestrow}{\nonesttables fallback\par}\pard\intbl\itap1 back\cell\row})",
+     "table\n row\n  cell w 250\n   para left mark\n     text \"outer\"\n   table\n    row\n     cell w 36\n      para left\n        text \"inner\"\n   para left\n     text \"back\"\n"},
+    {"CellShadingAndHeight",
+     R"({\rtf1{\colortbl;\red255\green0\blue0;}\trowd\trrh400\clcbpat1\cellx1000\clcbpat2\cellx2000\pard\intbl a\cell b\cell\row\trowd\trrh-400\cellx1000\pard\intbl c\cell\row})",
+     "table\n row h 20\n  cell w 50 fill 16711680\n   para left\n     text \"a\"\n  cell w 50\n   para left\n     text \"b\"\n row\n  cell w 50\n   para left\n     text \"c\"\n"},
+    {"EmptyCells", R"({\rtf1\trowd\cellx1000\cellx2000\cellx3000\pard\intbl\cell\cell x\cell\row})",
+     "table\n row\n  cell w 50\n   para left\n     text \"\"\n  cell w 50\n   para left\n     text \"\"\n  cell w 50\n   para left\n     text \"x\"\n"},
+};
+INSTANTIATE_TEST_SUITE_P(Tables, ReadRTF, ::testing::ValuesIn(kTables),
+                         [](const auto& I) { return std::string(I.param.Name); });
+
+// --- destinations ---
+const Case kDestinations[] = {
+    {"Hyperlink", R"({\rtf1{\field{\*\fldinst HYPERLINK "http://example.com/a b"}{\fldrslt link}}\par})",
+     "para left mark\n  hyperlink \"link\" -> http://example.com/a b\n"},
+    {"HyperlinkSwitches",
+     R"({\rtf1{\field{\*\fldinst HYPERLINK \\l "anchor" \\o "tip"}{\fldrslt in}}{\field{\*\fldinst HYPERLINK "http://x.org" \\o "tip"}{\fldrslt out}}\par})",
+     "para left mark\n  hyperlink \"in\" -> anchor\n  hyperlink \"out\" -> http://x.org\n"},
+    {"PageFieldKeepsType", R"({\rtf1{\field{\*\fldinst PAGE \\* MERGEFORMAT}{\fldrslt 3}}\par})",
+     "para left mark\n  field \"3\" [PAGE \\* MERGEFORMAT 7]\n"},
+    {"FieldResultInPieces", R"({\rtf1{\field{\*\fldinst DATE}{\fldrslt {\b 1}2}}\par})",
+     "para left mark\n  field \"1\" [DATE 3] b 10pt Arial\n  field \"2\" [DATE 3]\n"},
+    {"FieldWithoutResult", R"({\rtf1 a{\field{\*\fldinst PAGE}}b\par})",
+     "para left mark\n  text \"ab\"\n"},
+    {"BookmarkPoint", R"({\rtf1 a{\*\bkmkstart b1}{\*\bkmkend b1}b\par})",
+     "para left mark\n  text \"a\"\n  linked 0 b1\n  text \"b\"\n"},
+    {"BookmarkRange", R"({\rtf1 a{\*\bkmkstart b2}in{\*\bkmkend b2}b\par})",
+     "para left mark\n  text \"a\"\n  linked 0 b2\n  text \"in\"\n  linked 0\n  text \"b\"\n"},
+    {"PictureGoalAndScale",
+     R"({\rtf1{\pict\pngblip\picw1\pich1\picwgoal1440\pichgoal720\picscalex50\picscaley100 89504e470d0a1a0a0000000d49484452000000010000000108060000001f15c4890000000d49444154789c63f8cfc0f01f00050001ff89993d1d0000000049454e44ae426082}\par})",
+     "para left mark\n  graphic 36x36\n"},
+    {"PicturePixelsFallback",
+     R"({\rtf1{\pict\pngblip\picw96\pich48\picscalex0 89504e470d0a1a0a0000000d49484452000000010000000108060000001f15c4890000000d49444154789c63f8cfc0f01f00050001ff89993d1d0000000049454e44ae426082}\par})",
+     "para left mark\n  graphic 72x36\n"},
+    {"BrokenPictureAddsNothing", R"({\rtf1 a{\pict\pngblip 0102}b\par})",
+     "para left mark\n  text \"ab\"\n"},
+    {"HeadersAndFooters",
+     R"({\rtf1{\header\pard h\par}{\footerf\pard f1\par}{\headerl\pard even\par}\pard body\par})",
+     "para left mark\n  text \"body\"\n== header\npara left mark\n  text \"h\"\n== header even\npara left mark\n  text \"even\"\n== footer first\npara left mark\n  text \"f1\"\n"},
+    {"Footnote", R"({\rtf1\pard a{\footnote\pard\plain{\super\chftn} note\par}b\par})",
+     "para left mark\n  text \"a\"\n  noteref\n  text \"b\"\n== footnotes\npara left sa 8 mark\n  note\n  text \" note\"\n"},
+    {"Endnote", R"({\rtf1\pard a{\footnote\ftnalt\pard end}b\par})",
+     "para left mark\n  text \"a\"\n  noteref\n  text \"b\"\n== endnotes\npara left sa 8\n  note\n  text \"end\"\n"},
+    {"Generator", R"({\rtf1{\*\generator Writer 1.0;}a\par})",
+     "para left mark\n  text \"a\"\n"},
+};
+INSTANTIATE_TEST_SUITE_P(Destinations, ReadRTF, ::testing::ValuesIn(kDestinations),
+                         [](const auto& I) { return std::string(I.param.Name); });
+
+}  // namespace
+
+namespace {
+
+// A 1x1 PNG.
+constexpr const char* kPngHex =
+    "89504e470d0a1a0a0000000d49484452000000010000000108060000001f15c4890000000d49444154789c63f8cfc0f01f00050001ff89"
+    "993d1d0000000049454e44ae426082";
+
+// The code of the "Error while reading RTF document (N)" a document gives.
+int ErrorCode(const std::string& ARtf) {
+  Doc D;
+  try {
+    D.Load(ARtf);
+  } catch (const EQMVError& E) {
+    const std::string M = E.what();
+    const size_t At = M.find('(');
+    EXPECT_EQ(M.substr(0, At), "Error while reading RTF document ");
+    return std::atoi(M.c_str() + At + 1);
+  }
+  return 0;
+}
+
+TEST(ReadRTFErrors, CodesAndBounds) {
+  const std::pair<std::string, int> kCases[] = {
+      {R"({\rtf1 a})", 0},
+      {R"({\rtf1 a)", 3},                                 // the stream ends inside a group
+      {R"({\rtf1}})", 1},                                 // more "}" than "{"
+      {R"({\rtf1 \'4g})", 4},                             // no hex digit
+      {"{\\rtf1 a\\", 7},                                 // ends after the backslash
+      {"{\\rtf1 \\li-", 7},                               // ends after the minus sign
+      {"{\\rtf1 \\" + std::string(33, 'a') + " x}", 6},  // keyword longer than 32 letters
+      {R"({\rtf1 \li12345678901 x})", 6},                 // eleven digits
+      {R"({\rtf1 \li1234567890 x})", 0},                  // ten digits are clamped
+      {R"({\rtf1 {\*\x\bin-5 ab}})", 5},                  // negative length
+      {R"({\rtf1 {\*\x\bin2147483648 ab}})", 5},          // past the end of the stream
+      {R"({\rtf1 {\*\x\bin3 {}\}x})", 0},                 // three raw bytes, braces and backslash included
+      {R"({\rtf1 {\pict\bin ffd8}x})", 0},                // no length: no binary data
+      {"{\\rtf1 " + std::string(QMVRtfMaxGroupDepth, '{') + std::string(QMVRtfMaxGroupDepth, '}') + "}", 2},
+      {"{\\rtf1 " + std::string(QMVRtfMaxGroupDepth - 1, '{') + std::string(QMVRtfMaxGroupDepth - 1, '}') + "}", 0},
+  };
+  for (const auto& [Rtf, Code] : kCases) EXPECT_EQ(ErrorCode(Rtf), Code) << Rtf.substr(0, 60);
+}
+
+TEST(ReadRTFErrors, HugeInputsAreRefusedQuickly) {
+  // 100,000 open groups and a \bin of 2^31: refused at the bound, not after
+  // copying state 100,000 times or reading 2 GB.
+  EXPECT_EQ(ErrorCode("{\\rtf1 " + std::string(100000, '{')), 2);
+  EXPECT_EQ(ErrorCode(R"({\rtf1 {\pict\bin2147483647 ab}})"), 5);
+}
+
+TEST(ReadRTFErrors, FailedLoadClosesTheUpdateBracket) {
+  Doc D;
+  EXPECT_THROW(D.Load(R"({\rtf1 a\par b)"), EQMVError);
+  EXPECT_FALSE(D.D.Updating());
+  EXPECT_EQ(D.D.Paras().GetPlainText(), u"a\r\nb");  // what was read so far stays
+}
+
+TEST(ReadRTFErrors, BinBytesInAPictureAreData) {
+  QMVInstallLinuxPlatform();
+  Doc D;
+  // A 1x1 PNG as raw bytes: its data holds bytes that are braces and
+  // backslashes in RTF; the picture is read and parsing goes on after it.
+  std::string Png;
+  const std::string Hex = kPngHex;
+  for (size_t I = 0; I + 1 < Hex.size(); I += 2) Png += static_cast<char>(std::stoi(Hex.substr(I, 2), nullptr, 16));
+  const std::string Rtf = "{\\rtf1 a{\\pict\\pngblip\\bin" + std::to_string(Png.size()) + " " + Png + "}b{}\\\\\\par}";
+  EXPECT_EQ(D.Load(Rtf), "para left mark\n  text \"a\"\n  graphic 0.75x0.75\n  text \"b\\\"\n");
+  QMVUninstallLinuxPlatform();
+}
+
+// --- appending into a given list (paste, append) ---
+TEST(ReadRTFTargets, ReadingIntoAListKeepsTheBody) {
+  Doc D;
+  D.D.Paras().AppendPara(u"kept");
+  TQMVLogParas Paras(&D.D, D.D.ParaManager());
+  TMemoryStream S(std::string(R"({\rtf1{\header h}{\footnote n}\margl100 pasted\par})"));
+  TQMVReadRTF R(&D.D);
+  R.LoadFromStream(S, &Paras);
+  EXPECT_EQ(wltest::DumpDoc(D.D), "para left sa 8\n  text \"kept\"\n");  // no header, note or margin in the document
+  std::string Out;
+  wltest::DumpParas(Paras, "", Out);
+  EXPECT_EQ(Out, "para left mark\n  text \"pasted\"\n");
+}
+
+TEST(ReadRTFTargets, SectionMarginsOnlyWithModifyLayout) {
+  for (bool Modify : {true, false}) {
+    Doc D;
+    const double Before = D.D.SEP()->GetMargLeft();
+    TMemoryStream S(std::string(R"({\rtf1\margl720\paperw11906 a})"));
+    TQMVReadRTF R(&D.D);
+    R.SetModifyLayout(Modify);
+    R.LoadFromStream(S, nullptr);
+    EXPECT_EQ(D.D.SEP()->GetMargLeft(), Modify ? 36 : Before);
+    if (Modify) {
+      EXPECT_NEAR(D.D.SEP()->GetPageWidth(), 595.3, 0.01);
+    }
+  }
+}
+
+// --- style sheet, character styles, annotations ---
+TEST(ReadRTFTables, StylesheetAndCharacterStyles) {
+  Doc D;
+  D.Load(R"({\rtf1{\stylesheet{\s1 Heading;}{\*\cs10 Strong;}}{\cs10 x}\par})");
+  TQMVStyle* Heading = D.D.Styles()->FindByName(u"Heading", astPara);
+  TQMVStyle* Strong = D.D.Styles()->FindByName(u"Strong", astCharRun);
+  ASSERT_TRUE(Heading && Strong);
+  EXPECT_EQ(Strong->GetTag(), 10);
+  const TQMVCharRun* Run = D.D.Paras().GetParas(0)->GetItems(0);
+  ASSERT_TRUE(Run->CHPX());
+  EXPECT_EQ(Run->CHPX()->GetStyle(), Strong);
+}
+
+TEST(ReadRTFTables, Annotation) {
+  Doc D;
+  D.Load(R"({\rtf1 a{\*\atrfstart 7}b{\*\atrfend 7}{\*\atnid JD}{\*\atnauthor Jane Doe}{\*\annotation{\*\atnref 7}line one\par line two}c\par})");
+  TQMVComment* C = nullptr;
+  const TQMVLogPara* P = D.D.Paras().GetParas(0);
+  for (int I = 0; I < P->Count() && !C; ++I)
+    if (P->GetItems(I)->Type_() == acrtLinked) C = static_cast<const TQMVCharRunLinked*>(P->GetItems(I))->AsComment();
+  ASSERT_TRUE(C);
+  EXPECT_EQ(C->Author(), u"Jane Doe");
+  EXPECT_EQ(C->Initials(), u"JD");
+  EXPECT_EQ(C->Text().Text(), u"line one\r\nline two\r\n");
+  EXPECT_EQ(D.D.Paras().GetParas(0)->GetText(), u"abc");
+}
+
+TEST(ReadRTFTables, GeneratorText) {
+  Doc D;
+  TMemoryStream S(std::string(R"({\rtf1{\*\generator Writer 1.0;}a})"));
+  TQMVReadRTF R(&D.D);
+  R.LoadFromStream(S, nullptr);
+  EXPECT_EQ(R.Generator(), u"Writer 1.0");
 }
 
 }  // namespace

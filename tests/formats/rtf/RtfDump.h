@@ -35,7 +35,11 @@ inline std::string Visible(const qmv::UString& S) {
     else if (C == 13) Out += "\\r";
     else if (C == 10) Out += "\\n";
     else if (C < 32) Out += "\\x" + std::to_string(C);
-    else Out += qmv::ToUtf8(qmv::UString(1, C));
+    else if (C == 0xA0 || C == 0xAD || (C >= 0x2000 && C <= 0x200F) || (C >= 0xE000 && C <= 0xF8FF)) {
+      char B[16];
+      std::snprintf(B, sizeof B, "<U+%04X>", static_cast<unsigned>(C));
+      Out += B;
+    } else Out += qmv::ToUtf8(qmv::UString(1, C));
   }
   return Out;
 }
@@ -77,6 +81,10 @@ inline void DumpPara(const qmv::TQMVLogPara& P, const std::string& AIndent, std:
       L += " tab " + Num(T->GetItems(I)->Position) + "/" + std::to_string(T->GetItems(I)->Alignment) + "/" +
            std::to_string(T->GetItems(I)->Leader);
   if (X->GetNumbering()) L += " list";
+  if (const TQMVParaFrame* F = P.Frame())
+    L += " frame(" + std::to_string(F->HAnchor) + " " + std::to_string(F->VAnchor) + " " + std::to_string(F->X) + " " +
+         std::to_string(F->Y) + " " + std::to_string(F->W) + " " + std::to_string(F->Wrap) + ")";
+  if (P.Pilcrow()) L += " mark";
   Out += L + "\n";
   static const char* const kKinds[] = {"text",  "tab",    "break", "graphic", "picture", "hyperlink",
                                        "field", "linked", "note",  "noteref", "fldchar", "instr"};
@@ -101,7 +109,7 @@ inline void DumpPara(const qmv::TQMVLogPara& P, const std::string& AIndent, std:
     if (Run->Type_() == acrtLinked) {
       auto* K = static_cast<const TQMVCharRunLinked*>(Run);
       Line += " " + std::to_string(K->LinkedType());
-      if (TQMVBookmark* B = K->AsBookmark()) Line += " " + ToUtf8(B->Name());
+      if (K->LinkedType() == acrltBookmark && K->AsBookmark()) Line += " " + ToUtf8(K->AsBookmark()->Name());
     }
     if (Run->Type_() == acrtText || Run->Type_() == acrtHyperlink || Run->Type_() == acrtSimpleField) {
       TQMVFontDataDoc F;
