@@ -49,35 +49,35 @@ TEST_P(ReadRTF, Dump) {
 // --- the scanner: text, code pages, Unicode and fallbacks ---
 const Case kScanner[] = {
     {"SemicolonInBody", R"({\rtf1 a;b\par})",
-     "para left mark\n  text \"a;b\"\n"},
+     "para left mark\n  text \"a;b\" 10pt Arial\n"},
     {"KeywordEatsOneSpace", R"({\rtf1\ansi  two\par})",
-     "para left mark\n  text \" two\"\n"},
+     "para left mark\n  text \" two\" 10pt Arial\n"},
     {"UnicodeWithSkipOne", R"({\rtf1\uc1 caf\u233 \'00!\par})",
-     "para left mark\n  text \"café!\"\n"},
+     "para left mark\n  text \"café!\" 10pt Arial\n"},
     {"UnicodeWithoutSkip", R"({\rtf1\uc0 caf\u233 \'00!\par})",
-     "para left mark\n  text \"café!\"\n"},
+     "para left mark\n  text \"café!\" 10pt Arial\n"},
     {"UnicodeSkipTwo", R"({\rtf1\uc2 a\u8364\'80\'80b\par})",
-     "para left mark\n  text \"a€b\"\n"},
+     "para left mark\n  text \"a€b\" 10pt Arial\n"},
     {"UnicodeSkipIsGroupScoped", R"({\rtf1 {\uc2 x}\u8364?y\par})",
-     "para left mark\n  text \"x€y\"\n"},
+     "para left mark\n  text \"x€y\" 10pt Arial\n"},
     {"NegativeUnicode", R"({\rtf1\uc1\u-4064 ?\par})",
-     "para left mark\n  text \"<U+F020>\"\n"},
+     "para left mark\n  text \"<U+F020>\" 10pt Arial\n"},
     {"AnsiCodePage1251", R"({\rtf1\ansi\ansicpg1251 \'cf\'f0\'e8\par})",
-     "para left mark\n  text \"При\"\n"},
+     "para left mark\n  text \"При\" 10pt Arial\n"},
     {"DoubleByteCodePage", R"({\rtf1\ansi\ansicpg932 \'82\'a0\par})",
-     "para left mark\n  text \"あ\"\n"},
+     "para left mark\n  text \"あ\" 10pt Arial\n"},
     {"FontCharset", R"({\rtf1{\fonttbl{\f0\fcharset0 Arial;}{\f1\fcharset204 Times;}}\f1 \'cf\f0 \'e9\par})",
      "para left mark\n  text \"П\" 10pt Times\n  text \"é\" 10pt Arial\n"},
     {"Typography", R"({\rtf1 \ldblquote a\rdblquote \lquote b\rquote \bullet\endash\emdash x\~y\_z\-\par})",
-     "para left mark\n  text \"“a”‘b’•–—x<U+00A0>y‑z<U+00AD>\"\n"},
+     "para left mark\n  text \"“a”‘b’•–—x<U+00A0>y‑z<U+00AD>\" 10pt Arial\n"},
     {"UnknownStarredSkipped", R"({\rtf1 a{\*\unknownword text}b\par})",
-     "para left mark\n  text \"ab\"\n"},
+     "para left mark\n  text \"ab\" 10pt Arial\n"},
     {"UnknownPlainKept", R"({\rtf1 a{\unknownword text}b\par})",
-     "para left mark\n  text \"atextb\"\n"},
+     "para left mark\n  text \"atextb\" 10pt Arial\n"},
     {"LiteralSymbols", R"({\rtf1 \{\}\\\par})",
-     "para left mark\n  text \"{}\\\"\n"},
+     "para left mark\n  text \"{}\\\" 10pt Arial\n"},
     {"BackslashLineEndIsPar", "{\\rtf1 a\\\nb}",
-     "para left mark\n  text \"a\"\npara left\n  text \"b\"\n"},
+     "para left mark\n  text \"a\" 10pt Arial\npara left\n  text \"b\" 10pt Arial\n"},
 };
 INSTANTIATE_TEST_SUITE_P(Scanner, ReadRTF, ::testing::ValuesIn(kScanner),
                          [](const auto& I) { return std::string(I.param.Name); });
@@ -95,15 +95,15 @@ const Case kCharacter[] = {
     {"UnderlineKinds", R"({\rtf1 \uldb a\ulwave b\ulnone c\ul d\ulnone e\par})",
      "para left mark\n  text \"a\" ul3 10pt Arial\n  text \"b\" ul15 10pt Arial\n  text \"c\" 10pt Arial\n  text \"d\" ul1 10pt Arial\n  text \"e\" 10pt Arial\n"},
     {"SizeBackToMaster", R"({\rtf1 \fs28 a\fs20 b\fs\par})",
-     "para left mark\n  text \"a\" 14pt Arial\n  text \"b\"\n"},
+     "para left mark\n  text \"a\" 14pt Arial\n  text \"b\" 10pt Arial\n"},
     {"ColorsStandAlone", R"({\rtf1{\colortbl;\red255\green0\blue0;\blue255;}\cf1 a\cf2 b\cf9 c\cf0 d\par})",
      "para left mark\n  text \"a\" cf FF0000 10pt Arial\n  text \"bc\" cf 0000FF 10pt Arial\n  text \"d\" 10pt Arial\n"},
     {"PlainResets", R"({\rtf1 \b\i\fs30 a\plain b\par})",
-     "para left mark\n  text \"a\" b i 15pt Arial\n  text \"b\"\n"},
+     "para left mark\n  text \"a\" b i 15pt Arial\n  text \"b\" 10pt Arial\n"},
     {"GroupRestores", R"({\rtf1 a{\b b{\i c}d}e\par})",
-     "para left mark\n  text \"a\"\n  text \"b\" b 10pt Arial\n  text \"c\" b i 10pt Arial\n  text \"d\" b 10pt Arial\n  text \"e\"\n"},
+     "para left mark\n  text \"a\" 10pt Arial\n  text \"b\" b 10pt Arial\n  text \"c\" b i 10pt Arial\n  text \"d\" b 10pt Arial\n  text \"e\" 10pt Arial\n"},
     {"SubSuper", R"({\rtf1 x\super 2\nosupersub y\sub i\sub0 z\par})",
-     "para left mark\n  text \"x\"\n  text \"2\" ss2 10pt Arial\n  text \"y\" 10pt Arial\n  text \"i\" ss1 10pt Arial\n  text \"z\" 10pt Arial\n"},
+     "para left mark\n  text \"x\" 10pt Arial\n  text \"2\" ss2 10pt Arial\n  text \"y\" 10pt Arial\n  text \"i\" ss1 10pt Arial\n  text \"z\" 10pt Arial\n"},
     {"MissingFontIsArial", R"({\rtf1{\fonttbl{\f0\fswiss Arial;}{\f1 Times New Roman;}}\f1 a\f5 b\par})",
      "para left mark\n  text \"a\" 10pt Times New Roman\n  text \"b\" 10pt Arial\n"},
     {"CharacterBorder", R"({\rtf1 \chbrdr\brdrdb\brdrw20 a\par})",
@@ -115,25 +115,25 @@ INSTANTIATE_TEST_SUITE_P(Character, ReadRTF, ::testing::ValuesIn(kCharacter),
 // --- paragraph properties ---
 const Case kParagraph[] = {
     {"SpaceAfter", R"({\rtf1\pard\sa200 a\par\pard b\par})",
-     "para left sa 10 mark\n  text \"a\"\npara left mark\n  text \"b\"\n"},
+     "para left sa 10 mark\n  text \"a\" 10pt Arial\npara left mark\n  text \"b\" 10pt Arial\n"},
     {"Indents", R"({\rtf1\pard\fi-360\li720 a\par\pard\fi0 b\par\pard\fi240\ri100 c\par})",
-     "para left li 36 hang 18 mark\n  text \"a\"\npara left mark\n  text \"b\"\npara left ri 5 fi 12 mark\n  text \"c\"\n"},
+     "para left li 36 hang 18 mark\n  text \"a\" 10pt Arial\npara left mark\n  text \"b\" 10pt Arial\npara left ri 5 fi 12 mark\n  text \"c\" 10pt Arial\n"},
     {"LineSpacing", R"({\rtf1\pard\sl-480 a\par\pard\sl360\slmult1 b\par\pard\sl0 c\par})",
-     "para left sl 2/4 mark\n  text \"a\"\npara left sl 1.5/5 mark\n  text \"b\"\npara left mark\n  text \"c\"\n"},
+     "para left sl 2/4 mark\n  text \"a\" 10pt Arial\npara left sl 1.5/5 mark\n  text \"b\" 10pt Arial\npara left mark\n  text \"c\" 10pt Arial\n"},
     {"Alignment", R"({\rtf1\pard\qc a\par\pard\qr b\par\pard\qj c\par\pard\ql d\par})",
-     "para center mark\n  text \"a\"\npara right mark\n  text \"b\"\npara justify mark\n  text \"c\"\npara left mark\n  text \"d\"\n"},
+     "para center mark\n  text \"a\" 10pt Arial\npara right mark\n  text \"b\" 10pt Arial\npara justify mark\n  text \"c\" 10pt Arial\npara left mark\n  text \"d\" 10pt Arial\n"},
     {"TabStops", R"({\rtf1\pard\tx720\tqc\tx2880\tqr\tldot\tx5760 a\tab b\par\pard c\par})",
-     "para left tab 36/1/0 tab 144/2/0 tab 288/3/1 mark\n  text \"a\"\n  tab\n  text \"b\"\npara left mark\n  text \"c\"\n"},
+     "para left tab 36/1/0 tab 144/2/0 tab 288/3/1 mark\n  text \"a\" 10pt Arial\n  tab\n  text \"b\" 10pt Arial\npara left mark\n  text \"c\" 10pt Arial\n"},
     {"BorderStyles", R"({\rtf1\pard\brdrt\brdrs\brdrw10\brsp20\brdrb\brdrdb\brdrw30\brdrl\brdrdot a\par})",
-     "para left bl(5 0 000000 0) bt(2 0.5 000000 1) bb(4 1.5 000000 0) mark\n  text \"a\"\n"},
+     "para left bl(5 0 000000 0) bt(2 0.5 000000 1) bb(4 1.5 000000 0) mark\n  text \"a\" 10pt Arial\n"},
     {"ParagraphColor", R"({\rtf1{\colortbl;\red0\green128\blue0;}\pard\cbpat1 a\par})",
-     "para left bg 008000 mark\n  text \"a\"\n"},
+     "para left bg 008000 mark\n  text \"a\" 10pt Arial\n"},
     {"InheritWithoutPard", R"({\rtf1\pard\qc\li720 a\par b\par})",
-     "para center li 36 mark\n  text \"a\"\npara center li 36 mark\n  text \"b\"\n"},
+     "para center li 36 mark\n  text \"a\" 10pt Arial\npara center li 36 mark\n  text \"b\" 10pt Arial\n"},
     {"Breaks", R"({\rtf1 a\line b\page c\column d\par})",
-     "para left mark\n  text \"a\"\n  break 0\n  text \"b\"\n  break 1\n  text \"c\"\n  break 2\n  text \"d\"\n"},
+     "para left mark\n  text \"a\" 10pt Arial\n  break 0\n  text \"b\" 10pt Arial\n  break 1\n  text \"c\" 10pt Arial\n  break 2\n  text \"d\" 10pt Arial\n"},
     {"Frame", R"({\rtf1\pard\phmrg\posx100\pvpg\posy200\absw3000 a\par})",
-     "para left frame(1 2 100 200 3000 0) mark\n  text \"a\"\n"},
+     "para left frame(1 2 100 200 3000 0) mark\n  text \"a\" 10pt Arial\n"},
 };
 INSTANTIATE_TEST_SUITE_P(Paragraph, ReadRTF, ::testing::ValuesIn(kParagraph),
                          [](const auto& I) { return std::string(I.param.Name); });
@@ -141,17 +141,17 @@ INSTANTIATE_TEST_SUITE_P(Paragraph, ReadRTF, ::testing::ValuesIn(kParagraph),
 // --- tables ---
 const Case kTables[] = {
     {"TwoCells", R"({\rtf1\trowd\cellx1440\cellx4320\pard\intbl A\cell B\cell\row\pard after\par})",
-     "table\n row\n  cell w 72\n   para left\n     text \"A\"\n  cell w 144\n   para left\n     text \"B\"\npara left mark\n  text \"after\"\n"},
+     "table\n row\n  cell w 72\n   para left\n     text \"A\" 10pt Arial\n  cell w 144\n   para left\n     text \"B\" 10pt Arial\npara left mark\n  text \"after\" 10pt Arial\n"},
     {"WithoutIntblBody", R"({\rtf1\trowd\cellx1440\cellx4320 A\cell B\cell\row})",
-     "para left\n  text \"A\"\npara left\n  text \"B\"\n"},
+     "para left\n  text \"A\" 10pt Arial\npara left\n  text \"B\" 10pt Arial\n"},
     {"Nested",
      R"({\rtf1\trowd\cellx5000\pard\intbl outer\par\pard\intbl\itap2 inner\nestcell{\*\nesttableprops\trowd\cellx720\nestrow}{\nonesttables fallback\par}\pard\intbl\itap1 back\cell\row})",
-     "table\n row\n  cell w 250\n   para left mark\n     text \"outer\"\n   table\n    row\n     cell w 36\n      para left\n        text \"inner\"\n   para left\n     text \"back\"\n"},
+     "table\n row\n  cell w 250\n   para left mark\n     text \"outer\" 10pt Arial\n   table\n    row\n     cell w 36\n      para left\n        text \"inner\" 10pt Arial\n   para left\n     text \"back\" 10pt Arial\n"},
     {"CellShadingAndHeight",
      R"({\rtf1{\colortbl;\red255\green0\blue0;}\trowd\trrh400\clcbpat1\cellx1000\clcbpat2\cellx2000\pard\intbl a\cell b\cell\row\trowd\trrh-400\cellx1000\pard\intbl c\cell\row})",
-     "table\n row h 20\n  cell w 50 fill 16711680\n   para left\n     text \"a\"\n  cell w 50\n   para left\n     text \"b\"\n row\n  cell w 50\n   para left\n     text \"c\"\n"},
+     "table\n row h 20\n  cell w 50 fill 16711680\n   para left\n     text \"a\" 10pt Arial\n  cell w 50\n   para left\n     text \"b\" 10pt Arial\n row\n  cell w 50\n   para left\n     text \"c\" 10pt Arial\n"},
     {"EmptyCells", R"({\rtf1\trowd\cellx1000\cellx2000\cellx3000\pard\intbl\cell\cell x\cell\row})",
-     "table\n row\n  cell w 50\n   para left\n     text \"\"\n  cell w 50\n   para left\n     text \"\"\n  cell w 50\n   para left\n     text \"x\"\n"},
+     "table\n row\n  cell w 50\n   para left\n     text \"\" 10pt Arial\n  cell w 50\n   para left\n     text \"\" 10pt Arial\n  cell w 50\n   para left\n     text \"x\" 10pt Arial\n"},
 };
 INSTANTIATE_TEST_SUITE_P(Tables, ReadRTF, ::testing::ValuesIn(kTables),
                          [](const auto& I) { return std::string(I.param.Name); });
@@ -159,20 +159,20 @@ INSTANTIATE_TEST_SUITE_P(Tables, ReadRTF, ::testing::ValuesIn(kTables),
 // --- destinations ---
 const Case kDestinations[] = {
     {"Hyperlink", R"({\rtf1{\field{\*\fldinst HYPERLINK "http://example.com/a b"}{\fldrslt link}}\par})",
-     "para left mark\n  hyperlink \"link\" -> http://example.com/a b\n"},
+     "para left mark\n  hyperlink \"link\" -> http://example.com/a b 10pt Arial\n"},
     {"HyperlinkSwitches",
      R"({\rtf1{\field{\*\fldinst HYPERLINK \\l "anchor" \\o "tip"}{\fldrslt in}}{\field{\*\fldinst HYPERLINK "http://x.org" \\o "tip"}{\fldrslt out}}\par})",
-     "para left mark\n  hyperlink \"in\" -> anchor\n  hyperlink \"out\" -> http://x.org\n"},
+     "para left mark\n  hyperlink \"in\" -> anchor 10pt Arial\n  hyperlink \"out\" -> http://x.org 10pt Arial\n"},
     {"PageFieldKeepsType", R"({\rtf1{\field{\*\fldinst PAGE \\* MERGEFORMAT}{\fldrslt 3}}\par})",
-     "para left mark\n  field \"3\" [PAGE \\* MERGEFORMAT 7]\n"},
+     "para left mark\n  field \"3\" [PAGE \\* MERGEFORMAT 7] 10pt Arial\n"},
     {"FieldResultInPieces", R"({\rtf1{\field{\*\fldinst DATE}{\fldrslt {\b 1}2}}\par})",
-     "para left mark\n  field \"1\" [DATE 3] b 10pt Arial\n  field \"2\" [DATE 3]\n"},
+     "para left mark\n  field \"1\" [DATE 3] b 10pt Arial\n  field \"2\" [DATE 3] 10pt Arial\n"},
     {"FieldWithoutResult", R"({\rtf1 a{\field{\*\fldinst PAGE}}b\par})",
-     "para left mark\n  text \"ab\"\n"},
+     "para left mark\n  text \"ab\" 10pt Arial\n"},
     {"BookmarkPoint", R"({\rtf1 a{\*\bkmkstart b1}{\*\bkmkend b1}b\par})",
-     "para left mark\n  text \"a\"\n  linked 0 b1\n  text \"b\"\n"},
+     "para left mark\n  text \"a\" 10pt Arial\n  linked 0 b1\n  text \"b\" 10pt Arial\n"},
     {"BookmarkRange", R"({\rtf1 a{\*\bkmkstart b2}in{\*\bkmkend b2}b\par})",
-     "para left mark\n  text \"a\"\n  linked 0 b2\n  text \"in\"\n  linked 0\n  text \"b\"\n"},
+     "para left mark\n  text \"a\" 10pt Arial\n  linked 0 b2\n  text \"in\" 10pt Arial\n  linked 0\n  text \"b\" 10pt Arial\n"},
     {"PictureGoalAndScale",
      R"({\rtf1{\pict\pngblip\picw1\pich1\picwgoal1440\pichgoal720\picscalex50\picscaley100 89504e470d0a1a0a0000000d49484452000000010000000108060000001f15c4890000000d49444154789c63f8cfc0f01f00050001ff89993d1d0000000049454e44ae426082}\par})",
      "para left mark\n  graphic 36x36\n"},
@@ -180,16 +180,16 @@ const Case kDestinations[] = {
      R"({\rtf1{\pict\pngblip\picw96\pich48\picscalex0 89504e470d0a1a0a0000000d49484452000000010000000108060000001f15c4890000000d49444154789c63f8cfc0f01f00050001ff89993d1d0000000049454e44ae426082}\par})",
      "para left mark\n  graphic 72x36\n"},
     {"BrokenPictureAddsNothing", R"({\rtf1 a{\pict\pngblip 0102}b\par})",
-     "para left mark\n  text \"ab\"\n"},
+     "para left mark\n  text \"ab\" 10pt Arial\n"},
     {"HeadersAndFooters",
      R"({\rtf1{\header\pard h\par}{\footerf\pard f1\par}{\headerl\pard even\par}\pard body\par})",
-     "para left mark\n  text \"body\"\n== header\npara left mark\n  text \"h\"\n== header even\npara left mark\n  text \"even\"\n== footer first\npara left mark\n  text \"f1\"\n"},
+     "para left mark\n  text \"body\" 10pt Arial\n== header\npara left mark\n  text \"h\" 10pt Arial\n== header even\npara left mark\n  text \"even\" 10pt Arial\n== footer first\npara left mark\n  text \"f1\" 10pt Arial\n"},
     {"Footnote", R"({\rtf1\pard a{\footnote\pard\plain{\super\chftn} note\par}b\par})",
-     "para left mark\n  text \"a\"\n  noteref\n  text \"b\"\n== footnotes\npara left sa 8 mark\n  note\n  text \" note\"\n"},
+     "para left mark\n  text \"a\" 10pt Arial\n  noteref\n  text \"b\" 10pt Arial\n== footnotes\npara left sa 8 mark\n  note\n  text \" note\" 10pt Arial\n"},
     {"Endnote", R"({\rtf1\pard a{\footnote\ftnalt\pard end}b\par})",
-     "para left mark\n  text \"a\"\n  noteref\n  text \"b\"\n== endnotes\npara left sa 8\n  note\n  text \"end\"\n"},
+     "para left mark\n  text \"a\" 10pt Arial\n  noteref\n  text \"b\" 10pt Arial\n== endnotes\npara left sa 8\n  note\n  text \"end\" 10pt Arial\n"},
     {"Generator", R"({\rtf1{\*\generator Writer 1.0;}a\par})",
-     "para left mark\n  text \"a\"\n"},
+     "para left mark\n  text \"a\" 10pt Arial\n"},
 };
 INSTANTIATE_TEST_SUITE_P(Destinations, ReadRTF, ::testing::ValuesIn(kDestinations),
                          [](const auto& I) { return std::string(I.param.Name); });
@@ -261,7 +261,7 @@ TEST(ReadRTFErrors, BinBytesInAPictureAreData) {
   const std::string Hex = kPngHex;
   for (size_t I = 0; I + 1 < Hex.size(); I += 2) Png += static_cast<char>(std::stoi(Hex.substr(I, 2), nullptr, 16));
   const std::string Rtf = "{\\rtf1 a{\\pict\\pngblip\\bin" + std::to_string(Png.size()) + " " + Png + "}b{}\\\\\\par}";
-  EXPECT_EQ(D.Load(Rtf), "para left mark\n  text \"a\"\n  graphic 0.75x0.75\n  text \"b\\\"\n");
+  EXPECT_EQ(D.Load(Rtf), "para left mark\n  text \"a\" 10pt Arial\n  graphic 0.75x0.75\n  text \"b\\\" 10pt Arial\n");
   QMVUninstallLinuxPlatform();
 }
 
@@ -273,10 +273,10 @@ TEST(ReadRTFTargets, ReadingIntoAListKeepsTheBody) {
   TMemoryStream S(std::string(R"({\rtf1{\header h}{\footnote n}\margl100 pasted\par})"));
   TQMVReadRTF R(&D.D);
   R.LoadFromStream(S, &Paras);
-  EXPECT_EQ(wltest::DumpDoc(D.D), "para left sa 8\n  text \"kept\"\n");  // no header, note or margin in the document
+  EXPECT_EQ(wltest::DumpDoc(D.D), "para left sa 8\n  text \"kept\" 10pt Arial\n");  // no header, note or margin in the document
   std::string Out;
   wltest::DumpParas(Paras, "", Out);
-  EXPECT_EQ(Out, "para left mark\n  text \"pasted\"\n");
+  EXPECT_EQ(Out, "para left mark\n  text \"pasted\" 10pt Arial\n");
 }
 
 TEST(ReadRTFTargets, SectionMarginsOnlyWithModifyLayout) {

@@ -112,22 +112,21 @@ inline void DumpPara(const qmv::TQMVLogPara& P, const std::string& AIndent, std:
       if (K->LinkedType() == acrltBookmark && K->AsBookmark()) Line += " " + ToUtf8(K->AsBookmark()->Name());
     }
     if (Run->Type_() == acrtText || Run->Type_() == acrtHyperlink || Run->Type_() == acrtSimpleField) {
+      // The resolved formatting, however the run's own list spells it.
       TQMVFontDataDoc F;
-      Run->SetupFontData(F, nullptr);
-      const TQMVCHPX* C = Run->CHPX();
-      if (C) {
-        if (C->GetBold()) Line += " b";
-        if (C->GetItalic()) Line += " i";
-        if (C->GetStrikeThrough()) Line += " strike";
-        if (C->GetUnderline() != qmcuNone) Line += " ul" + std::to_string(C->GetUnderline());
-        if (C->GetSubSuperscript() != qmcssNone) Line += " ss" + std::to_string(C->GetSubSuperscript());
-        if (C->GetColor() != 0) {
-          char B[16];
-          std::snprintf(B, sizeof B, " cf %06X", static_cast<unsigned>(C->GetColor()));
-          Line += B;
-        }
-        Line += " " + Num(C->GetSize()) + "pt " + ToUtf8(C->GetFontName());
+      Run->SetupFontData(F, P.PAPX());
+      if (F.GetBold()) Line += " b";
+      if (F.GetItalic()) Line += " i";
+      if (F.GetStrikeOut()) Line += " strike";
+      if (F.GetUnderline() != qmcuNone) Line += " ul" + std::to_string(F.GetUnderline());
+      if (F.GetSubSuperscript() != qmcssNone) Line += " ss" + std::to_string(F.GetSubSuperscript());
+      if (F.GetColor() != 0 && F.GetColor() != 0xFF000000) {
+        char B[16];
+        std::snprintf(B, sizeof B, " cf %06X", static_cast<unsigned>(F.GetColor()));
+        Line += B;
       }
+      const TQMVCHPX* C = Run->GetValidCHPX();
+      Line += " " + Num(C ? C->GetSize() : F.GetSize()) + "pt " + ToUtf8(F.GetName());
     }
     Out += Line + "\n";
   }
