@@ -609,6 +609,7 @@ TQMVLogPara* TQMVReadRTF::GetPara() {
       if (Style && !P->PAPX()->GetStyle()) P->PAPX()->SetStyle(Style);
     }
   }
+  if (FPAP->FHasFrame) *P->AddFrame() = FPAP->FFrame;
   FT.CurrPara = P;
   return P;
 }

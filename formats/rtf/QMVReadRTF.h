@@ -26,6 +26,7 @@
 
 #include "document/QMVCharRun.h"
 #include "document/QMVImportDoc.h"
+#include "document/QMVLogPara.h"
 #include "foundation/QMVCharProps.h"
 #include "foundation/QMVParaProps.h"
 #include "foundation/QMVNumbering.h"
@@ -110,6 +111,10 @@ class TRtfPAP : public TQMVPAPX {
   friend class TQMVReadRTF;
   bool FInTable = false;
   int32_t FTblNesting = 1;
+  // The frame of the paragraph state: given to each paragraph made while it
+  // is set, so frame keywords never make a paragraph of their own.
+  bool FHasFrame = false;
+  TQMVParaFrame FFrame;
   TRtfDestColorTable* FColorTable;
 };
 

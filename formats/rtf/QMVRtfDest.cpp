@@ -387,7 +387,11 @@ std::vector<UString> InstrWords(const UString& S) {
     UString W;
     if (S[I] == u'"') {
       ++I;
-      while (I < S.size() && S[I] != u'"') W += S[I++];
+      while (I < S.size() && S[I] != u'"') {
+        // Field syntax escapes a quote or a backslash inside quotes.
+        if (S[I] == u'\\' && I + 1 < S.size() && (S[I + 1] == u'"' || S[I + 1] == u'\\')) ++I;
+        W += S[I++];
+      }
       if (I < S.size()) ++I;
       Out.push_back(W.empty() ? UString(u"\"\"") : W);
       continue;

@@ -105,6 +105,8 @@ void TRtfPAP::Clear() {
   SetSpaceAfter(0);
   FInTable = false;
   FTblNesting = 1;
+  FHasFrame = false;
+  FFrame = TQMVParaFrame();
 }
 
 void TRtfPAP::Assign(const TRtfPAP& AOther) {
@@ -112,6 +114,8 @@ void TRtfPAP::Assign(const TRtfPAP& AOther) {
   if (!FColorTable) FColorTable = AOther.FColorTable;
   FInTable = AOther.FInTable;
   FTblNesting = AOther.FTblNesting;
+  FHasFrame = AOther.FHasFrame;
+  FFrame = AOther.FFrame;
 }
 
 bool TRtfPAP::ApplyKeyword(TRtfIPROP AProp, int32_t AValue) {
@@ -286,13 +290,17 @@ void TQMVReadRTF::ApplyOnRow(TQMVTableRow& ARow) {
 // frames
 
 void TQMVReadRTF::DoFrame(TRtfIPROP AProp, int32_t AValue) {
-  TQMVLogPara* P = GetPara();
-  const bool Fresh = P->Frame() == nullptr;
-  TQMVParaFrame* F = P->AddFrame();
-  if (Fresh) {
-    F->HAnchor = 2;
-    F->VAnchor = 0;
+  // Wrap and distance words only refine a frame: writers put
+  // "\\wrapdefault" on every paragraph.
+  const bool Refines = AProp >= ipropDxfrText && AProp <= ipropWrapThrough;
+  if (!FPAP->FHasFrame) {
+    if (Refines) return;
+    FPAP->FHasFrame = true;
+    FPAP->FFrame = TQMVParaFrame();
+    FPAP->FFrame.HAnchor = 2;
+    FPAP->FFrame.VAnchor = 0;
   }
+  TQMVParaFrame* F = &FPAP->FFrame;
   switch (AProp) {
     case ipropAbsH: F->H = AValue; break;
     case ipropAbsW: F->W = AValue; break;

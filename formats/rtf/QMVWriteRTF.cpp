@@ -1,9 +1,775 @@
 #include "formats/rtf/QMVWriteRTF.h"
 
+#include <charconv>
+#include <cmath>
+
+#include "document/QMVCharRun.h"
+#include "document/QMVFootnotes.h"
+#include "document/QMVLogEditor.h"
+#include "document/QMVLogPara.h"
+#include "document/QMVLogParas.h"
+#include "document/QMVLogSelection.h"
+#include "document/QMVTable.h"
+#include "foundation/QMVFields.h"
+#include "foundation/QMVGrPicture.h"
+#include "foundation/QMVGraphics.h"
+#include "foundation/QMVMarkup.h"
+#include "foundation/QMVNumbering.h"
+#include "foundation/QMVPictures.h"
+#include "foundation/QMVRenderData.h"
+#include "foundation/QMVSectionProps.h"
+#include "foundation/QMVStyles.h"
+#include "foundation/QMVTableProps.h"
+#include "platform/QMVCodePage1252.h"
 #include "platform/QMVError.h"
 
 namespace qmv {
 
-void QMVWriteRtfStream(TQMVLogDocEditor&, TStream&, TQMVLogSelection*) { throw EQMVError(u"RTF export is not available yet"); }
+namespace {
+
+int64_t Twips(double APoints) { return static_cast<int64_t>(std::nearbyint(APoints * 20)); }
+
+// The style word of a border style (the reader's table in reverse).
+const char* BorderWord(TST_Border AStyle) {
+  switch (AStyle) {
+    case stbNil:
+    case stbNone: return nullptr;
+    case stbThick: return "brdrth";
+    case stbDouble: return "brdrdb";
+    case stbDotted: return "brdrdot";
+    case stbDashed: return "brdrdash";
+    case stbDotDash: return "brdrdashd";
+    case stbDotDotDash: return "brdrdashdd";
+    case stbTriple: return "brdrtriple";
+    case stbThinThickSmallGap: return "brdrthtnsg";
+    case stbThickThinSmallGap: return "brdrtnthsg";
+    case stbThinThickThinSmallGap: return "brdrtnthtnsg";
+    case stbThinThickMediumGap: return "brdrthtnmg";
+    case stbThickThinMediumGap: return "brdrtnthmg";
+    case stbThinThickThinMediumGap: return "brdrtnthtnmg";
+    case stbThinThickLargeGap: return "brdrthtnlg";
+    case stbThickThinLargeGap: return "brdrtnthlg";
+    case stbThinThickThinLargeGap: return "brdrtnthtnlg";
+    case stbWave: return "brdrwavy";
+    case stbDoubleWave: return "brdrwavydb";
+    case stbDashSmallGap: return "brdrdashsm";
+    case stbOutset: return "brdroutset";
+    case stbInset: return "brdrinset";
+    default: return "brdrs";
+  }
+}
+
+const char* const kUnderlineWord[] = {nullptr,     "ul",        "ulw",     "uldb",       "ulth",      "uld",
+                                      "ulthd",     "uldash",    "ulthdash", "ulldash",   "ulthldash", "uldashd",
+                                      "ulthdashd", "uldashdd",  "ulthdashdd", "ulwave",  "ulhwave",   "ululdbwave"};
+
+// A field instruction argument: quoted, with its quotes and backslashes
+// escaped as field syntax wants, then escaped as RTF text.
+std::string QuotedArg(UStringView AText) {
+  UString Q = u"\"";
+  for (char16_t C : AText) {
+    if (C == u'"' || C == u'\\') Q += u'\\';
+    if (C < 32) continue;
+    Q += C;
+  }
+  Q += u'"';
+  return TQMVWriteRTF::EscapeText(Q);
+}
+
+}  // namespace
+
+TQMVWriteRTF::TQMVWriteRTF(TQMVLogDocEditor* ADoc) : FDoc(ADoc) {
+  if (!ADoc) throw EQMVError(u"Document is missing");
+}
+
+void TQMVWriteRTF::WProp(std::string_view AWord, int64_t N) {
+  FOut += '\\';
+  FOut += AWord;
+  FOut += std::to_string(N);
+}
+
+void TQMVWriteRTF::WPropTwips(std::string_view AWord, double APoints) { WProp(AWord, Twips(APoints)); }
+
+std::string TQMVWriteRTF::EscapeText(UStringView AText) {
+  std::string Out;
+  Out.reserve(AText.size());
+  for (char16_t C : AText) {
+    if (C == u'\\' || C == u'{' || C == u'}') {
+      Out += '\\';
+      Out += static_cast<char>(C);
+    } else if (C == u'\t') {
+      Out += "\\tab ";
+    } else if (C < 32) {
+      // Control characters are no text; a line feed would end nothing.
+    } else if (C < 128) {
+      Out += static_cast<char>(C);
+    } else {
+      // A signed 16-bit number, then the fallback byte for readers
+      // without Unicode ("\uc1" is in force).
+      Out += "\\u";
+      Out += std::to_string(static_cast<int16_t>(C));
+      const std::string B = ToCp1252(UString(1, C));
+      const unsigned char F = B.empty() ? '?' : static_cast<unsigned char>(B[0]);
+      if (F < 128 && F >= 32 && F != '\\' && F != '{' && F != '}') {
+        Out += static_cast<char>(F);
+      } else if (F >= 128) {
+        static const char kHex[] = "0123456789abcdef";
+        Out += "\\'";
+        Out += kHex[F >> 4];
+        Out += kHex[F & 15];
+      } else {
+        Out += '?';
+      }
+    }
+  }
+  return Out;
+}
+
+void TQMVWriteRTF::SaveToFile(const UString& AFileName, TQMVLogSelection* ASelection) {
+  TFileStream S(ToUtf8(AFileName), TFileMode::fmCreate);
+  SaveToStream(S, ASelection);
+}
+
+void TQMVWriteRTF::SaveToStream(TStream& AStream, TQMVLogSelection* ASelection) {
+  FOut.clear();
+  if (ASelection) {
+    // The selection's own content, with its own fonts, colours and lists.
+    TQMVLogParas Paras(FDoc, FDoc->ParaManager());
+    ASelection->TagPilcrow();
+    ASelection->CopyContent(Paras);
+    DoMainDocument(Paras, false);
+  } else {
+    DoMainDocument(FDoc->Paras(), true);
+  }
+  AStream.WriteBuffer(FOut.data(), static_cast<int64_t>(FOut.size()));
+}
+
+void QMVWriteRtfStream(TQMVLogDocEditor& ADoc, TStream& AStream, TQMVLogSelection* ASelection) {
+  TQMVWriteRTF W(&ADoc);
+  W.SaveToStream(AStream, ASelection);
+}
+
+// ---------------------------------------------------------------------------
+// collection
+
+void TQMVWriteRTF::AddColor(uint32_t AColor) {
+  if (AColor == 0 || (AColor & 0xFF000000) != 0) return;  // black and "no colour" use index 0
+  for (uint32_t C : FColorTable)
+    if (C == AColor) return;
+  FColorTable.push_back(AColor);
+}
+
+int TQMVWriteRTF::ColorIndex(uint32_t AColor) const {
+  for (size_t I = 0; I < FColorTable.size(); ++I)
+    if (FColorTable[I] == AColor) return static_cast<int>(I) + 1;
+  return 0;
+}
+
+void TQMVWriteRTF::AddFont(const UString& AName) {
+  if (AName.empty() || FFontIndex.count(AName)) return;
+  FFontIndex[AName] = static_cast<int>(FFontTable.size());
+  FFontTable.push_back(AName);
+}
+
+int TQMVWriteRTF::FontIndex(const UString& AName) const {
+  const auto It = FFontIndex.find(AName);
+  return It == FFontIndex.end() ? 0 : It->second;
+}
+
+void TQMVWriteRTF::CollectCHPX(const TQMVCHPX* ACHPX) {
+  if (!ACHPX) return;
+  AddFont(ACHPX->GetFontName());
+  AddColor(ACHPX->GetColor());
+  AddColor(ACHPX->GetUnderlineColor());
+}
+
+void TQMVWriteRTF::Collect(const TQMVLogParas& AParas) {
+  for (int I = 0; I < AParas.Count(); ++I) {
+    if (AParas.IsTable(I)) {
+      const auto* T = static_cast<const TQMVTable*>(AParas.GetItems(I));
+      for (int R = 0; R < T->Count(); ++R)
+        for (int C = 0; C < T->GetRows(R)->Count(); ++C) {
+          const TQMVTableCell* Cell = T->GetRows(R)->Cells(C);
+          AddColor(Cell->FillColor());
+          Collect(Cell->Paras());
+        }
+      continue;
+    }
+    const TQMVLogPara* P = AParas.GetParas(I);
+    const TQMVPAPX* X = P->PAPX();
+    AddColor(X->GetColor());
+    if (const TQMVStyle* St = X->GetStyle()) CollectCHPX(St->GetCHPX());
+    for (const TQMVDocPropBorder* B : {X->GetBorderLeft(), X->GetBorderTop(), X->GetBorderRight(), X->GetBorderBottom()})
+      if (B) AddColor(B->Color);
+    if (X->GetNumbering()) {
+      FHasNumbering = true;
+      if (auto* L = dynamic_cast<TQMVNumbering*>(X->GetNumbering()))
+        if (L->GetNumList() && std::find(FLists.begin(), FLists.end(), L->GetNumList()) == FLists.end())
+          FLists.push_back(L->GetNumList());
+    }
+    for (int R = 0; R < P->Count(); ++R) {
+      const TQMVCharRun* Run = P->GetItems(R);
+      CollectCHPX(Run->CHPX());
+    }
+  }
+}
+
+// ---------------------------------------------------------------------------
+// the frame
+
+void TQMVWriteRTF::DoMainDocument(const TQMVLogParas& AParas, bool AWhole) {
+  TQMVLogDocEditor& D = *FDoc;
+  if (D.Bookmarks()) D.Bookmarks()->Reindex();
+  AddFont(D.MasterCHP().FontName);
+  Collect(AParas);
+  const bool Main = AWhole && D.IsMaster();
+  auto SubDocs = [&](auto AFn) {
+    for (TQMVHeadersFooters* H : {D.Headers(), D.Footers()})
+      if (H)
+        for (TQMVLogDocEditor* S : {H->Default_(), H->First(), H->Even()})
+          if (S) AFn(*S);
+  };
+  if (Main) {
+    SubDocs([&](TQMVLogDocEditor& S) { Collect(S.Paras()); });
+    if (D.Footnotes()) Collect(D.Footnotes()->Paras());
+    if (D.Endnotes()) Collect(D.Endnotes()->Paras());
+  }
+
+  W("{\\rtf1\\ansi\\ansicpg1252\\uc1\\deff0");
+  const TQMVSEP& S = *D.SEP();
+  WPropTwips("paperw", S.GetPageWidth());
+  WPropTwips("paperh", S.GetPageHeight());
+  WPropTwips("margl", S.GetMargLeft());
+  WPropTwips("margt", S.GetMargTop());
+  WPropTwips("margr", S.GetMargRight());
+  WPropTwips("margb", S.GetMargBottom());
+  if (Main && S.GetTitlePg()) W("\\titlepg");
+  W("{\\fonttbl");
+  for (size_t I = 0; I < FFontTable.size(); ++I) {
+    W("{\\f");
+    W(std::to_string(I));
+    W("\\fnil\\fcharset0 ");
+    // A ";" would end the name early.
+    UString Name = FFontTable[I];
+    for (char16_t& C : Name)
+      if (C == u';') C = u' ';
+    WStrUC(Name);
+    W(";}");
+  }
+  W("}");
+  if (!FColorTable.empty()) {
+    W("{\\colortbl;");
+    for (uint32_t C : FColorTable) {
+      WProp("red", (C >> 16) & 0xFF);
+      WProp("green", (C >> 8) & 0xFF);
+      WProp("blue", C & 0xFF);
+      W(";");
+    }
+    W("}");
+  }
+  W("{\\*\\generator Wordloom_2.00.53}");
+  if (FHasNumbering && !FLists.empty()) DoListTables();
+  if (Main) {
+    struct THF {
+      TQMVLogDocEditor* Doc;
+      const char* Word;
+    };
+    const THF kHF[] = {{D.Headers()->First(), "{\\headerf "}, {D.Headers()->Default_(), "{\\header "},
+                       {D.Headers()->Even(), "{\\headerl "},  {D.Footers()->First(), "{\\footerf "},
+                       {D.Footers()->Default_(), "{\\footer "}, {D.Footers()->Even(), "{\\footerl "}};
+    for (const THF& H : kHF) {
+      if (!H.Doc) continue;
+      W(H.Word);
+      DoParas(H.Doc->Paras(), 0);
+      W("}");
+    }
+  }
+  DoParas(AParas, 0);
+  W("}");
+}
+
+void TQMVWriteRTF::DoListTables() {
+  W("{\\*\\listtable");
+  for (size_t I = 0; I < FLists.size(); ++I) {
+    const TQMVNumberingsList* L = FLists[I];
+    W("{\\list\\listtemplateid");
+    W(std::to_string(2000 + I));
+    for (int J = 0; J < L->Count() && J <= QMVNumberingMaxLevel; ++J) {
+      const TQMVNumbering* N = L->GetItems(J);
+      W("{\\listlevel");
+      const TQMVNumberingStyleType T = N->GetStyle();
+      int Nfc = 0;
+      switch (T) {
+        case anstNone: Nfc = 255; break;
+        case anstBullet: Nfc = 23; break;
+        case anstUpperRoman: Nfc = 1; break;
+        case anstLowerRoman: Nfc = 2; break;
+        case anstLowerLetter:
+        case anstLowerLetterParen: Nfc = 4; break;
+        case anstUpperLetter: Nfc = 3; break;
+        default: Nfc = 0; break;
+      }
+      WProp("levelnfc", Nfc);
+      if (N->GetAlign() == qmptaCenter) W("\\leveljc1");
+      if (N->GetAlign() == qmptaRight) W("\\leveljc2");
+      WProp("levelstartat", std::max(N->GetStartVal(), 0));
+      // The level text: a length byte that counts exactly the characters
+      // that follow, the level's place holder \'0J for numbered levels.
+      if (T == anstNone || T == anstBullet) {
+        UString Bullet = N->GetText().empty() ? UString(1, u'\u2022') : N->GetText().substr(0, 1);
+        W("{\\leveltext\\'01");
+        WStrUC(Bullet);
+        W(";}{\\levelnumbers;}");
+      } else {
+        char Buf[64];
+        std::snprintf(Buf, sizeof Buf, "{\\leveltext\\'02\\'%02x.;}{\\levelnumbers\\'01;}", J);
+        W(Buf);
+      }
+      const TQMVPAPX* PX = N->GetPAPX();
+      if (PX) {
+        WPropTwips("li", PX->GetIndentLeft());
+        WPropTwips("fi", PX->GetIndentFirstLine() != 0 ? PX->GetIndentFirstLine() : -PX->GetIndentHanging());
+        WPropTwips("tx", PX->GetIndentLeft());
+      }
+      W("}");
+    }
+    WProp("listid", 1000 + static_cast<int64_t>(I));
+    W("}");
+  }
+  W("}{\\*\\listoverridetable");
+  for (size_t I = 0; I < FLists.size(); ++I) {
+    W("{\\listoverride");
+    WProp("listid", 1000 + static_cast<int64_t>(I));
+    W("\\listoverridecount0");
+    WProp("ls", static_cast<int64_t>(I) + 1);
+    W("}");
+  }
+  W("}");
+}
+
+// ---------------------------------------------------------------------------
+// paragraphs
+
+void TQMVWriteRTF::DoParas(const TQMVLogParas& AParas, int ALevel) {
+  for (int I = 0; I < AParas.Count(); ++I) {
+    const bool Last = I == AParas.Count() - 1;
+    if (AParas.IsTable(I)) {
+      DoTable(*static_cast<const TQMVTable*>(AParas.GetItems(I)), ALevel + 1);
+      continue;
+    }
+    const TQMVLogPara& P = *AParas.GetParas(I);
+    DoPara(P, ALevel);
+    // The cell end follows a cell's last paragraph (after "\\par" when its
+    // mark was read from one).
+    if (!Last || P.Pilcrow()) W("\\par");
+    if (ALevel > 0 && Last) continue;
+    // A section ends with its last paragraph.
+    if (P.SEP() && !Last && ALevel == 0) W("\\sect\\sectd");
+  }
+}
+
+void TQMVWriteRTF::DoPara(const TQMVLogPara& APara, int ALevel) {
+  W("\\pard");
+  if (ALevel > 0) {
+    W("\\intbl");
+    if (ALevel > 1) WProp("itap", ALevel);
+  }
+  const TQMVPAPX* X = APara.PAPX();
+  if (auto* N = dynamic_cast<TQMVNumbering*>(X->GetNumbering())) {
+    const auto It = std::find(FLists.begin(), FLists.end(), N->GetNumList());
+    if (It != FLists.end()) {
+      WProp("ls", (It - FLists.begin()) + 1);
+      WProp("ilvl", N->GetLevel());
+    }
+  }
+  if (const TQMVTabStops* T = X->GetTabStops()) {
+    for (int I = 0; I < T->Count(); ++I) {
+      const TQMVTabStop* S = T->GetItems(I);
+      static const char* const kAlign[] = {nullptr, nullptr, "tqc", "tqr", "tqdec", nullptr};
+      static const char* const kLeader[] = {nullptr, "tldot", "tlhyph", "tlul", "tlth", "tlmdot"};
+      if (kAlign[S->Alignment]) WProp(kAlign[S->Alignment]);
+      if (kLeader[S->Leader]) WProp(kLeader[S->Leader]);
+      WPropTwips("tx", S->Position);
+    }
+  }
+  DoPAPX(APara);
+  if (const TQMVParaFrame* F = APara.Frame()) {
+    static const char* const kV[] = {"pvpara", "pvmrg", "pvpg"};
+    static const char* const kH[] = {"phcol", "phmrg", "phpg"};
+    WProp(kV[std::clamp(F->VAnchor, 0, 2)]);
+    WProp(kH[std::clamp(F->HAnchor, 0, 2)]);
+    if (F->H != TQMVParaFrame::NotGiven && F->H >= 1) WProp("absh", F->H);
+    if (F->W != TQMVParaFrame::NotGiven && F->W >= 1) WProp("absw", F->W);
+    if (F->X != TQMVParaFrame::NotGiven) WProp(F->X < 0 ? "posnegx" : "posx", F->X);
+    if (F->Y != TQMVParaFrame::NotGiven) WProp(F->Y < 0 ? "posnegy" : "posy", F->Y);
+    if (F->HSpace != TQMVParaFrame::NotGiven && F->HSpace >= 1) WProp("dxfrtext", F->HSpace);
+    static const char* const kWrap[] = {"wrapdefault", "overlay", "wraparound", "wraptight", "wrapthrough", "nowrap"};
+    WProp(kWrap[std::clamp(F->Wrap, 0, 5)]);
+  }
+  // Runs; a stretch of hyperlink runs on one hyperlink is one field.
+  const TQMVHyperlink* Open = nullptr;
+  for (int I = 0; I < APara.Count(); ++I) {
+    const TQMVCharRun* Run = APara.GetItems(I);
+    const TQMVHyperlink* Link =
+        Run->Type_() == acrtHyperlink ? static_cast<const TQMVCharRunHyperlink*>(Run)->Hyperlink() : nullptr;
+    if (Open && Link != Open) {
+      W("}}");
+      Open = nullptr;
+    }
+    if (Link && !Open) {
+      W("{\\field{\\*\\fldinst HYPERLINK ");
+      const UString& A = Link->Address();
+      if (Link->Type_() == ahtBookmark) {
+        W("\\\\l ");
+        W(QuotedArg(A));
+      } else {
+        W(QuotedArg(A));
+      }
+      W("}{\\fldrslt ");
+      Open = Link;
+    }
+    DoCharRun(APara, I);
+  }
+  if (Open) W("}}");
+}
+
+void TQMVWriteRTF::DoPAPX(const TQMVLogPara& APara) {
+  const TQMVPAPX* X = APara.PAPX();
+  static const char* const kAlign[] = {"ql", "qc", "qr", "qj"};
+  WProp(kAlign[std::clamp<int>(X->GetStyleAlignment(), 0, 3)]);
+  const int Bg = ColorIndex(X->GetColor());
+  if (Bg > 0) WProp("cbpat", Bg);
+  const double Li = X->GetStyledIndentLeft(), Ri = X->GetIndentRight();
+  if (Li != 0) WPropTwips("li", Li);
+  if (Ri != 0) WPropTwips("ri", Ri);
+  const double Fi = X->GetIndentFirstLine(), Hang = X->GetStyledIndentHanging();
+  if (Hang != 0)
+    WPropTwips("fi", -Hang);
+  else if (Fi != 0)
+    WPropTwips("fi", Fi);
+  // Only an own line spacing: the document default is the reader's default.
+  if (X->Has(qmpiLineSpacing) && X->GetLineSpacing() != 0) {
+    const TQMVPAPLineSpacingType T = X->GetLineSpacingType();
+    const double V = X->GetLineSpacing() * 240;
+    WProp("sl", static_cast<int64_t>(std::nearbyint(T == aplstExactly ? -V : V)));
+    W(T == aplstAtLeast || T == aplstExactly ? "\\slmult0" : "\\slmult1");
+  }
+  const double Sb = X->GetStyledSpaceBefore(), Sa = X->GetStyledSpaceAfter();
+  if (Sb != 0) WPropTwips("sb", Sb);
+  if (Sa != 0) WPropTwips("sa", Sa);
+  DoBorder("brdrl", X->GetBorderLeft());
+  DoBorder("brdrt", X->GetBorderTop());
+  DoBorder("brdrr", X->GetBorderRight());
+  DoBorder("brdrb", X->GetBorderBottom());
+}
+
+void TQMVWriteRTF::DoBorder(const char* AKeyword, const TQMVDocPropBorder* B) {
+  if (!B) return;
+  const char* Word = BorderWord(B->Style);
+  if (!Word) return;
+  WProp(AKeyword);
+  WProp(Word);
+  WPropTwips("brdrw", B->Width);
+  WPropTwips("brsp", B->Space);
+  WProp("brdrcf", ColorIndex(B->Color));
+}
+
+// ---------------------------------------------------------------------------
+// runs
+
+void TQMVWriteRTF::DoCHPX(const TQMVPAPX* APAPX, const TQMVCHPX* ACHPX) {
+  const TQMVCHP& M = FDoc->MasterCHP();
+  if (!ACHPX && !(APAPX && APAPX->GetStyle())) {
+    WProp("f", FontIndex(M.FontName));
+    WProp("fs", static_cast<int64_t>(std::nearbyint(M.Size * 2)));
+    return;
+  }
+  TQMVFontDataDoc F;
+  F.Apply(M);
+  if (APAPX && APAPX->GetStyle()) F.Apply(*APAPX->GetStyle());
+  if (APAPX && APAPX->GetCHPX()) F.Apply(*APAPX->GetCHPX());
+  if (ACHPX) F.Apply(*ACHPX);
+  if (F.GetBold()) W("\\b");
+  if (F.GetItalic()) W("\\i");
+  if (F.GetStrikeOut()) W("\\strike");
+  WProp("cf", ColorIndex(F.GetColor()));
+  const int U = F.GetUnderline();
+  if (U > 0 && U < QMVChpUnderlineCount) WProp(kUnderlineWord[U]);
+  if (U > 0) WProp("ulc", ColorIndex(F.GetULColor()));
+  if (F.GetSubSuperscript() == qmcssSubscript) W("\\sub");
+  if (F.GetSubSuperscript() == qmcssSuperscript) W("\\super");
+  const double Size = ACHPX ? ACHPX->GetSize() : M.Size;
+  WProp("fs", static_cast<int64_t>(std::nearbyint(Size * 2)));
+  WProp("f", FontIndex(F.GetName()));
+}
+
+void TQMVWriteRTF::DoCharRun(const TQMVLogPara& APara, int& AIndex) {
+  const TQMVCharRun& Run = *APara.GetItems(AIndex);
+  const TQMVCharRunType T = Run.Type_();
+  if (T == acrtText || T == acrtHyperlink) {
+    if (Run.RawText().empty()) return;
+    // Each run in a group of its own: its formatting ends with it (a reader
+    // such as LibreOffice mis-reads "\\plain\\super" run after run).
+    W("{\\plain");
+    DoCHPX(APara.PAPX(), Run.CHPX());
+    W(" ");
+    WStrUC(Run.RawText());
+    W("}");
+    return;
+  }
+  switch (T) {
+    case acrtTab:
+      W("\\tab");
+      break;
+    case acrtBreak: {
+      const auto B = static_cast<const TQMVCharRunBreak&>(Run).BreakType();
+      if (B == acrbtLineBreak) W("\\line");
+      if (B == acrbtPageBreak) W("\\page");
+      if (B == acrbtColumn) W("\\column");
+      break;
+    }
+    case acrtGraphic:
+      if (const TQMVGraphicObj* G = static_cast<const TQMVCharRunGraphic&>(Run).Graphic()) DoPicture(*G);
+      break;
+    case acrtPicture: {
+      const auto& P = static_cast<const TQMVCharRunPicture&>(Run);
+      const TQMVPictureType PT = P.OrigType();
+      if (P.Origdata().Size() == 0) break;
+      W("{\\pict");
+      WProp("picw", P.Bitmap().PixWidth());
+      WProp("pich", P.Bitmap().PixHeight());
+      WPropTwips("picwgoal", P.Bitmap().PixWidth() * 0.75);
+      WPropTwips("pichgoal", P.Bitmap().PixHeight() * 0.75);
+      W(PT == aptJPG ? "\\jpegblip" : PT == aptPNG ? "\\pngblip" : PT == aptEMF ? "\\emfblip" : "\\pngblip");
+      W(" ");
+      static const char kHex[] = "0123456789ABCDEF";
+      for (unsigned char C : P.Origdata().Bytes()) {
+        FOut += kHex[C >> 4];
+        FOut += kHex[C & 15];
+      }
+      W("}");
+      break;
+    }
+    case acrtSimpleField: {
+      // The field and every simple-field run of the same instruction that
+      // follows it share one field group.
+      const auto* F = static_cast<const TQMVCharRunSimpleField&>(Run).SimpField();
+      const UString Instr = F ? Trim(F->InstrText()) : UString();
+      W("{\\field{\\*\\fldinst ");
+      WStrUC(Instr);
+      W("}{\\fldrslt ");
+      for (;;) {
+        const TQMVCharRun& R = *APara.GetItems(AIndex);
+        W("{\\plain");
+        DoCHPX(APara.PAPX(), R.CHPX());
+        W(" ");
+        WStrUC(R.RawText());
+        W("}");
+        if (AIndex + 1 >= APara.Count()) break;
+        const TQMVCharRun* N = APara.GetItems(AIndex + 1);
+        if (N->Type_() != acrtSimpleField) break;
+        const auto* NF = static_cast<const TQMVCharRunSimpleField*>(N)->SimpField();
+        if ((NF ? Trim(NF->InstrText()) : UString()) != Instr) break;
+        ++AIndex;
+      }
+      W("}}");
+      break;
+    }
+    case acrtLinked: {
+      auto& L = const_cast<TQMVCharRunLinked&>(static_cast<const TQMVCharRunLinked&>(Run));
+      if (L.LinkedType() == acrltComment) {
+        DoComment(L);
+        break;
+      }
+      if (L.LinkedType() != acrltBookmark) break;
+      const TQMVBookmark* B = L.GetFirst()->AsBookmark();
+      if (!B) break;
+      if (!L.LinkedPrev()) {
+        W("{\\*\\bkmkstart ");
+        WStrUC(B->Name());
+        W("}");
+      }
+      if (!L.LinkedNext()) {
+        W("{\\*\\bkmkend ");
+        WStrUC(B->Name());
+        W("}");
+      }
+      break;
+    }
+    case acrtFootnoteRef:
+      DoNote(Run);
+      break;
+    default:
+      break;
+  }
+}
+
+void TQMVWriteRTF::DoComment(TQMVCharRunLinked& ARun) {
+  const TQMVComment* C = ARun.GetFirst()->AsComment();
+  if (!C) return;
+  auto [It, New] = FCommentIds.emplace(C, static_cast<int>(FCommentIds.size()) + 1);
+  const std::string Id = std::to_string(It->second);
+  if (!ARun.LinkedPrev()) W("{\\*\\atrfstart " + Id + "}");
+  if (ARun.LinkedNext()) return;
+  W("{\\*\\atrfend " + Id + "}{\\*\\atnid ");
+  WStrUC(C->Initials());
+  W("}{\\*\\atnauthor ");
+  WStrUC(C->Author());
+  W("}\\chatn{\\*\\annotation{\\*\\atnref " + Id + "}");
+  for (int I = 0; I < C->Text().Count(); ++I) {
+    if (I > 0) W("\\par ");
+    WStrUC(C->Text()[I]);
+  }
+  W("}");
+}
+
+void TQMVWriteRTF::DoNote(const TQMVCharRun& ARun) {
+  const auto& Ref = static_cast<const TQMVCharRunFootnote&>(ARun);
+  const TQMVFootnoteItem* Item = dynamic_cast<const TQMVFootnoteItem*>(Ref.Footnote());
+  const bool End = Ref.IsEndnoteRef();
+  TQMVLogDocEditor* Area = End ? FDoc->Endnotes() : FDoc->Footnotes();
+  W("{\\super\\chftn}{\\footnote");
+  if (End) W("\\ftnalt");
+  W("{\\super\\chftn}");
+  if (Item && Area) {
+    // The note's paragraphs: from its mark up to the next note's mark.
+    const TQMVLogParas& Ps = Area->Paras();
+    bool In = false;
+    bool First = true;
+    for (int I = 0; I < Ps.Count(); ++I) {
+      if (!Ps.IsPara(I)) continue;
+      const TQMVLogPara& P = *Ps.GetParas(I);
+      const TQMVCharRun* Mark = P.Count() ? P.GetItems(0) : nullptr;
+      const bool IsMark = Mark && Mark->Type_() == acrtFootnote;
+      if (IsMark) {
+        if (In) break;
+        In = static_cast<const TQMVCharRunFootnote*>(Mark)->Footnote() == Item;
+      }
+      if (!In) continue;
+      if (!First) W("\\par");
+      First = false;
+      DoPara(P, 0);
+    }
+  }
+  W("}");
+}
+
+// ---------------------------------------------------------------------------
+// tables
+
+void TQMVWriteRTF::DoTable(const TQMVTable& ATable, int ALevel) {
+  const bool Nested = ALevel > 1;
+  for (int R = 0; R < ATable.Count(); ++R) {
+    const TQMVTableRow& Row = *ATable.GetRows(R);
+    // The row definition: before the cells at the top level, in
+    // "\nesttableprops" after them when nested.
+    std::string Def;
+    {
+      std::string Saved;
+      Saved.swap(FOut);
+      W("\\trowd");
+      WPropTwips("trgaph", 5.4);
+      if (Row.RawHeight() > 0) WPropTwips("trrh", Row.RawHeight());
+      double X = 0;
+      for (int C = 0; C < Row.Count(); ++C) {
+        const TQMVTableCell& Cell = *Row.Cells(C);
+        const TQMVTableCellProps& P = Cell.Props();
+        const TQMVDocPropBorders& B = P.GetBorders();
+        auto Side = [&](const char* AWord, const TQMVDocPropBorder* ABorder) {
+          if (!ABorder || !BorderWord(ABorder->Style)) return;
+          WProp(AWord);
+          WProp(BorderWord(ABorder->Style));
+          WPropTwips("brdrw", ABorder->Width);
+          WProp("brdrcf", ColorIndex(ABorder->Color));
+        };
+        Side("clbrdrl", B.GetLeft());
+        Side("clbrdrt", B.GetTop());
+        Side("clbrdrr", B.GetRight());
+        Side("clbrdrb", B.GetBottom());
+        if (Cell.MergedRoot()) W("\\clvmgf");
+        if (Cell.Merged()) W("\\clvmrg");
+        if (Cell.AlignVert() == atcavCenter) W("\\clvertalc");
+        if (Cell.AlignVert() == atcavBottom) W("\\clvertalb");
+        const int Fill = ColorIndex(Cell.FillColor());
+        if (Fill > 0) WProp("clcbpat", Fill);
+        X += Cell.Props().GetWidth();
+        WPropTwips("cellx", X);
+      }
+      Def.swap(FOut);
+      FOut.swap(Saved);
+    }
+    if (!Nested) W(Def);
+    for (int C = 0; C < Row.Count(); ++C) {
+      const TQMVTableCell& Cell = *Row.Cells(C);
+      if (Cell.Paras().Count() == 0 || Cell.Paras().IsTable(Cell.Paras().Count() - 1)) {
+        // A cell ends with a paragraph, also after a nested table.
+        DoParas(Cell.Paras(), ALevel);
+        W("\\pard\\intbl");
+        if (Nested) WProp("itap", ALevel);
+      } else {
+        DoParas(Cell.Paras(), ALevel);
+      }
+      W(Nested ? "\\nestcell" : "\\cell");
+    }
+    if (Nested) {
+      W("{\\*\\nesttableprops");
+      W(Def);
+      W("\\nestrow}");
+    } else {
+      W("\\row");
+    }
+  }
+  // Text after the table starts with its own paragraph properties.
+  W("\\pard");
+  if (ALevel > 1) {
+    W("\\intbl");
+    WProp("itap", ALevel - 1);
+  }
+}
+
+// ---------------------------------------------------------------------------
+// pictures
+
+void TQMVWriteRTF::DoPicture(const TQMVGraphicObj& AGraphic) {
+  const auto* G = dynamic_cast<const TQMVGraphicPicture*>(&AGraphic);
+  if (!G || !G->Picture()) return;
+  TQMVPicture& P = *G->Picture();
+  std::string Data = P.OrigData().Bytes();
+  if (Data.empty()) return;
+  const TQMVPictureType T = P.OrigType();
+  const char* Word = nullptr;
+  switch (T) {
+    case aptJPG: Word = "\\jpegblip"; break;
+    case aptPNG: Word = "\\pngblip"; break;
+    case aptEMF: Word = "\\emfblip"; break;
+    case aptWMF:
+      Word = "\\wmetafile8";
+      // The records without the placeable header a metafile file starts with.
+      if (Data.size() > 22 && static_cast<unsigned char>(Data[0]) == 0xD7 &&
+          static_cast<unsigned char>(Data[1]) == 0xCD)
+        Data.erase(0, 22);
+      break;
+    case aptBMP:
+      Word = "\\dibitmap0";
+      // A device-independent bitmap has no file header.
+      if (Data.size() > 14 && Data[0] == 'B' && Data[1] == 'M') Data.erase(0, 14);
+      break;
+    default: return;  // no RTF word for the type: the picture cannot be written
+  }
+  W("{\\pict");
+  W(Word);
+  WProp("picw", P.Width());
+  WProp("pich", P.Height());
+  WPropTwips("picwgoal", G->Width());
+  WPropTwips("pichgoal", G->Height());
+  W(" ");
+  static const char kHex[] = "0123456789ABCDEF";
+  FOut.reserve(FOut.size() + Data.size() * 2 + 1);
+  for (unsigned char C : Data) {
+    FOut += kHex[C >> 4];
+    FOut += kHex[C & 15];
+  }
+  W("}");
+}
 
 }  // namespace qmv
