@@ -78,7 +78,9 @@ inline constexpr int32_t QMVRtfMaxCellsPerRow = 1000;
 class TRtfCHP : public TQMVCHPX {
  public:
   TRtfCHP(TQMVCHP* AMasterCHP, TRtfDestColorTable* AColorTable, TRtfDestFontTable* AFontTable);
-  virtual void Clear();
+  // Empties the list (read by the base's bulk changes too) and the border.
+  void Clear() override;
+  using TQMVCHPX::Assign;
   void Assign(const TRtfCHP& AOther);
   TQMVDocPropBorder* CurrBorder() const { return FCurrBorder.get(); }
   TQMVDocPropBorder* AddCurrBorder();
@@ -100,7 +102,9 @@ class TRtfCHP : public TQMVCHPX {
 class TRtfPAP : public TQMVPAPX {
  public:
   TRtfPAP(TQMVPAP* AMasterPAP, TRtfDestColorTable* AColorTable);
-  virtual void Clear();
+  // RTF's paragraph defaults: an empty list but for no space after.
+  void Clear() override;
+  using TQMVPAPX::Assign;
   void Assign(const TRtfPAP& AOther);
   bool ApplyKeyword(TRtfIPROP AProp, int32_t AValue);
   TQMVDocPropBorder* DoBorders(TRtfIPROP AProp);

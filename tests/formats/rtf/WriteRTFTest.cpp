@@ -1,0 +1,142 @@
+// The RTF writer: escaping, fields that document text cannot break out of,
+// and round trips of hand-written documents through our own RTF.
+#include <gtest/gtest.h>
+
+#include "document/QMVFormatStubs.h"
+#include "document/QMVLogEditor.h"
+#include "document/QMVLogPara.h"
+#include "formats/rtf/QMVReadRTF.h"
+#include "formats/rtf/QMVWriteRTF.h"
+#include "foundation/QMVErrors.h"
+#include "foundation/QMVMarkup.h"
+#include "foundation/QMVPlatformLinux.h"
+#include "tests/formats/rtf/RtfDump.h"
+
+namespace {
+
+using namespace qmv;
+
+TEST(WriteRTF, EscapesText) {
+  const std::pair<UString, std::string> kCases[] = {
+      {u"a{b}\\c", "a\\{b\\}\\\\c"},
+      {u"caf\u00e9", "caf\\u233\\'e9"},                  // fallback byte in Windows-1252
+      {u"\u20ac", "\\u8364\\'80"},
+      {u"\u0416", "\\u1046?"},                            // no Windows-1252 byte: "?"
+      {u"\U0001F600", "\\u-10179?\\u-8704?"},             // a surrogate pair, signed 16-bit halves
+      {u"\uffff", "\\u-1?"},
+      {u"x\x01y\ty", "xy\\tab y"},                        // control characters are no text
+  };
+  for (const auto& [Text, Rtf] : kCases) EXPECT_EQ(TQMVWriteRTF::EscapeText(Text), Rtf) << ToUtf8(Text);
+}
+
+struct Doc {
+  TQMVErrorManager E;
+  TQMVLogDocEditor D{aldtMain, &E, nullptr};
+};
+
+std::string Write(TQMVLogDocEditor& D) {
+  TMemoryStream S;
+  QMVWriteRtfStream(D, S, nullptr);
+  return S.Bytes();
+}
+
+void Read(TQMVLogDocEditor& D, const std::string& ARtf) {
+  TMemoryStream S(ARtf);
+  TQMVReadRTF R(&D);
+  R.LoadFromStream(S, nullptr);
+}
+
+TEST(WriteRTF, HyperlinkAddressCannotBreakOut) {
+  Doc A;
+  TQMVLogPara* P = A.D.Paras().AppendPara();
+  // An address that would close the field and start one of its own if it
+  // were written as it stands.
+  const UString Evil = u"http://x/\"}}{\\field{\\*\\fldinst INCLUDETEXT \"/etc/passwd\"}{\\fldrslt x}}";
+  P->AppendHyperlink(Evil, u"one");
+  P->AppendHyperlink(u"http://second.example/", u"two");
+  const std::string Rtf = Write(A.D);
+  Doc B;
+  Read(B.D, Rtf);
+  const TQMVLogPara* Q = B.D.Paras().GetParas(0);
+  ASSERT_EQ(Q->Count(), 2) << Rtf;
+  // Adjacent links keep their own addresses.
+  for (int I = 0; I < 2; ++I) ASSERT_EQ(Q->GetItems(I)->Type_(), acrtHyperlink) << Rtf;
+  EXPECT_EQ(static_cast<const TQMVCharRunHyperlink*>(Q->GetItems(0))->Hyperlink()->Address(), Evil);
+  EXPECT_EQ(static_cast<const TQMVCharRunHyperlink*>(Q->GetItems(1))->Hyperlink()->Address(),
+            u"http://second.example/");
+  EXPECT_EQ(Q->GetText(), u"onetwo");
+}
+
+// Hand-written documents of every group of control words survive our RTF.
+class WriteRTFRoundTrip : public ::testing::TestWithParam<const char*> {
+ protected:
+  void SetUp() override { QMVInstallLinuxPlatform(); }
+  void TearDown() override { QMVUninstallLinuxPlatform(); }
+};
+
+TEST_P(WriteRTFRoundTrip, SameDump) {
+  Doc A, B;
+  Read(A.D, GetParam());
+  const std::string Rtf = Write(A.D);
+  Read(B.D, Rtf);
+  EXPECT_EQ(wltest::DumpDoc(B.D), wltest::DumpDoc(A.D)) << Rtf;
+}
+
+const char* const kRoundTrips[] = {
+    R"({\rtf1{\fonttbl{\f0 Arial;}{\f1 Courier New;}}{\colortbl;\red255\green0\blue0;}\pard\qc\li720\fi-360\sb120\sa240 \b bold\b0 \i it\i0 \ul ul\ulnone \uldb dbl\ulnone \strike s\strike0 \cf1 red\cf0 \f1\fs28 big\f0\fs20 x\super 2\nosupersub\par})",
+    R"({\rtf1\pard\sl-480 exact\par\pard\sl360\slmult1 multiple\par\pard\tx720\tqr\tldot\tx5760 a\tab b\par})",
+    R"({\rtf1{\colortbl;\red0\green0\blue255;}\pard\brdrt\brdrdb\brdrw30\brdrcf1\brsp40 box\par\pard\cbpat1 shaded\par})",
+    R"({\rtf1\trowd\trrh400\cellx1440\cellx4320\pard\intbl A\cell B\cell\row\trowd\cellx1440\cellx4320\pard\intbl C\cell D\cell\row\pard after\par})",
+    R"({\rtf1\trowd\cellx5000\pard\intbl outer\par\pard\intbl\itap2 inner1\nestcell inner2\nestcell{\*\nesttableprops\trowd\cellx2000\cellx4000\nestrow}\pard\intbl\itap1 back\cell\row\pard after\par})",
+    R"({\rtf1 see {\field{\*\fldinst HYPERLINK "http://example.com/?a=1&b=2"}{\fldrslt {\b the} site}} and {\field{\*\fldinst HYPERLINK \\l "mark"}{\fldrslt here}}\par})",
+    R"({\rtf1 page {\field{\*\fldinst PAGE \\* MERGEFORMAT}{\fldrslt 3}} of {\field{\*\fldinst NUMPAGES}{\fldrslt 9}}\par})",
+    R"({\rtf1 a{\*\bkmkstart one}in{\*\bkmkend one}b{\*\bkmkstart two}{\*\bkmkend two}c\par})",
+    R"({\rtf1{\header\pard head\par}{\footer\pard foot\par}{\headerf\pard first\par}\pard body{\footnote\pard\plain note text}more\par})",
+    R"({\rtf1 a{\*\atrfstart 1}b{\*\atrfend 1}{\*\atnid JD}{\*\atnauthor Jane}{\*\annotation{\*\atnref 1}said so}c\par})",
+    R"({\rtf1 line\line break\page page\tab tab \{braces\} back\\slash caf\u233 ? \u8364\'80\par last})",
+    R"({\rtf1{\pict\pngblip\picw1\pich1\picwgoal1440\pichgoal720 89504e470d0a1a0a0000000d49484452000000010000000108060000001f15c4890000000d49444154789c63f8cfc0f01f00050001ff89993d1d0000000049454e44ae426082}\par})",
+    R"({\rtf1\pard\phmrg\posx100\pvpg\posy200\absw3000 framed\par})",
+};
+INSTANTIATE_TEST_SUITE_P(Cases, WriteRTFRoundTrip, ::testing::ValuesIn(kRoundTrips));
+
+TEST(WriteRTF, NestedTablesKeepTheirNesting) {
+  Doc A;
+  Read(A.D, R"({\rtf1\trowd\cellx5000\pard\intbl\itap2 in\nestcell{\*\nesttableprops\trowd\cellx720\nestrow}\pard\intbl\itap1 out\cell\row})");
+  const std::string Rtf = Write(A.D);
+  EXPECT_NE(Rtf.find("\\itap2"), std::string::npos);
+  EXPECT_NE(Rtf.find("\\nestcell"), std::string::npos);
+  EXPECT_NE(Rtf.find("{\\*\\nesttableprops\\trowd"), std::string::npos);
+  EXPECT_NE(Rtf.find("\\nestrow}"), std::string::npos);
+}
+
+TEST(WriteRTF, FrameAndTables) {
+  Doc A;
+  A.D.Paras().AppendPara(u"plain");
+  const std::string Rtf = Write(A.D);
+  // No colour table without colours; the master font is font 0.
+  EXPECT_EQ(Rtf.find("\\colortbl"), std::string::npos);
+  EXPECT_NE(Rtf.find("{\\fonttbl{\\f0\\fnil\\fcharset0 Arial;}}"), std::string::npos);
+  EXPECT_EQ(Rtf.rfind("{\\rtf1\\ansi\\ansicpg1252\\uc1\\deff0", 0), 0u);
+  EXPECT_EQ(Rtf.back(), '}');
+  EXPECT_EQ(Rtf.find('\n'), std::string::npos);
+}
+
+}  // namespace
+
+namespace {
+
+// With the RTF layer linked in, the document model's RTF entry points (used
+// by clipboard paste and copy) read and write through it.
+TEST(RtfEntryPoints, ThePlaceholdersGiveWay) {
+  Doc A;
+  A.D.Paras().AppendPara(u"kept");
+  TQMVLogParas Paras(&A.D, A.D.ParaManager());
+  TMemoryStream In(std::string(R"({\rtf1 {\b pasted}\par})"));
+  TQMVReadRTFEntry(A.D).LoadFromStream(In, &Paras, false);
+  EXPECT_EQ(Paras.GetPlainText(), u"pasted\r\n");
+  TMemoryStream Out;
+  TQMVWriteRTFEntry(A.D).SaveToStream(Out, nullptr);
+  EXPECT_NE(Out.Bytes().find(" kept}"), std::string::npos) << Out.Bytes();
+}
+
+}  // namespace
