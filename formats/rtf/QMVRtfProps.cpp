@@ -80,11 +80,26 @@ bool TRtfCHP::ApplyKeyword(TRtfIPROP AProp, int32_t AValue) {
     case ipropSuper: SetSubSuperscript(AValue != 0 ? qmcssSuperscript : qmcssNone); return true;
     case ipropNoSuperSub: SetSubSuperscript(qmcssNone); return true;
     case ipropStrikeTrough: SetStrikeThrough(AValue != 0); return true;
-    case ipropFontColor: SetColor(Col(GetColor())); return true;
+    case ipropFontColor: {
+      // As for the size: the master's value (without a style to override)
+      // is no item, so text pasted from RTF joins the text around it.
+      const uint32_t C = Col(GetColor());
+      if (GetCHP() && !GetStyle() && C == GetCHP()->Color)
+        Remove(qmciColor);
+      else
+        SetColor(C);
+      return true;
+    }
     case ipropFont:
       if (FFontTable) {
         const TRtfFont& F = FFontTable->GetFont(AValue);
-        SetFontName(F.Name);
+        if (GetCHP() && !GetStyle() && F.Name == GetCHP()->FontName) {
+          Remove(qmciFontName);
+          Remove(qmciAscii);
+          Remove(qmcihAnsi);
+        } else {
+          SetFontName(F.Name);
+        }
         FFontCodePage = F.CodePage;
         FFontId = AValue;
       }

@@ -55,13 +55,19 @@ inline std::vector<std::optional<std::string>> LibreOfficeText(const std::vector
     Missing += " " + (In / (K + ".rtf")).string();
   }
   if (!Missing.empty()) {
-    // A profile of its own, so a soffice that another program runs cannot take the job.
-    const std::string Cmd = "soffice -env:UserInstallation=file://" + (Cache / "profile").string() +
+    // A profile of its own, so a soffice that another program runs cannot
+    // take the job; one call at a time on it (tests run in parallel).
+    const std::string Cmd = "flock " + (Cache / "soffice.lock").string() +
+                            " soffice -env:UserInstallation=file://" + (Cache / "profile").string() +
                             " --headless --convert-to 'txt:Text (encoded):UTF8' --outdir " + Cache.string() +
                             Missing + " > /dev/null 2>&1";
     (void)std::system(Cmd.c_str());
+    // A file LibreOffice wrote nothing for is remembered, unless it wrote
+    // nothing at all (then soffice itself failed and the next run retries).
+    bool Any = false;
+    for (const std::string& K : Keys) Any = Any || fs::exists(Cache / (K + ".txt"));
     for (const std::string& K : Keys) {
-      if (!fs::exists(Cache / (K + ".txt"))) std::ofstream(Cache / (K + ".none")) << "";
+      if (Any && !fs::exists(Cache / (K + ".txt"))) std::ofstream(Cache / (K + ".none")) << "";
       fs::remove(In / (K + ".rtf"));
     }
   }
