@@ -99,6 +99,8 @@ void TQMVReadRTF::LoadFromStream(TStream& AStream, TQMVLogParas* AParas) {
     FPendingNote = nullptr;
     FSkipNext = 0;
     AddText();
+    // A header, footer or note left open is closed, so no list stays empty.
+    while (InSubDoc()) EndSubDoc();
   }
   if (Result != ecOK) throw EQMVError(Format(u"Error while reading RTF document (%d)", {static_cast<int32_t>(Result)}));
   AParas->CombineCharRuns();

@@ -330,3 +330,15 @@ TEST(ReadRTFTables, GeneratorText) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(ReadRTFErrors, FailureInsideAHeaderLeavesItUsable) {
+  Doc D;
+  EXPECT_THROW(D.Load(R"({\rtf1 body\par{\header head)"), EQMVError);
+  ASSERT_TRUE(D.D.Headers()->Default_());
+  EXPECT_EQ(D.D.Headers()->Default_()->Paras().GetPlainText(), u"head");
+  EXPECT_EQ(D.D.Paras().GetPlainText(), u"body\r\n");
+}
+
+}  // namespace
