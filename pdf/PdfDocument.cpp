@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include "pdf/PdfCanvas.h"
@@ -357,7 +358,15 @@ void TPdfDocument::SaveToFile(const std::string& FileName) {
   std::string tmpl = (dir / ("." + target.filename().string() + ".XXXXXX")).string();
   int fd = mkstemp(tmpl.data());
   if (fd < 0) throw EQMVError("Cannot create file \"" + FileName + "\"");
+  // The file gets the permissions a plain create would give it.
+  const mode_t mask = umask(0);
+  umask(mask);
+  int rc = fchmod(fd, 0666 & ~mask);
   ::close(fd);
+  if (rc != 0) {
+    ::unlink(tmpl.c_str());
+    throw EQMVError("Cannot create file \"" + FileName + "\"");
+  }
   try {
     {
       TFileStream f(tmpl, TFileMode::fmCreate);
