@@ -68,6 +68,25 @@ int EllipticalArcSegments(double a, double b, double Eta1, double Eta2) {
   return 1024;
 }
 
+void EllipticalArcBeziers(double cx, double cy, double a, double b, double Eta1, double Eta2,
+                          std::vector<std::array<double, 6>>& Out) {
+  Out.clear();
+  if (!(a > 0) || !(b > 0) || !std::isfinite(Eta1) || !std::isfinite(Eta2) || Eta1 == Eta2) return;
+  // The segment count is the same for the arc run backwards.
+  int n = Eta2 > Eta1 ? EllipticalArcSegments(a, b, Eta1, Eta2) : EllipticalArcSegments(a, b, Eta2, Eta1);
+  double d = (Eta2 - Eta1) / n;
+  double t = std::tan(d / 2);
+  double alpha = std::sin(d) * (std::sqrt(4 + 3 * t * t) - 1) / 3;
+  double e = Eta1;
+  double px = cx + a * std::cos(e), py = cy + b * std::sin(e), dx = -a * std::sin(e), dy = b * std::cos(e);
+  for (int i = 0; i < n; ++i) {
+    double e2 = Eta1 + (i + 1) * d;
+    double qx = cx + a * std::cos(e2), qy = cy + b * std::sin(e2), ex = -a * std::sin(e2), ey = b * std::cos(e2);
+    Out.push_back({px + alpha * dx, py + alpha * dy, qx - alpha * ex, qy - alpha * ey, qx, qy});
+    px = qx, py = qy, dx = ex, dy = ey;
+  }
+}
+
 bool EllipticalArcToPath(double cx, double cy, double w, double h, double xA, double yA, double xB, double yB,
                          bool Direction, TPdfCanvasArcType Kind, std::vector<TEllipticalArcPathItem>& Path) {
   Path.clear();

@@ -7,6 +7,7 @@
 // cubic Bezier approximations of elliptical arcs (2003), and never more than
 // one curve per quarter turn is skipped: a sub-arc spans at most 90 degrees.
 
+#include <array>
 #include <cstdint>
 #include <vector>
 
@@ -27,6 +28,13 @@ struct TEllipticalArcPathItem {
 // holds more than one element.
 bool EllipticalArcToPath(double cx, double cy, double w, double h, double xA, double yA, double xB, double yB,
                          bool Direction, TPdfCanvasArcType Kind, std::vector<TEllipticalArcPathItem>& Path);
+
+// The cubic curves of the arc of the ellipse centred at (cx, cy) with
+// semi-axes a, b from parametric angle Eta1 to Eta2 (radians, either
+// direction): each item is control 1, control 2 and end point; the start
+// point is (cx + a cos Eta1, cy + b sin Eta1).
+void EllipticalArcBeziers(double cx, double cy, double a, double b, double Eta1, double Eta2,
+                          std::vector<std::array<double, 6>>& Out);
 
 // Maisonobe's upper bound of the distance between the ellipse (semi-axes a,
 // b) and one cubic Bezier curve from parametric angle EtaA to EtaB.

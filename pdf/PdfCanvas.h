@@ -6,6 +6,7 @@
 // every operator ends with a line feed. Spacing, scaling and leading are
 // written only when they change on the page.
 
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -15,6 +16,7 @@ namespace qmv {
 
 class TPdfPage;
 class TPdfFont;
+struct TQMVLogFont;
 
 enum TLineCapStyle { lcButt_End, lcRound_End, lcProjectingSquareEnd };
 enum TLineJoinStyle { ljMiterJoin, ljRoundJoin, ljBevelJoin };
@@ -95,6 +97,28 @@ class TPdfCanvas {
   void SetTextMatrix(float a, float b, float c, float d, float e, float f);
   void MoveToNextLine();
 
+  // Fonts and text (the Unicode text output writes what a font lacks in the
+  // document's fallback family).
+  // Activates AFont at ASize on the page (adds it to the page's resources).
+  void SetPDFFont(TPdfFont* AFont, float ASize);
+  // The font of family AName (a stand-in, the fallback or Arial when it is
+  // not installed) in AStyle (bold 1, italic 2, underline 4, strike-out 8),
+  // activated at ASize unless AForceTTF (a family index) is given; nullptr
+  // when no family can be found at all.
+  TPdfFont* SetFont(std::string_view AName, float ASize, int AStyle, int ACharSet = -1, int AForceTTF = -1,
+                    bool AIsFixedWidth = false);
+  TPdfFont* SetFont(const TQMVLogFont& ALogFont, float ASize);
+  void ShowText(std::string_view AText, bool NextLine = false);  // Windows-1252 bytes
+  void ShowText(UStringView AText, bool NextLine = false);
+  void ShowGlyph(const uint16_t* Glyphs, int Count);
+  void TextOut(float X, float Y, std::string_view AText);
+  void TextOutW(float X, float Y, UStringView AText);
+  // Widths in points at the page's font and size.
+  float TextWidth(std::string_view AText);
+  float UnicodeTextWidth(UStringView AText);
+  // How many characters of AText fit into AWidth points.
+  int MeasureText(std::string_view AText, float AWidth);
+
   // Images and forms.
   void ExecuteXObject(std::string_view Name);
   void DrawXObject(float X, float Y, float W, float H, std::string_view Name);
@@ -117,6 +141,8 @@ class TPdfCanvas {
   float FFactor = 0.75f;
   bool FNewPath = false;
   bool fRightToLeftText = false;
+  std::string FPreviousRasterFontName;
+  int FPreviousRasterFontIndex = -1;
 };
 
 }  // namespace qmv

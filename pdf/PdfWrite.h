@@ -20,6 +20,8 @@ namespace qmv {
 class TStream;
 class TPdfDocument;
 class TPdfFont;
+class TPdfFontTrueType;
+class TPdfCanvas;
 
 // Which font a glyph run in a content stream currently uses.
 enum TPdfWriteGlyphFont { fNone, fMain, fFallBack };
@@ -78,11 +80,32 @@ class TPdfWrite {
   // Four upper-case hex digits per UTF-16 code unit.
   TPdfWrite& AddUnicodeHex(const char16_t* PW, size_t WideCharCount);
 
+  // Unicode text output of content streams: WinAnsi runs, glyph runs in the
+  // Unicode companion, the fallback family for what the font lacks; with the
+  // document's shaping on, bidi order and complex scripts through HarfBuzz.
+  void AddUnicodeHexText(UStringView Text, bool NextLine, TPdfCanvas* Canvas);
+  void AddToUnicodeHexText(std::string_view Text, bool NextLine, TPdfCanvas* Canvas);
+  void AddUnicodeHexTextNoUniScribe(UStringView Text, TPdfFontTrueType* TTF, bool NextLine, TPdfCanvas* Canvas);
+  // True when the text needed shaping and was written.
+  bool AddUnicodeHexTextUniScribe(UStringView Text, TPdfFontTrueType* WinAnsiTTF, bool NextLine,
+                                  TPdfCanvas* Canvas);
+  void AddGlyphFromChar(char16_t Char, TPdfCanvas* Canvas, TPdfFontTrueType* TTF, bool& NextLine);
+  void AddGlyphFlush(TPdfCanvas* Canvas, TPdfFontTrueType* TTF, bool& NextLine);
+  // Shaped glyph numbers of the page's font, as one glyph string.
+  void AddGlyphs(const uint16_t* Glyphs, int Count, TPdfCanvas* Canvas);
+
   TPdfDocument* Doc() const { return FDoc; }
   int CodePage() const { return FCodePage; }
 
   // State of an open glyph run (Unicode text output).
   TPdfWriteGlyphFont fAddGlyphFont = fNone;
+
+ private:
+  void AddGlyphToRun(uint16_t Glyph, float ExtraAfter, float Size);
+  std::string fGlyphHex;  // the open glyph string's hex digits
+  std::string fGlyphTJ;   // parts of a TJ array before them (word spacing)
+
+ public:
 
  private:
   static constexpr int kBufSize = 4096;
