@@ -15,6 +15,7 @@ struct TNumberedText {
 // Texts built around the caller's text T: Prefix T Suffix, or T alone.
 constexpr TNumberedText CWarnings[] = {
     {3100, u"Invalid text encoding: ", u""},
+    {3200, nullptr, nullptr},  // output that could not be written as the document asks (PDF export)
     {3500, u"Can not find Data Set \"", u"\""},
     {3501, nullptr, nullptr},
     {3502, u"Can not find Data Field \"", u"\""},

@@ -25,6 +25,7 @@
 #include "tools/wordloom/Command.h"
 #include "tools/wordloom/LoadDoc.h"
 #include "formats/docx/QMVWriteDOCX.h"
+#include "tools/wordloom/ConvertPdf.h"
 
 namespace wordloom {
 namespace {
@@ -99,6 +100,7 @@ int RunConvert(const std::vector<std::string>& args) {
   bool ansi = false;
   bool accept = false, reject = false;
   std::vector<std::string> files;
+  TPdfOptions pdfOptions;
   for (size_t i = 0; i < args.size(); ++i) {
     const std::string& a = args[i];
     if (a == "--from" || a == "--to") {
@@ -110,6 +112,10 @@ int RunConvert(const std::vector<std::string>& args) {
       accept = true;
     } else if (a == "--reject-revisions") {
       reject = true;
+    } else if (int pdf = ParsePdfOption(args, i, pdfOptions)) {
+      if (pdf < 0)
+        return UsageError(pdfOptions.BadPermission.empty() ? a + " needs a value"
+                                                           : "unknown permission '" + pdfOptions.BadPermission + "'");
     } else if (!a.empty() && a[0] == '-' && a != "-") {
       return UsageError("unknown option '" + a + "'");
     } else {
@@ -122,8 +128,11 @@ int RunConvert(const std::vector<std::string>& args) {
   const std::string& out = files[1];
   const std::string inFormat = FormatOf(from, in);
   const std::string outFormat = FormatOf(to, out);
+  const bool toPdf = TypeOf(outFormat) == qmv::aftPDF;
   for (const std::string* f : {&inFormat, &outFormat}) {
-    if (TypeOf(*f) == qmv::aftTXT || TypeOf(*f) == qmv::aftDOCX || TypeOf(*f) == qmv::aftRTF) continue;
+    if (TypeOf(*f) == qmv::aftTXT || TypeOf(*f) == qmv::aftDOCX || TypeOf(*f) == qmv::aftRTF ||
+        (f == &outFormat && toPdf))
+      continue;
     if (TypeOf(*f) == qmv::aftUnknown)
       std::fprintf(stderr, "wordloom convert: unknown format '%s' (use --from/--to)\n", f->c_str());
     else
@@ -153,6 +162,7 @@ int RunConvert(const std::vector<std::string>& args) {
     std::printf("%d revisions %s\n", count, accept ? "accepted" : "rejected");
   }
 
+  if (toPdf) return WritePdf(doc, out, pdfOptions);
   if (TypeOf(outFormat) == qmv::aftRTF) {
     qmv::TMemoryStream rtf;
     qmv::QMVWriteRtfStream(doc, rtf, nullptr);
@@ -193,7 +203,8 @@ const RegisterCommand kConvert{
      "Formats come from the extensions (docx, rtf and txt) unless given. Text is read as UTF-8 or UTF-16 with a\n"
      "byte-order mark, UTF-8, or else Windows-1252, and written as UTF-8 (--ansi: Windows-1252)\n"
      "with LF line ends. --accept-revisions / --reject-revisions settle every tracked change first.\n"
-     "Exit code 0 when written, 1 on failure (no output is left behind).",
+     "Exit code 0 when written, 1 on failure (no output is left behind).\n" +
+         PdfOptionsUsage(),
      RunConvert}};
 
 }  // namespace

@@ -1,0 +1,160 @@
+#pragma once
+// TQMVGDIPDF: the drawing surface that paints into PDF pages through the PDF
+// canvas. The page painter and the row printer make the same 53 calls on it
+// as on the raster surface, and the page must come out the same:
+//
+// - 72 pixels per inch, so a device pixel of the layout is one point; y is
+//   mapped with MapY(Y) = page height - Y (PDF space grows upwards).
+// - Text is measured by the raster surface's font cache (the same faces and
+//   unhinted advances), so layout on this surface breaks lines and pages
+//   exactly where the PNG renderer does; it is drawn with the PDF fonts of
+//   the same families.
+// - The device rules of the raster surface are kept: a filled rectangle
+//   covers both corner pixels, one-pixel lines run through pixel centres.
+// - Colours come as 0x00RRGGBB and are converted once, here, into the
+//   canvas's 0x00BBGGRR; the top byte (automatic, alpha) is dropped.
+// - Rotation and clipping become q/cm/Q and q/re W n/Q brackets; drawing
+//   objects and shape paths (lines, curves and arcs) are drawn like the
+//   raster surface draws them.
+// - The graphics state written on a page is tracked, so colours and widths
+//   are written only when they change, and again on each new page.
+
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "layout/QMVFontCache.h"
+#include "layout/QMVGDI.h"
+#include "pdf/PdfCanvas.h"
+
+namespace qmv {
+
+class TPdfDocument;
+class TPdfFont;
+class TQMVErrorManager;
+class TQMVPicture;
+
+// 0x00RRGGBB (top byte ignored) to the canvas's 0x00BBGGRR.
+inline int32_t QMVPdfColor(uint32_t C) {
+  return static_cast<int32_t>(((C & 0xFF) << 16) | (C & 0xFF00) | ((C >> 16) & 0xFF));
+}
+
+class TQMVGDIPDF : public TQMVGDI {
+ public:
+  // ACanvas (not owned) must outlive the surface.
+  explicit TQMVGDIPDF(TPdfCanvas* ACanvas);
+  ~TQMVGDIPDF() override;
+
+  double MapY(double Y) const { return FHeight - Y; }
+  TPdfCanvas* Canvas() const { return FCanvas; }
+  // Warnings (pictures that cannot be drawn) go here; may be null.
+  void SetErrors(TQMVErrorManager* AErrors) { FErrors = AErrors; }
+  // Bookmark links wait for their destination (the export names bookmarks).
+  void SetLinkBookmarks(bool V) { FLinkBookmarks = V; }
+
+  uint32_t* GetBitmap() override { return nullptr; }
+  uint32_t GetBrushColor() override { return FBrushColor; }
+  uint32_t GetFontColor() override { return FFontColor; }
+  uint32_t GetPenColor() override { return FPenColor; }
+  double GetPenWidthF() override { return FPenWidth; }
+  bool GetTransparentMode() override { return FTransparent; }
+  void SetBrushColor(uint32_t Color) override { FBrushColor = Color & 0xFFFFFF; }
+  void SetFontColor(uint32_t Color) override { FFontColor = Color & 0xFFFFFF; }
+  void SetPaintColor(uint32_t Color) override { FPenColor = FBrushColor = Color & 0xFFFFFF; }
+  void SetPenColor(uint32_t Color) override { FPenColor = Color & 0xFFFFFF; }
+  void SetPenWidthF(double Width) override { FPenWidth = Width; }
+  void SetTransparentMode(bool Value) override { FTransparent = Value; }
+  void SetPenDotted(bool Value) override { FDotted = Value; }
+  void SetXorMode(bool) override {}
+  void DrawGrip(int32_t, int32_t, const TQMVGraphicGrip*) override {}
+  void DrawSelectedBitmap(TQMVGraphicPicture*, const TQMVGrEditCoords&) override {}
+  void SetSize(int32_t Width, int32_t Height) override;
+  void Reset() override {}
+  void BeginMatrix() override;
+  void RotateMatrix(const TQMVGrEditCoords& Coords, double Angle) override;
+  void EndMatrix() override;
+  void BeginRow() override { FRowCRWidths = 0; }
+  void TextOutF(double X, double Y, const UString& Text) override;
+  void TextLabel(const UString&, int32_t, int32_t, TQMVTextLableStyle) override {}
+  double TextWidthF(const UString& Text) override;
+  double SetTextJustificationF(double BreakExtra, int32_t BreakCount) override;
+  void SetFont(const TQMVFontData& Data) override;
+  void GetTextMetric() override;
+  void SetTextAlign(TXGDIHorizTextAlign HPos, TXGDIVertTextAlign VPos) override;
+  double FitFontSize(const UString& Text, int32_t Width) override;
+  int32_t PixelsPerInchX() override { return 72; }
+  int32_t PixelsPerInchY() override { return 72; }
+  void MoveToF(double X, double Y) override;
+  void LineToF(double X, double Y) override;
+  void LineF(double X1, double Y1, double X2, double Y2) override;
+  void RectangleF(double X1, double Y1, double X2, double Y2) override;
+  void RectOutlineF(double X1, double Y1, double X2, double Y2) override;
+  void CircleF(double X, double Y, double Radius) override;
+  void CircleAlpha(double X, double Y, double Radius, double Alpha, uint32_t Color) override;
+  void EllipseF(double X1, double Y1, double X2, double Y2) override;
+  void DrawF(double X, double Y, double Width, double Height, TQMVBitmap* Bitmap) override;
+  void DrawF(double X, double Y, TQMVGraphicObj* Graphic) override;
+  void DrawShape(double X, double Y, double XScale, double YScale, TQMVGraphicShape* Graphic,
+                 bool Outline) override;
+  void BitBlt(double, double, void*, double, double, double, double) override {}
+  void BeginClip(double X1, double Y1, double X2, double Y2) override;
+  void EndClip() override;
+  void Test() override {}
+  void SaveHyperlink(double X1, double Y1, double X2, double Y2, const UString& Address, bool IsURL) override;
+
+  // Graphics state of the page as written (fill and stroke colour, width).
+  void EnsureFill(uint32_t RGB);
+  void EnsureStroke(uint32_t RGB, double Width);
+
+ private:
+  struct TState {
+    int64_t Fill = -1, Stroke = -1;
+    double Width = -1;
+  };
+  // A new page starts with the PDF's default state and no open brackets.
+  void SyncPage();
+  void GSave();
+  void GRestore();
+  void FillRect(double X, double Y, double W, double H, uint32_t RGB);
+  void DrawObject(double X, double Y, TQMVGraphicObj* Graphic);
+  void DrawPictureObject(double X, double Y, double W, double H, TQMVGraphicPicture* Graphic);
+  // The image XObject of a bitmap (JPEG data passed through when the
+  // picture has it), made once per bitmap; empty when it cannot be read.
+  std::string ImageOf(TQMVBitmap* Bitmap, TQMVPicture* Picture);
+  // Draws image Name at device box X, Y, W, H clipped to the clip box.
+  void PlaceImage(const std::string& Name, double X, double Y, double W, double H, double ClipX, double ClipY,
+                  double ClipW, double ClipH);
+  // The grey box of a picture that cannot be drawn, with a warning.
+  void PicturePlaceholder(double X, double Y, double W, double H, const char* Why);
+  TQMVFontCacheData* CurrFont();
+
+  TPdfCanvas* FCanvas;
+  TQMVErrorManager* FErrors = nullptr;
+  bool FLinkBookmarks = true;
+  double FWidth = 0, FHeight = 0;
+  uint32_t FBrushColor = 0xFFFFFF, FPenColor = 0, FFontColor = 0;
+  double FPenWidth = 1;
+  bool FTransparent = true, FDotted = false;
+  TXGDIHorizTextAlign FHAlign = xhtaDefault;
+  TXGDIVertTextAlign FVAlign = xvtaDefault;
+  double FBreakExtra = 0, FRowCRWidths = 0;
+
+  // Text: metrics from the font cache, drawing through the PDF font.
+  TQMVFontCache FFontCache;
+  TQMVFontCacheData* FCurrFont = nullptr;
+  UString FFontName;
+  bool FBold = false, FItalic = false, FUnderline = false, FStrikeOut = false;
+  double FFontSize = 10, FSubSuperOffs = 0;
+  TPdfFont* FFont = nullptr;
+
+  // Page bookkeeping.
+  TPdfPage* FStatePage = nullptr;
+  std::vector<TState> FStates;  // back() is in force
+  int FMatrixDepth = 0;         // open rotation brackets
+  std::vector<int> FClipDepth;  // rotation depth at each open clip
+  std::vector<uint32_t> FWarned;
+  std::map<TQMVBitmap*, std::string> FImageNames;
+};
+
+}  // namespace qmv

@@ -1,0 +1,99 @@
+// Text on the PDF drawing surface: measured by the raster surface's font
+// cache (so both surfaces lay a document out alike), written with the PDF
+// font of the same family and style.
+#include <algorithm>
+#include <cmath>
+
+#include "layout/QMVGDIFixed.h"
+#include "pdf/PdfCanvas.h"
+#include "pdf/PdfDocument.h"
+#include "pdf/PdfPage.h"
+#include "pdf/QMVGDIPDF.h"
+
+namespace qmv {
+
+TQMVFontCacheData* TQMVGDIPDF::CurrFont() {
+  if (!FCurrFont) FCurrFont = FFontCache.UpdateFont(u"Arial", false, false);
+  return FCurrFont;
+}
+
+void TQMVGDIPDF::SetFont(const TQMVFontData& Data) {
+  FFontName = Data.GetName();
+  FBold = Data.GetBold();
+  FItalic = Data.GetItalic();
+  FStrikeOut = Data.GetStrikeOut();
+  FCurrFont = FFontCache.UpdateFont(FFontName, FBold, FItalic);
+  FFontSize = std::clamp(Data.GetSize(), 0.0, 512.0);
+  FSubSuperOffs = Data.GetSubsSuperOffs() == 0 ? 0 : std::nearbyint(Data.GetSubsSuperOffs());
+  FFontColor = Data.GetColor() & 0xFFFFFF;
+  FFont = nullptr;  // chosen when text is written, on the page in force then
+}
+
+void TQMVGDIPDF::GetTextMetric() {
+  const TQMVTextmetrics& em = CurrFont()->GetTM();
+  const double s = FFontSize;
+  FTM = em;
+  FTM.Height = em.Height * s;
+  FTM.LineHeight = em.LineHeight * s;
+  FTM.Ascent = em.Ascent * s;
+  FTM.Descent = em.Descent * s;
+  FTM.UnderscorePosition = em.UnderscorePosition * s;
+  FTM.SubscriptSize = em.SubscriptSize * s;
+  FTM.SubscriptOffset = em.SubscriptOffset * s;
+  FTM.SuperscriptSize = em.SuperscriptSize * s;
+  FTM.SuperscriptOffset = em.SuperscriptOffset * s;
+  FTM.UnderscoreSize = std::max(em.UnderscoreSize * s, 1.0);
+}
+
+double TQMVGDIPDF::TextWidthF(const UString& Text) {
+  if (Text.empty()) return 0;
+  return CurrFont()->TextWidth(FFontSize, Text);
+}
+
+double TQMVGDIPDF::SetTextJustificationF(double BreakExtra, int32_t) {
+  // A negative extra (a row wider than its space) is written as none.
+  FBreakExtra = std::isfinite(BreakExtra) && BreakExtra > 0 ? BreakExtra : 0;
+  return FBreakExtra;
+}
+
+void TQMVGDIPDF::SetTextAlign(TXGDIHorizTextAlign HPos, TXGDIVertTextAlign VPos) {
+  FHAlign = HPos;
+  FVAlign = VPos;
+}
+
+double TQMVGDIPDF::FitFontSize(const UString& Text, int32_t Width) {
+  TQMVFontCacheData* font = CurrFont();
+  return QMVFitFontSizeSearch(72, Width, [&](double px) { return font->TextWidth(px, Text); });
+}
+
+void TQMVGDIPDF::TextOutF(double X, double Y, const UString& Text) {
+  if (Text.empty()) return;
+  TQMVFontCacheData* font = CurrFont();
+  const double s = FFontSize;
+  // X already holds the justification extra of the runs before this one
+  // (the row printer adds it), as on the raster surface.
+  double x = X;
+  double y = Y + FSubSuperOffs;
+  std::vector<TQMVFontCacheData::TPlaced> placed;
+  double extra = 0;
+  const double adv = font->Layout(s, FBreakExtra, Text, placed, extra);
+  if (FHAlign == xhtaCenter) x -= adv / 2;
+  if (FHAlign == xhtaRight) x -= adv;
+  const double asc = font->WinAscent() * s, desc = font->WinDescent() * s;
+  if (FVAlign == xvtaDefault || FVAlign == xvtaNone || FVAlign == xvtaTop) y += asc;
+  if (FVAlign == xvtaBottom) y -= desc;
+  if (!FCanvas->HasPage()) return;
+  if (!FTransparent) FillRect(x, y - asc, adv, asc + desc, FBrushColor);
+  EnsureFill(FFontColor);
+  // Word spacing widens the blanks of WinAnsi runs; glyph runs get the
+  // same extra through positioning (Unicode text output).
+  FCanvas->SetWordSpace(static_cast<float>(FBreakExtra));
+  FFont = FCanvas->SetFont(ToUtf8(FFontName), static_cast<float>(s), (FBold ? 1 : 0) | (FItalic ? 2 : 0));
+  FCanvas->TextOutW(static_cast<float>(x), static_cast<float>(MapY(y)), Text);
+  if (FStrikeOut) {
+    const double top = y - std::nearbyint(font->StrikeoutPosition() * s);
+    FillRect(x, top, adv, std::max(1.0, std::nearbyint(font->StrikeoutSize() * s)), FFontColor);
+  }
+}
+
+}  // namespace qmv

@@ -1,0 +1,211 @@
+#include "pdf/QMVWritePDF.h"
+
+#include <algorithm>
+#include <cmath>
+#include <filesystem>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include "document/QMVLogPara.h"
+#include "document/QMVLogSelection.h"
+#include "document/QMVPhyPage.h"
+#include "foundation/QMVDocSettings.h"
+#include "foundation/QMVMarkup.h"
+#include "foundation/QMVSectionProps.h"
+#include "layout/QMVPrintDoc.h"
+#include "pdf/PdfCanvas.h"
+#include "pdf/PdfDocument.h"
+#include "pdf/PdfPage.h"
+#include "pdf/PdfWrite.h"
+#include "pdf/QMVGDIPDF.h"
+#include "platform/QMVStringList.h"
+
+namespace qmv {
+
+void TQMVPrinterPDF::NewPage(TQMVSEP* ASEP) {
+  FSEP = ASEP;
+  if (FNewPage) FNewPage(this);
+}
+
+const TStringList& TQMVPrinterPDF::Fonts() {
+  static const TStringList none;
+  return none;
+}
+
+TQMVWritePDF::TQMVWritePDF() { Init(nullptr, false); }
+
+TQMVWritePDF::TQMVWritePDF(bool APDFA1, UStringView AUserPassword, UStringView AOwnerPassword,
+                           TQMVPdfEncryptionPermissions APermissions) {
+  std::unique_ptr<TPdfEncryption> enc;
+  if (!AUserPassword.empty() || !AOwnerPassword.empty())
+    enc = TPdfEncryption::New(elRC4_128, AUserPassword, AOwnerPassword, APermissions);
+  Init(enc.release(), APDFA1);
+}
+
+void TQMVWritePDF::Init(TPdfEncryption* AEncryption, bool APDFA1) {
+  // Outlines on: bookmarks of the document become outline entries.
+  FPDF = std::make_unique<TPdfDocument>(true, 0, APDFA1, AEncryption);
+  // Fonts are embedded as subsets, so every reader shows the faces the
+  // layout measured; characters a face lacks come from DejaVu Sans, as on
+  // the raster surface; right-to-left and complex scripts are shaped.
+  FPDF->fEmbeddedTTF = true;
+  FPDF->fFontFallBackIndex = FPDF->GetTrueTypeFontIndex("DejaVu Sans");
+  FPDF->fUseUniscribe = true;
+  FCanvas = FPDF->Canvas();
+  FGDI = std::make_unique<TQMVGDIPDF>(FCanvas);
+  FGDI->BeginPrint(FGDI.get());
+  FPrinter = std::make_unique<TQMVPrinterPDF>();
+  FPrinter->SetOnNewPage([this](void*) { NewPage(); });
+  FQMVPrint = std::make_unique<TQMVPrintDoc>();
+}
+
+TQMVWritePDF::~TQMVWritePDF() = default;
+
+void TQMVWritePDF::SaveInfo() {
+  TPdfInfo* info = FPDF->Info();
+  if (TQMVDocumentProperties* p = FDoc->DocumentProps()) {
+    if (!p->GetTags().empty()) info->SetKeywords(p->GetTags());
+    if (!p->GetTitle().empty()) info->SetTitle(p->GetTitle());
+    if (!p->GetAuthor().empty()) info->SetAuthor(p->GetAuthor());
+    if (!p->GetSubject().empty()) info->SetSubject(p->GetSubject());
+    UString creator = Trim(p->GetApplication() + u" " + p->GetAppVersion());
+    if (!creator.empty()) info->SetCreator(creator);
+  }
+  info->SetCreationDate(PdfNowUTC());
+}
+
+// The PDF page for laid-out page AIndex, sized from that page's own section.
+void TQMVWritePDF::StartPage(int AIndex) {
+  TPdfPage* page = FPDF->AddPage();
+  TQMVPhyPages* pages = FQMVPrint->Pages();
+  TQMVSEP* sep = FDoc->SEP();
+  if (pages && AIndex < pages->Count() && pages->Items(AIndex)->SEP()) sep = pages->Items(AIndex)->SEP();
+  int w = static_cast<int>(std::nearbyint(sep->GetPageWidth()));
+  int h = static_cast<int>(std::nearbyint(sep->GetPageHeight()));
+  page->SetPageWidth(w);
+  page->SetPageHeight(h);
+  FCanvas->SetPage(page);
+  FGDI->SetSize(w, h);
+  FCurrPage = AIndex;
+}
+
+void TQMVWritePDF::NewPage() {
+  // Only a painter run over several pages announces them; the export paints
+  // page by page, so this keeps the page list right if one ever does.
+  StartPage(FCurrPage + 1);
+}
+
+namespace {
+
+// Names of bookmarks as link targets: the document looks them up without
+// regard to case, PDF names are exact.
+std::string TargetName(UStringView Name) { return ToUtf8(AnsiLowerCase(Name)); }
+
+}  // namespace
+
+void TQMVWritePDF::SaveBookmarks() {
+  TQMVBookmarks* marks = FDoc->Bookmarks();
+  TQMVPhyPages* pages = FQMVPrint->Pages();
+  if (!marks || !pages) return;
+  struct TMark {
+    int Page;
+    double Top;
+    UString Name;
+  };
+  std::vector<TMark> found;
+  for (int i = 0; i < marks->Count(); ++i) {
+    TQMVBookmark* b = marks->Items(i);
+    auto* sel = dynamic_cast<TQMVFieldSelectionImpl*>(b->Selection());
+    if (!sel || !sel->FFirstPara || b->Name().empty()) continue;
+    TQMVPhyPage* page = pages->FindPage(sel->FFirstPara);
+    if (!page) continue;
+    int index = -1;
+    for (int k = 0; k < pages->Count(); ++k)
+      if (pages->Items(k) == page) index = k;
+    if (index < 0 || index >= static_cast<int>(FPDF->RawPages().size())) continue;
+    double x = 0, y = 0;
+    int32_t pos = sel->FFirstRun ? sel->FFirstRun->StartPos() : 1;
+    TQMVLogPos lp(sel->FFirstPara, pos);
+    double top = 0;
+    if (page->LogPosToXY(lp, x, y)) top = std::max(0.0, y - page->AbsY1 - 14);  // a line above the baseline
+    found.push_back({index, top, b->Name()});
+  }
+  std::stable_sort(found.begin(), found.end(),
+                   [](const TMark& a, const TMark& b) { return a.Page != b.Page ? a.Page < b.Page : a.Top < b.Top; });
+  TPdfPage* current = FCanvas->HasPage() ? FCanvas->Page() : nullptr;
+  for (const TMark& m : found) {
+    TPdfPage* page = FPDF->RawPages()[m.Page];
+    FCanvas->SetPage(page);
+    const float top = static_cast<float>(page->PageHeight() - m.Top);
+    std::string name = TargetName(m.Name);
+    if (FPDF->HasBookMark(name)) continue;
+    FPDF->CreateBookMark(top, name);
+    // Word's hidden bookmarks (_Toc..., _GoBack) name no heading of their own.
+    if (m.Name[0] != u'_') FPDF->CreateOutline(m.Name, 1, top);
+  }
+  FCanvas->SetPage(current);
+}
+
+void TQMVWritePDF::SaveToStream(TStream& AStream) {
+  if (!FDoc) throw EQMVError("TQMVWritePDF: no document");
+  SaveInfo();
+  FQMVPrint->SetDocument(FDoc);
+  FGDI->SetErrors(FDoc->Errors());
+  {
+    TQMVPrinterSwap swap(FPrinter.get());
+    struct TEnd {
+      ~TEnd() {
+        if (G_QMVPrinter) {
+          G_QMVPrinter->EndDoc();
+          G_QMVPrinter->SetOnNewPage(nullptr);
+        }
+      }
+    } end;
+    G_QMVPrinter->BeginDoc();
+    FQMVPrint->Paginate(FGDI.get());
+    TQMVPhyPages* pages = FQMVPrint->Pages();
+    const int n = pages ? std::max(pages->Count(), 1) : 1;
+    for (int i = 0; i < n; ++i) {
+      StartPage(i);
+      FQMVPrint->_SaveArea(FCanvas->Page()->PageWidth(), FCanvas->Page()->PageHeight(), FGDI.get());
+      struct TRestore {
+        TQMVPrintDoc& P;
+        ~TRestore() { P._RestoreArea(); }
+      } restore{*FQMVPrint};
+      FQMVPrint->PaintRange(FGDI.get(), i, i + 1);
+    }
+    FPageCount = n;
+    SaveBookmarks();
+    FPDF->SaveToStream(AStream);
+  }
+  FDoc->SetDirty(true);
+  FDoc->SetRepaint(true);
+}
+
+void TQMVWritePDF::SaveToFile(const std::string& FileName) {
+  namespace fs = std::filesystem;
+  fs::path target(FileName);
+  fs::path dir = target.parent_path();
+  if (dir.empty()) dir = ".";
+  std::string tmpl = (dir / ("." + target.filename().string() + ".XXXXXX")).string();
+  int fd = mkstemp(tmpl.data());
+  if (fd < 0) throw EQMVError("Cannot create file \"" + FileName + "\"");
+  const mode_t mask = umask(0);
+  umask(mask);
+  int rc = fchmod(fd, 0666 & ~mask);
+  ::close(fd);
+  try {
+    if (rc != 0) throw EQMVError("Cannot create file \"" + FileName + "\"");
+    {
+      TFileStream f(tmpl, TFileMode::fmCreate);
+      SaveToStream(f);
+    }
+    fs::rename(tmpl, target);
+  } catch (...) {
+    std::error_code ec;
+    fs::remove(tmpl, ec);
+    throw;
+  }
+}
+
+}  // namespace qmv

@@ -1,0 +1,271 @@
+// The PDF drawing surface: colours, device rules, brackets, text state per
+// page, and the same drawing calls on the raster surface and in a PDF
+// compared pixel by pixel (pdftoppm).
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <iterator>
+#include <sstream>
+
+#include "foundation/QMVPlatformLinux.h"
+#include "layout/QMVGDIWin.h"
+#include "pdf/PdfFont.h"
+#include "pdf/PdfStdFonts.h"
+#include "pdf/QMVGDIPDF.h"
+#include "platform/QMVImageCodecs.h"
+#include "tests/pdf/PdfPeer.h"
+
+using namespace qmv;
+using pdftest::Sh;
+
+namespace {
+
+struct Surface {
+  TPdfDocument doc;
+  TQMVGDIPDF g{doc.Canvas()};
+  Surface() {
+    doc.AddPage();
+    g.SetSize(595, 842);
+    g.BeginPrint(&g);
+  }
+  std::string Content() { return doc.Canvas()->Contents()->Writer().ToPDFString(); }
+};
+
+void UseFont(TQMVGDI& g, const char16_t* Name, double Size) {
+  TQMVFontData f;
+  f.SetName(Name);
+  f.SetSize(Size);
+  f.SetColor(0);
+  g.SetFont(f);
+}
+
+}  // namespace
+
+TEST(PdfSurface, ColoursAreConvertedOnceAtTheBoundary) {
+  struct {
+    uint32_t rgb;
+    const char* op;
+  } cases[] = {{0xFF0000, "1 0 0 rg"}, {0x00FF00, "0 1 0 rg"}, {0x0000FF, "0 0 1 rg"}, {0xFF000000, "0 0 0 rg"}};
+  for (auto& c : cases) {
+    Surface s;
+    s.g.SetPaintColor(c.rgb);
+    s.g.RectangleF(10, 10, 20, 20);
+    EXPECT_NE(s.Content().find(c.op), std::string::npos) << std::hex << c.rgb << "\n" << s.Content();
+  }
+  EXPECT_EQ(QMVPdfColor(0x123456), 0x563412);
+}
+
+TEST(PdfSurface, DeviceRulesAndYMapping) {
+  Surface s;
+  EXPECT_EQ(s.g.MapY(0), 842);
+  EXPECT_EQ(s.g.MapY(842), 0);
+  s.g.SetPaintColor(0);
+  s.g.RectangleF(10, 10, 110, 60);  // covers both corner pixels
+  s.g.SetPenColor(0xFF0000);
+  s.g.LineF(0, 100, 50, 100);  // one pixel high, end pixel left out
+  EXPECT_EQ(s.Content(), "0 0 0 rg\n10 781 101 51 re\nf\n1 0 0 rg\n0 741 50 1 re\nf\n");
+}
+
+TEST(PdfSurface, RotationAndClippingAreBracketed) {
+  Surface s;
+  s.g.BeginClip(10, 10, 110, 60);
+  TQMVGrEditCoords box;
+  box.SetX1(0), box.SetY1(0), box.SetX2(100), box.SetY2(100);
+  s.g.BeginMatrix();
+  s.g.RotateMatrix(box, M_PI / 2);
+  s.g.EllipseF(0, 0, 10, 10);
+  s.g.EndMatrix();
+  s.g.EndClip();
+  std::string c = s.Content();
+  EXPECT_EQ(c.substr(0, 25), "q\n10 782 100 50 re\nW\nn\nq\n") << c;
+  EXPECT_NE(c.find("0.0000 1.0000 -1.0000 0.0000 "), std::string::npos) << c;
+  EXPECT_EQ(c.substr(c.size() - 4), "Q\nQ\n");
+  size_t curves = 0;
+  for (size_t at = c.find(" c\n"); at != std::string::npos; at = c.find(" c\n", at + 1)) ++curves;
+  EXPECT_EQ(curves, 4u);  // the ellipse's four curves
+}
+
+TEST(PdfSurface, NegativeWordSpacingIsWrittenAsNone) {
+  Surface s;
+  EXPECT_EQ(s.g.SetTextJustificationF(-2, 3), 0);
+  EXPECT_EQ(s.g.SetTextJustificationF(1.5, 3), 1.5);
+}
+
+TEST(PdfSurface, EveryPageSetsItsFontAgain) {
+  QMVInstallLinuxPlatform();
+  Surface s;
+  UseFont(s.g, u"Arial", 12);
+  s.g.TextOutF(72, 72, u"first");
+  s.doc.AddPage();
+  s.g.TextOutF(72, 72, u"second");
+  std::string c = s.Content();
+  EXPECT_NE(c.find(" 12 Tf\n"), std::string::npos) << c;
+  EXPECT_NE(c.find("(second) Tj"), std::string::npos) << c;
+  QMVUninstallLinuxPlatform();
+}
+
+namespace {
+
+// One drawing sequence, played on any surface.
+void Draw(TQMVGDI& g) {
+  g.SetPaintColor(0xFF0000);
+  g.RectangleF(20, 20, 120, 60);
+  g.SetPaintColor(0x00A000);
+  g.RectangleF(140, 20, 240, 60);
+  g.SetBrushColor(0x0000FF);
+  g.SetPenColor(0x0000FF);
+  g.EllipseF(20, 80, 120, 140);
+  g.SetPenColor(0);
+  g.SetPenWidthF(2);
+  g.LineF(140, 100, 280, 100);
+  g.LineF(160, 80, 160, 160);
+  g.SetPenWidthF(1);
+  UseFont(g, u"Liberation Sans", 18);
+  g.TextOutF(20, 170, u"Hello PDF, \u00E9t\u00E9 \u2013 ok");
+  UseFont(g, u"Liberation Serif", 12);
+  g.TextOutF(20, 200, u"Serif text at twelve points");
+}
+
+// Mean absolute difference per channel (0..255) of two pictures of one size.
+double MeanDiff(const TQMVPixels& a, const TQMVPixels& b) {
+  double sum = 0;
+  for (int32_t y = 0; y < a.Height; ++y)
+    for (int32_t x = 0; x < a.Width; ++x)
+      for (int c = 0; c < 3; ++c) sum += std::abs(int(a.Row(y)[x * 4 + c]) - int(b.Row(y)[x * 4 + c]));
+  return sum / (3.0 * a.Width * a.Height);
+}
+
+}  // namespace
+
+TEST(PdfSurfacePeer, PdfPageLooksLikeTheRasterSurface) {
+  PDF_REQUIRE_TOOL("pdftoppm");
+  QMVInstallLinuxPlatform();
+  struct U {
+    ~U() { QMVUninstallLinuxPlatform(); }
+  } u;
+  const int W = 300, H = 220;
+  TQMVGDIWin raster(72);
+  raster.SetSize(W, H);
+  raster.SetBrushColor(0xFFFFFF);
+  raster.SetPenColor(0xFFFFFF);
+  raster.RectangleF(0, 0, W, H);
+  raster.SetTransparentMode(true);
+  Draw(raster);
+  std::string png = pdftest::TempPath("raster.png");
+  raster.SaveToPNG(png);
+
+  TPdfDocument doc;
+  doc.fEmbeddedTTF = true;
+  doc.SetDefaultPageWidth(W);
+  doc.SetDefaultPageHeight(H);
+  doc.AddPage();
+  TQMVGDIPDF g(doc.Canvas());
+  g.SetSize(W, H);
+  g.BeginPrint(&g);
+  Draw(g);
+  std::string pdf = pdftest::TempPath("surface.pdf");
+  doc.SaveToFile(pdf);
+  ASSERT_EQ(Sh("pdftoppm -r 72 -png -singlefile " + pdf + " " + pdftest::TempPath("surface")).rc, 0);
+  TQMVPixels a = DecodePNG(ReadFileBytes(png)), b = DecodePNG(ReadFileBytes(pdftest::TempPath("surface.png")));
+  ASSERT_EQ(a.Width, b.Width);
+  ASSERT_EQ(a.Height, b.Height);
+  // Anti-aliasing and glyph rasterizers differ at edges; the shapes, colours,
+  // places and text must agree.
+  EXPECT_LT(MeanDiff(a, b), 4.0);
+  EXPECT_NE(Sh("pdftotext " + pdf + " -").out.find("Hello PDF, \xC3\xA9t\xC3\xA9 \xE2\x80\x93 ok"), std::string::npos);
+}
+
+TEST(PdfSurfacePeer, MixedScriptsComeBackInLogicalOrder) {
+  PDF_REQUIRE_TOOL("pdftotext");
+  QMVInstallLinuxPlatform();
+  struct U {
+    ~U() { QMVUninstallLinuxPlatform(); }
+  } u;
+  TPdfDocument doc;
+  doc.fEmbeddedTTF = true;
+  doc.fUseUniscribe = true;
+  doc.fFontFallBackIndex = doc.GetTrueTypeFontIndex("DejaVu Sans");
+  doc.AddPage();
+  TQMVGDIPDF g(doc.Canvas());
+  g.SetSize(595, 842);
+  g.BeginPrint(&g);
+  const char16_t* lines[] = {u"Latin text on a page that is mostly written left to right", u"\u0645\u0631\u062D\u0628\u0627 \u0628\u0627\u0644\u0639\u0627\u0644\u0645",
+                             u"\u05E9\u05DC\u05D5\u05DD \u05E2\u05D5\u05DC\u05DD", u"\u0928\u092E\u0938\u094D\u0924\u0947",
+                             u"\u4F60\u597D\u4E16\u754C"};
+  const char16_t* fonts[] = {u"Liberation Sans", u"DejaVu Sans", u"DejaVu Sans", u"Lohit Devanagari",
+                             u"WenQuanYi Zen Hei"};
+  for (int i = 0; i < 5; ++i) {
+    UseFont(g, fonts[i], 14);
+    g.TextOutF(72, 72 + 30 * i, lines[i]);
+  }
+  std::string pdf = pdftest::TempPath("scripts.pdf");
+  doc.SaveToFile(pdf);
+  auto check = Sh("qpdf --check " + pdf);
+  EXPECT_EQ(check.rc, 0) << check.out;
+  std::string text = Sh("pdftotext " + pdf + " -").out;
+  EXPECT_EQ(text.find("\xE0\xA5\x87\xE0\xA4\xA8"), std::string::npos) << "vowel sign before its consonant";
+  // Every font is embedded (the "emb" column of pdffonts).
+  std::string fontList = Sh("pdffonts " + pdf).out;
+  std::istringstream rows(fontList);
+  int n = 0;
+  for (std::string line; std::getline(rows, line); ++n) {
+    if (n < 2 || line.empty()) continue;
+    std::istringstream words(line);
+    std::vector<std::string> w{std::istream_iterator<std::string>(words), {}};
+    ASSERT_GE(w.size(), 5u) << line;
+    EXPECT_EQ(w[w.size() - 5], "yes") << line;
+  }
+  for (auto* l : lines) EXPECT_NE(text.find(ToUtf8(l)), std::string::npos) << ToUtf8(l) << "\n--- got:\n" << text;
+}
+
+TEST(PdfPageText, WidthsAndWhatFits) {
+  TPdfDocument doc;
+  TPdfPage* page = doc.AddPage();
+  TPdfCanvas& c = *doc.Canvas();
+  // Helvetica: "a" 556, blank 278 thousandths of an em.
+  auto* std = new TPdfFontType1(doc.Xref(), "Helvetica", PdfStandardFontWidths(4));
+  doc.RegisterFont(std);
+  c.SetPDFFont(std, 10);
+  EXPECT_FLOAT_EQ(page->TextWidth("a a"), 5.56f + 2.78f + 5.56f);
+  c.SetWordSpace(2);
+  EXPECT_FLOAT_EQ(page->TextWidth("a a"), 5.56f + 2.78f + 2 + 5.56f);
+  EXPECT_FLOAT_EQ(page->TextWidth("a "), 5.56f + 2.78f);  // no spacing after the last blank
+  c.SetWordSpace(0);
+  EXPECT_EQ(page->MeasureText("aaa", 12), 2);  // the count that fits
+  EXPECT_EQ(page->MeasureText("aaa", 100), 3);
+  EXPECT_EQ(page->MeasureText("aaa", 5), 0);
+}
+
+TEST(PdfCanvasText, WinAnsiRunsGlyphRunsAndJustifiedGlyphs) {
+  QMVInstallLinuxPlatform();
+  struct U {
+    ~U() { QMVUninstallLinuxPlatform(); }
+  } u;
+  TPdfDocument doc;
+  doc.AddPage();
+  TPdfCanvas& c = *doc.Canvas();
+  ASSERT_NE(c.SetFont("Liberation Sans", 12, 0), nullptr);
+  c.ShowText(UString(u"Hello"));
+  std::string s = doc.Canvas()->Contents()->Writer().ToPDFString();
+  EXPECT_EQ(s.substr(s.size() - 11), "(Hello) Tj\n") << s;
+  // Greek is not Windows-1252: a glyph string in the Unicode companion, and
+  // back to the WinAnsi font for the blank and the Latin word.
+  c.ShowText(UString(u"\u03B1\u03B2 ok\u00A0x"), true);
+  s = doc.Canvas()->Contents()->Writer().ToPDFString();
+  EXPECT_NE(s.find("> '\n/F0 12 Tf\n( ok\xA0x) Tj\n"), std::string::npos) << s;
+  // With word spacing, blanks inside a glyph run (a symbol font's, or shaped
+  // text's) are widened by positioning; the WinAnsi blanks by Tw.
+  c.SetWordSpace(3);
+  c.ShowText(UString(u"\u03B1 \u03B2"));
+  s = doc.Canvas()->Contents()->Writer().ToPDFString();
+  EXPECT_NE(s.find("3 Tw\n"), std::string::npos) << s;
+  // Shaped text keeps its blanks in the glyph run: 3 points at 12 points
+  // are 250 thousandths, moved after the blank.
+  doc.fUseUniscribe = true;
+  ASSERT_NE(c.SetFont("DejaVu Sans", 12, 0), nullptr);
+  c.ShowText(UString(u"\u0645\u0631\u062D\u0628\u0627 \u0628\u0643"));
+  s = doc.Canvas()->Contents()->Writer().ToPDFString();
+  EXPECT_NE(s.find("] TJ\n"), std::string::npos) << s;
+  EXPECT_NE(s.find("0003>-2"), std::string::npos) << s;  // about -250 after the blank (glyph 3)
+}

@@ -1,0 +1,92 @@
+// PDF output of "wordloom convert": the document is paginated and painted
+// into PDF pages by the PDF export component. Passwords come from files
+// (--user-password-file, --owner-password-file: the first line), never from
+// the command line, where other users could read them.
+#include "tools/wordloom/ConvertPdf.h"
+
+#include <cstdio>
+
+#include "pdf/QMVWritePDF.h"
+#include "platform/QMVStream.h"
+#include "tools/wordloom/Command.h"
+
+namespace wordloom {
+
+namespace {
+
+struct TPermissionName {
+  const char* Name;
+  qmv::TPdfEncryptionPermission Bit;
+};
+constexpr TPermissionName kPermissions[] = {
+    {"print", qmv::epPrinting},           {"modify", qmv::epGeneralEditing},
+    {"copy", qmv::epContentCopy},         {"annotate", qmv::epAuthoringComment},
+    {"fill-forms", qmv::epFillingForms},  {"extract", qmv::epContentExtraction},
+    {"assemble", qmv::epDocumentAssembly}, {"print-high", qmv::epPrintingHighResolution},
+};
+
+qmv::UString ReadPasswordFile(const std::string& path) {
+  std::string s = qmv::ReadFileBytes(path);
+  size_t eol = s.find_first_of("\r\n");
+  if (eol != std::string::npos) s.resize(eol);
+  return qmv::U8(s);
+}
+
+}  // namespace
+
+int ParsePdfOption(const std::vector<std::string>& args, size_t& i, TPdfOptions& o) {
+  const std::string& a = args[i];
+  if (a == "--pdfa") {
+    o.PDFA1 = true;
+    return 1;
+  }
+  if (a != "--user-password-file" && a != "--owner-password-file" && a != "--permissions") return 0;
+  if (i + 1 >= args.size()) return -1;
+  const std::string& v = args[++i];
+  if (a == "--user-password-file") {
+    o.UserFile = v;
+  } else if (a == "--owner-password-file") {
+    o.OwnerFile = v;
+  } else {
+    o.PermissionsGiven = true;
+    o.Permissions = 0;
+    size_t from = 0;
+    while (from <= v.size()) {
+      size_t comma = v.find(',', from);
+      std::string name = v.substr(from, comma == std::string::npos ? std::string::npos : comma - from);
+      bool known = name.empty();
+      for (const auto& p : kPermissions)
+        if (name == p.Name) o.Permissions |= 1u << p.Bit, known = true;
+      if (!known) {
+        o.BadPermission = name;
+        return -1;
+      }
+      if (comma == std::string::npos) break;
+      from = comma + 1;
+    }
+  }
+  return 1;
+}
+
+std::string PdfOptionsUsage() {
+  return "PDF output: [--pdfa] [--user-password-file F] [--owner-password-file F]\n"
+         "            [--permissions print,modify,copy,annotate,fill-forms,extract,assemble,print-high]\n"
+         "An encrypted file (128-bit RC4) grants printing and copying unless --permissions says otherwise.\n";
+}
+
+int WritePdf(qmv::TQMVLogDocEditor& doc, const std::string& out, const TPdfOptions& o) {
+  qmv::UString user = o.UserFile.empty() ? qmv::UString() : ReadPasswordFile(o.UserFile);
+  qmv::UString owner = o.OwnerFile.empty() ? qmv::UString() : ReadPasswordFile(o.OwnerFile);
+  if ((!o.UserFile.empty() || !o.OwnerFile.empty()) && user.empty() && owner.empty())
+    throw qmv::EQMVError("the password files are empty");
+  qmv::TPdfEncryptionPermissions perms =
+      o.PermissionsGiven ? o.Permissions : (1u << qmv::epPrinting) | (1u << qmv::epContentCopy);
+  qmv::TQMVWritePDF pdf(o.PDFA1, user, owner, perms);
+  pdf.SetDocument(&doc);
+  pdf.SaveToFile(out);
+  std::printf("%s: %d pages written as PDF%s\n", out.c_str(), pdf.PageCount(),
+              o.PDFA1 ? "/A-1b" : (!user.empty() || !owner.empty()) ? " (encrypted)" : "");
+  return 0;
+}
+
+}  // namespace wordloom

@@ -1,0 +1,27 @@
+#pragma once
+// PDF output of "wordloom convert" (options and the export call).
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "document/QMVLogEditor.h"
+
+namespace wordloom {
+
+struct TPdfOptions {
+  bool PDFA1 = false;
+  std::string UserFile, OwnerFile;
+  bool PermissionsGiven = false;
+  uint32_t Permissions = 0;
+  std::string BadPermission;
+};
+
+// 1 when args[i] (and its value) is a PDF option, 0 when it is none, -1
+// when its value is missing or wrong; advances i past the value.
+int ParsePdfOption(const std::vector<std::string>& args, size_t& i, TPdfOptions& o);
+std::string PdfOptionsUsage();
+// Writes the document as OUT; raises EQMVError on failure (nothing left behind).
+int WritePdf(qmv::TQMVLogDocEditor& doc, const std::string& out, const TPdfOptions& o);
+
+}  // namespace wordloom
