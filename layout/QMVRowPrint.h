@@ -47,7 +47,7 @@ class TQMVTextPrint {
  public:
   // None of the three is owned; ADOP and ASysOptions may be null.
   TQMVTextPrint(TQMVGDI* AGDI, TQMVDOP* ADOP, TQMVSysOptions* ASysOptions);
-  ~TQMVTextPrint();
+  virtual ~TQMVTextPrint();
   TQMVTextPrint(const TQMVTextPrint&) = delete;
   TQMVTextPrint& operator=(const TQMVTextPrint&) = delete;
 
