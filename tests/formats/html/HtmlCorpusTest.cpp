@@ -2,6 +2,7 @@
 // the DOCX corpus (peers, skipped when absent).
 #include <gtest/gtest.h>
 
+#include "formats/html/QMVHtmlDOM.h"
 #include "formats/html/QMVHtmlUtils.h"
 #include "formats/html/QmCSSParser.h"
 #include "tests/formats/html/HtmlPeer.h"
@@ -43,4 +44,18 @@ TEST(HtmlCorpus, EveryStyleSheetParses) {
   }
   EXPECT_GT(Sheets, 0);
   EXPECT_GT(Rules, Sheets);
+}
+
+TEST(HtmlCorpus, EveryPageParses) {
+  const auto& Samples = wltest::CorpusHtml();
+  if (Samples.empty()) GTEST_SKIP() << "no corpus or no peer";
+  for (const wltest::THtmlSample& S : Samples) {
+    TQmCSS Css;
+    TQMVHtmlDOM Dom(&Css);
+    ASSERT_NO_THROW(Dom.LoadFromBytes(S.Bytes)) << S.Name;
+    // Both writers declare UTF-8 and make an html element with head and body.
+    EXPECT_EQ(Dom.CodePage(), 65001) << S.Name;
+    EXPECT_NE(Dom.Find(u"html/head"), nullptr) << S.Name;
+    EXPECT_NE(Dom.Find(u"html/body"), nullptr) << S.Name;
+  }
 }
