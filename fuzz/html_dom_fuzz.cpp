@@ -2,6 +2,7 @@
 // or raises EQMVError (nesting beyond the bound); the tree it builds can be
 // walked and dumped.
 #include "formats/html/QMVHtmlDOM.h"
+#include "formats/html/QMVHtmlUtils.h"
 #include "platform/QMVError.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
