@@ -11,6 +11,7 @@
 // the XML reader's depth limit and by the model's table level limit, so a
 // hostile file cannot exhaust the stack. Content the reader does not take
 // goes to the error list as "Unknown Element" and the load goes on.
+#include <map>
 #include <memory>
 #include <unordered_map>
 #include <vector>
@@ -35,6 +36,7 @@ class TQMVTAPX;
 class TQMVDocPropBorder;
 class TBndDOMNode;
 class TQMVStyles;
+class TQMVStyle;
 class TQMVNumbering;
 
 class TQMVReadDOCX {
@@ -98,6 +100,10 @@ class TQMVReadDOCX {
   void DoNumbering(Node* ANumberingEl);
   // The level of a paragraph's w:numPr, or nullptr.
   TQMVNumbering* FindNumbering(int32_t ANumId, int32_t ALevel) const;
+  // The list level a paragraph gets from its own w:numPr and its style
+  // chain (a style's w:numPr names the list, the level that links back to
+  // the style its level), or nullptr; w:numId 0 removes the style's list.
+  TQMVNumbering* ParaNumbering(Node* APPr, const TQMVStyle* AStyle) const;
 
   // ---- tables (QMVReadDOCXTables.cpp) ----
   void DoTable(Node* ATbl, TQMVTable& ATable, int ALevel);
@@ -114,6 +120,10 @@ class TQMVReadDOCX {
   bool FInFieldCode = false;  // between a field's begin and its separate
   std::vector<bool> FFieldStack;  // open complex fields: true while in their code
   std::unordered_map<int32_t, int32_t> FNumToAbstract;  // w:numId -> w:abstractNumId
+  // The w:numPr of paragraph styles: w:numId and w:ilvl, -1 where not given.
+  std::unordered_map<const TQMVStyle*, std::pair<int32_t, int32_t>> FStyleNumPr;
+  // (w:abstractNumId, style id) -> the level whose w:pStyle names the style.
+  std::map<std::pair<int32_t, UString>, int32_t> FLevelOfStyle;
 };
 
 // Reads a DOCX file or stream into ADoc (cleared first by the caller).

@@ -129,7 +129,10 @@ void TQMVReadDOCX::DoParas(TQMVLogParas& AParas, Node* AContainer, int ALevel) {
 void TQMVReadDOCX::DoPara(Node* AP, TQMVLogParas& AParas, TQMVLogPara& APara) {
   Node* pPr = WChild(AP, u"pPr");
   if (pPr) {
-    DoPAPX(pPr, *APara.AddPAPX());
+    TQMVPAPX& papx = *APara.AddPAPX();
+    DoPAPX(pPr, papx);
+    // The model reads lists from the paragraph alone, so the style's list is set here.
+    papx.SetNumbering(ParaNumbering(pPr, papx.GetStyle()));
     if (Node* sect = WChild(pPr, u"sectPr")) {
       auto sep = std::make_unique<TQMVSEP>(FDoc->SEP(), FDoc->DOP());
       DoSEP(sect, *sep);

@@ -41,6 +41,7 @@ void TQMVReadDOCX::DoNumbering(Node* ANumberingEl) {
         if (!IsW(lvl, u"lvl")) continue;
         const int ilvl = WInt(lvl, u"ilvl", -1);
         if (ilvl < 0 || ilvl > 8) continue;
+        if (Node* ps = WChild(lvl, u"pStyle")) FLevelOfStyle.emplace(std::make_pair(absId, WAttr(ps, u"val")), ilvl);
         TQMVNumbering* n = FDoc->Numberings()->Add(absId, ilvl);
         if (!n) continue;  // that level exists
         n->SetStyleEx(anstxNone);
@@ -73,6 +74,39 @@ void TQMVReadDOCX::DoNumbering(Node* ANumberingEl) {
       }
     }
   }
+}
+
+TQMVNumbering* TQMVReadDOCX::ParaNumbering(Node* APPr, const TQMVStyle* AStyle) const {
+  int32_t numId = -1, ilvl = -1;
+  if (Node* numPr = WChild(APPr, u"numPr")) {
+    if (Node* id = WChild(numPr, u"numId")) numId = WInt(id, u"val", -1);
+    if (Node* l = WChild(numPr, u"ilvl")) ilvl = WInt(l, u"val", -1);
+  }
+  // The style chain fills what the paragraph leaves open; bases are acyclic.
+  const TQMVStyle* from = nullptr;
+  for (const TQMVStyle* s = AStyle; s && (numId < 0 || ilvl < 0); s = s->GetBasedOn()) {
+    const auto it = FStyleNumPr.find(s);
+    if (it == FStyleNumPr.end()) continue;
+    if (numId < 0 && it->second.first >= 0) {
+      numId = it->second.first;
+      from = s;
+    }
+    if (ilvl < 0 && it->second.second >= 0) ilvl = it->second.second;
+  }
+  if (numId <= 0) return nullptr;
+  if (ilvl < 0) {
+    ilvl = 0;
+    const auto abs = FNumToAbstract.find(numId);
+    for (const TQMVStyle* s = AStyle; abs != FNumToAbstract.end() && s; s = s->GetBasedOn()) {
+      const auto it = FLevelOfStyle.find({abs->second, s->GetId()});
+      if (it != FLevelOfStyle.end()) {
+        ilvl = it->second;
+        break;
+      }
+      if (s == from) break;
+    }
+  }
+  return FindNumbering(numId, ilvl);
 }
 
 TQMVNumbering* TQMVReadDOCX::FindNumbering(int32_t ANumId, int32_t ALevel) const {
@@ -119,7 +153,11 @@ void TQMVReadDOCX::DoStyles(TQMVStyles& AStyles, Node* AStylesEl) {
       if (Node* tblPr = WChild(n, u"tblPr")) DoTAPX(tblPr, *t->GetTAPX());
     } else {
       style = found && found->Type_() == astPara ? found : AStyles.AddPara(id, name);
-      if (Node* pPr = WChild(n, u"pPr")) DoPAPX(pPr, *style->GetPAPX());
+      if (Node* pPr = WChild(n, u"pPr")) {
+        DoPAPX(pPr, *style->GetPAPX());
+        if (Node* numPr = WChild(pPr, u"numPr"))
+          FStyleNumPr[style] = {WInt(WChild(numPr, u"numId"), u"val", -1), WInt(WChild(numPr, u"ilvl"), u"val", -1)};
+      }
       if (Node* rPr = WChild(n, u"rPr")) DoCHPX(rPr, *style->GetCHPX());
     }
     if (!style) continue;

@@ -2,19 +2,27 @@
 // text export of the same file after whitespace normalisation. The peer's
 // texts are made in one batched run and cached in the build folder.
 //
-// Differences that remain are of known kinds, each explained: LibreOffice
-// writes list labels and note reference numbers into its text, keeps the
-// stored letters of capitalised runs and joins drop caps to their paragraph.
+// The comparison allows for what LibreOffice's text export adds by design
+// and the model's file text leaves out: list labels before numbered
+// paragraphs and note numbers at note references (each a slot in our text
+// that takes the peer's label, at most a few characters), line breaks as
+// line ends, the stored letters of capitalised runs, and a drop cap joined
+// to the paragraph it stands in. The plain file-text match is reported too.
 #include <gtest/gtest.h>
 
 #include <filesystem>
 #include <map>
 
+#include "document/QMVCharRun.h"
 #include "document/QMVLogEditor.h"
+#include "document/QMVLogPara.h"
+#include "document/QMVLogParas.h"
+#include "document/QMVTable.h"
 #include "formats/docx/QMVReadDOCX.h"
 #include "formats/docx/QMVWriteDOCX.h"
 #include "tests/formats/docx/DocxTestSupport.h"
 #include "foundation/QMVErrors.h"
+#include "foundation/QMVParaProps.h"
 #include "foundation/QMVPlatformLinux.h"
 #include "tests/support/OfficePeer.h"
 #include "tests/support/TestSupport.h"
@@ -24,9 +32,76 @@ namespace fs = std::filesystem;
 
 namespace {
 
-// The share of files whose text must match; raised as the reader learns
-// lists and notes.
-constexpr double kMinPassRate = 0.75;
+// The share of files whose text must match.
+constexpr double kMinPassRate = 0.94;
+
+// Stands in our text for a list label or a note number of the peer's.
+constexpr char kSlot = '\x01';
+// The longest label a slot takes ("SECTION 12. ", "(iv) ", "1.1.1.1 ").
+constexpr size_t kMaxSlot = 24;
+
+void ComparableText(const TQMVLogParas& AParas, std::string& AOut) {
+  for (int i = 0; i < AParas.Count(); ++i) {
+    if (!AParas.IsPara(i)) {
+      const TQMVTable* t = static_cast<const TQMVTable*>(AParas.GetItems(i));
+      for (int r = 0; r < t->Count(); ++r)
+        for (int c = 0; c < t->GetRows(r)->Count(); ++c) {
+          AOut += '\n';
+          ComparableText(t->GetRows(r)->Cells(c)->Paras(), AOut);
+        }
+      continue;
+    }
+    const TQMVLogPara* p = AParas.GetParas(i);
+    if (p->PAPX() && p->PAPX()->GetNumbering()) AOut += kSlot;
+    for (int k = 0; k < p->Count(); ++k) {
+      const TQMVCharRun* r = p->GetItems(k);
+      switch (r->Type_()) {
+        case acrtText: case acrtHyperlink: AOut += ToUtf8(r->RawText()); break;
+        case acrtTab: AOut += '\t'; break;
+        case acrtBreak: AOut += '\n'; break;
+        case acrtFootnote: AOut += kSlot; break;
+        default: break;
+      }
+    }
+    if (!(p->Frame() && p->Frame()->DropCap)) AOut += '\n';
+  }
+}
+
+// The blanks beside slots go: a slot takes the peer's blanks with its label.
+std::string WithoutBlanksAtSlots(const std::string& AText) {
+  std::string out;
+  for (size_t i = 0; i < AText.size(); ++i) {
+    if (AText[i] == ' ' && ((i + 1 < AText.size() && AText[i + 1] == kSlot) || (i > 0 && AText[i - 1] == kSlot)))
+      continue;
+    out += AText[i];
+  }
+  return out;
+}
+
+// Whether AOurs (with slots) equals ATheirs, each slot taking up to
+// kMaxSlot characters: the fewest that let the text after it match.
+bool MatchWithSlots(const std::string& AOurs, const std::string& ATheirs) {
+  size_t at = 0, pos = 0;
+  bool slot = false;
+  while (true) {
+    const size_t next = AOurs.find(kSlot, pos);
+    const std::string lit = AOurs.substr(pos, next == std::string::npos ? std::string::npos : next - pos);
+    const bool last = next == std::string::npos;
+    size_t k = 0;
+    const size_t maxK = slot ? kMaxSlot : 0;
+    for (; k <= maxK; ++k) {
+      if (at + k > ATheirs.size()) return false;
+      if (ATheirs.compare(at + k, lit.size(), lit) != 0) continue;
+      if (last && at + k + lit.size() != ATheirs.size()) continue;
+      break;
+    }
+    if (k > maxK) return false;
+    at += k + lit.size();
+    if (last) return true;
+    pos = next + 1;
+    slot = true;
+  }
+}
 
 std::vector<std::string> CorpusFiles(const std::string& AKind) {
   std::vector<std::string> files;
@@ -43,7 +118,7 @@ std::vector<std::string> CorpusFiles(const std::string& AKind) {
 TEST(DocxCorpus, LoadsAndMatchesLibreOfficeText) {
   WL_REQUIRE_CORPUS();
   QMVInstallLinuxPlatform();
-  int compared = 0, equal = 0;
+  int compared = 0, equal = 0, plainEqual = 0;
   std::string report;
   bool peer = false;
   std::string why;
@@ -65,29 +140,36 @@ TEST(DocxCorpus, LoadsAndMatchesLibreOfficeText) {
       const auto it = peerTexts.find(f);
       if (it == peerTexts.end()) continue;  // the peer could not read it either
       ++compared;
-      const std::string ours = wltest::NormalizeWhitespace(ToUtf8(doc.FileText()));
       const std::string theirs = wltest::NormalizeWhitespace(it->second);
-      if (ours == theirs) {
+      if (wltest::NormalizeWhitespace(ToUtf8(doc.FileText())) == theirs) ++plainEqual;
+      std::string text;
+      ComparableText(doc.Paras(), text);
+      const std::string ours = WithoutBlanksAtSlots(wltest::NormalizeWhitespace(text));
+      if (MatchWithSlots(ours, theirs)) {
         ++equal;
         continue;
       }
       size_t at = 0;
       while (at < ours.size() && at < theirs.size() && ours[at] == theirs[at]) ++at;
       const size_t from = at > 20 ? at - 20 : 0;
-      report += fs::path(f).filename().string() + ": ours \"" + ours.substr(from, 50) + "\" peer \"" +
+      std::string shown = ours.substr(from, 50);
+      std::replace(shown.begin(), shown.end(), kSlot, '@');
+      report += fs::path(f).filename().string() + ": ours \"" + shown + "\" peer \"" +
                 theirs.substr(from, 50) + "\"\n";
     }
   }
   QMVUninstallLinuxPlatform();
   if (!peer) GTEST_SKIP() << "LibreOffice peer comparison skipped: " << why;
   const double rate = compared ? double(equal) / compared : 0;
-  std::printf("DOCX text equal to LibreOffice's: %d of %d (%.1f%%)\n%s", equal, compared, rate * 100, report.c_str());
+  std::printf("DOCX text equal to LibreOffice's: %d of %d (%.1f%%; plain file text %d)\n%s", equal, compared,
+              rate * 100, plainEqual, report.c_str());
   EXPECT_GE(rate, kMinPassRate) << report;
 }
 
 // Load, save, load gives the same model for every corpus file, and
-// LibreOffice reads what we wrote: its text of our package is our text (or
-// its text of the original, where it adds list labels of its own).
+// LibreOffice reads what we wrote: its text of our package is our text, its
+// list labels and note numbers allowed for as above (or its text of the
+// original).
 TEST(DocxCorpus, RoundTripKeepsTheModelAndOpensInLibreOffice) {
   WL_REQUIRE_CORPUS();
   QMVInstallLinuxPlatform();
@@ -110,7 +192,9 @@ TEST(DocxCorpus, RoundTripKeepsTheModelAndOpensInLibreOffice) {
       const std::string out = outDir + "/" + kind + "_" + fs::path(f).filename().string();
       WriteFileBytes(out, s.Bytes());
       written.push_back(out);
-      ourText[out] = wltest::NormalizeWhitespace(ToUtf8(a.FileText()));
+      std::string text;
+      ComparableText(a.Paras(), text);
+      ourText[out] = WithoutBlanksAtSlots(wltest::NormalizeWhitespace(text));
       if (peer.count(f)) originalPeer[out] = wltest::NormalizeWhitespace(peer.at(f));
     }
   }
@@ -127,7 +211,7 @@ TEST(DocxCorpus, RoundTripKeepsTheModelAndOpensInLibreOffice) {
       continue;
     }
     const std::string t = wltest::NormalizeWhitespace(it->second);
-    if (t == ourText[out] || (originalPeer.count(out) && t == originalPeer[out])) ++same;
+    if (MatchWithSlots(ourText[out], t) || (originalPeer.count(out) && t == originalPeer[out])) ++same;
     else report += fs::path(out).filename().string() + "\n";
   }
   std::printf("LibreOffice's text of our packages as expected: %d of %zu\n%s", same, written.size(), report.c_str());

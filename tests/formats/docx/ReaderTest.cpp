@@ -241,3 +241,35 @@ TEST(DocxReader, StylesAndNumbering) {
   EXPECT_EQ(p1->PAPX()->GetNumbering(), l.doc.Numberings()->Find(7, 1));
   EXPECT_EQ(l.doc.Paras().GetParas(2)->PAPX()->GetNumbering(), nullptr);
 }
+
+// The model reads lists from the paragraph alone, so a list that a
+// paragraph style names reaches its paragraphs: the style's w:numPr gives
+// the list, the level that links back to the style (w:pStyle) its level,
+// the paragraph's own w:ilvl or w:numId 0 win over the style.
+TEST(DocxReader, ListsOfParagraphStyles) {
+  const std::string W = "xmlns:w=\"" + docxtest::kW + "\"";
+  const std::string styles =
+      "<w:styles " + W + "><w:style w:type=\"paragraph\" w:styleId=\"LN\"><w:name w:val=\"List Number\"/>"
+      "<w:pPr><w:numPr><w:numId w:val=\"3\"/></w:numPr></w:pPr></w:style>"
+      "<w:style w:type=\"paragraph\" w:styleId=\"LN2\"><w:name w:val=\"List Number 2\"/><w:basedOn w:val=\"LN\"/>"
+      "</w:style><w:style w:type=\"paragraph\" w:styleId=\"Plain\"><w:name w:val=\"Plain\"/></w:style></w:styles>";
+  const std::string numbering =
+      "<w:numbering " + W + "><w:abstractNum w:abstractNumId=\"4\"><w:lvl w:ilvl=\"0\"><w:numFmt "
+      "w:val=\"decimal\"/><w:lvlText w:val=\"%1.\"/></w:lvl><w:lvl w:ilvl=\"1\"><w:pStyle w:val=\"LN2\"/>"
+      "<w:numFmt w:val=\"lowerLetter\"/><w:lvlText w:val=\"%2)\"/></w:lvl></w:abstractNum>"
+      "<w:num w:numId=\"3\"><w:abstractNumId w:val=\"4\"/></w:num></w:numbering>";
+  docxtest::TPackage pkg;
+  pkg.Document = docxtest::Document(
+      P("<w:pStyle w:val=\"LN\"/>", R("style list")) + P("<w:pStyle w:val=\"LN2\"/>", R("level of the style")) +
+      P("<w:pStyle w:val=\"LN2\"/><w:numPr><w:ilvl w:val=\"0\"/></w:numPr>", R("own level")) +
+      P("<w:pStyle w:val=\"LN\"/><w:numPr><w:ilvl w:val=\"0\"/><w:numId w:val=\"0\"/></w:numPr>", R("removed")) +
+      P("<w:pStyle w:val=\"Plain\"/>", R("none")));
+  pkg.Parts["word/styles.xml"] = {"styles", styles};
+  pkg.Parts["word/numbering.xml"] = {"numbering", numbering};
+  Loaded l(docxtest::Build(pkg));
+  const TQMVNumberings& n = *l.doc.Numberings();
+  const TQMVNumberingRef* expected[] = {n.Find(4, 0), n.Find(4, 1), n.Find(4, 0), nullptr, nullptr};
+  ASSERT_NE(expected[0], nullptr);
+  ASSERT_NE(expected[1], nullptr);
+  for (int i = 0; i < 5; ++i) EXPECT_EQ(l.doc.Paras().GetParas(i)->PAPX()->GetNumbering(), expected[i]) << i;
+}
