@@ -3,6 +3,9 @@
 #include <charconv>
 #include <string>
 
+#include "document/QMVCharRun.h"
+#include "document/QMVCharRuns.h"
+#include "document/QMVFootnotes.h"
 #include "document/QMVLogEditor.h"
 #include "document/QMVLogPara.h"
 #include "document/QMVLogParas.h"
@@ -182,6 +185,8 @@ void TQMVReadDOCX::LoadFromStream(TStream& AStream) {
     SetPrefixFrom(st);
     DoStyles(*FDoc->Styles(), st);
   }
+  DoNotes(false);
+  DoNotes(true);
   const TBndDOMNode* docEl = nullptr;
   for (int i = 0; i < body->Root()->Count(); ++i)
     if (DocxLocalName(body->Root()->Items(i)->QName()) == u"document") docEl = body->Root()->Items(i);
@@ -199,7 +204,11 @@ void TQMVReadDOCX::LoadFromStream(TStream& AStream) {
   }
   DoAppAndCore();
   AfterRead();
-  if (!FDoc->SEP()->GetBiDi()) Cleanup(FDoc->Paras(), 0);
+  if (!FDoc->SEP()->GetBiDi()) {
+    Cleanup(FDoc->Paras(), 0);
+    for (TQMVLogDocEditor* notes : {FDoc->Footnotes(), FDoc->Endnotes()})
+      if (notes) Cleanup(notes->Paras(), 0);
+  }
   FDoc->Paras().Validate();
   FDoc->Revision().SetTrackChanges(FManager->TrackRevisions());
 }
@@ -339,6 +348,61 @@ void TQMVReadDOCX::DoHeaderFooter(bool AIsHeader, const UString& ARId, const USt
     FManager->ClearCurrOPCItem();
     FCurrDoc = FDoc;
   }
+  FPrefix = savedPrefix;
+}
+
+void TQMVReadDOCX::DoNotes(bool AEndnotes) {
+  TQMVLogDocEditor* area = AEndnotes ? FDoc->Endnotes() : FDoc->Footnotes();
+  TQMVFootnotesList* list = AEndnotes ? FDoc->EndnotesList() : FDoc->FootnotesList();
+  if (!area || !list) return;
+  std::unique_ptr<TStream> s = AEndnotes ? FManager->ReadEndnotes() : FManager->ReadFootnotes();
+  if (!s) return;
+  std::unique_ptr<TBndSimpleDOM> dom = ParsePart(s.get());
+  s.reset();
+  const TBndDOMNode* root = nullptr;
+  for (int i = 0; i < dom->Root()->Count(); ++i) root = dom->Root()->Items(i);
+  if (!root) return;
+  const UString savedPrefix = FPrefix;
+  SetPrefixFrom(root);
+  const UStringView kind = AEndnotes ? u"endnote" : u"footnote";
+  bool cleared = false;
+  for (int i = 0; i < root->Count(); ++i) {
+    Node* note = root->Items(i);
+    // Separators and continuation notices are page furniture, not notes.
+    const UString type = WAttr(note, u"type");
+    if (!IsW(note, kind) || WInt(note, u"id", 0) <= 0 || !(type.empty() || type == u"normal")) continue;
+    if (!cleared) {
+      area->Paras().Clear();
+      cleared = true;
+    }
+    TQMVFootnoteItem* item = list->Add();
+    item->SetFileId(WInt(note, u"id", 0));
+    TQMVLogParas& paras = area->Paras();
+    const int first = paras.Count();
+    FCurrDoc = area;
+    std::vector<bool> fields;
+    fields.swap(FFieldStack);
+    const bool inCode = FInFieldCode;
+    FInFieldCode = false;
+    DoParas(paras, note, 0);
+    FFieldStack.swap(fields);
+    FInFieldCode = inCode;
+    FCurrDoc = FDoc;
+    if (paras.Count() == first) paras._Add()->Runs().Add();
+    // The note starts at its mark; a note written without one gets it at its start.
+    TQMVLogPara* markPara = nullptr;
+    for (int k = first; k < paras.Count() && !markPara; ++k)
+      if (paras.IsPara(k) && paras.GetParas(k)->Runs().FindFootnoteEndnote(AEndnotes)) markPara = paras.GetParas(k);
+    if (!markPara) {
+      markPara = paras.IsPara(first) ? paras.GetParas(first) : paras._Insert(first, nullptr, u"");
+      TQMVCharRunFootnote* mark = AEndnotes ? markPara->Runs().InsertEndnote(0) : markPara->Runs().InsertFootnote(0);
+      mark->SetFootnote(item);
+    }
+    item->SetFNotePara(markPara);
+    item->CalcLimits();
+  }
+  list->Reindex();
+  if (cleared) area->Paras().Validate();
   FPrefix = savedPrefix;
 }
 

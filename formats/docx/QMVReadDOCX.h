@@ -80,6 +80,9 @@ class TQMVReadDOCX {
   void DoAppAndCore();
   void DoSEP(Node* ASectPr, TQMVSEP& ASEP);
   void DoHeaderFooter(bool AIsHeader, const UString& ARId, const UString& AKind);
+  // The notes of the footnotes or endnotes part, read before the body so
+  // that its references find them by their file id.
+  void DoNotes(bool AEndnotes);
   void AfterRead();
   void Cleanup(TQMVLogParas& AParas, int ALevel);
 

@@ -5,6 +5,7 @@
 
 #include "document/QMVCharRun.h"
 #include "document/QMVCharRuns.h"
+#include "document/QMVFootnotes.h"
 #include "document/QMVLogEditor.h"
 #include "document/QMVLogPara.h"
 #include "document/QMVLogParas.h"
@@ -60,6 +61,8 @@ const TBndDOMNode* AlternateBranch(const TBndDOMNode* AAlt) {
   }
   return choice;
 }
+
+bool OnText(const UString& v) { return v.empty() || v == u"1" || v == u"true" || v == u"on"; }
 
 bool IsAlternate(const TBndDOMNode* N) { return N->QName() == u"mc:AlternateContent"; }
 
@@ -133,6 +136,30 @@ void TQMVReadDOCX::DoPara(Node* AP, TQMVLogParas& AParas, TQMVLogPara& APara) {
     DoPAPX(pPr, papx);
     // The model reads lists from the paragraph alone, so the style's list is set here.
     papx.SetNumbering(ParaNumbering(pPr, papx.GetStyle()));
+    if (Node* f = WChild(pPr, u"framePr")) {
+      // Kept as the file gives it (twips, the schema's value order); absent values stay unset.
+      TQMVParaFrame& frame = *APara.AddFrame();
+      auto num = [&](UStringView name, int32_t& v) { v = WInt(f, name, v); };
+      auto pick = [&](UStringView name, int32_t& v, std::initializer_list<const char16_t*> names, int first) {
+        const int k = IndexOf(WAttr(f, name), names);
+        if (k >= 0) v = k + first;
+      };
+      pick(u"dropCap", frame.DropCap, {u"none", u"drop", u"margin"}, 0);
+      num(u"lines", frame.Lines);
+      num(u"w", frame.W);
+      num(u"h", frame.H);
+      num(u"vSpace", frame.VSpace);
+      num(u"hSpace", frame.HSpace);
+      pick(u"wrap", frame.Wrap, {u"auto", u"notBeside", u"around", u"tight", u"through", u"none"}, 0);
+      pick(u"hAnchor", frame.HAnchor, {u"text", u"margin", u"page"}, 0);
+      pick(u"vAnchor", frame.VAnchor, {u"text", u"margin", u"page"}, 0);
+      num(u"x", frame.X);
+      pick(u"xAlign", frame.XAlign, {u"left", u"center", u"right", u"inside", u"outside"}, 1);
+      num(u"y", frame.Y);
+      pick(u"yAlign", frame.YAlign, {u"inline", u"top", u"center", u"bottom", u"inside", u"outside"}, 1);
+      pick(u"hRule", frame.HRule, {u"auto", u"exact", u"atLeast"}, 0);
+      if (HasWAttr(f, u"anchorLock")) frame.AnchorLock = OnText(WAttr(f, u"anchorLock")) ? 1 : 0;
+    }
     if (Node* sect = WChild(pPr, u"sectPr")) {
       auto sep = std::make_unique<TQMVSEP>(FDoc->SEP(), FDoc->DOP());
       DoSEP(sect, *sep);
@@ -278,10 +305,25 @@ void TQMVReadDOCX::DoCharRun(Node* AR, TQMVLogPara& APara) {
       FInFieldCode = false;
       for (bool code : FFieldStack) FInFieldCode = FInFieldCode || code;
       made = true;  // the field's marks stand for the run
+    } else if (l == u"footnoteReference" || l == u"endnoteReference" || l == u"footnoteRef" ||
+               l == u"endnoteRef") {
+      if (FInFieldCode) continue;
+      const bool endnote = l[0] == u'e';
+      const bool ref = l.size() > 11;  // the reference in the text, not the mark in the note
+      TQMVFootnotesList* list = endnote ? FDoc->EndnotesList() : FDoc->FootnotesList();
+      TQMVFootnoteItem* item = !list ? nullptr : ref ? list->FindByFileId(WInt(n, u"id", 0)) : list->LastAdded();
+      // A reference without its note, or a mark outside a note, stands for nothing.
+      if (!item || (ref && FCurrDoc != FDoc) || (!ref && FCurrDoc != (endnote ? FDoc->Endnotes() : FDoc->Footnotes())))
+        continue;
+      TQMVCharRunFootnote* run = endnote ? (ref ? runs.AddEndnoteRef() : runs.AddEndnote())
+                                         : (ref ? runs.AddFootnoteRef() : runs.AddFootnote());
+      run->SetFootnote(item);
+      if (ref) item->SetCharRun(run);
+      ApplyRPr(AR, *run);
+      made = true;
     } else if (l == u"rPr" || l == u"instrText" || l == u"delInstrText" || l == u"lastRenderedPageBreak" ||
-               l == u"footnoteRef" || l == u"endnoteRef" || l == u"separator" || l == u"continuationSeparator" ||
-               l == u"annotationRef" || l == u"commentReference" || l == u"footnoteReference" ||
-               l == u"endnoteReference" || l == u"drawing" || l == u"pict" || l == u"object" ||
+               l == u"separator" || l == u"continuationSeparator" ||
+               l == u"annotationRef" || l == u"commentReference" || l == u"drawing" || l == u"pict" || l == u"object" ||
                l == u"dayShort" || l == u"monthShort" || l == u"yearShort" || l == u"dayLong" ||
                l == u"monthLong" || l == u"yearLong" || l == u"pgNum" || l == u"ruby" || l == u"contentPart") {
       // Notes, pictures and field codes are read by their own converters.

@@ -5,6 +5,7 @@
 #include <set>
 
 #include "document/QMVCharRun.h"
+#include "document/QMVFootnotes.h"
 #include "document/QMVLogEditor.h"
 #include "document/QMVLogPara.h"
 #include "document/QMVLogParas.h"
@@ -174,15 +175,51 @@ void TQMVWriteDOCX::SectPr(std::string& AOut, const TQMVSEP& S, bool ABody) {
   AOut += "</w:sectPr>";
 }
 
-void TQMVWriteDOCX::PPr(std::string& AOut, const TQMVPAPX* P, const TQMVSEP* ASEP, const TQMVCHPX* AMark) {
+void TQMVWriteDOCX::PPr(std::string& AOut, const TQMVPAPX* P, const TQMVSEP* ASEP, const TQMVCHPX* AMark,
+                        const TQMVParaFrame* AFrame, bool AIsPara) {
   std::string s;
+  auto frame = [&] {
+    if (!AFrame) return;
+    s += "<w:framePr";
+    const TQMVParaFrame& f = *AFrame;
+    auto num = [&](const char* name, int32_t v) {
+      if (v != TQMVParaFrame::NotGiven) s += std::string(" w:") + name + "=\"" + std::to_string(v) + "\"";
+    };
+    auto pick = [&](const char* name, int32_t v, std::initializer_list<const char*> names) {
+      if (v > 0 && v < static_cast<int32_t>(names.size())) s += std::string(" w:") + name + "=\"" + names.begin()[v] + "\"";
+    };
+    pick("dropCap", f.DropCap, {"none", "drop", "margin"});
+    num("lines", f.Lines);
+    num("w", f.W);
+    num("h", f.H);
+    num("vSpace", f.VSpace);
+    num("hSpace", f.HSpace);
+    pick("wrap", f.Wrap, {"auto", "notBeside", "around", "tight", "through", "none"});
+    pick("hAnchor", f.HAnchor, {"text", "margin", "page"});
+    pick("vAnchor", f.VAnchor, {"text", "margin", "page"});
+    num("x", f.X);
+    pick("xAlign", f.XAlign, {"", "left", "center", "right", "inside", "outside"});
+    num("y", f.Y);
+    pick("yAlign", f.YAlign, {"", "inline", "top", "center", "bottom", "inside", "outside"});
+    pick("hRule", f.HRule, {"auto", "exact", "atLeast"});
+    if (f.AnchorLock) s += " w:anchorLock=\"1\"";
+    s += "/>";
+  };
+  if (!P) frame();
   if (P) {
     auto has = [&](TQMVPapId id) { return P->Has(id); };
     if (has(qmpiStyle) && P->GetStyle()) s += Val("pStyle", Esc(P->GetStyle()->GetId()));
     if (has(qmpiKeepNext) && P->GetKeepNext()) s += "<w:keepNext/>";
-    if (const auto* n = dynamic_cast<const TQMVNumbering*>(P->GetNumbering()))
+    frame();
+    if (const auto* n = dynamic_cast<const TQMVNumbering*>(P->GetNumbering())) {
       s += "<w:numPr>" + Val("ilvl", std::to_string(n->GetLevel())) +
            Val("numId", std::to_string(n->GetNumListId() + 1)) + "</w:numPr>";
+    } else if (AIsPara) {
+      bool styleList = false;
+      for (const TQMVStyle* st = P->GetStyle(); st && !styleList; st = st->GetBasedOn())
+        styleList = st->GetPAPX() && st->GetPAPX()->GetNumbering();
+      if (styleList) s += "<w:numPr>" + Val("ilvl", "0") + Val("numId", "0") + "</w:numPr>";
+    }
     if (P->GetBorderLeft() || P->GetBorderTop() || P->GetBorderRight() || P->GetBorderBottom()) {
       s += "<w:pBdr>";
       Border(s, "top", P->GetBorderTop());
@@ -242,7 +279,7 @@ void TQMVWriteDOCX::PPr(std::string& AOut, const TQMVPAPX* P, const TQMVSEP* ASE
 
 void TQMVWriteDOCX::Para(std::string& AOut, const TQMVLogPara& APara) {
   AOut += "<w:p>";
-  PPr(AOut, APara.PAPX(), APara.SEP(), APara.PAPX() ? APara.PAPX()->GetCHPX() : nullptr);
+  PPr(AOut, APara.PAPX(), APara.SEP(), APara.PAPX() ? APara.PAPX()->GetCHPX() : nullptr, APara.Frame(), true);
   bool allEmpty = true;
   for (int i = 0; i < APara.Count() && allEmpty; ++i)
     allEmpty = APara.GetItems(i)->Type_() == acrtText && APara.GetItems(i)->Text().empty();
@@ -256,7 +293,8 @@ void TQMVWriteDOCX::Para(std::string& AOut, const TQMVLogPara& APara) {
       case acrtText:
       case acrtHyperlink:
       case acrtSimpleField: {
-        const UString t = run->Text();
+        // The stored letters: capitals and small capitals are properties of the run.
+        const UString t = run->Type_() == acrtSimpleField ? run->Text() : run->RawText();
         // An empty run matters only as the last one with properties (an empty paragraph's size).
         // Empty runs carry nothing, but a paragraph of empty runs keeps its
         // last one, so that a header of it stays a header.
@@ -279,6 +317,16 @@ void TQMVWriteDOCX::Para(std::string& AOut, const TQMVLogPara& APara) {
         break;
       }
       case acrtTab: r += "<w:tab/>"; break;
+      case acrtFootnote:
+      case acrtFootnoteRef: {
+        const auto* note = static_cast<const TQMVCharRunFootnote*>(run);
+        const auto* item = dynamic_cast<const TQMVFootnoteItem*>(note->Footnote());
+        if (!item) continue;  // a mark without its note
+        const char* what = note->GetIsEndnote() ? "endnote" : "footnote";
+        if (note->IsRef()) r += std::string("<w:") + what + "Reference w:id=\"" + std::to_string(item->Index() + 1) + "\"/>";
+        else r += std::string("<w:") + what + "Ref/>";
+        break;
+      }
       case acrtBreak: {
         const auto* b = static_cast<const TQMVCharRunBreak*>(run);
         r += b->BreakType() == acrbtPageBreak ? "<w:br w:type=\"page\"/>"
@@ -469,6 +517,52 @@ void TQMVWriteDOCX::HeadersFooters() {
   }
 }
 
+namespace {
+// The index in the notes list of the item that holds APara (itself or a table it lies in).
+int RootItemIndex(const TQMVLogParas& AList, const TQMVLogPara* APara) {
+  const TQMVLogParaItem* item = APara;
+  while (item && item->Paras() && item->Paras() != &AList) {
+    const TQMVTableCell* c = item->Paras()->Cell();
+    item = c ? c->Table() : nullptr;
+  }
+  return item && item->Paras() == &AList ? item->Index() : -1;
+}
+}  // namespace
+
+void TQMVWriteDOCX::Notes(bool AEndnotes) {
+  const TQMVLogDocEditor* area = AEndnotes ? FDoc->Endnotes() : FDoc->Footnotes();
+  const TQMVFootnotesList* list = AEndnotes ? FDoc->EndnotesList() : FDoc->FootnotesList();
+  if (!area || !list || list->Count() == 0 || area->Paras().Count() == 0) return;
+  const std::string tag = AEndnotes ? "w:endnote" : "w:footnote";
+  std::string x = std::string(kDecl) + "<" + tag + "s" + kNS + ">";
+  const char* const kSep[] = {"separator", "continuationSeparator"};
+  for (int i = 0; i < 2; ++i)
+    x += "<" + tag + " w:type=\"" + kSep[i] + "\" w:id=\"" + std::to_string(i - 1) +
+         "\"><w:p><w:pPr><w:spacing w:after=\"0\" w:line=\"240\" w:lineRule=\"auto\"/></w:pPr><w:r><w:" + kSep[i] +
+         "/></w:r></w:p></" + tag + ">";
+  const TQMVLogParas& paras = area->Paras();
+  for (int i = 0; i < list->Count(); ++i) {
+    const TQMVFootnoteItem* item = list->Items(i);
+    x += "<" + tag + " w:id=\"" + std::to_string(i + 1) + "\">";
+    const int from = item->StartPara() ? RootItemIndex(paras, item->StartPara()) : -1;
+    const int to = item->EndPara() ? RootItemIndex(paras, item->EndPara()) : -1;
+    bool endsInPara = false;
+    for (int k = std::max(from, 0); from >= 0 && k <= to; ++k) {
+      if (paras.IsPara(k)) Para(x, *paras.GetParas(k));
+      else Table(x, *static_cast<const TQMVTable*>(paras.GetItems(k)), 0);
+      endsInPara = paras.IsPara(k);
+    }
+    if (!endsInPara) x += "<w:p/>";  // a note ends with a paragraph
+    x += "</" + tag + ">";
+  }
+  x += "</" + tag + "s>";
+  TOPC_DOCX& opc = FManager->OPC();
+  TOPCItem* item = AEndnotes ? opc.CreateEndnotes() : opc.CreateFootnotes();
+  TMemoryStream s(x);
+  opc.ItemWrite(item, s);
+  opc.ItemClose(item);
+}
+
 void TQMVWriteDOCX::SaveToStream(TStream& AStream) {
   FManager->SetDocumentProperties(FDoc->DocumentProps());
   FManager->SetTrackRevisions(FDoc->Revision().TrackChanges());
@@ -483,6 +577,8 @@ void TQMVWriteDOCX::SaveToStream(TStream& AStream) {
     opc.ItemClose(item);
   }
   HeadersFooters();
+  Notes(false);
+  Notes(true);
   std::string body = std::string(kDecl) + "<w:document" + kNS + "><w:body>";
   Paras(body, FDoc->Paras(), 0);
   SectPr(body, *FDoc->SEP(), true);

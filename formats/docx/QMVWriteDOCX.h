@@ -24,6 +24,7 @@ class TQMVCHPX;
 class TQMVPAPX;
 class TQMVSEP;
 class TQMVDocPropBorder;
+struct TQMVParaFrame;
 
 class TQMVWriteDOCX {
  public:
@@ -41,11 +42,16 @@ class TQMVWriteDOCX {
   void Para(std::string& AOut, const TQMVLogPara& APara);
   void Table(std::string& AOut, const TQMVTable& ATable, int ALevel);
   void RPr(std::string& AOut, const TQMVCHPX* ACHPX);
-  void PPr(std::string& AOut, const TQMVPAPX* APAPX, const TQMVSEP* ASEP, const TQMVCHPX* AMark);
+  // AIsPara: the properties of a paragraph, which cancels a list of its style it is not in.
+  void PPr(std::string& AOut, const TQMVPAPX* APAPX, const TQMVSEP* ASEP, const TQMVCHPX* AMark,
+           const TQMVParaFrame* AFrame = nullptr, bool AIsPara = false);
   void SectPr(std::string& AOut, const TQMVSEP& ASEP, bool ABody);
   void Border(std::string& AOut, const char* AName, const TQMVDocPropBorder* ABorder);
   // A header or footer part for every existing kind; its id goes to the editor.
   void HeadersFooters();
+  // The footnotes or endnotes part, with its two separators, when the
+  // document has such notes.
+  void Notes(bool AEndnotes);
 
   std::unique_ptr<TDocxManager> FManager;
   TQMVLogDocEditor* FDoc;

@@ -8,6 +8,8 @@
 // that takes the peer's label, at most a few characters), line breaks as
 // line ends, the stored letters of capitalised runs, and a drop cap joined
 // to the paragraph it stands in. The plain file-text match is reported too.
+// Known remaining difference: LibreOffice drops the line breaks inside a
+// plain-text content control (POI's Bug55142.docx), which we keep.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -33,7 +35,7 @@ namespace fs = std::filesystem;
 namespace {
 
 // The share of files whose text must match.
-constexpr double kMinPassRate = 0.94;
+constexpr double kMinPassRate = 0.95;
 
 // Stands in our text for a list label or a note number of the peer's.
 constexpr char kSlot = '\x01';
@@ -59,7 +61,7 @@ void ComparableText(const TQMVLogParas& AParas, std::string& AOut) {
         case acrtText: case acrtHyperlink: AOut += ToUtf8(r->RawText()); break;
         case acrtTab: AOut += '\t'; break;
         case acrtBreak: AOut += '\n'; break;
-        case acrtFootnote: AOut += kSlot; break;
+        case acrtFootnoteRef: AOut += kSlot; break;
         default: break;
       }
     }

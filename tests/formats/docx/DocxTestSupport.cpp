@@ -4,6 +4,7 @@
 #include <cstdio>
 
 #include "document/QMVCharRun.h"
+#include "document/QMVFootnotes.h"
 #include "document/QMVLogPara.h"
 #include "document/QMVLogParas.h"
 #include "document/QMVTable.h"
@@ -109,10 +110,18 @@ std::string DumpParas(const TQMVLogParas& AParas, int AIndent, bool ASkipEmpty) 
         const TQMVCharRun* run = p->GetItems(r);
         if (ASkipEmpty && run->Type_() == acrtText && run->Text().empty()) continue;
         std::string kind = run->Type_() == acrtTab ? "tab" : run->Type_() == acrtBreak ? "break" : "";
+        if (run->Type_() == acrtFootnote || run->Type_() == acrtFootnoteRef) {
+          const auto* note = static_cast<const TQMVCharRunFootnote*>(run);
+          kind = std::string(note->GetIsEndnote() ? "endnote" : "footnote") + (note->IsRef() ? " ref " : " mark ") +
+                 ToUtf8(note->Text());
+        }
         out += pad + "  " + (kind.empty() ? "\"" + ToUtf8(run->Text()) + "\"" : kind) + Chpx(run->CHPX()) +
                (run->Revision() ? " rev" : "") + "\n";
       }
       if (p->SEP()) out += pad + "  " + Sep(*p->SEP());
+      if (const TQMVParaFrame* f = p->Frame())
+        out += pad + "  frame dropcap=" + std::to_string(f->DropCap) + " lines=" + std::to_string(f->Lines) +
+               " wrap=" + std::to_string(f->Wrap) + " hanchor=" + std::to_string(f->HAnchor) + "\n";
     } else {
       const TQMVTable* t = static_cast<const TQMVTable*>(AParas.GetItems(i));
       const TQMVTAPX& tp = t->TAPX();
@@ -146,6 +155,10 @@ std::string Dump(const TQMVLogDocEditor& ADoc, bool ASkipEmpty) {
   };
   hf("header", ADoc.Headers());
   hf("footer", ADoc.Footers());
+  if (ADoc.Footnotes() && ADoc.FootnotesList() && ADoc.FootnotesList()->Count() > 0)
+    out += "footnotes\n" + DumpParas(ADoc.Footnotes()->Paras(), 1, ASkipEmpty);
+  if (ADoc.Endnotes() && ADoc.EndnotesList() && ADoc.EndnotesList()->Count() > 0)
+    out += "endnotes\n" + DumpParas(ADoc.Endnotes()->Paras(), 1, ASkipEmpty);
   return out;
 }
 

@@ -14,6 +14,8 @@
 #include "document/QMVCharRun.h"
 #include "foundation/QMVPlatformLinux.h"
 #include "formats/docx/QMVReadDOCX.h"
+#include "formats/docx/QMVWriteDOCX.h"
+#include "document/QMVFootnotes.h"
 #include "tests/formats/docx/DocxTestSupport.h"
 
 using namespace qmv;
@@ -272,4 +274,52 @@ TEST(DocxReader, ListsOfParagraphStyles) {
   ASSERT_NE(expected[0], nullptr);
   ASSERT_NE(expected[1], nullptr);
   for (int i = 0; i < 5; ++i) EXPECT_EQ(l.doc.Paras().GetParas(i)->PAPX()->GetNumbering(), expected[i]) << i;
+}
+
+// Notes are read before the body, so that its references find them by
+// their file id: separators are skipped, a note without its mark gets one,
+// a reference to a note that is not there stands for nothing. A drop cap's
+// frame is kept as the file gives it. Both survive a save: each note in the
+// notes part after its two separators.
+TEST(DocxReader, NotesAndFramesBothWays) {
+  const std::string W = "xmlns:w=\"" + docxtest::kW + "\"";
+  auto note = [](const std::string& kind, const std::string& id, const std::string& content) {
+    return "<w:" + kind + " w:id=\"" + id + "\">" + content + "</w:" + kind + ">";
+  };
+  const std::string footnotes =
+      "<w:footnotes " + W + "><w:footnote w:type=\"separator\" w:id=\"-1\"><w:p><w:r><w:separator/></w:r></w:p>"
+      "</w:footnote><w:footnote w:type=\"continuationSeparator\" w:id=\"0\"><w:p><w:r><w:continuationSeparator/>"
+      "</w:r></w:p></w:footnote>" +
+      note("footnote", "5", P("", "<w:r><w:footnoteRef/></w:r>" + R(" first note")) + P("", R("its second line"))) +
+      note("footnote", "7", P("", R("no mark"))) + "</w:footnotes>";
+  const std::string endnotes =
+      "<w:endnotes " + W + ">" + note("endnote", "2", P("", "<w:r><w:endnoteRef/></w:r>" + R(" an endnote"))) +
+      "</w:endnotes>";
+  docxtest::TPackage pkg;
+  pkg.Document = docxtest::Document(
+      P("<w:framePr w:dropCap=\"drop\" w:lines=\"3\" w:wrap=\"around\" w:vAnchor=\"text\" w:hAnchor=\"text\"/>", R("D")) +
+      P("", R("rop") + "<w:r><w:footnoteReference w:id=\"7\"/></w:r>" + R(" and") +
+                "<w:r><w:footnoteReference w:id=\"5\"/></w:r>" + "<w:r><w:endnoteReference w:id=\"2\"/></w:r>" +
+                "<w:r><w:footnoteReference w:id=\"99\"/></w:r>"));
+  pkg.Parts["word/footnotes.xml"] = {"footnotes", footnotes};
+  pkg.Parts["word/endnotes.xml"] = {"endnotes", endnotes};
+  Loaded l(docxtest::Build(pkg));
+  EXPECT_EQ(docxtest::Dump(l.doc),
+            "section 11906x16838 marg 1417,1417,1417,1417 hf 709,709 cols 0 type 0\n"
+            "p\n  \"D\"\n  frame dropcap=1 lines=3 wrap=2 hanchor=0\n"
+            "p\n  \"rop\"\n  footnote ref 2\n  \" and\"\n  footnote ref 1\n  endnote ref 1\n"
+            "footnotes\n"
+            "  p\n    footnote mark 1\n    \" first note\"\n  p\n    \"its second line\"\n"
+            "  p\n    footnote mark 2\n    \"no mark\"\n"
+            "endnotes\n  p\n    endnote mark 1\n    \" an endnote\"\n")
+      << docxtest::Dump(l.doc);
+  ASSERT_EQ(l.doc.FootnotesList()->Count(), 2);
+  EXPECT_EQ(l.doc.FootnotesList()->Items(0)->FileId(), 5);
+  EXPECT_EQ(l.doc.FootnotesList()->Items(0)->EndPara(), l.doc.Footnotes()->Paras().GetParas(1));
+  EXPECT_EQ(l.doc.EndnotesList()->Count(), 1);
+  TMemoryStream saved;
+  TQMVWriteDOCX(&l.doc).SaveToStream(saved);
+  Loaded again(saved.Bytes());
+  EXPECT_EQ(docxtest::Dump(again.doc), docxtest::Dump(l.doc));
+  EXPECT_EQ(again.problems.Count(), 0);
 }
