@@ -12,6 +12,11 @@ function(wordloom_bindgen out)
   file(RELATIVE_PATH _folder ${PROJECT_SOURCE_DIR} ${CMAKE_CURRENT_SOURCE_DIR})
   set(_dir ${PROJECT_BINARY_DIR}/generated/${_folder})
   set(_all)
+  # A table may 'use' another of the same call, so each depends on all of them.
+  set(_deps)
+  foreach(_t IN LISTS BG_TABLES)
+    list(APPEND _deps ${CMAKE_CURRENT_SOURCE_DIR}/${_t})
+  endforeach()
   foreach(_t IN LISTS BG_TABLES)
     get_filename_component(_stem ${_t} NAME_WE)
     set(_h ${_dir}/${_stem}.h)
@@ -19,7 +24,7 @@ function(wordloom_bindgen out)
     add_custom_command(
       OUTPUT ${_h} ${_c}
       COMMAND ${Python3_EXECUTABLE} ${WORDLOOM_BINDGEN} ${CMAKE_CURRENT_SOURCE_DIR}/${_t} ${_dir} ${_folder}
-      DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/${_t} ${WORDLOOM_BINDGEN}
+      DEPENDS ${_deps} ${WORDLOOM_BINDGEN}
       COMMENT "bindgen ${_folder}/${_t}"
       VERBATIM)
     list(APPEND _all ${_h} ${_c})

@@ -1,17 +1,111 @@
 #include "xml/BndBase.h"
 
 #include <cstring>
+#include "xml/BndXmlConvert.h"
 
 namespace qmv {
 
 TBNDBase* TBNDBase::HandleElement(TBNDReader&) { return this; }
 
+// Hands every element to a target object (the children of the chosen branch
+// of mc:AlternateContent go to the object that was current around it).
+class TBndForward : public TBNDBase {
+ public:
+  TBndForward() : TBNDBase(nullptr) {}
+  TBNDBase* HandleElement(TBNDReader& aReader) override { return FTarget->HandleElement(aReader); }
+  void BeforeTag(TBNDReader& aReader) override { FTarget->BeforeTag(aReader); }
+  void AfterTag() override { FTarget->AfterTag(); }
+  TBNDBase* FTarget = nullptr;
+};
+
+// The current object for the children of one mc:AlternateContent.
+class TBndAltContent : public TBNDBase {
+ public:
+  TBndAltContent() : TBNDBase(nullptr) {}
+  void Reset(TBNDBase* aOuter) {
+    FOuter = aOuter;
+    FOwner = aOuter->FOwner;
+    FTaken = false;
+    FForward.FTarget = aOuter;
+  }
+  TBNDBase* HandleElement(TBNDReader& aReader) override {
+    const std::string_view ln = aReader.LocalName();
+    if (aReader.ElementNs() == bnsMc && (ln == "Choice" || ln == "Fallback")) {
+      bool take = !FTaken;
+      if (take && ln == "Choice") {
+        std::string requires_;
+        TBndXMLAttributeList& at = aReader.Attributes();
+        for (int i = 0; i < at.Count(); ++i)
+          if (at.NsId(i) == bnsNone && at.LocalName(i) == "Requires") requires_ = ToUtf8(at.Values(i));
+        take = aReader.Understands(requires_);
+      }
+      if (!take) return aReader.Sink();
+      FTaken = true;
+      return &FForward;
+    }
+    return BndUnknownElement(aReader, this);
+  }
+
+ private:
+  TBNDBase* FOuter = nullptr;
+  bool FTaken = false;
+  TBndForward FForward;
+};
+
+TBNDReader::~TBNDReader() = default;
+
+void TBNDReader::SetUnderstood(std::initializer_list<TBndNs> aNamespaces) {
+  FUnderstood.reset();
+  for (TBndNs ns : aNamespaces) FUnderstood.set(ns);
+}
+
+bool TBNDReader::Understands(std::string_view aRequires) const {
+  size_t i = 0;
+  while (i < aRequires.size()) {
+    while (i < aRequires.size() && aRequires[i] == ' ') ++i;
+    size_t j = i;
+    while (j < aRequires.size() && aRequires[j] != ' ') ++j;
+    if (j > i && !FUnderstood.test(FScope.ResolveElement(aRequires.substr(i, j - i)))) return false;
+    i = j;
+  }
+  return true;
+}
+
 TBNDReader::TBNDReader(TBndPErrors& aErrors, TBNDBase& aRoot, bool aPackage)
-    : FCurrent(&aRoot), FErrors(&aErrors), FPackage(aPackage) {
+    : FCurrent(&aRoot), FErrors(&aErrors), FDoc(aRoot.FOwner), FPackage(aPackage) {
   FErrors->NoDuplicates = true;
 }
 
 void TBNDReader::BeginTag() {
+  if (FNamespaced) {
+    FScope.Push();
+    TBndXMLAttributeList& at = Attributes();
+    const int n = at.Count();
+    for (int i = 0; i < n; ++i) {
+      const std::string_view q = at.QNameBytes(i);
+      if (q.substr(0, 5) != "xmlns" || (q.size() > 5 && q[5] != ':')) continue;
+      FScope.Declare(q.size() > 6 ? q.substr(6) : std::string_view(), ToUtf8(at.Values(i)));
+    }
+    FElementNs = FScope.ResolveElement(FNamespace.View());
+    FAttrNs.resize(static_cast<size_t>(n));
+    for (int i = 0; i < n; ++i) {
+      std::string_view prefix, local;
+      BndSplitQName(at.QNameBytes(i), prefix, local);
+      FAttrNs[static_cast<size_t>(i)] =
+          prefix.empty() && local == "xmlns" ? bnsXmlns : FScope.ResolveAttribute(prefix);
+    }
+    at.SetNsIds(FAttrNs.data());
+    if (FDoc) FDoc->FRow = Row() + 1;  // lines count from 1 for the reader of a report
+    if (FElementNs == bnsMc && LocalName() == "AlternateContent") {
+      if (FAltPool.size() <= FAltOpen.size()) FAltPool.push_back(std::make_unique<TBndAltContent>());
+      TBndAltContent* h = FAltPool[FAltOpen.size()].get();
+      h->Reset(FCurrent);
+      FStack.push_back(FCurrent);
+      FAltOpen.push_back({FStack.size(), h});
+      FCurrent = h;
+      return;
+    }
+  }
   if (!FPackage) FCurrent->BeforeTag(*this);
   FStack.push_back(FCurrent);
   TBNDBase* next = FCurrent->HandleElement(*this);
@@ -23,9 +117,11 @@ void TBNDReader::BeginTag() {
 
 void TBNDReader::EndTag() {
   if (FStack.empty()) return;  // the XML reader balances tags; stay safe anyway
+  if (!FAltOpen.empty() && FAltOpen.back().depth == FStack.size()) FAltOpen.pop_back();
   FCurrent = FStack.back();
   FStack.pop_back();
   FCurrent->AfterTag();
+  if (FNamespaced) FScope.Pop();
 }
 
 TBNDAnyElement* TBNDAnyElements::Add(const UString& aElementName, const UString& aContent) {
@@ -87,5 +183,116 @@ TBndEnumRegistry& BndEnumRegistry() {
 }
 
 bool BndQNameIs(TBndReadXML& aReader, const char* aName) { return std::strcmp(aReader.QNameP(), aName) == 0; }
+
+}  // namespace qmv
+
+namespace qmv {
+
+int TBndVerbatim::CheckAssigned() {
+  FAssigneds.Clear();
+  FAssigneds.Include(xaRead);  // kept content is always written
+  for (auto& c : FChildren) c->CheckAssigned();
+  return 1;
+}
+
+void TBndVerbatim::Start(TBNDReader& aReader) {
+  FName = aReader.QName();
+  if (aReader.HasText()) FText = aReader.Text();
+}
+
+TBNDBase* TBndVerbatim::HandleElement(TBNDReader& aReader) {
+  // Blanks before a child element are layout, not content.
+  if (FChildren.empty() && !FText.empty() &&
+      FText.find_first_not_of(u" \t\r\n") == UString::npos)
+    FText.clear();
+  FChildren.push_back(std::make_unique<TBndVerbatim>(FOwner));
+  FChildren.back()->Start(aReader);
+  return FChildren.back().get();
+}
+
+void TBndVerbatim::AssignAttributes(TBndXMLAttributeList& aAttributes) {
+  for (int i = 0; i < aAttributes.Count(); ++i) FAttributes.emplace_back(aAttributes.Attributes(i), aAttributes.Values(i));
+}
+
+void TBndVerbatim::WriteElement(TBndWriteXML& aWriter) const {
+  for (const auto& [n, v] : FAttributes) aWriter.AddAttribute(n, v);
+  if (FChildren.empty()) {
+    aWriter.Text = FText;
+    aWriter.SimpleTag(FName);
+    return;
+  }
+  aWriter.BeginTag(FName);
+  for (const auto& c : FChildren) c->WriteElement(aWriter);
+  aWriter.Text = FText;
+  aWriter.EndTag();
+}
+
+int BndEnumLookup(const TBndEnumText* aTable, int aCount, UStringView aText) {
+  // Compares the text folded to lower case with the (lower-case ASCII) table entry.
+  auto cmp = [&](const char* t) {
+    size_t i = 0;
+    for (; i < aText.size() && t[i]; ++i) {
+      char16_t c = aText[i];
+      if (c >= u'A' && c <= u'Z') c = static_cast<char16_t>(c + 32);
+      const auto e = static_cast<unsigned char>(t[i]);
+      if (c != e) return c < e ? -1 : 1;
+    }
+    if (i < aText.size()) return 1;
+    return t[i] ? -1 : 0;
+  };
+  int lo = 0, hi = aCount - 1;
+  while (lo <= hi) {
+    const int mid = (lo + hi) / 2;
+    const int c = cmp(aTable[mid].text);
+    if (c == 0) return aTable[mid].value;
+    if (c < 0) hi = mid - 1;
+    else lo = mid + 1;
+  }
+  return -1;
+}
+
+TBNDBase* BndUnknownElement(TBNDReader& aReader, TBNDBase* aObject) {
+  if (aObject->FOwner) aObject->FOwner->Errors().Error(xemUnknownElement, aReader.QName(), aObject->FOwner->FRow);
+  return aReader.Sink();
+}
+
+void BndUnknownValue(TBNDDocBase* aOwner, const UString& aName, const UString& aText) {
+  if (aOwner) aOwner->Errors().Error(xemUnknownValue, aName + u"=" + aText, aOwner->FRow);
+}
+
+int32_t BndStrToInt(UStringView aText) { return XmlStrToIntDef(aText, 0); }
+
+int32_t BndStrHexToInt(UStringView aText) {
+  if (aText.empty() || aText.size() > 8) return 0;
+  uint32_t v = 0;
+  for (char16_t c : aText) {
+    uint32_t d;
+    if (c >= u'0' && c <= u'9') d = c - u'0';
+    else if (c >= u'a' && c <= u'f') d = c - u'a' + 10;
+    else if (c >= u'A' && c <= u'F') d = c - u'A' + 10;
+    else return 0;
+    v = v * 16 + d;
+  }
+  return static_cast<int32_t>(v);
+}
+
+UString BndRootAttributes(const TStringBndList& aStored, std::initializer_list<TBndNs> aWritten) {
+  UString out;
+  std::vector<UString> declared;
+  for (TBndNs ns : aWritten) {
+    const std::string_view p = BndConventionalPrefix(ns), uri = BndNsUri(ns);
+    const UString decl = u"xmlns:" + UString(p.begin(), p.end());
+    declared.push_back(decl + u"=");
+    out += decl + u"=\"" + UString(uri.begin(), uri.end()) + u"\" ";
+  }
+  for (int i = 0; i < aStored.Count(); ++i) {
+    const UString& item = aStored.Items(i);
+    bool ours = false;
+    for (const UString& d : declared)
+      if (item.compare(0, d.size(), d) == 0) ours = true;
+    if (!ours) out += item;
+  }
+  return out;
+}
 
 }  // namespace qmv

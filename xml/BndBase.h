@@ -11,13 +11,17 @@
 // a parent knows its children's classes and calls them directly. Nothing in a
 // tree points upward except FOwner, the part's document object, which holds
 // the error list that unknown content is reported to.
+#include <bitset>
 #include <cstdint>
 #include <functional>
+#include <initializer_list>
 #include <memory>
 #include <unordered_map>
 #include <vector>
 
 #include "platform/QMVString.h"
+#include "xml/BndLists.h"
+#include "xml/BndNamespaces.h"
 #include "xml/BndReadXML.h"
 #include "xml/BndWriteXML.h"
 #include "xml/BndXmlAttributeList.h"
@@ -43,6 +47,7 @@ class TBndAssigneds {
 
 class TBNDBase;
 class TBNDReader;
+class TBndAltContent;
 
 // Owner of one bound part: its error list and the relationship-id callback.
 class TBNDDocBase {
@@ -57,6 +62,8 @@ class TBNDDocBase {
   // to; empty when no callback is set.
   UString GetRId(const TBNDBase* aObject) const { return OnRId ? OnRId(aObject) : UString(); }
   std::function<UString(const TBNDBase*)> OnRId;
+  // Row of the tag being bound; reports of the namespace-aware bindings carry it.
+  int FRow = 0;
  private:
   TBndPErrors FErrors;
 };
@@ -96,7 +103,7 @@ class TBNDBase {
  protected:
   // Reports an element or attribute this class does not bind (row 0).
   void ReportUnknown(TBndErrorMsg aMsg, const UString& aName) {
-    if (FOwner) FOwner->Errors().Error(aMsg, aName, 0);
+    if (FOwner) FOwner->Errors().Error(aMsg, aName, FOwner->FRow);
   }
 };
 
@@ -107,15 +114,51 @@ class TBNDReader : public TBndReadXML {
   // selects the rules of the package-part bindings: no BeforeTag, and
   // AssignAttributes also for tags without attributes.
   TBNDReader(TBndPErrors& aErrors, TBNDBase& aRoot, bool aPackage = false);
+  ~TBNDReader() override;
   void BeginTag() override;
   void EndTag() override;
   TBNDBase* Current() const { return FCurrent; }
+
+  // Namespace-aware binding (the WordprocessingML and DrawingML units): the
+  // reader keeps the xmlns scope, resolves the namespace of every element and
+  // attribute, and the row of each tag goes to the reports.
+  void SetNamespaced(bool aOn) { FNamespaced = aOn; }
+  bool Namespaced() const { return FNamespaced; }
+  // The resolved namespace and the local name (bytes) of the current tag.
+  TBndNs ElementNs() const { return FElementNs; }
+  // The namespaces this binding reads. mc:AlternateContent gives its first
+  // mc:Choice whose Requires names only these, else its mc:Fallback, and
+  // drops the other branches.
+  void SetUnderstood(std::initializer_list<TBndNs> aNamespaces);
+  bool Understands(std::string_view aRequires) const;
+  std::string_view LocalName() const { return FTag.View(); }
+  const TBndNsScope& Scope() const { return FScope; }
+  // Moves reading on to another object for the current tag (the handler of
+  // mc:AlternateContent, a verbatim keeper); the object is not owned.
+  void SetCurrent(TBNDBase* aObject) { FCurrent = aObject; }
+  // An object that takes a whole subtree and keeps nothing: where an unknown
+  // element goes once it is reported, so neither its attributes nor its
+  // children land in the object around it.
+  TBNDBase* Sink() { return &FSink; }
 
  private:
   TBNDBase* FCurrent;
   std::vector<TBNDBase*> FStack;  // objects current when the open elements started
   TBndPErrors* FErrors;
+  TBNDDocBase* FDoc;              // the root's owner (rows of reports), may be null
   bool FPackage;
+  bool FNamespaced = false;
+  TBndNs FElementNs = bnsNone;
+  TBndNsScope FScope;
+  std::vector<uint8_t> FAttrNs;   // namespaces of the current tag's attributes
+  TBNDBase FSink{nullptr};
+  std::bitset<256> FUnderstood;
+  struct TAltLevel {
+    size_t depth;  // stack size while the mc:AlternateContent is open
+    TBndAltContent* handler;
+  };
+  std::vector<std::unique_ptr<TBndAltContent>> FAltPool;  // reused from one mc:AlternateContent to the next
+  std::vector<TAltLevel> FAltOpen;
 };
 
 // Base of the generated repeated-element lists.
@@ -210,8 +253,71 @@ inline bool TryStrToEnum(UStringView aKey, UStringView aName, const std::vector<
   return BndEnumRegistry().TryStrToEnum(aKey, aName, aNames, aValue);
 }
 
+// One item of a document-ordered content list: the kind (the index of its
+// element in the owning class's table) and the object, owned.
+struct TBndOrderedItem {
+  uint16_t kind;
+  std::unique_ptr<TBNDBase> obj;
+};
+// The kind of an item kept as it stands (a TBndVerbatim).
+inline constexpr uint16_t kBndVerbatimItem = 0xFFFF;
+// True when a text begins or ends with a blank, which readers drop unless
+// the element says xml:space="preserve".
+inline bool BndNeedsPreserve(const UString& aText) {
+  auto blank = [](char16_t c) { return c == u' ' || c == u'\t' || c == u'\n' || c == u'\r'; };
+  return !aText.empty() && (blank(aText.front()) || blank(aText.back()));
+}
+
+// An element kept as it stands, because no binding models it (yet): its
+// qualified name as written, attributes, text and child elements. Text that
+// is only blanks between child elements is not kept (it is layout of the
+// file, and a writer puts element text after the children).
+class TBndVerbatim : public TBNDBase {
+ public:
+  explicit TBndVerbatim(TBNDDocBase* aOwner) : TBNDBase(aOwner) {}
+  int CheckAssigned() override;
+  TBNDBase* HandleElement(TBNDReader& aReader) override;
+  void AssignAttributes(TBndXMLAttributeList& aAttributes) override;
+  // Takes name and text of the reader's current tag.
+  void Start(TBNDReader& aReader);
+  void WriteElement(TBndWriteXML& aWriter) const;
+  UString FName;
+  UString FText;
+  std::vector<std::pair<UString, UString>> FAttributes;
+  std::vector<std::unique_ptr<TBndVerbatim>> FChildren;
+};
+
+// The schema text of an enumeration value, lower-cased, for BndEnumLookup.
+struct TBndEnumText {
+  const char* text;
+  uint16_t value;
+};
+// One enumeration type of a generated unit, for code that walks them all.
+struct TBndEnumType {
+  const char* name;
+  const std::vector<UString>& (*names)();  // schema texts by ordinal
+  int (*fromStr)(UStringView);              // the ordinal of a text in any case, or -1
+};
+// The value of AText in any letter case in a table sorted by text; -1 when absent.
+int BndEnumLookup(const TBndEnumText* aTable, int aCount, UStringView aText);
+
 // Helpers the generated code calls.
+// Reports the reader's current element as unknown (its qualified name) and
+// returns the reader's sink, which takes the element's subtree.
+TBNDBase* BndUnknownElement(TBNDReader& aReader, TBNDBase* aObject);
+// Reports an attribute text that is none of its type's values ("name=text").
+void BndUnknownValue(TBNDDocBase* aOwner, const UString& aName, const UString& aText);
+// Decimal integer; text that is no 32-bit integer gives 0.
+int32_t BndStrToInt(UStringView aText);
+// Hexadecimal integer of at most eight digits; other text gives 0.
+int32_t BndStrHexToInt(UStringView aText);
+// The attribute text of a namespace-aware document element: declarations of
+// the namespaces the unit writes under their conventional prefixes, then the
+// stored attributes except declarations of those prefixes.
+UString BndRootAttributes(const TStringBndList& aStored, std::initializer_list<TBndNs> aWritten);
 // The reader's qualified name equals the ASCII literal (no allocation).
 bool BndQNameIs(TBndReadXML& aReader, const char* aName);
+// The local name of the current tag equals the literal (no allocation).
+inline bool BndLocalIs(TBNDReader& aReader, std::string_view aName) { return aReader.LocalName() == aName; }
 
 }  // namespace qmv

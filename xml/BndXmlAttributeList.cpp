@@ -177,6 +177,7 @@ void TBndXMLAttributeList::OutOfRange() { throw std::out_of_range("attribute ind
 
 void TBndXMLAttributeList::Clear() {
   FCount = 0;
+  FNsIds = nullptr;
   FSorted = false;
   FAttributes = &FOwn;
 }
@@ -198,6 +199,7 @@ void TBndXMLAttributeList::Add(const UString& aName, const UString& aValue) {
   TBndXmlAttribute& a = (*FAttributes)[static_cast<size_t>(FCount++)];
   a.Attribute.Clear();
   a.Value.Clear();
+  a.sNarrow.clear();
   a.sAttr = aName;
   a.sVal = aValue;
   a.Flag = 0;
@@ -356,7 +358,8 @@ uint32_t TBndXMLAttributeList::HashD(int i) const {
 
 void TBndPErrors::Error(TBndErrorMsg aMsg, const UString& aArgs, int aRow) {
   const UString msg = aMsg == xemUnknownAttribute ? Format(u"Unknown Attribute \"%s\"", {aArgs})
-                                                  : Format(u"Unknown Element \"%s\"", {aArgs});
+                      : aMsg == xemUnknownElement ? Format(u"Unknown Element \"%s\"", {aArgs})
+                                                  : Format(u"Unknown Value \"%s\"", {aArgs});
   FErrorText = Format(u"Row %d: ", {aRow}) + msg;
   ++FTotal;
   if (FErrors.size() < static_cast<size_t>(kBndMaxErrors)) FErrors.push_back(FErrorText);
@@ -365,6 +368,38 @@ void TBndPErrors::Error(TBndErrorMsg aMsg, const UString& aArgs, int aRow) {
 
 void TBndPErrors::GetDuplicates(TStringList& aStrings) const {
   for (const UString& e : FErrors) aStrings.Add(e);
+}
+
+}  // namespace qmv
+
+namespace qmv {
+
+std::string_view TBndXMLAttributeList::QNameBytes(int i) const {
+  const TBndXmlAttribute& a = Rec(i);
+  if (!a.Attribute.Empty()) return a.Attribute.View();
+  // A record added by name: its ASCII name, narrowed once.
+  if (a.sNarrow.empty()) {
+    for (char16_t c : a.Name()) a.sNarrow.push_back(c < 0x80 ? static_cast<char>(c) : '?');
+  }
+  return a.sNarrow;
+}
+
+TBndNs TBndXMLAttributeList::NsId(int i) const {
+  if (FNsIds) {
+    (void)Rec(i);  // range check
+    return static_cast<TBndNs>(FNsIds[i]);
+  }
+  std::string_view prefix, local;
+  BndSplitQName(QNameBytes(i), prefix, local);
+  if (prefix.empty()) return local == "xmlns" ? bnsXmlns : bnsNone;
+  if (prefix == "xmlns") return bnsXmlns;
+  return BndNsOfConventionalPrefix(prefix);
+}
+
+std::string_view TBndXMLAttributeList::LocalName(int i) const {
+  std::string_view prefix, local;
+  BndSplitQName(QNameBytes(i), prefix, local);
+  return local;
 }
 
 }  // namespace qmv

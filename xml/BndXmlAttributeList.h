@@ -12,6 +12,7 @@
 
 #include "platform/QMVString.h"
 #include "platform/QMVStringList.h"
+#include "xml/BndNamespaces.h"
 #include "xml/BndXmlHash.h"
 #include "xml/BndXmlTypes.h"
 
@@ -81,6 +82,17 @@ class TBndXMLAttributeList {
   uint32_t HashC(int i) const;
   uint32_t HashD(int i) const;
 
+  // The name as written (prefix included), as bytes.
+  std::string_view QNameBytes(int i) const;
+  // The local name (after the prefix), as bytes.
+  std::string_view LocalName(int i) const;
+  // The namespace of the attribute: resolved by the binding reader's xmlns
+  // scope when it set the ids for this tag, otherwise by the conventional
+  // prefixes. xmlns declarations give bnsXmlns.
+  TBndNs NsId(int i) const;
+  // Set by the binding reader for the current tag (one id per attribute; not owned).
+  void SetNsIds(const uint8_t* aIds) { FNsIds = aIds; }
+
  private:
   const TBndXmlAttribute& Rec(int i) const {
     if (i < 0 || i >= FCount) OutOfRange();
@@ -92,6 +104,7 @@ class TBndXMLAttributeList {
   void TakeRecords(TBndXmlAttributeArray& aAttributes, int aCount) {
     FCount = aCount;
     FSorted = false;
+    FNsIds = nullptr;
     FAttributes = &aAttributes;
   }
   friend class TBndReadXML;
@@ -105,9 +118,12 @@ class TBndXMLAttributeList {
   UString FBadEnumValue;
   TBndXmlAttributeArray FOwn;                      // storage of records added by name
   TBndXmlAttributeArray* FAttributes = &FOwn;      // the reader's records or FOwn
+  const uint8_t* FNsIds = nullptr;                 // the binding reader's namespaces of this tag
 };
 
-enum TBndErrorMsg { xemUnknownAttribute, xemUnknownElement };
+// xemUnknownValue: an attribute text that is none of its type's values
+// ("Unknown Value \"name=text\"").
+enum TBndErrorMsg { xemUnknownAttribute, xemUnknownElement, xemUnknownValue };
 
 // Messages kept by TBndPErrors; later ones are only counted.
 inline constexpr int kBndMaxErrors = 1000;

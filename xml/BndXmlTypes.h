@@ -5,6 +5,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -39,6 +40,7 @@ struct TBndXmlAttribute {
   mutable TBndXMLString Value;    // value without quotes (decoded in place once built)
   mutable UString sAttr;          // name, one character per byte
   mutable UString sVal;           // value, entities and UTF-8 decoded
+  mutable std::string sNarrow;    // a name added as a string, as bytes (built on demand)
   int32_t Flag = 0;               // nonzero: consumed while snatching
   mutable uint8_t Pending = 0;    // pend* bits
 

@@ -1,0 +1,40 @@
+#pragma once
+// The union values of WordprocessingML attributes: a colour ("auto" or
+// RRGGBB) and a language (a language identifier or a language tag). Each is
+// a record with a selector: -1 while never set.
+
+#include <cstdint>
+
+#include "bindings/wordml/WmlEnums.h"
+#include "platform/QMVString.h"
+
+namespace qmv::wml {
+
+// ST_HexColor: nVal 0 is "auto" (Val1), 1 an RGB value (Val2).
+struct TST_HexColor {
+  int32_t nVal = -1;
+  TST_HexColorAuto Val1 = sthcaAuto;
+  int32_t Val2 = 0;
+  bool operator==(const TST_HexColor&) const = default;
+};
+
+// ST_Lang: nVal 0 is a language identifier (ST_LangCode, four hexadecimal
+// digits: Val1), 1 a language tag ("de", "en-US": Val2). A tag made of hex
+// digits only ("de", "be") stays a tag: only four digits make an identifier.
+struct TST_Lang {
+  int32_t nVal = -1;
+  int32_t Val1 = 0;
+  UString Val2;
+  bool operator==(const TST_Lang&) const = default;
+};
+
+// Reads the attribute text; false (value unchanged) when it is none.
+bool BndUnionRead(UStringView aText, TST_HexColor& aValue);
+bool BndUnionRead(UStringView aText, TST_Lang& aValue);
+// The attribute text; empty while not set.
+UString BndUnionWrite(const TST_HexColor& aValue);
+UString BndUnionWrite(const TST_Lang& aValue);
+inline bool BndUnionIsSet(const TST_HexColor& aValue) { return aValue.nVal >= 0; }
+inline bool BndUnionIsSet(const TST_Lang& aValue) { return aValue.nVal >= 0; }
+
+}  // namespace qmv::wml

@@ -1,0 +1,175 @@
+#include "tests/bindings/wordml/WmlTestSupport.h"
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+
+#include "platform/QMVStream.h"
+#include "tests/support/TestSupport.h"
+#include "xml/BndReadXML.h"
+#include "xml/BndWriteXML.h"
+#include "xml/XLSZipArchive.h"
+
+using namespace qmv;
+
+namespace wmltest {
+
+namespace {
+
+bool IsZip(const std::filesystem::path& p) {
+  std::ifstream f(p, std::ios::binary);
+  char sig[4] = {};
+  f.read(sig, 4);
+  return f && sig[0] == 'P' && sig[1] == 'K' && sig[2] == 3 && sig[3] == 4;
+}
+
+struct TNode {
+  std::string name;
+  std::vector<std::string> attrs;
+  std::string text;
+  std::vector<std::unique_ptr<TNode>> children;
+  bool skip = false;
+};
+
+class TCanonReader : public TBndReadXML {
+ public:
+  TCanonReader(const std::set<TBndNs>& aSkip, const std::set<std::string>& aSkipElements)
+      : FSkip(aSkip), FSkipElements(aSkipElements) {
+    FStack.push_back(&FRoot);
+  }
+  void BeginTag() override {
+    FScope.Push();
+    TBndXMLAttributeList& at = Attributes();
+    for (int i = 0; i < at.Count(); ++i) {
+      const std::string_view q = at.QNameBytes(i);
+      if (q.substr(0, 5) == "xmlns" && (q.size() == 5 || q[5] == ':'))
+        FScope.Declare(q.size() > 6 ? q.substr(6) : std::string_view(), ToUtf8(at.Values(i)));
+    }
+    auto n = std::make_unique<TNode>();
+    const TBndNs ns = FScope.ResolveElement(FNamespace.View());
+    n->name = "{" + std::to_string(ns) + "}" + std::string(FTag.View());
+    n->skip = FStack.back()->skip || FSkip.count(ns) || FSkipElements.count(n->name);
+    for (int i = 0; i < at.Count(); ++i) {
+      std::string_view prefix, local;
+      BndSplitQName(at.QNameBytes(i), prefix, local);
+      const TBndNs ans = prefix.empty() && local == "xmlns" ? bnsXmlns : FScope.ResolveAttribute(prefix);
+      if (ans == bnsXmlns || FSkip.count(ans)) continue;
+      if (ans == bnsMc && local == "Ignorable") continue;  // names prefixes, whose spelling may change
+      n->attrs.push_back("{" + std::to_string(ans) + "}" + std::string(local) + "=" + ToUtf8(at.Values(i)));
+    }
+    std::sort(n->attrs.begin(), n->attrs.end());
+    if (HasText()) n->text = ToUtf8(Text());
+    TNode* raw = n.get();
+    FStack.back()->children.push_back(std::move(n));
+    FStack.push_back(raw);
+  }
+  void EndTag() override {
+    FStack.pop_back();
+    FScope.Pop();
+  }
+  TNode FRoot;
+
+ private:
+  const std::set<TBndNs>& FSkip;
+  const std::set<std::string>& FSkipElements;
+  TBndNsScope FScope;
+  std::vector<TNode*> FStack;
+};
+
+void Print(const TNode& n, int depth, std::string& out) {
+  if (n.skip) return;
+  out.append(static_cast<size_t>(depth) * 2, ' ');
+  out += n.name;
+  for (const auto& a : n.attrs) out += " " + a;
+  bool kids = false;
+  for (const auto& c : n.children) kids |= !c->skip;
+  if (!kids && !n.text.empty() && n.text.find_first_not_of(" \t\r\n") != std::string::npos) out += " text=[" + n.text + "]";
+  out += "\n";
+  for (const auto& c : n.children) Print(*c, depth + 1, out);
+}
+
+// The snippet root: every child element by its local name.
+class TSnippetRoot : public TBNDBase {
+ public:
+  TSnippetRoot(TSnippetDoc* aDoc) : TBNDBase(aDoc), FDoc(aDoc) {}
+  TBNDBase* HandleElement(TBNDReader& aReader) override {
+    if (!FInRoot) {
+      FInRoot = true;
+      return this;
+    }
+    const std::string local(aReader.LocalName());
+    auto it = FDoc->FFactories.find(local);
+    if (it == FDoc->FFactories.end()) return BndUnknownElement(aReader, this);
+    FItems.emplace_back(local, it->second.first(FDoc));
+    return FItems.back().second.get();
+  }
+  TSnippetDoc* FDoc;
+  bool FInRoot = false;
+  std::vector<std::pair<std::string, std::unique_ptr<TBNDBase>>> FItems;
+};
+
+}  // namespace
+
+std::vector<std::pair<std::string, std::string>> CorpusParts(const std::string& aPartName) {
+  std::vector<std::pair<std::string, std::string>> out;
+  const std::string dir = wltest::CorpusDir();
+  if (dir.empty()) return out;
+  std::vector<std::filesystem::path> files;
+  for (const auto& e : std::filesystem::recursive_directory_iterator(dir))
+    if (e.is_regular_file() && e.path().extension() == ".docx") files.push_back(e.path());
+  std::sort(files.begin(), files.end());
+  for (const auto& file : files) {
+    if (!IsZip(file)) continue;  // an encrypted package is a compound file
+    try {
+      TXLSZipArchive zip;
+      zip.OpenRead(file.string());
+      for (int i = 0; i < zip.Count(); ++i) {
+        TXLSZipFile& entry = zip.GetItems(i);
+        if (ToUtf8(entry.GetName()) != aPartName) continue;
+        TMemoryStream bytes;
+        entry._SaveToStream(bytes);
+        out.emplace_back(file.filename().string(), bytes.Bytes());
+      }
+    } catch (const std::exception&) {
+      // A damaged package of the corpus is the package tests' business.
+    }
+  }
+  return out;
+}
+
+std::string Canonical(const std::string& aXml, const std::set<TBndNs>& aSkip, const std::set<std::string>& aSkipElements) {
+  TCanonReader r(aSkip, aSkipElements);
+  TMemoryStream m(aXml);
+  r.LoadFromStream(m);
+  std::string out;
+  for (const auto& c : r.FRoot.children) Print(*c, 0, out);
+  return out;
+}
+
+std::vector<std::string> Messages(const TBndPErrors& aErrors) {
+  std::vector<std::string> out;
+  for (int i = 0; i < aErrors.Count(); ++i) out.push_back(ToUtf8(aErrors.Items(i)));
+  return out;
+}
+
+std::string TSnippetDoc::RoundTrip(const std::string& aXml) {
+  TSnippetRoot root(this);
+  TBNDReader reader(Errors(), root);
+  reader.SetNamespaced(true);
+  reader.SetUnderstood({bnsW, bnsR, bnsMc, bnsO, bnsV, bnsW10, bnsM, bnsWp, bnsA, bnsPic});
+  TMemoryStream in(aXml);
+  reader.LoadFromStream(in);
+  TMemoryStream out;
+  TBndWriteXML w;
+  w.SaveToStream(out);
+  const size_t decl = out.Bytes().size();
+  for (auto& [name, obj] : root.FItems) {
+    obj->CheckAssigned();
+    FFactories[name].second(*obj, w, U8(FPrefix + name));
+  }
+  std::string s = out.Bytes().substr(decl);
+  s.erase(std::remove(s.begin(), s.end(), '\r'), s.end());
+  return s;
+}
+
+}  // namespace wmltest
