@@ -121,8 +121,9 @@ std::string OfficeProgram() {
 
 std::string PeerCacheDir(const std::string& AKind) { return std::string(WORDLOOM_BINARY_DIR) + "/peer-cache/" + AKind; }
 
-std::map<std::string, std::string> OfficeTexts(const std::vector<std::string>& AFiles, const std::string& ACacheDir,
-                                               std::string* AWhy) {
+std::map<std::string, std::string> OfficeConverted(const std::vector<std::string>& AFiles, const std::string& ACacheDir,
+                                                   const std::string& AFilter, const std::string& AExt,
+                                                   std::string* AWhy) {
   std::map<std::string, std::string> out;
   const std::string office = OfficeProgram();
   if (office.empty()) {
@@ -131,7 +132,7 @@ std::map<std::string, std::string> OfficeTexts(const std::vector<std::string>& A
   }
   std::error_code ec;
   fs::create_directories(ACacheDir, ec);
-  auto cached = [&](const std::string& f) { return fs::path(ACacheDir) / fs::path(f).filename().replace_extension(".txt"); };
+  auto cached = [&](const std::string& f) { return fs::path(ACacheDir) / fs::path(f).filename().replace_extension(AExt); };
   std::vector<std::string> todo;
   for (const std::string& f : AFiles) {
     const fs::path t = cached(f);
@@ -142,7 +143,7 @@ std::map<std::string, std::string> OfficeTexts(const std::vector<std::string>& A
     fs::create_directories(work / "home", ec);
     std::vector<std::string> argv = {office,
                                      "-env:UserInstallation=" + FileUrl(fs::absolute(work / "profile").string()),
-                                     "--headless", "--norestore", "--convert-to", "txt:Text (encoded):UTF8",
+                                     "--headless", "--norestore", "--convert-to", AFilter,
                                      "--outdir", ACacheDir};
     for (const std::string& f : todo) argv.push_back(f);
     const int rc = Run(argv, (work / "home").string(), (work / "soffice.log").string());
@@ -153,8 +154,16 @@ std::map<std::string, std::string> OfficeTexts(const std::vector<std::string>& A
   }
   for (const std::string& f : AFiles) {
     const fs::path t = cached(f);
-    if (fs::is_regular_file(t, ec)) out[f] = ReadAll(t);
+    if (fs::is_regular_file(t, ec)) out[f] = t.string();
   }
+  return out;
+}
+
+std::map<std::string, std::string> OfficeTexts(const std::vector<std::string>& AFiles, const std::string& ACacheDir,
+                                               std::string* AWhy) {
+  std::map<std::string, std::string> out;
+  for (const auto& [file, path] : OfficeConverted(AFiles, ACacheDir, "txt:Text (encoded):UTF8", ".txt", AWhy))
+    out[file] = ReadAll(path);
   return out;
 }
 

@@ -22,6 +22,14 @@ std::string OfficeProgram();
 std::map<std::string, std::string> OfficeTexts(const std::vector<std::string>& AFiles, const std::string& ACacheDir,
                                                std::string* AWhy = nullptr);
 
+// Each file converted by LibreOffice with the filter AFilter
+// ("doc:MS Word 97"), the output named after the file with the extension
+// AExt (".doc"), in ACacheDir: the output path by the file's path. Cached
+// and batched as OfficeTexts.
+std::map<std::string, std::string> OfficeConverted(const std::vector<std::string>& AFiles, const std::string& ACacheDir,
+                                                   const std::string& AFilter, const std::string& AExt,
+                                                   std::string* AWhy = nullptr);
+
 // The cache folder for a kind of peer output, inside the build folder.
 std::string PeerCacheDir(const std::string& AKind);
 

@@ -131,7 +131,7 @@ int RunConvert(const std::vector<std::string>& args) {
   const bool toPdf = TypeOf(outFormat) == qmv::aftPDF;
   for (const std::string* f : {&inFormat, &outFormat}) {
     if (TypeOf(*f) == qmv::aftTXT || TypeOf(*f) == qmv::aftDOCX || TypeOf(*f) == qmv::aftRTF ||
-        (f == &outFormat && toPdf))
+        (f == &outFormat && toPdf) || (f == &inFormat && TypeOf(*f) == qmv::aftDOC))
       continue;
     if (TypeOf(*f) == qmv::aftUnknown)
       std::fprintf(stderr, "wordloom convert: unknown format '%s' (use --from/--to)\n", f->c_str());
@@ -149,7 +149,10 @@ int RunConvert(const std::vector<std::string>& args) {
   qmv::TQMVErrorManager errors;
   qmv::TQMVLogDocEditor doc(qmv::aldtMain, &errors, nullptr);
   LoadDocument(doc, in,
-               TypeOf(inFormat) == qmv::aftDOCX ? "docx" : TypeOf(inFormat) == qmv::aftRTF ? "rtf" : "txt");
+               TypeOf(inFormat) == qmv::aftDOCX ? "docx"
+               : TypeOf(inFormat) == qmv::aftRTF ? "rtf"
+               : TypeOf(inFormat) == qmv::aftDOC ? "doc"
+                                                 : "txt");
   for (const auto& e : errors.Text().Items())
     std::fprintf(stderr, "wordloom convert: %s: warning: %s\n", in.c_str(), qmv::ToUtf8(e.Str).c_str());
 

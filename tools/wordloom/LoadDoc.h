@@ -6,6 +6,7 @@
 
 #include "document/QMVImportDoc.h"
 #include "document/QMVLogEditor.h"
+#include "formats/doc/QMVReadDOC.h"
 #include "formats/docx/QMVReadDOCX.h"
 #include "formats/rtf/QMVReadRTF.h"
 
@@ -13,13 +14,18 @@ namespace wordloom {
 
 // True for the formats LoadDocument reads ("docx", "txt", "text").
 inline bool CanLoad(const std::string& AFormat) {
-  return AFormat == "docx" || AFormat == "rtf" || AFormat == "txt" || AFormat == "text";
+  return AFormat == "docx" || AFormat == "rtf" || AFormat == "doc" || AFormat == "txt" || AFormat == "text";
 }
 
 // Raises EQMVError when the file cannot be read.
 inline void LoadDocument(qmv::TQMVLogDocEditor& ADoc, const std::string& AIn, const std::string& AFormat) {
   if (AFormat == "docx") {
     qmv::TQMVReadDOCX reader(&ADoc);
+    reader.LoadFromFile(qmv::U8(AIn));
+    return;
+  }
+  if (AFormat == "doc") {
+    qmv::TQMVReadDOC reader(&ADoc);
     reader.LoadFromFile(qmv::U8(AIn));
     return;
   }
