@@ -210,6 +210,10 @@ std::unique_ptr<TStream> TDocxManager::ReadFootnotes() { return Budget(FOPC.Read
 std::unique_ptr<TStream> TDocxManager::ReadEndnotes() { return Budget(FOPC.ReadEndnotes()); }
 std::unique_ptr<TStream> TDocxManager::ReadComments() { return Budget(FOPC.ReadComments()); }
 
+void TDocxManager::SaveNotesOPCItem(bool AEndnotes) {
+  FCurrOPCItem = FOPC.Document() ? FOPC.Document()->FindByType(OPCRelType(AEndnotes ? u"endnotes" : u"footnotes")) : nullptr;
+}
+
 UString TDocxManager::FindPictTargetByRId(const UString& ARId) const {
   const TOPCItem* src = FCurrOPCItem ? FCurrOPCItem : FOPC.Document();
   return src ? src->FindTarget(ARId) : UString();

@@ -68,6 +68,8 @@ class TDocxManager {
 
   // Picture relationship ids resolve against the header or footer being read.
   void SaveCurrOPCItem() { FCurrOPCItem = FOPC.CurrItem(); }
+  // The footnotes or endnotes part becomes the current one (its relationships are the ones to read).
+  void SaveNotesOPCItem(bool AEndnotes);
   void ClearCurrOPCItem() { FCurrOPCItem = nullptr; }
   UString FindPictTargetByRId(const UString& ARId) const;
 

@@ -357,11 +357,15 @@ void TQMVReadDOCX::DoNotes(bool AEndnotes) {
   if (!area || !list) return;
   std::unique_ptr<TStream> s = AEndnotes ? FManager->ReadEndnotes() : FManager->ReadFootnotes();
   if (!s) return;
+  FManager->SaveNotesOPCItem(AEndnotes);  // the part's own relationships
   std::unique_ptr<TBndSimpleDOM> dom = ParsePart(s.get());
   s.reset();
   const TBndDOMNode* root = nullptr;
   for (int i = 0; i < dom->Root()->Count(); ++i) root = dom->Root()->Items(i);
-  if (!root) return;
+  if (!root) {
+    FManager->ClearCurrOPCItem();
+    return;
+  }
   const UString savedPrefix = FPrefix;
   SetPrefixFrom(root);
   const UStringView kind = AEndnotes ? u"endnote" : u"footnote";
@@ -404,6 +408,7 @@ void TQMVReadDOCX::DoNotes(bool AEndnotes) {
   list->Reindex();
   if (cleared) area->Paras().Validate();
   FPrefix = savedPrefix;
+  FManager->ClearCurrOPCItem();
 }
 
 void TQMVReadDOCX::AfterRead() {

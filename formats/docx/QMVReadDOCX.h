@@ -38,6 +38,7 @@ class TBndDOMNode;
 class TQMVStyles;
 class TQMVStyle;
 class TQMVNumbering;
+class TQMVHyperlink;
 
 class TQMVReadDOCX {
  public:
@@ -97,6 +98,8 @@ class TQMVReadDOCX {
   // A hex colour or "auto"/nothing (0xFF000000).
   uint32_t GetColor(Node* ANode, UStringView ALocal) const;
   void ApplyRPr(Node* AR, TQMVCharRun& ARun);
+  // The entry of a w:hyperlink's target (r:id) or bookmark (w:anchor), or nullptr.
+  TQMVHyperlink* HyperlinkOf(Node* AHyperlink);
 
   // ---- styles and numbering (QMVReadDOCXStyles.cpp) ----
   void DoStyles(TQMVStyles& AStyles, Node* AStylesEl);
@@ -122,6 +125,7 @@ class TQMVReadDOCX {
   UString FMajorFont, FMinorFont;
   bool FInFieldCode = false;  // between a field's begin and its separate
   std::vector<bool> FFieldStack;  // open complex fields: true while in their code
+  TQMVHyperlink* FLink = nullptr;  // of the w:hyperlink being read: its text runs become hyperlink runs
   std::unordered_map<int32_t, int32_t> FNumToAbstract;  // w:numId -> w:abstractNumId
   // The w:numPr of paragraph styles: w:numId and w:ilvl, -1 where not given.
   std::unordered_map<const TQMVStyle*, std::pair<int32_t, int32_t>> FStyleNumPr;

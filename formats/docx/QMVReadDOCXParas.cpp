@@ -15,6 +15,7 @@
 #include "formats/docx/QMVReadDOCX.h"
 #include "foundation/QMVBorderStyles.h"
 #include "foundation/QMVCharProps.h"
+#include "foundation/QMVMarkup.h"
 #include "foundation/QMVDocPropBorder.h"
 #include "foundation/QMVParaProps.h"
 #include "foundation/QMVRevisionData.h"
@@ -186,8 +187,20 @@ void TQMVReadDOCX::DoPContents(Node* AContainer, TQMVLogPara& APara, int ADepth)
     const UString l = WLocal(n);
     if (l == u"r") {
       DoCharRun(n, APara);
-    } else if (l == u"hyperlink" || l == u"fldSimple" || l == u"smartTag" || l == u"customXml" || l == u"dir" ||
-               l == u"bdo") {
+    } else if (l == u"hyperlink") {
+      TQMVHyperlink* const outer = FLink;
+      if (TQMVHyperlink* link = HyperlinkOf(n)) FLink = link;
+      const int before = APara.Runs().Count();
+      DoPContents(n, APara, ADepth + 1);
+      for (int k = before; k < APara.Runs().Count(); ++k) {
+        TQMVCharRun* r = APara.Runs().GetItems(k);
+        if (r->Type_() == acrtHyperlink) {
+          static_cast<TQMVCharRunHyperlink*>(r)->TagFirstLast();
+          break;
+        }
+      }
+      FLink = outer;
+    } else if (l == u"fldSimple" || l == u"smartTag" || l == u"customXml" || l == u"dir" || l == u"bdo") {
       DoPContents(n, APara, ADepth + 1);
     } else if (l == u"sdt") {
       if (Node* c = WChild(n, u"sdtContent")) DoPContents(c, APara, ADepth + 1);
@@ -222,6 +235,28 @@ void TQMVReadDOCX::DoPContents(Node* AContainer, TQMVLogPara& APara, int ADepth)
   }
 }
 
+TQMVHyperlink* TQMVReadDOCX::HyperlinkOf(Node* AHyperlink) {
+  TQMVHyperlinks* links = FDoc->Hyperlinks();
+  if (!links) return nullptr;
+  // The relationship id is in the r: namespace.
+  UString rid;
+  for (int a = 0; a < AHyperlink->Attributes().Count(); ++a) {
+    const UString& name = AHyperlink->Attributes().Items(a)->Name;
+    if (DocxLocalName(name) == u"id" && name != FPrefix + u"id") rid = AHyperlink->Attributes().Items(a)->Value;
+  }
+  if (!rid.empty()) {
+    // The main part's targets were registered under their ids; other parts have relationships of their own.
+    if (FCurrDoc == FDoc)
+      if (TQMVHyperlink* h = links->FindById(rid)) return h;
+    const UString target = FManager->FindPictTargetByRId(rid);
+    if (target.empty()) return nullptr;
+    TQMVHyperlink* h = links->FindByAddress(target);
+    return h && h->Type_() == ahtURL ? h : links->Add(target, ahtURL);
+  }
+  const UString anchor = WAttr(AHyperlink, u"anchor");
+  return anchor.empty() ? nullptr : links->AddUniqueBookmark(anchor);
+}
+
 void TQMVReadDOCX::ApplyRPr(Node* AR, TQMVCharRun& ARun) {
   if (Node* rPr = WChild(AR, u"rPr")) {
     DoCHPX(rPr, *ARun.AddCHPX());
@@ -234,7 +269,7 @@ void TQMVReadDOCX::DoCharRun(Node* AR, TQMVLogPara& APara) {
   bool made = false;
   auto text = [&](const UString& s) {
     if (FInFieldCode) return;  // a field's code is not text
-    TQMVCharRun* run = runs.Add();
+    TQMVCharRun* run = FLink ? runs.AddHyperlink(nullptr, FLink) : runs.Add();
     run->SetText(s);
     ApplyRPr(AR, *run);
     made = true;

@@ -15,6 +15,7 @@
 #include "foundation/QMVCharProps.h"
 #include "foundation/QMVDocPropBorder.h"
 #include "foundation/QMVDocSettings.h"
+#include "foundation/QMVMarkup.h"
 #include "foundation/QMVNumbering.h"
 #include "foundation/QMVParaProps.h"
 #include "foundation/QMVRevisionData.h"
@@ -277,12 +278,25 @@ void TQMVWriteDOCX::PPr(std::string& AOut, const TQMVPAPX* P, const TQMVSEP* ASE
   if (!s.empty()) AOut += "<w:pPr>" + s + "</w:pPr>";
 }
 
+std::string TQMVWriteDOCX::HyperlinkStart(const TQMVHyperlink& ALink) {
+  if (ALink.Type_() == ahtBookmark) return "<w:hyperlink w:anchor=\"" + Esc(ALink.Address()) + "\" w:history=\"1\">";
+  UString id = ALink.Id();
+  if (FCurrPart) {
+    // A header, footer or notes part points through relationships of its own.
+    auto [it, made] = FPartLinks.try_emplace({FCurrPart, &ALink});
+    if (made) it->second = FManager->OPC().ItemCreateExternal(FCurrPart, OPCRelType(u"hyperlink"), ALink.Address())->GetId();
+    id = it->second;
+  }
+  return "<w:hyperlink r:id=\"" + Esc(id) + "\" w:history=\"1\">";
+}
+
 void TQMVWriteDOCX::Para(std::string& AOut, const TQMVLogPara& APara) {
   AOut += "<w:p>";
   PPr(AOut, APara.PAPX(), APara.SEP(), APara.PAPX() ? APara.PAPX()->GetCHPX() : nullptr, APara.Frame(), true);
   bool allEmpty = true;
   for (int i = 0; i < APara.Count() && allEmpty; ++i)
     allEmpty = APara.GetItems(i)->Type_() == acrtText && APara.GetItems(i)->Text().empty();
+  const TQMVHyperlink* openLink = nullptr;
   for (int i = 0; i < APara.Count(); ++i) {
     const TQMVCharRun* run = APara.GetItems(i);
     std::string r = "<w:r>";
@@ -337,6 +351,13 @@ void TQMVWriteDOCX::Para(std::string& AOut, const TQMVLogPara& APara) {
       default: continue;  // pictures, notes and markup are written by their own parts
     }
     r += "</w:r>";
+    const TQMVHyperlink* link =
+        run->Type_() == acrtHyperlink ? static_cast<const TQMVCharRunHyperlink*>(run)->Hyperlink() : nullptr;
+    if (link != openLink) {
+      if (openLink) AOut += "</w:hyperlink>";
+      openLink = link;
+      if (link) AOut += HyperlinkStart(*link);
+    }
     if (rev && (rev->GetRevType() == artInsert || deleted)) {
       const char* tag = deleted ? "w:del" : "w:ins";
       AOut += std::string("<") + tag + " w:id=\"" + std::to_string(FRevisionId++) + "\" w:author=\"" +
@@ -347,6 +368,7 @@ void TQMVWriteDOCX::Para(std::string& AOut, const TQMVLogPara& APara) {
       AOut += r;
     }
   }
+  if (openLink) AOut += "</w:hyperlink>";
   AOut += "</w:p>";
 }
 
@@ -499,7 +521,9 @@ void TQMVWriteDOCX::HeadersFooters() {
     ++number;
     TOPCItem* item = header ? opc.CreateHeader(number) : opc.CreateFooter(number);
     std::string x = std::string(kDecl) + (header ? "<w:hdr" : "<w:ftr") + kNS + ">";
+    FCurrPart = item;
     Paras(x, ed->Paras(), 0);
+    FCurrPart = nullptr;
     if (ed->Paras().Count() == 0 || !ed->Paras().IsPara(ed->Paras().Count() - 1)) x += "<w:p/>";
     x += header ? "</w:hdr>" : "</w:ftr>";
     TMemoryStream s(x);
@@ -541,6 +565,9 @@ void TQMVWriteDOCX::Notes(bool AEndnotes) {
          "\"><w:p><w:pPr><w:spacing w:after=\"0\" w:line=\"240\" w:lineRule=\"auto\"/></w:pPr><w:r><w:" + kSep[i] +
          "/></w:r></w:p></" + tag + ">";
   const TQMVLogParas& paras = area->Paras();
+  TOPC_DOCX& opc = FManager->OPC();
+  TOPCItem* part = AEndnotes ? opc.CreateEndnotes() : opc.CreateFootnotes();
+  FCurrPart = part;
   for (int i = 0; i < list->Count(); ++i) {
     const TQMVFootnoteItem* item = list->Items(i);
     x += "<" + tag + " w:id=\"" + std::to_string(i + 1) + "\">";
@@ -556,11 +583,10 @@ void TQMVWriteDOCX::Notes(bool AEndnotes) {
     x += "</" + tag + ">";
   }
   x += "</" + tag + "s>";
-  TOPC_DOCX& opc = FManager->OPC();
-  TOPCItem* item = AEndnotes ? opc.CreateEndnotes() : opc.CreateFootnotes();
+  FCurrPart = nullptr;
   TMemoryStream s(x);
-  opc.ItemWrite(item, s);
-  opc.ItemClose(item);
+  opc.ItemWrite(part, s);
+  opc.ItemClose(part);
 }
 
 void TQMVWriteDOCX::SaveToStream(TStream& AStream) {

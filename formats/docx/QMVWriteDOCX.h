@@ -9,6 +9,7 @@
 // always gets its grid columns and a cell that ends in a nested table a final
 // paragraph. Writers change nothing in the document but the relationship ids
 // of headers and footers.
+#include <map>
 #include <memory>
 #include <string>
 
@@ -25,6 +26,8 @@ class TQMVPAPX;
 class TQMVSEP;
 class TQMVDocPropBorder;
 struct TQMVParaFrame;
+class TQMVHyperlink;
+class TOPCItem;
 
 class TQMVWriteDOCX {
  public:
@@ -53,9 +56,14 @@ class TQMVWriteDOCX {
   // document has such notes.
   void Notes(bool AEndnotes);
 
+  // The start tag of a hyperlink, its relationship made in the current part.
+  std::string HyperlinkStart(const TQMVHyperlink& ALink);
+
   std::unique_ptr<TDocxManager> FManager;
   TQMVLogDocEditor* FDoc;
   int FRevisionId = 0;
+  TOPCItem* FCurrPart = nullptr;  // the part being written when it is not the main one
+  std::map<std::pair<const TOPCItem*, const TQMVHyperlink*>, UString> FPartLinks;
   struct HF {
     bool Header;
     const char* Kind;

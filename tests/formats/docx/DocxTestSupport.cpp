@@ -9,6 +9,7 @@
 #include "document/QMVLogParas.h"
 #include "document/QMVTable.h"
 #include "foundation/QMVCharProps.h"
+#include "foundation/QMVMarkup.h"
 #include "foundation/QMVParaProps.h"
 #include "foundation/QMVSectionProps.h"
 #include "foundation/QMVTableProps.h"
@@ -115,6 +116,11 @@ std::string DumpParas(const TQMVLogParas& AParas, int AIndent, bool ASkipEmpty) 
           kind = std::string(note->GetIsEndnote() ? "endnote" : "footnote") + (note->IsRef() ? " ref " : " mark ") +
                  ToUtf8(note->Text());
         }
+        if (run->Type_() == acrtHyperlink) {
+          const TQMVHyperlink* h = static_cast<const TQMVCharRunHyperlink*>(run)->Hyperlink();
+          kind = "\"" + ToUtf8(run->Text()) + "\" link" + (h && h->Type_() == ahtBookmark ? "#" : "=") +
+                 (h ? ToUtf8(h->Address()) : "?");
+        }
         out += pad + "  " + (kind.empty() ? "\"" + ToUtf8(run->Text()) + "\"" : kind) + Chpx(run->CHPX()) +
                (run->Revision() ? " rev" : "") + "\n";
       }
@@ -168,9 +174,16 @@ std::string Build(const TPackage& APackage) {
   opc.OpenWrite(out);
   TOPCItem* doc = opc.CreateDocument();
   std::string body = APackage.Document;
-  for (const auto& [n, xml] : APackage.Headers) {
+  auto links = [&](TOPCItem* APart, std::string& AXml) {
+    for (const auto& [name, url] : APackage.Links)
+      if (AXml.find("{L:" + name + "}") != std::string::npos)
+        Replace(AXml, "{L:" + name + "}", ToUtf8(opc.ItemCreateExternal(APart, OPCRelType(u"hyperlink"), U8(url))->GetId()));
+  };
+  for (const auto& [n, headerXml] : APackage.Headers) {
     TOPCItem* h = opc.CreateHeader(n);
     Replace(body, "{H" + std::to_string(n) + "}", ToUtf8(h->GetId()));
+    std::string xml = headerXml;
+    links(h, xml);
     TMemoryStream s(xml);
     opc.ItemWrite(h, s);
     opc.ItemClose(h);
@@ -188,7 +201,9 @@ std::string Build(const TPackage& APackage) {
   }
   for (const auto& [target, part] : APackage.Parts) {
     TOPCItem* i = opc.ItemCreate(doc, OPCRelType(U8(part.first).c_str()), U8(target.substr(5)), UString());
-    TMemoryStream s(part.second);
+    std::string xml = part.second;
+    links(i, xml);
+    TMemoryStream s(xml);
     opc.ItemWrite(i, s);
     opc.ItemClose(i);
   }
@@ -196,6 +211,7 @@ std::string Build(const TPackage& APackage) {
     TMemoryStream s(APackage.Settings);
     opc.AddSettings(s);
   }
+  links(doc, body);
   TMemoryStream d(body);
   opc.ItemWrite(doc, d);
   opc.Close();

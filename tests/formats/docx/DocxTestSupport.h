@@ -21,6 +21,9 @@ struct TPackage {
   std::map<int, std::string> Headers;          // number -> part (rId "rIdH<n>")
   std::map<int, std::string> Footers;          // number -> part (rId "rIdF<n>")
   std::map<std::string, std::string> Images;   // rId -> target; "file://..." external
+  // Hyperlink targets by name: "{L:name}" in the document, a header or a
+  // related part becomes the id of a relationship of that part.
+  std::map<std::string, std::string> Links;
   // Parts related from the document: target -> {relationship short name, XML}.
   std::map<std::string, std::pair<std::string, std::string>> Parts;
 };

@@ -323,3 +323,41 @@ TEST(DocxReader, NotesAndFramesBothWays) {
   EXPECT_EQ(docxtest::Dump(again.doc), docxtest::Dump(l.doc));
   EXPECT_EQ(again.problems.Count(), 0);
 }
+
+// Hyperlinks: a target of the main part, one of a header's own
+// relationships, one of the footnotes part's own, and a bookmark anchor; the
+// runs inside become hyperlink runs, and a save writes each part's links
+// through relationships of its own.
+TEST(DocxReader, HyperlinksBothWays) {
+  const std::string W = " xmlns:w=\"" + docxtest::kW + "\" xmlns:r=\"" + docxtest::kR + "\"";
+  docxtest::TPackage pkg;
+  pkg.Links = {{"main", "https://example.org/main"},
+               {"head", "https://example.org/header"},
+               {"note", "https://example.org/note"}};
+  pkg.Parts["word/footnotes.xml"] = {
+      "footnotes", "<w:footnotes" + W + "><w:footnote w:id=\"1\"><w:p><w:r><w:footnoteRef/></w:r><w:hyperlink r:id=\"{L:note}\">" +
+                       R("in note") + "</w:hyperlink></w:p></w:footnote></w:footnotes>"};
+  pkg.Headers[1] = "<w:hdr" + W + "><w:p><w:hyperlink r:id=\"{L:head}\">" + R("in header") +
+                   "</w:hyperlink></w:p></w:hdr>";
+  pkg.Document = docxtest::Document(
+      P("", R("see ") + "<w:hyperlink r:id=\"{L:main}\" w:history=\"1\">" + R("the ") + R("site", "<w:b/>") +
+                "</w:hyperlink>" + R(" or ") + "<w:hyperlink w:anchor=\"intro\">" + R("the intro") +
+                "</w:hyperlink><w:hyperlink r:id=\"rIdMissing\">" + R(" plain") + "</w:hyperlink>" +
+                "<w:r><w:footnoteReference w:id=\"1\"/></w:r>") +
+      "<w:sectPr><w:headerReference w:type=\"default\" r:id=\"{H1}\"/></w:sectPr>");
+  Loaded l(docxtest::Build(pkg));
+  const std::string dump = docxtest::Dump(l.doc);
+  EXPECT_NE(dump.find("  \"see \"\n  \"the \" link=https://example.org/main\n  \"site\" link=https://example.org/main b\n"
+                      "  \" or \"\n  \"the intro\" link#intro\n  \" plain\"\n"),
+            std::string::npos)
+      << dump;
+  EXPECT_NE(dump.find("header default\n  p\n    \"in header\" link=https://example.org/header\n"), std::string::npos)
+      << dump;
+  EXPECT_NE(dump.find("footnotes\n  p\n    footnote mark 1\n    \"in note\" link=https://example.org/note\n"),
+            std::string::npos)
+      << dump;
+  TMemoryStream saved;
+  TQMVWriteDOCX(&l.doc).SaveToStream(saved);
+  Loaded again(saved.Bytes());
+  EXPECT_EQ(docxtest::Dump(again.doc), dump);
+}
