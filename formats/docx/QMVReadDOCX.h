@@ -56,6 +56,9 @@ class TQMVReadDOCX {
   TDocxManager& Manager() { return *FManager; }
   // Unknown content and other problems of the parts, one line each.
   const TStringList& Errors() const { return FErrors; }
+  // Converts the w:styles element of AXml (a whole styles part) into the
+  // document's style sheet, adding to what is there.
+  void ReadStylesXml(const UString& AXml);
 
  private:
   using Node = const TBndDOMNode;
@@ -132,6 +135,10 @@ class TQMVReadDOCX {
   // (w:abstractNumId, style id) -> the level whose w:pStyle names the style.
   std::map<std::pair<int32_t, UString>, int32_t> FLevelOfStyle;
 };
+
+// The style conversion alone, on a fresh reader: how the document
+// components install their built-in default styles.
+void QMVReadXmlDefaultStyles(TQMVLogDocEditor& ADoc, const UString& AXml);
 
 // Reads a DOCX file or stream into ADoc (cleared first by the caller).
 void QMVLoadDocx(TQMVLogDocEditor& ADoc, const UString& AFileName);

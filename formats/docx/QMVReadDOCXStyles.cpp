@@ -188,4 +188,20 @@ void TQMVReadDOCX::DoStyles(TQMVStyles& AStyles, Node* AStylesEl) {
   }
 }
 
+void TQMVReadDOCX::ReadStylesXml(const UString& AXml) {
+  TBndSimpleDOM dom;
+  dom.LoadFromString(AXml);
+  for (int i = 0; i < dom.Root()->Count(); ++i) {
+    Node* st = dom.Root()->Items(i);
+    if (DocxLocalName(st->QName()) != u"styles") continue;
+    SetPrefixFrom(st);
+    DoStyles(*FDoc->Styles(), st);
+  }
+}
+
+void QMVReadXmlDefaultStyles(TQMVLogDocEditor& ADoc, const UString& AXml) {
+  TQMVReadDOCX reader(&ADoc);
+  reader.ReadStylesXml(AXml);
+}
+
 }  // namespace qmv

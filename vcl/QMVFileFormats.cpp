@@ -1,0 +1,119 @@
+#include "vcl/QMVFileFormats.h"
+
+#include <algorithm>
+
+#include "document/QMVImportDoc.h"
+#include "document/QMVLogEditor.h"
+#include "formats/docx/QMVReadDOCX.h"
+#include "formats/docx/QMVWriteDOCX.h"
+#include "formats/rtf/QMVReadRTF.h"
+#include "formats/rtf/QMVWriteRTF.h"
+#include "foundation/QMVDefTables.h"
+#include "pdf/QMVWritePDF.h"
+#include "platform/QMVError.h"
+
+namespace qmv {
+
+namespace {
+
+void ReadDocx(TQMVLogDocEditor& ADoc, TStream& AStream, const TQMVReadOptions&) {
+  // A password-protected package is a compound file around the encrypted
+  // package; without the decrypting container it cannot be opened.
+  const int64_t at = AStream.Position();
+  if (FileTypeFromMagic(AStream) == xkftCompound)
+    throw EQMVError("The document is password protected; encrypted packages can not be opened yet");
+  AStream.SetPosition(at);
+  TQMVReadDOCX(&ADoc).LoadFromStream(AStream);
+}
+
+void ReadRtf(TQMVLogDocEditor& ADoc, TStream& AStream, const TQMVReadOptions&) {
+  TQMVReadRTF(&ADoc).LoadFromStream(AStream, false);
+}
+
+// Plain text from the stream's position: byte-order marks and UTF-8 are
+// recognised, anything else is Windows-1252. Text has no style sheet of
+// its own, so the document keeps none.
+void ReadText(TQMVLogDocEditor& ADoc, TStream& AStream, const TQMVReadOptions&) {
+  ADoc.Clear();
+  TQMVImportText(&ADoc).LoadFromStream(AStream, false);
+}
+
+void WriteDocx(TQMVLogDocEditor& ADoc, TStream& AStream) { TQMVWriteDOCX(&ADoc).SaveToStream(AStream); }
+
+void WriteRtf(TQMVLogDocEditor& ADoc, TStream& AStream) { QMVWriteRtfStream(ADoc, AStream, nullptr); }
+
+void WritePdf(TQMVLogDocEditor& ADoc, TStream& AStream) {
+  TQMVWritePDF pdf;
+  pdf.SetDocument(&ADoc);
+  pdf.SaveToStream(AStream);
+}
+
+// UTF-8 with LF line ends, so nothing is lost; converted in chunks, so a
+// large document's text is not held a second time as UTF-8.
+void WriteText(TQMVLogDocEditor& ADoc, TStream& AStream) {
+  const UString text = ADoc.FileText();
+  std::string out;
+  constexpr size_t kChunk = size_t{1} << 16;
+  for (size_t from = 0; from < text.size();) {
+    size_t to = std::min(text.size(), from + kChunk);
+    // Never cut a surrogate pair or a CR LF.
+    if (to < text.size() && (text[to - 1] == u'\r' || (text[to - 1] >= 0xD800 && text[to - 1] <= 0xDBFF))) ++to;
+    out.clear();
+    UString part = text.substr(from, to - from);
+    for (char c : ToUtf8(part))
+      if (c != '\r') out += c;
+    AStream.WriteBuffer(out.data(), static_cast<int64_t>(out.size()));
+    from = to;
+  }
+}
+
+// Readers and writers the other formats bring fill their rows here.
+const TQMVFileFormat kFormats[] = {
+    {aftDOCX, u"DOCX", ReadDocx, WriteDocx},
+    {aftDOC, u"DOC", nullptr, nullptr},
+    {aftRTF, u"RTF", ReadRtf, WriteRtf},
+    {aftHTML, u"HTML", nullptr, nullptr},
+    {aftPDF, u"PDF", nullptr, WritePdf},
+    {aftODT, u"ODT", nullptr, nullptr},
+    {aftTXT, u"TXT", ReadText, WriteText},
+};
+
+struct TExtension {
+  const char16_t* Ext;
+  TQMVFileType Type;
+};
+// ".docm" is a DOCX package with macros; macros are never run.
+const TExtension kExtensions[] = {{u"docx", aftDOCX}, {u"docm", aftDOCX}, {u"doc", aftDOC}, {u"rtf", aftRTF},
+                                  {u"html", aftHTML}, {u"htm", aftHTML},  {u"pdf", aftPDF}, {u"odt", aftODT},
+                                  {u"txt", aftTXT}};
+
+}  // namespace
+
+const TQMVFileFormat* QMVFileFormat(TQMVFileType AType) {
+  for (const auto& f : kFormats)
+    if (f.Type == AType) return &f;
+  return nullptr;
+}
+
+TQMVFileType QMVFileTypeOfExtension(UStringView AExt) {
+  if (!AExt.empty() && AExt[0] == u'.') AExt.remove_prefix(1);
+  const UString lower = LowerCase(UString(AExt));
+  for (const auto& e : kExtensions)
+    if (lower == e.Ext) return e.Type;
+  return aftUnknown;
+}
+
+TQMVFileType QMVFileTypeOfName(UStringView AFilename) {
+  const size_t slash = AFilename.find_last_of(u'/');
+  const UStringView base = slash == UStringView::npos ? AFilename : AFilename.substr(slash + 1);
+  const size_t dot = base.find_last_of(u'.');
+  if (dot == UStringView::npos) return aftUnknown;
+  return QMVFileTypeOfExtension(base.substr(dot));
+}
+
+TQMVFileType QMVFileTypeOfFormatName(UStringView AName) {
+  if (LowerCase(UString(AName)) == u"text") return aftTXT;
+  return QMVFileTypeOfExtension(AName);
+}
+
+}  // namespace qmv

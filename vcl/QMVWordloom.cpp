@@ -1,0 +1,110 @@
+#include "vcl/QMVWordloom.h"
+
+#include <filesystem>
+
+#include "document/QMVLogEditor.h"
+#include "foundation/QMVSectionProps.h"
+#include "platform/QMVError.h"
+#include "vcl/QMVAtomicFile.h"
+#include "vcl/QMVDefaultStyles.h"
+#include "vcl/QMVFileFormats.h"
+
+namespace qmv {
+
+namespace {
+
+void CheckName(const UString& AFilename) {
+  if (AFilename.empty()) throw EQMVError("Filename is missing");
+}
+
+const TQMVFileFormat& Readable(TQMVFileType AType) {
+  const TQMVFileFormat* f = QMVFileFormat(AType);
+  if (!f) throw EQMVError("Do not know how to read this file.");
+  if (!f->Read) throw EQMVError(u"Do not know how to read file type " + UString(f->Name) + u".");
+  return *f;
+}
+
+const TQMVFileFormat& Writable(TQMVFileType AType) {
+  const TQMVFileFormat* f = QMVFileFormat(AType);
+  if (!f) throw EQMVError("Do not know how to write this file.");
+  if (!f->Write) throw EQMVError(u"Do not know how to write file type " + UString(f->Name) + u".");
+  return *f;
+}
+
+}  // namespace
+
+TWordloom::TWordloom() : FErrors(std::make_unique<TQMVErrorManager>()) {
+  FEditor = std::make_unique<TQMVLogDocEditor>(aldtMain, FErrors.get(), nullptr);
+  FEditor->Paras().SetPlainText(u"");
+  QMVLoadDefaultStyles(*FEditor);
+}
+
+TWordloom::~TWordloom() { Clear(); }
+
+void TWordloom::Clear() {
+  FErrors->Clear();
+  FEditor->Clear();
+}
+
+std::unique_ptr<TQMVLogDocEditor> TWordloom::NewDocument() const {
+  auto doc = std::make_unique<TQMVLogDocEditor>(aldtMain, FErrors.get(), nullptr);
+  doc->SEP()->Assign(*FEditor->SEP());
+  doc->SetAuthor(FEditor->Author());
+  doc->SetInitials(FEditor->Initials());
+  QMVLoadDefaultStyles(*doc);
+  return doc;
+}
+
+TQMVFileType TWordloom::GetFiletype(const UString& AFilename) { return QMVFileTypeOfName(AFilename); }
+
+void TWordloom::LoadFromStream(TStream& AStream, TQMVFileType AFiletype) {
+  FErrors->Clear();
+  const TQMVFileFormat& f = Readable(AFiletype);
+  std::unique_ptr<TQMVLogDocEditor> doc = NewDocument();
+  TQMVReadOptions options;
+  options.Password = OnPassword;
+  f.Read(*doc, AStream, options);
+  FEditor.swap(doc);
+  FFilename.clear();
+}
+
+void TWordloom::LoadFromFile(const UString& AFilename) {
+  CheckName(AFilename);
+  const TQMVFileType type = GetFiletype(AFilename);
+  Readable(type);
+  const std::string path = ToUtf8(AFilename);
+  std::error_code ec;
+  if (std::filesystem::is_directory(path, ec)) throw EQMVError(path + " is a directory");
+  TFileStream stream(path, TFileMode::fmOpenRead);
+  LoadFromStream(stream, type);
+  FFilename = AFilename;
+}
+
+void TWordloom::SaveToStream(TStream& AStream, TQMVFileType AFiletype) { Writable(AFiletype).Write(*FEditor, AStream); }
+
+void TWordloom::SaveToFile(const UString& AFilename) {
+  CheckName(AFilename);
+  const TQMVFileFormat& f = Writable(GetFiletype(AFilename));
+  TQMVAtomicFile file(ToUtf8(AFilename));
+  f.Write(*FEditor, file);
+  file.Commit();
+  FFilename = AFilename;
+}
+
+int TWordloom::SaveToStreamPDF(TStream& AStream, bool APDFA, const UString& AOpenPassword,
+                               const UString& APermissionsPassword, TQMVPdfEncryptionPermissions APermissions) {
+  TQMVWritePDF pdf(APDFA, AOpenPassword, APermissionsPassword, APermissions);
+  pdf.SetDocument(FEditor.get());
+  pdf.SaveToStream(AStream);
+  return pdf.PageCount();
+}
+
+int TWordloom::SaveToFilePDF(const UString& AFilename, bool APDFA, const UString& AOpenPassword,
+                             const UString& APermissionsPassword, TQMVPdfEncryptionPermissions APermissions) {
+  TQMVWritePDF pdf(APDFA, AOpenPassword, APermissionsPassword, APermissions);
+  pdf.SetDocument(FEditor.get());
+  pdf.SaveToFile(ToUtf8(AFilename));
+  return pdf.PageCount();
+}
+
+}  // namespace qmv
