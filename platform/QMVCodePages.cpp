@@ -36,20 +36,26 @@ bool IsoName(int32_t ACodePage, std::string& AName) {
   return true;
 }
 
+// The glibc names of a code page, best first (at most two).
+int NamesOf(int32_t ACodePage, std::string (&ANames)[2]) {
+  int count = 0;
+  for (const TNamed& n : kNamed)
+    if (n.Number == ACodePage) ANames[count++] = n.Name;
+  if (count == 0 && IsoName(ACodePage, ANames[0])) count = 1;
+  if (count == 0 && ACodePage > 0) {
+    // Windows' own tables first: glibc's "CP874" is IBM's, not Windows'.
+    ANames[0] = "WINDOWS-" + std::to_string(ACodePage);
+    ANames[1] = "CP" + std::to_string(ACodePage);
+    count = 2;
+  }
+  return count;
+}
+
 class TConverter {
  public:
   explicit TConverter(int32_t ACodePage) {
     std::string names[2];
-    int count = 0;
-    for (const TNamed& n : kNamed)
-      if (n.Number == ACodePage) names[count++] = n.Name;
-    if (count == 0 && IsoName(ACodePage, names[0])) count = 1;
-    if (count == 0 && ACodePage > 0) {
-      // Windows' own tables first: glibc's "CP874" is IBM's, not Windows'.
-      names[0] = "WINDOWS-" + std::to_string(ACodePage);
-      names[1] = "CP" + std::to_string(ACodePage);
-      count = 2;
-    }
+    const int count = NamesOf(ACodePage, names);
     for (int i = 0; i < count && !Ok(); ++i) FCd = iconv_open("UTF-16LE", names[i].c_str());
   }
   ~TConverter() {
@@ -94,6 +100,42 @@ class TConverter {
 };
 
 }  // namespace
+
+bool QMVTryToCodePage(int32_t ACodePage, UStringView AText, std::string& ABytes) {
+  ABytes.clear();
+  if (ACodePage == kUtf8) {
+    ABytes = ToUtf8(AText);
+    return true;
+  }
+  std::string names[2];
+  const int count = NamesOf(ACodePage == kAnsi ? kWestern : ACodePage, names);
+  iconv_t cd = reinterpret_cast<iconv_t>(-1);
+  for (int i = 0; i < count && cd == reinterpret_cast<iconv_t>(-1); ++i) cd = iconv_open(names[i].c_str(), "UTF-16LE");
+  if (cd == reinterpret_cast<iconv_t>(-1)) return false;
+  std::string in;
+  in.reserve(AText.size() * 2);
+  for (char16_t c : AText) {
+    in.push_back(static_cast<char>(c & 0xFF));
+    in.push_back(static_cast<char>(c >> 8));
+  }
+  char* ip = in.data();
+  size_t il = in.size();
+  char buf[4096];
+  bool ok = true;
+  while (ok) {
+    char* op = buf;
+    size_t ol = sizeof buf;
+    const size_t r = iconv(cd, il > 0 ? &ip : nullptr, il > 0 ? &il : nullptr, &op, &ol);
+    ABytes.append(buf, static_cast<size_t>(op - buf));
+    if (r == static_cast<size_t>(-1) && errno == E2BIG) continue;
+    if (r == static_cast<size_t>(-1)) ok = false;
+    else if (il == 0 && ip == nullptr) break;
+    else if (il == 0) ip = nullptr;  // one more call: the shift back of stateful encodings
+  }
+  iconv_close(cd);
+  if (!ok) ABytes.clear();
+  return ok;
+}
 
 bool QMVCodePageKnown(int32_t ACodePage) {
   return ACodePage == kAnsi || ACodePage == kWestern || ACodePage == kUtf8 || TConverter(ACodePage).Ok();

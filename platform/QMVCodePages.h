@@ -18,5 +18,9 @@ bool QMVCodePageKnown(int32_t ACodePage);
 // byte skipped. False (AText emptied) for a code page that cannot be
 // converted; never throws for any bytes.
 bool QMVTryFromCodePage(int32_t ACodePage, std::string_view ABytes, UString& AText);
+// AText in code page ACodePage into ABytes (replaced). False (ABytes
+// emptied) when the code page cannot be converted or lacks a character of
+// AText: nothing is replaced by a stand-in.
+bool QMVTryToCodePage(int32_t ACodePage, UStringView AText, std::string& ABytes);
 
 }  // namespace qmv

@@ -1,0 +1,102 @@
+#include "vcl/QMVSpellChecker.h"
+
+#include <algorithm>
+
+#include "document/QMVLogPara.h"
+#include "document/QMVLogParas.h"
+#include "foundation/QMVCharProps.h"
+#include "platform/QMVUnicode.h"
+
+namespace qmv {
+
+namespace {
+
+bool IsApostrophe(char16_t c) { return c == u'\'' || c == u'\u2019'; }
+
+}  // namespace
+
+TQMVSpellChecker::TQMVSpellChecker(const UString& ADLLPath)
+    : FSSImpl(std::make_unique<TQMVSpellCheckerHunSpell>()), FDelimiters(u" -.,()\";:?!") {
+  FSSImpl->SetDLLPath(ADLLPath);
+}
+
+TQMVSpellChecker::~TQMVSpellChecker() = default;
+
+int64_t TQMVSpellChecker::CheckTimeMS() const {
+  const auto end = FRunning ? std::chrono::steady_clock::now() : FStop;
+  return std::chrono::duration_cast<std::chrono::milliseconds>(end - FStart).count();
+}
+
+bool TQMVSpellChecker::BeginCheck(const UString& ADictionary) {
+  FReady = FSSImpl->Initiate(ADictionary);
+  FWordCount = 0;
+  FErrorCount = 0;
+  if (FReady) {
+    FStart = FStop = std::chrono::steady_clock::now();
+    FRunning = true;
+  }
+  return FReady;
+}
+
+void TQMVSpellChecker::EndCheck() {
+  if (!FRunning) return;
+  FStop = std::chrono::steady_clock::now();
+  FRunning = false;
+}
+
+bool TQMVSpellChecker::Check(const UString& AWord) {
+  FSuggestions.Clear();
+  const bool ok = FSSImpl->CheckWord(AWord);
+  if (!ok) FSSImpl->GetSuggestions(AWord, FSuggestions);
+  return ok;
+}
+
+bool TQMVSpellChecker::Suggest(const UString& AWord, TStringList& ASuggestions) {
+  return FSSImpl->GetSuggestions(AWord, ASuggestions);
+}
+
+bool TQMVSpellChecker::Check(TQMVLogParas& AParas) {
+  if (!FReady) return false;
+  for (TQMVLogPara* p = AParas.First(); p; p = p->Iterator()->NextPara(p)) Check(AParas, *p);
+  return FReady;
+}
+
+bool TQMVSpellChecker::Check(TQMVLogParas&, TQMVLogPara& APara) {
+  if (!FReady) return false;
+  const UString text = APara.GetPlainText();
+  const size_t n = text.size();
+  const bool joins = FSSImpl->IsWordChar(u'\'') || FSSImpl->IsWordChar(u'\u2019');
+  TQMVCHPX marked(nullptr);
+  marked.SetMisspelled(true);
+  const int32_t end = APara.EndOfParaPos();
+  auto check = [&](size_t AFrom, size_t ATo) {
+    ++FWordCount;
+    const UString word = text.substr(AFrom, ATo - AFrom);
+    if (FSSImpl->CheckWord(word)) return;
+    ++FErrorCount;
+    const int32_t from = static_cast<int32_t>(AFrom) + 1;
+    APara.FormatRange(&marked, from, std::min(static_cast<int32_t>(ATo) + 1, end));
+    if (OnMisspelled) OnMisspelled(APara, from, word);
+  };
+  size_t i = 0;
+  while (i < n) {
+    while (i < n && !IsLetter(text[i])) ++i;
+    const size_t start = i;
+    while (i < n && IsLetter(text[i])) ++i;
+    if (i == start) break;
+    if (joins) {
+      size_t j = i;
+      while (j + 1 < n && IsApostrophe(text[j]) && IsLetter(text[j + 1]))
+        for (++j; j < n && IsLetter(text[j]);) ++j;
+      if (j > i && FSSImpl->CheckWord(text.substr(start, j - start))) {
+        ++FWordCount;
+        i = j;
+        continue;
+      }
+    }
+    check(start, i);
+  }
+  return FReady;
+}
+
+}  // namespace qmv
