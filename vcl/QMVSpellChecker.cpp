@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "document/QMVCharRun.h"
+#include "document/QMVCharRuns.h"
 #include "document/QMVLogPara.h"
 #include "document/QMVLogParas.h"
 #include "foundation/QMVCharProps.h"
@@ -12,6 +14,29 @@ namespace qmv {
 namespace {
 
 bool IsApostrophe(char16_t c) { return c == u'\'' || c == u'\u2019'; }
+
+// Ideographs and kana stand without spaces between words, so no dictionary
+// of a spaced script can check them: they break words and are skipped.
+bool IsIdeographic(char16_t c) {
+  return (c >= 0x3040 && c <= 0x30FF) || (c >= 0x3400 && c <= 0x4DBF) || (c >= 0x4E00 && c <= 0x9FFF) ||
+         (c >= 0xF900 && c <= 0xFAFF) || (c >= 0x31F0 && c <= 0x31FF);
+}
+
+bool IsWordLetter(char16_t c) { return IsLetter(c) && !IsIdeographic(c); }
+
+// The paragraph's text by position: a run that is not text (tab, field,
+// picture, break, note mark) gives a blank for each position it takes, so
+// the words on either side stay apart and every index is a position.
+UString PositionalText(const TQMVLogPara& APara) {
+  UString s;
+  const TQMVCharRuns& runs = APara.Runs();
+  for (int i = 0; i < runs.Count(); ++i) {
+    const TQMVCharRun* r = runs.Items(i);
+    if (r->IsTextLike()) s += r->RawText();
+    else s.append(static_cast<size_t>(r->Len()), u' ');
+  }
+  return s;
+}
 
 }  // namespace
 
@@ -63,7 +88,7 @@ bool TQMVSpellChecker::Check(TQMVLogParas& AParas) {
 
 bool TQMVSpellChecker::Check(TQMVLogParas&, TQMVLogPara& APara) {
   if (!FReady) return false;
-  const UString text = APara.GetPlainText();
+  const UString text = PositionalText(APara);
   const size_t n = text.size();
   const bool joins = FSSImpl->IsWordChar(u'\'') || FSSImpl->IsWordChar(u'\u2019');
   TQMVCHPX marked(nullptr);
@@ -80,14 +105,14 @@ bool TQMVSpellChecker::Check(TQMVLogParas&, TQMVLogPara& APara) {
   };
   size_t i = 0;
   while (i < n) {
-    while (i < n && !IsLetter(text[i])) ++i;
+    while (i < n && !IsWordLetter(text[i])) ++i;
     const size_t start = i;
-    while (i < n && IsLetter(text[i])) ++i;
+    while (i < n && IsWordLetter(text[i])) ++i;
     if (i == start) break;
     if (joins) {
       size_t j = i;
-      while (j + 1 < n && IsApostrophe(text[j]) && IsLetter(text[j + 1]))
-        for (++j; j < n && IsLetter(text[j]);) ++j;
+      while (j + 1 < n && IsApostrophe(text[j]) && IsWordLetter(text[j + 1]))
+        for (++j; j < n && IsWordLetter(text[j]);) ++j;
       if (j > i && FSSImpl->CheckWord(text.substr(start, j - start))) {
         ++FWordCount;
         i = j;

@@ -4,7 +4,9 @@
 // the misspelled character property, which layout paints as a wavy
 // underline. Also single-word checks and suggestions.
 //
-// Words are maximal runs of letters. Where the dictionary counts an
+// Words are maximal runs of letters in the paragraph's text by position
+// (what is not text, a tab or a field, separates words; ideographs and
+// kana are never checked). Where the dictionary counts an
 // apostrophe as a word character, a word joined by an apostrophe
 // ("world's") is checked whole first and, only when the dictionary does not
 // know it, as its parts.

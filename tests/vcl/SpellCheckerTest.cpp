@@ -84,6 +84,8 @@ TEST(SpellCheck, WordsAreLettersJoinedByApostrophesTheDictionaryKnows) {
       {u"caf\u00e9, colours (helo)!", 3, {{16, "helo"}}},
       {u"the teh", 2, {{5, "teh"}}},
       {u"  ...  ", 0, {}},
+      {u"hello\twrold", 2, {{7, "wrold"}}},                // a tab run separates
+      {u"Belding\u548cKevin", 2, {{1, "Belding"}, {9, "Kevin"}}},  // ideographs separate
   };
   for (const auto& t : cases) {
     c.BeginCheck(u"en_GB");

@@ -1,0 +1,107 @@
+#include "tools/wordloom/Component.h"
+
+#include <termios.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <iostream>
+#include <iterator>
+
+#include "document/QMVLogEditor.h"
+#include "platform/QMVError.h"
+#include "platform/QMVStream.h"
+#include "tools/wordloom/Command.h"
+#include "vcl/QMVFileFormats.h"
+
+namespace wordloom {
+
+namespace {
+
+std::string FirstLine(std::string s) {
+  const size_t eol = s.find_first_of("\r\n");
+  if (eol != std::string::npos) s.resize(eol);
+  return s;
+}
+
+// Asks on the terminal with echo off; false without a terminal.
+bool Prompt(const std::string& AWhat, qmv::UString& APassword) {
+  FILE* tty = std::fopen("/dev/tty", "r+");
+  if (!tty) return false;
+  std::fprintf(tty, "Password for %s: ", AWhat.c_str());
+  std::fflush(tty);
+  termios old{};
+  const bool term = tcgetattr(fileno(tty), &old) == 0;
+  if (term) {
+    termios quiet = old;
+    quiet.c_lflag &= ~static_cast<tcflag_t>(ECHO);
+    tcsetattr(fileno(tty), TCSAFLUSH, &quiet);
+  }
+  std::string line;
+  for (int c; (c = std::fgetc(tty)) != EOF && c != '\n';) line += static_cast<char>(c);
+  if (term) tcsetattr(fileno(tty), TCSAFLUSH, &old);
+  std::fprintf(tty, "\n");
+  std::fclose(tty);
+  APassword = qmv::U8(FirstLine(line));
+  return true;
+}
+
+}  // namespace
+
+qmv::TQMVFileType FormatType(const std::string& AGiven, const std::string& APath) {
+  if (!AGiven.empty()) return qmv::QMVFileTypeOfFormatName(qmv::U8(AGiven));
+  return qmv::QMVFileTypeOfName(qmv::U8(APath));
+}
+
+int CheckFormat(const char* ACommand, qmv::TQMVFileType AType, const std::string& AName, bool AWrite,
+                bool AStandard) {
+  if (AType == qmv::aftUnknown) {
+    if (AStandard) return UsageError(std::string(AWrite ? "--to" : "--from") + " is needed with '-'");
+    std::fprintf(stderr, "wordloom %s: unknown format '%s' (use --from/--to)\n", ACommand, AName.c_str());
+    return 1;
+  }
+  const qmv::TQMVFileFormat* f = qmv::QMVFileFormat(AType);
+  if (AWrite ? f->Write != nullptr : f->Read != nullptr) return 0;
+  std::fprintf(stderr, "wordloom %s: the format '%s' is not supported yet\n", ACommand, AName.c_str());
+  return 1;
+}
+
+int LoadInput(qmv::TWordloom& AW, const TInput& AIn, const char* ACommand) {
+  const bool standard = AIn.Path == "-";
+  const qmv::TQMVFileType type = FormatType(AIn.Format, AIn.Path);
+  std::string name = AIn.Format;
+  if (name.empty()) {
+    const size_t dot = AIn.Path.find_last_of('.'), slash = AIn.Path.find_last_of('/');
+    if (dot != std::string::npos && (slash == std::string::npos || dot > slash)) name = AIn.Path.substr(dot + 1);
+  }
+  if (int code = CheckFormat(ACommand, type, name, false, standard)) return code;
+  const std::string passwordFile = AIn.PasswordFile;
+  const std::string what = standard ? "standard input" : AIn.Path;
+  AW.OnPassword = [passwordFile, what](qmv::UString& APassword) {
+    if (passwordFile.empty()) return Prompt(what, APassword);
+    APassword = qmv::U8(FirstLine(qmv::ReadFileBytes(passwordFile)));
+    return true;
+  };
+  if (standard) {
+    qmv::TMemoryStream s(std::string(std::istreambuf_iterator<char>(std::cin), std::istreambuf_iterator<char>()));
+    AW.LoadFromStream(s, type);
+  } else if (!AIn.Format.empty()) {
+    // The format given overrides the extension: the file read as a stream.
+    const qmv::TQMVFileType byName = qmv::TWordloom::GetFiletype(qmv::U8(AIn.Path));
+    if (byName == type) {
+      AW.LoadFromFile(qmv::U8(AIn.Path));
+    } else {
+      std::error_code ec;
+      if (std::filesystem::is_directory(AIn.Path, ec)) throw qmv::EQMVError(AIn.Path + " is a directory");
+      qmv::TFileStream f(AIn.Path, qmv::TFileMode::fmOpenRead);
+      AW.LoadFromStream(f, type);
+    }
+  } else {
+    AW.LoadFromFile(qmv::U8(AIn.Path));
+  }
+  for (const auto& e : AW.Errors().Text().Items())
+    std::fprintf(stderr, "wordloom %s: %s: warning: %s\n", ACommand, what.c_str(), qmv::ToUtf8(e.Str).c_str());
+  return 0;
+}
+
+}  // namespace wordloom

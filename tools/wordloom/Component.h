@@ -1,0 +1,31 @@
+#pragma once
+// Loading a command's input through the document component: the format from
+// --from or the extension, "-" for standard input (with --from), a password
+// from a file or a prompt, and the reader's warnings on standard error.
+
+#include <string>
+
+#include "vcl/QMVWordloom.h"
+
+namespace wordloom {
+
+struct TInput {
+  std::string Path;          // "-": standard input
+  std::string Format;        // --from; empty: the extension
+  std::string PasswordFile;  // --password-file; empty: a prompt where a terminal is
+};
+
+// The type of a format name given by the user or of a path's extension.
+qmv::TQMVFileType FormatType(const std::string& AGiven, const std::string& APath);
+
+// Prints why AType (named AName) cannot be read (AWrite false) or written,
+// and returns the exit code (1; 2 when standard input or output lacks a
+// format); 0 when it can.
+int CheckFormat(const char* ACommand, qmv::TQMVFileType AType, const std::string& AName, bool AWrite,
+                bool AStandard);
+
+// Loads AIn into AW; raises EQMVError when it cannot be read. Returns 0,
+// or the exit code after printing why the format is refused.
+int LoadInput(qmv::TWordloom& AW, const TInput& AIn, const char* ACommand);
+
+}  // namespace wordloom
