@@ -4,6 +4,7 @@
 
 #include "document/QMVImportDoc.h"
 #include "document/QMVLogEditor.h"
+#include "formats/doc/QMVReadDOC.h"
 #include "formats/docx/QMVReadDOCX.h"
 #include "formats/docx/QMVWriteDOCX.h"
 #include "formats/rtf/QMVReadRTF.h"
@@ -24,6 +25,10 @@ void ReadDocx(TQMVLogDocEditor& ADoc, TStream& AStream, const TQMVReadOptions&) 
     throw EQMVError("The document is password protected; encrypted packages can not be opened yet");
   AStream.SetPosition(at);
   TQMVReadDOCX(&ADoc).LoadFromStream(AStream);
+}
+
+void ReadDoc(TQMVLogDocEditor& ADoc, TStream& AStream, const TQMVReadOptions&) {
+  TQMVReadDOC(&ADoc).LoadFromStream(AStream, false);
 }
 
 void ReadRtf(TQMVLogDocEditor& ADoc, TStream& AStream, const TQMVReadOptions&) {
@@ -70,7 +75,7 @@ void WriteText(TQMVLogDocEditor& ADoc, TStream& AStream) {
 // Readers and writers the other formats bring fill their rows here.
 const TQMVFileFormat kFormats[] = {
     {aftDOCX, u"DOCX", ReadDocx, WriteDocx},
-    {aftDOC, u"DOC", nullptr, nullptr},
+    {aftDOC, u"DOC", ReadDoc, nullptr},
     {aftRTF, u"RTF", ReadRtf, WriteRtf},
     {aftHTML, u"HTML", nullptr, nullptr},
     {aftPDF, u"PDF", nullptr, WritePdf},

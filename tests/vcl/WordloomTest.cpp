@@ -266,6 +266,12 @@ TEST(WordloomFiles, ALoadReplacesTheDocumentAndKeepsThePage) {
   EXPECT_EQ(Text(fresh), second);
   EXPECT_EQ(w.Editor()->Paras().Count(), fresh.Editor()->Paras().Count());
 
+  // Word 97-2003 through the same table.
+  TWordloom d;
+  d.LoadFromFile(U8((fs::path(wltest::CorpusDir()) / "poi/doc/simple-table2.doc").string()));
+  EXPECT_GT(d.Editor()->Paras().Count(), 1);
+  EXPECT_FALSE(Text(d).empty());
+
   TWordloom t;
   t.Editor()->SEP()->SetLandscape(true);
   const double width = t.Editor()->SEP()->GetPageWidth();
