@@ -337,7 +337,7 @@ void TQMVReadDOCX::DoHeaderFooter(bool AIsHeader, const UString& ARId, const USt
     FManager->SaveCurrOPCItem();
     target->Paras().Clear();
     // A field left open in the part must not swallow the body's text.
-    std::vector<bool> fields;
+    decltype(FFieldStack) fields;
     fields.swap(FFieldStack);
     const bool inCode = FInFieldCode;
     FInFieldCode = false;
@@ -384,7 +384,7 @@ void TQMVReadDOCX::DoNotes(bool AEndnotes) {
     TQMVLogParas& paras = area->Paras();
     const int first = paras.Count();
     FCurrDoc = area;
-    std::vector<bool> fields;
+    decltype(FFieldStack) fields;
     fields.swap(FFieldStack);
     const bool inCode = FInFieldCode;
     FInFieldCode = false;

@@ -103,6 +103,8 @@ class TQMVReadDOCX {
   void ApplyRPr(Node* AR, TQMVCharRun& ARun);
   // The entry of a w:hyperlink's target (r:id) or bookmark (w:anchor), or nullptr.
   TQMVHyperlink* HyperlinkOf(Node* AHyperlink);
+  // The entry a HYPERLINK field's instruction names, or nullptr for another field.
+  TQMVHyperlink* HyperlinkOfField(const UString& AInstr);
 
   // ---- styles and numbering (QMVReadDOCXStyles.cpp) ----
   void DoStyles(TQMVStyles& AStyles, Node* AStylesEl);
@@ -127,7 +129,14 @@ class TQMVReadDOCX {
   UString FPrefix = u"w:";  // of the part being read
   UString FMajorFont, FMinorFont;
   bool FInFieldCode = false;  // between a field's begin and its separate
-  std::vector<bool> FFieldStack;  // open complex fields: true while in their code
+  // An open complex field: in its code until its separator; where its result starts.
+  struct TOpenField {
+    bool Code = true;
+    UString Instr;
+    TQMVLogPara* Para = nullptr;
+    int ResultStart = -1;
+  };
+  std::vector<TOpenField> FFieldStack;
   TQMVHyperlink* FLink = nullptr;  // of the w:hyperlink being read: its text runs become hyperlink runs
   std::unordered_map<int32_t, int32_t> FNumToAbstract;  // w:numId -> w:abstractNumId
   // The w:numPr of paragraph styles: w:numId and w:ilvl, -1 where not given.

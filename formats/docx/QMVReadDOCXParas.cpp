@@ -257,6 +257,38 @@ TQMVHyperlink* TQMVReadDOCX::HyperlinkOf(Node* AHyperlink) {
   return anchor.empty() ? nullptr : links->AddUniqueBookmark(anchor);
 }
 
+TQMVHyperlink* TQMVReadDOCX::HyperlinkOfField(const UString& AInstr) {
+  // The instruction's words; quoted arguments keep their blanks.
+  std::vector<UString> words;
+  for (size_t i = 0; i < AInstr.size();) {
+    if (AInstr[i] == u' ' || AInstr[i] == u'\t') {
+      ++i;
+    } else if (AInstr[i] == u'"') {
+      const size_t end = AInstr.find(u'"', i + 1);
+      words.push_back(AInstr.substr(i + 1, end == UString::npos ? UString::npos : end - i - 1));
+      i = end == UString::npos ? AInstr.size() : end + 1;
+    } else {
+      size_t end = i;
+      while (end < AInstr.size() && AInstr[end] != u' ' && AInstr[end] != u'\t') ++end;
+      words.push_back(AInstr.substr(i, end - i));
+      i = end;
+    }
+  }
+  if (words.empty() || UpperCase(words[0]) != u"HYPERLINK" || !FDoc->Hyperlinks()) return nullptr;
+  UString url, anchor;
+  for (size_t i = 1; i < words.size(); ++i) {
+    const UString w = LowerCase(words[i]);
+    if (w == u"\\l" && i + 1 < words.size()) anchor = words[++i];
+    else if ((w == u"\\o" || w == u"\\t") && i + 1 < words.size()) ++i;  // tip and target frame
+    else if (!w.empty() && w[0] != u'\\' && url.empty()) url = words[i];
+  }
+  TQMVHyperlinks& links = *FDoc->Hyperlinks();
+  if (url.empty()) return anchor.empty() ? nullptr : links.AddUniqueBookmark(anchor);
+  if (!anchor.empty()) url += u"#" + anchor;
+  TQMVHyperlink* h = links.FindByAddress(url);
+  return h && h->Type_() == ahtURL ? h : links.Add(url, ahtURL);
+}
+
 void TQMVReadDOCX::ApplyRPr(Node* AR, TQMVCharRun& ARun) {
   if (Node* rPr = WChild(AR, u"rPr")) {
     DoCHPX(rPr, *ARun.AddCHPX());
@@ -331,14 +363,30 @@ void TQMVReadDOCX::DoCharRun(Node* AR, TQMVLogPara& APara) {
     } else if (l == u"fldChar") {
       const UString type = WAttr(n, u"fldCharType");
       if (type == u"begin") {
-        FFieldStack.push_back(true);
+        FFieldStack.emplace_back();
       } else if (type == u"separate") {
-        if (!FFieldStack.empty()) FFieldStack.back() = false;
+        if (!FFieldStack.empty() && FFieldStack.back().Code) {
+          FFieldStack.back().Code = false;
+          FFieldStack.back().Para = &APara;
+          FFieldStack.back().ResultStart = runs.Count();
+        }
       } else if (type == u"end") {
-        if (!FFieldStack.empty()) FFieldStack.pop_back();
+        if (!FFieldStack.empty()) {
+          const TOpenField f = std::move(FFieldStack.back());
+          FFieldStack.pop_back();
+          // A link field's result in one paragraph becomes hyperlink runs.
+          TQMVHyperlink* link = f.Para == &APara ? HyperlinkOfField(f.Instr) : nullptr;
+          TQMVCharRunHyperlink* first = nullptr;
+          for (int k = f.ResultStart; link && k >= 0 && k < runs.Count(); ++k)
+            if (runs.GetItems(k)->Type_() == acrtText) {
+              TQMVCharRunHyperlink* h = runs.MakeHyperlink(link, k);
+              if (!first) first = h;
+            }
+          if (first) first->TagFirstLast();
+        }
       }
       FInFieldCode = false;
-      for (bool code : FFieldStack) FInFieldCode = FInFieldCode || code;
+      for (const TOpenField& f : FFieldStack) FInFieldCode = FInFieldCode || f.Code;
       made = true;  // the field's marks stand for the run
     } else if (l == u"footnoteReference" || l == u"endnoteReference" || l == u"footnoteRef" ||
                l == u"endnoteRef") {
@@ -356,7 +404,10 @@ void TQMVReadDOCX::DoCharRun(Node* AR, TQMVLogPara& APara) {
       if (ref) item->SetCharRun(run);
       ApplyRPr(AR, *run);
       made = true;
-    } else if (l == u"rPr" || l == u"instrText" || l == u"delInstrText" || l == u"lastRenderedPageBreak" ||
+    } else if (l == u"instrText") {
+      if (!FFieldStack.empty() && FFieldStack.back().Code && FFieldStack.back().Instr.size() < 65536)
+        FFieldStack.back().Instr += n->Content();
+    } else if (l == u"rPr" || l == u"delInstrText" || l == u"lastRenderedPageBreak" ||
                l == u"separator" || l == u"continuationSeparator" ||
                l == u"annotationRef" || l == u"commentReference" || l == u"drawing" || l == u"pict" || l == u"object" ||
                l == u"dayShort" || l == u"monthShort" || l == u"yearShort" || l == u"dayLong" ||

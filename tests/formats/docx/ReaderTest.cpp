@@ -361,3 +361,22 @@ TEST(DocxReader, HyperlinksBothWays) {
   Loaded again(saved.Bytes());
   EXPECT_EQ(docxtest::Dump(again.doc), dump);
 }
+
+// A HYPERLINK field's result becomes hyperlink runs (a URL, a URL with an
+// anchor, a bookmark alone); other fields keep their result as text.
+TEST(DocxReader, HyperlinkFields) {
+  auto field = [](const std::string& instr, const std::string& result) {
+    return "<w:r><w:fldChar w:fldCharType=\"begin\"/></w:r><w:r><w:instrText xml:space=\"preserve\">" + instr +
+           "</w:instrText></w:r><w:r><w:fldChar w:fldCharType=\"separate\"/></w:r>" + result +
+           "<w:r><w:fldChar w:fldCharType=\"end\"/></w:r>";
+  };
+  Loaded l(BuildBody(
+      P("", field(" HYPERLINK \"https://example.org/a b\" \\o \"tip\" ", R("one ") + R("two", "<w:b/>"))) +
+      P("", field(" HYPERLINK \"https://example.org/\" \\l \"part\"", R("anchored"))) +
+      P("", field("HYPERLINK \\l \"_Toc1\"", R("toc"))) + P("", field(" PAGE ", R("3")))));
+  EXPECT_EQ(l.Body(),
+            "p\n  \"one \" link=https://example.org/a b\n  \"two\" link=https://example.org/a b b\n"
+            "p\n  \"anchored\" link=https://example.org/#part\n"
+            "p\n  \"toc\" link#_Toc1\n"
+            "p\n  \"3\"\n");
+}
