@@ -162,7 +162,12 @@ void TXLSTokenizer::SetFormula(UStringView AValue) {
   FIndex = 0;
 }
 
-void TXLSTokenizer::Error(int32_t ACode) { FErrors.Error(FOriginal, ACode); }
+void TXLSTokenizer::Error(int32_t ACode) {
+  FErrors.Error(FOriginal, ACode);
+  // A text this broken is not read further: the reports stay few and the
+  // work stays linear.
+  if (++FReported >= XLSMaxFormulaErrors) FTooDeep = true;
+}
 
 std::unique_ptr<TXLSTokenList> TXLSTokenizer::Parse() {
   size_t lead = 0;
@@ -170,6 +175,7 @@ std::unique_ptr<TXLSTokenList> TXLSTokenizer::Parse() {
   if (FFormula.empty() || lead == FFormula.size()) return nullptr;
   FTokenList = std::make_unique<TXLSTokenList>();
   FDepth = 0;
+  FReported = 0;
   FTooDeep = false;
   if (lead > 0) {
     FTokenList->AddSpace(static_cast<int32_t>(lead), true);
@@ -179,7 +185,7 @@ std::unique_ptr<TXLSTokenList> TXLSTokenizer::Parse() {
   size_t trail = 0;
   while (trail < FFormula.size() && IsWhite(FFormula[FFormula.size() - 1 - trail])) ++trail;
   FFormula.resize(FFormula.size() - trail);
-  while (!AtEnd()) ReadItem();
+  while (!AtEnd() && !FTooDeep) ReadItem();
   SpaceCheck();
   if (trail > 0 && trail < FFormula.size()) FTokenList->AddSpace(static_cast<int32_t>(trail), false);
   return std::move(FTokenList);
@@ -193,7 +199,7 @@ void TXLSTokenizer::ReadItem() {
     return;
   }
   if (!ReadExpression()) {
-    Error(4006);
+    if (!FTooDeep || FReported < XLSMaxFormulaErrors) Error(4006);
     if (FTooDeep) {
       // Text nested past the limit is refused as a whole, at once.
       FIndex = FFormula.size();

@@ -125,6 +125,8 @@ class TXLSTokenList {
 // Nesting of parentheses, prefix signs and arrays the tokenizer accepts;
 // deeper text is refused with error 4006 rather than read recursively.
 inline constexpr int32_t XLSMaxFormulaNesting = 256;
+// Reports after which the tokenizer stops reading a text.
+inline constexpr int32_t XLSMaxFormulaErrors = 32;
 
 class TXLSTokenizer {
  public:
@@ -185,6 +187,7 @@ class TXLSTokenizer {
   UString FOriginal;  // the text as given, for the error reports
   size_t FIndex = 0;
   int32_t FDepth = 0;
+  int32_t FReported = 0;
   bool FTooDeep = false;
   std::unique_ptr<TXLSTokenList> FTokenList;
 };

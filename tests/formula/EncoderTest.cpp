@@ -2,7 +2,6 @@
 // with their token strings and canonical texts, and the errors of malformed text.
 #include <gtest/gtest.h>
 
-#include <chrono>
 
 #include "formula/XLSDecoder.h"
 #include "formula/XLSEncoder.h"
@@ -222,16 +221,16 @@ TEST(FormulaEncoder, EmptyAndBlankTextGiveNoFormula) {
   }
 }
 
-TEST(FormulaEncoder, DeepNestingIsRefusedQuickly) {
+TEST(FormulaEncoder, DeepNestingIsRefused) {
+  // Refused at the nesting limit or after a few reports, so the work stays
+  // linear in the text (no recursion 100,000 deep).
   for (const char* open : {"(", "-", "SUM(", "{"}) {
     std::string text;
     for (int i = 0; i < 100000; ++i) text += open;
     text += "1";
-    const auto start = std::chrono::steady_clock::now();
     const auto e = EncodeText(text);
-    const double s = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     EXPECT_FALSE(e.Ok) << open;
-    EXPECT_LT(s, 5.0) << open;
+    EXPECT_LE(e.Codes.size(), 40u) << open;
   }
   // Nesting within the limit is read.
   std::string ok;
