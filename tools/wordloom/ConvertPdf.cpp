@@ -6,7 +6,6 @@
 
 #include <cstdio>
 
-#include "pdf/QMVWritePDF.h"
 #include "platform/QMVStream.h"
 #include "tools/wordloom/Command.h"
 
@@ -40,12 +39,15 @@ int ParsePdfOption(const std::vector<std::string>& args, size_t& i, TPdfOptions&
     o.PDFA1 = true;
     return 1;
   }
-  if (a != "--user-password-file" && a != "--owner-password-file" && a != "--permissions") return 0;
+  // The --pdf- names, and the first names that scripts may use.
+  const bool user = a == "--pdf-user-password-file" || a == "--user-password-file";
+  const bool owner = a == "--pdf-owner-password-file" || a == "--owner-password-file";
+  if (!user && !owner && a != "--pdf-permissions" && a != "--permissions") return 0;
   if (i + 1 >= args.size()) return -1;
   const std::string& v = args[++i];
-  if (a == "--user-password-file") {
+  if (user) {
     o.UserFile = v;
-  } else if (a == "--owner-password-file") {
+  } else if (owner) {
     o.OwnerFile = v;
   } else {
     o.PermissionsGiven = true;
@@ -69,23 +71,30 @@ int ParsePdfOption(const std::vector<std::string>& args, size_t& i, TPdfOptions&
 }
 
 std::string PdfOptionsUsage() {
-  return "PDF output: [--pdfa] [--user-password-file F] [--owner-password-file F]\n"
-         "            [--permissions print,modify,copy,annotate,fill-forms,extract,assemble,print-high]\n"
+  return "PDF output: [--pdfa] [--pdf-user-password-file F] [--pdf-owner-password-file F]\n"
+         "            [--pdf-permissions print,modify,copy,annotate,fill-forms,extract,assemble,print-high]\n"
          "An encrypted file (128-bit RC4) grants printing and copying unless --permissions says otherwise.\n";
 }
 
-int WritePdf(qmv::TQMVLogDocEditor& doc, const std::string& out, const TPdfOptions& o) {
+int WritePdf(qmv::TWordloom& w, const std::string& out, const TPdfOptions& o) {
   qmv::UString user = o.UserFile.empty() ? qmv::UString() : ReadPasswordFile(o.UserFile);
   qmv::UString owner = o.OwnerFile.empty() ? qmv::UString() : ReadPasswordFile(o.OwnerFile);
   if ((!o.UserFile.empty() || !o.OwnerFile.empty()) && user.empty() && owner.empty())
     throw qmv::EQMVError("the password files are empty");
   qmv::TPdfEncryptionPermissions perms =
       o.PermissionsGiven ? o.Permissions : (1u << qmv::epPrinting) | (1u << qmv::epContentCopy);
-  qmv::TQMVWritePDF pdf(o.PDFA1, user, owner, perms);
-  pdf.SetDocument(&doc);
-  pdf.SaveToFile(out);
-  std::printf("%s: %d pages written as PDF%s\n", out.c_str(), pdf.PageCount(),
-              o.PDFA1 ? "/A-1b" : (!user.empty() || !owner.empty()) ? " (encrypted)" : "");
+  int pages = 0;
+  if (out == "-") {
+    qmv::TMemoryStream s;
+    pages = w.SaveToStreamPDF(s, o.PDFA1, user, owner, perms);
+    std::fwrite(s.Memory(), 1, s.Bytes().size(), stdout);
+    std::fflush(stdout);
+  } else {
+    pages = w.SaveToFilePDF(qmv::U8(out), o.PDFA1, user, owner, perms);
+  }
+  // Standard output holds the PDF: the summary goes to standard error then.
+  std::fprintf(out == "-" ? stderr : stdout, "%s: %d pages written as PDF%s\n", out.c_str(), pages,
+               o.PDFA1 ? "/A-1b" : (!user.empty() || !owner.empty()) ? " (encrypted)" : "");
   return 0;
 }
 

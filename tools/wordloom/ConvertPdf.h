@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "document/QMVLogEditor.h"
+#include "vcl/QMVWordloom.h"
 
 namespace wordloom {
 
@@ -21,7 +21,8 @@ struct TPdfOptions {
 // when its value is missing or wrong; advances i past the value.
 int ParsePdfOption(const std::vector<std::string>& args, size_t& i, TPdfOptions& o);
 std::string PdfOptionsUsage();
-// Writes the document as OUT; raises EQMVError on failure (nothing left behind).
-int WritePdf(qmv::TQMVLogDocEditor& doc, const std::string& out, const TPdfOptions& o);
+// Writes the component's document as OUT ("-": standard output); raises
+// EQMVError on failure (nothing left behind).
+int WritePdf(qmv::TWordloom& w, const std::string& out, const TPdfOptions& o);
 
 }  // namespace wordloom

@@ -24,7 +24,7 @@ int Dump(const std::vector<std::string>& args) {
   std::printf("pages %d\n", pages.Count());
   for (int i = 0; i < pages.Count(); ++i) {
     qmv::TQMVPhyPage* p = pages.Items(i);
-    const qmv::TQMVSEP* s = p->SEP() ? p->SEP() : t.doc.SEP();
+    const qmv::TQMVSEP* s = p->SEP() ? p->SEP() : t.Doc().SEP();
     std::printf("page %d %.1fx%.1f pt rows %d\n", i + 1, s->GetPageWidth(), s->GetPageHeight(), p->Rows().Count());
     for (int r = 0; r < p->Rows().Count(); ++r) {
       const qmv::TQMVPhyRow* row = p->Rows().Items(r);

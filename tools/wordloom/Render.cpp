@@ -18,7 +18,7 @@ namespace {
 // mode, so the page stands at the surface's top-left.
 void DrawPage(qmv::TQMVGDIWin& g, TextPages& t, int APage) {
   qmv::TQMVPaintDoc paint(&g);
-  paint.SetDocument(&t.doc);
+  paint.SetDocument(&t.Doc());
   paint.SetPagesOf([&t](qmv::TQMVLogDocEditor* D) { return &t.pag->Pages(D); });
   paint.SetLayoutAt([&t](qmv::TQMVLogDocEditor* D, double W) { t.pag->LayoutAtWidth(D, W); });
   qmv::TQMVArea view(0, 0, g.Width() - 1, g.Height() - 1);
@@ -77,7 +77,7 @@ int Render(const std::vector<std::string>& args) {
   qmv::TQMVPhyPages& pages = t.Pages();
   for (int n = static_cast<int>(first); n <= last && n <= pages.Count(); ++n) {
     qmv::TQMVPhyPage& page = *pages.Items(n - 1);
-    const qmv::TQMVSEP* s = page.SEP() ? page.SEP() : t.doc.SEP();
+    const qmv::TQMVSEP* s = page.SEP() ? page.SEP() : t.Doc().SEP();
     g.SetSize(static_cast<int32_t>(g.PtToPixXF(s->GetPageWidth()) + 0.5),
               static_cast<int32_t>(g.PtToPixYF(s->GetPageHeight()) + 0.5));
     DrawPage(g, t, n - 1);
