@@ -39,6 +39,7 @@ class TQMVStyles;
 class TQMVStyle;
 class TQMVNumbering;
 class TQMVHyperlink;
+class TQMVBookmark;
 
 class TQMVReadDOCX {
  public:
@@ -137,6 +138,11 @@ class TQMVReadDOCX {
     int ResultStart = -1;
   };
   std::vector<TOpenField> FFieldStack;
+  // Bookmarks of the body: open ones by w:id, and block-level starts waiting for the next paragraph.
+  std::unordered_map<int32_t, TQMVBookmark*> FOpenBookmarks;
+  std::vector<Node*> FPendingBookmarks;
+  void BeginBookmark(Node* AStart, TQMVLogPara& APara);
+  void EndBookmark(Node* AEnd, TQMVLogPara& APara);
   TQMVHyperlink* FLink = nullptr;  // of the w:hyperlink being read: its text runs become hyperlink runs
   std::unordered_map<int32_t, int32_t> FNumToAbstract;  // w:numId -> w:abstractNumId
   // The w:numPr of paragraph styles: w:numId and w:ilvl, -1 where not given.

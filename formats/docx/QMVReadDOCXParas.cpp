@@ -5,6 +5,7 @@
 
 #include "document/QMVCharRun.h"
 #include "document/QMVCharRuns.h"
+#include "document/QMVLogSelection.h"
 #include "document/QMVFootnotes.h"
 #include "document/QMVLogEditor.h"
 #include "document/QMVLogPara.h"
@@ -118,7 +119,11 @@ void TQMVReadDOCX::DoParas(TQMVLogParas& AParas, Node* AContainer, int ALevel) {
       DoParas(AParas, n, ALevel);
     } else if (IsAlternate(n)) {
       if (Node* b = AlternateBranch(n)) DoParas(AParas, b, ALevel);
-    } else if (l == u"sectPr" || l == u"tcPr" || l == u"bookmarkStart" || l == u"bookmarkEnd" ||
+    } else if (l == u"bookmarkStart") {
+      FPendingBookmarks.push_back(n);  // it starts where the next paragraph does
+    } else if (l == u"bookmarkEnd") {
+      if (AParas.Count() > 0 && AParas.IsPara(AParas.Count() - 1)) EndBookmark(n, *AParas.GetParas(AParas.Count() - 1));
+    } else if (l == u"sectPr" || l == u"tcPr" ||
                l == u"commentRangeStart" || l == u"commentRangeEnd" || l == u"permStart" || l == u"permEnd" ||
                l == u"proofErr" || l == u"moveFromRangeStart" || l == u"moveFromRangeEnd" ||
                l == u"moveToRangeStart" || l == u"moveToRangeEnd" || l == u"sdtPr" || l == u"sdtEndPr" ||
@@ -168,6 +173,9 @@ void TQMVReadDOCX::DoPara(Node* AP, TQMVLogParas& AParas, TQMVLogPara& APara) {
       APara.AddSEP(FDoc->SEP(), std::move(sep), type);
     }
   }
+  std::vector<Node*> pending;
+  pending.swap(FPendingBookmarks);
+  for (Node* b : pending) BeginBookmark(b, APara);
   DoPContents(AP, APara, 0);
   if (APara.Runs().Count() == 0) {
     TQMVCharRun* r = APara.Runs().Add();
@@ -219,7 +227,11 @@ void TQMVReadDOCX::DoPContents(Node* AContainer, TQMVLogPara& APara, int ADepth)
       }
     } else if (IsAlternate(n)) {
       if (Node* b = AlternateBranch(n)) DoPContents(b, APara, ADepth + 1);
-    } else if (l == u"pPr" || l == u"bookmarkStart" || l == u"bookmarkEnd" || l == u"commentRangeStart" ||
+    } else if (l == u"bookmarkStart") {
+      BeginBookmark(n, APara);
+    } else if (l == u"bookmarkEnd") {
+      EndBookmark(n, APara);
+    } else if (l == u"pPr" || l == u"commentRangeStart" ||
                l == u"commentRangeEnd" || l == u"permStart" || l == u"permEnd" || l == u"proofErr" ||
                l == u"moveFromRangeStart" || l == u"moveFromRangeEnd" || l == u"moveToRangeStart" ||
                l == u"moveToRangeEnd" || l == u"sdtPr" || l == u"sdtEndPr" || l == u"customXmlPr" ||
@@ -233,6 +245,29 @@ void TQMVReadDOCX::DoPContents(Node* AContainer, TQMVLogPara& APara, int ADepth)
       Unknown(n);
     }
   }
+}
+
+void TQMVReadDOCX::BeginBookmark(Node* AStart, TQMVLogPara& APara) {
+  const UString name = WAttr(AStart, u"name");
+  // Word's "last edit" mark is no bookmark of the user's; notes and headers keep none.
+  if (FCurrDoc != FDoc || name.empty() || name == u"_GoBack") return;
+  const int32_t id = WInt(AStart, u"id", -1);
+  if (FOpenBookmarks.count(id)) return;
+  TQMVBookmark* b = APara.AppendBookmark(name);  // nullptr for a name in use
+  if (!b) return;
+  b->SetFirstCol(WInt(AStart, u"colFirst", -1));
+  b->SetLastCol(WInt(AStart, u"colLast", -1));
+  FOpenBookmarks[id] = b;
+}
+
+void TQMVReadDOCX::EndBookmark(Node* AEnd, TQMVLogPara& APara) {
+  const auto it = FOpenBookmarks.find(WInt(AEnd, u"id", -1));
+  if (it == FOpenBookmarks.end()) return;
+  TQMVBookmark* b = it->second;
+  FOpenBookmarks.erase(it);
+  const auto* sel = dynamic_cast<const TQMVFieldSelectionImpl*>(b->Selection());
+  // With nothing since the start the bookmark stays a point.
+  if (sel && (sel->FFirstPara != &APara || APara.CRLast() != sel->FFirstRun)) APara.EndBookmark(b);
 }
 
 TQMVHyperlink* TQMVReadDOCX::HyperlinkOf(Node* AHyperlink) {

@@ -299,6 +299,18 @@ void TQMVWriteDOCX::Para(std::string& AOut, const TQMVLogPara& APara) {
   const TQMVHyperlink* openLink = nullptr;
   for (int i = 0; i < APara.Count(); ++i) {
     const TQMVCharRun* run = APara.GetItems(i);
+    if (run->Type_() == acrtLinked) {
+      // A bookmark's start and end markers; a point bookmark is both.
+      auto& l = const_cast<TQMVCharRunLinked&>(static_cast<const TQMVCharRunLinked&>(*run));
+      const TQMVBookmark* b = l.LinkedType() == acrltBookmark ? l.GetFirst()->AsBookmark() : nullptr;
+      if (!b) continue;
+      const auto [it, made] = FBookmarkIds.try_emplace(b, static_cast<int>(FBookmarkIds.size()));
+      (void)made;
+      const std::string id = std::to_string(it->second);
+      if (!l.LinkedPrev()) AOut += "<w:bookmarkStart w:id=\"" + id + "\" w:name=\"" + Esc(b->Name()) + "\"/>";
+      if (!l.LinkedNext()) AOut += "<w:bookmarkEnd w:id=\"" + id + "\"/>";
+      continue;
+    }
     std::string r = "<w:r>";
     RPr(r, run->CHPX());
     const TQMVRevisionData* rev = run->Revision();

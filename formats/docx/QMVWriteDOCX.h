@@ -27,6 +27,7 @@ class TQMVSEP;
 class TQMVDocPropBorder;
 struct TQMVParaFrame;
 class TQMVHyperlink;
+class TQMVBookmark;
 class TOPCItem;
 
 class TQMVWriteDOCX {
@@ -64,6 +65,7 @@ class TQMVWriteDOCX {
   int FRevisionId = 0;
   TOPCItem* FCurrPart = nullptr;  // the part being written when it is not the main one
   std::map<std::pair<const TOPCItem*, const TQMVHyperlink*>, UString> FPartLinks;
+  std::map<const TQMVBookmark*, int> FBookmarkIds;
   struct HF {
     bool Header;
     const char* Kind;

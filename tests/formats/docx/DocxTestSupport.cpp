@@ -116,6 +116,11 @@ std::string DumpParas(const TQMVLogParas& AParas, int AIndent, bool ASkipEmpty) 
           kind = std::string(note->GetIsEndnote() ? "endnote" : "footnote") + (note->IsRef() ? " ref " : " mark ") +
                  ToUtf8(note->Text());
         }
+        if (run->Type_() == acrtLinked) {
+          auto& l = const_cast<TQMVCharRunLinked&>(static_cast<const TQMVCharRunLinked&>(*run));
+          const TQMVBookmark* b = l.LinkedType() == acrltBookmark ? l.GetFirst()->AsBookmark() : nullptr;
+          kind = b ? std::string(l.LinkedPrev() ? "bookmark end " : "bookmark ") + ToUtf8(b->Name()) : "linked";
+        }
         if (run->Type_() == acrtHyperlink) {
           const TQMVHyperlink* h = static_cast<const TQMVCharRunHyperlink*>(run)->Hyperlink();
           kind = "\"" + ToUtf8(run->Text()) + "\" link" + (h && h->Type_() == ahtBookmark ? "#" : "=") +

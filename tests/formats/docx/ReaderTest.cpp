@@ -380,3 +380,26 @@ TEST(DocxReader, HyperlinkFields) {
             "p\n  \"toc\" link#_Toc1\n"
             "p\n  \"3\"\n");
 }
+
+// Bookmarks: a start takes effect where the next content begins (a start
+// between paragraphs at the next paragraph), an empty range stays a point,
+// "_GoBack" leaves no trace, an end without start is ignored; a save keeps
+// them, so an anchor link still finds its bookmark.
+TEST(DocxReader, BookmarksBothWays) {
+  Loaded l(BuildBody(
+      P("", R("a") + "<w:bookmarkStart w:id=\"1\" w:name=\"range\"/>" + R("b") + "<w:bookmarkEnd w:id=\"1\"/>" +
+                "<w:bookmarkStart w:id=\"2\" w:name=\"point\"/><w:bookmarkEnd w:id=\"2\"/>" +
+                "<w:bookmarkStart w:id=\"3\" w:name=\"_GoBack\"/><w:bookmarkEnd w:id=\"3\"/><w:bookmarkEnd w:id=\"9\"/>") +
+      "<w:bookmarkStart w:id=\"4\" w:name=\"across\"/>" + P("", R("c")) +
+      P("", "<w:hyperlink w:anchor=\"across\">" + R("d") + "</w:hyperlink><w:bookmarkEnd w:id=\"4\"/>")));
+  const std::string dump = l.Body();
+  EXPECT_EQ(dump,
+            "p\n  \"a\"\n  bookmark range\n  \"b\"\n  bookmark end range\n  bookmark point\n"
+            "p\n  bookmark across\n  \"c\"\n"
+            "p\n  \"d\" link#across\n  bookmark end across\n");
+  EXPECT_EQ(l.doc.Bookmarks()->Count(), 3);
+  TMemoryStream saved;
+  TQMVWriteDOCX(&l.doc).SaveToStream(saved);
+  Loaded again(saved.Bytes());
+  EXPECT_EQ(again.Body(), dump);
+}
