@@ -2,9 +2,10 @@
 """Makes the DOCX load benchmark's input: an HTML document of 100 two-column
 blocks (each a section of its own, with the tables and text between them in
 sections of their own: about 300 in all) with headings, formatted paragraphs, lists and tables,
-converted to DOCX by LibreOffice (about 190 pages).
+converted to DOCX by LibreOffice (about 190 pages; 160 blocks give the
+300-page input of the PDF export benchmark).
 
-Usage: make_docx_bench.py OUT.docx   (needs soffice on PATH)
+Usage: make_docx_bench.py OUT.docx [BLOCKS]   (needs soffice on PATH)
 """
 import os
 import random
@@ -23,12 +24,13 @@ def sentence(rng, n):
 
 
 def main():
-    if len(sys.argv) != 2:
+    if len(sys.argv) not in (2, 3):
         sys.exit(__doc__)
+    blocks = int(sys.argv[2]) if len(sys.argv) == 3 else 100
     out = os.path.abspath(sys.argv[1])
     rng = random.Random(42)
     html = ["<html><head><meta charset='utf-8'><title>Benchmark</title></head><body>"]
-    for s in range(100):
+    for s in range(blocks):
         html.append(f"<div id='Section{s}'><multicol cols='2'>")
         html.append(f"<h1>Section {s + 1}</h1>")
         for p in range(17):

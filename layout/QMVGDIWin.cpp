@@ -459,6 +459,7 @@ TQMVFontCacheData* TQMVGDIWin::CurrFont() {
 void TQMVGDIWin::SetFont(const TQMVFontData& Data) {
   FCurrFont = FFontCache.UpdateFont(Data.GetName(), Data.GetBold(), Data.GetItalic());
   FCurrPixSize = PixelsPerInchY() * Data.GetSize() / 72.0;
+  FSymbol = QMVSymbolEncodingOf(Data.GetName());
   FSubSuperOffs = Data.GetSubsSuperOffs() == 0 ? 0 : MulDiv(QMVRound(Data.GetSubsSuperOffs()), PixelsPerInchY(), 72);
   FStrikeOut = Data.GetStrikeOut();
   FFontColor = Data.GetColor() & 0xFFFFFF;
@@ -467,6 +468,7 @@ void TQMVGDIWin::SetFont(const TQMVFontData& Data) {
 void TQMVGDIWin::DoSetFont(const UString& Name, double Size, uint32_t Color) {
   FCurrFont = FFontCache.UpdateFont(Name, false, false);
   FCurrPixSize = PixelsPerInchY() * Size / 72.0;
+  FSymbol = QMVSymbolEncodingOf(Name);
   FSubSuperOffs = 0;
   FStrikeOut = false;
   FFontColor = Color & 0xFFFFFF;
@@ -491,6 +493,7 @@ void TQMVGDIWin::GetTextMetric() {
 
 double TQMVGDIWin::TextWidthF(const UString& Text) {
   if (Text.empty()) return 0;
+  if (FSymbol != asyNone) return CurrFont()->TextWidth(FCurrPixSize, QMVSymbolTextToUnicode(FSymbol, Text));
   return CurrFont()->TextWidth(FCurrPixSize, Text);
 }
 
@@ -508,7 +511,8 @@ void TQMVGDIWin::SetTextAlign(TXGDIHorizTextAlign HPos, TXGDIVertTextAlign VPos)
 
 double TQMVGDIWin::FitFontSize(const UString& Text, int32_t Width) {
   TQMVFontCacheData* font = CurrFont();
-  return QMVFitFontSizeSearch(PixelsPerInchY(), Width, [&](double px) { return font->TextWidth(px, Text); });
+  const UString text = QMVSymbolTextToUnicode(FSymbol, Text);
+  return QMVFitFontSizeSearch(PixelsPerInchY(), Width, [&](double px) { return font->TextWidth(px, text); });
 }
 
 void TQMVGDIWin::DrawGlyphs(TQMVFontCacheData* Font, double PixSize, double X, double Baseline, const UString& Text,
@@ -540,9 +544,11 @@ void TQMVGDIWin::DrawGlyphs(TQMVFontCacheData* Font, double PixSize, double X, d
   }
 }
 
-void TQMVGDIWin::TextOutF(double X, double Y, const UString& Text) {
+void TQMVGDIWin::TextOutF(double X, double Y, const UString& AText) {
   TQMVFontCacheData* font = CurrFont();
-  if (Text.empty()) return;
+  if (AText.empty()) return;
+  const UString mapped = FSymbol != asyNone ? QMVSymbolTextToUnicode(FSymbol, AText) : UString();
+  const UString& Text = FSymbol != asyNone ? mapped : AText;
   const double s = FCurrPixSize;
   // The caller's X already holds the justification extra of the runs before
   // this one (the row printer adds it), so the surface never shifts by it.

@@ -16,6 +16,7 @@
 #include "foundation/QMVPictures.h"
 #include "layout/QMVFontCache.h"
 #include "layout/QMVGDI.h"
+#include "platform/QMVSymbolFonts.h"
 
 typedef struct _cairo cairo_t;
 typedef struct _cairo_surface cairo_surface_t;
@@ -149,6 +150,8 @@ class TQMVGDIWin : public TQMVGDI {
   TQMVFontCache FFontCache;
   TQMVFontCacheData* FCurrFont = nullptr;
   double FCurrPixSize = 16;
+  // Characters of a symbol-encoded font are recoded before they are measured or drawn.
+  TQMVSymbolEncoding FSymbol = asyNone;
   int32_t FSubSuperOffs = 0;
   bool FStrikeOut = false;
   TXGDIHorizTextAlign FHAlign = xhtaDefault;

@@ -15,6 +15,7 @@
 #include "pdf/PdfArc.h"
 #include "pdf/PdfDocument.h"
 #include "pdf/PdfImage.h"
+#include "pdf/PdfMetafile.h"
 #include "pdf/PdfPage.h"
 #include "pdf/PdfWrite.h"
 
@@ -326,6 +327,22 @@ void TQMVGDIPDF::PicturePlaceholder(double X, double Y, double W, double H, cons
   }
 }
 
+void TQMVGDIPDF::DrawMetafilePicture(double X, double Y, double W, double H, TQMVPicture* Picture) {
+  if (Picture->OrigType() != aptEMF)
+    return PicturePlaceholder(X, Y, W, H, "a metafile picture was drawn as a grey box");
+  const std::string& bytes = Picture->OrigData().Bytes();
+  try {
+    PdfRenderMetaFile(*FCanvas, bytes,
+                      PdfBox(static_cast<float>(X), static_cast<float>(MapY(Y)), static_cast<float>(W),
+                             static_cast<float>(H)));
+  } catch (const EQMVError&) {
+    // The renderer balanced its brackets; what it drew before the bad
+    // record stays, under a box that says the picture is incomplete.
+    PicturePlaceholder(X, Y, W, H, "a metafile picture could not be read and was drawn as a grey box");
+  }
+  SyncPage();  // the replay changed the graphics state
+}
+
 std::string TQMVGDIPDF::ImageOf(TQMVBitmap* Bitmap, TQMVPicture* Picture) {
   auto known = FImageNames.find(Bitmap);
   if (known != FImageNames.end()) return known->second;
@@ -367,7 +384,7 @@ void TQMVGDIPDF::DrawPictureObject(double X, double Y, double W, double H, TQMVG
   TQMVPicture* pic = Graphic->Picture();
   if (!pic || pic->Unsupported()) return DrawPlaceholder(X, Y, X + W, Y + H);
   auto* bmp = dynamic_cast<TQMVPictureBMP*>(pic);
-  if (!bmp) return PicturePlaceholder(X, Y, W, H, "a metafile picture was drawn as a grey box");
+  if (!bmp) return DrawMetafilePicture(X, Y, W, H, pic);
   TQMVBitmap& b = bmp->Bitmap();
   std::string name = ImageOf(&b, pic);
   if (name.empty()) return PicturePlaceholder(X, Y, W, H, "a picture could not be read");
@@ -497,7 +514,7 @@ void TQMVGDIPDF::DrawObject(double x, double y, TQMVGraphicObj* Graphic) {
         else if (pic->Unsupported())
           DrawPlaceholder(x, y, x + w, y + h);
         else
-          PicturePlaceholder(x, y, w, h, "a metafile picture was drawn as a grey box");
+          DrawMetafilePicture(x, y, w, h, pic);
       } else if (shape->IsWatermark()) {
         TQMVFontData f;
         f.SetName(u"Calibri");

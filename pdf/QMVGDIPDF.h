@@ -27,6 +27,7 @@
 #include "layout/QMVFontCache.h"
 #include "layout/QMVGDI.h"
 #include "pdf/PdfCanvas.h"
+#include "platform/QMVSymbolFonts.h"
 
 namespace qmv {
 
@@ -127,6 +128,9 @@ class TQMVGDIPDF : public TQMVGDI {
                   double ClipW, double ClipH);
   // The grey box of a picture that cannot be drawn, with a warning.
   void PicturePlaceholder(double X, double Y, double W, double H, const char* Why);
+  // A picture that is no bitmap: an EMF replayed into the box; a WMF or a
+  // metafile that cannot be read becomes a grey box with a warning.
+  void DrawMetafilePicture(double X, double Y, double W, double H, TQMVPicture* Picture);
   TQMVFontCacheData* CurrFont();
 
   TPdfCanvas* FCanvas;
@@ -144,6 +148,7 @@ class TQMVGDIPDF : public TQMVGDI {
   TQMVFontCache FFontCache;
   TQMVFontCacheData* FCurrFont = nullptr;
   UString FFontName;
+  TQMVSymbolEncoding FSymbol = asyNone;  // recoding of a symbol-encoded font
   bool FBold = false, FItalic = false, FUnderline = false, FStrikeOut = false;
   double FFontSize = 10, FSubSuperOffs = 0;
   TPdfFont* FFont = nullptr;

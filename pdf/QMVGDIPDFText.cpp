@@ -19,6 +19,7 @@ TQMVFontCacheData* TQMVGDIPDF::CurrFont() {
 
 void TQMVGDIPDF::SetFont(const TQMVFontData& Data) {
   FFontName = Data.GetName();
+  FSymbol = QMVSymbolEncodingOf(FFontName);
   FBold = Data.GetBold();
   FItalic = Data.GetItalic();
   FStrikeOut = Data.GetStrikeOut();
@@ -47,6 +48,7 @@ void TQMVGDIPDF::GetTextMetric() {
 
 double TQMVGDIPDF::TextWidthF(const UString& Text) {
   if (Text.empty()) return 0;
+  if (FSymbol != asyNone) return CurrFont()->TextWidth(FFontSize, QMVSymbolTextToUnicode(FSymbol, Text));
   return CurrFont()->TextWidth(FFontSize, Text);
 }
 
@@ -63,11 +65,14 @@ void TQMVGDIPDF::SetTextAlign(TXGDIHorizTextAlign HPos, TXGDIVertTextAlign VPos)
 
 double TQMVGDIPDF::FitFontSize(const UString& Text, int32_t Width) {
   TQMVFontCacheData* font = CurrFont();
-  return QMVFitFontSizeSearch(72, Width, [&](double px) { return font->TextWidth(px, Text); });
+  const UString text = QMVSymbolTextToUnicode(FSymbol, Text);
+  return QMVFitFontSizeSearch(72, Width, [&](double px) { return font->TextWidth(px, text); });
 }
 
-void TQMVGDIPDF::TextOutF(double X, double Y, const UString& Text) {
-  if (Text.empty()) return;
+void TQMVGDIPDF::TextOutF(double X, double Y, const UString& AText) {
+  if (AText.empty()) return;
+  const UString mapped = FSymbol != asyNone ? QMVSymbolTextToUnicode(FSymbol, AText) : UString();
+  const UString& Text = FSymbol != asyNone ? mapped : AText;
   TQMVFontCacheData* font = CurrFont();
   const double s = FFontSize;
   // X already holds the justification extra of the runs before this one

@@ -8,13 +8,18 @@
 #include <iterator>
 #include <sstream>
 
+#include "foundation/QMVErrors.h"
+#include "foundation/QMVGrPicture.h"
+#include "foundation/QMVPictures.h"
 #include "foundation/QMVPlatformLinux.h"
 #include "layout/QMVGDIWin.h"
 #include "pdf/PdfFont.h"
 #include "pdf/PdfStdFonts.h"
 #include "pdf/QMVGDIPDF.h"
 #include "platform/QMVImageCodecs.h"
+#include "platform/QMVStream.h"
 #include "tests/pdf/PdfPeer.h"
+#include "tests/support/TestSupport.h"
 
 using namespace qmv;
 using pdftest::Sh;
@@ -268,4 +273,34 @@ TEST(PdfCanvasText, WinAnsiRunsGlyphRunsAndJustifiedGlyphs) {
   s = doc.Canvas()->Contents()->Writer().ToPDFString();
   EXPECT_NE(s.find("] TJ\n"), std::string::npos) << s;
   EXPECT_NE(s.find("0003>-2"), std::string::npos) << s;  // about -250 after the blank (glyph 3)
+}
+
+// Metafile pictures in a document: an EMF is replayed into the object's box;
+// a WMF (no renderer) or an EMF that cannot be read is a grey box with one
+// warning, never silently absent.
+TEST(PdfSurface, MetafilePicturesAreDrawnOrStandInWithAWarning) {
+  QMVInstallLinuxPlatform();
+  const std::string emf = ReadFileBytes(wltest::FixturePath("emf/lo-drawing.emf"));
+  struct Case {
+    TQMVPictureType type;
+    std::string bytes;
+    bool drawn;
+  } cases[] = {{aptEMF, emf, true}, {aptWMF, emf, false}, {aptEMF, emf.substr(0, 200), false}};
+  for (const Case& c : cases) {
+    Surface s;
+    TQMVErrorManager errors;
+    s.g.SetErrors(&errors);
+    auto* pic = new TQMVGraphicMetafile(nullptr);
+    TMemoryStream in(c.bytes);
+    pic->LoadFromStream(in);
+    pic->SetOrigType(c.type);
+    TQMVGraphicPicture pict(pic);
+    pict.SetCalcPosLeft(50), pict.SetCalcPosTop(50), pict.SetRawWidth(200), pict.SetRawHeight(100);
+    s.g.DrawF(0, 0, &pict);
+    const std::string content = s.Content();
+    const bool grey = content.find("0.75 0.75 0.75 rg") != std::string::npos;
+    EXPECT_EQ(grey, !c.drawn) << content;
+    EXPECT_EQ(errors.WarningCount(), c.drawn ? 0 : 1);
+  }
+  QMVUninstallLinuxPlatform();
 }
