@@ -136,7 +136,7 @@ void TQMVDocCommands::DoClipboardPaste(TQMVClipboardFormat AFormat) {
         if (F == acfRTF)
           TQMVReadRTFEntry(FDoc).LoadFromStream(*S, &Paras, false);
         else
-          TQMVReadHTML(FDoc).LoadFromStream(*S, &Paras, false);
+          TQMVReadHTMLEntry(FDoc).LoadFromStream(*S, &Paras, false);
       } catch (const EQMVError& E) {
         if (Automatic && IsNotAvailable(E)) continue;
         throw;

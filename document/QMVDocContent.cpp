@@ -3,6 +3,7 @@
 // numbering, copying between documents, pixel conversion, revision records.
 #include "document/QMVCharRun.h"
 #include "document/QMVLogEditor.h"
+#include "document/QMVFormatStubs.h"
 #include "document/QMVLogPara.h"
 #include "document/QMVLogSelection.h"
 #include "foundation/QMVMarkup.h"
@@ -141,6 +142,21 @@ double TQMVLogDocEditor::PixelsToPointsY(double APixels) const {
   const int32_t PPI = ParaManager()->GetPPIY();
   if (PPI <= 0) throw EQMVError(u"The vertical resolution is not set");
   return APixels / PPI * 72;
+}
+
+void TQMVLogDocEditor::AppendHTMLText(TStream& AStream) {
+  TQMVReadHTMLEntry(*this).LoadFromStream(AStream, &Paras(), true);
+  SetRepaint(true);
+}
+
+void TQMVLogDocEditor::AppendHTMLText(const UString& AFileName) {
+  std::unique_ptr<TFileStream> F;
+  try {
+    F = std::make_unique<TFileStream>(ToUtf8(AFileName), TFileMode::fmOpenRead);
+  } catch (const EQMVError&) {
+    throw EQMVError(u"File not found: " + AFileName);
+  }
+  AppendHTMLText(*F);
 }
 
 }  // namespace qmv

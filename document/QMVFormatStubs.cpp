@@ -7,6 +7,7 @@ namespace qmv {
 namespace {
 TQMVReadRTFHook GReadRTF = nullptr;
 TQMVWriteRTFHook GWriteRTF = nullptr;
+TQMVReadHTMLHook GReadHTML = nullptr;
 }  // namespace
 
 void QMVSetRTFHooks(TQMVReadRTFHook ARead, TQMVWriteRTFHook AWrite) {
@@ -19,7 +20,12 @@ void TQMVReadRTFEntry::LoadFromStream(TStream& AStream, TQMVLogParas* AParas, bo
   GReadRTF(FDoc, AStream, AParas);
 }
 
-void TQMVReadHTML::LoadFromStream(TStream&, TQMVLogParas*, bool) { throw EQMVError(UString(QMVNoHTMLImportMessage)); }
+void QMVSetHTMLReadHook(TQMVReadHTMLHook ARead) { GReadHTML = ARead; }
+
+void TQMVReadHTMLEntry::LoadFromStream(TStream& AStream, TQMVLogParas* AParas, bool AAppend) {
+  if (!GReadHTML) throw EQMVError(UString(QMVNoHTMLImportMessage));
+  GReadHTML(FDoc, AStream, AParas, AAppend);
+}
 
 void TQMVWriteRTFEntry::SaveToStream(TStream& AStream, TQMVLogSelection* ASelection) {
   if (!GWriteRTF) throw EQMVError(UString(QMVNoRTFExportMessage));

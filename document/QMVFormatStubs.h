@@ -22,6 +22,9 @@ class TQMVLogSelection;
 using TQMVReadRTFHook = void (*)(TQMVLogDocument& ADoc, TStream& AStream, TQMVLogParas* AParas);
 using TQMVWriteRTFHook = void (*)(TQMVLogDocument& ADoc, TStream& AStream, TQMVLogSelection* ASelection);
 void QMVSetRTFHooks(TQMVReadRTFHook ARead, TQMVWriteRTFHook AWrite);
+// The HTML reader, installed the same way; AAppend keeps the body.
+using TQMVReadHTMLHook = void (*)(TQMVLogDocument& ADoc, TStream& AStream, TQMVLogParas* AParas, bool AAppend);
+void QMVSetHTMLReadHook(TQMVReadHTMLHook ARead);
 
 // The message of each entry point while its format is not available.
 inline constexpr char16_t QMVNoRTFImportMessage[] = u"RTF import is not available yet";
@@ -43,11 +46,13 @@ class TQMVReadRTFEntry {
   TQMVLogDocument& FDoc;
 };
 
-// Reads HTML into the list Paras of a document. The caller owns the reader.
-class TQMVReadHTML {
+// Reads HTML (a page, or the clipboard's "HTML Format" block) into the list
+// Paras of a document (null: its body, cleared unless AAppend). The caller
+// owns the reader.
+class TQMVReadHTMLEntry {
  public:
-  explicit TQMVReadHTML(TQMVLogDocument& ADoc) : FDoc(ADoc) {}
-  virtual ~TQMVReadHTML() = default;
+  explicit TQMVReadHTMLEntry(TQMVLogDocument& ADoc) : FDoc(ADoc) {}
+  virtual ~TQMVReadHTMLEntry() = default;
   // Raises EQMVError QMVNoHTMLImportMessage until the HTML reader is linked in.
   virtual void LoadFromStream(TStream& AStream, TQMVLogParas* AParas, bool AAppend);
   TQMVLogDocument& Doc() const { return FDoc; }

@@ -7,6 +7,8 @@
 #include "formats/doc/QMVReadDOC.h"
 #include "formats/docx/QMVReadDOCX.h"
 #include "formats/docx/QMVWriteDOCX.h"
+#include "formats/html/QMVReadHTML.h"
+#include "formats/html/QMVWriteHTML.h"
 #include "formats/rtf/QMVReadRTF.h"
 #include "formats/rtf/QMVWriteRTF.h"
 #include "foundation/QMVDefTables.h"
@@ -43,6 +45,12 @@ void ReadText(TQMVLogDocEditor& ADoc, TStream& AStream, const TQMVReadOptions&) 
   TQMVImportText(&ADoc).LoadFromStream(AStream, false);
 }
 
+void ReadHtml(TQMVLogDocEditor& ADoc, TStream& AStream, const TQMVReadOptions&) {
+  TQMVReadHTML(&ADoc).LoadFromStream(AStream, false);
+}
+
+void WriteHtml(TQMVLogDocEditor& ADoc, TStream& AStream) { TQMVWriteHTML(&ADoc).SaveToStream(AStream); }
+
 void WriteDocx(TQMVLogDocEditor& ADoc, TStream& AStream) { TQMVWriteDOCX(&ADoc).SaveToStream(AStream); }
 
 void WriteRtf(TQMVLogDocEditor& ADoc, TStream& AStream) { QMVWriteRtfStream(ADoc, AStream, nullptr); }
@@ -77,7 +85,7 @@ const TQMVFileFormat kFormats[] = {
     {aftDOCX, u"DOCX", ReadDocx, WriteDocx},
     {aftDOC, u"DOC", ReadDoc, nullptr},
     {aftRTF, u"RTF", ReadRtf, WriteRtf},
-    {aftHTML, u"HTML", nullptr, nullptr},
+    {aftHTML, u"HTML", ReadHtml, WriteHtml},
     {aftPDF, u"PDF", nullptr, WritePdf},
     {aftODT, u"ODT", nullptr, nullptr},
     {aftTXT, u"TXT", ReadText, WriteText},

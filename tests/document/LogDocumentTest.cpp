@@ -174,7 +174,7 @@ TEST(FormatStubs, EntryPointsSayWhatIsMissing) {
     const char16_t* Message;
   };
   TQMVReadRTFEntry rtf(doc);
-  TQMVReadHTML html(doc);
+  TQMVReadHTMLEntry html(doc);
   TQMVWriteRTFEntry out(doc);
   const Case cases[] = {
       {[&] { rtf.LoadFromStream(stream, nullptr, false); }, u"RTF import is not available yet"},

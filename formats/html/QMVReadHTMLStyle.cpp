@@ -1,0 +1,679 @@
+// The HTML reader's cascade (rules into the formatting state), tables and
+// lists.
+#include <algorithm>
+#include <cmath>
+
+#include "document/QMVLogEditor.h"
+#include "document/QMVLogPara.h"
+#include "document/QMVLogParas.h"
+#include "document/QMVTable.h"
+#include "foundation/QMVSectionProps.h"
+#include "foundation/QMVTableProps.h"
+#include "formats/html/QMVReadHTML.h"
+
+namespace qmv {
+
+namespace {
+
+UString Attr(const TBndHtmlDOMNode& N, UStringView AName) {
+  const TBndDOMAttribute* A = N.Attributes().Find(AName);
+  return A ? A->Value : UString();
+}
+
+std::vector<UString> Words(const UString& S) {
+  std::vector<UString> R;
+  size_t I = 0;
+  while (I < S.size()) {
+    while (I < S.size() && IsHtmlWhitespaceOrCRLF(S[I])) ++I;
+    size_t J = I;
+    while (J < S.size() && !IsHtmlWhitespaceOrCRLF(S[J])) ++J;
+    if (J > I) R.push_back(LowerCase(S.substr(I, J - I)));
+    I = J;
+  }
+  return R;
+}
+
+// An+B of :nth-child against a 1-based position.
+bool NthMatches(const UString& AArg, int APos) {
+  UString A = LowerCase(Trim(AArg));
+  A.erase(std::remove(A.begin(), A.end(), u' '), A.end());
+  if (A == u"odd") return APos % 2 == 1;
+  if (A == u"even") return APos % 2 == 0;
+  const size_t N = A.find(u'n');
+  int64_t a = 0, b = 0;
+  if (N == UString::npos) return TryStrToInt(A, b) && b == APos;
+  const UString As = A.substr(0, N);
+  if (As.empty() || As == u"+") a = 1;
+  else if (As == u"-") a = -1;
+  else if (!TryStrToInt(As, a)) return false;
+  const UString Bs = A.substr(N + 1);
+  if (!Bs.empty() && !TryStrToInt(Bs[0] == u'+' ? Bs.substr(1) : Bs, b)) return false;
+  if (a == 0) return APos == b;
+  const int64_t K = (APos - b);
+  return K % a == 0 && K / a >= 0;
+}
+
+TST_Border BorderStyleOf(TQmCSSValue V) {
+  switch (V) {
+    case qmcvSOLID: return stbSingle;
+    case qmcvDOUBLE: return stbDouble;
+    case qmcvDOTTED: return stbDotted;
+    case qmcvDASHED: return stbDashed;
+    case qmcvGROOVE:
+    case qmcvRIDGE:
+    case qmcvINSET:
+    case qmcvOUTSET: return stbThick;
+    default: return stbNone;
+  }
+}
+
+bool IsBoldWeight(TQmCSSValue V) { return V == qmcvBOLD || V == qmcvBOLDER || (V >= qmcv600 && V <= qmcv900); }
+
+}  // namespace
+
+// ---------------------------------------------------------------------------
+// cascade
+
+bool TQMVReadHTML::Matches(const TQmCSSSelector& ASel, TBndHtmlDOMNode& ANode) const {
+  const TBndHtmlDOMNode* Cur = &ANode;
+  for (const TQmCSSCombinator* C = ASel.Combinator(); C; C = C->Parent()) {
+    const auto Fits = [&](const TBndHtmlDOMNode& N) {
+      switch (C->SelType()) {
+        case acstId: return Attr(N, u"id") == C->Name();
+        case acstClass: return N.HasClass(C->Name());
+        case acstElement: return N.IsTag(static_cast<uint8_t>(C->Tag()), C->Name());
+        case acstElementClass:
+        case acstElementId: {
+          const UString& Full = C->Name();
+          const size_t Cut = Full.find_last_of(u".#");
+          if (Cut == UString::npos || !N.IsTag(static_cast<uint8_t>(C->Tag()), Full.substr(0, Cut))) return false;
+          return C->SelType() == acstElementClass ? N.HasClass(Full.substr(Cut + 1))
+                                                  : Attr(N, u"id") == Full.substr(Cut + 1);
+        }
+      }
+      return false;
+    };
+    const TBndHtmlDOMNode* Next = nullptr;
+    switch (C->Type_()) {
+      case acctDescendant:
+        for (const TBndHtmlDOMNode* P = Cur->Parent(); P && !Next; P = P->Parent())
+          if (Fits(*P)) Next = P;
+        break;
+      case acctChild:
+        if (Cur->Parent() && Fits(*Cur->Parent())) Next = Cur->Parent();
+        break;
+      case acctAdjSibling: {
+        const TBndHtmlDOMNode* S = Cur->PrevSiblingNotText();
+        if (S && Fits(*S)) Next = S;
+        break;
+      }
+      case acctSibling:
+        for (const TBndHtmlDOMNode* S = Cur->PrevSiblingNotText(); S && !Next; S = S->PrevSiblingNotText())
+          if (Fits(*S)) Next = S;
+        break;
+    }
+    if (!Next) return false;
+    Cur = Next;
+  }
+  return true;
+}
+
+void TQMVReadHTML::DoCSS(TBndHtmlDOMNode& N) {
+  // Pending text keeps the formatting in force before the element.
+  AddCharRun();
+  std::fill(std::begin(FCSSProps), std::end(FCSSProps), nullptr);
+  std::fill(std::begin(FElemCSSProps), std::end(FElemCSSProps), nullptr);
+  struct TMatch {
+    const TQmCSSSelector* Sel;
+  };
+  std::vector<TMatch> Matched;
+  const UString Tag = N.QName();
+  const auto Look = [&](const UString& AKey) {
+    for (const TQmCSSSelector* S = FCSS->GetSelector(AKey); S; S = S->Linked()) {
+      bool Ok = true;
+      switch (S->Pseudo()) {
+        case acptNone: break;
+        case acptLink: Ok = N.HtmlTag() == qmtA && N.Attributes().Find(u"href"); break;
+        case acptFirstChild: Ok = N.Index() == 0; break;
+        case acptNthChild: Ok = NthMatches(S->Argument(), N.Index() + 1); break;
+        case acptHover:
+        case acptVisited:
+          if (N.HtmlTag() == qmtA && N.Attributes().Find(u"href") && Matches(*S, N))
+            if (const TQmCSSPropValue* C = S->Props()->Find(qmcpCOLOR); C && C->ValUnit == qmcvCOLOR) {
+              if (S->Pseudo() == acptHover) FCurrCHPX->SetColorHLinkHoover(static_cast<uint32_t>(C->ValInt));
+              else FCurrCHPX->SetColorHLinkVisited(static_cast<uint32_t>(C->ValInt));
+            }
+          Ok = false;
+          break;
+        default: Ok = false; break;
+      }
+      if (Ok && Matches(*S, N)) Matched.push_back({S});
+    }
+  };
+  if (FCSS->Selectors().Count() > 0) {
+    Look(Tag);
+    Look(u"*");
+    for (const UString& W : Words(Attr(N, u"class"))) {
+      Look(Tag + u"." + W);
+      Look(u"." + W);
+    }
+    for (const UString& W : Words(Attr(N, u"id"))) {
+      Look(Tag + u"#" + W);
+      Look(u"#" + W);
+    }
+  }
+  // CSS order: specificity, then the order of the rules.
+  std::stable_sort(Matched.begin(), Matched.end(), [](const TMatch& A, const TMatch& B) {
+    if (A.Sel->Specificity() != B.Sel->Specificity()) return A.Sel->Specificity() < B.Sel->Specificity();
+    return A.Sel->Order() < B.Sel->Order();
+  });
+  std::unique_ptr<TQmCSSSelector> Inline;
+  if (const TBndDOMAttribute* St = N.Attributes().Find(u"style")) Inline = QmCSSParseInline(St->Value);
+  FInline.clear();
+  if (Inline) {
+    // The element's own declarations live as long as the element's state.
+    for (int I = 0; I < Inline->Props()->Count(); ++I) FInline.push_back(*Inline->Props()->GetItems(I));
+  }
+  for (int Pass = 0; Pass < 2; ++Pass) {
+    const bool Important = Pass == 1;
+    for (const TMatch& M : Matched)
+      for (int I = 0; I < M.Sel->Props()->Count(); ++I) {
+        TQmCSSPropValue* V = M.Sel->Props()->GetItems(I);
+        if (V->Important == Important) FCSSProps[V->PropId] = V;
+      }
+    for (TQmCSSPropValue& V : FInline)
+      if (V.Important == Important) FCSSProps[V.PropId] = &V;
+  }
+  CollectCSSProps(N, FCSSProps);
+}
+
+double TQMVReadHTML::GetCSSValueFloat(const TQmCSSPropValue& V) const {
+  const double Base = FStack.empty() ? 12 : FStack.back()->CHPX->GetSize();
+  if (V.ValType != acvtFloat) return 0;
+  if (V.ValUnit == qmcvPERCENT) return Base * V.ValFloat / 100;
+  if (V.SubUnit == qmcuNone_) return V.ValFloat * 0.75;  // a bare number: pixels
+  return CSSGetPtSizeByUnit(V.ValFloat, V.SubUnit, Base, 96);
+}
+
+void TQMVReadHTML::CollectCSSProps(TBndHtmlDOMNode& N, const TQmCSSPropValueArray& P) {
+  TQMVCHPX& C = *FCurrCHPX;
+  TQMVPAPX& A = *FCurrPAPX;
+  const uint8_t T = N.HtmlTag();
+  const bool IsBody = T == qmtBODY;
+  const auto Pt = [&](TQmCSSProp Id) { return GetCSSValueFloat(*P[Id]); };
+  const auto Sized = [&](TQmCSSProp Id) { return P[Id] && P[Id]->ValType == acvtFloat; };
+  if (const TQmCSSPropValue* V = P[qmcpBACKGROUND_COLOR]; V && V->ValUnit == qmcvCOLOR) {
+    const uint32_t Col = static_cast<uint32_t>(V->ValInt);
+    if (T == qmtTD || T == qmtTH) FElemCSSProps[qmcpBACKGROUND_COLOR] = P[qmcpBACKGROUND_COLOR];
+    else if (T == qmtSPAN || T == qmtA || T == qmtB || T == qmtI || T == qmtEM || T == qmtSTRONG || T == qmtFONT)
+      C.SetFillColor(Col);
+    else if (Col != 0xFF000000u && Col != 0xFFFFFFu && !IsBody)
+      A.SetColor(Col);
+  }
+  if (const TQmCSSPropValue* V = P[qmcpFONT_WEIGHT]) C.SetBold(IsBoldWeight(V->ValUnit));
+  if (const TQmCSSPropValue* V = P[qmcpFONT_STYLE]) C.SetItalic(V->ValUnit == qmcvITALIC || V->ValUnit == qmcvOBLIQUE);
+  if (const TQmCSSPropValue* V = P[qmcpFONT_VARIANT]) C.SetSmallCaps(V->ValUnit == qmcvSMALL_CAPS);
+  if (const TQmCSSPropValue* V = P[qmcpTEXT_DECORATION]) {
+    if (V->ValUnit == qmcvLINE_THROUGH) C.SetStrikeThrough(true);
+    else if (V->ValUnit == qmcvUNDERLINE) C.SetUnderline(qmcuSingle);
+    else if (V->ValUnit == qmcvNONE) {
+      C.SetUnderline(qmcuNone);
+      C.SetStrikeThrough(false);
+    }
+  }
+  if (const TQmCSSPropValue* V = P[qmcpFONT_SIZE]) {
+    const double Parent = FStack.empty() ? 12 : FStack.back()->CHPX->GetSize();
+    double S = 0;
+    switch (V->ValUnit) {
+      case qmcvXX_SMALL: S = 7; break;
+      case qmcvX_SMALL: S = 7.5; break;
+      case qmcvSMALL: S = 10; break;
+      case qmcvMEDIUM: S = 12; break;
+      case qmcvLARGE: S = 13.5; break;
+      case qmcvX_LARGE: S = 18; break;
+      case qmcvXX_LARGE: S = 24; break;
+      case qmcvSMALLER: S = Parent / 1.2; break;
+      case qmcvLARGER: S = Parent * 1.2; break;
+      default: S = V->ValType == acvtFloat ? GetCSSValueFloat(*V) : 0; break;
+    }
+    if (S > 0) C.SetSize(std::clamp(S, 1.0, 1638.0));
+  }
+  if (const TQmCSSPropValue* V = P[qmcpFONT_FAMILY]; V && (V->ValType == acvtString || V->ValType == acvtStrings)) {
+    UString F = Trim(V->ValStr.substr(0, V->ValStr.find(u',')));
+    if (F.size() >= 2 && (F[0] == u'"' || F[0] == u'\'') && F.back() == F[0]) F = F.substr(1, F.size() - 2);
+    if (!F.empty()) C.SetFontName(F);
+  }
+  if (const TQmCSSPropValue* V = P[qmcpCOLOR]; V && V->ValUnit == qmcvCOLOR && V->ValInt != QmCSSTransparent)
+    C.SetColor(static_cast<uint32_t>(V->ValInt));
+  if (const TQmCSSPropValue* V = P[qmcpTEXT_TRANSFORM]) {
+    C.SetAllCaps(V->ValUnit == qmcvUPPERCASE);
+  }
+  if (const TQmCSSPropValue* V = P[qmcpTEXT_ALIGN]) {
+    A.SetAlignment(V->ValUnit == qmcvCENTER    ? qmptaCenter
+                   : V->ValUnit == qmcvJUSTIFY ? qmptaJustify
+                   : V->ValUnit == qmcvRIGHT   ? qmptaRight
+                                               : qmptaLeft);
+  }
+  static const TQmCSSProp kMargins[] = {qmcpMARGIN_LEFT, qmcpMARGIN_RIGHT, qmcpMARGIN_TOP, qmcpMARGIN_BOTTOM};
+  for (TQmCSSProp M : kMargins) {
+    if (!Sized(M)) continue;
+    const double V = Pt(M);
+    if (IsBody) {
+      if (ModifyLayout() && FParas == &Doc()->Paras() && V >= 0 && V < 1000) {
+        TQMVSEP* S = Doc()->SEP();
+        if (M == qmcpMARGIN_LEFT) S->SetMargLeft(V);
+        else if (M == qmcpMARGIN_RIGHT) S->SetMargRight(V);
+        else if (M == qmcpMARGIN_TOP) S->SetMargTop(V);
+        else S->SetMargBottom(V);
+      }
+      continue;
+    }
+    if (T == qmtTABLE || T == qmtTD || T == qmtTH || T == qmtTR) continue;
+    if (M == qmcpMARGIN_LEFT) A.SetIndentLeft(std::clamp(A.GetIndentLeft() + V, 0.0, 1000.0));
+    else if (M == qmcpMARGIN_RIGHT) A.SetIndentRight(std::clamp(A.GetIndentRight() + V, 0.0, 1000.0));
+    else if (M == qmcpMARGIN_TOP) A.SetSpaceBefore(std::clamp(V, 0.0, 1000.0));
+    else A.SetSpaceAfter(std::clamp(V, 0.0, 1000.0));
+  }
+  if (Sized(qmcpTEXT_INDENT) && !IsBody) {
+    const double V = Pt(qmcpTEXT_INDENT);
+    if (V >= 0) A.SetIndentFirstLine(std::min(V, 1000.0));
+    else A.SetIndentHanging(std::min(-V, 1000.0));
+  }
+  if (const TQmCSSPropValue* V = P[qmcpLINE_HEIGHT]; V && V->ValUnit == qmcvPERCENT)
+    A.SetLineSpacing(std::clamp(static_cast<double>(V->ValFloat) / 100, 0.5, 10.0));
+  // Borders: the shorthands' parts with the one-to-four-value rule, then the sides.
+  TQMVDocPropBorders& B = *FCurrBrdrs;
+  const TQMVBorderSide kOrder[4] = {abTop, abRight, abBottom, abLeft};
+  const auto FourWay = [&](TQmCSSProp AFirst, const auto& ASet) {
+    int K = 0;
+    while (K < 4 && P[AFirst + K]) ++K;
+    if (K == 0) return;
+    static const int kFrom[5][4] = {{}, {0, 0, 0, 0}, {0, 1, 0, 1}, {0, 1, 2, 1}, {0, 1, 2, 3}};
+    for (int I = 0; I < 4; ++I) ASet(*B.AddSide(kOrder[I]), *P[AFirst + kFrom[K][I]]);
+  };
+  const auto SetWidth = [&](TQMVDocPropBorder& D, const TQmCSSPropValue& V) {
+    D.Width = V.ValUnit == qmcvTHIN ? 0.5 : V.ValUnit == qmcvMEDIUM ? 1.5 : V.ValUnit == qmcvTHICK ? 3
+              : V.ValType == acvtFloat                                  ? std::clamp(GetCSSValueFloat(V), 0.0, 72.0)
+                                                                        : 0;
+  };
+  const auto SetColor = [&](TQMVDocPropBorder& D, const TQmCSSPropValue& V) {
+    if (V.ValUnit == qmcvCOLOR) D.Color = static_cast<uint32_t>(V.ValInt);
+  };
+  const auto SetStyle = [&](TQMVDocPropBorder& D, const TQmCSSPropValue& V) { D.Style = BorderStyleOf(V.ValUnit); };
+  FourWay(qmcpBORDER_ALL_WIDTH_1, SetWidth);
+  FourWay(qmcpBORDER_ALL_COLOR_1, SetColor);
+  FourWay(qmcpBORDER_ALL_STYLE_1, SetStyle);
+  const struct {
+    TQmCSSProp W, Cl, St;
+    TQMVBorderSide S;
+  } kSides[] = {{qmcpBORDER_LEFT_WIDTH, qmcpBORDER_LEFT_COLOR, qmcpBORDER_LEFT_STYLE, abLeft},
+                {qmcpBORDER_TOP_WIDTH, qmcpBORDER_TOP_COLOR, qmcpBORDER_TOP_STYLE, abTop},
+                {qmcpBORDER_RIGHT_WIDTH, qmcpBORDER_RIGHT_COLOR, qmcpBORDER_RIGHT_STYLE, abRight},
+                {qmcpBORDER_BOTTOM_WIDTH, qmcpBORDER_BOTTOM_COLOR, qmcpBORDER_BOTTOM_STYLE, abBottom}};
+  for (const auto& S : kSides) {
+    if (P[S.W]) SetWidth(*B.AddSide(S.S), *P[S.W]);
+    if (P[S.Cl]) SetColor(*B.AddSide(S.S), *P[S.Cl]);
+    if (P[S.St]) SetStyle(*B.AddSide(S.S), *P[S.St]);
+  }
+  // Padding: the distance of the borders to the text, in points.
+  const struct {
+    TQmCSSProp Id;
+    TQMVBorderSide S;
+  } kPads[] = {{qmcpPADDING_LEFT, abLeft}, {qmcpPADDING_TOP, abTop}, {qmcpPADDING_RIGHT, abRight},
+               {qmcpPADDING_BOTTOM, abBottom}};
+  for (const auto& Pd : kPads) {
+    if (!Sized(Pd.Id) || !B.Side(Pd.S)) continue;
+    B.Side(Pd.S)->Space = std::clamp(Pt(Pd.Id), 0.0, 72.0);
+  }
+  B.DeleteNil();
+  for (TQmCSSProp Id : {qmcpWIDTH, qmcpHEIGHT, qmcpVERTICAL_ALIGN, qmcpLIST_STYLE_TYPE, qmcpPADDING_LEFT, qmcpFLOAT})
+    FElemCSSProps[Id] = P[Id];
+  if (const TQmCSSPropValue* V = P[qmcpPOSITION]; V && (FOptions & arhoIgnoreAbsoluteElements))
+    FAbsElement = V->ValUnit == qmcvABSOLUTE || V->ValUnit == qmcvFIXED;
+  if (const TQmCSSPropValue* V = P[qmcpDISPLAY]) FNotDispElem = V->ValUnit == qmcvNONE;
+}
+
+// ---------------------------------------------------------------------------
+// tables
+
+namespace {
+
+// 1: no value; 2: a fraction of 1 in ASize; 3: points.
+int AttrSize(const UString& AValue, double& ASize) {
+  const UString V = Trim(AValue);
+  if (V.empty()) return 1;
+  double D = 0;
+  const bool Pct = V.back() == u'%';
+  const std::string A = ToUtf8(Pct ? V.substr(0, V.size() - 1) : (V.ends_with(u"px") ? V.substr(0, V.size() - 2) : V));
+  char* End = nullptr;
+  D = std::strtod(A.c_str(), &End);
+  const bool Ok = End && End != A.c_str() && std::isfinite(D);
+  if (Pct) {
+    ASize = std::clamp(Ok ? D / 100 : 0.1, 0.0, 1.0);
+    return 2;
+  }
+  ASize = std::clamp(Ok ? D : 150.0, 0.0, 100000.0) / 96 * 72;
+  return 3;
+}
+
+}  // namespace
+
+void TQMVReadHTML::DoTABLE(TBndHtmlDOMNode& N) {
+  AddCharRun();
+  int From = 0;
+  // Captions (anywhere among the first children) become a centred paragraph.
+  for (int I = 0; I < N.Count(); ++I) {
+    TBndHtmlDOMNode& C = *N.GetItems(I);
+    if (C.HtmlTag() != qmtCAPTION) continue;
+    PushProps();
+    FCurrPAPX->SetAlignment(qmptaCenter);
+    FCurrPAPX->SetSpaceAfter(0);
+    BeforeElement(C, true);
+    DoElements(C);
+    PopProps();
+    FAddParaOnCR = true;
+    if (I == 0) From = 1;
+  }
+  if (static_cast<int>(FTables.size()) >= QMVMaxTableLevel - 1 - DestParas().Level()) {
+    // Deeper than the model nests: the content is read as paragraphs.
+    DoGeneric(N);
+    return;
+  }
+  PushProps();
+  FCurrBrdrs->Clear();
+  TQMVLogParas& D = DestParas();
+  TQMVTable* T = D.AddTable();
+  TQMVTAPX& TA = T->TAPX();
+  TA.SetCellMargLeft(0);
+  TA.SetCellMargTop(0);
+  TA.SetCellMargRight(0);
+  TA.SetCellMargBottom(0);
+  TA.SetWidthType(atwtPercent);
+  TA.SetWidth(1.0);
+  FTables.push_back({T, {}});
+  BeforeElement(N, false);
+  double Size = 0;
+  if (FElemCSSProps[qmcpWIDTH] && FElemCSSProps[qmcpWIDTH]->ValType == acvtFloat) {
+    const TQmCSSPropValue& W = *FElemCSSProps[qmcpWIDTH];
+    if (W.ValUnit == qmcvPERCENT) {
+      TA.SetWidth(std::clamp(W.ValFloat / 100.0, 0.0, 1.0));
+    } else {
+      TA.SetWidthType(atwtPoints);
+      TA.SetWidth(GetCSSValueFloat(W));
+    }
+  } else if (!FStrictHtml5) {
+    const int K = AttrSize(Attr(N, u"width"), Size);
+    if (K == 2) TA.SetWidth(Size);
+    else if (K == 3) TA.SetWidthType(atwtPoints), TA.SetWidth(Size);
+  }
+  const bool Borderless = Trim(Attr(N, u"border")) == u"0";
+  const auto Side = [&](TQMVDocPropBorder* ADst, TQMVDocPropBorder* ASrc) {
+    if (ASrc) ADst->Assign(*ASrc);
+    else ADst->SetVals(0.5, 0, stbSingle, 0);
+  };
+  if (FCurrBrdrs->Assigned()) {
+    if (FCurrBrdrs->GetLeft()) TA.AddBorderLeft()->Assign(*FCurrBrdrs->GetLeft());
+    if (FCurrBrdrs->GetTop()) TA.AddBorderTop()->Assign(*FCurrBrdrs->GetTop());
+    if (FCurrBrdrs->GetRight()) TA.AddBorderRight()->Assign(*FCurrBrdrs->GetRight());
+    if (FCurrBrdrs->GetBottom()) TA.AddBorderBottom()->Assign(*FCurrBrdrs->GetBottom());
+  } else if (!Borderless) {
+    Side(TA.AddBorderLeft(), nullptr);
+    Side(TA.AddBorderTop(), nullptr);
+    Side(TA.AddBorderRight(), nullptr);
+    Side(TA.AddBorderBottom(), nullptr);
+    Side(TA.AddBorderInsideVert(), nullptr);
+    Side(TA.AddBorderInsideHoriz(), nullptr);
+  }
+  FCurrBrdrs->Clear();
+  DoElements(N, From);
+  AddCharRun();
+  TOpenTable Done = std::move(FTables.back());
+  FTables.pop_back();
+  PopProps();
+  // Row spans: the cells below a spanning cell, merged into it.
+  for (auto& [Cell, Rows] : Done.RowSpans) {
+    TQMVTableRow* R0 = Cell->Row();
+    const int Top = R0->Index();
+    const int Col = Cell->Index();
+    const int Last = std::min(Top + Rows - 1, T->Count() - 1);  // never past the last row
+    if (Last <= Top) continue;
+    for (int R = Top + 1; R <= Last; ++R) {
+      TQMVTableRow* Row = T->GetRows(R);
+      TQMVTableCell* New = Row->Insert(std::min(Col, Row->Count()));
+      New->Assign(*Cell, false);
+      New->Paras().ClearItems();  // nothing of its own joins the spanning cell
+    }
+    T->MergeCells(Col, Top, Col, Last);
+  }
+  // A table without rows still gets one cell, so the model stays valid.
+  if (T->Count() == 0) T->Add()->Add();
+  PostProcessTABLE(*T);
+  FAddParaOnCR = true;
+}
+
+void TQMVReadHTML::DoTR(TBndHtmlDOMNode& N) {
+  if (FTables.empty()) {
+    DoElements(N);
+    return;
+  }
+  AddCharRun();
+  PushProps();
+  BeforeElement(N, false);
+  TQMVTable* T = FTables.back().Table;
+  TQMVTableRow* R = T->Add();
+  if (FElemCSSProps[qmcpHEIGHT] && FElemCSSProps[qmcpHEIGHT]->ValUnit == qmcvLENGTH)
+    R->SetAHeight(std::clamp(GetCSSValueFloat(*FElemCSSProps[qmcpHEIGHT]), 0.0, 1000.0));
+  DoElements(N);
+  PopProps();
+}
+
+void TQMVReadHTML::DoTD(TBndHtmlDOMNode& N) {
+  if (FTables.empty()) {
+    DoGeneric(N);
+    return;
+  }
+  AddCharRun();
+  PushProps();
+  FCurrPAPX->SetAlignment(N.HtmlTag() == qmtTH ? qmptaCenter : qmptaLeft);
+  if (N.HtmlTag() == qmtTH) FCurrCHPX->SetBold(true);
+  TOpenTable& O = FTables.back();
+  TQMVTable* T = O.Table;
+  if (T->Count() == 0) T->Add();
+  TQMVTableRow* Row = T->LastRow();
+  if (Row->Count() >= QMVHtmlMaxSpan) {
+    // Cells past the bound join the last one.
+    DoElements(N);
+    PopProps();
+    return;
+  }
+  TQMVTableCell* Cell = Row->Add();
+  int64_t Span = 1;
+  if (TryStrToInt(Trim(Attr(N, u"rowspan")), Span) && Span > 1)
+    O.RowSpans.emplace_back(Cell, static_cast<int32_t>(std::min<int64_t>(Span, QMVHtmlMaxSpan)));
+  Span = 1;
+  if (TryStrToInt(Trim(Attr(N, u"colspan")), Span) && Span > 1)
+    Cell->SetGridSpan(static_cast<int32_t>(std::min<int64_t>(Span, QMVHtmlMaxSpan)));
+  FAddParaOnCR = false;
+  BeforeElement(N, false);
+  double H = 0;
+  if (FElemCSSProps[qmcpHEIGHT] && FElemCSSProps[qmcpHEIGHT]->ValUnit == qmcvLENGTH)
+    H += GetCSSValueFloat(*FElemCSSProps[qmcpHEIGHT]);
+  if (H > 0) Row->SetAHeight(std::max(Row->AHeight(), std::min(H, 1000.0)));
+  if (const TQmCSSPropValue* W = FElemCSSProps[qmcpWIDTH]; W && W->ValType == acvtFloat) {
+    if (W->ValUnit == qmcvPERCENT) Cell->SetPercentWidth(std::clamp(W->ValFloat / 100.0, 0.0, 1.0));
+    else Cell->SetWidth(std::clamp(GetCSSValueFloat(*W), 0.0, 10000.0));
+  }
+  if (const TQmCSSPropValue* B = FElemCSSProps[qmcpBACKGROUND_COLOR]; B && B->ValInt != QmCSSTransparent)
+    Cell->SetFillColor(static_cast<uint32_t>(B->ValInt));
+  Cell->SetAlignVert(atcavCenter);
+  const TQmCSSPropValue* VA = FElemCSSProps[qmcpVERTICAL_ALIGN];
+  if (VA) {
+    if (VA->ValUnit == qmcvTOP || VA->ValUnit == qmcvTEXT_TOP) Cell->SetAlignVert(atcavTop);
+    else if (VA->ValUnit == qmcvBOTTOM || VA->ValUnit == qmcvTEXT_BOTTOM) Cell->SetAlignVert(atcavBottom);
+  }
+  if (!FStrictHtml5) {
+    if (N.Attributes().Find(u"nowrap")) FCurrPAPX->SetNoWrap(true);
+    if (N.Attributes().Find(u"align")) FCurrPAPX->SetAlignment(GetAttrAlign(Attr(N, u"align")));
+    if (N.Attributes().Find(u"bgcolor")) {
+      const uint32_t C = GetAttrColor(N, u"bgcolor", 0xFF000000u);
+      if (C != 0xFF000000u) Cell->SetFillColor(C);
+    }
+    double S = 0;
+    if (!FElemCSSProps[qmcpHEIGHT] && AttrSize(Attr(N, u"height"), S) == 3)
+      Row->SetAHeight(std::max(Row->AHeight(), std::min(S, 1000.0)));
+    if (!VA && N.Attributes().Find(u"valign")) {
+      const UString V = LowerCase(Trim(Attr(N, u"valign")));
+      if (V == u"top") Cell->SetAlignVert(atcavTop);
+      else if (V == u"middle") Cell->SetAlignVert(atcavCenter);
+      else if (V == u"bottom" || V == u"baseline") Cell->SetAlignVert(atcavBottom);
+    }
+    if (!FElemCSSProps[qmcpWIDTH]) {
+      const int K = AttrSize(Attr(N, u"width"), S);
+      if (K == 2) Cell->SetPercentWidth(S);
+      else if (K == 3) Cell->SetWidth(S);
+    }
+  }
+  // The first paragraph of the cell starts with the cell's own state.
+  if (Cell->Paras().Count() == 0 && !N.ContentIsWhitespaceOrCRLF()) AddPara();
+  DoElements(N);
+  AddCharRun();
+  PopProps();
+  FAddParaOnCR = false;
+}
+
+void TQMVReadHTML::PostProcessTABLE(TQMVTable& T) {
+  const double W = T.CalculatedWidth();
+  int Cols = 0;
+  std::vector<double> Widths(32, 0);
+  bool Missing = false;
+  for (int R = 0; R < T.Count(); ++R) {
+    TQMVTableRow* Row = T.GetRows(R);
+    int C = 0;
+    double S = 0;
+    for (int I = 0; I < Row->Count(); ++I) {
+      TQMVTableCell* Cell = Row->Cells(I);
+      C += std::max<int32_t>(Cell->GridSpan(), 1);
+      Cols = std::max(Cols, C);
+      if (static_cast<size_t>(Cols) > Widths.size()) Widths.resize(static_cast<size_t>(Cols) + 32, 0);
+      const double Cw = Cell->CalculatedWidth();
+      if (Cw > 0 && Cell->GridSpan() < 2) Widths[static_cast<size_t>(C - 1)] = Cw;
+      if (Cw <= 0) Missing = true;
+      if (S + Cw <= W) S += Cw;
+      else if (Cw > 0) Cell->SetWidth(std::max(W - S, 0.0));
+    }
+  }
+  double S = 0;
+  int Z = 0;
+  for (int I = 0; I < Cols; ++I) {
+    if (Widths[static_cast<size_t>(I)] > 0) S += Widths[static_cast<size_t>(I)];
+    else ++Z;
+  }
+  if (Z > 0)
+    for (int I = 0; I < Cols; ++I)
+      if (Widths[static_cast<size_t>(I)] <= 0) Widths[static_cast<size_t>(I)] = std::max(W - S, 0.0) / Z;
+  if (!Missing) return;
+  for (int R = 0; R < T.Count(); ++R) {
+    TQMVTableRow* Row = T.GetRows(R);
+    int K = 0;
+    for (int I = 0; I < Row->Count() && K < Cols; ++I) {
+      TQMVTableCell* Cell = Row->Cells(I);
+      const int Span = std::max<int32_t>(Cell->GridSpan(), 1);
+      if (Cell->CalculatedWidth() <= 0) {
+        double Sum = 0;
+        for (int J = K; J < std::min(K + Span, Cols); ++J) Sum += Widths[static_cast<size_t>(J)];
+        Cell->SetWidth(Sum);
+      }
+      K += Span;
+    }
+  }
+}
+
+// ---------------------------------------------------------------------------
+// lists
+
+void TQMVReadHTML::DoList(TBndHtmlDOMNode& N, bool AOrdered) {
+  AddCharRun();
+  PushProps();
+  FAddParaOnCR = true;
+  BeforeElement(N, false);
+  TQMVLogParas& D = DestParas();
+  const TQMVNumberingStyleType SavedType = D.GetAutoNumbering();
+  const TQMVBulletListStyle SavedBullet = D.GetBulletStyle();
+  TQmCSSValue Style = qmcvINITIAL;
+  if (const TQmCSSPropValue* V = FElemCSSProps[qmcpLIST_STYLE_TYPE]) {
+    switch (V->ValUnit) {
+      case qmcvNONE: Style = qmcvNONE; break;
+      case qmcvLOWER_LATIN:
+      case qmcvLOWER_ALPHA: Style = qmcvLOWER_LATIN; break;
+      case qmcvUPPER_LATIN:
+      case qmcvUPPER_ALPHA: Style = qmcvUPPER_LATIN; break;
+      case qmcvLOWER_ROMAN:
+      case qmcvUPPER_ROMAN:
+      case qmcvCIRCLE:
+      case qmcvDISC:
+      case qmcvSQUARE: Style = V->ValUnit; break;
+      default: break;
+    }
+  } else if (!FStrictHtml5) {
+    const UString Ty = Attr(N, u"type");
+    if (!Ty.empty()) {
+      switch (Ty[0]) {
+        case u'a': Style = qmcvLOWER_LATIN; break;
+        case u'A': Style = qmcvUPPER_LATIN; break;
+        case u'i': Style = qmcvLOWER_ROMAN; break;
+        case u'I': Style = qmcvUPPER_ROMAN; break;
+        default: break;
+      }
+      if (LowerCase(Ty) == u"square") Style = qmcvSQUARE;
+      else if (LowerCase(Ty) == u"circle") Style = qmcvCIRCLE;
+    }
+  }
+  if (AOrdered) {
+    D.SetAutoNumbering(Style == qmcvUPPER_ROMAN   ? anstUpperRoman
+                       : Style == qmcvUPPER_LATIN ? anstUpperLetter
+                       : Style == qmcvLOWER_LATIN ? anstLowerLetter
+                       : Style == qmcvLOWER_ROMAN ? anstLowerRoman
+                                                  : anstDecimal);
+  } else {
+    D.SetAutoNumbering(anstBullet);
+    D.SetBulletStyle(Style == qmcvSQUARE ? ablsSquare : Style == qmcvNONE ? ablsNone : Style == qmcvCIRCLE ? ablsCircle
+                                                                                                           : ablsDisc);
+  }
+  ++FListDepth;
+  DoElements(N);
+  --FListDepth;
+  AddCharRun();
+  // A nested list hands the enclosing one its own numbering back.
+  D.SetAutoNumbering(SavedType);
+  D.SetBulletStyle(SavedBullet);
+  PopProps();
+  FAddParaOnCR = true;
+}
+
+void TQMVReadHTML::DoLI(TBndHtmlDOMNode& N) {
+  AddCharRun();
+  PushProps();
+  if (FOptions & arhoIgnoreAlignOnLI) {
+    FCurrPAPX->SetAlignment(qmptaLeft);
+    FAddParaOnCR = false;
+    AddPara();
+    BeforeElement(N, false);
+  } else {
+    BeforeElement(N, true);
+  }
+  // A block that opens the item continues the item's paragraph.
+  TQMVLogParas& Dl = DestParas();
+  if (Dl.Count() > 0 && Dl.IsPara(Dl.Count() - 1) && Dl.GetParas(Dl.Count() - 1)->Count() == 0)
+    FFreshPara = Dl.GetParas(Dl.Count() - 1);
+  // Paragraphs inside the item continue it without a number of their own.
+  TQMVLogParas& D = DestParas();
+  const TQMVNumberingStyleType Saved = D.GetAutoNumbering();
+  if (FListDepth > 0) D.SetAutoNumbering(anstNone);
+  DoElements(N);
+  AddCharRun();
+  D.SetAutoNumbering(Saved);
+  PopProps();
+  FAddParaOnCR = true;
+}
+
+}  // namespace qmv

@@ -1,0 +1,764 @@
+#include "formats/html/QMVWriteHTML.h"
+
+#include <charconv>
+#include <cmath>
+#include <filesystem>
+#include <system_error>
+
+#include "document/QMVCharRun.h"
+#include "document/QMVLogEditor.h"
+#include "document/QMVLogPara.h"
+#include "document/QMVLogParas.h"
+#include "document/QMVTable.h"
+#include "foundation/QMVBorderGroups.h"
+#include "foundation/QMVFramework.h"
+#include "foundation/QMVGrPicture.h"
+#include "foundation/QMVMarkup.h"
+#include "foundation/QMVNumbering.h"
+#include "foundation/QMVPictures.h"
+#include "foundation/QMVRenderData.h"
+#include "foundation/QMVSectionProps.h"
+#include "foundation/QMVTableProps.h"
+#include "formats/html/QMVHtmlVocab.h"
+#include "platform/QMVError.h"
+
+namespace qmv {
+
+namespace {
+
+// Fixed-point text with ADecimals decimals, "." whatever the locale.
+UString Fixed(double V, int ADecimals) {
+  char B[64];
+  const auto R = std::to_chars(B, B + sizeof B, V, std::chars_format::fixed, ADecimals);
+  return U8(std::string_view(B, static_cast<size_t>(R.ptr - B)));
+}
+UString Shortest(double V) {
+  char B[64];
+  const auto R = std::to_chars(B, B + sizeof B, V);
+  return U8(std::string_view(B, static_cast<size_t>(R.ptr - B)));
+}
+UString Hex6(uint32_t C, bool AUpper) {
+  char B[16];
+  std::snprintf(B, sizeof B, AUpper ? "%06X" : "%06x", C & 0xFFFFFFu);
+  return U8(B);
+}
+
+class TPropStr : public TQMVCSSProp {
+ public:
+  TPropStr(TQmCSSProp P, UString V, UString AName = UString())
+      : TQMVCSSProp(P), FValue(std::move(V)), FName(std::move(AName)) {}
+  TQMVCSSPropType Type_() const override { return acptString; }
+  bool Equal(const TQMVCSSProp& A) const override {
+    return TQMVCSSProp::Equal(A) && Name() == A.Name() && AsString() == A.AsString();
+  }
+  UString AsString() const override { return FValue; }
+  UString Name() const override { return FName.empty() ? TQMVCSSProp::Name() : FName; }
+
+ private:
+  UString FValue, FName;
+};
+
+class TPropNum : public TQMVCSSProp {
+ public:
+  TPropNum(TQmCSSProp P, TQMVCSSPropType T, double V, TQmCSSUnit U = qmcuNone_)
+      : TQMVCSSProp(P), FType(T), FValue(V), FUnit(U) {}
+  TQMVCSSPropType Type_() const override { return FType; }
+  bool Equal(const TQMVCSSProp& A) const override {
+    if (!TQMVCSSProp::Equal(A)) return false;
+    const auto& B = static_cast<const TPropNum&>(A);
+    return FValue == B.FValue && FUnit == B.FUnit;
+  }
+  UString AsString() const override {
+    switch (FType) {
+      case acptInteger: return IntToStr(static_cast<int64_t>(FValue));
+      case acptFloat: return Fixed(FValue, 2);
+      case acptHex: return u"#" + Hex6(static_cast<uint32_t>(FValue), false);
+      case acptValue: return CSSValueNames[static_cast<int>(FValue)];
+      case acptSize:
+        if (FUnit == qmcuPercent) return Shortest(std::nearbyint(FValue * 10000) / 100) + u"%";
+        if (FUnit == qmcuEM) return Fixed(FValue, 2) + u"em";
+        if (FUnit == qmcuPT) return Fixed(FValue, 1) + u"pt";
+        return UString();
+      default: return UString();
+    }
+  }
+
+ private:
+  TQMVCSSPropType FType;
+  double FValue;
+  TQmCSSUnit FUnit;
+};
+
+TQmCSSValue StyleWord(TST_Border S) {
+  switch (S) {
+    case stbNil:
+    case stbNone: return qmcvNONE;
+    case stbDouble:
+    case stbTriple: return qmcvDOUBLE;
+    case stbDotted:
+    case stbDotDash:
+    case stbDotDotDash: return qmcvDOTTED;
+    case stbDashed: return qmcvDASHED;
+    default: return qmcvSOLID;
+  }
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------------------
+// style model
+
+void TQMVCSSSelector::AddString(TQmCSSProp P, const UString& V) { FItems.push_back(std::make_unique<TPropStr>(P, V)); }
+void TQMVCSSSelector::AddNamed(const UString& N, const UString& V) {
+  FItems.push_back(std::make_unique<TPropStr>(qmcpNONE, V, N));
+}
+void TQMVCSSSelector::AddInteger(TQmCSSProp P, int32_t V) {
+  FItems.push_back(std::make_unique<TPropNum>(P, acptInteger, V));
+}
+void TQMVCSSSelector::AddFloat(TQmCSSProp P, double V) { FItems.push_back(std::make_unique<TPropNum>(P, acptFloat, V)); }
+void TQMVCSSSelector::AddHex(TQmCSSProp P, uint32_t V) { FItems.push_back(std::make_unique<TPropNum>(P, acptHex, V)); }
+void TQMVCSSSelector::AddValue(TQmCSSProp P, TQmCSSValue V) {
+  FItems.push_back(std::make_unique<TPropNum>(P, acptValue, V));
+}
+void TQMVCSSSelector::AddSizePt(TQmCSSProp P, double V) {
+  FItems.push_back(std::make_unique<TPropNum>(P, acptSize, V, qmcuPT));
+}
+void TQMVCSSSelector::AddSizeEm(TQmCSSProp P, double V) {
+  FItems.push_back(std::make_unique<TPropNum>(P, acptSize, V, qmcuEM));
+}
+void TQMVCSSSelector::AddSizePercent(TQmCSSProp P, double V) {
+  FItems.push_back(std::make_unique<TPropNum>(P, acptSize, V, qmcuPercent));
+}
+void TQMVCSSSelector::AddBorder(double W, TQmCSSValue S, uint32_t C) {
+  AddString(qmcpBORDER, Fixed(W, 1) + u"pt " + CSSValueNames[S] + u" #" + Hex6(C, true));
+}
+void TQMVCSSSelector::AddPadding(double L, double T, double R, double B) {
+  AddString(qmcpPADDING, Fixed(T, 1) + u"pt " + Fixed(R, 1) + u"pt " + Fixed(B, 1) + u"pt " + Fixed(L, 1) + u"pt");
+}
+
+UString TQMVCSSSelector::AsStringProps() const {
+  UString R;
+  for (const auto& P : FItems) R += P->Name() + u": " + P->AsString() + u";";
+  return R;
+}
+
+bool TQMVCSSSelector::Equal(const TQMVCSSSelector& S) const {
+  if (S.Count() != Count()) return false;
+  for (int I = 0; I < Count(); ++I)
+    if (!GetItems(I)->Equal(*S.GetItems(I))) return false;
+  return true;
+}
+
+const TQMVCSSProp* TQMVCSSSelector::Find(TQmCSSProp P) const {
+  for (const auto& I : FItems)
+    if (I->Prop() == P) return I.get();
+  return nullptr;
+}
+
+UString TQMVCSSSelector::NameNoTag() const {
+  const size_t D = FName.find(u'.');
+  return D == UString::npos ? FName : FName.substr(D + 1);
+}
+
+TQMVCSSSelector* TQMVCSSSelectors::Add(std::unique_ptr<TQMVCSSSelector> S) {
+  TQMVCSSSelector* P = S.get();
+  FByText.emplace(P->AsStringProps(), P);
+  FItems.push_back(std::move(S));
+  return P;
+}
+
+TQMVCSSSelector* TQMVCSSSelectors::Find(const TQMVCSSSelector& S) const {
+  // Equal selectors have equal texts; the text finds the candidate at once.
+  const auto It = FByText.find(S.AsStringProps());
+  return It != FByText.end() && It->second->Equal(S) ? It->second : nullptr;
+}
+
+void TQMVCSSSelectors::SaveToStream(TStream& AStream) const {
+  for (const auto& S : FItems) {
+    const std::string L = ToUtf8(S->AsString()) + "\r\n";
+    AStream.Write(L.data(), static_cast<int64_t>(L.size()));
+  }
+}
+
+UString QMVCSSFontName(UStringView AName) {
+  UString R;
+  for (char16_t C : AName) {
+    const bool Plain = (C >= 'a' && C <= 'z') || (C >= 'A' && C <= 'Z') || (C >= '0' && C <= '9') || C == ' ' ||
+                       C == '-' || C == '_';
+    if (Plain) R += C;
+    else R += u"\\" + LowerCase(IntToHex(C, 1)) + u" ";
+  }
+  return R;
+}
+
+// ---------------------------------------------------------------------------
+// style pass
+
+TQMVWriteHTML::TQMVWriteHTML(TQMVLogDocEditor* ADoc) : FDoc(ADoc) {}
+TQMVWriteHTML::~TQMVWriteHTML() = default;
+
+TQMVCSSSelector* TQMVWriteHTML::Register(std::unique_ptr<TQMVCSSSelector> S, const char16_t* APrefix,
+                                         const void* AKey) {
+  if (S->Count() == 0) return nullptr;
+  TQMVCSSSelector* Used = FCSS.Find(*S);
+  if (!Used) {
+    S->SetName(APrefix + IntToStr(FCSS.Count() + 1));
+    Used = FCSS.Add(std::move(S));
+  }
+  FSelOf[AKey] = Used;
+  return Used;
+}
+
+void TQMVWriteHTML::BordersRule(TQMVCSSSelector& S, const TQMVDocPropBorders& B) {
+  const auto Text = [](const TQMVDocPropBorder& D) {
+    return Shortest(D.Width) + u"pt " + CSSValueNames[StyleWord(D.Style)] + u" #" + Hex6(D.Color, false);
+  };
+  if (B.AllEqual()) {
+    S.AddString(qmcpBORDER, Text(*B.GetLeft()));
+    if (B.GetLeft()->Space > 0) S.AddSizePt(qmcpPADDING, B.GetLeft()->Space);
+    return;
+  }
+  const struct {
+    TQMVBorderSide Side;
+    TQmCSSProp Prop, Pad;
+  } kSides[] = {{abLeft, qmcpBORDER_LEFT, qmcpPADDING_LEFT},
+                {abTop, qmcpBORDER_TOP, qmcpPADDING_TOP},
+                {abRight, qmcpBORDER_RIGHT, qmcpPADDING_RIGHT},
+                {abBottom, qmcpBORDER_BOTTOM, qmcpPADDING_BOTTOM}};
+  for (const auto& K : kSides)
+    if (const TQMVDocPropBorder* D = B.Side(K.Side)) {
+      S.AddString(K.Prop, Text(*D));
+      if (D->Space > 0) S.AddSizePt(K.Pad, D->Space);
+    }
+}
+
+void TQMVWriteHTML::ParaStyle(const TQMVLogPara& P) {
+  TQMVParaData D;
+  P.SetupParaData(D);
+  auto S = std::make_unique<TQMVCSSSelector>();
+  switch (D.GetAlignment()) {
+    case qmptaCenter: S->AddValue(qmcpTEXT_ALIGN, qmcvCENTER); break;
+    case qmptaRight: S->AddValue(qmcpTEXT_ALIGN, qmcvRIGHT); break;
+    case qmptaJustify: S->AddValue(qmcpTEXT_ALIGN, qmcvJUSTIFY); break;
+    default: break;
+  }
+  if (D.GetIndentLeft() > 0) S->AddSizePt(qmcpMARGIN_LEFT, D.GetIndentLeft());
+  if (D.GetIndentRight() > 0) S->AddSizePt(qmcpMARGIN_RIGHT, D.GetIndentRight());
+  if (D.GetIndentFirstLine() > 0) S->AddSizePt(qmcpTEXT_INDENT, D.GetIndentFirstLine());
+  if (D.GetIndentHanging() != 0) S->AddSizePt(qmcpTEXT_INDENT, -D.GetIndentHanging());
+  if (D.GetSpaceBefore() > 0) S->AddSizePt(qmcpMARGIN_TOP, D.GetSpaceBefore());
+  if (D.GetSpaceAfter() > 0) S->AddSizePt(qmcpMARGIN_BOTTOM, D.GetSpaceAfter());
+  if (D.GetColor() != 0xFFFFFFu && (D.GetColor() & 0xFF000000u) == 0) S->AddHex(qmcpBACKGROUND_COLOR, D.GetVisibleColor());
+  if (D.GetBorders().Assigned()) BordersRule(*S, D.GetBorders());
+  Register(std::move(S), u"p.px", &P);
+}
+
+void TQMVWriteHTML::CharStyle(const char16_t* APrefix, const TQMVLogPara& P, const TQMVCharRun* ARun,
+                              const void* AKey, const void* ALevelCHPX) {
+  TQMVFontDataDoc F;
+  if (ARun) {
+    ARun->SetupFontData(F, P.PAPX());
+  } else {
+    F.Apply(FDoc->MasterCHP());
+    if (ALevelCHPX) F.Apply(*static_cast<const TQMVCHPX*>(ALevelCHPX));
+  }
+  auto S = std::make_unique<TQMVCSSSelector>();
+  S->AddSizePt(qmcpFONT_SIZE, F.GetSize());
+  S->AddHex(qmcpCOLOR, F.GetVisibleColor());
+  S->AddString(qmcpFONT_FAMILY, QMVCSSFontName(F.GetName()));
+  if (F.GetBold()) S->AddInteger(qmcpFONT_WEIGHT, 700);
+  if (F.GetItalic()) S->AddValue(qmcpFONT_STYLE, qmcvITALIC);
+  if (F.GetStrikeOut()) S->AddValue(qmcpTEXT_DECORATION, qmcvLINE_THROUGH);
+  if (F.GetUnderline() != qmcuNone) S->AddValue(qmcpTEXT_DECORATION, qmcvUNDERLINE);
+  if (F.GetSubSuperscript() == qmcssSubscript) S->AddValue(qmcpVERTICAL_ALIGN, qmcvSUB);
+  if (F.GetSubSuperscript() == qmcssSuperscript) S->AddValue(qmcpVERTICAL_ALIGN, qmcvSUPER);
+  Register(std::move(S), (UString(APrefix) + u".cx").c_str(), AKey);
+}
+
+void TQMVWriteHTML::StylePass(const TQMVLogParas& AParas) {
+  for (int I = 0; I < AParas.Count(); ++I) {
+    if (AParas.IsTable(I)) {
+      FHasTable = true;
+      const auto* T = static_cast<const TQMVTable*>(AParas.GetItems(I));
+      for (int R = 0; R < T->Count(); ++R)
+        for (int C = 0; C < T->GetRows(R)->Count(); ++C) StylePass(T->GetRows(R)->Cells(C)->Paras());
+      auto S = std::make_unique<TQMVCSSSelector>();
+      if (T->TAPX().GetCellMargLeft() > 0) S->AddSizePt(qmcpPADDING_LEFT, T->TAPX().GetCellMargLeft());
+      if (T->TAPX().GetCellMargRight() > 0) S->AddSizePt(qmcpPADDING_RIGHT, T->TAPX().GetCellMargRight());
+      Register(std::move(S), u"td.tx", T);
+      continue;
+    }
+    const TQMVLogPara* P = AParas.GetParas(I);
+    ParaStyle(*P);
+    if (auto* N = dynamic_cast<const TQMVNumbering*>(P->PAPX()->GetNumbering())) {
+      FHasNumb = true;
+      CharStyle(u"li", *P, nullptr, N, nullptr);
+    }
+    for (int K = 0; K < P->Count(); ++K) CharStyle(u"span", *P, P->GetItems(K), P->GetItems(K), nullptr);
+  }
+}
+
+void TQMVWriteHTML::DefaultSelectors() {
+  const TQMVCHP& M = FDoc->MasterCHP();
+  auto D = std::make_unique<TQMVCSSSelector>(u".DefaultFont");
+  D->AddString(qmcpFONT_FAMILY, QMVCSSFontName(M.FontName));
+  D->AddSizePt(qmcpFONT_SIZE, M.Size);
+  D->AddValue(qmcpFONT_STYLE, qmcvINITIAL);
+  D->AddHex(qmcpCOLOR, (M.Color & 0xFF000000u) ? 0 : M.Color);
+  D->AddInteger(qmcpFONT_WEIGHT, 400);
+  D->AddValue(qmcpTEXT_DECORATION, qmcvNORMAL);
+  FCSS.Add(std::move(D));
+  auto P = std::make_unique<TQMVCSSSelector>(u"p");
+  P->AddSizePt(qmcpMARGIN_TOP, 0);
+  P->AddSizePt(qmcpMARGIN_BOTTOM, 0);
+  FCSS.Add(std::move(P));
+  if (FHasTable) {
+    auto T = std::make_unique<TQMVCSSSelector>(u"table, th, td");
+    T->AddValue(qmcpBORDER_COLLAPSE, qmcvCOLLAPSE);
+    T->AddSizePt(qmcpBORDER_SPACING, 0);
+    FCSS.Add(std::move(T));
+    auto C = std::make_unique<TQMVCSSSelector>(u"td p");
+    C->AddSizePt(qmcpMARGIN_BOTTOM, 0);
+    C->AddSizePt(qmcpMARGIN_TOP, 0);
+    C->AddValue(qmcpLINE_HEIGHT, qmcvNORMAL);
+    FCSS.Add(std::move(C));
+  }
+  if (FHasNumb) {
+    auto L = std::make_unique<TQMVCSSSelector>(u"ol, ul");
+    L->AddValue(qmcpDISPLAY, qmcvBLOCK);
+    L->AddInteger(qmcpMARGIN_LEFT, 0);
+    L->AddInteger(qmcpMARGIN_RIGHT, 0);
+    FCSS.Add(std::move(L));
+  }
+  if (FHasNotes) {
+    auto H = std::make_unique<TQMVCSSSelector>(u".HR33");
+    H->AddSizePercent(qmcpWIDTH, 0.33);
+    H->AddInteger(qmcpMARGIN_LEFT, 0);
+    H->AddValue(qmcpTEXT_ALIGN, qmcvLEFT);
+    FCSS.Add(std::move(H));
+  }
+}
+
+// ---------------------------------------------------------------------------
+// output primitives
+
+void TQMVWriteHTML::WAttr(const UString& AName, const UString& AValue) {
+  // Quoted, with the ampersand, the angle brackets and the quotation mark as
+  // named references (values come from the document: addresses, names).
+  FAttrs.emplace_back(AName, QMVHtmlEntityEncodeStr(AValue));
+}
+void TQMVWriteHTML::WAttr(const UString& AName, int64_t AValue) { FAttrs.emplace_back(AName, IntToStr(AValue)); }
+void TQMVWriteHTML::WAttrStyle(const UString& AValue) { WAttr(u"style", AValue); }
+void TQMVWriteHTML::WTag(const UString& ATag) {
+  UString T = u"<" + ATag;
+  for (const auto& [N, V] : FAttrs) T += u" " + N + u"=\"" + V + u"\"";
+  FAttrs.clear();
+  WStr(T + u">");
+}
+void TQMVWriteHTML::WTagCR(const UString& ATag) {
+  WTag(ATag);
+  WStr(u"\r\n");
+}
+void TQMVWriteHTML::WEndTag(const UString& ATag) { WStr(u"</" + ATag + u">"); }
+void TQMVWriteHTML::WEndTagCR(const UString& ATag) { WStr(u"</" + ATag + u">\r\n"); }
+void TQMVWriteHTML::WStr(UStringView AText) { FOut += ToUtf8(AText); }
+void TQMVWriteHTML::WStrEncoded(UStringView AText) {
+  if (AText.empty()) return;
+  WStr(QMVHtmlEntityEncodeStr(AText));
+  FTextWritten = true;
+}
+
+// ---------------------------------------------------------------------------
+// the document
+
+void TQMVWriteHTML::WriteDocument() {
+  WTagCR(u"!DOCTYPE html");
+  WTagCR(u"html");
+  WTagCR(u"head");
+  WAttr(u"charset", u"utf-8");
+  WTagCR(u"meta");
+  WAttr(u"name", u"Generator");
+  WAttr(u"content", u"Wordloom 2.00.53");
+  WTagCR(u"meta");
+  if (!FTitle.empty()) {
+    WTag(u"title");
+    WStrEncoded(FTitle);
+    WEndTagCR(u"title");
+  }
+  WTagCR(u"style");
+  TMemoryStream Css;
+  FCSS.SaveToStream(Css);
+  FOut += Css.Bytes();
+  WEndTagCR(u"style");
+  WEndTagCR(u"head");
+  WAttr(u"class", u"DefaultFont");
+  TQMVCSSSelector St;
+  const TQMVSEP* Sep = FDoc->SEP();
+  if (Sep && (FOptions & aweoUsePageWidth)) {
+    St.AddSizePt(qmcpWIDTH, Sep->GetClientWidth());
+    if (FOptions & aweoUsePageMargins) {
+      St.AddSizePt(qmcpMARGIN_LEFT, Sep->GetMargLeft());
+      St.AddSizePt(qmcpMARGIN_RIGHT, Sep->GetMargRight());
+    }
+  }
+  St.AddValue(qmcpPOSITION, qmcvRELATIVE);
+  WAttrStyle(St.AsStringProps());
+  WTagCR(u"body");
+  if ((FOptions & aweoSaveHeader) && FDoc->Headers()) {
+    TQMVLogDocEditor* H = FDoc->Headers()->First() ? FDoc->Headers()->First() : FDoc->Headers()->Default_();
+    if (H) WriteParas(H->Paras(), false);
+  }
+  WriteParas(FDoc->Paras(), false);
+  if (FOptions & aweoSaveFootnotes) {
+    for (TQMVLogDocEditor* N : {FDoc->Footnotes(), FDoc->Endnotes()}) {
+      if (!N || N->Paras().Empty() || N->Paras().GetPlainText().empty()) continue;
+      WAttr(u"class", u"HR33");
+      WTagCR(u"hr");
+      FNoteCnt = 0;
+      WriteParas(N->Paras(), false);
+    }
+  }
+  if ((FOptions & aweoSaveFooter) && FDoc->Footers() && FDoc->Footers()->Default_())
+    WriteParas(FDoc->Footers()->Default_()->Paras(), false);
+  WEndTagCR(u"body");
+  WEndTagCR(u"html");
+}
+
+void TQMVWriteHTML::WriteParas(const TQMVLogParas& AParas, bool ACellMode) {
+  for (int I = 0; I < AParas.Count();) {
+    if (AParas.IsTable(I)) {
+      WriteTable(*static_cast<const TQMVTable*>(AParas.GetItems(I)));
+      ++I;
+      continue;
+    }
+    const TQMVLogPara* P = AParas.GetParas(I);
+    if (P->PAPX()->GetNumbering()) {
+      I = WriteList(AParas, I, ACellMode, -1);
+      continue;
+    }
+    WritePara(*P, ACellMode);
+    ++I;
+  }
+}
+
+namespace {
+const TQMVNumbering* NumOf(const TQMVLogParas& AParas, int AIndex) {
+  if (AIndex >= AParas.Count() || !AParas.IsPara(AIndex)) return nullptr;
+  return dynamic_cast<const TQMVNumbering*>(AParas.GetParas(AIndex)->PAPX()->GetNumbering());
+}
+}  // namespace
+
+int TQMVWriteHTML::WriteList(const TQMVLogParas& AParas, int AIndex, bool ACellMode, int ALevel) {
+  const TQMVNumbering* First = NumOf(AParas, AIndex);
+  if (!First) {
+    WritePara(*AParas.GetParas(AIndex), ACellMode);
+    return AIndex + 1;
+  }
+  const int Level = First->GetLevel();
+  const bool Bullet = First->GetStyle() == anstBullet;
+  TQMVCSSSelector St;
+  switch (First->GetStyle()) {
+    case anstNone: St.AddValue(qmcpLIST_STYLE_TYPE, qmcvNONE); break;
+    case anstBullet: St.AddValue(qmcpLIST_STYLE_TYPE, qmcvDISC); break;
+    case anstDecimal: St.AddValue(qmcpLIST_STYLE_TYPE, qmcvDECIMAL); break;
+    case anstLowerRoman: St.AddValue(qmcpLIST_STYLE_TYPE, qmcvLOWER_ROMAN); break;
+    case anstUpperRoman: St.AddValue(qmcpLIST_STYLE_TYPE, qmcvUPPER_ROMAN); break;
+    case anstLowerLetter: St.AddValue(qmcpLIST_STYLE_TYPE, qmcvLOWER_LATIN); break;
+    case anstUpperLetter: St.AddValue(qmcpLIST_STYLE_TYPE, qmcvUPPER_LATIN); break;
+    default: break;
+  }
+  const UString Tag = Bullet ? u"ul" : u"ol";
+  WAttrStyle(St.AsStringProps());
+  WTagCR(Tag);
+  int I = AIndex;
+  // Nesting is bounded by the nine levels of a list.
+  while (const TQMVNumbering* N = NumOf(AParas, I)) {
+    if (N->GetLevel() < Level) break;
+    if (N->GetLevel() > Level && ALevel < 9) {
+      I = WriteList(AParas, I, ACellMode, Level);
+      continue;
+    }
+    if ((N->GetStyle() == anstBullet) != Bullet) break;
+    const TQMVLogPara* P = AParas.GetParas(I);
+    const auto It = FSelOf.find(N);
+    if (It != FSelOf.end() && It->second) WAttr(u"class", It->second->NameNoTag());
+    WTagCR(u"li");
+    WritePara(*P, ACellMode);
+    WEndTagCR(u"li");
+    ++I;
+  }
+  WEndTagCR(Tag);
+  return I == AIndex ? AIndex + 1 : I;
+}
+
+void TQMVWriteHTML::WritePara(const TQMVLogPara& P, bool ACellMode) {
+  FTextWritten = false;
+  const auto It = FSelOf.find(&P);
+  if (It != FSelOf.end() && It->second) WAttr(u"class", It->second->NameNoTag());
+  WTag(u"p");
+  if (ACellMode && Trim(P.GetPlainText()).empty() && P.Count() == 0) {
+    WStrEncoded(u"\u00a0");
+  } else {
+    WriteRuns(P);
+  }
+  if (!FTextWritten) WStr(u"&nbsp;");
+  WEndTagCR(u"p");
+}
+
+void TQMVWriteHTML::WriteRuns(const TQMVLogPara& P) {
+  bool Link = false;
+  const TQMVHyperlink* Open = nullptr;
+  for (int I = 0; I < P.Count(); ++I) {
+    const TQMVCharRun* R = P.GetItems(I);
+    const auto* H = dynamic_cast<const TQMVCharRunHyperlink*>(R);
+    if (Link && (!H || H->Hyperlink() != Open)) {
+      WEndTag(u"a");
+      Link = false;
+    }
+    if (!Link && H && H->Hyperlink()) {
+      const TQMVHyperlink* L = H->Hyperlink();
+      WAttr(u"href", L->Type_() == ahtBookmark ? u"#" + L->Address() : L->Address());
+      WTag(u"a");
+      Link = true;
+      Open = L;
+    }
+    const TQMVCharRunType T = R->Type_();
+    const bool Spanned = T != acrtTab && T != acrtBreak;
+    const auto Sel = FSelOf.find(R);
+    const bool Span = Spanned && Sel != FSelOf.end() && Sel->second;
+    if (Span) {
+      WAttr(u"class", Sel->second->NameNoTag());
+      WTag(u"span");
+    }
+    switch (T) {
+      case acrtText:
+      case acrtHyperlink:
+      case acrtSimpleField: WStrEncoded(R->RawText()); break;
+      case acrtTab:
+        // A tab keeps its width as preformatted white space.
+        WAttrStyle(u"white-space: pre");
+        WTag(u"span");
+        WStr(u"&#9;");
+        WEndTag(u"span");
+        FTextWritten = true;
+        break;
+      case acrtBreak:
+        if (static_cast<const TQMVCharRunBreak*>(R)->BreakType() == acrbtLineBreak) WTagCR(u"br");
+        break;
+      case acrtPicture:
+      case acrtGraphic:
+        WritePicture(*R);
+        FTextWritten = true;
+        break;
+      case acrtLinked: {
+        // A bookmark's first marker gives the anchor; names beginning with
+        // "_" are the writers' own.
+        const auto* L = static_cast<const TQMVCharRunLinked*>(R);
+        const auto* B = L->LinkedType() == acrltBookmark && !L->LinkedPrev()
+                            ? dynamic_cast<const TQMVBookmark*>(L->Field().Markup)
+                            : nullptr;
+        if (B && !B->Name().empty() && B->Name()[0] != u'_') {
+          WAttr(u"id", B->Name());
+          WTag(u"a");
+          WEndTag(u"a");
+        }
+        break;
+      }
+      case acrtFootnote:
+      case acrtFootnoteRef:
+        if (FOptions & aweoSaveFootnotes) {
+          const bool Ref = T == acrtFootnoteRef;
+          const int N = ++FNoteCnt;
+          const UString Own = Ref ? u"fnoteRef" : u"fnote", Other = Ref ? u"fnote" : u"fnoteRef";
+          WAttr(u"id", Own + IntToStr(N));
+          WAttr(u"href", u"#" + Other + IntToStr(N));
+          WTag(u"a");
+          WStrEncoded(u"[" + R->GetText() + u"]");
+          WEndTag(u"a");
+        }
+        break;
+      default: break;
+    }
+    if (Span) WEndTag(u"span");
+  }
+  if (Link) WEndTag(u"a");
+}
+
+void TQMVWriteHTML::WriteTable(const TQMVTable& T) {
+  TQMVDocPropBorders B;
+  if (T.TAPX().GetBorderLeft()) B.SetLeft(T.TAPX().GetBorderLeft());
+  if (T.TAPX().GetBorderTop()) B.SetTop(T.TAPX().GetBorderTop());
+  if (T.TAPX().GetBorderRight()) B.SetRight(T.TAPX().GetBorderRight());
+  if (T.TAPX().GetBorderBottom()) B.SetBottom(T.TAPX().GetBorderBottom());
+  TQMVCSSSelector St;
+  if (B.Assigned()) BordersRule(St, B);
+  else St.AddString(qmcpBORDER, u"none");
+  WAttrStyle(St.AsStringProps());
+  WTagCR(u"table");
+  const auto TSel = FSelOf.find(&T);
+  for (int R = 0; R < T.Count(); ++R) {
+    const TQMVTableRow* Row = T.GetRows(R);
+    TQMVCSSSelector RS;
+    if (Row->Height() > 0) RS.AddSizePt(qmcpHEIGHT, Row->Height());
+    WAttrStyle(RS.AsStringProps());
+    WTagCR(u"tr");
+    for (int C = 0; C < Row->Count(); ++C) {
+      const TQMVTableCell* Cell = Row->Cells(C);
+      if (Cell->Merged() && !Cell->MergedRoot()) continue;
+      TQMVCSSSelector CS;
+      if (Cell->AlignVert() == atcavTop) CS.AddValue(qmcpVERTICAL_ALIGN, qmcvTOP);
+      else if (Cell->AlignVert() == atcavBottom) CS.AddValue(qmcpVERTICAL_ALIGN, qmcvBOTTOM);
+      if (Cell->CalculatedWidth() > 0) CS.AddSizePt(qmcpWIDTH, Cell->CalculatedWidth());
+      const uint32_t Fill = Cell->FillColor();
+      if ((Fill & 0xFF000000u) == 0 && Fill != 0xFFFFFFu) CS.AddHex(qmcpBACKGROUND, Fill);
+      TQMVDocPropBorders CB;
+      CB.SetLeft(Cell->BorderLeft());
+      CB.SetTop(Cell->BorderTop());
+      CB.SetRight(Cell->BorderRight());
+      CB.SetBottom(Cell->BorderBottom());
+      if (CB.Assigned()) BordersRule(CS, CB);
+      WAttrStyle(CS.AsStringProps());
+      if (Cell->GridSpan() > 1) WAttr(u"colspan", Cell->GridSpan());
+      if (Cell->MergedRoot()) WAttr(u"rowspan", Cell->CalcRowSpan());
+      if (TSel != FSelOf.end() && TSel->second) WAttr(u"class", TSel->second->NameNoTag());
+      WTagCR(u"td");
+      WriteParas(Cell->Paras(), true);
+      WEndTagCR(u"td");
+    }
+    WEndTagCR(u"tr");
+  }
+  WEndTagCR(u"table");
+}
+
+void TQMVWriteHTML::WritePicture(const TQMVCharRun& ARun) {
+  const auto* Pic = dynamic_cast<const TQMVCharRunPicture*>(&ARun);
+  const auto* Gr = dynamic_cast<const TQMVCharRunGraphic*>(&ARun);
+  TQMVGraphicPicture* GP = Gr ? dynamic_cast<TQMVGraphicPicture*>(Gr->Graphic()) : nullptr;
+  if (Gr) ++FPictCnt;  // every drawing object uses up a number
+  if (!Pic && !(GP && GP->Picture())) return;
+  if (Pic) ++FPictCnt;
+  if (FTempPath.empty()) return;  // no folder was named: no file is written anywhere
+  namespace fs = std::filesystem;
+  static const char16_t* const kExt[] = {u"bmp", u"jpg", u"png", u"gif", u"emf", u"wmf", u"pic", u"tif", u"raw",
+                                         u"_unknown_"};
+  UString Ext;
+  if (Pic) {
+    Ext = kExt[std::min<int>(Pic->OrigType(), 9)];
+  } else {
+    Ext = GP->Picture()->Ext();
+    if (Ext.empty()) Ext = u"_unknown_";
+  }
+  const fs::path Dir(ToUtf8(FTempPath));
+  std::error_code E;
+  fs::create_directories(Dir, E);
+  // A fresh name: an existing file is never overwritten.
+  UString Name;
+  for (int N = FPictCnt;; ++N) {
+    Name = u"Pict" + IntToStr(N) + u"." + Ext;
+    if (!fs::exists(Dir / ToUtf8(Name), E)) {
+      FPictCnt = N;
+      break;
+    }
+  }
+  const UString File = U8((Dir / ToUtf8(Name)).string());
+  double W = 0, H = 0;
+  if (Pic) {
+    Pic->SavePictToFile(File);
+    W = Pic->Bitmap().Width();
+    H = Pic->Bitmap().Height();
+  } else {
+    TFileStream F(ToUtf8(File), TFileMode::fmCreate);
+    GP->Picture()->SaveToStream(F);
+    W = GP->Width();
+    H = GP->Height();
+  }
+  UString Src = FImgPath;
+  if (!Src.empty() && Src.back() != u'/') Src += u'/';
+  UString Esc;
+  for (char16_t C : Src + Name) {
+    if (C == u' ') Esc += u"%20";
+    else Esc += C;
+  }
+  WAttr(u"src", Esc);
+  WAttr(u"alt", u"Missing picture");
+  // Pixels of the page at 96 per inch from the size in points.
+  if (W > 0) WAttr(u"width", static_cast<int64_t>(std::nearbyint(W * 96 / 72)));
+  if (H > 0) WAttr(u"height", static_cast<int64_t>(std::nearbyint(H * 96 / 72)));
+  WTag(u"img");
+}
+
+// ---------------------------------------------------------------------------
+// entry points
+
+void TQMVWriteHTML::SaveToStream(TStream& AStream) {
+  FOut.clear();
+  FSelOf.clear();
+  StylePass(FDoc->Paras());
+  if ((FOptions & aweoSaveHeader) && FDoc->Headers()) {
+    TQMVLogDocEditor* H = FDoc->Headers()->First() ? FDoc->Headers()->First() : FDoc->Headers()->Default_();
+    if (H) StylePass(H->Paras());
+  }
+  if ((FOptions & aweoSaveFooter) && FDoc->Footers() && FDoc->Footers()->Default_())
+    StylePass(FDoc->Footers()->Default_()->Paras());
+  if (FOptions & aweoSaveFootnotes)
+    for (TQMVLogDocEditor* N : {FDoc->Footnotes(), FDoc->Endnotes()})
+      if (N && !N->Paras().Empty() && !N->Paras().GetPlainText().empty()) {
+        FHasNotes = true;
+        StylePass(N->Paras());
+      }
+  DefaultSelectors();
+  WriteDocument();
+  AStream.Write(FOut.data(), static_cast<int64_t>(FOut.size()));
+  FOut.clear();
+}
+
+void TQMVWriteHTML::SaveToFile(const UString& AFilename) {
+  namespace fs = std::filesystem;
+  const fs::path P(ToUtf8(AFilename));
+  if (FTempPath.empty()) {
+    FTempPath = U8((P.parent_path() / (P.stem().string() + "_files")).string());
+    if (FImgPath.empty()) FImgPath = U8(P.stem().string() + "_files");
+  } else if (FImgPath.empty()) {
+    FImgPath = FTempPath;
+  }
+  if (FTitle.empty()) FTitle = U8(P.filename().string());
+  TMemoryStream M;
+  SaveToStream(M);
+  const fs::path Tmp = P.string() + ".tmp";
+  {
+    TFileStream F(Tmp.string(), TFileMode::fmCreate);
+    F.Write(M.Bytes().data(), static_cast<int64_t>(M.Bytes().size()));
+  }
+  std::error_code E;
+  fs::rename(Tmp, P, E);
+  if (E) {
+    fs::remove(Tmp, E);
+    throw EQMVError(u"Cannot write " + AFilename);
+  }
+}
+
+std::string TQMVWriteHTML::ClipboardHTML() {
+  TMemoryStream M;
+  SaveToStream(M);
+  std::string Page = M.Bytes();
+  const size_t B = Page.find("<body");
+  const size_t BodyOpen = B == std::string::npos ? 0 : Page.find('>', B) + 1;
+  const size_t BodyClose = Page.rfind("</body>");
+  const std::string Start = "<!--StartFragment-->", End = "<!--EndFragment-->";
+  Page.insert(BodyClose == std::string::npos ? Page.size() : BodyClose, End);
+  Page.insert(BodyOpen, Start);
+  const char* Header = "Version:0.9\r\nStartHTML:%010zu\r\nEndHTML:%010zu\r\nStartFragment:%010zu\r\nEndFragment:%010zu\r\n";
+  char Buf[160];
+  const size_t HeadLen = static_cast<size_t>(std::snprintf(Buf, sizeof Buf, Header, size_t{0}, size_t{0}, size_t{0}, size_t{0}));
+  const size_t FragStart = HeadLen + BodyOpen + Start.size();
+  const size_t FragEnd = HeadLen + Page.find(End);
+  std::snprintf(Buf, sizeof Buf, Header, HeadLen, HeadLen + Page.size(), FragStart, FragEnd);
+  return std::string(Buf) + Page;
+}
+
+void QMVWriteHtmlStream(TQMVLogDocEditor& ADoc, TStream& AStream) {
+  TQMVWriteHTML W(&ADoc);
+  W.SaveToStream(AStream);
+}
+
+}  // namespace qmv

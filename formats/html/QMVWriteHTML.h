@@ -1,0 +1,200 @@
+#pragma once
+// The HTML writer: a document as one UTF-8 page with an embedded style
+// sheet of generated classes, lists, tables, pictures (files in a folder the
+// caller names), headers, footers and notes.
+//
+// Design:
+// - A style pass walks the document first and turns the resolved formatting
+//   of every paragraph, run, list level and table into small selectors;
+//   equal selectors are merged and named p.pxN, span.cxN, li.cxN, td.txN (N:
+//   the number of selectors before it plus 1). The selector of each item is
+//   kept in the writer's own map, keyed by the item, so nothing is attached
+//   to the document and nothing can be left behind when a save fails.
+// - Every attribute value is quoted and escaped; text is written with named
+//   references (the page is plain ASCII and declares UTF-8).
+// - Pictures are written only into the folder the caller names (a file save
+//   defaults to NAME_files beside the page), never outside it, under names
+//   that do not exist yet; a stream save without a folder writes no files
+//   and refers to no picture.
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "formats/html/QmCSSVocab.h"
+#include "platform/QMVStream.h"
+#include "platform/QMVString.h"
+
+namespace qmv {
+
+class TQMVLogDocEditor;
+class TQMVLogParas;
+class TQMVLogPara;
+class TQMVTable;
+class TQMVCharRun;
+class TQMVDocPropBorders;
+class TQMVParaData;
+class TQMVFontDataDoc;
+
+// --- the writer's style model ---
+
+enum TQMVCSSPropType : uint8_t { acptString, acptInteger, acptFloat, acptHex, acptSize, acptValue };
+
+class TQMVCSSProp {
+ public:
+  explicit TQMVCSSProp(TQmCSSProp AProp) : FProp(AProp) {}
+  virtual ~TQMVCSSProp() = default;
+  TQmCSSProp Prop() const { return FProp; }
+  virtual TQMVCSSPropType Type_() const = 0;
+  virtual bool Equal(const TQMVCSSProp& AProp) const { return FProp == AProp.FProp && Type_() == AProp.Type_(); }
+  virtual UString AsString() const = 0;
+  // The property's name; the writer's own names for the few it writes that
+  // the vocabulary lacks.
+  virtual UString Name() const { return CSSGetPropName(FProp); }
+
+ private:
+  TQmCSSProp FProp;
+};
+
+class TQMVCSSSelector {
+ public:
+  explicit TQMVCSSSelector(const UString& AName = UString()) : FName(AName) {}
+  const UString& Name() const { return FName; }
+  void SetName(const UString& AName) { FName = AName; }
+  int Count() const { return static_cast<int>(FItems.size()); }
+  const TQMVCSSProp* GetItems(int AIndex) const { return FItems.at(static_cast<size_t>(AIndex)).get(); }
+  void AddString(TQmCSSProp AProp, const UString& AValue);
+  // A declaration under a name of its own (vendor prefixes and the like).
+  void AddNamed(const UString& AName, const UString& AValue);
+  void AddInteger(TQmCSSProp AProp, int32_t AValue);
+  void AddFloat(TQmCSSProp AProp, double AValue);
+  void AddHex(TQmCSSProp AProp, uint32_t AValue);
+  void AddValue(TQmCSSProp AProp, TQmCSSValue AValue);
+  void AddSizePt(TQmCSSProp AProp, double AValue);
+  void AddSizeEm(TQmCSSProp AProp, double AValue);
+  void AddSizePercent(TQmCSSProp AProp, double AFraction);
+  void AddBorder(double AWidth, TQmCSSValue AStyle, uint32_t AColor);
+  void AddPadding(double ALeft, double ATop, double ARight, double ABottom);
+  UString AsStringProps() const;
+  UString AsString() const { return FName + u" {" + AsStringProps() + u"}"; }
+  bool Equal(const TQMVCSSSelector& ASelector) const;
+  const TQMVCSSProp* Find(TQmCSSProp AProp) const;
+  // The part of the name after its first ".", or the whole name.
+  UString NameNoTag() const;
+
+ private:
+  UString FName;
+  std::vector<std::unique_ptr<TQMVCSSProp>> FItems;
+};
+
+class TQMVCSSSelectors {
+ public:
+  TQMVCSSSelector* Add(std::unique_ptr<TQMVCSSSelector> ASelector);
+  TQMVCSSSelector* Find(const TQMVCSSSelector& ASelector) const;
+  int Count() const { return static_cast<int>(FItems.size()); }
+  TQMVCSSSelector* GetItems(int AIndex) const { return FItems.at(static_cast<size_t>(AIndex)).get(); }
+  // Each selector on a line of its own (CR LF), as UTF-8.
+  void SaveToStream(TStream& AStream) const;
+
+ private:
+  std::vector<std::unique_ptr<TQMVCSSSelector>> FItems;
+  std::unordered_map<std::u16string, TQMVCSSSelector*> FByText;  // declarations -> selector
+};
+
+// A font name in the form a style sheet can hold unquoted: ASCII letters,
+// digits, blanks, "-" and "_" as they are, every other character as a CSS
+// escape, so no name can end a declaration, a rule or the style element.
+UString QMVCSSFontName(UStringView AName);
+
+// --- the writer ---
+
+enum TQMVHTMLWriteOption : uint16_t {
+  aweoSimpleCSS = 1 << 0,
+  aweoSimpleFontTag = 1 << 1,
+  aweoSaveImages = 1 << 2,
+  aweoSaveFootnotes = 1 << 3,
+  aweoSaveTextBoxes = 1 << 4,
+  aweoUsePageWidth = 1 << 5,
+  aweoUsePageMargins = 1 << 6,
+  aweoSaveHeader = 1 << 7,
+  aweoSaveFooter = 1 << 8,
+  aweoColumns = 1 << 9,
+};
+using TQMVHTMLWriteOptions = uint16_t;
+inline constexpr TQMVHTMLWriteOptions QMVHTMLDefaultWriteOptions = 508;
+
+class TQMVWriteHTML {
+ public:
+  explicit TQMVWriteHTML(TQMVLogDocEditor* ADoc);
+  ~TQMVWriteHTML();
+  TQMVWriteHTML(const TQMVWriteHTML&) = delete;
+  TQMVWriteHTML& operator=(const TQMVWriteHTML&) = delete;
+
+  TQMVHTMLWriteOptions Options() const { return FOptions; }
+  void SetOptions(TQMVHTMLWriteOptions AValue) { FOptions = AValue; }
+  const UString& Title() const { return FTitle; }
+  void SetTitle(const UString& AValue) { FTitle = AValue; }
+  // The address prefix of the pictures in the page, and the folder their
+  // files go to (created when missing).
+  const UString& ImgPath() const { return FImgPath; }
+  void SetImgPath(const UString& AValue) { FImgPath = AValue; }
+  const UString& TempPath() const { return FTempPath; }
+  void SetTempPath(const UString& AValue) { FTempPath = AValue; }
+
+  // Writes the page (atomically: beside the target, then renamed); pictures
+  // go to NAME_files beside it unless TempPath names a folder.
+  void SaveToFile(const UString& AFilename);
+  void SaveToStream(TStream& AStream);
+  // The clipboard's "HTML Format" block of the whole document (UTF-8 with
+  // the byte offsets of the page and of the fragment).
+  std::string ClipboardHTML();
+  const TQMVCSSSelectors& CSS() const { return FCSS; }
+
+ private:
+  void StylePass(const TQMVLogParas& AParas);
+  TQMVCSSSelector* Register(std::unique_ptr<TQMVCSSSelector> ASel, const char16_t* APrefix, const void* AKey);
+  void ParaStyle(const TQMVLogPara& APara);
+  void CharStyle(const char16_t* APrefix, const TQMVLogPara& APara, const TQMVCharRun* ARun, const void* AKey,
+                 const void* ALevelCHPX);
+  void BordersRule(TQMVCSSSelector& ASel, const TQMVDocPropBorders& ABorders);
+  void DefaultSelectors();
+
+  void WriteDocument();
+  void WriteParas(const TQMVLogParas& AParas, bool ACellMode);
+  void WritePara(const TQMVLogPara& APara, bool ACellMode);
+  void WriteRuns(const TQMVLogPara& APara);
+  void WriteTable(const TQMVTable& ATable);
+  int WriteList(const TQMVLogParas& AParas, int AIndex, bool ACellMode, int ALevel);
+  void WritePicture(const TQMVCharRun& ARun);
+
+  void WAttr(const UString& AName, const UString& AValue);
+  void WAttr(const UString& AName, int64_t AValue);
+  void WAttrStyle(const UString& AValue);
+  void WTag(const UString& ATag);
+  void WTagCR(const UString& ATag);
+  void WEndTag(const UString& ATag);
+  void WEndTagCR(const UString& ATag);
+  void WStr(UStringView AText);
+  void WStrEncoded(UStringView AText);
+
+  TQMVLogDocEditor* FDoc;
+  TStream* FStream = nullptr;
+  TQMVCSSSelectors FCSS;
+  std::unordered_map<const void*, TQMVCSSSelector*> FSelOf;  // item -> its selector
+  std::vector<std::pair<UString, UString>> FAttrs;
+  std::string FOut;
+  bool FTextWritten = false;
+  bool FHasNumb = false, FHasTable = false, FHasNotes = false;
+  int FPictCnt = 0;
+  int FNoteCnt = 0;
+  TQMVHTMLWriteOptions FOptions = QMVHTMLDefaultWriteOptions;
+  UString FTitle, FImgPath, FTempPath;
+};
+
+// Writes ADoc as an HTML page into AStream (pictures into APictureFolder
+// when given, referred to by AImgPath).
+void QMVWriteHtmlStream(TQMVLogDocEditor& ADoc, TStream& AStream);
+
+}  // namespace qmv

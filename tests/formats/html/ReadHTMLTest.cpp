@@ -1,0 +1,317 @@
+// The HTML reader: text, inline formatting, the cascade, tables, lists,
+// links, headers and footers, and its errors.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include "document/QMVCharRun.h"
+#include "document/QMVFormatStubs.h"
+#include "document/QMVLogEditor.h"
+#include "document/QMVLogPara.h"
+#include "document/QMVLogParas.h"
+#include "document/QMVTable.h"
+#include "foundation/QMVErrors.h"
+#include "foundation/QMVMarkup.h"
+#include "foundation/QMVNumbering.h"
+#include "foundation/QMVSectionProps.h"
+#include "formats/html/QMVReadHTML.h"
+#include "platform/QMVError.h"
+#include "tests/formats/html/HtmlDump.h"
+
+using namespace qmv;
+using wltest::HtmlDump;
+
+namespace {
+
+struct TDoc {
+  TQMVErrorManager Errors;
+  TQMVLogDocEditor Doc{aldtMain, &Errors, nullptr};
+};
+
+std::string Read(TDoc& D, const std::string& AHtml, unsigned AFlags = 0) {
+  TMemoryStream S(AHtml);
+  TQMVReadHTML R(&D.Doc);
+  R.LoadFromStream(S, false);
+  return HtmlDump(D.Doc.Paras(), AFlags);
+}
+
+std::string Read(const std::string& AHtml, unsigned AFlags = 0) {
+  TDoc D;
+  return Read(D, AHtml, AFlags);
+}
+
+}  // namespace
+
+TEST(ReadHTML, TextAndParagraphs) {
+  struct Case {
+    const char* In;
+    const char* Out;
+  };
+  const Case Cases[] = {
+      {"<html><body><p>One</p>Two</body></html>", "[One]\n[Two]\n"},
+      {"<p>a <b>b</b> c</p>", "[a |*b*| c]\n"},
+      {"<p>a</p>\n   \n<p>  b  </p>", "[a]\n[b]\n"},
+      {"<p>x <b> y</b></p>", "[x |*y*]\n"},
+      {"<p>&lt;&#60;&#x3C; &Eacute;&eacute; &amp;lt; &foo; x &amp;</p>", "[<<< Éé &lt; &foo; x &]\n"},
+      {"<p>a&nbsp;&nbsp;b&#32; c</p>", "[a\u00a0\u00a0b  c]\n"},
+      {"<pre>\n a\t&lt;b\n  c</pre>", "[ a <b|<br>|  c]\n"},
+      {"<p>a<br>b<br/>c</p>", "[a|<br>|b|<br>|c]\n"},
+      {"said<q>hi</q>", "[said|\"|hi|\"]\n"},
+      {"<h2>T</h2><p>b</p>", "[*T*]\n[b]\n"},
+      {"<div>a<div>b</div>c</div>", "[a]\n[b]\n[c]\n"},
+      {"<ul><li>one<li>two</ul><p>after</p>", "[one]\n[two]\n[after]\n"},
+      {"just text", "[just text]\n"},
+      {"<p>x</p><script>document.write('<p>no</p>')</script><style>p{}</style><noscript>n</noscript>", "[x]\n"},
+      {"<p>x<img alt=pic></p>", "[x]\n"},
+      {"<p>x<img src=nowhere.png></p>", "[x|/ Missing Picture/]\n"},
+      {"<p>a<span style='display:none'>hidden</span>b</p>", "[a|b]\n"},
+      {"<section><p>s</p></section><article>t</article>", "[s]\n[t]\n"},
+  };
+  for (const Case& C : Cases) EXPECT_EQ(Read(C.In, wltest::hdBold | wltest::hdItalic), C.Out) << C.In;
+}
+
+TEST(ReadHTML, InlineFormatting) {
+  TDoc D;
+  Read(D, "<p><b>b</b><i>i</i><u>u</u><s>s</s><sub>2</sub><sup>3</sup><code>c</code>"
+          "<font size=5 face='Arial, Helvetica' color=#00ff00>f</font><font size=9 color='#xyz'>g</font>"
+          "<small>m</small><mark>k</mark></p>");
+  TQMVLogPara* P = D.Doc.Paras().GetParas(0);
+  ASSERT_EQ(P->Count(), 11) << HtmlDump(D.Doc.Paras(), 0);
+  const auto C = [&](int I) { return P->GetItems(I)->GetValidCHPX(); };
+  EXPECT_TRUE(C(0)->GetBold());
+  EXPECT_TRUE(C(1)->GetItalic());
+  EXPECT_EQ(C(2)->GetUnderline(), qmcuSingle);
+  EXPECT_TRUE(C(3)->GetStrikeThrough());
+  EXPECT_EQ(C(4)->GetSubSuperscript(), qmcssSubscript);
+  EXPECT_EQ(C(5)->GetSubSuperscript(), qmcssSuperscript);
+  EXPECT_EQ(C(6)->GetFontName(), u"Courier New");
+  EXPECT_EQ(C(7)->GetSize(), 18);
+  EXPECT_EQ(C(7)->GetFontName(), u"Arial");
+  EXPECT_EQ(C(7)->GetColor(), 0x00FF00u);
+  EXPECT_EQ(C(8)->GetSize(), 36);
+  EXPECT_EQ(C(8)->GetColor(), 0u);  // a colour that does not read is ignored
+  EXPECT_EQ(C(9)->GetSize(), 9);
+  EXPECT_EQ(C(10)->GetFillColor(), 0xFFFF00u);
+  EXPECT_EQ(D.Doc.MasterCHP().FontName, u"Times New Roman");
+}
+
+TEST(ReadHTML, Cascade) {
+  struct Case {
+    const char* Css;
+    const char* Body;
+    uint32_t Color;
+  };
+  // The colour of the text "x".
+  const Case Cases[] = {
+      {"p {color:red} .x {color:blue}", "<p class=x>x", 0x0000FF},
+      {"p.x {color:green} .x {color:blue}", "<p class=x>x", 0x008000},
+      {".x {color:blue} p {color:red}", "<p class=x>x", 0x0000FF},  // specificity, not order
+      {"p {color:red} p {color:blue}", "<p>x", 0x0000FF},            // later rule wins
+      {"#i {color:lime} .x {color:blue}", "<p class=x id=i>x", 0x00FF00},
+      {"#i {color:lime}", "<p id=i style='color:navy'>x", 0x000080},
+      {"p {color:red !important}", "<p style='color:navy'>x", 0xFF0000},
+      {"ul > li > b {color:red}", "<ul><li><b>x</b></ul>", 0xFF0000},
+      {"ul > b {color:red}", "<ul><li><b>x</b></ul>", 0},
+      {"div b {color:red}", "<div><p><span><b>x</b></span></div>", 0xFF0000},
+      {"div.note b {color:red}", "<div class='a note'><b>x</b></div>", 0xFF0000},
+      {"div.note b {color:red}", "<div class=other><b>x</b></div>", 0},
+      {"h1 + p {color:red}", "<h1>t</h1>\n\n<p>x", 0xFF0000},
+      {"h1 ~ p {color:red}", "<h1>t</h1><div>d</div><p>x", 0xFF0000},
+      {"li:nth-child(1) {color:red}", "<ul><li>x<li>y</ul>", 0xFF0000},
+      {"li:first-child {color:red}", "<ul><li>x<li>y</ul>", 0xFF0000},
+      {"section p {color:red}", "<section><p>x</section>", 0xFF0000},
+      {"div {color:red}", "<div><p><i>x</i></div>", 0xFF0000},  // inherited
+      {"@media print { p {color:red} }", "<p>x", 0},
+      {"p {color: #12}", "<p>x", 0},
+  };
+  for (const Case& C : Cases) {
+    TDoc D;
+    Read(D, std::string("<html><head><style>") + C.Css + "</style></head><body>" + C.Body + "</body></html>");
+    uint32_t Got = 0xFFFFFFFF;
+    TQMVLogParas& Ps = D.Doc.Paras();
+    for (int I = 0; I < Ps.Count(); ++I) {
+      if (!Ps.IsPara(I)) continue;
+      TQMVLogPara* P = Ps.GetParas(I);
+      for (int K = 0; K < P->Count(); ++K)
+        if (P->GetItems(K)->RawText() == u"x") Got = P->GetItems(K)->GetValidCHPX()->GetColor();
+    }
+    EXPECT_EQ(Got, C.Color) << C.Css << " / " << C.Body;
+  }
+}
+
+TEST(ReadHTML, BlockStyles) {
+  TDoc D;
+  Read(D, "<html><head><style>body {margin-left: 1in} p.a {margin: 10pt 20px; text-indent: -6pt; "
+          "line-height: 150%; text-align: center; border-width: 1pt 2pt; border-style: solid; padding-left: 8px}"
+          "h2 {font-size: 30pt} .w {font-weight: 700; text-transform: lowercase}</style></head>"
+          "<body><p class=a>x</p><h2>big</h2><h3>small</h3><p class=w>w</p><p align=right>r</p></body></html>");
+  TQMVLogParas& Ps = D.Doc.Paras();
+  ASSERT_EQ(Ps.Count(), 5);
+  EXPECT_EQ(D.Doc.SEP()->GetMargLeft(), 72);
+  TQMVPAPX* A = Ps.GetParas(0)->PAPX();
+  EXPECT_EQ(A->GetIndentLeft(), 15);  // 20 CSS pixels
+  EXPECT_EQ(A->GetIndentRight(), 15);
+  EXPECT_EQ(A->GetSpaceBefore(), 10);
+  EXPECT_EQ(A->GetSpaceAfter(), 10);
+  EXPECT_EQ(A->GetIndentHanging(), 6);
+  EXPECT_EQ(A->GetLineSpacing(), 1.5);
+  EXPECT_EQ(A->GetAlignment(), qmptaCenter);
+  ASSERT_NE(A->GetBorderTop(), nullptr);
+  ASSERT_NE(A->GetBorderLeft(), nullptr);
+  EXPECT_EQ(A->GetBorderTop()->Width, 1);
+  EXPECT_EQ(A->GetBorderBottom()->Width, 1);
+  EXPECT_EQ(A->GetBorderLeft()->Width, 2);
+  EXPECT_EQ(A->GetBorderLeft()->Style, stbSingle);
+  EXPECT_EQ(A->GetBorderLeft()->Space, 6);  // padding in points
+  EXPECT_EQ(Ps.GetParas(1)->GetItems(0)->GetValidCHPX()->GetSize(), 30);
+  EXPECT_TRUE(Ps.GetParas(1)->GetItems(0)->GetValidCHPX()->GetBold());
+  EXPECT_EQ(Ps.GetParas(2)->GetItems(0)->GetValidCHPX()->GetSize(), 13.5);
+  const TQMVCHPX* W = Ps.GetParas(3)->GetItems(0)->GetValidCHPX();
+  EXPECT_TRUE(W->GetBold());
+  EXPECT_FALSE(W->GetSmallCaps());
+  EXPECT_EQ(Ps.GetParas(4)->PAPX()->GetAlignment(), qmptaRight);
+}
+
+TEST(ReadHTML, Tables) {
+  struct Case {
+    const char* In;
+    const char* Out;
+  };
+  const Case Cases[] = {
+      {"<table><tr><td>a<td>b</tr><tr><td>c<td>d</table>", "{a|b}{c|d}\n"},
+      {"<table><caption>Cap</caption><tr><td>a</table>", "[Cap]\n{a}\n"},
+      {"<table><tr><td rowspan=3>a<td>b<tr><td>c<tr><td>d</table>", "{a|b}{^|c}{^|d}\n"},
+      {"<table><tr><td rowspan=99>a<td>b<tr><td>c</table>", "{a|b}{^|c}\n"},  // clamped to the table
+      {"<table><tr><td colspan=2>a<tr><td>b<td>c</table>", "{a:2}{b|c}\n"},
+      {"<table><tr><td colspan=99999>a</table>", "{a:1000}\n"},
+      {"<table><tr><td>a<table><tr><td>in</table>b</td></table>", "{a/{in}/b}\n"},
+      {"<table><tr><th>h<td><p>p1<p>p2</table>", "{*h*|p1/p2}\n"},
+      {"<p>x</p><table></table><p>y</p>", "[x]\n{}\n[y]\n"},
+  };
+  for (const Case& C : Cases) EXPECT_EQ(Read(C.In, wltest::hdBold | wltest::hdTables), C.Out) << C.In;
+  TDoc D;
+  Read(D, "<table width=50%><tr><td width=96 bgcolor=yellow valign=top>a<td style='width:25%;"
+          "background-color:#00f;vertical-align:bottom'>b</table><table style='width:100pt'><tr><td>c</table>");
+  auto* T = static_cast<TQMVTable*>(D.Doc.Paras().GetItems(0));
+  EXPECT_EQ(T->TAPX().GetWidthType(), atwtPercent);
+  EXPECT_EQ(T->TAPX().GetWidth(), 0.5);
+  TQMVTableCell* A = T->GetRows(0)->Cells(0);
+  TQMVTableCell* B = T->GetRows(0)->Cells(1);
+  EXPECT_EQ(A->CalculatedWidth(), 72);
+  EXPECT_EQ(A->FillColor(), 0xFFFF00u);
+  EXPECT_EQ(A->AlignVert(), atcavTop);
+  EXPECT_EQ(B->PercentWidth(), 0.25);
+  EXPECT_EQ(B->FillColor(), 0x0000FFu);
+  EXPECT_EQ(B->AlignVert(), atcavBottom);
+  auto* T2 = static_cast<TQMVTable*>(D.Doc.Paras().GetItems(1));
+  EXPECT_EQ(T2->TAPX().GetWidthType(), atwtPoints);
+  EXPECT_EQ(T2->TAPX().GetWidth(), 100);
+}
+
+TEST(ReadHTML, Lists) {
+  TDoc D;
+  Read(D, "<ol type=I><li>one<li>two<ul style='list-style-type:square'><li>in</ul><li>three</ol>"
+          "<ol><li>x<p>more</p></li></ol><p>after</p>");
+  TQMVLogParas& Ps = D.Doc.Paras();
+  ASSERT_EQ(Ps.Count(), 7);
+  const auto Num = [&](int I) { return dynamic_cast<TQMVNumbering*>(Ps.GetParas(I)->PAPX()->GetNumbering()); };
+  ASSERT_NE(Num(0), nullptr);
+  EXPECT_EQ(Num(0)->GetStyle(), anstUpperRoman);
+  EXPECT_EQ(Num(1)->GetStyle(), anstUpperRoman);
+  ASSERT_NE(Num(2), nullptr);
+  EXPECT_EQ(Num(2)->GetStyle(), anstBullet);
+  ASSERT_NE(Num(3), nullptr);  // the outer list goes on after the nested one
+  EXPECT_EQ(Num(3)->GetStyle(), anstUpperRoman);
+  ASSERT_NE(Num(4), nullptr);
+  EXPECT_EQ(Num(4)->GetStyle(), anstDecimal);
+  EXPECT_EQ(Num(5), nullptr);  // a paragraph inside an item has no number of its own
+  EXPECT_EQ(Num(6), nullptr);
+}
+
+TEST(ReadHTML, LinksAndBookmarks) {
+  TDoc D;
+  Read(D, "<html><head><base href='http://example.com/dir/page.html'></head><body>"
+          "<p><a name=top>T</a> <a href=#top>up</a> <a href='x.html?q=1&amp;r=2#f'>rel</a> "
+          "<a href='https://other.org/a?b=c'>abs</a> <a href='mailto:a@b.c'>mail</a></p></body></html>");
+  TQMVLogPara* P = D.Doc.Paras().GetParas(0);
+  std::vector<std::pair<UString, TQMVHyperlinkType>> Links;
+  for (int I = 0; I < P->Count(); ++I)
+    if (auto* H = dynamic_cast<TQMVCharRunHyperlink*>(P->GetItems(I)))
+      Links.emplace_back(H->Hyperlink()->Address(), H->Hyperlink()->Type_());
+  ASSERT_EQ(Links.size(), 4u);
+  EXPECT_EQ(Links[0], std::make_pair(UString(u"top"), ahtBookmark));
+  EXPECT_EQ(Links[1].first, u"http://example.com/dir/x.html?q=1&r=2#f");
+  EXPECT_EQ(Links[2].first, u"https://other.org/a?b=c");
+  EXPECT_EQ(Links[3].first, u"mailto:a@b.c");
+  ASSERT_NE(D.Doc.Bookmarks()->Find(u"top"), nullptr);
+  EXPECT_EQ(HtmlDump(D.Doc.Paras(), 0), "[T| |up| |rel| |abs| |mail]\n");
+}
+
+TEST(ReadHTML, HeaderFooterAndPaste) {
+  TDoc D;
+  Read(D, "<header><p>Head</p></header><p>Body</p><footer>Foot</footer>");
+  EXPECT_EQ(HtmlDump(D.Doc.Paras(), 0), "[Body]\n");
+  ASSERT_NE(D.Doc.Headers()->Default_(), nullptr);
+  EXPECT_EQ(HtmlDump(D.Doc.Headers()->Default_()->Paras(), 0), "[Head]\n");
+  EXPECT_EQ(HtmlDump(D.Doc.Footers()->Default_()->Paras(), 0), "[Foot]\n");
+  // Pasted into a list of its own, header content stays in that list.
+  TDoc E;
+  TQMVLogParas Paras(&E.Doc, E.Doc.ParaManager());
+  const std::string Block =
+      "Version:0.9\r\nStartHTML:0000000105\r\nEndHTML:0000000199\r\nStartFragment:0000000141\r\n"
+      "EndFragment:0000000187\r\n<html><body>\r\n<!--StartFragment--><header>H</header><p>caf\xC3\xA9</p>"
+      "<!--EndFragment-->\r\n</body></html>";
+  std::string Fixed = Block;
+  const size_t S = Fixed.find("<header>"), En = Fixed.find("<!--EndFragment");
+  char Buf[11];
+  std::snprintf(Buf, sizeof Buf, "%010zu", S);
+  Fixed.replace(Fixed.find("StartFragment:") + 14, 10, Buf);
+  std::snprintf(Buf, sizeof Buf, "%010zu", En);
+  Fixed.replace(Fixed.find("EndFragment:") + 12, 10, Buf);
+  TMemoryStream In(Fixed);
+  TQMVReadHTMLEntry(E.Doc).LoadFromStream(In, &Paras, false);
+  EXPECT_EQ(HtmlDump(Paras, 0), "[H]\n[café]\n");
+  EXPECT_EQ(E.Doc.Headers()->Default_(), nullptr);
+  // Appending keeps the body.
+  TMemoryStream More(std::string("<p>more</p>"));
+  D.Doc.AppendHTMLText(More);
+  EXPECT_EQ(HtmlDump(D.Doc.Paras(), 0), "[Body]\n[more]\n");
+}
+
+TEST(ReadHTML, FilesAndErrors) {
+  namespace fs = std::filesystem;
+  const fs::path Dir = fs::temp_directory_path() / ("wl_read_html_" + std::to_string(::getpid()));
+  fs::create_directories(Dir / "css");
+  std::ofstream(Dir / "css" / "a.css") << "p { color: red }";
+  std::ofstream(Dir / "print.css") << "p { font-weight: bold }";
+  std::ofstream(Dir / "outside.css") << "p { font-style: italic }";
+  fs::create_directories(Dir / "doc");
+  fs::copy_file(Dir / "css" / "a.css", Dir / "doc" / "a.css");
+  std::ofstream(Dir / "doc" / "page.html")
+      << "<html><head><title>T &amp; t</title><link rel=stylesheet href=a.css>"
+         "<link rel=stylesheet media=print href=../print.css><link rel=stylesheet href=../outside.css>"
+         "</head><body><p>x</p></body></html>";
+  TDoc D;
+  TQMVReadHTML R(&D.Doc);
+  R.LoadFromFile(U8((Dir / "doc" / "page.html").string()));
+  EXPECT_EQ(R.Title(), u"T & t");
+  const TQMVCHPX* C = D.Doc.Paras().GetParas(0)->GetItems(0)->GetValidCHPX();
+  EXPECT_EQ(C->GetColor(), 0xFF0000u);
+  EXPECT_FALSE(C->GetBold());    // a print style sheet is not read
+  EXPECT_FALSE(C->GetItalic());  // nor one outside the page's folder
+  TQMVLogParas Paras(&D.Doc, D.Doc.ParaManager());
+  EXPECT_THROW(R.LoadFromFile(u"/nonexistent/x.html"), EQMVError);
+  EXPECT_THROW(R.LoadFromFile(u"/nonexistent/x.html", Paras), EQMVError);
+  fs::remove_all(Dir);
+  // Nesting beyond the tree's bound is refused with a message.
+  std::string Deep;
+  for (int I = 0; I < 400; ++I) Deep += "<div>";
+  TDoc E;
+  try {
+    Read(E, Deep);
+    ADD_FAILURE() << "no error";
+  } catch (const EQMVError& Err) {
+    EXPECT_EQ(Err.Message(), u"HTML error: elements nested deeper than 256");
+  }
+}

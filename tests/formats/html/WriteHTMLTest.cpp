@@ -1,0 +1,233 @@
+// The HTML writer: style model, page structure, escaping, pictures, and
+// round trips through our reader and through pandoc and tidy (peers,
+// skipped when absent).
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <sstream>
+#include <filesystem>
+#include <fstream>
+
+#include "document/QMVCharRun.h"
+#include "document/QMVLogEditor.h"
+#include "document/QMVLogPara.h"
+#include "document/QMVLogParas.h"
+#include "document/QMVTable.h"
+#include "foundation/QMVErrors.h"
+#include "foundation/QMVMarkup.h"
+#include "foundation/QMVPlatformLinux.h"
+#include "formats/docx/QMVReadDOCX.h"
+#include "formats/html/QMVReadHTML.h"
+#include "formats/html/QMVWriteHTML.h"
+#include "tests/formats/html/HtmlDump.h"
+#include "tests/formats/html/HtmlPeer.h"
+
+using namespace qmv;
+
+namespace {
+
+struct TDoc {
+  TQMVErrorManager Errors;
+  TQMVLogDocEditor Doc{aldtMain, &Errors, nullptr};
+};
+
+void ReadHtml(TQMVLogDocEditor& ADoc, const std::string& AHtml) {
+  TMemoryStream S(AHtml);
+  TQMVReadHTML R(&ADoc);
+  R.LoadFromStream(S, false);
+}
+
+std::string WriteHtml(TQMVLogDocEditor& ADoc) {
+  TMemoryStream S;
+  TQMVWriteHTML W(&ADoc);
+  W.SaveToStream(S);
+  return S.Bytes();
+}
+
+}  // namespace
+
+TEST(WriteHTML, StyleModel) {
+  TQMVCSSSelector S(u"p.px1");
+  S.AddSizeEm(qmcpFONT_SIZE, 1.5);
+  S.AddSizePercent(qmcpWIDTH, 0.33);
+  S.AddSizePt(qmcpMARGIN_TOP, 12);
+  S.AddHex(qmcpCOLOR, 0xAB00CD);
+  S.AddValue(qmcpTEXT_ALIGN, qmcvCENTER);
+  S.AddBorder(0.5, qmcvSOLID, 0xff);
+  S.AddPadding(1, 2, 3, 4);
+  EXPECT_EQ(S.AsString(),
+            u"p.px1 {font-size: 1.50em;width: 33%;margin-top: 12.0pt;color: #ab00cd;text-align: center;"
+            u"border: 0.5pt solid #0000FF;padding: 2.0pt 3.0pt 4.0pt 1.0pt;}");
+  EXPECT_EQ(S.NameNoTag(), u"px1");
+  TQMVCSSSelector A, B;
+  A.AddInteger(qmcpFONT_WEIGHT, 700);
+  A.AddValue(qmcpFONT_STYLE, qmcvITALIC);
+  B.AddValue(qmcpFONT_STYLE, qmcvITALIC);
+  B.AddInteger(qmcpFONT_WEIGHT, 700);
+  EXPECT_FALSE(A.Equal(B));  // the order of declarations counts
+  EXPECT_EQ(QMVCSSFontName(u"Times New Roman"), u"Times New Roman");
+  EXPECT_EQ(QMVCSSFontName(u"a;}</style>"), u"a\\3b \\7d \\3c \\2f style\\3e ");
+}
+
+TEST(WriteHTML, PageStructureAndEscaping) {
+  TDoc D;
+  ReadHtml(D.Doc, "<p>One <b>bold</b> &amp; &lt;x&gt; caf\xC3\xA9</p><p></p><p>One <b>bold</b></p>"
+                  "<p><a href='http://e.com/?a=1&amp;b=\"2\"'>link</a></p>"
+                  "<table><tr><td>a<td></table><ol><li>x<li>y</ol>");
+  const std::string H = WriteHtml(D.Doc);
+  EXPECT_EQ(H.rfind("<!DOCTYPE html>\r\n<html>\r\n<head>\r\n<meta charset=\"utf-8\">", 0), 0u) << H;
+  EXPECT_NE(H.find("<span class=\"cx"), std::string::npos);
+  EXPECT_NE(H.find("&amp; &lt;x&gt; caf&eacute;"), std::string::npos);
+  EXPECT_NE(H.find("&nbsp;</p>"), std::string::npos) << H;
+  EXPECT_NE(H.find("href=\"http://e.com/?a=1&amp;b=&quot;2&quot;\""), std::string::npos) << H;
+  EXPECT_NE(H.find("table, th, td {"), std::string::npos);
+  EXPECT_EQ(H.find("table, ht, td"), std::string::npos);
+  EXPECT_NE(H.find("<ol style=\"list-style-type: decimal;\">"), std::string::npos) << H;
+  EXPECT_EQ(H.find("HR33"), std::string::npos);  // no notes, no note rule
+  // Two paragraphs of equal formatting share their class.
+  const size_t P1 = H.find("<p class=\"px"), P3 = H.find("<p class=\"px", H.find("&nbsp;"));
+  EXPECT_EQ(H.substr(P1, 16), H.substr(P3, 16));
+  // Nothing of the style pass stays in the document.
+  EXPECT_EQ(WriteHtml(D.Doc), H);
+}
+
+TEST(WriteHTML, RoundTripThroughOurReader) {
+  TDoc D;
+  const std::string In =
+      "<h1>Title</h1><p>a <i>b</i> c</p><p style='text-align:center'>mid</p>"
+      "<table><tr><td rowspan=2>r<td>b<td colspan=2>c</tr><tr><td>d<td>e<td>f</table>"
+      "<ul><li>one<li>two</ul><p>x<br>y</p>";
+  ReadHtml(D.Doc, In);
+  const std::string First = wltest::HtmlDump(D.Doc.Paras(), wltest::hdTables | wltest::hdItalic);
+  TDoc E;
+  ReadHtml(E.Doc, WriteHtml(D.Doc));
+  EXPECT_EQ(wltest::HtmlDump(E.Doc.Paras(), wltest::hdTables | wltest::hdItalic), First);
+  EXPECT_EQ(E.Doc.Paras().GetParas(2)->PAPX()->GetAlignment(), qmptaCenter);
+}
+
+TEST(WriteHTML, PicturesGoToTheNamedFolder) {
+  namespace fs = std::filesystem;
+  const fs::path Dir = fs::temp_directory_path() / ("wl_write_html_" + std::to_string(::getpid()));
+  fs::create_directories(Dir);
+  // A page with one picture read from beside it.
+  const unsigned char Png[] = {0x89, 'P', 'N', 'G', 0x0D, 0x0A, 0x1A, 0x0A, 0, 0, 0, 0x0D, 'I', 'H', 'D', 'R',
+                               0, 0, 0, 1, 0, 0, 0, 1, 8, 6, 0, 0, 0, 0x1F, 0x15, 0xC4, 0x89, 0, 0, 0,
+                               0x0A, 'I', 'D', 'A', 'T', 0x78, 0x9C, 0x63, 0, 1, 0, 0, 5, 0, 1, 0x0D,
+                               0x0A, 0x2D, 0xB4, 0, 0, 0, 0, 'I', 'E', 'N', 'D', 0xAE, 0x42, 0x60, 0x82};
+  std::ofstream(Dir / "dot.png", std::ios::binary).write(reinterpret_cast<const char*>(Png), sizeof Png);
+  std::ofstream(Dir / "in.html") << "<p>x<img src=dot.png>y</p>";
+  QMVInstallLinuxPlatform();
+  {
+    TDoc D;
+    TQMVReadHTML R(&D.Doc);
+    R.LoadFromFile(U8((Dir / "in.html").string()));
+    // A picture file of that name already there stays untouched.
+    fs::create_directories(Dir / "out_files");
+    std::ofstream(Dir / "out_files" / "Pict1.png") << "keep";
+    TQMVWriteHTML W(&D.Doc);
+    W.SaveToFile(U8((Dir / "out.html").string()));
+    const std::string H = wltest::ReadBytes(Dir / "out.html");
+    EXPECT_NE(H.find("src=\"out_files/Pict2.png\""), std::string::npos) << H;
+    EXPECT_EQ(wltest::ReadBytes(Dir / "out_files" / "Pict1.png"), "keep");
+    EXPECT_TRUE(fs::exists(Dir / "out_files" / "Pict2.png"));
+    // A stream save without a folder writes no picture file anywhere.
+    const fs::path Cwd = fs::current_path();
+    fs::current_path(Dir);
+    const std::string S = WriteHtml(D.Doc);
+    fs::current_path(Cwd);
+    EXPECT_EQ(S.find("<img"), std::string::npos);
+    EXPECT_FALSE(fs::exists(Dir / "Pict1.png"));
+  }
+  QMVUninstallLinuxPlatform();
+  fs::remove_all(Dir);
+}
+
+TEST(WriteHTML, ClipboardBlock) {
+  TDoc D;
+  ReadHtml(D.Doc, "<p>caf\xC3\xA9 <b>b</b></p>");
+  TQMVWriteHTML W(&D.Doc);
+  const std::string B = W.ClipboardHTML();
+  ASSERT_EQ(B.rfind("Version:0.9\r\n", 0), 0u);
+  const size_t S = std::stoul(B.substr(B.find("StartFragment:") + 14, 10));
+  const size_t E = std::stoul(B.substr(B.find("EndFragment:") + 12, 10));
+  EXPECT_EQ(B.substr(S - 20, 20), "<!--StartFragment-->");
+  EXPECT_EQ(B.substr(E, 18), "<!--EndFragment-->");
+  TDoc R;
+  TQMVLogParas Paras(&R.Doc, R.Doc.ParaManager());
+  TQMVReadHTML Reader(&R.Doc);
+  Reader.LoadFromClipboardHTML(B, &Paras);
+  EXPECT_EQ(wltest::HtmlDump(Paras, wltest::hdBold), "[caf\u00e9 |*b*]\n");
+}
+
+TEST(WriteHTML, CorpusPeers) {
+  const std::vector<std::string> Docx = wltest::CorpusDocx();
+  if (Docx.empty()) GTEST_SKIP() << "shared corpus absent";
+  const bool Tidy = std::system("command -v tidy > /dev/null 2>&1") == 0;
+  const bool Pandoc = wltest::HavePandoc();
+  namespace fs = std::filesystem;
+  const fs::path Out = wltest::HtmlPeerCache() / "ours";
+  fs::create_directories(Out);
+  int Read = 0, TidyClean = 0, TidyRun = 0, PlainEqual = 0, PlainRun = 0;
+  std::string Report;
+  std::vector<std::string> Pages;
+  std::vector<std::string> OwnText;
+  for (const std::string& F : Docx) {
+    TDoc D;
+    try {
+      TQMVReadDOCX(&D.Doc).LoadFromFile(U8(F));
+    } catch (const EQMVError&) {
+      continue;  // the DOCX reader's own tests cover what it refuses
+    }
+    const std::string H = WriteHtml(D.Doc);
+    // Our reader reads our page back with the same text and table shapes.
+    TDoc E;
+    ASSERT_NO_THROW(ReadHtml(E.Doc, H)) << F;
+    ++Read;
+    // The page holds the header, the body, the notes and the footer in this
+    // order; note marks are written as "[N]".
+    std::string Whole;
+    if (D.Doc.Headers()->First() || D.Doc.Headers()->Default_())
+      Whole += wltest::PlainText((D.Doc.Headers()->First() ? D.Doc.Headers()->First() : D.Doc.Headers()->Default_())->Paras());
+    Whole += wltest::PlainText(D.Doc.Paras());
+    for (TQMVLogDocEditor* N : {D.Doc.Footnotes(), D.Doc.Endnotes()})
+      if (N && !N->Paras().GetPlainText().empty()) Whole += wltest::PlainText(N->Paras());
+    if (D.Doc.Footers()->Default_()) Whole += wltest::PlainText(D.Doc.Footers()->Default_()->Paras());
+    // The mark that opens a note's text is written as "[N]" too, which the
+    // plain text of the note area leaves out: numbers standing alone go.
+    const auto Marks = [](std::string S) {
+      S.erase(std::remove_if(S.begin(), S.end(), [](char C) { return C == '[' || C == ']'; }), S.end());
+      std::istringstream In(wltest::NormalizeSpace(S));
+      std::string W, R;
+      while (In >> W)
+        if (W.find_first_not_of("0123456789") != std::string::npos) R += (R.empty() ? "" : " ") + W;
+      return R;
+    };
+    const std::string A = Marks(Whole);
+    const std::string B = Marks(wltest::PlainText(E.Doc.Paras()));
+    EXPECT_EQ(A, B) << F;
+    Pages.push_back(H);
+    OwnText.push_back(wltest::NormalizeSpace(wltest::PlainText(D.Doc.Paras())));
+    if (Tidy) {
+      const fs::path P = Out / (fs::path(F).stem().string() + ".html");
+      std::ofstream(P, std::ios::binary) << H;
+      const std::string Cmd = "tidy -q -e " + P.string() + " > /dev/null 2>&1";
+      const int Rc = std::system(Cmd.c_str());
+      ++TidyRun;
+      // tidy exits 2 for errors, 1 for warnings only.
+      if (WEXITSTATUS(Rc) < 2) ++TidyClean;
+      else Report += "tidy errors: " + F + "\n";
+    }
+  }
+  if (Pandoc) {
+    const auto Plain = wltest::PandocPlain(Pages);
+    for (size_t I = 0; I < Pages.size(); ++I) {
+      if (!Plain[I]) continue;
+      ++PlainRun;
+      if (wltest::NormalizeSpace(*Plain[I]) == OwnText[I]) ++PlainEqual;
+    }
+  }
+  std::printf("%d pages read back; tidy clean %d/%d; pandoc plain equal %d/%d\n%s", Read, TidyClean, TidyRun,
+              PlainEqual, PlainRun, Report.c_str());
+  EXPECT_GT(Read, 0);
+  EXPECT_EQ(TidyClean, TidyRun) << Report;
+}
