@@ -109,11 +109,11 @@ void TQmCSSPropNames::Register(TQmCSSProp AProp, TQmCSSPropType AType, std::vect
 void InitCSS(bool AIncludeMso) {
   std::call_once(GOnce, [AIncludeMso] {
     TQmCSSPropNames& R = GRegistry;
-    const auto S = [&R](std::initializer_list<TQmCSSProp> AProps, V AItems) {
-      for (TQmCSSProp P : AProps) R.Register(P, qmcptSIMPLE, AItems);
+    const auto S = [](std::initializer_list<TQmCSSProp> AProps, V AItems) {
+      for (TQmCSSProp P : AProps) GRegistry.Register(P, qmcptSIMPLE, AItems);
     };
-    const auto M = [&R](TQmCSSProp AProp, V AParts) { R.Register(AProp, qmcptMULTI, std::move(AParts)); };
-    const auto C = [&R](TQmCSSProp AProp, V AItems) { R.Register(AProp, qmcptCOMPLEX, std::move(AItems)); };
+    const auto M = [](TQmCSSProp AProp, V AParts) { GRegistry.Register(AProp, qmcptMULTI, std::move(AParts)); };
+    const auto C = [](TQmCSSProp AProp, V AItems) { GRegistry.Register(AProp, qmcptCOMPLEX, std::move(AItems)); };
     const V BorderStyles = {qmcvINHERIT, qmcvNONE,  qmcvHIDDEN, qmcvDOTTED, qmcvDASHED, qmcvSOLID,
                             qmcvDOUBLE,  qmcvGROOVE, qmcvRIDGE, qmcvINSET,  qmcvOUTSET};
     const V Sized = {qmcvINHERIT, qmcvAUTO, qmcvLENGTH, qmcvPERCENT};
