@@ -144,19 +144,19 @@ double TQMVLogDocEditor::PixelsToPointsY(double APixels) const {
   return APixels / PPI * 72;
 }
 
-void TQMVLogDocEditor::AppendHTMLText(TStream& AStream) {
-  TQMVReadHTMLEntry(*this).LoadFromStream(AStream, &Paras(), true);
-  SetRepaint(true);
+void QMVAppendHTMLText(TQMVLogDocEditor& ADoc, TStream& AStream) {
+  TQMVReadHTMLEntry(ADoc).LoadFromStream(AStream, &ADoc.Paras(), true);
+  ADoc.SetRepaint(true);
 }
 
-void TQMVLogDocEditor::AppendHTMLText(const UString& AFileName) {
+void QMVAppendHTMLText(TQMVLogDocEditor& ADoc, const UString& AFileName) {
   std::unique_ptr<TFileStream> F;
   try {
     F = std::make_unique<TFileStream>(ToUtf8(AFileName), TFileMode::fmOpenRead);
   } catch (const EQMVError&) {
     throw EQMVError(u"File not found: " + AFileName);
   }
-  AppendHTMLText(*F);
+  QMVAppendHTMLText(ADoc, *F);
 }
 
 }  // namespace qmv

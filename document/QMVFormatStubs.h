@@ -75,6 +75,13 @@ class TQMVWriteRTFEntry {
   TQMVLogDocument& FDoc;
 };
 
+// HTML appended to the body of ADoc by the HTML reader (nothing is cleared),
+// then a repaint; the file form raises "File not found: %s" for a missing
+// file. The document editor's AppendHTMLText, kept beside the entry points.
+class TQMVLogDocEditor;
+void QMVAppendHTMLText(TQMVLogDocEditor& ADoc, TStream& AStream);
+void QMVAppendHTMLText(TQMVLogDocEditor& ADoc, const UString& AFileName);
+
 // True when S, lower-cased, begins with "http://", "https://" or "file:///";
 // false otherwise (the empty string included). No side effect.
 bool IsURL(UStringView S);

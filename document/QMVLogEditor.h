@@ -210,10 +210,6 @@ class TQMVLogDocEditor : public TQMVLogDocument {
   // for a name in use.
   TQMVBookmark* AppendBookmark(const UString& AName);
   TQMVBookmark* AppendBookmark(const UString& AName, const UString& AText);
-  // HTML appended to the body by the HTML reader (nothing is cleared); the
-  // file form raises "File not found: %s" for a missing file.
-  void AppendHTMLText(TStream& AStream);
-  void AppendHTMLText(const UString& AFileName);
   TQMVBookmark* InsertBookmark(const TQMVLogPos& APos, const UString& AName);
   TQMVBookmark* InsertBookmark(const TQMVLogPos& APos, const UString& AName, const UString& AText);
   // A bookmark over the selection, from the first to the last position's

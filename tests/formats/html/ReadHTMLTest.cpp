@@ -275,7 +275,7 @@ TEST(ReadHTML, HeaderFooterAndPaste) {
   EXPECT_EQ(E.Doc.Headers()->Default_(), nullptr);
   // Appending keeps the body.
   TMemoryStream More(std::string("<p>more</p>"));
-  D.Doc.AppendHTMLText(More);
+  QMVAppendHTMLText(D.Doc, More);
   EXPECT_EQ(HtmlDump(D.Doc.Paras(), 0), "[Body]\n[more]\n");
 }
 
