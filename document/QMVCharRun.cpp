@@ -204,7 +204,12 @@ void TQMVCharRun::InheritPrevCHPXIfNil() {
 
 void TQMVCharRun::SetupFontData(TQMVFontDataDoc& AFontData, const TQMVPAPX* APAPX) const {
   const TQMVRootData* root = RootData();
-  if (root && root->GetMasterCHP()) AFontData.Apply(*root->GetMasterCHP());
+  // Every run starts a resolution of its own: without a master record the
+  // record is cleared, or the colour of the run before would stay.
+  if (root && root->GetMasterCHP())
+    AFontData.Apply(*root->GetMasterCHP());
+  else
+    AFontData.Clear();
   if (APAPX && APAPX->GetStyle()) AFontData.Apply(*APAPX->GetStyle());
   if (APAPX && APAPX->GetCHPX()) AFontData.Apply(*APAPX->GetCHPX());
   if (FCHPX) AFontData.Apply(*FCHPX);

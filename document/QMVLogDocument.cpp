@@ -68,6 +68,7 @@ TQMVLogDocument::TQMVLogDocument(TQMVErrorManager* AErrors, TQMVLogDocument* APa
     O.Hyperlinks = std::make_unique<TQMVHyperlinks>();
     O.Numberings = std::make_unique<TQMVNumberings>();
     O.Styles = std::make_unique<TQMVStyles>();
+    O.Styles->SetNumberings(O.Numberings.get());  // declared first: outlives the styles
     O.Styles->GetMasterPAP().SetDefault(false);
     O.Bookmarks = std::make_unique<TQMVBookmarks>();
     O.Permissions = std::make_unique<TQMVPermissions>();

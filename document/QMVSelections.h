@@ -21,6 +21,7 @@
 
 #include "document/QMVLogSelection.h"
 #include "foundation/QMVFields.h"
+#include "foundation/QMVSectionProps.h"
 
 namespace qmv {
 
@@ -33,8 +34,7 @@ class TQMVTabStops;
 
 enum TQMVSelectionStatus : uint8_t { assNone = 0, assUpdating = 1 };
 
-// The upper limit of SetColumns.
-constexpr int32_t QMVMaxTextColumns = 45;
+// The upper limit of SetColumns is QMVMaxTextColumns (foundation/QMVSectionProps.h).
 // Space between text columns made by SetColumns, in points.
 constexpr double QMVTextColumnSpace = 35.4;
 

@@ -97,17 +97,31 @@ UString ErrorText(const UString& AText, int32_t ANumber) {
 }  // namespace
 
 void TQMVErrorManager::Clear() {
-  FMsgCount = FHintCount = FWarnCount = FErrorCount = FFatalCount = 0;
+  FMsgCount = FHintCount = FWarnCount = FErrorCount = FFatalCount = FOmitted = 0;
   FText.Clear();
 }
 
 void TQMVErrorManager::Message(const UString& AText) {
-  if (FLevels.Has(aelMessage)) FText.Add(AText, 1000);
+  if (FLevels.Has(aelMessage)) Record(AText, 1000);
 }
 
 void TQMVErrorManager::Hint(const UString&, int32_t) {}
 void TQMVErrorManager::Fatal(const UString&, int32_t) {}
 void TQMVErrorManager::Debug(const UString&) {}
+
+void TQMVErrorManager::Record(const UString& AText, int32_t ANumber) {
+  if (FText.Count() < QMVMaxErrorTexts) {
+    FText.Add(AText, ANumber);
+    return;
+  }
+  // The counted line has number 0, so the range queries leave it out.
+  ++FOmitted;
+  const UString line = u"and " + IntToStr(FOmitted) + u" more";
+  if (FOmitted == 1)
+    FText.Add(line, 0);
+  else
+    FText[QMVMaxErrorTexts] = line;
+}
 
 void TQMVErrorManager::Report(TQMVErrorLevel ALevel, const UString& AText, int32_t ANumber) {
   const bool warning = ALevel == aelWarning;
@@ -117,7 +131,7 @@ void TQMVErrorManager::Report(TQMVErrorLevel ALevel, const UString& AText, int32
   // A counted problem always leaves a text (and raises when asked), so the
   // texts agree with the counters and raise-instead mode never misses one.
   if (text.empty()) text = (warning ? u"Warning " : u"Error ") + IntToStr(ANumber);
-  FText.Add(text, ANumber);
+  Record(text, ANumber);
   if (FException.Has(ALevel)) throw QMVException(text);
 }
 

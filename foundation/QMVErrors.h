@@ -29,6 +29,11 @@ class QMVException : public EQMVError {
   using EQMVError::EQMVError;
 };
 
+// The most texts the manager keeps; past it one line counts the rest
+// ("and N more"), so a file or command causing millions of problems cannot
+// exhaust memory. The counters stay exact.
+inline constexpr int QMVMaxErrorTexts = 1000;
+
 class TQMVErrorManager {
  public:
   TQMVErrorManager() = default;
@@ -85,6 +90,8 @@ class TQMVErrorManager {
 
  private:
   void Report(TQMVErrorLevel ALevel, const UString& AText, int32_t ANumber);
+  // Keeps AText, or counts it once QMVMaxErrorTexts are kept.
+  void Record(const UString& AText, int32_t ANumber);
   void GetRange(TStringList& AList, int32_t AFrom, int32_t ATo) const;
 
   TStringList FText;
@@ -96,6 +103,7 @@ class TQMVErrorManager {
   int32_t FWarnCount = 0;
   int32_t FErrorCount = 0;
   int32_t FFatalCount = 0;
+  int32_t FOmitted = 0;  // texts not kept past the bound
 };
 
 // The manager type the formula engine names.

@@ -258,7 +258,10 @@ void TQMVPropList::DoAssign(const TQMVPropList& List, TQMVStyleTable* AStyles, T
       if (AStyles && obj && AStyles->IsStyleObj(obj)) {
         obj = AStyles->AddIfNotHasObj(obj, ATransfer ? ASrcStyles : AStyles);
       } else if (ATransfer) {
-        continue;  // references into the source document do not travel
+        // References into the source document travel only as the target's
+        // own object of the same meaning.
+        obj = AStyles && obj ? AStyles->MapObj(obj) : nullptr;
+        if (!obj) continue;
       }
       auto ref = std::make_unique<TQMVPropItem>();
       ref->Id = item->Id;

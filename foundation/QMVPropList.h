@@ -89,7 +89,8 @@ class TQMVPropList {
   // unchanged.
   virtual void Assign(const TQMVPropList* List, TQMVStyleTable* AStyles);
   // As above, but moves styles from ASrcStyles into AStyles; object items that
-  // are not styles, and every object item when AStyles is null, are dropped.
+  // are not styles become AStyles' MapObj of them, or are dropped when it has
+  // none (and every object item is dropped when AStyles is null).
   virtual void Assign(const TQMVPropList* List, TQMVStyleTable* AStyles, TQMVStyleTable* ASrcStyles);
   // Appends one human-readable line per item.
   virtual void GetDebugList(TStringList& List, const UString& AIndent) const = 0;

@@ -4,6 +4,7 @@
 
 #include "foundation/QMVDocSettings.h"
 #include "platform/QMVError.h"
+#include "platform/QMVFormat.h"
 
 namespace qmv {
 
@@ -128,6 +129,7 @@ void TQMVSEP::CheckValues() {
 }
 
 void TQMVSEP::AddCols(int ACount, double ASpace) {
+  if (ACount > QMVMaxTextColumns) throw EQMVError(Format(u"Too many columns (%d)", {ACount}));
   FCols.Clear();
   if (ACount <= 1) return;
   const double width = (GetClientWidth() - (ACount - 1) * ASpace) / ACount;

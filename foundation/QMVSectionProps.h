@@ -64,6 +64,9 @@ class TQMVSEPCol {
 };
 
 // The columns of a section, left to right; empty for a single column.
+// The most text columns a section may have (what word processors allow).
+inline constexpr int32_t QMVMaxTextColumns = 45;
+
 class TQMVSEPCols {
  public:
   // Appends a column placed after the previous one; the list owns it.
@@ -109,7 +112,8 @@ class TQMVSEP {
   // 0 .. half the page dimension it runs along.
   void CheckValues();
   // Replaces the columns by ACount equal columns over the client width; one
-  // column or fewer leaves none.
+  // column or fewer leaves none. More than QMVMaxTextColumns raises "Too many
+  // columns (%d)" and leaves the columns as they were.
   void AddCols(int ACount, double ASpace);
   void ClearCols() { FCols.Clear(); }
   // Own left, top, right and bottom margins become 0.

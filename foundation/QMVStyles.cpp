@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "foundation/QMVNumbering.h"
 #include "foundation/QMVTableProps.h"
 #include "platform/QMVError.h"
 #include "platform/QMVFormat.h"
@@ -23,7 +24,7 @@ void TQMVStyle::Assign(const TQMVStyle& AStyle, TQMVStyles* AStyles) {
 
 void TQMVStyle::CopyList(TQMVPropList& ATarget, const TQMVPropList* AList, TQMVStyles* AStyles) const {
   // Within one table every reference stays valid; between tables a numbering
-  // level of the source document would dangle, so only styles travel.
+  // level of the source document would dangle, so it is re-bound (MapObj).
   if (!AStyles || AStyles == FStyles)
     ATarget.Assign(AList, FStyles);
   else
@@ -179,8 +180,35 @@ TQMVStyle* TQMVStyles::AddIfNotHas(const TQMVStyle& AStyle, TQMVStyles* AStyles)
   // never match, and styles whose Next or Link refer to each other would be
   // copied again and again.
   TQMVStyle* style = AddStyle(AStyle.Type_(), AStyle.FId, AStyle.FName);
-  style->Assign(AStyle, AStyles);
+  Fill(style, AStyle, AStyles);
   return style;
+}
+
+void TQMVStyles::Fill(TQMVStyle* AMade, const TQMVStyle& ASource, TQMVStyles* AFrom) {
+  // A style made while another is being filled (its Next, Link or a style
+  // its lists name) is only queued: filling it at once would nest one call
+  // per style of a chain, and a file can chain any number of them. It is
+  // found by id meanwhile, and filled before the outermost call returns.
+  if (FPending) {
+    FPending->push_back({AMade, &ASource, AFrom});
+    return;
+  }
+  std::vector<TPendingFill> pending{{AMade, &ASource, AFrom}};
+  FPending = &pending;
+  struct TReset {
+    std::vector<TPendingFill>*& P;
+    ~TReset() { P = nullptr; }
+  } reset{FPending};
+  for (size_t i = 0; i < pending.size(); ++i) {
+    const TPendingFill p = pending[i];  // by value: Assign may grow the queue
+    p.Made->Assign(*p.Source, p.From);
+  }
+}
+
+TQMVPropObject* TQMVStyles::MapObj(TQMVPropObject* AObj) const {
+  auto* level = dynamic_cast<TQMVNumbering*>(AObj);
+  if (!level || !FNumberings || level->GetOwner() == FNumberings) return nullptr;
+  return FNumberings->Find(level->GetId(), level->GetLevel());
 }
 
 TQMVStyle* TQMVStyles::Find(const UString& AId) const {
@@ -221,7 +249,9 @@ void TQMVStyles::CopyStyles(const std::vector<const TQMVStyle*>& ASources) {
   std::vector<TQMVStyle*> made;
   made.reserve(ASources.size());
   for (const TQMVStyle* src : ASources) made.push_back(AddStyle(src->Type_(), src->FId, src->FName));
-  for (size_t i = 0; i < made.size(); ++i) made[i]->Assign(*ASources[i], this);
+  // Each copy reads its references through the source's own table, so that
+  // nothing of the source document is kept (a numbering level, say).
+  for (size_t i = 0; i < made.size(); ++i) Fill(made[i], *ASources[i], ASources[i]->GetStyles());
 }
 
 void TQMVStyles::Assign(const TQMVStyles& AStyles) {

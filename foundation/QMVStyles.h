@@ -26,6 +26,7 @@
 namespace qmv {
 
 class TQMVStyles;
+class TQMVNumberings;
 class TQMVTAP;
 class TQMVTAPX;
 class TQMVTableStyleProps;
@@ -173,6 +174,11 @@ class TQMVStyles : public TQMVStyleTable {
   TQMVCHP& GetMasterCHP() const { return *FMasterCHP; }
   UString MajorFont;
   UString MinorFont;
+  // The document's numbering table (not owned; may be null). Copies from
+  // another table re-bind numbering levels into it by definition id and
+  // level; without it, or when it lacks that level, the level is dropped.
+  TQMVNumberings* GetNumberings() const { return FNumberings; }
+  void SetNumberings(TQMVNumberings* AValue) { FNumberings = AValue; }
 
   // Frees every style (lists elsewhere must no longer refer to them) and
   // clears the masters; the theme fonts stay.
@@ -226,6 +232,9 @@ class TQMVStyles : public TQMVStyleTable {
   // TQMVStyleTable
   bool IsStyleObj(const TQMVPropObject* AObj) const override;
   TQMVPropObject* AddIfNotHasObj(TQMVPropObject* AStyle, TQMVStyleTable* ASrcStyles) override;
+  // A numbering level of another table: this table's numbering level of the
+  // same definition id and level, or null.
+  TQMVPropObject* MapObj(TQMVPropObject* AObj) const override;
 
  private:
   TQMVStyle* DefaultOf(TQMVStyleType AType) const;
@@ -233,6 +242,14 @@ class TQMVStyles : public TQMVStyleTable {
   std::unique_ptr<TQMVStyle> MakeStyle(TQMVStyleType AType);
   // Makes copies of ASources under their ids and names, then fills them.
   void CopyStyles(const std::vector<const TQMVStyle*>& ASources);
+  // AMade.Assign(ASource, AFrom), or queued for the outermost fill.
+  void Fill(TQMVStyle* AMade, const TQMVStyle& ASource, TQMVStyles* AFrom);
+  struct TPendingFill {
+    TQMVStyle* Made;
+    const TQMVStyle* Source;
+    TQMVStyles* From;
+  };
+  std::vector<TPendingFill>* FPending = nullptr;
   static UString Key(const UString& AId);
 
   // The masters come first: styles' lists refer to them, so they must be
@@ -242,6 +259,7 @@ class TQMVStyles : public TQMVStyleTable {
   std::unique_ptr<TQMVCHP> FMasterCHP;
   std::vector<std::unique_ptr<TQMVStyle>> FItems;
   std::unordered_map<UString, TQMVStyle*> FIndex;  // lower-cased id -> first style of it
+  TQMVNumberings* FNumberings = nullptr;
 };
 
 }  // namespace qmv

@@ -28,6 +28,10 @@ class TQMVStyleTable {
   // with ASrcStyles, which may be null). AStyle must be a style; the table
   // owns the result. Never null.
   virtual TQMVPropObject* AddIfNotHasObj(TQMVPropObject* AStyle, TQMVStyleTable* ASrcStyles) = 0;
+  // The object of this table's document that stands for AObj, an object of
+  // another document that is no style (a numbering level), or null when there
+  // is none: a copy between documents must keep no reference into the source.
+  virtual TQMVPropObject* MapObj(TQMVPropObject*) const { return nullptr; }
 
  protected:
   // Tables are never freed through this interface.

@@ -42,17 +42,21 @@ bool TQMVTabStops::Equal(const TQMVDocPropOwnedObj& AOwnedObj) const {
 }
 
 TQMVTabStop* TQMVTabStops::Add(double APosition, TQMVTabStopAlignment AAlignment, TQMVTabStopLeader ALeader) {
+  if (Count() >= QMVMaxTabStops) return nullptr;
   auto tab = std::make_unique<TQMVTabStop>(this);
   tab->Position = APosition;
   tab->Alignment = AAlignment;
   tab->Leader = ALeader;
   TQMVTabStop* result = tab.get();
-  FItems.push_back(std::move(tab));
-  Sort();
+  // After every stop of an equal position: the same order a stable sort gives.
+  auto at = std::upper_bound(FItems.begin(), FItems.end(), APosition,
+                             [](double p, const auto& t) { return p < t->Position; });
+  FItems.insert(at, std::move(tab));
   return result;
 }
 
 TQMVTabStop* TQMVTabStops::Add(const TQMVTabStop& ATab) {
+  if (Count() >= QMVMaxTabStops) return nullptr;
   auto tab = std::make_unique<TQMVTabStop>(this);
   tab->Assign(ATab);
   FItems.push_back(std::move(tab));
@@ -69,6 +73,7 @@ void TQMVTabStops::Add(const std::vector<double>& ATabs) {
 
 TQMVTabStop* TQMVTabStops::Insert(int AIndex) {
   if (AIndex < 0 || AIndex > Count()) IndexError(AIndex);
+  if (Count() >= QMVMaxTabStops) throw EQMVError(Format(u"Too many tab stops (%d)", {Count() + 1}));
   auto it = FItems.insert(FItems.begin() + AIndex, std::make_unique<TQMVTabStop>(this));
   return it->get();
 }
@@ -101,8 +106,17 @@ void TQMVTabStops::Sort() {
 
 void TQMVTabStops::Assign(const TQMVTabStops& ATabStops) {
   if (&ATabStops == this) return;
+  // One pass and one stable sort: the same order as sorted adds one by one,
+  // without sorting on every stop.
   FItems.clear();
-  for (const auto& t : ATabStops.FItems) Add(t->Position, t->Alignment, t->Leader);
+  const size_t n = std::min(ATabStops.FItems.size(), static_cast<size_t>(QMVMaxTabStops));
+  FItems.reserve(n);
+  for (size_t i = 0; i < n; ++i) {
+    auto tab = std::make_unique<TQMVTabStop>(this);
+    tab->Assign(*ATabStops.FItems[i]);
+    FItems.push_back(std::move(tab));
+  }
+  Sort();
 }
 
 }  // namespace qmv

@@ -18,6 +18,8 @@ namespace qmv {
 enum TQMVTabStopAlignment : uint8_t { atsaClear, atsaLeft, atsaCenter, atsaRight, atsaDecimal, atsaNum };
 enum TQMVTabStopLeader : uint8_t { atslNone, atslDot, atslHyphen, atslUnderscore, atslHeavy, atslMiddleDot };
 
+// The most stops a paragraph keeps; a file may ask for any number.
+inline constexpr int QMVMaxTabStops = 64;
 // Two tab positions within this distance (points) are the same stop.
 inline constexpr double QMVTabStopEpsilon = 0.1;
 
@@ -51,14 +53,17 @@ class TQMVTabStops : public TQMVDocPropOwnedObj {
   // Same number of stops, pairwise Equal in list order.
   bool Equal(const TQMVDocPropOwnedObj& AOwnedObj) const override;
 
-  // Makes a stop (parent: this set), appends it, sorts; the set owns it.
+  // Makes a stop (parent: this set) and puts it in position order after any
+  // stop of an equal position; the set owns it. Null, and nothing added, when
+  // the set holds QMVMaxTabStops already (so for the plain add below).
   TQMVTabStop* Add(double APosition, TQMVTabStopAlignment AAlignment, TQMVTabStopLeader ALeader);
   // Appends a copy of ATab without sorting.
   TQMVTabStop* Add(const TQMVTabStop& ATab);
   // A left-aligned stop for every position.
   void Add(std::initializer_list<double> ATabs);
   void Add(const std::vector<double>& ATabs);
-  // Inserts a new stop (left, position 0) at AIndex (0 .. Count) without sorting.
+  // Inserts a new stop (left, position 0) at AIndex (0 .. Count) without
+  // sorting; raises "Too many tab stops (%d)" when the set is full.
   TQMVTabStop* Insert(int AIndex);
   // Index of the first stop within 0.1 point of APosition, or -1.
   int Find(double APosition) const;
@@ -70,7 +75,8 @@ class TQMVTabStops : public TQMVDocPropOwnedObj {
   TQMVTabStop* GetItems(int Index) const;  // raises for a bad index
   // Stable sort by exact position: stops at equal positions keep their order.
   void Sort();
-  // Empties the set, then adds every stop of ATabStops in order (sorted adds).
+  // Empties the set, then takes ATabStops' stops (at most QMVMaxTabStops) in
+  // the order sorted adds would give.
   void Assign(const TQMVTabStops& ATabStops);
   void Clear() { FItems.clear(); }
 

@@ -190,14 +190,13 @@ void TQMVTAPX::SetDefaultBorders() {
 }
 
 void TQMVTAPX::RemoveBorders(bool ALeft, bool ATop, bool ARight, bool ABottom, bool AInsideHoriz, bool AInsideVert) {
-  AddBorders();
-  const std::pair<TQMVTapId, bool> outer[] = {
-      {qmtiBorderLeft, ALeft}, {qmtiBorderTop, ATop}, {qmtiBorderRight, ARight}, {qmtiBorderBottom, ABottom}};
-  for (const auto& [id, selected] : outer)
-    if (selected) AddBorder(id)->Style = stbNone;
-  const std::pair<TQMVTapId, bool> inside[] = {{qmtiBorderInsideHoriz, AInsideHoriz},
-                                               {qmtiBorderInsideVert, AInsideVert}};
-  for (const auto& [id, selected] : inside) {
+  // Only the sides asked for: making nil own borders for the others would hide
+  // the style's borders of those sides.
+  const std::pair<TQMVTapId, bool> sides[] = {
+      {qmtiBorderLeft, ALeft},   {qmtiBorderTop, ATop},
+      {qmtiBorderRight, ARight}, {qmtiBorderBottom, ABottom},
+      {qmtiBorderInsideHoriz, AInsideHoriz}, {qmtiBorderInsideVert, AInsideVert}};
+  for (const auto& [id, selected] : sides) {
     if (!selected) continue;
     // An own override: the style is shared with other tables and stays as it is.
     TQMVDocPropBorder* fromStyle = Find(id) < 0 ? BorderOf(StyleItem(id)) : nullptr;

@@ -179,10 +179,9 @@ class TQMVTAPX : public TQMVPropList {
   bool HasBorders() const;
   // The four outer own borders become single lines of 0.5 point, colour 0.
   void SetDefaultBorders();
-  // Makes the four outer own borders, then gives every selected border the
-  // style stbNone. A selected inside border becomes an own border of style
-  // stbNone (a copy of the style's when the style has one); the table style,
-  // shared by other tables, is never changed.
+  // Every selected border becomes an own border of style stbNone (a copy of
+  // the style's when the style has one); unselected sides are left as they
+  // are, and the table style, shared by other tables, is never changed.
   void RemoveBorders(bool ALeft, bool ATop, bool ARight, bool ABottom, bool AInsideHoriz, bool AInsideVert);
   // Each side present in ABorders is copied into the own border of that side.
   void Assign(const TQMVDocPropBorders& ABorders);

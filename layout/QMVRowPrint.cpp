@@ -93,7 +93,11 @@ void TQMVTextPrint::_BeginPrinting(const TQMVLogSelections* ASelections, const T
 
 void TQMVTextPrint::SetupFormat(const TQMVPAPX* APAPX, const TQMVCHPX* ACHPX) {
   FMisspelled = false;
-  if (FMasterCHP) FFontData->Apply(*FMasterCHP);
+  // Each run is resolved afresh (see TQMVCharRun::SetupFontData).
+  if (FMasterCHP)
+    FFontData->Apply(*FMasterCHP);
+  else
+    FFontData->Clear();
   if (APAPX && APAPX->GetStyle()) FFontData->Apply(*APAPX->GetStyle());
   if (ACHPX) {
     FFontData->Apply(*ACHPX);

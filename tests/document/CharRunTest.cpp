@@ -263,3 +263,21 @@ TEST(CharRun, TagFirstLastMarksTheEndOfTheSequence) {
   h3->TagFirstLast();
   EXPECT_TRUE(h3->HLinkFirst() && h3->HLinkLast());
 }
+
+// One font record is reused run after run. Without a master record to start
+// each resolution, the colour of a red run stayed on the next run.
+TEST(CharRun, ReusedFontDataStartsEachRunAfresh) {
+  TQMVCharRuns runs(nullptr);
+  TQMVCharRun* red = AddText(runs, "red");
+  red->AddCHPX()->SetColor(0x0000FF);
+  TQMVCharRun* plain = AddText(runs, "plain");
+  plain->AddCHPX()->SetBold(true);
+  TQMVFontDataDoc f;
+  red->SetupFontData(f, nullptr);
+  EXPECT_EQ(f.GetColor(), 0x0000FFu);
+  plain->SetupFontData(f, nullptr);
+  EXPECT_EQ(f.GetColor(), QMVAutoColor);
+  EXPECT_TRUE(f.GetBold());
+  red->SetupFontData(f, nullptr);
+  EXPECT_FALSE(f.GetBold());
+}

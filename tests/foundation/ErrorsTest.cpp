@@ -206,3 +206,26 @@ TEST(Errors, EmptyBuiltTextStillLeavesATextAndRaises) {
     }
   }
 }
+
+// A file or a command can cause any number of problems: the texts stop at
+// QMVMaxErrorTexts and one counted line says how many more there were; the
+// counters and raising stay exact.
+TEST(Errors, TextListIsBoundedWithACountedLine) {
+  TQMVErrorManager m;
+  const int N = QMVMaxErrorTexts + 500;
+  for (int i = 0; i < N; ++i) m.Warning(u"T", 3500);
+  m.Message(u"late");
+  EXPECT_EQ(m.WarningCount(), N);
+  ASSERT_EQ(m.Text().Count(), QMVMaxErrorTexts + 1);
+  EXPECT_EQ(m.Text()[QMVMaxErrorTexts], u"and 501 more");
+  EXPECT_EQ(m.Text().Objects(QMVMaxErrorTexts), 0);
+  TStringList warnings;
+  m.GetWarnings(warnings);
+  EXPECT_EQ(warnings.Count(), QMVMaxErrorTexts);
+  m.SetException(TQMVErrorLevels{aelError});
+  EXPECT_THROW(m.Error(u"T", 4006), QMVException);
+  EXPECT_EQ(m.Text()[QMVMaxErrorTexts], u"and 502 more");
+  m.Clear();
+  m.Warning(u"T", 3500);
+  EXPECT_EQ(m.Text().Count(), 1);
+}

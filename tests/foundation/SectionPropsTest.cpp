@@ -205,6 +205,14 @@ TEST_F(SectionFixture, ColumnsAndLandscape) {
   EXPECT_EQ(Sep.GetCols().AverageColSpace(), 36);
   Sep.AddCols(1, 36);
   EXPECT_EQ(Sep.GetCols().Count(), 0);
+  // A file or command may ask for millions: refused, the columns unchanged.
+  Sep.AddCols(QMVMaxTextColumns, 0);
+  EXPECT_EQ(Sep.GetCols().Count(), QMVMaxTextColumns);
+  EXPECT_THROW(Sep.AddCols(QMVMaxTextColumns + 1, 0), EQMVError);
+  EXPECT_THROW(Sep.AddCols(50000000, 0), EQMVError);
+  EXPECT_EQ(Sep.GetCols().Count(), QMVMaxTextColumns);
+  Sep.AddCols(1, 36);
+  EXPECT_EQ(Sep.GetCols().Count(), 0);
   EXPECT_EQ(Sep.GetCols().AverageColSpace(), 0);
   EXPECT_THROW(Sep.GetCols().GetItems(0), EQMVError);
 

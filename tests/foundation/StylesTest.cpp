@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <memory>
+
+#include "foundation/QMVNumbering.h"
 #include "foundation/QMVStyles.h"
 #include "foundation/QMVTableProps.h"
 #include "platform/QMVError.h"
@@ -38,11 +41,17 @@ TEST(Styles, UniqueIdsLookupAndDefaults) {
   EXPECT_EQ(all[1], u"Normal1");
   EXPECT_EQ(reinterpret_cast<TQMVStyle*>(all.Objects(4)), t);
 
-  try {
-    t->CreateSame();
-  } catch (const EQMVError& e) {
-    EXPECT_EQ(e.Message(), u"__TODO__");
-  }
+  // Fails when nothing is raised as well as for another message.
+  EXPECT_THROW(
+      {
+        try {
+          t->CreateSame();
+        } catch (const EQMVError& e) {
+          EXPECT_EQ(e.Message(), u"__TODO__");
+          throw;
+        }
+      },
+      EQMVError);
   EXPECT_THROW(s.GetStyle(6), EQMVError);
 }
 
@@ -239,4 +248,68 @@ TEST(Styles, TableStyleCopyTakesConditionalFormatsAndCellProps) {
   EXPECT_EQ(copy->GetProps()->GetItems(0)->RowHeight, 12.5);
   EXPECT_NE(copy->GetProps()->GetItems(0), s->GetProps()->GetItems(0));
   EXPECT_NE(copy->GetCellProps(), nullptr);
+}
+
+// Copies between documents must not keep references into the source: the
+// source is freed and the copy read afterwards (AddressSanitizer saw a
+// numbering level freed with its document). A level is re-bound to the
+// target's level of the same definition and level, else dropped.
+TEST(Styles, CopiesBetweenTablesKeepNoReferenceIntoTheSource) {
+  TQMVNumberings dstNums;
+  dstNums.AddNewBullet(u"o");  // definition 0, as in the source
+  for (bool append : {false, true}) {
+    SCOPED_TRACE(append ? "Append" : "Assign");
+    auto srcNums = std::make_unique<TQMVNumberings>();
+    TQMVNumbering* kept = srcNums->AddNewBullet(u"x");              // definition 0
+    TQMVNumbering* lost = srcNums->AddNewNumbering(anstDecimal);    // definition 1: not in the target
+    auto src = std::make_unique<TQMVStyles>();
+    src->SetNumberings(srcNums.get());
+    TQMVParaStyle* list = src->AddPara(u"List");
+    list->GetPAPX()->SetNumbering(srcNums->Find(0, 1));
+    TQMVParaStyle* num = src->AddPara(u"Numbered");
+    num->GetPAPX()->SetNumbering(lost);
+    TQMVTableStyle* grid = src->AddTable(u"Grid");
+    grid->AddProps()->Add()->AddPAPX(&src->GetMasterPAP())->SetNumbering(kept);
+
+    TQMVStyles dst;
+    dst.SetNumberings(&dstNums);
+    if (append)
+      dst.Append(*src);
+    else
+      dst.Assign(*src);
+    src.reset();
+    srcNums.reset();
+
+    TStringList debug;
+    for (int i = 0; i < dst.Count(); ++i)
+      if (const TQMVPAPX* p = dst.GetStyle(i)->GetPAPX()) p->GetDebugList(debug, u"");
+    auto* g = static_cast<TQMVTableStyle*>(dst.Find(u"Grid"));
+    g->GetProps()->GetItems(0)->GetPAPX()->GetDebugList(debug, u"");
+    EXPECT_EQ(dst.Find(u"List")->GetPAPX()->GetNumbering(), dstNums.Find(0, 1));
+    EXPECT_EQ(dst.Find(u"Numbered")->GetPAPX()->GetNumbering(), nullptr);
+    EXPECT_EQ(g->GetProps()->GetItems(0)->GetPAPX()->GetNumbering(), dstNums.Find(0, 0));
+  }
+}
+
+// A Next chain of many styles is copied without one call level per style.
+TEST(Styles, LongNextChainsCopyWithoutDeepRecursion) {
+  constexpr int N = 100000;
+  TQMVStyles src;
+  TQMVParaStyle* prev = nullptr;
+  for (int i = 0; i < N; ++i) {
+    TQMVParaStyle* s = src.AddPara(u"S" + IntToStr(i), u"S" + IntToStr(i));
+    if (prev) prev->SetNext(s);
+    if (i % 2) s->SetLink(prev);
+    prev = s;
+  }
+  TQMVStyles dst;
+  TQMVStyle* first = dst.AddIfNotHas(*src.GetStyle(0), &src);
+  ASSERT_EQ(dst.Count(), N);
+  int length = 0;
+  for (auto* s = static_cast<TQMVParaStyle*>(first); s; s = static_cast<TQMVParaStyle*>(s->GetNext())) ++length;
+  EXPECT_EQ(length, N);
+  EXPECT_EQ(static_cast<TQMVParaStyle*>(dst.Find(u"S7"))->GetLink(), dst.Find(u"S6"));
+  TQMVStyles whole;
+  whole.Assign(src);
+  EXPECT_EQ(static_cast<TQMVParaStyle*>(whole.Find(u"S99998"))->GetNext(), whole.Find(u"S99999"));
 }

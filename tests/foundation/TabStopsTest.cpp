@@ -154,3 +154,21 @@ TEST(Shade, EqualAndAssign) {
   EXPECT_FALSE(a.Equal(tabs));
   EXPECT_THROW(a.Assign(tabs), EQMVError);
 }
+
+// A file can ask for any number of stops; a paragraph keeps at most
+// QMVMaxTabStops, whichever way they arrive, and copies keep their order.
+TEST(TabStops, CountIsBoundedOnEveryAdd) {
+  TQMVTabStops t;
+  for (int i = 0; i < QMVMaxTabStops + 10; ++i) t.Add(1000.0 - i, atsaLeft, atslNone);
+  ASSERT_EQ(t.Count(), QMVMaxTabStops);
+  EXPECT_EQ(t.Add(1, atsaLeft, atslNone), nullptr);
+  EXPECT_EQ(t.Add(TQMVTabStop{}), nullptr);
+  EXPECT_THROW(t.Insert(0), EQMVError);
+  EXPECT_EQ(t.GetItems(0)->Position, 1000.0 - (QMVMaxTabStops - 1));
+  EXPECT_TRUE(std::is_sorted(Positions(t).begin(), Positions(t).end()));
+
+  TQMVTabStops copy;
+  copy.Assign(t);
+  EXPECT_TRUE(copy.Equal(t));
+  EXPECT_EQ(copy.GetItems(0)->Parent, &copy);
+}

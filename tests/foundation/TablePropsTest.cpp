@@ -169,8 +169,24 @@ TEST_F(TableFixture, RemoveInsideBordersLeavesTheStyleAlone) {
   ASSERT_NE(TAPX.GetBorderInsideVert(), nullptr);
   EXPECT_EQ(TAPX.GetBorderInsideVert()->Style, stbNone);
   EXPECT_EQ(Style.GetTAPX()->GetBorderInsideVert(), nullptr);
-  // The outer ones were made, unselected ones stay plain.
-  EXPECT_EQ(TAPX.GetBorderLeft()->Style, stbNil);
+  // Unselected sides are not touched: none was made.
+  EXPECT_EQ(TAPX.GetBorderLeft(), nullptr);
+}
+
+// Removing one outer side of a table whose style has borders removed all
+// four: nil own borders were made first and hid the style's.
+TEST_F(TableFixture, RemovingOneSideKeepsTheStylesOtherSides) {
+  for (TQMVTapId id : {qmtiBorderLeft, qmtiBorderTop, qmtiBorderRight, qmtiBorderBottom})
+    Style.GetTAPX()->AddBorder(id)->SetVals(1, 0x445566, stbSingle, 0);
+  TAPX.SetStyle(&Style);
+  TAPX.RemoveBorders(false, true, false, false, false, false);
+  EXPECT_EQ(TAPX.GetBorderTop()->Style, stbNone);
+  EXPECT_EQ(TAPX.GetBorderTop()->Color, 0x445566u);
+  for (TQMVDocPropBorder* b : {TAPX.GetBorderLeft(), TAPX.GetBorderRight(), TAPX.GetBorderBottom()}) {
+    ASSERT_NE(b, nullptr);
+    EXPECT_EQ(b->Style, stbSingle);
+  }
+  EXPECT_EQ(Style.GetTAPX()->GetBorderTop()->Style, stbSingle);
 }
 
 TEST_F(TableFixture, BorderGroupsInAndOut) {
