@@ -149,6 +149,7 @@ void TQMVDocCommands::DoClipboardPaste(TQMVClipboardFormat AFormat) {
     }
     if (HasSelection()) CmdDelete(qmcDelSelection);
     TQMVRevision& Rev = FDoc.Revision();
+    if (Rev.TrackChanges()) FDoc.Observers().DropStale(FDoc.Paras());
     if (!Rev.TrackChanges()) {
       PasteParas(Paras);
     } else if (TQMVObserver* Obs = FDoc.Observers().Last();
@@ -199,8 +200,10 @@ void TQMVDocCommands::PasteMove(TQMVLogParas& AParas, TQMVObserver& AObserver) {
   End->AddRevision(Rec->Clone());
   // The caret goes where the end marker stood.
   const int32_t EndAt = M2->StartPos() - (P1 == P2 ? M1->Len() : 0);
-  P1->Runs().Detach(M1->Index());
+  // The later marker first: detaching the first one in the same paragraph
+  // would leave the second's index one too high (it named the run after it).
   P2->Runs().Detach(M2->Index());
+  P1->Runs().Detach(M1->Index());
   P1->CombineCharRuns();
   if (P2 != P1) P2->CombineCharRuns();
   P1->Runs().Reindex();

@@ -23,7 +23,8 @@ TQMVLogPara* TQMVLogDocEditor::AppendPara(const UString& AText) {
 }
 
 TQMVLogPara* TQMVLogDocEditor::GetOrAddLastPara() {
-  if (Paras().Empty()) return AppendPara();
+  // After a table there is no paragraph to append to: a new one follows it.
+  if (Paras().Empty() || !Paras().IsPara(Paras().Count() - 1)) return AppendPara();
   return Paras()._Last()->AsPara();
 }
 

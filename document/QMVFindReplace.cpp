@@ -118,6 +118,28 @@ bool QMVLogParaFindData::FindNext(int32_t& ACharPos, int32_t& ALen) {
   return false;
 }
 
+// ---- the paragraph side
+
+void TQMVLogPara::BeginFindText(const UString& AText, int32_t ACharPos, uint8_t AOptions) {
+  FFind.reset();
+  FFind = std::make_unique<QMVLogParaFindData>(this);
+  FFind->BeginFind(AText, ACharPos, AOptions);
+}
+
+bool TQMVLogPara::FindTextNext(int32_t& ACharPos, int32_t& ALen) {
+  ACharPos = ALen = 0;
+  return FFind && FFind->FindNext(ACharPos, ALen);
+}
+
+void TQMVLogPara::EndFindText() {
+  if (FFind) FFind->EndFind();
+  FFind.reset();
+}
+
+void TQMVLogPara::InvalidateFind() {
+  if (FFind) FFind->InvalidateScrText();
+}
+
 // ---- the document
 
 TQMVFindReplaceText::TQMVFindReplaceText(TQMVLogDocEditor* AEditor)
@@ -127,18 +149,34 @@ TQMVFindReplaceText::TQMVFindReplaceText(TQMVLogDocEditor* AEditor)
       FCurrSel(std::make_unique<TQMVLogSelection>()),
       FOwnSelections(std::make_unique<TQMVLogSelections>()) {}
 
-TQMVFindReplaceText::~TQMVFindReplaceText() = default;
+TQMVFindReplaceText::~TQMVFindReplaceText() { EndPara(); }
+
+void TQMVFindReplaceText::EndPara() {
+  if (!FFindPara) return;
+  TQMVLogPara* p = FFindPara;
+  FFindPara = nullptr;
+  if (QMVLogParaFindData* d = p->FindData()) d->OnGone = nullptr;
+  p->EndFindText();
+}
 
 void TQMVFindReplaceText::BeginPara() {
-  FFind.reset();
+  EndPara();
   if (!FCurrPos->Valid()) return;
-  FFind = std::make_unique<QMVLogParaFindData>(FCurrPos->Para());
-  FFind->BeginFind(FCurrFind, FCurrPos->CharPos(), FOptions);
+  TQMVLogPara* p = FCurrPos->Para();
+  p->BeginFindText(FCurrFind, FCurrPos->CharPos(), FOptions);
+  FFindPara = p;
+  // The paragraph was freed under the search: nothing of it may be used again.
+  p->FindData()->OnGone = [this] {
+    FFindPara = nullptr;
+    FCurrPos->Clear();
+    FCurrSel->Clear();
+    FLastFound = false;
+  };
 }
 
 void TQMVFindReplaceText::EndFind() {
   FLastFound = false;
-  FFind.reset();
+  EndPara();
 }
 
 void TQMVFindReplaceText::BeginFind(const UString& AText) {
@@ -186,11 +224,11 @@ bool TQMVFindReplaceText::FindNext() {
     Restart(FEditor->CaretPos());
     if (!FCurrPos->Para()) return false;
   }
-  if (!FFind || FFind->Para() != FCurrPos->Para()) BeginPara();
+  if (!FFindPara || FFindPara != FCurrPos->Para()) BeginPara();
   // Every round either finds a match or moves on to the next paragraph.
-  while (FFind) {
+  while (FFindPara) {
     int32_t m = 0, len = 0;
-    if (FFind->FindNext(m, len)) {
+    if (FFindPara->FindTextNext(m, len)) {
       TQMVLogPara* p = FCurrPos->Para();
       FCurrPos->Assign(p, m);
       TQMVLogPos matchEnd(p, m + len);
@@ -204,7 +242,7 @@ bool TQMVFindReplaceText::FindNext() {
       FCurrSel->Assign(p, m, p, m + len);
       return true;
     }
-    FFind.reset();
+    EndPara();
     FCurrPos->MoveParaNext();
     if (!FCurrPos->Para()) return false;
     FCurrPos->Assign(FCurrPos->Para(), 1);
@@ -258,7 +296,16 @@ int32_t TQMVFindReplaceText::ReplaceAll() {
   TQMVLogSelections& set = Selections();
   set.Clear();
   FindAll(nullptr);
-  for (int i = set.Count() - 1; i >= 0; --i) set.Items(i)->SetPlainText(FCurrReplace);
+  // Last to first, so a replacement never moves a match still to come. Each
+  // goes through a copy outside the set: matches lie within one paragraph,
+  // and shifting the set's later matches (all replaced already) on every
+  // replacement made the whole quadratic.
+  for (int i = set.Count() - 1; i >= 0; --i) {
+    const TQMVLogSelection* m = set.Items(i);
+    TQMVLogSelection one;
+    one.Assign(m->FirstPos().Para(), m->FirstPos().CharPos(), m->LastPos().Para(), m->LastPos().CharPos());
+    one.SetPlainText(FCurrReplace);
+  }
   FLastReplace = set.Count();
   set.Clear();
   FEditor->EndUpdate();

@@ -18,6 +18,7 @@
 //   paragraph being searched; it re-reads the paragraph's text when asked.
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 
 #include "platform/QMVString.h"
@@ -41,6 +42,14 @@ int32_t QMVFindText(const UString& AText, const UString& ASource, int32_t AStart
 class QMVLogParaFindData {
  public:
   explicit QMVLogParaFindData(TQMVLogPara* APara) : FPara(APara) {}
+  QMVLogParaFindData(const QMVLogParaFindData&) = delete;
+  QMVLogParaFindData& operator=(const QMVLogParaFindData&) = delete;
+  // Tells the searcher (OnGone) that the state, and so its paragraph, is
+  // going: a search must not go on in a freed paragraph.
+  ~QMVLogParaFindData() {
+    if (OnGone) OnGone();
+  }
+  std::function<void()> OnGone;
   TQMVLogPara* Para() const { return FPara; }
   const UString& FindText() const { return FFindText; }
   const UString& FindSrcText() const { return FFindSrcText; }
@@ -118,7 +127,9 @@ class TQMVFindReplaceText {
   std::unique_ptr<TQMVLogSelection> FCurrSel;
   bool FLastFound = false;
   int32_t FLastReplace = 0;
-  std::unique_ptr<QMVLogParaFindData> FFind;
+  // The paragraph holding this search's state (the one at FCurrPos), or null.
+  TQMVLogPara* FFindPara = nullptr;
+  void EndPara();
   TQMVLogSelections* FSelections = nullptr;
   std::unique_ptr<TQMVLogSelections> FOwnSelections;
 };

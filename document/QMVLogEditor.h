@@ -217,7 +217,7 @@ class TQMVLogDocEditor : public TQMVLogDocument {
   // across paragraphs, or a refused name.
   TQMVBookmark* InsertBookmark(TQMVLogSelection& ASelection, const UString& AName);
   // The last item of the body as a paragraph, appending one when the body is
-  // empty; raises "Para item is not para" when the last item is a table.
+  // empty or ends with a table (text appended after a table follows it).
   TQMVLogPara* GetOrAddLastPara();
   // The running numbering of paragraphs appended next.
   void BeginBullet();

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 
+#include "document/QMVFindReplace.h"
 #include "document/QMVLogParas.h"
 #include "document/QMVTable.h"
 #include "foundation/QMVDocSettings.h"

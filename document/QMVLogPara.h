@@ -40,6 +40,7 @@ class TQMVRevisionData;
 class TQMVParaData;
 class TQMVRootData;
 class TQMVFieldSelectionImpl;
+class QMVLogParaFindData;
 class TStringList;
 class TStream;
 
@@ -184,8 +185,15 @@ class TQMVLogPara : public TQMVLogParaItem {
   TQMVSEP* FindNextSEP() const;
   TQMVSEP* FindPrevSEP() const;
 
-  // Search state lives elsewhere; content operations tell it the text changed.
-  void InvalidateFind() {}
+  // The search hand-off: the paragraph holds the state of a search that is
+  // in it, so content operations can refresh it (InvalidateFind) and the
+  // state goes with the paragraph. BeginFindText drops any previous state.
+  void BeginFindText(const UString& AText, int32_t ACharPos, uint8_t AOptions);
+  // The next match's 1-based position and length; false without a state or match.
+  bool FindTextNext(int32_t& ACharPos, int32_t& ALen);
+  void EndFindText();
+  QMVLogParaFindData* FindData() const { return FFind.get(); }
+  void InvalidateFind();
 
   // --- callbacks from the run list ---
   void DirtyCharRun(void* Sender);
@@ -379,6 +387,7 @@ class TQMVLogPara : public TQMVLogParaItem {
   UString FName;
   bool FPilcrow = false;
   std::unique_ptr<TQMVPhyRows> FRows = std::make_unique<TQMVPhyRows>();
+  std::unique_ptr<QMVLogParaFindData> FFind;
 };
 
 }  // namespace qmv

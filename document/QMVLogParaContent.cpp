@@ -62,7 +62,9 @@ void TQMVLogPara::InsertText(const UString& S, int32_t ACP, bool) {
     if (t && t->IsAtom()) t = FCharRuns->Insert(t->Index() + 1);
     if (!t) return;
   }
-  UString text = t->Text();
+  // The stored text: a case transformation (all caps, small caps) is a
+  // property of the run, shown but never written into what was typed.
+  UString text = t->RawText();
   const int64_t off = int64_t{ACP} - t->StartPos();
   if (off >= 0 && off <= static_cast<int64_t>(text.size()))
     text.insert(static_cast<size_t>(off), S);

@@ -141,12 +141,18 @@ void TQMVLogParas::DeleteText(const TQMVLogPos& AFirstPos, const TQMVLogPos& ALa
   } else {
     if (P1->Index() > P2->Index()) throw EQMVError(u"Position is not in this list");
     bool Join = ARevision == nullptr;
-    // Between the two paragraphs, last first.
-    for (int I = P2->Index() - 1; I > P1->Index(); --I) {
-      if (ARevision) {
-        if (IsPara(I)) GetParas(I)->ApplyRevision(*ARevision);
-      } else {
-        DeleteItem(I);
+    // Between the two paragraphs, last first. The list is renumbered once at
+    // the end, not after every item (that made long deletions quadratic);
+    // the items below the one removed keep their numbers meanwhile.
+    {
+      const int From = P1->Index(), To = P2->Index();
+      TQMVIndexObjectListUpdate Once(*this);
+      for (int I = To - 1; I > From; --I) {
+        if (ARevision) {
+          if (IsPara(I)) GetParas(I)->ApplyRevision(*ARevision);
+        } else {
+          DeleteItem(I);
+        }
       }
     }
     int32_t FirstCP = AFirstPos.CharPos();

@@ -1,5 +1,6 @@
 #include "document/QMVLogSelection.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "document/QMVLogPara.h"
@@ -271,7 +272,28 @@ void TQMVLogSelection::Delete(const TQMVRevisionData* ARevision) {
   TQMVTableCell* c1 = FFirst->Para()->Cell();
   TQMVTableCell* c2 = FLast->Para()->Cell();
   if (c1 && c2 && c1 != c2) {
-    if (c1->Table() == c2->Table() && !ProtectionEnforced(FFirst->Para())) c1->Table()->SetEmpty(c1, c2);
+    if (c1->Table() != c2->Table() || ProtectionEnforced(FFirst->Para())) {
+    } else if (!ARevision) {
+      c1->Table()->SetEmpty(c1, c2);
+    } else {
+      // Tracked: every cell of the block keeps its text, marked as deleted.
+      // Emptying the cells would delete untracked and free the paragraphs
+      // the caller goes on with.
+      TQMVTable* T = c1->Table();
+      const int R1 = std::min(c1->Row()->Index(), c2->Row()->Index());
+      const int R2 = std::max(c1->Row()->Index(), c2->Row()->Index());
+      const int C1 = std::min(c1->Index(), c2->Index());
+      const int C2 = std::max(c1->Index(), c2->Index());
+      for (int r = R1; r <= R2; ++r) {
+        TQMVTableRow* Row = T->GetRows(r);
+        for (int c = C1; c <= C2 && c < Row->Count(); ++c) {
+          TQMVLogParas& L = Row->Cells(c)->Paras();
+          TQMVLogPara* A = L._FirstPara();
+          TQMVLogPara* B = L._LastPara();
+          if (A && B) L.DeleteText(TQMVLogPos(A, 1), TQMVLogPos(B, B->EndOfParaPos()), ARevision);
+        }
+      }
+    }
   } else if (c1 == c2) {
     TQMVLogParas* list = FFirst->Para()->Paras();
     if (list && list == FLast->Para()->Paras()) list->DeleteText(*FFirst, *FLast, ARevision);

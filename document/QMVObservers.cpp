@@ -1,5 +1,8 @@
 #include "document/QMVObservers.h"
 
+#include <unordered_set>
+
+#include "document/QMVFootnotes.h"
 #include "document/QMVLogPara.h"
 #include "document/QMVLogParas.h"
 #include "platform/QMVError.h"
@@ -89,6 +92,23 @@ TQMVObserver* TQMVObservers::Change(const TQMVLogPara* APara, const TQMVCharRun*
   for (const auto& o : FItems)
     if (o->EqualFirstOrLast(APara, ARun)) return o.get();
   return nullptr;
+}
+
+void TQMVObservers::DropStale(TQMVLogParas& ARoot) {
+  if (FItems.empty()) return;
+  std::unordered_set<const void*> live;
+  TQMVCharRunIterator it(&ARoot);
+  it.BeginIterate();
+  while (it.Para()) {
+    live.insert(it.Para());
+    if (it.CharRun()) live.insert(it.CharRun());
+    it.IterateNext();
+  }
+  // Only pointers are compared: nothing of a freed run or paragraph is read.
+  std::erase_if(FItems, [&](const std::unique_ptr<TQMVObserver>& o) {
+    return !live.count(o->FirstPos().Para()) || !live.count(o->LastPos().Para()) || !live.count(o->CharRun1()) ||
+           !live.count(o->CharRun2());
+  });
 }
 
 void TQMVObservers::Delete(TQMVObserver* AObserver) {

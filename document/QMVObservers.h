@@ -17,6 +17,7 @@
 namespace qmv {
 
 class TQMVLogPara;
+class TQMVLogParas;
 
 class TQMVObserver : public TQMVLogSelection {
  public:
@@ -54,6 +55,10 @@ class TQMVObservers {
   // Removes and frees AObserver when it is in the list.
   void Delete(TQMVObserver* AObserver);
   void Clear() { FItems.clear(); }
+  // Drops every observer whose paragraphs or runs are no longer in ARoot's
+  // document (an accept or reject, a table edit or an undo may have freed
+  // them): the list keeps plain pointers, so it is checked before use.
+  void DropStale(TQMVLogParas& ARoot);
   // The remembered observer (item 0); null when empty.
   TQMVObserver* Last() const { return FItems.empty() ? nullptr : FItems[0].get(); }
 

@@ -434,6 +434,7 @@ struct TWorking {
   bool& F;
   explicit TWorking(bool& AF) : F(AF) { F = true; }
   ~TWorking() { F = false; }
+  void Done() { F = false; }
 };
 }  // namespace
 
@@ -470,7 +471,22 @@ void TQMVRevision::Accept(TQMVRevisionRange* ARevRange) {
     if (iterWasR || iterWasM)
       FIterRange = i < FRanges->Count() ? FRanges->Items(i) : nullptr;
     Validate();
+    w.Done();
+    AfterWork(iterWasR || iterWasM, i);
   }
+}
+
+void TQMVRevision::AfterWork(bool AIterWasHere, int AIndex) {
+  if (!FStale) return;
+  FStale = false;
+  // Ranges before the one worked on are untouched, so its index in the
+  // rebuilt list is where the iteration goes on.
+  TQMVRevisionRange* keep = FIterRange;
+  const int keepIndex = keep && !AIterWasHere ? keep->Index() : -1;
+  Collect();
+  FInvalid = false;
+  const int at = AIterWasHere ? AIndex : keepIndex;
+  FIterRange = at >= 0 && at < FRanges->Count() ? FRanges->Items(at) : nullptr;
 }
 
 void TQMVRevision::Reject(TQMVRevisionRange* ARevRange) {
@@ -484,24 +500,91 @@ void TQMVRevision::Reject(TQMVRevisionRange* ARevRange) {
   FRanges->Remove(i);
   if (iterWasR) FIterRange = i < FRanges->Count() ? FRanges->Items(i) : nullptr;
   Validate();
+  w.Done();
+  AfterWork(iterWasR, i);
 }
 
-void TQMVRevision::AcceptAll() {
-  CheckInvalid();
-  while (FRanges->Count() > 0) {
-    const int before = FRanges->Count();
-    Accept(FRanges->Items(0));
-    if (FRanges->Count() >= before) break;
-  }
-}
+void TQMVRevision::AcceptAll() { DoAll(true); }
 
-void TQMVRevision::RejectAll() {
+void TQMVRevision::RejectAll() { DoAll(false); }
+
+// Range by range, each accept repaired the whole body and could free records
+// other ranges still named. Here every run is visited once, from the last to
+// the first, so deleting a run never touches one still to be visited; the
+// body is repaired once at the end.
+void TQMVRevision::DoAll(bool AAccept) {
   CheckInvalid();
-  while (FRanges->Count() > 0) {
-    const int before = FRanges->Count();
-    Reject(FRanges->Items(0));
-    if (FRanges->Count() >= before) break;
+  if (!FParas || FParas->Empty() || FRanges->Count() == 0) return;
+  std::vector<std::pair<TQMVLogPara*, TQMVCharRun*>> runs;
+  {
+    TQMVCharRunIterator it(FParas);
+    it.BeginIterate();
+    while (it.Para()) {
+      runs.emplace_back(it.Para(), it.CharRun());
+      it.IterateNext();
+    }
   }
+  std::vector<TQMVLogPara*> touched;
+  {
+    TWorking w(FIsWorking);
+    TQMVLogPara* cur = nullptr;
+    bool deletedHere = false;
+    // Leaving a paragraph (going back to an earlier one): an accept that
+    // deleted all its runs takes the paragraph away, as Accept does.
+    auto leave = [&] {
+      if (!cur) return;
+      if (TQMVRevisionData* pr = cur->PAPX() ? cur->PAPX()->GetRevision() : nullptr)
+        if (pr->GetEnabled()) RemovePAPXRevision(cur->PAPX());
+      if (AAccept && deletedHere && cur->Count() == 0 && cur->Paras()) {
+        TQMVLogParas* list = cur->Paras();
+        const int idx = cur->Index();
+        std::unique_ptr<TQMVLogParaItem> owned = list->Extract(cur);
+        static_cast<TQMVLogPara*>(owned.get())->HandOverSEP(idx);
+      } else {
+        touched.push_back(cur);
+      }
+    };
+    for (auto it = runs.rbegin(); it != runs.rend(); ++it) {
+      if (it->first != cur) {
+        leave();
+        cur = it->first;
+        deletedHere = false;
+      }
+      TQMVCharRun* r = it->second;
+      if (!r) continue;
+      bool gone = false;
+      if (TQMVRevisionData* rev = r->Revision(); rev && rev->GetEnabled()) {
+        const TQMVRevisionType t = rev->GetRevType();
+        const bool marker = IsRevisionMarker(r);
+        bool del = false;
+        if (AAccept)
+          del = t == artDelete || t == artMoveFrom || (t == artMoveTo && marker);
+        else
+          del = t == artInsert || t == artMoveTo || (t == artMoveFrom && marker);
+        if (del) {
+          DeleteRun(r);
+          gone = deletedHere = true;
+        } else if (t == artInsert || t == artDelete || t == artMoveFrom || t == artMoveTo) {
+          r->RemoveRevision();
+        }
+      }
+      if (!gone)
+        if (TQMVRevisionData* fr = r->RevisionCHPX(); fr && fr->GetEnabled()) r->CHPX()->RemoveRevision();
+    }
+    leave();
+  }
+  FStale = false;
+  // Paragraphs taken away were never added to touched; combine the rest.
+  for (auto it = touched.rbegin(); it != touched.rend(); ++it) {
+    TQMVLogPara* p = *it;
+    if (p->Paras()) p->Paras()->CombineCharRuns(p->Index(), p->Index());
+  }
+  if (OnRevDeleted && !AAccept) OnRevDeleted(nullptr);
+  Validate();
+  FRanges->Clear();
+  FIterRange = nullptr;
+  Collect();
+  FInvalid = false;
 }
 
 void TQMVRevision::EnableAuthor(const UString& AAuthor, bool AEnable) {
@@ -544,7 +627,11 @@ void TQMVRevision::EnableAuthors(bool AEnable) {
 }
 
 void TQMVRevision::RevisionDeleted(TQMVRevisionData* ASender) {
-  if (FIsWorking || FRanges->Count() == 0) return;
+  if (FIsWorking) {
+    FStale = true;
+    return;
+  }
+  if (FRanges->Count() == 0) return;
   FRanges->Clear();
   FIterRange = nullptr;
   if (ASender) F_Authors->DeleteAuthor(ASender->GetAuthor());

@@ -10,8 +10,12 @@
 //   and property lists; a range only refers to them, so after an edit the
 //   list is out of date (Invalid) and is rebuilt before it is used again.
 // - Records made by Add report their deletion to RevisionDeleted through
-//   OnDeleted; while an accept, reject or update runs, those reports are
-//   ignored (FIsWorking), since the manager then edits the list itself.
+//   OnDeleted; while an accept, reject or update runs, those reports do not
+//   clear the list at once (FIsWorking), since the manager then edits the
+//   list itself; but a record freed then may belong to another range (a
+//   format change on a deleted run), so afterwards the list is rebuilt.
+// - Accepting or rejecting all changes walks the body once, run by run from
+//   the end, and repairs it once: linear in the size of the document.
 // - Accepting and rejecting may leave a list without paragraphs or a
 //   paragraph without runs; the body is repaired (Validate) afterwards.
 
@@ -186,6 +190,12 @@ class TQMVRevision {
   TQMVRevisionRange* FIterRange = nullptr;
   bool FTrackChanges = false;
   bool FIsWorking = false;
+  bool FStale = false;  // a record was freed while working
+  // Rebuilds the list when a record was freed while working; the iteration
+  // goes on at AIndex of the new list when it was at the range worked on.
+  void AfterWork(bool AIterWasHere, int AIndex);
+  // One walk over the body accepting (or rejecting) every enabled change.
+  void DoAll(bool AAccept);
   bool FInvalid = true;
   int32_t FTempCount = 0;
   int32_t FInternalIdCnt = 10000;

@@ -31,6 +31,12 @@ TQMVIndexObject* TQMVIndexObjectList::Items(int AIndex) const {
 }
 
 int TQMVIndexObjectList::IndexOf(const TQMVIndexObject* AObject) const {
+  // The item's own index is right unless a renumbering is pending, and
+  // checking it costs nothing: removing items one by one stays linear.
+  if (AObject && FOwnsObjects) {
+    const size_t at = static_cast<size_t>(AObject->FIndex);
+    if (AObject->FIndex >= 0 && at < FItems.size() && FItems[at].get() == AObject) return AObject->FIndex;
+  }
   for (size_t i = 0; i < FItems.size(); ++i)
     if (FItems[i].get() == AObject) return static_cast<int>(i);
   return -1;

@@ -126,3 +126,29 @@ TEST(FindReplace, ReplaceAll) {
     for (size_t i = 0; i < c.after.size(); ++i) EXPECT_EQ(d.Text(static_cast<int>(i)), c.after[i]) << c.find;
   }
 }
+
+// The search state lives in the paragraph it is in: an edit refreshes it, and
+// deleting the paragraph ends it, so the next FindNext never reads a freed
+// paragraph (it starts again from the caret, as without a position).
+TEST(FindReplace, EditsAndDeletionsUnderASearch) {
+  Doc d({"a x", "x b x", "c x"});
+  d.ed.PlaceCaret(d.ed.Paras().GetParas(2), 1);
+  d.fr.BeginFind(u"x");
+  ASSERT_TRUE(d.fr.FindNext());
+  ASSERT_TRUE(d.fr.FindNext());
+  TQMVLogPara* p1 = d.ed.Paras().GetParas(1);
+  EXPECT_EQ(d.fr.CurrPos().Para(), p1);
+  ASSERT_NE(p1->FindData(), nullptr);
+  // Text typed before the next match: the state sees the new text.
+  p1->InsertText(u"x", 3);
+  EXPECT_EQ(p1->FindData()->FindSrcText(), u"x xb x");
+  ASSERT_TRUE(d.fr.FindNext());
+  EXPECT_EQ(d.fr.CurrPos().CharPos(), 3);
+  d.ed.Paras().DeleteItem(1);
+  EXPECT_EQ(d.fr.CurrPos().Para(), nullptr);
+  ASSERT_TRUE(d.fr.FindNext());
+  EXPECT_EQ(d.fr.CurrPos().Para(), d.ed.Paras().GetParas(1));  // "c x", from the caret
+  EXPECT_EQ(d.fr.CurrPos().CharPos(), 3);
+  d.fr.EndFind();
+  EXPECT_EQ(d.ed.Paras().GetParas(1)->FindData(), nullptr);
+}

@@ -275,11 +275,13 @@ struct EditScript {
     if (!Ok) {
     } else if (AText) {
       Ok = RecordSelection();
-      const TQMVLogPos Start = Sel ? Doc.Selections().FirstPos() : Caret();
       const size_t N = AText->size();
-      After = [this, Start, N] {
+      // The typed text ends at the caret, in one paragraph. A position kept
+      // from before would name a paragraph the replaced selection freed.
+      After = [this, N] {
+        const TQMVLogPos End = Caret();
         if (N == 1) Undo.Add(qmcDelAtCaret);
-        else if (N > 1) Undo.Add(qmcDelSelection, Start, Caret());
+        else if (N > 1) Undo.Add(qmcDelSelection, TQMVLogPos(End.Para(), End.CharPos() - static_cast<int32_t>(N)), End);
       };
     } else if (Class == qmccMove || Class == qmccSelect) {
     } else if (ACmd == qmcControlNewPara) {

@@ -1,0 +1,89 @@
+// Editing operations that must grow linearly with the document: deleting
+// across paragraphs, replacing every match and accepting every revision.
+// Each runs at two sizes 4x apart; the time should grow about 4x (it grew
+// 16x to 40x while they were quadratic). Building the document is measured
+// too, as the reference a linear operation should stay near.
+#include <benchmark/benchmark.h>
+
+#include <memory>
+
+#include "document/QMVCharRun.h"
+#include "document/QMVFindReplace.h"
+#include "document/QMVLogEditor.h"
+#include "document/QMVLogPara.h"
+#include "document/QMVLogParas.h"
+#include "document/QMVLogPos.h"
+#include "document/QMVRevision.h"
+#include "foundation/QMVErrors.h"
+
+namespace {
+
+struct Doc {
+  qmv::TQMVErrorManager Errors;
+  qmv::TQMVLogDocEditor Ed{qmv::aldtMain, &Errors, nullptr};
+  explicit Doc(int AParas, bool ATracked = false) {
+    for (int I = 0; I < AParas; ++I) {
+      qmv::TQMVLogPara* P = Ed.Paras().AppendPara(u"abc x def");
+      if (ATracked) P->GetItems(0)->AddRevision(Ed.Revision().Add(u"bench", qmv::artInsert));
+    }
+    Ed.Revision().SetInvalid(true);
+  }
+};
+
+void BM_BuildDocument(benchmark::State& AState) {
+  for (auto _ : AState) {
+    Doc D(static_cast<int>(AState.range(0)));
+    benchmark::DoNotOptimize(D.Ed.Paras().Count());
+  }
+  AState.SetComplexityN(AState.range(0));
+}
+BENCHMARK(BM_BuildDocument)->Arg(8000)->Arg(32000)->Unit(benchmark::kMillisecond)->Complexity();
+
+void BM_DeleteTextAcrossParagraphs(benchmark::State& AState) {
+  for (auto _ : AState) {
+    AState.PauseTiming();
+    auto D = std::make_unique<Doc>(static_cast<int>(AState.range(0)));
+    qmv::TQMVLogParas& L = D->Ed.Paras();
+    AState.ResumeTiming();
+    L.DeleteText(qmv::TQMVLogPos(L.GetParas(0), 2), qmv::TQMVLogPos(L.GetParas(L.Count() - 1), 2), nullptr);
+    benchmark::DoNotOptimize(L.Count());
+    AState.PauseTiming();
+    D.reset();
+    AState.ResumeTiming();
+  }
+  AState.SetComplexityN(AState.range(0));
+}
+BENCHMARK(BM_DeleteTextAcrossParagraphs)->Arg(8000)->Arg(32000)->Unit(benchmark::kMillisecond)->Complexity();
+
+void BM_ReplaceAll(benchmark::State& AState) {
+  for (auto _ : AState) {
+    AState.PauseTiming();
+    auto D = std::make_unique<Doc>(static_cast<int>(AState.range(0)));
+    qmv::TQMVFindReplaceText& F = D->Ed.FindReplace();
+    F.BeginReplaceUI(u"x", u"yy");
+    AState.ResumeTiming();
+    benchmark::DoNotOptimize(F.ReplaceAll());
+    AState.PauseTiming();
+    D.reset();
+    AState.ResumeTiming();
+  }
+  AState.SetComplexityN(AState.range(0));
+}
+BENCHMARK(BM_ReplaceAll)->Arg(8000)->Arg(32000)->Unit(benchmark::kMillisecond)->Complexity();
+
+void BM_AcceptAll(benchmark::State& AState) {
+  for (auto _ : AState) {
+    AState.PauseTiming();
+    auto D = std::make_unique<Doc>(static_cast<int>(AState.range(0)), true);
+    AState.ResumeTiming();
+    D->Ed.Revision().AcceptAll();
+    benchmark::DoNotOptimize(D->Ed.Revision().Ranges().Count());
+    AState.PauseTiming();
+    D.reset();
+    AState.ResumeTiming();
+  }
+  AState.SetComplexityN(AState.range(0));
+}
+BENCHMARK(BM_AcceptAll)->Arg(2000)->Arg(8000)->Unit(benchmark::kMillisecond)->Complexity();
+
+}  // namespace

@@ -1,0 +1,204 @@
+// Random edit scripts against the editor: typing, deletion, Return, tables,
+// selections, formatting, track changes on and off, accept and reject, find
+// and replace, clipboard, undo and redo, in the language of "wordloom dev
+// edit". After every step the document must hold together: each item in its
+// list at its index, runs covering their paragraph without gaps, the caret
+// and selections inside live paragraphs; and an undo followed by a redo must
+// give the text it took back.
+#include <cstddef>
+#include <cstdint>
+#include <cstdlib>
+#include <string>
+#include <unordered_set>
+#include <vector>
+
+#include "document/QMVCharRun.h"
+#include "document/QMVFindReplace.h"
+#include "document/QMVLogEditor.h"
+#include "document/QMVLogPara.h"
+#include "document/QMVLogParas.h"
+#include "document/QMVLogSelection.h"
+#include "document/QMVTable.h"
+#include "foundation/QMVPlatformLinux.h"
+#include "platform/QMVError.h"
+#include "tools/wordloom/EditScript.h"
+
+namespace {
+
+struct Bytes {
+  const uint8_t* P;
+  size_t N;
+  uint8_t Next() {
+    if (!N) return 0;
+    --N;
+    return *P++;
+  }
+  bool Empty() const { return N == 0; }
+};
+
+[[noreturn]] void Fail(const std::string& AWhat, const std::string& AScript) {
+  fprintf(stderr, "edit_fuzz: %s\nscript: %s\n", AWhat.c_str(), AScript.c_str());
+  abort();
+}
+
+// Paths of every paragraph (the script's position syntax without ".CHAR"),
+// and the set of live paragraphs.
+void Collect(const qmv::TQMVLogParas& L, const std::string& APrefix, std::vector<std::string>& APaths,
+             std::vector<const qmv::TQMVLogPara*>& AParas, const std::string& AScript) {
+  for (int I = 0; I < L.Count(); ++I) {
+    const qmv::TQMVLogParaItem* Item = L.Items(I);
+    if (Item->Index() != I) Fail("item " + std::to_string(I) + " has index " + std::to_string(Item->Index()), AScript);
+    if (L.IsTable(I)) {
+      const qmv::TQMVTable* T = Item->AsTable();
+      for (int R = 0; R < T->Count(); ++R)
+        for (int C = 0; C < T->GetRows(R)->Count(); ++C)
+          Collect(T->GetRows(R)->Cells(C)->Paras(),
+                  APrefix + std::to_string(I) + "/" + std::to_string(R) + "/" + std::to_string(C) + "/", APaths, AParas,
+                  AScript);
+      continue;
+    }
+    const qmv::TQMVLogPara* P = L.GetParas(I);
+    if (P->Paras() != &L) Fail("paragraph names another list", AScript);
+    int32_t Pos = 1;
+    for (int R = 0; R < P->Count(); ++R) {
+      const qmv::TQMVCharRun* Run = P->GetItems(R);
+      if (Run->StartPos() != Pos) Fail("run " + std::to_string(R) + " starts at " + std::to_string(Run->StartPos()) +
+                                           ", expected " + std::to_string(Pos), AScript);
+      Pos = Run->EndPos();
+    }
+    APaths.push_back(APrefix + std::to_string(I));
+    AParas.push_back(P);
+  }
+}
+
+void CheckPos(const qmv::TQMVLogPos& APos, const std::unordered_set<const qmv::TQMVLogPara*>& ALive, const char* AWhat,
+              const std::string& AScript) {
+  if (!APos.Para()) return;
+  if (!ALive.count(APos.Para())) Fail(std::string(AWhat) + " names a paragraph not in the document", AScript);
+  if (APos.CharPos() < 1 || APos.CharPos() > APos.Para()->EndOfParaPos())
+    Fail(std::string(AWhat) + " at " + std::to_string(APos.CharPos()) + " outside its paragraph", AScript);
+}
+
+struct Run {
+  wordloom::EditScript S;
+  std::string Script;
+  std::vector<std::string> Paths;
+  std::vector<const qmv::TQMVLogPara*> Paras;
+
+  void Check() {
+    Paths.clear();
+    Paras.clear();
+    Collect(S.Doc.Paras(), "", Paths, Paras, Script);
+    const std::unordered_set<const qmv::TQMVLogPara*> Live(Paras.begin(), Paras.end());
+    CheckPos(S.Doc.CaretPos(), Live, "the caret", Script);
+    qmv::TQMVLogSelections& Sel = S.Doc.Selections();
+    for (int I = 0; I < Sel.Count(); ++I) {
+      CheckPos(Sel.Items(I)->FirstPos(), Live, "a selection start", Script);
+      CheckPos(Sel.Items(I)->LastPos(), Live, "a selection end", Script);
+    }
+    CheckPos(S.Doc.FindReplace().CurrPos(), Live, "the search position", Script);
+  }
+
+  std::string Pos(Bytes& B) {
+    if (Paras.empty()) return "0.1";
+    const size_t I = B.Next() % Paras.size();
+    const int32_t End = Paras[I]->EndOfParaPos();
+    return Paths[I] + "." + std::to_string(1 + B.Next() % End);
+  }
+
+  // One line, or several for a whole gesture; errors of a line are its answer.
+  bool Line(const std::string& ALine) {
+    Script += ALine + ";";
+    try {
+      S.Line(ALine);
+      return true;
+    } catch (const qmv::EQMVError&) {
+      return false;
+    }
+  }
+
+  std::string Text() {
+    S.Out.clear();
+    S.DumpParas(S.Doc.Paras(), "");
+    return S.Out;
+  }
+
+  void Step(Bytes& B) {
+    static const char* const kWords[] = {"a", "hello", "x y", "World", "ab", " ", "Tab\tx"};
+    static const char* const kKeys[] = {"VK_DELETE", "VK_BACK", "VK_RETURN", "ctrl+VK_DELETE", "ctrl+VK_BACK",
+                                        "shift+VK_LEFT", "shift+VK_RIGHT", "VK_END", "ctrl+VK_HOME", "shift+VK_DOWN"};
+    static const char* const kCmds[] = {"qmcFormatBold", "qmcFormatItalic", "qmcFormatUnderline",
+                                        "qmcRevisionAcceptAll", "qmcRevisionRejectAll", "qmcRevisionAccept",
+                                        "qmcRevisionReject", "qmcClipboardCopy", "qmcClipboardCut",
+                                        "qmcClipboardPaste", "qmcSelectAll", "qmcTableInsertRowsBelow",
+                                        "qmcTableDeleteRow", "qmcTableMergeCells", "qmcSelectRevisionNext",
+                                        "qmcFormatParaBullet"};
+    switch (B.Next() % 14) {
+      case 0: Line(std::string("type ") + kWords[B.Next() % std::size(kWords)]); break;
+      case 1:
+      case 2: Line(std::string("key ") + kKeys[B.Next() % std::size(kKeys)]); break;
+      case 3: Line("caret " + Pos(B)); break;
+      case 4: {
+        const std::string A = Pos(B);
+        Line("select " + A + " " + Pos(B));
+        break;
+      }
+      case 5:
+      case 6: Line(std::string("cmd ") + kCmds[B.Next() % std::size(kCmds)]); break;
+      case 7: Line(B.Next() & 1 ? "track on" : "track off"); break;
+      case 8: Line(B.Next() & 1 ? "para more text" : "table 2 2"); break;
+      case 9: {
+        qmv::TQMVFindReplaceText& F = S.Doc.FindReplace();
+        Script += "(find);";
+        const int Op = B.Next() % 4;
+        try {
+          if (Op == 0) F.BeginFind(u"a");
+          else if (Op == 1) F.FindNext();
+          else if (Op == 2) F.FindNextAndSelect();
+          else {
+            F.BeginReplaceUI(u"o", u"0O");
+            F.ReplaceAll();
+          }
+        } catch (const qmv::EQMVError&) {
+        }
+        break;
+      }
+      case 10: Line("clip pasted\\ntext"); break;
+      case 11: {
+        // Undo then redo gives back the text the undo took away.
+        if (S.StepLines.empty()) break;
+        const std::string Before = Text();
+        Line("undo");
+        Check();
+        Line("redo");
+        const std::string After = Text();
+        if (After != Before) Fail("undo and redo changed the text:\n" + Before + "--- became ---\n" + After, Script);
+        break;
+      }
+      case 12: Line("undo"); break;
+      default: Line("redo"); break;
+    }
+  }
+};
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* AData, size_t ASize) {
+  static qmv::TQMVEventLoop Loop(true);
+  static const bool Installed = (qmv::QMVInstallLinuxPlatform(&Loop), true);
+  (void)Installed;
+  Bytes B{AData, ASize};
+  Run R;
+  R.Line("para hello world");
+  R.Line("para second line");
+  if (B.Next() & 1) {
+    R.Line("table 2 2");
+    R.Line("para after");
+  }
+  R.Check();
+  for (int Steps = 0; Steps < 60 && !B.Empty(); ++Steps) {
+    R.Step(B);
+    R.Check();
+  }
+  return 0;
+}

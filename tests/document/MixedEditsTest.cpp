@@ -1,0 +1,83 @@
+// Edit scripts that mix track changes, tables, find, the clipboard and undo
+// with deletions: each once read freed memory, failed or lost text.
+#include <gtest/gtest.h>
+
+#include "document/QMVCharRun.h"
+#include "document/QMVLogEditor.h"
+#include "document/QMVLogPara.h"
+#include "document/QMVLogParas.h"
+#include "foundation/QMVPlatformLinux.h"
+#include "tests/document/EditScriptCase.h"
+
+using namespace qmv;
+
+namespace {
+
+struct MixedEdits : ::testing::Test {
+  TQMVEventLoop Loop{true};
+  void SetUp() override { QMVInstallLinuxPlatform(&Loop); }
+  void TearDown() override { QMVUninstallLinuxPlatform(); }
+};
+
+TEST_F(MixedEdits, Scripts) {
+  const wltest::EditCase cases[] = {
+      // Accepting the deletion freed the run whose format-change record the
+      // format range still named.
+      {"accept all after a tracked format change and deletion",
+       "para hello world;track on;select 0.1 0.6;cmd qmcFormatBold;key VK_DELETE;cmd qmcRevisionAcceptAll", "TODO"},
+      {"reject all after the same", 
+       "para hello world;track on;select 0.1 0.6;cmd qmcFormatBold;key VK_DELETE;cmd qmcRevisionRejectAll", "TODO"},
+      // Emptying the cells deleted untracked and freed the paragraph read next.
+      {"tracked delete across two table cells",
+       "table 2 1;caret 0/0/0/0.1;type ab;key VK_RETURN;type cd;caret 0/0/1/0.1;type ef;track on;"
+       "select 0/0/0/1.2 0/0/1/0.2;key VK_DELETE",
+       "TODO"},
+      // The observer of the deletion named runs the accept freed.
+      {"paste after accepting the deletion it observed",
+       "para hello world;track on;select 0.1 0.6;cmd qmcClipboardCopy;key VK_DELETE;cmd qmcRevisionAcceptAll;"
+       "caret 0.1;cmd qmcClipboardPaste",
+       "TODO"},
+      // The end marker was detached by an index the first detach made stale.
+      {"move-paste within one paragraph",
+       "para hello world;track on;select 0.1 0.6;cmd qmcClipboardCut;caret 0.12;cmd qmcClipboardPaste", "TODO"},
+      // The harness kept the freed start of the replaced selection.
+      {"typing over two paragraphs, then undo", "para ab;para cd;select 0.1 1.2;type XY;undo", "TODO"},
+      {"bold from a table cell to a paragraph after the table",
+       "table 1 1;para after;caret 0/0/0/0.1;type ab;select 0/0/0/0.2 1.3;cmd qmcFormatBold", "TODO"},
+  };
+  wltest::ExpectEdits(cases, std::size(cases));
+}
+
+// Typing into a run with a case transformation stored the shown text.
+TEST_F(MixedEdits, CaseTransformationStaysAProperty) {
+  wordloom::EditScript S;
+  S.Run("para abc");
+  TQMVLogPara* P = S.Doc.Paras().GetParas(0);
+  P->GetItems(0)->AddCHPX()->SetAllCaps(true);
+  S.Line("caret 0.4");
+  S.Line("type d");
+  EXPECT_EQ(P->GetItems(0)->RawText(), u"abcd");
+  EXPECT_EQ(P->GetText(), u"ABCD");
+
+  wordloom::EditScript T;
+  T.Run("para Hello World");
+  TQMVLogPara* Q = T.Doc.Paras().GetParas(0);
+  Q->GetItems(0)->AddCHPX()->SetAllCaps(true);
+  T.Doc.FindReplace().BeginReplaceUI(u"World", u"Earth");
+  EXPECT_EQ(T.Doc.FindReplace().ReplaceAll(), 1);
+  EXPECT_EQ(Q->GetPlainText(), u"Hello Earth");
+}
+
+// Text appended after a table goes into a new paragraph after it.
+TEST_F(MixedEdits, AppendingAfterATable) {
+  wordloom::EditScript S;
+  S.Run("para before;table 1 1");
+  S.Doc.AppendPlainText(u"after");
+  ASSERT_EQ(S.Doc.Paras().Count(), 3);
+  ASSERT_TRUE(S.Doc.Paras().IsPara(2));
+  EXPECT_EQ(S.Doc.Paras().GetParas(2)->GetPlainText(), u"after");
+  S.Doc.AppendPlainText(u" more");
+  EXPECT_EQ(S.Doc.Paras().Count(), 3);
+}
+
+}  // namespace
