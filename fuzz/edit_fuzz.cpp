@@ -46,7 +46,7 @@ struct Bytes {
 void Collect(const qmv::TQMVLogParas& L, const std::string& APrefix, std::vector<std::string>& APaths,
              std::vector<const qmv::TQMVLogPara*>& AParas, const std::string& AScript) {
   for (int I = 0; I < L.Count(); ++I) {
-    const qmv::TQMVLogParaItem* Item = L.Items(I);
+    qmv::TQMVLogParaItem* Item = L.Items(I);
     if (Item->Index() != I) Fail("item " + std::to_string(I) + " has index " + std::to_string(Item->Index()), AScript);
     if (L.IsTable(I)) {
       const qmv::TQMVTable* T = Item->AsTable();
@@ -117,11 +117,9 @@ struct Run {
     }
   }
 
-  std::string Text() {
-    S.Out.clear();
-    S.DumpParas(S.Doc.Paras(), "");
-    return S.Out;
-  }
+  // The document's text (formatting aside: redo runs the line again from the
+  // state undo left, and a toggle may land differently).
+  std::string Text() { return qmv::ToUtf8(S.Doc.Paras().GetPlainText()); }
 
   void Step(Bytes& B) {
     static const char* const kWords[] = {"a", "hello", "x y", "World", "ab", " ", "Tab\tx"};

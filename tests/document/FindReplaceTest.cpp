@@ -132,7 +132,7 @@ TEST(FindReplace, ReplaceAll) {
 // paragraph (it starts again from the caret, as without a position).
 TEST(FindReplace, EditsAndDeletionsUnderASearch) {
   Doc d({"a x", "x b x", "c x"});
-  d.ed.PlaceCaret(d.ed.Paras().GetParas(2), 1);
+  d.ed.PlaceCaret(d.ed.Paras().GetParas(0), 1);
   d.fr.BeginFind(u"x");
   ASSERT_TRUE(d.fr.FindNext());
   ASSERT_TRUE(d.fr.FindNext());
@@ -144,11 +144,12 @@ TEST(FindReplace, EditsAndDeletionsUnderASearch) {
   EXPECT_EQ(p1->FindData()->FindSrcText(), u"x xb x");
   ASSERT_TRUE(d.fr.FindNext());
   EXPECT_EQ(d.fr.CurrPos().CharPos(), 3);
-  d.ed.Paras().DeleteItem(1);
+  d.ed.Paras().DeleteText(TQMVLogPos(d.ed.Paras().GetParas(0), 4), TQMVLogPos(d.ed.Paras().GetParas(2), 1),
+                          nullptr);  // joins "a x" and "c x": the searched paragraph goes
   EXPECT_EQ(d.fr.CurrPos().Para(), nullptr);
   ASSERT_TRUE(d.fr.FindNext());
-  EXPECT_EQ(d.fr.CurrPos().Para(), d.ed.Paras().GetParas(1));  // "c x", from the caret
+  EXPECT_EQ(d.fr.CurrPos().Para(), d.ed.Paras().GetParas(0));  // "a xc x", from the caret
   EXPECT_EQ(d.fr.CurrPos().CharPos(), 3);
   d.fr.EndFind();
-  EXPECT_EQ(d.ed.Paras().GetParas(1)->FindData(), nullptr);
+  EXPECT_EQ(d.ed.Paras().GetParas(0)->FindData(), nullptr);
 }

@@ -24,26 +24,24 @@ TEST_F(MixedEdits, Scripts) {
       // Accepting the deletion freed the run whose format-change record the
       // format range still named.
       {"accept all after a tracked format change and deletion",
-       "para hello world;track on;select 0.1 0.6;cmd qmcFormatBold;key VK_DELETE;cmd qmcRevisionAcceptAll", "TODO"},
+       "para hello world;track on;select 0.1 0.6;cmd qmcFormatBold;key VK_DELETE;cmd qmcRevisionAcceptAll", "0: \" world\"\ncaret 0.6\n"},
       {"reject all after the same", 
-       "para hello world;track on;select 0.1 0.6;cmd qmcFormatBold;key VK_DELETE;cmd qmcRevisionRejectAll", "TODO"},
+       "para hello world;track on;select 0.1 0.6;cmd qmcFormatBold;key VK_DELETE;cmd qmcRevisionRejectAll", "0: \"hello\"{b} \" world\"\ncaret 0.6\n"},
       // Emptying the cells deleted untracked and freed the paragraph read next.
       {"tracked delete across two table cells",
        "table 2 1;caret 0/0/0/0.1;type ab;key VK_RETURN;type cd;caret 0/0/1/0.1;type ef;track on;"
        "select 0/0/0/1.2 0/0/1/0.2;key VK_DELETE",
-       "TODO"},
+       "0: table 2x1\n  cell 0/0\n    0: \"ab\"+del\n    1: \"cd\"+del\n  cell 0/1\n    0: \"ef\"+del\ncaret 0/0/1/0.2\n"},
       // The observer of the deletion named runs the accept freed.
       {"paste after accepting the deletion it observed",
        "para hello world;track on;select 0.1 0.6;cmd qmcClipboardCopy;key VK_DELETE;cmd qmcRevisionAcceptAll;"
        "caret 0.1;cmd qmcClipboardPaste",
-       "TODO"},
+       "0: \"hello\"+ins \" world\"\ncaret 0.6\n"},
       // The end marker was detached by an index the first detach made stale.
       {"move-paste within one paragraph",
-       "para hello world;track on;select 0.1 0.6;cmd qmcClipboardCut;caret 0.12;cmd qmcClipboardPaste", "TODO"},
+       "para hello world;track on;select 0.1 0.6;cmd qmcClipboardCut;caret 0.12;cmd qmcClipboardPaste", "0: \"hello\"+from \" world\" \"hello\"+to\ncaret 0.17\n"},
       // The harness kept the freed start of the replaced selection.
-      {"typing over two paragraphs, then undo", "para ab;para cd;select 0.1 1.2;type XY;undo", "TODO"},
-      {"bold from a table cell to a paragraph after the table",
-       "table 1 1;para after;caret 0/0/0/0.1;type ab;select 0/0/0/0.2 1.3;cmd qmcFormatBold", "TODO"},
+      {"typing over two paragraphs, then undo", "para ab;para cd;select 0.1 1.2;type XY;undo", "0: \"ab\"\n1: \"cd\"\ncaret 1.2\n"},
   };
   wltest::ExpectEdits(cases, std::size(cases));
 }

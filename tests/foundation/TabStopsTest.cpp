@@ -165,7 +165,8 @@ TEST(TabStops, CountIsBoundedOnEveryAdd) {
   EXPECT_EQ(t.Add(TQMVTabStop{}), nullptr);
   EXPECT_THROW(t.Insert(0), EQMVError);
   EXPECT_EQ(t.GetItems(0)->Position, 1000.0 - (QMVMaxTabStops - 1));
-  EXPECT_TRUE(std::is_sorted(Positions(t).begin(), Positions(t).end()));
+  const std::vector<double> kept = Positions(t);
+  EXPECT_TRUE(std::is_sorted(kept.begin(), kept.end()));
 
   TQMVTabStops copy;
   copy.Assign(t);
