@@ -197,7 +197,14 @@ int TBndVerbatim::CheckAssigned() {
 
 void TBndVerbatim::Start(TBNDReader& aReader) {
   FName = aReader.QName();
-  if (aReader.HasText()) FText = aReader.Text();
+  if (BndHasElementText(aReader)) FText = aReader.Text();
+}
+
+bool BndHasElementText(TBndReadXML& aReader) {
+  if (!aReader.HasText()) return false;
+  const UString& t = aReader.Text();
+  if (t.find_first_not_of(u" \t\r\n") != UString::npos) return true;
+  return t.find_first_of(u"\r\n") == UString::npos;  // spaces alone are text (a:t " ")
 }
 
 TBNDBase* TBndVerbatim::HandleElement(TBNDReader& aReader) {
@@ -260,7 +267,20 @@ void BndUnknownValue(TBNDDocBase* aOwner, const UString& aName, const UString& a
   if (aOwner) aOwner->Errors().Error(xemUnknownValue, aName + u"=" + aText, aOwner->FRow);
 }
 
-int32_t BndStrToInt(UStringView aText) { return XmlStrToIntDef(aText, 0); }
+int32_t BndStrToInt(UStringView aText) {
+  int32_t v;
+  if (XmlTryStrToInt(aText, v)) return v;
+  uint32_t u;
+  if (XmlTryStrToInt(aText, u)) return static_cast<int32_t>(u);
+  // An unsigned 32-bit value above the signed range.
+  if (aText.empty() || aText.size() > 10) return 0;
+  uint64_t r = 0;
+  for (char16_t c : aText) {
+    if (c < u'0' || c > u'9') return 0;
+    r = r * 10 + (c - u'0');
+  }
+  return r <= 0xFFFFFFFFu ? static_cast<int32_t>(static_cast<uint32_t>(r)) : 0;
+}
 
 int32_t BndStrHexToInt(UStringView aText) {
   if (aText.empty() || aText.size() > 8) return 0;

@@ -259,6 +259,10 @@ struct TBndOrderedItem {
   uint16_t kind;
   std::unique_ptr<TBNDBase> obj;
 };
+// The text of the reader's current element for a binding: blanks that hold a
+// line break are layout of the file (the reader also reports what follows an
+// empty element tag, and every writer ends its tags with one), not text.
+bool BndHasElementText(TBndReadXML& aReader);
 // The kind of an item kept as it stands (a TBndVerbatim).
 inline constexpr uint16_t kBndVerbatimItem = 0xFFFF;
 // True when a text begins or ends with a blank, which readers drop unless
@@ -307,7 +311,9 @@ int BndEnumLookup(const TBndEnumText* aTable, int aCount, UStringView aText);
 TBNDBase* BndUnknownElement(TBNDReader& aReader, TBNDBase* aObject);
 // Reports an attribute text that is none of its type's values ("name=text").
 void BndUnknownValue(TBNDDocBase* aOwner, const UString& aName, const UString& aText);
-// Decimal integer; text that is no 32-bit integer gives 0.
+// Decimal integer; text that is no integer gives 0. A value beyond 32 bits
+// (producers write negative values as their unsigned 32-bit form,
+// "4294967293") keeps its 32-bit pattern.
 int32_t BndStrToInt(UStringView aText);
 // Hexadecimal integer of at most eight digits; other text gives 0.
 int32_t BndStrHexToInt(UStringView aText);

@@ -16,7 +16,8 @@ bool TEG_RangeMarkupElements::IsBegin() const { return FBookmarkStart || FCommen
 namespace qmv::wml {
 
 void BndWriteOnOffBare(const TCT_OnOff& aValue, TBndWriteXML& aWriter, const UString& aName) {
-  if (!aValue.IsOn()) aValue.WriteAttributes(aWriter);
+  // "true" and "1" are written as read: only "on" is what the bare element says.
+  if (aValue.FVal != stooOn) aValue.WriteAttributes(aWriter);
   aWriter.SimpleTag(aName);
 }
 

@@ -65,6 +65,7 @@ class Class:
         self.preserve = None  # the xml:space field written "preserve" when the text needs it
         self.members = []  # ("child", Child) / ("group", (field, class)) in declaration order
         self.keep = None  # field of the kept unknown elements
+        self.closewith = None
 
 
 class Unit:
@@ -291,12 +292,15 @@ def parse_member(cls, key, args):
         cls.write_order = args
     elif key == "method":
         cls.methods.append(" ".join(args))
+    elif key == "closewith":  # closewith ELEMENT: ordered content written so that it ends with that item
+        cls.closewith = args[0]
     elif key == "keepunknown":  # keepunknown FField: unknown elements reported and kept here, written in this place
         cls.keep = ident(args[0], "field")
         cls.members.append(("keep", cls.keep))
     elif key == "ordered":  # ordered FField [ITEMSET...] [verbatim]: then 'item element TCT_X' lines
         items = []
         cls.ordered = (ident(args[0], "field"), items)
+        cls.members.append(("ordered", None))
         cls.ordered_sets = [a for a in args[1:] if a != "verbatim"]
         cls.verbatim = "verbatim" in args[1:]
     elif key == "item":
@@ -703,7 +707,10 @@ def is_empty_class(c):
 
 
 def gen_check(unit, c, w):
-    w("int %s::CheckAssigned() {\n  FAssigneds.Clear();\n  int n = 0;" % c.name)
+    w("int %s::CheckAssigned() {" % c.name)
+    if unit.namespaced and not c.ordered:
+        w("  const bool read = FAssigneds.Has(xaRead);")
+    w("  FAssigneds.Clear();\n  int n = 0;")
     if unit.namespaced and is_empty_class(c):
         # An element with nothing to bind (w:tab, w:cr) is written whenever it exists.
         w("  FAssigneds.Include(xaRead);\n  n = 1;")
@@ -730,7 +737,15 @@ def gen_check(unit, c, w):
             w("  for (auto& it : %s) {\n    it.obj->CheckAssigned();\n    ++ne;  // every item is written\n  }" % c.ordered[0])
         if c.keep:
             w("  for (auto& k : %s) ne += k->CheckAssigned();" % c.keep)
+        if c.closewith:
+            w("  if (ne == 0) ne = 1;  // the closing %s is written in any case" % c.closewith)
         w("  if (ne > 0) FAssigneds.Include(xaElements);\n  n += ne;")
+    if c.ordered:
+        # A container of ordered content is structure: written when present, also empty.
+        w("  if (n == 0) {\n    FAssigneds.Include(xaRead);\n    n = 1;\n  }")
+    elif unit.namespaced:
+        # An element of the file comes back, also when it holds nothing.
+        w("  if (n == 0 && read) {\n    FAssigneds.Include(xaRead);\n    n = 1;\n  }")
     w("  return n;\n}\n")
 
 
@@ -761,8 +776,9 @@ def gen_handle_ns(unit, c, w):
     if not (c.children or c.groups or c.rootattrs or c.ordered or c.keep):
         return
     w("TBNDBase* %s::HandleElement(TBNDReader& aReader) {" % c.name)
-    w("  const TBndNs ns = aReader.ElementNs();\n  const std::string_view ln = aReader.LocalName();")
-    w("  TBNDBase* r = nullptr;")
+    w("  [[maybe_unused]] const TBndNs ns = aReader.ElementNs();")
+    w("  [[maybe_unused]] const std::string_view ln = aReader.LocalName();")
+    w("  [[maybe_unused]] TBNDBase* r = nullptr;")
     entries = []
     for ch in c.children:
         ns, local = split_name(ch.name, False)
@@ -792,7 +808,7 @@ def gen_handle_ns(unit, c, w):
                 return out
             cl = unit.classes[clname]
         if cl.content:
-            out.append("if (aReader.HasText()) o->%s = aReader.Text();" % cl.content)
+            out.append("if (BndHasElementText(aReader)) o->%s = aReader.Text();" % cl.content)
         out.append("r = o;")
         if c.rootattrs:
             out.append("TBndXMLAttributeList& at = aReader.Attributes();")
@@ -879,6 +895,26 @@ def write_value(unit, a):
     return KINDS[a.kind][4].format(f=a.field)
 
 
+def gen_write_ordered(c, w):
+    f, items = c.ordered
+    w("  for (const auto& it : %s) {\n    switch (it.kind) {" % f)
+    for i, (nm, cl) in enumerate(items):
+        if cl != "TBndVerbatim":
+            w("      case %d: static_cast<const %s*>(it.obj.get())->WriteElement(aWriter, %s); break;"
+              % (i, cl, cstr(nm)))
+    for i, (nm, cl) in enumerate(items):
+        if cl == "TBndVerbatim":
+            w("      case %d:" % i)
+    w("      case kBndVerbatimItem: static_cast<const TBndVerbatim*>(it.obj.get())->WriteElement(aWriter); break;")
+    w("      default: break;\n    }\n  }")
+    if c.closewith:
+        idx = [i for i, (nm, _) in enumerate(items) if nm == c.closewith]
+        if not idx:
+            raise TableError("class %s: closewith names no item" % c.name)
+        w("  // The schema wants this content to end with %s: an empty one is added when it does not." % c.closewith)
+        w("  if (%s.empty() || %s.back().kind != %d) aWriter.SimpleTag(%s);" % (f, f, idx[0], cstr(c.closewith)))
+
+
 def gen_write(unit, c, w):
     w("void %s::WriteAttributes(TBndWriteXML& aWriter) const {" % c.name)
     order = c.write_order or [a.name for a in c.attrs]
@@ -928,6 +964,9 @@ def gen_write(unit, c, w):
         if kind == "keep":
             w("  for (const auto& k : %s) k->WriteElement(aWriter);" % m)
             continue
+        if kind == "ordered":
+            gen_write_ordered(c, w)
+            continue
         ch = m
         if ch.slot == "child":
             if ch.writer:
@@ -938,18 +977,6 @@ def gen_write(unit, c, w):
                 w("  else aWriter.SimpleTag(%s);  // required by the schema" % cstr(ch.name))
         else:
             w("  if (%s) %s->Write(aWriter, %s);" % (ch.field, ch.field, cstr(ch.name)))
-    if c.ordered:
-        f, items = c.ordered
-        w("  for (const auto& it : %s) {\n    switch (it.kind) {" % f)
-        for i, (nm, cl) in enumerate(items):
-            if cl != "TBndVerbatim":
-                w("      case %d: static_cast<const %s*>(it.obj.get())->WriteElement(aWriter, %s); break;"
-                  % (i, cl, cstr(nm)))
-        for i, (nm, cl) in enumerate(items):
-            if cl == "TBndVerbatim":
-                w("      case %d:" % i)
-        w("      case kBndVerbatimItem: static_cast<const TBndVerbatim*>(it.obj.get())->WriteElement(aWriter); break;")
-        w("      default: break;\n    }\n  }")
     w("}\n")
     w("void %s::WriteElement(TBndWriteXML& aWriter, const UString& aName) const {" % c.name)
     w("  if (FAssigneds.Has(xaAttributes)) WriteAttributes(aWriter);")

@@ -10,6 +10,8 @@
 #include <vector>
 
 #include "bindings/wordml/WmlFontTable.h"
+#include "bindings/wordml/WmlStory.h"
+#include "bindings/wordml/WmlStyles.h"
 #include "platform/QMVStream.h"
 #include "tools/wordloom/Command.h"
 
@@ -41,6 +43,14 @@ int BindPart(const std::string& in, const std::string& out) {
 const std::map<std::string, std::function<int(const std::string&, const std::string&)>>& Kinds() {
   static const std::map<std::string, std::function<int(const std::string&, const std::string&)>> kinds{
       {"fonts", BindPart<qmv::wml::TDocxFontTable>},
+      {"styles", BindPart<qmv::wml::TDocxStyles>},
+      {"numbering", BindPart<qmv::wml::TDocxNumbering>},
+      {"document", BindPart<qmv::wml::TDocxDocument>},
+      {"header", BindPart<qmv::wml::TDocxHeader>},
+      {"footer", BindPart<qmv::wml::TDocxFooter>},
+      {"footnotes", BindPart<qmv::wml::TDocxFootnotes>},
+      {"endnotes", BindPart<qmv::wml::TDocxEndnotes>},
+      {"comments", BindPart<qmv::wml::TDocxComments>},
   };
   return kinds;
 }
@@ -62,7 +72,8 @@ int RunBind(const std::vector<std::string>& args) {
 }
 
 const RegisterDevCommand kBind{{"bind", "read a WordprocessingML part into its bound tree and write it back",
-                                "Usage: wordloom dev bind PARTKIND IN.xml OUT.xml   (PARTKIND: fonts)\n"
+                                "Usage: wordloom dev bind PARTKIND IN.xml OUT.xml   (PARTKIND: document, header, footer, footnotes, endnotes,\n"
+                                "comments, styles, numbering, fonts)\n"
                                 "Reports of unknown content go to stderr; exit code 1 when the part cannot be read.",
                                 RunBind}};
 

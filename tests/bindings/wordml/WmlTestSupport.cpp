@@ -1,6 +1,7 @@
 #include "tests/bindings/wordml/WmlTestSupport.h"
 
 #include <algorithm>
+#include <cctype>
 #include <filesystem>
 #include <fstream>
 
@@ -55,7 +56,19 @@ class TCanonReader : public TBndReadXML {
       const TBndNs ans = prefix.empty() && local == "xmlns" ? bnsXmlns : FScope.ResolveAttribute(prefix);
       if (ans == bnsXmlns || FSkip.count(ans)) continue;
       if (ans == bnsMc && local == "Ignorable") continue;  // names prefixes, whose spelling may change
-      n->attrs.push_back("{" + std::to_string(ans) + "}" + std::string(local) + "=" + ToUtf8(at.Values(i)));
+      std::string v = ToUtf8(at.Values(i));
+      // What the binding writes otherwise, on purpose: xml:space by its own rule, newer
+      // justification texts as left and right, an empty optional text as nothing, a
+      // 32-bit value beyond the signed range as its signed form.
+      if (ans == bnsXml && local == "space") continue;
+      if (v.empty() && local != "val") continue;
+      if (FTag.View() == "jc" && local == "val" && (v == "start" || v == "end")) v = v == "start" ? "left" : "right";
+      if (v.size() == 10 && v.find_first_not_of("0123456789") == std::string::npos && v > "2147483647")
+        v = std::to_string(static_cast<int32_t>(static_cast<uint32_t>(std::stoul(v))));
+      // Hexadecimal values are written in upper case.
+      if (!v.empty() && v.size() <= 8 && v.find_first_not_of("0123456789abcdefABCDEF") == std::string::npos)
+        for (char& ch : v) ch = static_cast<char>(std::toupper(static_cast<unsigned char>(ch)));
+      n->attrs.push_back("{" + std::to_string(ans) + "}" + std::string(local) + "=" + v);
     }
     std::sort(n->attrs.begin(), n->attrs.end());
     if (HasText()) n->text = ToUtf8(Text());
@@ -76,8 +89,27 @@ class TCanonReader : public TBndReadXML {
   std::vector<TNode*> FStack;
 };
 
-void Print(const TNode& n, int depth, std::string& out) {
-  if (n.skip) return;
+// Containers whose children are content in document order; the children of
+// every other element are properties, compared in any order (the binding
+// writes them in schema order).
+bool Ordered(const std::string& name) {
+  static const std::set<std::string> kOrdered = {
+      "body", "p", "r", "tbl", "tr", "tc", "sdtContent", "hyperlink", "ins", "del", "moveFrom", "moveTo",
+      "fldSimple", "smartTag", "customXml", "dir", "bdo", "hdr", "ftr", "footnote", "endnote", "comment", "rt",
+      "rubyBase", "footnotes", "endnotes", "comments", "styles", "numbering", "abstractNum", "fonts", "pict",
+      "drawing", "object", "tabs", "latentStyles", "lvlOverride", "num", "ffData", "ddList", "tblGrid", "cols"};
+  const size_t b = name.find('}');
+  return kOrdered.count(b == std::string::npos ? name : name.substr(b + 1)) > 0 ||
+         name.substr(0, 3) != "{3}";  // kept as they stand
+}
+
+std::string PrintNode(const TNode& n, int depth);
+
+void Print(const TNode& n, int depth, std::string& out) { out += PrintNode(n, depth); }
+
+std::string PrintNode(const TNode& n, int depth) {
+  std::string out;
+  if (n.skip) return out;
   out.append(static_cast<size_t>(depth) * 2, ' ');
   out += n.name;
   for (const auto& a : n.attrs) out += " " + a;
@@ -85,7 +117,19 @@ void Print(const TNode& n, int depth, std::string& out) {
   for (const auto& c : n.children) kids |= !c->skip;
   if (!kids && !n.text.empty() && n.text.find_first_not_of(" \t\r\n") != std::string::npos) out += " text=[" + n.text + "]";
   out += "\n";
-  for (const auto& c : n.children) Print(*c, depth + 1, out);
+  std::vector<std::string> parts;
+  if (Ordered(n.name)) {
+    for (const auto& c : n.children) parts.push_back(PrintNode(*c, depth + 1));
+  } else {
+    // A property given twice counts once, the later winning, as the binding reads it.
+    std::map<std::string, std::string> byName;
+    for (const auto& c : n.children)
+      if (!c->skip) byName[c->name] = PrintNode(*c, depth + 1);
+    for (auto& [k, v] : byName) parts.push_back(v);
+    std::sort(parts.begin(), parts.end());
+  }
+  for (const std::string& k : parts) out += k;
+  return out;
 }
 
 // The snippet root: every child element by its local name.

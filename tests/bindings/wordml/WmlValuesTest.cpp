@@ -145,11 +145,11 @@ TEST_F(WmlSnippets, LeafValuesAndSharedMarkup) {
       {R"(<w:shd w:fill="auto"/>)", R"(<w:shd w:val="clear" w:fill="auto"/>)", {}},
       {R"(<w:shd w:val="pct12" w:color="auto" w:fill="FFFF00" w:themeFill="accent2" w:themeFillTint="66"/>)",
        R"(<w:shd w:val="pct12" w:color="auto" w:fill="FFFF00" w:themeFill="accent2" w:themeFillTint="66"/>)", {}},
-      // borders in their write order; size and space start at 0
+      // borders in their write order; size and space only when given
       {R"(<w:bdr w:sz="4" w:space="1" w:color="auto" w:val="single" w:shadow="1"/>)",
        R"(<w:bdr w:val="single" w:color="auto" w:sz="4" w:space="1" w:shadow="1"/>)", {}},
-      {R"(<w:bdr w:val="dotDash"/>)", R"(<w:bdr w:val="dotDash" w:sz="0" w:space="0"/>)", {}},
-      {R"(<w:bdr w:val="fancy"/>)", R"(<w:bdr w:sz="0" w:space="0"/>)", {"Row 1: Unknown Value \"w:val=fancy\""}},
+      {R"(<w:bdr w:val="dotDash"/>)", R"(<w:bdr w:val="dotDash"/>)", {}},
+      {R"(<w:bdr w:val="fancy"/>)", R"(<w:bdr/>)", {"Row 1: Unknown Value \"w:val=fancy\""}},
       // languages: a tag stays a tag, even one made of hex digits; four digits are an identifier
       {R"(<w:lang w:val="de" w:eastAsia="ja-JP" w:bidi="ar-SA"/>)", R"(<w:lang w:val="de" w:eastAsia="ja-JP" w:bidi="ar-SA"/>)", {}},
       {R"(<w:lang w:val="0407"/>)", R"(<w:lang w:val="0407"/>)", {}},

@@ -1,0 +1,246 @@
+// Story parts, properties, styles and numbering: the corpus's parts read,
+// write and read again to the same bytes and to the same content as the
+// input; block order, schema order of properties, change records kept apart,
+// cells closed by a paragraph, the body's section last, nesting bounded.
+
+#include <gtest/gtest.h>
+
+#include <set>
+#include <string>
+#include <vector>
+
+#include "bindings/wordml/WmlStory.h"
+#include "bindings/wordml/WmlStyles.h"
+#include "platform/QMVError.h"
+#include "platform/QMVStream.h"
+#include "tests/bindings/wordml/WmlTestSupport.h"
+
+using namespace qmv;
+using namespace qmv::wml;
+
+namespace {
+
+const std::string kNs =
+    " xmlns:w=\"http://schemas.openxmlformats.org/wordprocessingml/2006/main\""
+    " xmlns:r=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships\"";
+
+std::string Tight(const std::string& s) {
+  std::string out;
+  for (size_t i = 0; i < s.size(); ++i) {
+    if (s[i] == '\r') continue;
+    if (s[i] == ' ' && i + 1 < s.size() && (s[i + 1] == '>' || (s[i + 1] == '/' && i + 2 < s.size() && s[i + 2] == '>')))
+      continue;
+    out.push_back(s[i]);
+  }
+  return out;
+}
+
+template <typename TDoc>
+std::string Save(TDoc& doc) {
+  TMemoryStream m;
+  doc.SaveToStream(m);
+  return m.Bytes();
+}
+
+template <typename TDoc>
+void Load(TDoc& doc, const std::string& xml) {
+  TMemoryStream m(xml);
+  doc.LoadFromStream(m);
+}
+
+// The body of a written document between <w:body> and </w:body>.
+std::string Body(const std::string& written) {
+  const std::string t = Tight(written);
+  const size_t b = t.find("<w:body>"), e = t.rfind("</w:body>");
+  return b == std::string::npos || e == std::string::npos ? t : t.substr(b + 8, e - b - 8);
+}
+
+std::string RoundTripBody(const std::string& body, std::vector<std::string>* reports = nullptr) {
+  TDocxDocument doc;
+  Load(doc, "<w:document" + kNs + "><w:body>" + body + "</w:body></w:document>");
+  if (reports) *reports = wmltest::Messages(doc.Errors());
+  return Body(Save(doc));
+}
+
+// The first line where two canonical texts differ, with some context.
+std::string FirstDiff(const std::string& a, const std::string& b) {
+  size_t i = 0, line = 1;
+  while (i < a.size() && i < b.size() && a[i] == b[i]) {
+    if (a[i] == '\n') ++line;
+    ++i;
+  }
+  auto lineAt = [](const std::string& s, size_t p) {
+    const size_t b = s.rfind('\n', p == 0 ? 0 : p - 1);
+    const size_t start = b == std::string::npos ? 0 : b + 1;
+    return s.substr(start, s.find('\n', p) - start);
+  };
+  return "line " + std::to_string(line) + ":\n  written: " + lineAt(a, i) + "\n  input:   " + lineAt(b, i);
+}
+
+template <typename TDoc>
+void CheckParts(const std::string& partName, bool prefixed) {
+  std::vector<std::pair<std::string, std::string>> parts;
+  if (prefixed) {
+    // Headers, footers: every numbered part of the kind.
+    for (int i = 1; i <= 6; ++i)
+      for (auto& p : wmltest::CorpusParts(partName + std::to_string(i) + ".xml")) parts.push_back(p);
+  } else {
+    parts = wmltest::CorpusParts(partName);
+  }
+  if (wmltest::CorpusParts("word/document.xml").empty()) GTEST_SKIP() << "shared corpus absent";
+  const std::set<TBndNs> unbound = {bnsW14, bnsW15, bnsW16, bnsOther, bnsUnbound, bnsWne, bnsWp14};
+  int compared = 0;
+  for (const auto& [file, xml] : parts) {
+    SCOPED_TRACE(file + ":" + partName);
+    TDoc first;
+    try {
+      Load(first, xml);
+    } catch (const EQMVError& e) {
+      ADD_FAILURE() << e.what();
+      continue;
+    }
+    bool dropped = false;  // an attribute the schema does not have (reported) is not written back
+    for (const std::string& m : wmltest::Messages(first.Errors())) {
+      EXPECT_EQ(m.find("Unknown Element \"w:"), std::string::npos) << m;
+      dropped |= m.find("Unknown Attribute") != std::string::npos;
+    }
+    const std::string out1 = Save(first);
+    TDoc second;
+    Load(second, out1);
+    const std::string out2 = Save(second);
+    if (out2 != out1) {  // read, write, read, write: the same bytes
+      size_t i = 0;
+      while (i < out1.size() && i < out2.size() && out1[i] == out2[i]) ++i;
+      const size_t from = i < 120 ? 0 : i - 120;
+      ADD_FAILURE() << "second write differs at byte " << i << ":\n  first:  " << out1.substr(from, 240)
+                    << "\n  second: " << out2.substr(from, 240);
+    }
+    // Without markup-compatibility choices the first write has the input's content.
+    if (xml.find("AlternateContent") == std::string::npos && !dropped) {
+      ++compared;
+      const std::string a = wmltest::Canonical(out1, unbound), b = wmltest::Canonical(xml, unbound);
+      EXPECT_TRUE(a == b) << FirstDiff(a, b);
+    } else {
+      const std::string a = wmltest::Canonical(Save(second), unbound), b = wmltest::Canonical(out1, unbound);
+      EXPECT_TRUE(a == b) << FirstDiff(a, b);
+    }
+  }
+  ::testing::Test::RecordProperty("compared", compared);
+}
+
+TEST(WmlCorpus, DocumentParts) { CheckParts<TDocxDocument>("word/document.xml", false); }
+TEST(WmlCorpus, HeaderParts) { CheckParts<TDocxHeader>("word/header", true); }
+TEST(WmlCorpus, FooterParts) { CheckParts<TDocxFooter>("word/footer", true); }
+TEST(WmlCorpus, FootnoteParts) { CheckParts<TDocxFootnotes>("word/footnotes.xml", false); }
+TEST(WmlCorpus, EndnoteParts) { CheckParts<TDocxEndnotes>("word/endnotes.xml", false); }
+TEST(WmlCorpus, CommentParts) { CheckParts<TDocxComments>("word/comments.xml", false); }
+TEST(WmlCorpus, StyleParts) { CheckParts<TDocxStyles>("word/styles.xml", false); }
+TEST(WmlCorpus, NumberingParts) { CheckParts<TDocxNumbering>("word/numbering.xml", false); }
+
+struct TSnippet {
+  std::string in, out;
+};
+
+TEST(WmlStory, BlockContentAndProperties) {
+  const std::vector<TSnippet> cases = {
+      // document order of blocks, content controls and custom XML; the section last
+      {R"(<w:sectPr><w:pgSz w:w="11906" w:h="16838"/></w:sectPr><w:p/><w:sdt><w:sdtContent><w:p><w:r><w:t>a</w:t></w:r></w:p></w:sdtContent></w:sdt><w:tbl><w:tr><w:tc><w:p/></w:tc></w:tr></w:tbl><w:customXml w:element="x"><w:p/></w:customXml><w:bookmarkStart w:id="1" w:name="b"/><w:p/>)",
+       R"(<w:p/><w:sdt><w:sdtContent><w:p><w:r><w:t>a</w:t></w:r></w:p></w:sdtContent></w:sdt><w:tbl><w:tr><w:tc><w:p/></w:tc></w:tr></w:tbl><w:customXml w:element="x"><w:p/></w:customXml><w:bookmarkStart w:id="1" w:name="b"/><w:p/><w:sectPr><w:pgSz w:w="11906" w:h="16838"/></w:sectPr>)"},
+      // cells A, content control B, C stay in that order; a cell ends with a paragraph
+      {R"(<w:tbl><w:tr><w:tc><w:p><w:r><w:t>A</w:t></w:r></w:p></w:tc><w:sdt><w:sdtContent><w:tc><w:p><w:r><w:t>B</w:t></w:r></w:p></w:tc></w:sdtContent></w:sdt><w:tc><w:tbl><w:tr><w:tc><w:p/></w:tc></w:tr></w:tbl></w:tc></w:tr></w:tbl>)",
+       R"(<w:tbl><w:tr><w:tc><w:p><w:r><w:t>A</w:t></w:r></w:p></w:tc><w:sdt><w:sdtContent><w:tc><w:p><w:r><w:t>B</w:t></w:r></w:p></w:tc></w:sdtContent></w:sdt><w:tc><w:tbl><w:tr><w:tc><w:p/></w:tc></w:tr></w:tbl><w:p/></w:tc></w:tr></w:tbl>)"},
+      // cell properties in schema order, whatever the input's order
+      {R"(<w:tbl><w:tr><w:trPr><w:ins w:id="1" w:author="A"/><w:cantSplit/><w:trHeight w:val="300" w:hRule="exact"/><w:tblHeader/></w:trPr><w:tc><w:tcPr><w:tcPrChange w:id="2" w:author="A"><w:tcPr><w:tcW w:w="100" w:type="dxa"/></w:tcPr></w:tcPrChange><w:vAlign w:val="center"/><w:gridSpan w:val="2"/><w:textDirection w:val="btLr"/><w:noWrap/><w:vMerge w:val="restart"/><w:tcW w:w="50%" w:type="pct"/><w:cnfStyle w:val="100000000000"/></w:tcPr><w:p/></w:tc></w:tr></w:tbl>)",
+       R"(<w:tbl><w:tr><w:trPr><w:cantSplit/><w:trHeight w:val="300" w:hRule="exact"/><w:tblHeader/><w:ins w:id="1" w:author="A"/></w:trPr><w:tc><w:tcPr><w:cnfStyle w:val="100000000000"/><w:tcW w:w="50%" w:type="pct"/><w:gridSpan w:val="2"/><w:vMerge w:val="restart"/><w:noWrap/><w:textDirection w:val="btLr"/><w:vAlign w:val="center"/><w:tcPrChange w:id="2" w:author="A"><w:tcPr><w:tcW w:w="100" w:type="dxa"/></w:tcPr></w:tcPrChange></w:tcPr><w:p/></w:tc></w:tr></w:tbl>)"},
+      // the previous table properties and grid stay in their change records
+      {R"(<w:tbl><w:tblPr><w:tblW w:w="5000" w:type="pct"/><w:tblPrChange w:id="3" w:author="A"><w:tblPr><w:tblW w:w="0" w:type="auto"/></w:tblPr></w:tblPrChange></w:tblPr><w:tblGrid><w:gridCol w:w="4000"/><w:tblGridChange w:id="4"><w:tblGrid><w:gridCol w:w="100"/><w:gridCol w:w="200"/></w:tblGrid></w:tblGridChange></w:tblGrid><w:tr><w:tc><w:p/></w:tc></w:tr></w:tbl>)",
+       R"(<w:tbl><w:tblPr><w:tblW w:w="5000" w:type="pct"/><w:tblPrChange w:id="3" w:author="A"><w:tblPr><w:tblW w:w="0" w:type="auto"/></w:tblPr></w:tblPrChange></w:tblPr><w:tblGrid><w:gridCol w:w="4000"/><w:tblGridChange w:id="4"><w:tblGrid><w:gridCol w:w="100"/><w:gridCol w:w="200"/></w:tblGrid></w:tblGridChange></w:tblGrid><w:tr><w:tc><w:p/></w:tc></w:tr></w:tbl>)"},
+      // paragraph properties: explicit zeros kept, newer justification texts read as left and right
+      {R"(<w:p><w:pPr><w:jc w:val="start"/><w:ind w:left="0" w:hanging="0"/><w:spacing w:after="0" w:line="240" w:lineRule="auto"/><w:pStyle w:val="Heading1"/><w:numPr><w:ilvl w:val="0"/><w:numId w:val="3"/></w:numPr><w:rPr><w:b/></w:rPr><w:pPrChange w:id="5" w:author="B"><w:pPr><w:jc w:val="end"/></w:pPr></w:pPrChange></w:pPr></w:p>)",
+       R"(<w:p><w:pPr><w:pStyle w:val="Heading1"/><w:numPr><w:ilvl w:val="0"/><w:numId w:val="3"/></w:numPr><w:spacing w:after="0" w:line="240" w:lineRule="auto"/><w:ind w:left="0" w:hanging="0"/><w:jc w:val="left"/><w:rPr><w:b/></w:rPr><w:pPrChange w:id="5" w:author="B"><w:pPr><w:jc w:val="right"/></w:pPr></w:pPrChange></w:pPr></w:p>)"},
+      // section properties: references first, change record last
+      {R"(<w:sectPr w:rsidR="00AB12CD"><w:pgMar w:top="1440" w:right="1440" w:bottom="1440" w:left="1440" w:header="720" w:footer="720" w:gutter="0"/><w:headerReference w:type="default" r:id="rId7"/><w:cols w:space="720"/><w:titlePg/><w:footerReference w:type="first" r:id="rId8"/><w:sectPrChange w:id="6" w:author="C"><w:sectPr><w:titlePg w:val="0"/></w:sectPr></w:sectPrChange></w:sectPr>)",
+       R"(<w:sectPr w:rsidR="00AB12CD"><w:headerReference w:type="default" r:id="rId7"/><w:footerReference w:type="first" r:id="rId8"/><w:pgMar w:top="1440" w:right="1440" w:bottom="1440" w:left="1440" w:header="720" w:footer="720" w:gutter="0"/><w:cols w:space="720"/><w:titlePg/><w:sectPrChange w:id="6" w:author="C"><w:sectPr><w:titlePg w:val="0"/></w:sectPr></w:sectPrChange></w:sectPr>)"},
+  };
+  for (const TSnippet& c : cases) {
+    SCOPED_TRACE(c.in);
+    std::vector<std::string> reports;
+    EXPECT_EQ(RoundTripBody(c.in, &reports), c.out);
+    EXPECT_TRUE(reports.empty()) << reports.front();
+  }
+}
+
+TEST(WmlStory, NotesStylesAndNumbering) {
+  TDocxFootnotes notes;
+  Load(notes, "<w:footnotes" + kNs +
+                  "><w:footnote w:type=\"separator\" w:id=\"-1\"><w:p><w:r><w:separator/></w:r></w:p></w:footnote>"
+                  "<w:footnote w:type=\"continuationSeparator\" w:id=\"0\"><w:p><w:r><w:continuationSeparator/></w:r></w:p></w:footnote>"
+                  "<w:footnote w:id=\"1\"><w:p><w:r><w:footnoteRef/></w:r><w:r><w:t xml:space=\"preserve\"> Note</w:t></w:r></w:p></w:footnote></w:footnotes>");
+  EXPECT_EQ(notes.Errors().Count(), 0);
+  ASSERT_EQ(notes.Footnotes()->FFootnoteBndList->Count(), 3);
+  EXPECT_EQ(notes.Footnotes()->FFootnoteBndList->Items(0)->FId, -1);
+  EXPECT_EQ(notes.Footnotes()->FFootnoteBndList->Items(0)->FType, stftSeparator);
+  const std::string n = Tight(Save(notes));
+  EXPECT_NE(n.find(R"(<w:footnote w:type="separator" w:id="-1"><w:p><w:r><w:separator/></w:r></w:p></w:footnote>)"), std::string::npos) << n;
+  EXPECT_NE(n.find(R"(<w:footnote w:type="continuationSeparator" w:id="0">)"), std::string::npos) << n;
+
+  TDocxNumbering num;
+  Load(num, "<w:numbering" + kNs + " xmlns:v=\"urn:schemas-microsoft-com:vml\">"
+                "<w:numPicBullet w:numPicBulletId=\"0\"><w:pict><v:shape id=\"_x0000_i1\" style=\"width:9pt\"/></w:pict></w:numPicBullet>"
+                "<w:abstractNum w:abstractNumId=\"1\"><w:nsid w:val=\"0A1B2C3D\"/><w:multiLevelType w:val=\"hybridMultilevel\"/>"
+                "<w:lvl w:ilvl=\"0\" w:tplc=\"04090001\"><w:start w:val=\"1\"/><w:numFmt w:val=\"bullet\"/><w:lvlText w:val=\"\"/>"
+                "<w:lvlJc w:val=\"left\"/><w:pPr><w:ind w:left=\"720\" w:hanging=\"360\"/></w:pPr><w:rPr><w:rFonts w:ascii=\"Symbol\" w:hAnsi=\"Symbol\" w:hint=\"default\"/></w:rPr></w:lvl>"
+                "</w:abstractNum><w:num w:numId=\"1\"><w:abstractNumId w:val=\"1\"/><w:lvlOverride w:ilvl=\"0\"><w:startOverride w:val=\"3\"/></w:lvlOverride></w:num></w:numbering>");
+  EXPECT_EQ(num.Errors().Count(), 0) << ToUtf8(num.Errors().Items(0));
+  const std::string nb = Tight(Save(num));
+  EXPECT_NE(nb.find(R"(<w:numPicBullet w:numPicBulletId="0"><w:pict><v:shape id="_x0000_i1" style="width:9pt"/></w:pict></w:numPicBullet>)"), std::string::npos) << nb;
+  EXPECT_NE(nb.find(R"(<w:lvlText w:val=""/>)"), std::string::npos) << nb;  // an empty level text is a value
+  EXPECT_NE(nb.find(R"(<w:lvl w:ilvl="0" w:tplc="04090001">)"), std::string::npos) << nb;
+  EXPECT_NE(nb.find(R"(<w:lvlOverride w:ilvl="0"><w:startOverride w:val="3"/></w:lvlOverride>)"), std::string::npos) << nb;
+
+  TDocxStyles st;
+  Load(st, "<w:styles" + kNs + "><w:docDefaults><w:rPrDefault><w:rPr><w:lang w:val=\"en-US\"/></w:rPr></w:rPrDefault>"
+               "<w:pPrDefault/></w:docDefaults><w:latentStyles w:defLockedState=\"0\" w:count=\"2\"><w:lsdException w:name=\"Normal\" w:qFormat=\"1\"/></w:latentStyles>"
+               "<w:style w:type=\"table\" w:styleId=\"T\"><w:name w:val=\"Grid\"/><w:tblPr><w:tblBorders><w:top w:val=\"single\" w:sz=\"4\" w:space=\"0\" w:color=\"auto\"/></w:tblBorders></w:tblPr>"
+               "<w:tblStylePr w:type=\"firstRow\"><w:rPr><w:b/></w:rPr></w:tblStylePr></w:style></w:styles>");
+  EXPECT_EQ(st.Errors().Count(), 0);
+  ASSERT_NE(st.Styles(), nullptr);
+  EXPECT_EQ(st.Styles()->FStyleBndList->Items(0)->FType, ststTable);
+  const std::string s = Tight(Save(st));
+  EXPECT_NE(s.find(R"(<w:tblStylePr w:type="firstRow"><w:rPr><w:b/></w:rPr></w:tblStylePr>)"), std::string::npos) << s;
+  EXPECT_NE(s.find(R"(<w:lsdException w:name="Normal" w:qFormat="1"/>)"), std::string::npos) << s;
+}
+
+TEST(WmlStory, NestingIsBounded) {
+  // 10,000 tables inside each other: a clear error, no exhausted stack.
+  std::string xml = "<w:document" + kNs + "><w:body>";
+  for (int i = 0; i < 10000; ++i) xml += "<w:tbl><w:tr><w:tc>";
+  for (int i = 0; i < 10000; ++i) xml += "</w:tc></w:tr></w:tbl>";
+  xml += "</w:body></w:document>";
+  TDocxDocument doc;
+  try {
+    Load(doc, xml);
+    ADD_FAILURE() << "no error";
+  } catch (const EQMVError& e) {
+    EXPECT_NE(std::string(e.what()).find("nested deeper"), std::string::npos) << e.what();
+  }
+  // What was read up to the bound still writes.
+  EXPECT_FALSE(Save(doc).empty());
+}
+
+TEST(WmlStory, RootAttributesAreEscapedAndPartsKeepTheirElement) {
+  TDocxHeader h;
+  Load(h, "<w:hdr" + kNs + " x:a=\"1 &amp; 2 &quot;q&quot;\" xmlns:x=\"urn:x\"><w:p/></w:hdr>");
+  const std::string out = Tight(Save(h));
+  EXPECT_NE(out.find("x:a=\"1 &amp; 2 &quot;q&quot;\""), std::string::npos) << out;
+  EXPECT_NE(out.find("<w:hdr "), std::string::npos) << out;
+  EXPECT_NE(out.find("</w:hdr>"), std::string::npos) << out;
+  TDocxHeader again;
+  Load(again, Save(h));
+  EXPECT_EQ(Save(again), Save(h));
+  // A part with nothing read still has its outermost element.
+  TDocxComments none;
+  EXPECT_NE(Tight(Save(none)).find("<w:comments "), std::string::npos);
+}
+
+}  // namespace
