@@ -76,7 +76,7 @@ struct TSeg {
 class TReplay {
  public:
   TReplay(TPdfCanvas& C, const TQMVEmfHeader& H, const TPdfBox& Box, bool EngineComments)
-      : FC(C), FH(H), FEngineComments(EngineComments) {
+      : FC(C), FEngineComments(EngineComments) {
     FObjects.resize(H.Handles);
     // Device pixels of the reference device to the box.
     const double pxPerMmX = H.MillimetersCx > 0 ? double(H.DeviceCx) / H.MillimetersCx : 96 / 25.4;
@@ -142,7 +142,6 @@ class TReplay {
   void Comment(const TQMVEmfRecord& r);
 
   TPdfCanvas& FC;
-  const TQMVEmfHeader& FH;
   bool FEngineComments;
   double FPxPerMmX = 1, FPxPerMmY = 1;
   TAffine FD2P, FL2P;
