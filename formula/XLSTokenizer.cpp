@@ -528,7 +528,8 @@ bool TXLSTokenizer::ReadA1Ref() {
       FIndex = colon;
     }
     const int32_t pr = PosNow();
-    if (ReadRowNumber(row, rowAbs) && !IsNameChar(Cur())) {
+    // A cell name directly before "(" is a function (LOG10, ATAN2 are both).
+    if (ReadRowNumber(row, rowAbs) && !IsNameChar(Cur()) && Cur() != u'(') {
       FTokenList->AddCol(col, colAbs, p);
       FTokenList->AddRow(row, rowAbs, pr);
       return true;

@@ -127,7 +127,7 @@ const TGolden kGolden[] = {
     {"'My Sheet'!A1", "r1d:A1", "Sheet1!A1"},
     {"[Book1]Sheet1!A1", "r1d:A1", "Sheet1!A1"},
     {"SUM(Sheet1!A1,2)", "r1d:A1 i:2 fv:2:4", "SUM(Sheet1!A1,2)"},
-    {"LOG10(2)", "ref:LOG10 i:2 (", "LOG10(2)"},
+    {"LOG10(2)", "i:2 f:23", "LOG10(2)"},
     {"{1,2,3}", "i:1 i:2 i:3 arr:3:1", "{1,2,3}"},
     {"{\"a\";\"b\"}", "s:a s:b arr:1:2", "{\"a\";\"b\"}"},
     {"{TRUE,FALSE}", "b:1 b:0 arr:2:1", "{TRUE,FALSE}"},
