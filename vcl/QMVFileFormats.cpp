@@ -4,6 +4,7 @@
 
 #include "document/QMVImportDoc.h"
 #include "document/QMVLogEditor.h"
+#include "formats/crypto/QMVEncryption.h"
 #include "formats/doc/QMVReadDOC.h"
 #include "formats/docx/QMVReadDOCX.h"
 #include "formats/docx/QMVWriteDOCX.h"
@@ -19,13 +20,23 @@ namespace qmv {
 
 namespace {
 
-void ReadDocx(TQMVLogDocEditor& ADoc, TStream& AStream, const TQMVReadOptions&) {
+void ReadDocx(TQMVLogDocEditor& ADoc, TStream& AStream, const TQMVReadOptions& AOptions) {
   // A password-protected package is a compound file around the encrypted
-  // package; without the decrypting container it cannot be opened.
+  // package: the container decrypts it with the password asked for.
   const int64_t at = AStream.Position();
-  if (FileTypeFromMagic(AStream) == xkftCompound)
-    throw EQMVError("The document is password protected; encrypted packages can not be opened yet");
+  const bool sealed = FileTypeFromMagic(AStream) == xkftCompound;
   AStream.SetPosition(at);
+  if (sealed) {
+    TXLSEncryption crypt;
+    if (AOptions.Password)
+      crypt.SetOnPassword([&](void*, UString& APassword) {
+        if (!AOptions.Password(APassword)) APassword.clear();
+      });
+    crypt.LoadFromStream(AStream);
+    if (crypt.CryptoResult() != xcrOk) throw EQMVError(TXLSEncryption::ResultMessage(crypt.CryptoResult()));
+    TQMVReadDOCX(&ADoc).LoadFromStream(crypt.OutStream());
+    return;
+  }
   TQMVReadDOCX(&ADoc).LoadFromStream(AStream);
 }
 
