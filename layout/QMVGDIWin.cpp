@@ -87,6 +87,17 @@ void TQMVGDIWin::SaveToPNG(const std::string& FileName) {
     throw EQMVError(Format(u"Cannot write file \"%s\"", {U8(FileName)}));
 }
 
+void TQMVGDIWin::SaveToPNG(TStream& Stream) {
+  if (!FSurface) throw EQMVError(u"The drawing surface has no bitmap");
+  cairo_surface_flush(FSurface);
+  auto write = [](void* closure, const unsigned char* data, unsigned int length) -> cairo_status_t {
+    static_cast<TStream*>(closure)->WriteBuffer(data, length);
+    return CAIRO_STATUS_SUCCESS;
+  };
+  if (cairo_surface_write_to_png_stream(FSurface, write, &Stream) != CAIRO_STATUS_SUCCESS)
+    throw EQMVError(u"Cannot write the PNG image");
+}
+
 void TQMVGDIWin::SetOpacity(uint8_t Value) {
   uint32_t* bits = GetBitmap();
   if (!bits) return;

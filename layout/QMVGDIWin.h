@@ -104,6 +104,8 @@ class TQMVGDIWin : public TQMVGDI {
   // Writes the off-screen bitmap as a PNG file; throws EQMVError when the
   // surface has no bitmap or the file cannot be written.
   void SaveToPNG(const std::string& FileName);
+  // The same PNG written to Stream (an output file that appears whole).
+  void SaveToPNG(TStream& Stream);
   // The pixel at (X, Y) as 0xAARRGGBB; 0 outside the bitmap.
   uint32_t Pixel(int32_t X, int32_t Y);
   TQMVFontCache& FontCache() { return FFontCache; }

@@ -15,6 +15,7 @@
 #include "pdf/PdfVersion.h"
 #include "pdf/PdfWrite.h"
 #include "platform/QMVCrypto.h"
+#include "platform/QMVOutputFile.h"
 #include "platform/QMVStream.h"
 
 namespace qmv {
@@ -351,33 +352,9 @@ void TPdfDocument::SaveToStream(TStream& AStream, TDateTime ForceModDate) {
 }
 
 void TPdfDocument::SaveToFile(const std::string& FileName) {
-  namespace fs = std::filesystem;
-  fs::path target(FileName);
-  fs::path dir = target.parent_path();
-  if (dir.empty()) dir = ".";
-  std::string tmpl = (dir / ("." + target.filename().string() + ".XXXXXX")).string();
-  int fd = mkstemp(tmpl.data());
-  if (fd < 0) throw EQMVError("Cannot create file \"" + FileName + "\"");
-  // The file gets the permissions a plain create would give it.
-  const mode_t mask = umask(0);
-  umask(mask);
-  int rc = fchmod(fd, 0666 & ~mask);
-  ::close(fd);
-  if (rc != 0) {
-    ::unlink(tmpl.c_str());
-    throw EQMVError("Cannot create file \"" + FileName + "\"");
-  }
-  try {
-    {
-      TFileStream f(tmpl, TFileMode::fmCreate);
-      SaveToStream(f);
-    }
-    fs::rename(tmpl, target);
-  } catch (...) {
-    std::error_code ec;
-    fs::remove(tmpl, ec);
-    throw;
-  }
+  TQMVOutputFile f(FileName);
+  SaveToStream(f);
+  f.Commit();
 }
 
 void TPdfDocument::SaveToStreamDirectBegin(TStream& AStream, TDateTime ForceModDate) {

@@ -18,6 +18,7 @@
 #include "pdf/PdfPage.h"
 #include "pdf/PdfWrite.h"
 #include "pdf/QMVGDIPDF.h"
+#include "platform/QMVOutputFile.h"
 #include "platform/QMVStringList.h"
 
 namespace qmv {
@@ -183,29 +184,9 @@ void TQMVWritePDF::SaveToStream(TStream& AStream) {
 }
 
 void TQMVWritePDF::SaveToFile(const std::string& FileName) {
-  namespace fs = std::filesystem;
-  fs::path target(FileName);
-  fs::path dir = target.parent_path();
-  if (dir.empty()) dir = ".";
-  std::string tmpl = (dir / ("." + target.filename().string() + ".XXXXXX")).string();
-  int fd = mkstemp(tmpl.data());
-  if (fd < 0) throw EQMVError("Cannot create file \"" + FileName + "\"");
-  const mode_t mask = umask(0);
-  umask(mask);
-  int rc = fchmod(fd, 0666 & ~mask);
-  ::close(fd);
-  try {
-    if (rc != 0) throw EQMVError("Cannot create file \"" + FileName + "\"");
-    {
-      TFileStream f(tmpl, TFileMode::fmCreate);
-      SaveToStream(f);
-    }
-    fs::rename(tmpl, target);
-  } catch (...) {
-    std::error_code ec;
-    fs::remove(tmpl, ec);
-    throw;
-  }
+  TQMVOutputFile f(FileName);
+  SaveToStream(f);
+  f.Commit();
 }
 
 }  // namespace qmv

@@ -6,6 +6,7 @@
 #include <fstream>
 
 #include "platform/QMVError.h"
+#include "platform/QMVOutputFile.h"
 #include "platform/QMVStream.h"
 
 namespace qmv {
@@ -130,17 +131,11 @@ void TQMVIniFile::EraseSection(UStringView section) {
 
 void TQMVIniFile::UpdateFile() const {
   if (FFileName.empty()) throw EQMVError("Settings file has no name");
-  const std::string tmp = FFileName + ".tmp";
+  // A fresh temporary file beside the target, never a fixed name that a
+  // planted link could redirect.
   try {
-    WriteFileBytes(tmp, GetText());
-  } catch (...) {
-    std::remove(tmp.c_str());
-    throw;
-  }
-  std::error_code ec;
-  std::filesystem::rename(tmp, FFileName, ec);
-  if (ec) {
-    std::remove(tmp.c_str());
+    QMVWriteFileAtomically(FFileName, GetText());
+  } catch (const EQMVError&) {
     throw EQMVError("Can not write settings file \"" + FFileName + "\"");
   }
 }

@@ -2,6 +2,7 @@
 
 #include <cerrno>
 #include <cstring>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -77,6 +78,14 @@ TFileStream::TFileStream(const std::string& utf8Path, TFileMode mode) {
   if (!FFile) {
     const char* what = mode == TFileMode::fmCreate ? "Cannot create file \"" : "Cannot open file \"";
     throw EQMVError(std::string(what) + utf8Path + "\". " + std::strerror(errno));
+  }
+  // A folder opens for reading but reads as nothing: refuse it, so that it
+  // is never taken for an empty document.
+  struct stat st;
+  if (fstat(fileno(FFile), &st) == 0 && S_ISDIR(st.st_mode)) {
+    std::fclose(FFile);
+    FFile = nullptr;
+    throw EQMVError("Cannot open file \"" + utf8Path + "\". " + std::strerror(EISDIR));
   }
 }
 

@@ -9,11 +9,16 @@ find_program(ZBARIMG zbarimg REQUIRED)
 set(_png ${CMAKE_CURRENT_BINARY_DIR}/wl_barcode_test.png)
 
 # NAME DATA SCANNED: SCANNED is what zbarimg reports ("EAN-13:4006381333931");
-# the small reader checks the bars, the scanner the whole symbol.
+# the small reader checks the bars, the scanner the whole symbol. A fourth
+# argument gives the data without its check digit, for the encoder's report.
 function(check_barcode name data scanned)
+  set(bare ${data})
+  if(ARGC GREATER 3)
+    set(bare ${ARGV3})
+  endif()
   file(REMOVE ${_png})
   expect_run(ARGS barcode ${name} ${data} ${_png} CODE 0 OUT "pixels a module")
-  execute_process(COMMAND ${WORDLOOM} dev barcode ${name} ${data} OUTPUT_VARIABLE dev)
+  execute_process(COMMAND ${WORDLOOM} dev barcode ${name} ${bare} OUTPUT_VARIABLE dev)
   string(REGEX MATCH "modules: ([0-9A-D]+)" _ "${dev}")
   set(expected ${CMAKE_MATCH_1})
   execute_process(COMMAND ${PYTHON3} ${CMAKE_CURRENT_LIST_DIR}/barcode_png.py ${_png}
@@ -55,3 +60,13 @@ expect_run(ARGS barcode EAN13 1 CODE 2 ERR "needs NAME, DATA and OUT.png")
 if(EXISTS ${_png})
   message(FATAL_ERROR "a failed barcode left ${_png}")
 endif()
+
+# EAN and UPC numbers with their check digit: accepted when right, refused when wrong.
+check_barcode(EAN13 4006381333931 "EAN-13:4006381333931" 400638133393)
+check_barcode(UPC_A 036000291452 "EAN-13:0036000291452" 03600029145)
+check_barcode(EAN8 96385074 "EAN-8:96385074" 9638507)
+expect_run(ARGS barcode EAN13 4006381333932 ${_png} CODE 1 ERR "has the check digit 2, expected 1")
+expect_run(ARGS barcode UPC_A 036000291453 ${_png} CODE 1 ERR "has the check digit 3, expected 2")
+# An unwritable target is named with its reason, not a temporary file.
+expect_run(ARGS barcode EAN13 400638133393 ${CMAKE_CURRENT_BINARY_DIR}/no/such/dir/b.png CODE 1
+           ERR "cannot create a file beside .*/no/such/dir/b.png: No such file or directory")

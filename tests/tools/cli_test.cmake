@@ -10,3 +10,6 @@ expect_run(ARGS dev shapeformula "smiley face" 15510 CODE 0 OUT "@0   sum 33030 
 expect_run(ARGS dev shapeformula 9 CODE 0 OUT "no shape type")
 expect_run(ARGS dev shapeformula Nothing CODE 2 ERR "unknown preset 'Nothing'")
 expect_run(ARGS dev shapeformula Octagon x CODE 2 ERR "adjust value 'x' is not a 32-bit integer")
+# The command list lines up however long a name is.
+expect_run(ARGS --help CODE 0 OUT "\n  barcode       draw.*\n  info-picture  print")
+expect_run(ARGS dev find CODE 2 ERR "Try 'wordloom dev find --help'")

@@ -8,7 +8,7 @@ file(REMOVE_RECURSE ${_dir})
 file(MAKE_DIRECTORY ${_dir})
 set(_in ${_root}/tests/fixtures/fuzz/docx_reader/seed-paras.docx)
 
-expect_run(ARGS convert ${_in} ${_dir}/out.txt CODE 0 OUT "1 paragraphs written as UTF-8 text")
+expect_run(ARGS convert ${_in} ${_dir}/out.txt CODE 0 OUT "1 paragraph written as UTF-8 text")
 file(READ ${_dir}/out.txt _out)
 if(NOT _out MATCHES "^a\t.+b1\n$")
   message(FATAL_ERROR "unexpected text: [${_out}]")

@@ -24,7 +24,7 @@ endif()
 
 # --ansi: Windows-1252, with a warning for what it cannot hold.
 execute_process(COMMAND printf "\\303\\251 \\342\\202\\254 \\346\\227\\245\\n" OUTPUT_FILE ${_dir}/wide.txt)
-expect_run(ARGS convert --ansi ${_dir}/wide.txt ${_dir}/ansi.txt CODE 0 ERR "1 characters have no Windows-1252 form")
+expect_run(ARGS convert --ansi ${_dir}/wide.txt ${_dir}/ansi.txt CODE 0 ERR "1 character has no Windows-1252 form")
 file(READ ${_dir}/ansi.txt _out HEX)
 if(NOT _out STREQUAL "e92080203f0a")
   message(FATAL_ERROR "--ansi wrote ${_out}")
@@ -59,4 +59,26 @@ expect_run(ARGS convert ${_dir}/missing.txt ${_dir}/keep.txt CODE 1)
 file(READ ${_dir}/keep.txt _kept)
 if(NOT _kept STREQUAL "old\n")
   message(FATAL_ERROR "a failed convert changed its target")
+endif()
+
+# A folder is no document, whichever format is asked for.
+expect_run(ARGS convert --from txt ${_dir} ${_dir}/none.txt CODE 1 ERR "Cannot open file .*Is a directory")
+# One paragraph is one.
+file(WRITE ${_dir}/one.txt "just one\n")
+expect_run(ARGS convert ${_dir}/one.txt ${_dir}/one-out.txt CODE 0 OUT "1 paragraph written as UTF-8 text")
+
+# A replaced target keeps its permission bits; a symbolic link as target is
+# written through to the file it names and stays a link.
+file(WRITE ${_dir}/private.txt "old\n")
+file(CHMOD ${_dir}/private.txt PERMISSIONS OWNER_READ OWNER_WRITE)
+file(CREATE_LINK private.txt ${_dir}/link.txt SYMBOLIC)
+expect_run(ARGS convert ${_root}/samples/hello.txt ${_dir}/link.txt CODE 0)
+execute_process(COMMAND stat -c "%a %F" ${_dir}/private.txt ${_dir}/link.txt OUTPUT_VARIABLE _stat)
+if(NOT _stat STREQUAL "600 regular file\n777 symbolic link\n")
+  message(FATAL_ERROR "permissions or link not kept: ${_stat}")
+endif()
+file(READ ${_dir}/private.txt _in HEX)
+file(READ ${_root}/samples/hello.txt _want HEX)
+if(NOT _in STREQUAL _want)
+  message(FATAL_ERROR "the link's file did not get the output")
 endif()

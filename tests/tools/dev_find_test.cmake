@@ -12,3 +12,4 @@ expect_run(ARGS dev find cat ${_dir}/in.txt --whole-words CODE 0 OUT "1:1-4 Cat\
 expect_run(ARGS dev find "c?t" ${_dir}/in.txt --wildcards --match-case CODE 0 OUT "3 matches")
 expect_run(ARGS dev find cat CODE 2 ERR "dev find needs PATTERN and FILE")
 expect_run(ARGS dev find cat ${_dir}/in.txt --fuzzy CODE 2 ERR "unknown option '--fuzzy'")
+expect_run(ARGS dev find "c?t" ${_dir}/in.txt --wildcards --whole-words --match-case CODE 0 OUT "\n1 match\n$")

@@ -28,3 +28,33 @@ endif()
 expect_run(ARGS render ${in} --pages 9-9 -o ${pattern} CODE 1 ERR "has 4 pages")
 expect_run(ARGS render ${in} --pages 1-2 -o ${CMAKE_CURRENT_BINARY_DIR}/one.png CODE 2 ERR "-o needs %d")
 expect_run(ARGS render ${in} --dpi 0 -o ${pattern} CODE 2 ERR "--dpi takes a number")
+
+# A one-page document renders to a plain name: only pages that exist count.
+set(_one ${CMAKE_CURRENT_BINARY_DIR}/render_one.txt)
+file(WRITE ${_one} "One page only\n")
+file(REMOVE ${CMAKE_CURRENT_BINARY_DIR}/render-one.png)
+expect_run(ARGS render ${_one} -o ${CMAKE_CURRENT_BINARY_DIR}/render-one.png CODE 0)
+if(NOT EXISTS ${CMAKE_CURRENT_BINARY_DIR}/render-one.png)
+  message(FATAL_ERROR "a one-page render to a plain name wrote nothing")
+endif()
+expect_run(ARGS render ${_one} --pages 2 -o ${pattern} CODE 1 ERR "has 1 page\n")
+# Usage errors point to the command's own help.
+expect_run(ARGS render ${in} --dpi 0 -o ${pattern} CODE 2 ERR "Try 'wordloom render --help'")
+
+# A folder is no document; an unwritable target is named with its reason.
+expect_run(ARGS render ${CMAKE_CURRENT_BINARY_DIR} -o ${pattern} CODE 1 ERR "Is a directory")
+expect_run(ARGS render ${_one} -o ${CMAKE_CURRENT_BINARY_DIR}/no/such/dir/p.png CODE 1
+           ERR "render: cannot create a file beside .*/no/such/dir/p.png: No such file or directory")
+
+# When a later page cannot be written, no earlier page is replaced: page 2's
+# target is a folder, so the rename fails after page 1 is complete.
+set(_pages ${CMAKE_CURRENT_BINARY_DIR}/render-keep)
+file(REMOVE_RECURSE ${_pages})
+file(MAKE_DIRECTORY ${_pages}/p-2.png)
+file(WRITE ${_pages}/p-1.png "old page 1")
+expect_run(ARGS render ${in} --pages 1-2 -o ${_pages}/p-%d.png CODE 1 ERR "cannot replace .*p-2.png")
+file(READ ${_pages}/p-1.png _old)
+file(GLOB _left ${_pages}/.p-*)
+if(NOT _old STREQUAL "old page 1" OR _left)
+  message(FATAL_ERROR "a failed render replaced page 1 or left ${_left}")
+endif()

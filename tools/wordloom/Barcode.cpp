@@ -2,13 +2,14 @@
 // barcode object into its canvas and saves the canvas as PNG, large enough
 // for a phone or a hand scanner: whole pixels per narrow width, a quiet zone
 // on either side.
+#include <algorithm>
 #include <cstdio>
-#include <filesystem>
 #include <string>
 #include <vector>
 
 #include "foundation/QMVGrBarcode.h"
 #include "foundation/QMVPlatformLinux.h"
+#include "platform/QMVOutputFile.h"
 #include "tools/wordloom/Command.h"
 
 namespace wordloom {
@@ -22,7 +23,25 @@ int RunBarcode(const std::vector<std::string>& args) {
   const qmv::TQMVBarcodeType type = qmv::QMVBarcodeTypeByName(qmv::U8(args[0]));
   if (type == qmv::abctUnknown) return UsageError("unknown barcode type '" + args[0] + "'");
   if (type == qmv::abctQR) return UsageError("QR is not a linear barcode");
-  const qmv::UString data = qmv::U8(args[1]);
+  qmv::UString data = qmv::U8(args[1]);
+  // EAN and UPC numbers are usually quoted with their check digit: accept it
+  // when it is right (the encoder adds it again), refuse it when it is wrong.
+  const size_t bare = type == qmv::abctEAN13 ? 12 : type == qmv::abctEAN8 ? 7 : type == qmv::abctUPC_A ? 11 : 0;
+  if (bare > 0 && data.size() == bare + 1 &&
+      std::all_of(data.begin(), data.end(), [](char16_t c) { return c >= u'0' && c <= u'9'; })) {
+    qmv::TQMVBarcode probe;
+    probe.SetType_(type);
+    probe.SetText(data.substr(0, bare));
+    probe.MakeData();
+    const qmv::UString withCheck = probe.GetTextCS();
+    const char16_t check = withCheck.size() == bare + 1 ? withCheck.back() : u'?';
+    if (data.back() != check) {
+      std::fprintf(stderr, "wordloom barcode: '%s' has the check digit %c, expected %c\n", args[1].c_str(),
+                   static_cast<char>(data.back()), static_cast<char>(check));
+      return 1;
+    }
+    data.pop_back();
+  }
 
   // The symbol's width in narrow widths decides the image size.
   qmv::TQMVBarcode encoder;
@@ -60,18 +79,7 @@ int RunBarcode(const std::vector<std::string>& args) {
   qmv::TMemoryStream png;
   barcode.Canvas()->Bitmap().SaveToStream(png, qmv::aptPNG);
 
-  // Written beside the target and renamed, so no half-written file remains.
-  const std::filesystem::path out(args[2]);
-  std::filesystem::path tmp = out;
-  tmp += ".tmp";
-  try {
-    qmv::WriteFileBytes(tmp.string(), png.Bytes());
-    std::filesystem::rename(tmp, out);
-  } catch (...) {
-    std::error_code ec;
-    std::filesystem::remove(tmp, ec);
-    throw;
-  }
+  qmv::QMVWriteFileAtomically(args[2], png.Bytes());
   std::printf("%s: %d x %d pixels, %d pixels a module, text %s\n", args[2].c_str(), units * per, kHeight, per,
               qmv::ToUtf8(encoder.GetTextCS()).c_str());
   return 0;
@@ -79,6 +87,8 @@ int RunBarcode(const std::vector<std::string>& args) {
 
 const RegisterCommand kBarcode{{"barcode", "draw a linear barcode into a PNG image",
                                 "Usage: wordloom barcode NAME DATA OUT.png   (NAME: EAN13, Code39, Code128B, UPC_A, ...)\n"
+                                "EAN13, EAN8 and UPC_A take their digits with or without the check digit;\n"
+                                "a check digit given must be right.\n"
                                 "Exit code 0 when written, 1 when the data cannot be encoded.",
                                 RunBarcode}};
 

@@ -29,7 +29,15 @@ struct RegisterDevCommand {
   explicit RegisterDevCommand(Command c) { DevCommands().push_back(std::move(c)); }
 };
 
-// Prints "wordloom: MESSAGE" to stderr and returns 2 (usage error).
+// Prints "wordloom: MESSAGE" to stderr, points to the running command's
+// help ("wordloom COMMAND --help") and returns 2 (usage error).
 int UsageError(const std::string& message);
+
+// The command whose help a usage error points to ("render", "dev find"); set
+// by the dispatchers before a command runs.
+void SetCurrentCommand(const std::string& name);
+
+// "1 page", "2 pages": COUNT and NOUN, plural by adding "s" (or PLURAL).
+std::string Plural(long long count, const std::string& noun, const std::string& plural = "");
 
 }  // namespace wordloom

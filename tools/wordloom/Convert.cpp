@@ -104,7 +104,7 @@ int RunConvert(const std::vector<std::string>& args) {
     const int count = rev.Ranges().Count();
     if (accept) rev.AcceptAll();
     else rev.RejectAll();
-    std::fprintf(report, "%d revisions %s\n", count, accept ? "accepted" : "rejected");
+    std::fprintf(report, "%s %s\n", Plural(count, "revision").c_str(), accept ? "accepted" : "rejected");
   }
 
   if (outType == qmv::aftPDF) return WritePdf(w, out, pdfOptions);
@@ -115,8 +115,8 @@ int RunConvert(const std::vector<std::string>& args) {
     size_t lost = 0;
     for (size_t i = 0; i < text.size(); ++i) lost += bytes[i] == '?' && text[i] != u'?';
     if (lost > 0)
-      std::fprintf(stderr, "wordloom convert: warning: %zu characters have no Windows-1252 form and became '?'\n",
-                   lost);
+      std::fprintf(stderr, "wordloom convert: warning: %s no Windows-1252 form and became '?'\n",
+                   (Plural(static_cast<long long>(lost), "character") + (lost == 1 ? " has" : " have")).c_str());
     WriteOut(out, ToLf(bytes));
   } else if (out == "-" || qmv::TWordloom::GetFiletype(qmv::U8(out)) != outType) {
     qmv::TMemoryStream s;
@@ -128,7 +128,7 @@ int RunConvert(const std::vector<std::string>& args) {
   const char* written = outType == qmv::aftTXT ? (ansi ? "Windows-1252 text" : "UTF-8 text")
                                                : nullptr;
   const std::string kind = written ? written : qmv::ToUtf8(qmv::QMVFileFormat(outType)->Name);
-  std::fprintf(report, "%s: %d paragraphs written as %s\n", out.c_str(), doc.Paras().Count(), kind.c_str());
+  std::fprintf(report, "%s: %s written as %s\n", out.c_str(), Plural(doc.Paras().Count(), "paragraph").c_str(), kind.c_str());
   return 0;
 }
 

@@ -93,7 +93,7 @@ int WritePdf(qmv::TWordloom& w, const std::string& out, const TPdfOptions& o) {
     pages = w.SaveToFilePDF(qmv::U8(out), o.PDFA1, user, owner, perms);
   }
   // Standard output holds the PDF: the summary goes to standard error then.
-  std::fprintf(out == "-" ? stderr : stdout, "%s: %d pages written as PDF%s\n", out.c_str(), pages,
+  std::fprintf(out == "-" ? stderr : stdout, "%s: %s written as PDF%s\n", out.c_str(), Plural(pages, "page").c_str(),
                o.PDFA1 ? "/A-1b" : (!user.empty() || !owner.empty()) ? " (encrypted)" : "");
   return 0;
 }

@@ -17,7 +17,9 @@ void PrintDevHelp() {
   auto& cmds = DevCommands();
   std::sort(cmds.begin(), cmds.end(), [](const Command& a, const Command& b) { return a.name < b.name; });
   std::printf("Usage: wordloom dev NAME [ARGS...]\n\nDeveloper commands:\n");
-  for (const auto& c : cmds) std::printf("  %-12s  %s\n", c.name.c_str(), c.summary.c_str());
+  size_t width = 0;
+  for (const auto& c : cmds) width = std::max(width, c.name.size());
+  for (const auto& c : cmds) std::printf("  %-*s  %s\n", static_cast<int>(width), c.name.c_str(), c.summary.c_str());
 }
 
 int RunDev(const std::vector<std::string>& args) {
@@ -32,6 +34,7 @@ int RunDev(const std::vector<std::string>& args) {
       std::printf("%s\n%s\n", c.summary.c_str(), c.usage.c_str());
       return 0;
     }
+    SetCurrentCommand("dev " + c.name);
     return c.run(rest);
   }
   return UsageError("unknown developer command '" + args[0] + "'");

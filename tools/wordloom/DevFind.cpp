@@ -49,7 +49,7 @@ int RunFind(const std::vector<std::string>& args) {
     std::printf("%d:%d-%d %s\n", s->FirstPos().Para()->Index() + 1, s->FirstPos().CharPos(), s->LastPos().CharPos(),
                 qmv::ToUtf8(s->GetPlainText()).c_str());
   }
-  std::printf("%d matches\n", found.Count());
+  std::printf("%s\n", Plural(found.Count(), "match", "matches").c_str());
   return 0;
 }
 

@@ -2,7 +2,6 @@
 // surface can do, for a person to look at.
 #include <cmath>
 #include <cstdio>
-#include <filesystem>
 #include <functional>
 #include <memory>
 
@@ -10,6 +9,7 @@
 #include "foundation/QMVGrPicture.h"
 #include "foundation/QMVGraphics.h"
 #include "foundation/QMVPlatformLinux.h"
+#include "platform/QMVOutputFile.h"
 #include "foundation/QMVShapePresets.h"
 #include "foundation/QMVShapeTypes.h"
 #include "layout/QMVGDIWin.h"
@@ -250,18 +250,9 @@ int Testcard(const std::vector<std::string>& args) {
   } uninstall;
   qmv::TQMVGDIWin g;
   DrawTestcard(g);
-  // Written beside the target and renamed, so no half-written file remains.
-  const std::filesystem::path out(args[0]);
-  std::filesystem::path tmp = out;
-  tmp += ".tmp";
-  try {
-    g.SaveToPNG(tmp.string());
-    std::filesystem::rename(tmp, out);
-  } catch (...) {
-    std::error_code ec;
-    std::filesystem::remove(tmp, ec);
-    throw;
-  }
+  qmv::TQMVOutputFile out(args[0]);
+  g.SaveToPNG(out);
+  out.Commit();
   return 0;
 }
 

@@ -1,4 +1,4 @@
-// wordloom info-picture FILE: the type, store name and pixel size of an image.
+// wordloom info-picture FILE: the type, file name and pixel size of an image.
 #include <cstdio>
 #include <filesystem>
 
@@ -26,8 +26,9 @@ int Run(const std::vector<std::string>& args) {
     std::fprintf(stderr, "wordloom info-picture: %s: not a known picture format\n", args[0].c_str());
     return 1;
   }
+  // The store's own name ("Picture1.png") means nothing to the user: the file's does.
   std::printf("type: %s\nname: %s\nsize: %d x %d pixels\n", kTypeNames[p->OrigType()],
-              qmv::ToUtf8(p->UserName()).c_str(), p->Width(), p->Height());
+              std::filesystem::path(args[0]).filename().string().c_str(), p->Width(), p->Height());
   if (p->Unsupported()) {
     std::fprintf(stderr, "wordloom info-picture: %s: %s\n", args[0].c_str(), qmv::ToUtf8(p->DecodeError()).c_str());
     return 1;
@@ -36,7 +37,7 @@ int Run(const std::vector<std::string>& args) {
 }
 
 const RegisterCommand kRegister{Command{"info-picture", "print the type and pixel size of an image file",
-                                        "wordloom info-picture FILE", Run}};
+                                        "Usage: wordloom info-picture FILE", Run}};
 
 }  // namespace
 }  // namespace wordloom

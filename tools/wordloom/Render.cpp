@@ -2,13 +2,14 @@
 // file out on its page and writes each chosen page as a PNG, painted by the
 // document painter.
 #include <cstdio>
-#include <filesystem>
+#include <algorithm>
 
 #include "Command.h"
 #include "TextPages.h"
 #include "layout/QMVDocPaint.h"
 #include "layout/QMVGDIWin.h"
 #include "foundation/QMVPlatformLinux.h"
+#include "platform/QMVOutputFile.h"
 #include "platform/QMVString.h"
 
 namespace wordloom {
@@ -62,11 +63,10 @@ int Render(const std::vector<std::string>& args) {
     } else if (in.empty() && !a.empty() && a[0] != '-') {
       in = a;
     } else {
-      return UsageError("render: unexpected argument '" + a + "'");
+      return UsageError("unexpected argument '" + a + "'");
     }
   }
   if (in.empty() || out.empty()) return UsageError("render needs IN.txt and -o OUT.png");
-  if (out.find("%d") == std::string::npos && last != first) return UsageError("-o needs %d for more than one page");
   qmv::QMVInstallLinuxPlatform();
   struct Uninstall {
     ~Uninstall() { qmv::QMVUninstallLinuxPlatform(); }
@@ -75,29 +75,27 @@ int Render(const std::vector<std::string>& args) {
   TextPages t;
   t.Load(in, g, "render");
   qmv::TQMVPhyPages& pages = t.Pages();
-  for (int n = static_cast<int>(first); n <= last && n <= pages.Count(); ++n) {
+  if (first > pages.Count()) {
+    std::fprintf(stderr, "wordloom render: %s has %s\n", in.c_str(), Plural(pages.Count(), "page").c_str());
+    return 1;
+  }
+  last = std::min<int64_t>(last, pages.Count());
+  // Only the pages that exist count: a one-page document renders to a plain name.
+  if (out.find("%d") == std::string::npos && last != first)
+    return UsageError("-o needs %d for more than one page");
+  // Every page is written before any is renamed, so a failure leaves all old pages in place.
+  qmv::TQMVOutputFileSet files;
+  for (int n = static_cast<int>(first); n <= last; ++n) {
     qmv::TQMVPhyPage& page = *pages.Items(n - 1);
     const qmv::TQMVSEP* s = page.SEP() ? page.SEP() : t.Doc().SEP();
     g.SetSize(static_cast<int32_t>(g.PtToPixXF(s->GetPageWidth()) + 0.5),
               static_cast<int32_t>(g.PtToPixYF(s->GetPageHeight()) + 0.5));
     DrawPage(g, t, n - 1);
-    // Written beside the target and renamed, so no half-written file remains.
-    const std::filesystem::path target(OutName(out, n));
-    std::filesystem::path tmp = target;
-    tmp += ".tmp";
-    try {
-      g.SaveToPNG(tmp.string());
-      std::filesystem::rename(tmp, target);
-    } catch (...) {
-      std::error_code ec;
-      std::filesystem::remove(tmp, ec);
-      throw;
-    }
+    qmv::TQMVOutputFile& file = files.Add(OutName(out, n));
+    g.SaveToPNG(file);
+    file.Finish();
   }
-  if (first > pages.Count()) {
-    std::fprintf(stderr, "wordloom render: %s has %d pages\n", in.c_str(), pages.Count());
-    return 1;
-  }
+  files.Commit();
   return 0;
 }
 

@@ -15,9 +15,23 @@ std::vector<Command>& Commands() {
   return commands;
 }
 
+namespace {
+std::string& CurrentCommand() {
+  static std::string name;
+  return name;
+}
+}  // namespace
+
+void SetCurrentCommand(const std::string& name) { CurrentCommand() = name; }
+
 int UsageError(const std::string& message) {
-  std::fprintf(stderr, "wordloom: %s\nTry 'wordloom --help'.\n", message.c_str());
+  const std::string help = CurrentCommand().empty() ? "wordloom --help" : "wordloom " + CurrentCommand() + " --help";
+  std::fprintf(stderr, "wordloom: %s\nTry '%s'.\n", message.c_str(), help.c_str());
   return 2;
+}
+
+std::string Plural(long long count, const std::string& noun, const std::string& plural) {
+  return std::to_string(count) + " " + (count == 1 ? noun : plural.empty() ? noun + "s" : plural);
 }
 
 namespace {
@@ -35,7 +49,9 @@ void PrintHelp() {
   if (!cmds.empty()) {
     std::sort(cmds.begin(), cmds.end(), [](const Command& a, const Command& b) { return a.name < b.name; });
     std::printf("\nCommands:\n");
-    for (const auto& c : cmds) std::printf("  %-10s  %s\n", c.name.c_str(), c.summary.c_str());
+    size_t width = 0;
+    for (const auto& c : cmds) width = std::max(width, c.name.size());
+    for (const auto& c : cmds) std::printf("  %-*s  %s\n", static_cast<int>(width), c.name.c_str(), c.summary.c_str());
     std::printf("\n'wordloom COMMAND --help' describes one command.\n");
   }
 }
@@ -67,6 +83,7 @@ int main(int argc, char** argv) {
       std::printf("%s\n%s\n", c.summary.c_str(), c.usage.c_str());
       return 0;
     }
+    SetCurrentCommand(c.name);
     try {
       return c.run(rest);
     } catch (const std::exception& e) {
