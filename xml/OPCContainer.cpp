@@ -201,19 +201,23 @@ void TOPCItem::ReadChilds() {
   if (!zip) return;
   const UString rels = MakeFilename_rels();
   if (zip->Find(rels) < 0) return;
-  // A part reached again through its own relationships (a cycle) is not
-  // expanded a second time: the item stands, without children.
-  std::vector<UString>& reading = FOwner->FReading;
-  for (const UString& r : reading)
-    if (r == rels) return;
-  if (static_cast<int>(reading.size()) >= kOPCMaxDepth) throw EQMVError(u"OPC relationships nested too deeply");
-  reading.push_back(rels);
+  // A relationship part already read (further up: a cycle; elsewhere: a
+  // second path to the same part) is not expanded again: the item stands,
+  // without children, and the work stays linear in the package's size.
+  if (!FOwner->FReadRels.insert(LowerCase(rels)).second) return;
+  if (FOwner->FReadDepth >= kOPCMaxDepth) throw EQMVError(u"OPC relationships nested too deeply");
+  ++FOwner->FReadDepth;
   struct Pop {
-    std::vector<UString>& v;
-    ~Pop() { v.pop_back(); }
-  } pop{reading};
-  // Inflated into memory first: the XML reader wants a stream that knows its size.
-  std::unique_ptr<TStream> stream = zip->ReadStream(rels);
+    int& depth;
+    ~Pop() { --depth; }
+  } pop{FOwner->FReadDepth};
+  // Read in place from the inflating stream, its size checked first, so a
+  // huge relationship part is refused before anything is built from it.
+  std::unique_ptr<TStream> stream = zip->OpenStream(rels);
+  const int64_t size = stream->Size();
+  FOwner->FReadRelsBytes += size;
+  if (size > kOPCMaxRelsPartBytes || FOwner->FReadRelsBytes > kOPCMaxRelsBytes)
+    throw EQMVError(Format(u"Relationship part \"%s\" is too large", {rels}));
   opc::TBNDDocOPC doc;
   doc.LoadFromStream(*stream);
   if (doc.GetRelationship()->Available()) Add(*doc.GetRelationship());
@@ -310,7 +314,9 @@ void TOPCContainer::OpenRead(TStream& aStream, bool) {
   FZIP->LoadFromStream(aStream);
   ReadContentTypes();
   FReadItems = 0;
-  FReading.clear();
+  FReadRelsBytes = 0;
+  FReadDepth = 0;
+  FReadRels.clear();
   FRoot->ReadChilds();
 }
 
@@ -393,7 +399,8 @@ std::unique_ptr<TStream> TOPCContainer::ReadContentType() {
 }
 
 void TOPCContainer::ReadContentTypes() {
-  std::unique_ptr<TStream> stream = FZIP->ReadStream(kContentTypesName);  // raises when missing
+  std::unique_ptr<TStream> stream = FZIP->OpenStream(kContentTypesName);  // raises when missing
+  if (stream->Size() > kOPCMaxContentTypesBytes) throw EQMVError(u"[Content_Types].xml is too large");
   ct::TBNDDocContentType doc;
   doc.LoadFromStream(*stream);
   const ct::TCT_Types* types = doc.GetTypes();

@@ -11,13 +11,18 @@
 //
 // Packages come from strangers. Part names are only ever keys into the
 // archive, never file-system paths (the archive refuses entry names with
-// "..", absolute paths or backslashes). Reading the tree stops at a
-// relationship part that is already being read further up (a cycle), and
-// raises when the tree grows past kOPCMaxItems items or kOPCMaxDepth levels.
-// Package XML is inflated into memory (bounded by the archive's entry limit)
-// before the XML reader sees it.
+// "..", absolute paths or backslashes). Each relationship part is read once
+// per package: a part reached again (through a cycle, or by a second path of
+// a DAG whose fan-out would otherwise multiply the work) stands as an item
+// without children. Reading raises when the tree grows past kOPCMaxItems
+// items or kOPCMaxDepth levels, when one relationship part inflates past
+// kOPCMaxRelsPartBytes or all of them together past kOPCMaxRelsBytes, and
+// when the content types inflate past kOPCMaxContentTypesBytes; every part
+// counts against the archive's reading budget. Package XML is read straight
+// from the inflating entry stream into the XML reader's one buffer.
 #include <memory>
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 #include "platform/QMVStream.h"
@@ -28,6 +33,9 @@ namespace qmv {
 
 inline constexpr int kOPCMaxItems = 100000;
 inline constexpr int kOPCMaxDepth = 64;
+inline constexpr int64_t kOPCMaxRelsPartBytes = int64_t(16) << 20;
+inline constexpr int64_t kOPCMaxRelsBytes = int64_t(64) << 20;
+inline constexpr int64_t kOPCMaxContentTypesBytes = int64_t(4) << 20;
 
 enum TOPCState { opcsClosed, opcsRead, opcsWrite };
 enum TOPCTargetMode { otmExternal, otmInternal };
@@ -210,9 +218,12 @@ class TOPCContainer {
 
  private:
   friend class TOPCItem;
-  // Counts items made while reading and the depth of the read in progress.
+  // Counts items and relationship bytes read, the depth of the read in
+  // progress and the relationship parts read so far.
   int FReadItems = 0;
-  std::vector<UString> FReading;  // relationship parts being read, outermost first
+  int64_t FReadRelsBytes = 0;
+  int FReadDepth = 0;
+  std::unordered_set<UString> FReadRels;
 };
 
 // The content-types namespace written on "[Content_Types].xml".

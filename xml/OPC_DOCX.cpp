@@ -27,7 +27,15 @@ void TOPC_DOCX::OpenRead(TStream& aStream, bool aUseAlternateZip) {
   FRoot->FindByType(OPCRelType(u"officeDocument"), docs, true);
   if (docs.Count() == 0) throw EQMVError(u"Can not find document in OPC");
   if (docs.Count() > 1) throw EQMVError(u"More than one document in OPC");
-  FDocument = docs.GetItems(0);
+  // The main document must be a part of this package: an external target,
+  // one that climbs out of the package ("../") or names a scheme ("file:")
+  // is never followed.
+  TOPCItem* doc = docs.GetItems(0);
+  const UString target = doc->AbsoluteTarget();
+  if (doc->FTargetMode == otmExternal || target.empty() || target.starts_with(u"..") ||
+      target.find(u':') != UString::npos)
+    throw EQMVError(Format(u"Document target \"%s\" lies outside the package", {doc->GetTarget()}));
+  FDocument = doc;
 }
 
 void TOPC_DOCX::OpenWrite(TStream& aStream, bool aUseAlternateZip) { TOPCContainer::OpenWrite(aStream, aUseAlternateZip); }

@@ -219,6 +219,9 @@ TXLSZipEntryStream::TXLSZipEntryStream(const TXLSZipFile& entry) : FEntry(&entry
                       (method == 8 && FSize > std::max<int64_t>(l.CompressedSize, 1) * lim.MaxRatio) ||
                       (method == 0 && FSize > l.CompressedSize);
   if (tooBig) throw EQMVError(Format(u"ZIP entry \"%s\" is too large or damaged", {entry.GetName()}));
+  // An entry larger than what is left of the budget is refused before any
+  // reader sizes a buffer for it.
+  if (FSize > lim.MaxTotalSize - entry.FParent->BytesRead()) entry.FParent->ChargeRead(FSize);
   Restart();
 }
 
@@ -243,6 +246,7 @@ int64_t TXLSZipEntryStream::ReadAt(void* buffer, int64_t count) {
 int64_t TXLSZipEntryStream::Read(void* buffer, int64_t count) {
   count = std::min(count, FSize - FPos);
   if (count <= 0) return 0;
+  FEntry->FParent->ChargeRead(count);
   const int64_t n = ReadAt(buffer, count);
   if (n < count) throw EQMVError(Format(u"ZIP entry \"%s\" is truncated", {FEntry->GetName()}));
   if (FCrcInOrder) FCrc = static_cast<uint32_t>(crc32(FCrc, static_cast<const Bytef*>(buffer), static_cast<uInt>(n)));
@@ -339,6 +343,7 @@ void TXLSZipArchive::Reset() {
   FHasBadEntries = false;
   FLocalHeaderNumFiles = 0;
   FWriteEnd = 0;
+  FBytesRead = 0;
 }
 
 void TXLSZipArchive::OpenRead(const std::string& utf8Filename) {
@@ -394,6 +399,12 @@ int TXLSZipArchive::Find(UStringView filename) const {
   return it == FIndex.end() ? -1 : it->second;
 }
 
+void TXLSZipArchive::ChargeRead(int64_t count) {
+  if (count > FLimits.MaxTotalSize - FBytesRead)
+    throw EQMVError(Format(u"ZIP archive inflates to more than %d MB", {static_cast<int>(FLimits.MaxTotalSize >> 20)}));
+  FBytesRead += count;
+}
+
 TXLSZipFile& TXLSZipArchive::NewEntry() {
   FItems.push_back(std::make_unique<TXLSZipFile>(*this));
   return *FItems.back();
@@ -409,15 +420,23 @@ void TXLSZipArchive::ReadDirectory() {
     else
       ScanLocalHeaders(size);
     CheckEntries(size);
-    for (const auto& item : FItems) {
-      const UString name = item->GetName();
-      if (!ZipIsSafeName(name)) throw EQMVError(Format(u"Unsafe file name \"%s\" in ZIP", {name}));
+    // Two entries of one name (letter case aside) are refused: readers differ
+    // in which one they take, so such a file could show another program
+    // another document than it shows us.
+    for (int i = 0; i < Count(); ++i) {
+      const UString name = FItems[static_cast<size_t>(i)]->GetName();
+      if (!ZipIsSafeName(name)) {
+        UString shown;  // a NUL shown as "\0", since the message is a C string too
+        for (char16_t c : name) c == u'\0' ? shown += u"\\0" : shown += c;
+        throw EQMVError(Format(u"Unsafe file name \"%s\" in ZIP", {shown}));
+      }
+      if (!FIndex.emplace(LowerCase(name), i).second)
+        throw EQMVError(Format(u"Duplicate file \"%s\" in ZIP", {name}));
     }
   } catch (...) {
     Reset();  // no half-read directory stays behind
     throw;
   }
-  for (int i = 0; i < Count(); ++i) FIndex.emplace(LowerCase(FItems[static_cast<size_t>(i)]->GetName()), i);
 }
 
 // The end record lies within the last 22 + 65535 bytes (the longest comment).
@@ -669,6 +688,8 @@ void TXLSZipArchive::WriteCentralDirectory() {
 bool ZipIsSafeName(UStringView name) {
   if (name.empty()) return true;
   if (name.front() == u'/' || name.find(u'\\') != UStringView::npos) return false;
+  // A NUL would cut the name short wherever it is used as a C string.
+  if (name.find(u'\0') != UStringView::npos) return false;
   if (name.size() >= 2 && name[1] == u':') return false;  // a drive letter
   size_t start = 0;
   while (start <= name.size()) {

@@ -87,6 +87,10 @@ struct TXLSZipLimits {
   int64_t MaxEntrySize = int64_t(1) << 30;
   // Largest uncompressed/compressed ratio; deflate itself cannot exceed about 1032.
   int64_t MaxRatio = 1100;
+  // The reading budget of the whole archive: bytes delivered by all entry
+  // streams together, every re-read counted, so that a small file cannot make
+  // its reader inflate (or parse) gigabytes however its parts refer to each other.
+  int64_t MaxTotalSize = int64_t(512) << 20;
 };
 
 class TXLSZipArchive;
@@ -166,7 +170,8 @@ class TXLSZipArchive {
   TXLSZipArchive& operator=(const TXLSZipArchive&) = delete;
 
   // Reads the directory of a file (owned) or of the caller's stream (which must
-  // outlive the archive). Raises "File is not a valid ZIP file", "Unknown zip file".
+  // outlive the archive). Raises "File is not a valid ZIP file", "Unknown zip file",
+  // "Unsafe file name \"%s\" in ZIP" and "Duplicate file \"%s\" in ZIP".
   void OpenRead(const std::string& utf8Filename);
   void OpenRead(TStream& stream);
   // Starts a new archive at position 0 of a new file (owned) or the caller's stream.
@@ -193,6 +198,11 @@ class TXLSZipArchive {
   const TEndOfCentralDir& EndOfCentralDir() const { return FEndOfCentralDir; }
 
   TXLSZipLimits FLimits;
+  // Bytes read from entries since the archive was opened.
+  int64_t BytesRead() const { return FBytesRead; }
+  // Counts COUNT more bytes read; raises "ZIP archive inflates to more than
+  // %d MB" when the budget would be passed.
+  void ChargeRead(int64_t count);
 
  private:
   void ReadDirectory();
@@ -214,10 +224,12 @@ class TXLSZipArchive {
   bool FHasBadEntries = false;
   int FLocalHeaderNumFiles = 0;
   int64_t FWriteEnd = 0;  // end of the entries' data while writing
+  int64_t FBytesRead = 0;
 };
 
 // False for names that would leave the archive's own tree if ever used as a
-// path: a leading "/", a drive letter, a backslash or a ".." component.
+// path: a leading "/", a drive letter, a backslash or a ".." component; and
+// for a name holding a NUL.
 // Reading refuses archives holding one ("Unsafe file name \"%s\" in ZIP").
 bool ZipIsSafeName(UStringView name);
 // The entry name as stored: UTF-8 when general purpose bit 11 is set, else one code unit per byte.

@@ -155,8 +155,8 @@ TEST(OpcContainer, RefusesAndReportsBrokenPackages) {
     std::vector<std::pair<std::string, std::string>> parts;
     std::string error;
   };
-  std::string wide;  // 400 relationships to one part, which has 400 of its own: 160,400 items
-  for (int i = 0; i < 400; ++i) wide += Rel("rId" + std::to_string(i + 1), "t", "w.xml");
+  std::string wide;  // one relationship more than the package may hold
+  for (int i = 0; i <= kOPCMaxItems; ++i) wide += Rel("r" + std::to_string(i), "t", "w.xml");
   std::vector<std::pair<std::string, std::string>> chain = {{"[Content_Types].xml", kTypes},
                                                             {"_rels/.rels", Rels({Rel("r", "t", "p0.xml")})}};
   for (int i = 0; i < 80; ++i)
@@ -177,9 +177,25 @@ TEST(OpcContainer, RefusesAndReportsBrokenPackages) {
       {"backslash entry", {{"[Content_Types].xml", kTypes}, {"word\\document.xml", "x"}},
        "Unsafe file name \"word\\document.xml\" in ZIP"},
       {"drive letter", {{"[Content_Types].xml", kTypes}, {"C:x.xml", "x"}}, "Unsafe file name \"C:x.xml\" in ZIP"},
-      {"relationship explosion",
-       {{"[Content_Types].xml", kTypes}, {"_rels/.rels", Rels({wide})}, {"_rels/w.xml.rels", Rels({wide})}},
+      {"relationship explosion", {{"[Content_Types].xml", kTypes}, {"_rels/.rels", Rels({wide})}},
        "Too many relationships in OPC"},
+      {"huge relationship part",
+       {{"[Content_Types].xml", kTypes}, {"_rels/.rels", Rels({doc, std::string(17 << 20, ' ')})}},
+       "Relationship part \"_rels/.rels\" is too large"},
+      {"huge content types", {{"[Content_Types].xml", kTypes + std::string(5 << 20, ' ')}, {"_rels/.rels", Rels({doc})}},
+       "[Content_Types].xml is too large"},
+      {"document above the package",
+       {{"[Content_Types].xml", kTypes}, {"_rels/.rels", Rels({Rel("rId1", kOfficeDoc, "../../../../etc/passwd")})}},
+       "Document target \"../../../../etc/passwd\" lies outside the package"},
+      {"document as a file URL",
+       {{"[Content_Types].xml", kTypes}, {"_rels/.rels", Rels({Rel("rId1", kOfficeDoc, "file:///etc/passwd")})}},
+       "Document target \"file:///etc/passwd\" lies outside the package"},
+      {"external document",
+       {{"[Content_Types].xml", kTypes},
+        {"_rels/.rels", Rels({"<Relationship Id=\"rId1\" Type=\"" + kOfficeDoc +
+                              "\" Target=\"word/document.xml\" TargetMode=\"External\"/>"})},
+        {"word/document.xml", "<w:document/>"}},
+       "Document target \"word/document.xml\" lies outside the package"},
       {"deep chain", chain, "OPC relationships nested too deeply"},
       {"broken relationships XML", {{"[Content_Types].xml", kTypes}, {"_rels/.rels", "<Relationships><Relationship"}}, ""},
   };
@@ -193,6 +209,26 @@ TEST(OpcContainer, RefusesAndReportsBrokenPackages) {
       EXPECT_EQ(err, c.error);
     }
   }
+}
+
+TEST(OpcContainer, EachRelationshipPartIsReadOnce) {
+  // 30 layers of parts, each naming the next 50 times: 50^30 paths through
+  // the DAG, but every part's relationships are read once, below the first
+  // item that reaches it.
+  auto parts = MinimalDocx(Rels({Rel("rId1", "t", "p0.xml")}));
+  for (int layer = 0; layer < 30; ++layer) {
+    std::vector<std::string> rels;
+    for (int i = 0; i < 50; ++i) rels.push_back(Rel("r" + std::to_string(i), "t", "p" + std::to_string(layer + 1) + ".xml"));
+    parts.push_back({"word/_rels/p" + std::to_string(layer) + ".xml.rels", Rels(rels)});
+  }
+  Opened p(parts);
+  p.Open();
+  int items = 0, depth = 0;
+  for (TOPCItem* it = p.opc.Document()->Find(u"rId1"); it; it = it->Count() ? it->GetItems(0) : nullptr, ++depth)
+    items += it->Count();
+  EXPECT_EQ(depth, 31);
+  EXPECT_EQ(items, 30 * 50);
+  EXPECT_EQ(p.opc.Document()->Find(u"rId1")->GetItems(0)->GetItems(1)->Count(), 0);  // the second path stops
 }
 
 TEST(OpcContainer, CyclesAndOddTargetsOpen) {

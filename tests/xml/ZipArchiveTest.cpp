@@ -182,6 +182,15 @@ TEST(ZipArchive, BrokenArchivesAreRefused) {
     // Keep the directory offset valid: the locator lies after the directory.
     cases.push_back({"zip64", b.bytes, "ZIP64 archives are not supported"});
   }
+  // Names that readers would tell apart differently: refused, not resolved.
+  cases.push_back({"duplicate names", Build({Entry{"a.xml", "1"}, Entry{"a.xml", "2"}}).bytes,
+                   "Duplicate file \"a.xml\" in ZIP"});
+  cases.push_back({"names differing in case", Build({Entry{"Word/A.xml", "1"}, Entry{"word/a.xml", "2"}}).bytes,
+                   "Duplicate file \"word/a.xml\" in ZIP"});
+  cases.push_back({"duplicates without a directory", Build({Entry{"a", "1"}, Entry{"a", "2"}}, "", true).bytes,
+                   "Duplicate file \"a\" in ZIP"});
+  cases.push_back({"NUL in a name", build(Entry{std::string("doc.xml\0.exe", 12), "x"}),
+                   "Unsafe file name \"doc.xml\\0.exe\" in ZIP"});
   for (const Case& c : cases) EXPECT_EQ(open(c.bytes), c.message) << c.what;
 }
 
@@ -206,6 +215,24 @@ TEST(ZipArchive, ZipBombsStopAtTheLimits) {
   std::string buf(200000, '\0');
   EXPECT_EQ(ErrorOf([&] { r->Read(buf.data(), 200000); }), "CRC error in ZIP entry \"liar.bin\"");
   EXPECT_EQ(r->Position(), 1000);
+}
+
+TEST(ZipArchive, OneReadingBudgetForAllEntries) {
+  // Entries of 400 KB under a budget of 1 MB: reading one part twice counts
+  // twice, and the next is refused before anything is inflated.
+  const std::string part = Text(400000, 6);
+  TMemoryStream s(Build({Entry{"a", part}, Entry{"b", part}}).bytes);
+  TXLSZipArchive zip;
+  zip.FLimits.MaxTotalSize = 1 << 20;
+  zip.OpenRead(s);
+  EXPECT_EQ(ReadEntry(zip, 0), part);
+  EXPECT_EQ(ReadEntry(zip, 0), part);
+  EXPECT_EQ(zip.BytesRead(), 800000);
+  EXPECT_EQ(ErrorOf([&] { zip.GetItems(1).CreateReadStream(); }), "ZIP archive inflates to more than 1 MB");
+  // Opening again starts a new budget.
+  zip.OpenRead(s);
+  EXPECT_EQ(zip.BytesRead(), 0);
+  EXPECT_EQ(ReadEntry(zip, 1), part);
 }
 
 TEST(ZipArchive, EntryStreamsSeekAndInterleave) {
