@@ -1,14 +1,21 @@
 // Plain-text import of a 50 MB file (lines of 40 to 120 characters, some
 // non-ASCII) into a document, from a memory stream: bytes read per second.
+// The peer in the same run is the least any importer must do: decode the
+// bytes as UTF-8 and split them into one string per line. The import's
+// counter "x_naive" is its time over the peer's (the target is at most 3).
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
+#include <chrono>
 #include <string>
+#include <vector>
 
 #include "document/QMVImportDoc.h"
 #include "document/QMVLogEditor.h"
 #include "document/QMVLogParas.h"
 #include "foundation/QMVErrors.h"
 #include "platform/QMVStream.h"
+#include "platform/QMVTextDecode.h"
 
 namespace {
 
@@ -28,6 +35,42 @@ const std::string& FiftyMegabytes() {
   return Text;
 }
 
+// Decode and split, nothing more: the floor of the import.
+size_t NaiveSplit(const std::string& Bytes) {
+  std::vector<qmv::UString> Lines;
+  size_t Start = 0;
+  while (Start < Bytes.size()) {
+    size_t End = Bytes.find('\n', Start);
+    if (End == std::string::npos) End = Bytes.size();
+    qmv::UString Line;
+    qmv::QMVDecodeUtf8(std::string_view(Bytes).substr(Start, End - Start), Line);
+    Lines.push_back(std::move(Line));
+    Start = End + 1;
+  }
+  return Lines.size();
+}
+
+double NaiveSeconds() {
+  static const double Seconds = [] {
+    const std::string& Bytes = FiftyMegabytes();
+    double Best = 1e9;
+    for (int I = 0; I < 3; ++I) {
+      const auto T0 = std::chrono::steady_clock::now();
+      benchmark::DoNotOptimize(NaiveSplit(Bytes));
+      Best = std::min(Best, std::chrono::duration<double>(std::chrono::steady_clock::now() - T0).count());
+    }
+    return Best;
+  }();
+  return Seconds;
+}
+
+void BM_TextNaiveSplit50MB(benchmark::State& state) {
+  const std::string& Bytes = FiftyMegabytes();
+  for (auto _ : state) benchmark::DoNotOptimize(NaiveSplit(Bytes));
+  state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(Bytes.size()));
+}
+BENCHMARK(BM_TextNaiveSplit50MB)->Unit(benchmark::kMillisecond)->Iterations(3);
+
 void BM_TextImport50MB(benchmark::State& state) {
   const std::string& Bytes = FiftyMegabytes();
   int64_t Paras = 0;
@@ -40,6 +83,9 @@ void BM_TextImport50MB(benchmark::State& state) {
     benchmark::DoNotOptimize(Paras);
   }
   state.counters["paragraphs"] = static_cast<double>(Paras);
+  // Wall time per iteration over the peer's best, both warm in this process.
+  state.counters["x_naive"] = benchmark::Counter(static_cast<double>(state.iterations()) * NaiveSeconds(),
+                                                 benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
   state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(Bytes.size()));
 }
 BENCHMARK(BM_TextImport50MB)->Unit(benchmark::kMillisecond)->Iterations(3);

@@ -49,6 +49,8 @@ class TQMVImportDoc {
 
 // The largest text the plain-text importer reads, in bytes.
 inline constexpr int64_t QMVMaxImportTextBytes = int64_t{1} << 30;
+// The default line limit of the plain-text importer.
+inline constexpr int64_t QMVMaxImportTextLines = 1000000;
 
 class TQMVImportText : public TQMVImportDoc {
  public:
@@ -66,17 +68,28 @@ class TQMVImportText : public TQMVImportDoc {
   // U+FFFD and warning 3100 goes to the document's error manager.
   // Raises "Text is too large" beyond QMVMaxImportTextBytes and
   // "Code page N is not supported" for a code page that cannot be read.
+  // Raises "Text has more than %d lines" beyond MaxLines, before anything
+  // is added: a paragraph costs far more than the line end that makes it.
   void LoadFromStream(TStream& AStream, bool AAppend) override;
   void LoadFromStream(TStream& AStream, TQMVLogParas& AParas, bool AAppend) override;
+
+  // The most lines (paragraphs) one load accepts (QMVMaxImportTextLines).
+  int64_t MaxLines() const { return FMaxLines; }
+  void SetMaxLines(int64_t AValue) { FMaxLines = AValue; }
 
   // The text of AStream (from its position) decoded as this importer reads
   // it; reports undecodable input as LoadFromStream does.
   UString ReadText(TStream& AStream) const;
 
  private:
-  void AppendLines(const UString& AText, TQMVLogParas& AParas) const;
+  struct TDecoded;
+  void Decode(const std::string& ABytes, TDecoded& AOut) const;
+  void CheckLines(const TDecoded& AText) const;
+  void AppendLines(TDecoded& AText, TQMVLogParas& AParas) const;
+  void Report(const TDecoded& AText) const;
 
   int32_t FCodePage = 0;
+  int64_t FMaxLines = QMVMaxImportTextLines;
 };
 
 }  // namespace qmv

@@ -31,8 +31,12 @@ size_t QMVDecodeUtf8(std::string_view ABytes, UString& AText) {
   while (I < N) {
     const uint8_t C = P[I];
     if (C < 0x80) {
-      AText.push_back(C);
-      ++I;
+      // Runs of ASCII, nearly all of most text, are widened in one pass.
+      size_t E = I + 1;
+      while (E < N && P[E] < 0x80) ++E;
+      const size_t At = AText.size();
+      AText.resize(At + (E - I));
+      for (char16_t* Out = AText.data() + At; I < E; ++I) *Out++ = P[I];
       continue;
     }
     // Lead byte: how many continuation bytes follow and the range the first
@@ -103,6 +107,40 @@ size_t QMVDecodeUtf16(std::string_view ABytes, bool ABigEndian, UString& AText) 
   if (ABytes.size() % 2 == 0) return 0;
   AText.push_back(0xFFFD);
   return 1;
+}
+
+bool QMVIsUtf8(std::string_view ABytes) {
+  const auto* P = reinterpret_cast<const uint8_t*>(ABytes.data());
+  const size_t N = ABytes.size();
+  size_t I = 0;
+  while (I < N) {
+    const uint8_t C = P[I];
+    if (C < 0x80) {
+      ++I;
+      continue;
+    }
+    int More;
+    uint8_t Lo = 0x80, Hi = 0xBF;
+    if (C >= 0xC2 && C <= 0xDF) {
+      More = 1;
+    } else if (C >= 0xE0 && C <= 0xEF) {
+      More = 2;
+      if (C == 0xE0) Lo = 0xA0;
+      if (C == 0xED) Hi = 0x9F;
+    } else if (C >= 0xF0 && C <= 0xF4) {
+      More = 3;
+      if (C == 0xF0) Lo = 0x90;
+      if (C == 0xF4) Hi = 0x8F;
+    } else {
+      return false;
+    }
+    if (N - I <= static_cast<size_t>(More)) return false;
+    if (P[I + 1] < Lo || P[I + 1] > Hi) return false;
+    for (int K = 2; K <= More; ++K)
+      if ((P[I + K] & 0xC0) != 0x80) return false;
+    I += static_cast<size_t>(More) + 1;
+  }
+  return true;
 }
 
 }  // namespace qmv

@@ -20,6 +20,10 @@ TQMVTextBOM QMVDetectBOM(std::string_view ABytes, size_t& ALength);
 // becomes one U+FFFD; returns how many were replaced.
 size_t QMVDecodeUtf8(std::string_view ABytes, UString& AText);
 
+// True when ABytes is well-formed UTF-8 (what QMVDecodeUtf8 reads with no
+// replacement), without decoding it.
+bool QMVIsUtf8(std::string_view ABytes);
+
 // UTF-16 in the given byte order appended to AText; a lone last byte (an odd
 // byte count) becomes one U+FFFD. Unpaired surrogates are kept as they are
 // (UTF-16 text may hold them). Returns how many were replaced (0 or 1).

@@ -92,33 +92,6 @@ int32_t QMVHtmlSniffCodePage(std::string_view ABytes) {
   return 0;
 }
 
-bool QMVIsUtf8(std::string_view B) {
-  size_t I = 0;
-  while (I < B.size()) {
-    const unsigned char C = static_cast<unsigned char>(B[I]);
-    if (C < 0x80) {
-      ++I;
-      continue;
-    }
-    int N = 0;
-    uint32_t Min = 0;
-    if ((C & 0xE0) == 0xC0) N = 1, Min = 0x80;
-    else if ((C & 0xF0) == 0xE0) N = 2, Min = 0x800;
-    else if ((C & 0xF8) == 0xF0) N = 3, Min = 0x10000;
-    else return false;
-    if (I + static_cast<size_t>(N) >= B.size()) return false;
-    uint32_t V = C & (0x3F >> N);
-    for (int K = 1; K <= N; ++K) {
-      const unsigned char D = static_cast<unsigned char>(B[I + static_cast<size_t>(K)]);
-      if ((D & 0xC0) != 0x80) return false;
-      V = (V << 6) | (D & 0x3F);
-    }
-    if (V < Min || V > 0x10FFFF || (V >= 0xD800 && V <= 0xDFFF)) return false;
-    I += static_cast<size_t>(N) + 1;
-  }
-  return true;
-}
-
 UString QMVHtmlDecodeBytes(std::string_view ABytes, int32_t ACodePage) {
   UString R;
   const auto Utf16 = [&](std::string_view B, bool ABig) {

@@ -12,6 +12,7 @@
 #include <string_view>
 
 #include "platform/QMVString.h"
+#include "platform/QMVTextDecode.h"
 
 namespace qmv {
 
@@ -33,7 +34,7 @@ int32_t QMVHtmlSniffCodePage(std::string_view ABytes);
 // Bytes as text: a byte-order mark wins; then ACodePage when given (not 0);
 // then UTF-8 when the bytes are UTF-8, else Windows-1252.
 UString QMVHtmlDecodeBytes(std::string_view ABytes, int32_t ACodePage);
-bool QMVIsUtf8(std::string_view ABytes);
+// (QMVIsUtf8, whether bytes are well-formed UTF-8, is the platform's.)
 
 // The local file a link of the page ABaseFile names, in APath. Relative links
 // only, resolved against the page's folder and confined to it and below

@@ -220,6 +220,38 @@ TEST(ImportText, OneLongLineOfTenMegabytes) {
   EXPECT_EQ(ToUtf8(T.D.FileText()), Line + "\r\n");
 }
 
+TEST(ImportText, LineLimitRefusesBeforeAnythingChanges) {
+  Doc T;
+  T.Load("keep");
+  TQMVImportText Importer(&T.D);
+  Importer.SetMaxLines(3);
+  for (const char* Text : {"a\nb\nc\n", "a\r\nb\rc"}) {
+    TMemoryStream S(Text);
+    Importer.LoadFromStream(S, false);  // three lines are three
+    EXPECT_EQ(T.Lines(), (std::vector<UString>{u"a", u"b", u"c"}));
+  }
+  T.Load("keep");
+  for (const char* Text : {"\n\n\n\n", "a\rb\rc\rd"}) {
+    TMemoryStream S(Text);
+    try {
+      Importer.LoadFromStream(S, false);
+      FAIL() << "four lines passed a limit of three";
+    } catch (const EQMVError& E) {
+      EXPECT_EQ(E.Message(), u"Text has more than 3 lines");
+    }
+    EXPECT_EQ(T.Lines(), (std::vector<UString>{u"keep"}));
+  }
+}
+
+TEST(ImportText, OneBadByteOnALaterLineMakesAllOfItTheCodePage) {
+  // Decoded line by line, but decided for the whole text: UTF-8 on the first
+  // line and a Windows-1252 byte on the last read as Windows-1252 throughout.
+  Doc T;
+  T.Load("caf\xC3\xA9\nna\xEFve");
+  EXPECT_EQ(T.Lines(), (std::vector<UString>{u"caf\u00C3\u00A9", u"na\u00EFve"}));
+  EXPECT_EQ(T.Errors.Text().Count(), 0);
+}
+
 TEST(ImportText, MissingFileRaisesAndLeavesTheDocument) {
   Doc T;
   T.Load("keep");

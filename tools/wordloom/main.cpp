@@ -2,6 +2,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <exception>
+#include <new>
 #include <string>
 #include <vector>
 
@@ -86,6 +87,10 @@ int main(int argc, char** argv) {
     SetCurrentCommand(c.name);
     try {
       return c.run(rest);
+    } catch (const std::bad_alloc&) {
+      // Never the bare "std::bad_alloc": say what ran out.
+      std::fprintf(stderr, "wordloom %s: out of memory (the input is too large for this machine)\n", c.name.c_str());
+      return 1;
     } catch (const std::exception& e) {
       std::fprintf(stderr, "wordloom %s: %s\n", c.name.c_str(), e.what());
       return 1;
