@@ -1,0 +1,169 @@
+#!/usr/bin/env python3
+"""Hostile inputs for the wordloom tool: small files that would make a reader
+take gigabytes or hours. Each is made here (large ones once per build folder),
+converted with the tool, and must be refused with a clear message or read
+correctly, in bounded time and memory. A plain build runs under an address
+space limit of 1 GB; a sanitizer build (whose shadow memory rules such a
+limit out) is held to a peak resident size instead.
+
+Usage: hostile_inputs.py WORDLOOM WORKDIR
+"""
+import os
+import resource
+import subprocess
+import sys
+import time
+import zipfile
+import zlib
+
+WORDLOOM, WORK = sys.argv[1], sys.argv[2]
+os.makedirs(WORK, exist_ok=True)
+LIMIT = 1 << 30
+SANITIZED = b"asan" in subprocess.run(["ldd", WORDLOOM], capture_output=True).stdout
+CT = ('<?xml version="1.0" encoding="UTF-8"?><Types xmlns="http://schemas.openxmlformats.org/package/2006/'
+      'content-types"><Default Extension="xml" ContentType="application/xml"/><Default Extension="rels" '
+      'ContentType="application/vnd.openxmlformats-package.relationships+xml"/></Types>')
+RELS_NS = "http://schemas.openxmlformats.org/package/2006/relationships"
+OFFICE = "http://schemas.openxmlformats.org/officeDocument/2006/relationships/officeDocument"
+DOC = ('<w:document xmlns:w="http://schemas.openxmlformats.org/wordprocessingml/2006/main"><w:body>'
+       '<w:p><w:r><w:t>%s</w:t></w:r></w:p></w:body></w:document>')
+
+
+def rels(items):
+    return '<Relationships xmlns="%s">%s</Relationships>' % (
+        RELS_NS, "".join('<Relationship Id="%s" Type="%s" Target="%s"/>' % i for i in items))
+
+
+def package(path, parts):
+    """parts: (name, bytes or a function yielding chunks) in order."""
+    if os.path.exists(path):
+        return path
+    tmp = path + ".part"
+    with zipfile.ZipFile(tmp, "w", zipfile.ZIP_DEFLATED, compresslevel=9) as z:
+        for name, data in parts:
+            if callable(data):
+                with z.open(name, "w", force_zip64=False) as f:
+                    for chunk in data():
+                        f.write(chunk)
+            else:
+                z.writestr(name, data)
+    os.rename(tmp, path)
+    return path
+
+
+def raw_zip(path, entries):
+    """A ZIP written byte by byte (stored entries), for names zipfile will not write."""
+    out, central = b"", b""
+    for name, data in entries:
+        crc = zlib.crc32(data)
+        head = (b"PK\x03\x04" + (20).to_bytes(2, "little") + bytes(4) + bytes(4) + crc.to_bytes(4, "little") +
+                len(data).to_bytes(4, "little") * 2 + len(name).to_bytes(2, "little") + bytes(2))
+        central += (b"PK\x01\x02" + (20).to_bytes(2, "little") * 2 + bytes(4) + bytes(4) + crc.to_bytes(4, "little") +
+                    len(data).to_bytes(4, "little") * 2 + len(name).to_bytes(2, "little") + bytes(8) +
+                    bytes(4) + len(out).to_bytes(4, "little") + name)
+        out += head + name + data
+    end = (b"PK\x05\x06" + bytes(4) + len(entries).to_bytes(2, "little") * 2 + len(central).to_bytes(4, "little") +
+           len(out).to_bytes(4, "little") + bytes(2))
+    with open(path, "wb") as f:
+        f.write(out + central + end)
+    return path
+
+
+def spaces(total, head=b"", tail=b""):
+    def gen():
+        yield head
+        block = b" " * (1 << 20)
+        for _ in range(total >> 20):
+            yield block
+        yield tail
+    return gen
+
+
+def p(name):
+    return os.path.join(WORK, name)
+
+
+def run(args, code, message, seconds=60):
+    def limit():
+        if not SANITIZED:
+            resource.setrlimit(resource.RLIMIT_AS, (LIMIT, LIMIT))
+    before = resource.getrusage(resource.RUSAGE_CHILDREN).ru_maxrss
+    start = time.monotonic()
+    r = subprocess.run([WORDLOOM] + args, capture_output=True, text=True, errors="replace", timeout=seconds,
+                       preexec_fn=limit, env=dict(os.environ, ASAN_OPTIONS="detect_leaks=0"))
+    took = time.monotonic() - start
+    peak = resource.getrusage(resource.RUSAGE_CHILDREN).ru_maxrss * 1024
+    out = r.stdout + r.stderr
+    problems = []
+    if r.returncode != code:
+        problems.append("exit %d, expected %d" % (r.returncode, code))
+    if message not in out:
+        problems.append("no '%s' in the output" % message)
+    if "bad_alloc" in out:
+        problems.append("a bare std::bad_alloc reached the user")
+    # ru_maxrss of children only grows: a later case is checked only when it sets a new peak.
+    if SANITIZED and peak > before and peak > 2 * LIMIT:
+        problems.append("peak resident size %d MB" % (peak >> 20))
+    return problems, took, out.strip().splitlines()[-1:] if out.strip() else []
+
+
+failures = 0
+cases = 0
+failed_cases = 0
+
+
+def case(what, args, code, message, seconds=60):
+    global failures, cases, failed_cases
+    cases += 1
+    problems, took, last = run(args, code, message, seconds)
+    failed_cases += bool(problems)
+    print("%-40s %5.1f s  %s" % (what, took, last[0] if last else ""))
+    for pr in problems:
+        failures += 1
+        print("  FAIL: " + pr)
+
+
+out_txt = p("out.txt")
+head_ct = CT[:-len("</Types>")].encode()
+case("content types inflating to 1 GB",
+     ["convert", package(p("ct_bomb.docx"), [("[Content_Types].xml", spaces(LIMIT, head_ct, b"</Types>")),
+                                             ("_rels/.rels", rels([("rId1", OFFICE, "word/document.xml")])),
+                                             ("word/document.xml", DOC % "x")]), out_txt],
+     1, "is too large")
+case("relationships inflating to 1 GB",
+     ["convert", package(p("rels_bomb.docx"), [("[Content_Types].xml", CT),
+                                               ("_rels/.rels", spaces(LIMIT, ('<Relationships xmlns="%s">' % RELS_NS).encode(),
+                                                                      b"</Relationships>")),
+                                               ("word/document.xml", DOC % "x")]), out_txt],
+     1, "is too large")
+dag = [("[Content_Types].xml", CT), ("_rels/.rels", rels([("rId1", OFFICE, "word/document.xml")])),
+       ("word/document.xml", DOC % "reached"),
+       ("word/_rels/document.xml.rels", rels([("d%d" % i, "t", "p0.xml") for i in range(50)]))]
+for layer in range(40):
+    dag.append(("word/_rels/p%d.xml.rels" % layer, rels([("r%d" % i, "t", "p%d.xml" % (layer + 1)) for i in range(50)])))
+case("relationships as a DAG of fan-out 50", ["convert", package(p("dag.docx"), dag), out_txt], 0, "1 paragraph written")
+case("a million relationships",
+     ["convert", package(p("many_rels.docx"), [("[Content_Types].xml", CT), ("_rels/.rels", rels(
+         [("rId1", OFFICE, "word/document.xml")] + [("r%d" % i, "t", "x%d.xml" % i) for i in range(10 ** 6)])),
+         ("word/document.xml", DOC % "x")]), out_txt], 1, "is too large")
+case("duplicate part names",
+     ["convert", raw_zip(p("dup.docx"), [(b"[Content_Types].xml", CT.encode()),
+                                         (b"_rels/.rels", rels([("rId1", OFFICE, "word/document.xml")]).encode()),
+                                         (b"word/document.xml", (DOC % "one").encode()),
+                                         (b"word/Document.xml", (DOC % "two").encode())]), out_txt],
+     1, 'Duplicate file "word/Document.xml" in ZIP')
+case("a NUL inside a part name",
+     ["convert", raw_zip(p("nul.docx"), [(b"[Content_Types].xml", CT.encode()),
+                                         (b"_rels/.rels", rels([("rId1", OFFICE, "word/document.xml")]).encode()),
+                                         (b"word/document.xml\0.png", (DOC % "x").encode())]), out_txt],
+     1, 'Unsafe file name "word/document.xml\\0.png" in ZIP')
+case("main document outside the package",
+     ["convert", package(p("escape.docx"), [("[Content_Types].xml", CT),
+                                            ("_rels/.rels", rels([("rId1", OFFICE, "../../../../etc/passwd")]))]), out_txt],
+     1, "lies outside the package")
+with open(p("empty_lines.txt"), "wb") as f:
+    f.write(b"\n" * 10 ** 7)
+case("ten million empty lines", ["convert", p("empty_lines.txt"), out_txt], 1, "Text has more than")
+
+print("hostile inputs: %d handled, %d not" % (cases - failed_cases, failed_cases))
+sys.exit(1 if failures else 0)
