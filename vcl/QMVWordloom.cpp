@@ -5,7 +5,7 @@
 #include "document/QMVLogEditor.h"
 #include "foundation/QMVSectionProps.h"
 #include "platform/QMVError.h"
-#include "vcl/QMVAtomicFile.h"
+#include "platform/QMVOutputFile.h"
 #include "vcl/QMVDefaultStyles.h"
 #include "vcl/QMVFileFormats.h"
 
@@ -85,9 +85,11 @@ void TWordloom::SaveToStream(TStream& AStream, TQMVFileType AFiletype) { Writabl
 void TWordloom::SaveToFile(const UString& AFilename) {
   CheckName(AFilename);
   const TQMVFileFormat& f = Writable(GetFiletype(AFilename));
-  TQMVAtomicFile file(ToUtf8(AFilename));
-  f.Write(*FEditor, file);
-  file.Commit();
+  // Writers may seek back over what they wrote, so the file is made in
+  // memory and then written whole beside the target and renamed over it.
+  TMemoryStream bytes;
+  f.Write(*FEditor, bytes);
+  QMVWriteFileAtomically(ToUtf8(AFilename), bytes.Bytes());
   FFilename = AFilename;
 }
 

@@ -14,10 +14,10 @@
 #include "foundation/QMVPlatformLinux.h"
 #include "platform/QMVCodePage1252.h"
 #include "platform/QMVError.h"
+#include "platform/QMVOutputFile.h"
 #include "tools/wordloom/Command.h"
 #include "tools/wordloom/Component.h"
 #include "tools/wordloom/ConvertPdf.h"
-#include "vcl/QMVAtomicFile.h"
 #include "vcl/QMVFileFormats.h"
 
 namespace wordloom {
@@ -46,9 +46,7 @@ void WriteOut(const std::string& out, const std::string& bytes) {
     std::fflush(stdout);
     return;
   }
-  qmv::TQMVAtomicFile file(out);
-  file.WriteBuffer(bytes.data(), static_cast<int64_t>(bytes.size()));
-  file.Commit();
+  qmv::QMVWriteFileAtomically(out, bytes);
 }
 
 int RunConvert(const std::vector<std::string>& args) {
