@@ -120,7 +120,8 @@ TQMVDocPap TQMVReadDOC::PapAt(uint32_t AFc) {
   TQMVDocPap Pap;
   if (S && S->Sgc == 1) Pap = S->Pap;
   Pap.Istd = S ? Istd : 0;
-  if (R) ApplyPapx(std::string_view(R->Grpprl).substr(2), Pap);
+  // A paragraph page entry without properties has no group at all.
+  if (R && R->Grpprl.size() >= 2) ApplyPapx(std::string_view(R->Grpprl).substr(2), Pap);
   return Pap;
 }
 
