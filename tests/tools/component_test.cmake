@@ -20,7 +20,7 @@ endif()
 # Standard input and output need a format; with one they carry any of them.
 execute_process(COMMAND ${WORDLOOM} convert --from docx --to rtf - - INPUT_FILE ${_docx}
                 RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE err)
-if(NOT rc EQUAL 0 OR NOT out MATCHES "^{\\\\rtf1" OR NOT err MATCHES "paragraphs written as RTF")
+if(NOT rc EQUAL 0 OR NOT out MATCHES "^{\\\\rtf1" OR NOT err MATCHES "paragraphs? written as RTF")
   message(FATAL_ERROR "docx from stdin to rtf on stdout: ${rc}\n${err}")
 endif()
 execute_process(COMMAND ${WORDLOOM} convert - ${_dir}/stdin.txt INPUT_FILE ${_docx} RESULT_VARIABLE rc ERROR_VARIABLE err)
@@ -62,7 +62,7 @@ file(WRITE ${_dir}/pw.txt "secret\n")
 expect_run(ARGS convert --password-file ${_dir}/pw.txt ${_docx} ${_dir}/pw-out.txt CODE 0)
 # The PDF options by their --pdf- names.
 expect_run(ARGS convert ${_docx} ${_dir}/enc.pdf --pdf-user-password-file ${_dir}/pw.txt --pdf-permissions print
-           CODE 0 OUT "pages written as PDF \\(encrypted\\)")
+           CODE 0 OUT "pages? written as PDF \\(encrypted\\)")
 expect_run(ARGS convert ${_docx} ${_dir}/owner.pdf --pdf-owner-password-file ${_dir}/pw.txt CODE 0 OUT "encrypted")
 expect_run(ARGS convert ${_docx} ${_dir}/a.pdf --pdfa CODE 0 OUT "PDF/A-1b")
 
