@@ -4,6 +4,8 @@
 // the font metrics are fixed fractions of the em, whatever the face. It keeps
 // the state the setters give (colours, pen, mode, font) and draws nothing.
 
+#include <algorithm>
+
 #include "layout/QMVGDI.h"
 
 namespace qmv {
@@ -93,6 +95,23 @@ class TQMVGDIFixed : public TQMVGDI {
   double FBreakExtra = 0;
   int32_t FClipDepth = 0;
 };
+
+// Metrics given as fractions of the em, scaled to a font of PixSize pixels
+// (the underline at least one pixel thick), as every surface reports them.
+inline TQMVTextmetrics QMVScaledTextMetrics(const TQMVTextmetrics& Em, double PixSize) {
+  TQMVTextmetrics tm = Em;
+  tm.Height = Em.Height * PixSize;
+  tm.LineHeight = Em.LineHeight * PixSize;
+  tm.Ascent = Em.Ascent * PixSize;
+  tm.Descent = Em.Descent * PixSize;
+  tm.UnderscorePosition = Em.UnderscorePosition * PixSize;
+  tm.SubscriptSize = Em.SubscriptSize * PixSize;
+  tm.SubscriptOffset = Em.SubscriptOffset * PixSize;
+  tm.SuperscriptSize = Em.SuperscriptSize * PixSize;
+  tm.SuperscriptOffset = Em.SuperscriptOffset * PixSize;
+  tm.UnderscoreSize = std::max(Em.UnderscoreSize * PixSize, 1.0);
+  return tm;
+}
 
 // The size search shared by the surfaces: binary search from 4 to 72 points
 // for a size whose width (given by MeasureAtPixels of a pixel size) lies

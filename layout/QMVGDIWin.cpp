@@ -486,20 +486,8 @@ void TQMVGDIWin::DoSetFont(const UString& Name, double Size, uint32_t Color) {
 }
 
 void TQMVGDIWin::GetTextMetric() {
-  const TQMVTextmetrics& em = CurrFont()->GetTM();
-  const double s = FCurrPixSize;
   // Scaled at every size: large fonts get pixel metrics like small ones.
-  FTM = em;
-  FTM.Height = em.Height * s;
-  FTM.LineHeight = em.LineHeight * s;
-  FTM.Ascent = em.Ascent * s;
-  FTM.Descent = em.Descent * s;
-  FTM.UnderscorePosition = em.UnderscorePosition * s;
-  FTM.SubscriptSize = em.SubscriptSize * s;
-  FTM.SubscriptOffset = em.SubscriptOffset * s;
-  FTM.SuperscriptSize = em.SuperscriptSize * s;
-  FTM.SuperscriptOffset = em.SuperscriptOffset * s;
-  FTM.UnderscoreSize = std::max(em.UnderscoreSize * s, 1.0);
+  FTM = QMVScaledTextMetrics(CurrFont()->GetTM(), FCurrPixSize);
 }
 
 double TQMVGDIWin::TextWidthF(const UString& Text) {

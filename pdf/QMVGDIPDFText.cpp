@@ -31,19 +31,7 @@ void TQMVGDIPDF::SetFont(const TQMVFontData& Data) {
 }
 
 void TQMVGDIPDF::GetTextMetric() {
-  const TQMVTextmetrics& em = CurrFont()->GetTM();
-  const double s = FFontSize;
-  FTM = em;
-  FTM.Height = em.Height * s;
-  FTM.LineHeight = em.LineHeight * s;
-  FTM.Ascent = em.Ascent * s;
-  FTM.Descent = em.Descent * s;
-  FTM.UnderscorePosition = em.UnderscorePosition * s;
-  FTM.SubscriptSize = em.SubscriptSize * s;
-  FTM.SubscriptOffset = em.SubscriptOffset * s;
-  FTM.SuperscriptSize = em.SuperscriptSize * s;
-  FTM.SuperscriptOffset = em.SuperscriptOffset * s;
-  FTM.UnderscoreSize = std::max(em.UnderscoreSize * s, 1.0);
+  FTM = QMVScaledTextMetrics(CurrFont()->GetTM(), FFontSize);
 }
 
 double TQMVGDIPDF::TextWidthF(const UString& Text) {
