@@ -61,14 +61,10 @@ const TQMVCHPX* TQMVDocCommands::CaretCHPX() const {
 }
 
 void TQMVDocCommands::ApplyIndent(double ALeft, const double* AHanging) {
-  const TQMVLogPos P1 = SelFirst(), P2 = SelLast();
-  if (!P1.Para() || !P2.Para()) return;
   TQMVPAPX L(&FDoc.MasterPAP());
   L.AddFloat(qmpiIndentLeft, ALeft);
   if (AHanging) L.AddFloat(qmpiIndentHanging, *AHanging);
-  TQMVLogParas& List = P1.Para()->Paras() == P2.Para()->Paras() ? *P1.Para()->Paras() : FDoc.Paras();
-  List.ApplyParaFormat(&L, P1.Para(), P2.Para());
-  List.MakeDirty(P1.Para(), P2.Para());
+  ApplyParaFormatRange(L, true);
   SetDirty();
 }
 
@@ -184,10 +180,10 @@ void TQMVDocCommands::CmdFormat(TQMVCommand ACmd, double AValue) {
     case qmcFormatParaSpaceAfter: Id = qmpiSpaceAfter; break;
     default: SetRepaint(); return;
   }
-  ApplyPapxFloat(Id, AValue);
-  const TQMVLogPos P1 = SelFirst(), P2 = SelLast();
-  if (P1.Para() && P2.Para() && P1.Para()->Paras() == P2.Para()->Paras())
-    P1.Para()->Paras()->MakeDirty(P1.Para(), P2.Para());
+  TQMVPAPX L(&FDoc.MasterPAP());
+  L.AddFloat(Id, AValue);
+  ApplyParaFormatRange(L, true);
+  SetDirty();
   SetRepaint();
 }
 

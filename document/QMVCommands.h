@@ -288,6 +288,9 @@ class TQMVDocCommands {
   // Left (and hanging) indent of the selected paragraphs, which are then
   // marked for new layout.
   void ApplyIndent(double ALeft, const double* AHanging);
+  // Merges APAPX into the selected paragraphs (in a table and after it too)
+  // and, when asked, marks them for new layout.
+  void ApplyParaFormatRange(const TQMVPAPX& APAPX, bool AMakeDirty);
 
   TQMVLogDocEditor& FDoc;
   TQMVLogPos FAnchor;

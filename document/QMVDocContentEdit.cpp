@@ -1,6 +1,8 @@
 // The content operations the commands share: one character or paragraph
 // property by id, range formatting, dropping the selection, moving to a
 // bookmark and inserting notes.
+#include <functional>
+
 #include "document/QMVCharRun.h"
 #include "document/QMVCommands.h"
 #include "document/QMVFootnotes.h"
@@ -20,14 +22,116 @@ namespace qmv {
 
 namespace {
 
-// The list both positions lie in, else the body (which then refuses a
-// position outside it with its own error).
-TQMVLogParas& RangeList(TQMVLogDocEditor& D, const TQMVLogPos& A, const TQMVLogPos& B) {
-  if (A.Para() && B.Para() && A.Para()->Paras() == B.Para()->Paras()) return *A.Para()->Paras();
-  return D.Paras();
+// The item of AList that holds APara: the paragraph itself, or the table of
+// AList in whose cells it lies at some depth; null when AList does not hold it.
+TQMVLogParaItem* ItemIn(const TQMVLogParas& AList, TQMVLogPara* APara) {
+  TQMVLogParaItem* Item = APara;
+  for (const TQMVLogParas* L = APara->Paras(); L;) {
+    if (L == &AList) return Item;
+    TQMVTableCell* C = L->Cell();
+    if (!C) return nullptr;
+    Item = C->Row()->Table();
+    L = Item->Paras();
+  }
+  return nullptr;
+}
+
+// The cell of ATable that holds APara at some depth, else null.
+TQMVTableCell* CellIn(const TQMVTable* ATable, const TQMVLogPara* APara) {
+  for (const TQMVLogParas* L = APara->Paras(); L && L->Cell();) {
+    TQMVTableCell* C = L->Cell();
+    if (C->Row()->Table() == ATable) return C;
+    L = C->Row()->Table()->Paras();
+  }
+  return nullptr;
+}
+
+// A range over the innermost list holding both of its ends, as pieces that
+// list's own operations take (each sees only positions in its paragraphs). A
+// range from a cell out of its table takes the table whole, and one between
+// cells of a table takes the cells between in reading order, as a selection
+// does; positions no list holds together go to the body, which refuses them.
+struct TRangePieces {
+  // [APos1, APos2) inside one paragraph list, both its own paragraphs.
+  std::function<void(TQMVLogParas&, const TQMVLogPos&, const TQMVLogPos&)> Part;
+  // A whole item (paragraph or table).
+  std::function<void(TQMVLogParaItem&)> Whole;
+
+  void Run(TQMVLogDocEditor& D, const TQMVLogPos& A, const TQMVLogPos& B) const {
+    if (A.Para()->Paras() == B.Para()->Paras()) return Part(*A.Para()->Paras(), A, B);
+    TQMVLogParas* L = nullptr;
+    TQMVLogParaItem *I1 = A.Para(), *I2 = nullptr;
+    while (I1 && I1->Paras()) {
+      if ((I2 = ItemIn(*I1->Paras(), B.Para()))) {
+        L = I1->Paras();
+        break;
+      }
+      TQMVTableCell* C = I1->Paras()->Cell();
+      I1 = C ? static_cast<TQMVLogParaItem*>(C->Row()->Table()) : nullptr;
+    }
+    if (!L) return Part(D.Paras(), A, B);
+    if (I1 == I2) return Cells(*static_cast<TQMVTable*>(I1), A, B);
+    int First = I1->Index(), Last = I2->Index();
+    if (I1 == A.Para() && !A.CPIsAtBOP()) {
+      if (!A.CPIsAtEOP()) Part(*L, A, TQMVLogPos(A.Para(), A.Para()->EndOfParaPos()));
+      ++First;
+    }
+    if (I2 == B.Para() && !B.CPIsAtEOP()) {
+      if (!B.CPIsAtBOP()) Part(*L, TQMVLogPos(B.Para(), 1), B);
+      --Last;
+    }
+    for (int I = First; I <= Last; ++I) Whole(*L->Items(I));
+  }
+
+  // The cells of ATable from the one holding A to the one holding B.
+  void Cells(TQMVTable& ATable, const TQMVLogPos& A, const TQMVLogPos& B) const {
+    const TQMVTableCell* C1 = CellIn(&ATable, A.Para());
+    const TQMVTableCell* C2 = CellIn(&ATable, B.Para());
+    bool In = false;
+    for (int R = 0; R < ATable.Count(); ++R)
+      for (int C = 0; C < ATable.GetRows(R)->Count(); ++C) {
+        TQMVTableCell* Cell = ATable.GetRows(R)->Cells(C);
+        In = In || Cell == C1;
+        if (In) {
+          TQMVLogParas& L = Cell->Paras();
+          for (int I = 0; I < L.Count(); ++I) Whole(*L.Items(I));
+        }
+        if (Cell == C2) return;
+      }
+  }
+};
+
+// Character formatting of the range: ACHPX merged into every piece.
+void FormatPieces(TQMVLogDocEditor& D, TQMVCHPX* ACHPX, const TQMVLogPos& A, const TQMVLogPos& B) {
+  TRangePieces{[&](TQMVLogParas& L, const TQMVLogPos& P1, const TQMVLogPos& P2) { L.FormatRange(ACHPX, P1, P2); },
+               [&](TQMVLogParaItem& I) { I.FormatAll(ACHPX); }}
+      .Run(D, A, B);
+}
+
+// Paragraph formatting: APAPX merged into every paragraph of the range
+// (tables between the ends are skipped, as within one list).
+void ParaFormatPieces(TQMVLogDocEditor& D, const TQMVPAPX* APAPX, const TQMVLogPos& A, const TQMVLogPos& B,
+                      bool AMakeDirty) {
+  TRangePieces{[&](TQMVLogParas& L, const TQMVLogPos& P1, const TQMVLogPos& P2) {
+                 L.ApplyParaFormat(APAPX, P1.Para(), P2.Para());
+                 if (AMakeDirty) L.MakeDirty(P1.Para(), P2.Para());
+               },
+               [&](TQMVLogParaItem& I) {
+                 if (!I.IsPara()) return;
+                 auto& P = static_cast<TQMVLogPara&>(I);
+                 P.Paras()->ApplyParaFormat(APAPX, &P, &P);
+                 if (AMakeDirty) P.Paras()->MakeDirty(&P, &P);
+               }}
+      .Run(D, A, B);
 }
 
 }  // namespace
+
+void TQMVDocCommands::ApplyParaFormatRange(const TQMVPAPX& APAPX, bool AMakeDirty) {
+  const TQMVLogPos P1 = SelFirst(), P2 = SelLast();
+  if (!P1.Para() || !P2.Para()) return;
+  ParaFormatPieces(FDoc, &APAPX, P1, P2, AMakeDirty);
+}
 
 bool TQMVDocCommands::ChpxRange(TQMVLogPos& APos1, TQMVLogPos& APos2, bool& AIsWord) const {
   AIsWord = false;
@@ -48,14 +152,25 @@ bool TQMVDocCommands::ChpxRange(TQMVLogPos& APos1, TQMVLogPos& APos2, bool& AIsW
 
 void TQMVDocCommands::FormatRange(TQMVCHPX* ACHPX, const TQMVLogPos& APos1, const TQMVLogPos& APos2) {
   if (!APos1.Para() || !APos2.Para()) return;
-  RangeList(FDoc, APos1, APos2).FormatRange(ACHPX, APos1, APos2);
+  FormatPieces(FDoc, ACHPX, APos1, APos2);
 }
 
 void TQMVDocCommands::ApplyChpxBoolean(TQMVChpId AId) {
   TQMVLogPos P1, P2;
   bool IsWord = false;
   if (!ChpxRange(P1, P2, IsWord)) return;
-  RangeList(FDoc, P1, P2).ToggleFormat(AId, P1, P2);
+  if (P1.Para()->Paras() == P2.Para()->Paras()) {
+    P1.Para()->Paras()->ToggleFormat(AId, P1, P2);
+  } else {
+    // Decided by the properties at the range's start, as within one list.
+    const TQMVCHPX* At = P1.Para()->CHPXAtPos(P1.CharPos());
+    TQMVCHPX L(&FDoc.MasterCHP());
+    if (AId == qmciUnderline)
+      L.SetUnderline(!At || At->GetUnderline() == qmcuNone ? qmcuSingle : qmcuNone);
+    else
+      L.SetChpxAsBoolean(AId, At ? !At->GetChpxAsBoolean(AId) : true);
+    FormatPieces(FDoc, &L, P1, P2);
+  }
   if (IsWord) FDoc.Selections().Clear();
   SetDirty();
 }
@@ -94,20 +209,16 @@ void TQMVDocCommands::ApplyChpxString(TQMVChpId AId, const UString& AValue) {
 }
 
 void TQMVDocCommands::ApplyPapxFloat(TQMVPapId AId, double AValue) {
-  const TQMVLogPos P1 = SelFirst(), P2 = SelLast();
-  if (!P1.Para() || !P2.Para()) return;
   TQMVPAPX L(&FDoc.MasterPAP());
   L.AddFloat(AId, AValue);
-  RangeList(FDoc, P1, P2).ApplyParaFormat(&L, P1.Para(), P2.Para());
+  ApplyParaFormatRange(L, false);
   SetDirty();
 }
 
 void TQMVDocCommands::ApplyPapxInt(TQMVPapId AId, int32_t AValue) {
-  const TQMVLogPos P1 = SelFirst(), P2 = SelLast();
-  if (!P1.Para() || !P2.Para()) return;
   TQMVPAPX L(&FDoc.MasterPAP());
   L.AddInteger(AId, AValue);
-  RangeList(FDoc, P1, P2).ApplyParaFormat(&L, P1.Para(), P2.Para());
+  ApplyParaFormatRange(L, false);
   SetDirty();
 }
 

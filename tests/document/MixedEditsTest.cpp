@@ -42,6 +42,33 @@ TEST_F(MixedEdits, Scripts) {
        "para hello world;track on;select 0.1 0.6;cmd qmcClipboardCut;caret 0.12;cmd qmcClipboardPaste", "0: \"hello\"+from \" world\" \"hello\"+to\ncaret 0.17\n"},
       // The harness kept the freed start of the replaced selection.
       {"typing over two paragraphs, then undo", "para ab;para cd;select 0.1 1.2;type XY;undo", "0: \"ab\"\n1: \"cd\"\ncaret 1.2\n"},
+      // Redo started from the caret undo left, so the selection the typing
+      // replaced was not replaced again; either direction of selecting.
+      {"redo of typing over a backwards selection", "para abc;para defgh;select 1.4 0.2;type a;undo;redo", "0: \"aagh\"\ncaret 0.3\n"},
+      // Formatting a range from a cell to the text after its table raised
+      // "Position is not in this list": the table is taken whole, and a range
+      // between cells takes the cells between in reading order.
+      {"bold from a table cell into the paragraph after the table",
+       "table 2 1;para after;caret 0/0/0/0.1;type xy;select 0/0/0/0.1 1.3;cmd qmcFormatBold",
+       "0: table 2x1\n  cell 0/0\n    0: \"xy\"{b}\n  cell 0/1\n    0:\n1: \"af\"{b} \"ter\"\ncaret 1.3\nsel 0/0/0/0.1-1.3\n"},
+      {"bold between cells of two rows",
+       "table 2 2;para after;caret 0/0/0/0.1;type xy;caret 0/0/1/0.1;type zw;caret 0/1/0/0.1;type uv;"
+       "select 0/0/1/0.2 0/1/0/0.2;cmd qmcFormatBold",
+       "0: table 2x2\n  cell 0/0\n    0: \"xy\"\n  cell 0/1\n    0: \"zw\"{b}\n  cell 1/0\n    0: \"uv\"{b}\n"
+       "  cell 1/1\n    0:\n1: \"after\"\ncaret 0/1/0/0.2\nsel 0/0/1/0.2-0/1/0/0.2\n"},
+      {"italic and indent from a paragraph into the table after it",
+       "para before;table 2 1;caret 1/0/1/0.1;type xy;select 0.3 1/0/1/0.2;cmd qmcFormatItalic;cmd qmcFormatParaIndentLeft 10.5",
+       "0: \"be\" \"fore\"{i} left=10.50\n1: table 2x1\n  cell 0/0\n    0:\n  cell 0/1\n    0: \"xy\"{i}\ncaret 1/0/1/0.2\n"
+       "sel 0.3-1/0/1/0.2\n"},
+      // Deleting to the end of a later paragraph keeps an empty paragraph;
+      // undo gave one paragraph too many.
+      {"undo of deleting to the end of the next paragraph", "para abc;para def;para ghi;select 0.2 1.4;key VK_DELETE;undo",
+       "0: \"abc\"\n1: \"def\"\n2: \"ghi\"\ncaret 1.4\n"},
+      {"undo of a new paragraph over the same selection", "para abc;para def;para ghi;select 0.2 1.4;key VK_RETURN;undo",
+       "0: \"abc\"\n1: \"def\"\n2: \"ghi\"\ncaret 1.4\n"},
+      {"undo of backspace over three paragraphs from an end", "para abc;para mid;para def;para ghi;select 0.4 2.4;key VK_BACK;undo",
+       "0: \"abc\"\n1: \"mid\"\n2: \"def\"\n3: \"ghi\"\ncaret 2.4\n"},
+      {"redo of typing over a forwards selection", "para abc;para defgh;select 0.2 1.4;type a;undo;redo", "0: \"aagh\"\ncaret 0.3\n"},
   };
   wltest::ExpectEdits(cases, std::size(cases));
 }

@@ -64,8 +64,14 @@ struct EditScript {
   qmv::TQMVDocCommands Cmds{Doc};
   std::string Out;
   qmv::TQMVUndo Undo;
-  std::vector<std::string> StepLines;  // the line of every step in the log, oldest first
-  std::vector<std::string> RedoLines;  // lines taken back by undo, newest last
+  // A step's line with the caret and selection it started from: undo
+  // restores the text and the caret, and redo must start where the step did,
+  // or a selection the step replaced would not be replaced again.
+  struct StepLine {
+    std::string Line, Anchor, Caret;
+  };
+  std::vector<StepLine> StepLines;  // every step in the log, oldest first
+  std::vector<StepLine> RedoLines;  // steps taken back by undo, newest last
   bool Tracking = false;
   bool Redoing = false;
   std::string CurLine;
@@ -237,7 +243,23 @@ struct EditScript {
   // without a selection.
   bool RecordSelection() {
     if (!Doc.Selections().HasSelection()) return true;
-    return RecordContent(Doc.Selections().FirstPos(), Doc.Selections().LastPos());
+    if (!RecordContent(Doc.Selections().FirstPos(), Doc.Selections().LastPos())) return false;
+    RecordKeptParagraph();
+    return true;
+  }
+
+  // Deleting a selection that ends at the end of a later paragraph keeps an
+  // empty paragraph after the start's one (its mark stays). The recorded copy
+  // brings its own marks back, so undo joins the kept paragraph first. (A
+  // selection from a paragraph's start takes that paragraph whole.)
+  void RecordKeptParagraph() {
+    if (!Doc.Selections().HasSelection()) return;
+    const qmv::TQMVLogPos &A = Doc.Selections().FirstPos(), &B = Doc.Selections().LastPos();
+    if (A.Para() == B.Para() || A.Para()->Paras() != B.Para()->Paras() || A.CPIsAtBOP() || !B.CPIsAtEOP()) return;
+    const qmv::TQMVLogParas& L = *A.Para()->Paras();
+    const int Next = A.Para()->Index() + 1;
+    if (Next < L.Count() && L.IsPara(Next))
+      Undo.Add(qmv::qmcDelSelection, qmv::TQMVLogPos(A.Para(), A.CharPos()), qmv::TQMVLogPos(L.GetParas(Next), 1));
   }
 
   // The range one delete key takes without a selection (A == B: nothing).
@@ -269,6 +291,12 @@ struct EditScript {
     const TQMVCommandClass Class = CommandClass(ACmd);
     const bool Sel = Doc.Selections().HasSelection();
     const int Before = Undo.UndoData().Count();
+    StepLine Started{CurLine, PosText(Caret()), PosText(Caret())};
+    if (Sel) {
+      const qmv::TQMVLogPos& First = Doc.Selections().FirstPos();
+      const bool CaretFirst = Doc.CaretPos().Para() == First.Para() && Doc.CaretPos().CharPos() == First.CharPos();
+      Started.Anchor = PosText(CaretFirst ? Doc.Selections().LastPos() : Doc.Selections().FirstPos());
+    }
     bool Ok = !Tracking && Caret().Para();
     std::function<void()> After;
     if (Ok) Undo.Add(qmcMovePos, Caret());
@@ -323,7 +351,7 @@ struct EditScript {
     Undo.EndUndo();
     // A step whose records all folded into older ones is no step of its own.
     if (Undo.UndoData().Count() > Before) {
-      StepLines.push_back(CurLine);
+      StepLines.push_back(std::move(Started));
       if (!Redoing) RedoLines.clear();
     }
   }
@@ -455,11 +483,17 @@ struct EditScript {
       StepLines.pop_back();
     } else if (Verb == "redo" && W.size() == 1) {
       if (RedoLines.empty()) return;
-      const std::string Again = RedoLines.back();
+      const StepLine Again = RedoLines.back();
       RedoLines.pop_back();
       Redoing = true;
       try {
-        Line(Again);
+        if (Again.Caret != "none") {
+          const qmv::TQMVLogPos A = Pos(Again.Anchor), C = Pos(Again.Caret);
+          Doc.Selections().Clear();
+          Cmds.CmdMove(qmv::qmcMovePos, A);
+          if (Again.Anchor != Again.Caret) Cmds.CmdSelect(qmv::qmcSelectToPos, C);
+        }
+        Line(Again.Line);
       } catch (...) {
         Redoing = false;
         throw;
