@@ -4,6 +4,7 @@
 
 #include "document/QMVImportDoc.h"
 #include "document/QMVLogEditor.h"
+#include "document/QMVLogParas.h"
 #include "formats/crypto/QMVEncryption.h"
 #include "formats/doc/QMVReadDOC.h"
 #include "formats/docx/QMVReadDOCX.h"
@@ -75,19 +76,19 @@ void WritePdf(TQMVLogDocEditor& ADoc, TStream& AStream) {
 // UTF-8 with LF line ends, so nothing is lost; converted in chunks, so a
 // large document's text is not held a second time as UTF-8.
 void WriteText(TQMVLogDocEditor& ADoc, TStream& AStream) {
-  const UString text = ADoc.FileText();
+  // Item by item, so a large document is never held a second time as one
+  // text; line ends are LF (the CR of the file text's CR LF is dropped).
+  const TQMVLogParas& paras = ADoc.Paras();
   std::string out;
   constexpr size_t kChunk = size_t{1} << 16;
-  for (size_t from = 0; from < text.size();) {
-    size_t to = std::min(text.size(), from + kChunk);
-    // Never cut a surrogate pair or a CR LF.
-    if (to < text.size() && (text[to - 1] == u'\r' || (text[to - 1] >= 0xD800 && text[to - 1] <= 0xDBFF))) ++to;
-    out.clear();
-    UString part = text.substr(from, to - from);
-    for (char c : ToUtf8(part))
+  for (int i = 0; i < paras.Count(); ++i) {
+    for (char c : ToUtf8(paras.Items(i)->FileText()))
       if (c != '\r') out += c;
-    AStream.WriteBuffer(out.data(), static_cast<int64_t>(out.size()));
-    from = to;
+    out += '\n';
+    if (out.size() >= kChunk || i + 1 == paras.Count()) {
+      AStream.WriteBuffer(out.data(), static_cast<int64_t>(out.size()));
+      out.clear();
+    }
   }
 }
 
