@@ -3,6 +3,7 @@
 # back the text, and its first page at 96 dpi looks like the rendered PNG;
 # password files encrypt it with the permissions asked.
 include(${CMAKE_CURRENT_LIST_DIR}/expect.cmake)
+get_filename_component(_root ${CMAKE_CURRENT_LIST_DIR}/../.. ABSOLUTE)
 
 find_program(QPDF qpdf)
 find_program(PDFTOTEXT pdftotext)
@@ -67,4 +68,14 @@ expect_run(ARGS convert ${dir}/in.txt ${dir}/bad.pdf --pdfa --user-password-file
            ERR "PDF/A-1 not allowed when encryption is enabled")
 if(EXISTS ${dir}/bad.pdf)
   message(FATAL_ERROR "a failed conversion left a file")
+endif()
+
+# The README's main job: the sample DOCX (headings, a list, a table, Greek and
+# Cyrillic) becomes a PDF that passes qpdf and gives back its words in order.
+expect_run(ARGS convert ${_root}/samples/sample.docx ${dir}/sample.pdf CODE 0 OUT "1 page written as PDF")
+run_ok(${QPDF} --check ${dir}/sample.pdf)
+run_ok(${PDFTOTEXT} -enc UTF-8 -raw ${dir}/sample.pdf -)
+string(REGEX REPLACE "[ \t\r\n]+" " " words "${OUT}")
+if(NOT words MATCHES "Wordloom sample document .*A list .*Grüße, Ελληνικά, Кириллица.*A table Format In Out DOCX yes yes.*The end.")
+  message(FATAL_ERROR "the sample's PDF text is out of order or incomplete:\n${words}")
 endif()
