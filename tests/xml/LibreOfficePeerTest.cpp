@@ -1,141 +1,26 @@
 // Packages written here opened by a real office suite: LibreOffice converts
-// them to plain text headless. Skips (saying why) when neither "soffice" nor
-// "libreoffice" is on PATH, so machines without the suite stay green.
-//
-// The suite runs with a profile and HOME of its own inside a temporary folder
-// made here, so the user's profile is never touched, and it is killed (with
-// every process it started) when it takes longer than kTimeoutSeconds.
+// them to plain text headless (tests/support/OfficePeer: one batched run, its
+// own profile and HOME, killed when it hangs). Skips, saying why, when
+// neither "soffice" nor "libreoffice" is on PATH.
 #include <gtest/gtest.h>
 
-#include <fcntl.h>
-#include <signal.h>
-#include <spawn.h>
 #include <stdlib.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
-#include <cctype>
-#include <chrono>
-#include <cstring>
 #include <filesystem>
+#include <map>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "platform/QMVStream.h"
+#include "tests/support/OfficePeer.h"
 #include "tests/support/TestSupport.h"
 #include "xml/OPC_DOCX.h"
 #include "xml/XLSZipArchive.h"
-
-extern char** environ;
 
 using namespace qmv;
 namespace fs = std::filesystem;
 
 namespace {
-
-constexpr int kTimeoutSeconds = 120;
-
-// The first executable of that name in a folder of PATH, or "".
-std::string FindOnPath(const std::string& name) {
-  const char* path = std::getenv("PATH");
-  if (!path) return "";
-  const std::string all(path);
-  size_t start = 0;
-  while (start <= all.size()) {
-    size_t end = all.find(':', start);
-    if (end == std::string::npos) end = all.size();
-    const std::string dir = all.substr(start, end - start);
-    if (!dir.empty()) {
-      const std::string candidate = dir + "/" + name;
-      std::error_code ec;
-      if (fs::is_regular_file(candidate, ec) && ::access(candidate.c_str(), X_OK) == 0) return candidate;
-    }
-    start = end + 1;
-  }
-  return "";
-}
-
-// A file URL of an absolute path, every byte but the unreserved ones and "/" percent-encoded.
-std::string FileUrl(const std::string& path) {
-  static const char* hex = "0123456789ABCDEF";
-  std::string url = "file://";
-  for (unsigned char c : path) {
-    if (std::isalnum(c) || c == '/' || c == '-' || c == '_' || c == '.' || c == '~') {
-      url += static_cast<char>(c);
-    } else {
-      url += '%';
-      url += hex[c >> 4];
-      url += hex[c & 15];
-    }
-  }
-  return url;
-}
-
-struct RunResult {
-  bool timedOut = false;
-  int exitCode = -1;  // -1 when killed by a signal or not started
-  std::string log;    // standard output and error together
-};
-
-// Runs ARGV (argv[0] an absolute path; no shell) with HOME replaced, output to
-// LOGPATH, in a process group of its own that is killed after kTimeoutSeconds.
-RunResult RunWithTimeout(const std::vector<std::string>& argv, const std::string& home, const std::string& logPath) {
-  RunResult r;
-  std::vector<char*> args;
-  for (const std::string& a : argv) args.push_back(const_cast<char*>(a.c_str()));
-  args.push_back(nullptr);
-  std::vector<std::string> envStore;
-  for (char** e = environ; *e; ++e)
-    if (std::strncmp(*e, "HOME=", 5) != 0) envStore.emplace_back(*e);
-  envStore.push_back("HOME=" + home);
-  std::vector<char*> env;
-  for (std::string& e : envStore) env.push_back(e.data());
-  env.push_back(nullptr);
-
-  posix_spawn_file_actions_t fa;
-  posix_spawn_file_actions_init(&fa);
-  posix_spawn_file_actions_addopen(&fa, 0, "/dev/null", O_RDONLY, 0);
-  posix_spawn_file_actions_addopen(&fa, 1, logPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-  posix_spawn_file_actions_adddup2(&fa, 1, 2);
-  posix_spawnattr_t attr;
-  posix_spawnattr_init(&attr);
-  posix_spawnattr_setflags(&attr, POSIX_SPAWN_SETPGROUP);
-  posix_spawnattr_setpgroup(&attr, 0);
-  pid_t pid = 0;
-  const int rc = posix_spawn(&pid, args[0], &fa, &attr, args.data(), env.data());
-  posix_spawn_file_actions_destroy(&fa);
-  posix_spawnattr_destroy(&attr);
-  if (rc != 0) {
-    r.log = std::string("posix_spawn failed: ") + std::strerror(rc);
-    return r;
-  }
-  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(kTimeoutSeconds);
-  int status = 0;
-  for (;;) {
-    const pid_t w = ::waitpid(pid, &status, WNOHANG);
-    if (w == pid) break;
-    if (w < 0) {
-      status = -1;
-      break;
-    }
-    if (std::chrono::steady_clock::now() > deadline) {
-      ::kill(-pid, SIGKILL);
-      ::waitpid(pid, &status, 0);
-      r.timedOut = true;
-      break;
-    }
-    std::this_thread::sleep_for(std::chrono::milliseconds(50));
-  }
-  // Helpers the suite left behind in its group go as well.
-  ::kill(-pid, SIGKILL);
-  if (!r.timedOut && status != -1 && WIFEXITED(status)) r.exitCode = WEXITSTATUS(status);
-  try {
-    r.log = ReadFileBytes(logPath);
-  } catch (const EQMVError&) {
-  }
-  return r;
-}
 
 std::string StripBom(std::string s) {
   if (s.rfind("\xEF\xBB\xBF", 0) == 0) s.erase(0, 3);
@@ -145,18 +30,9 @@ std::string StripBom(std::string s) {
 class LibreOfficePeer : public ::testing::Test {
  protected:
   static void SetUpTestSuite() {
-    for (const char* name : {"soffice", "libreoffice"}) {
-      Office() = FindOnPath(name);
-      if (!Office().empty()) break;
-    }
-    if (Office().empty()) return;
+    if (wltest::OfficeProgram().empty()) return;
     std::string tmpl = (fs::temp_directory_path() / "wl_lo_XXXXXX").string();
-    if (!::mkdtemp(tmpl.data())) {
-      Office().clear();
-      return;
-    }
-    Root() = tmpl;
-    fs::create_directories(Root() / "home");
+    if (::mkdtemp(tmpl.data())) Root() = tmpl;
   }
   static void TearDownTestSuite() {
     std::error_code ec;
@@ -164,45 +40,28 @@ class LibreOfficePeer : public ::testing::Test {
     Root().clear();
   }
   void SetUp() override {
-    if (Office().empty()) GTEST_SKIP() << "LibreOffice peer test skipped: neither soffice nor libreoffice is on PATH";
+    if (Root().empty()) GTEST_SKIP() << "LibreOffice peer test skipped: neither soffice nor libreoffice is on PATH";
   }
 
-  static std::string& Office() {
-    static std::string s;
-    return s;
-  }
   static fs::path& Root() {
     static fs::path p;
     return p;
   }
 
-  // Converts every file (one run of the suite) into OUTDIR; the text of each,
-  // in the order given, without its byte-order mark. Fails the test when the
-  // suite fails, hangs or leaves a text out.
+  // The text of every file (one run of the suite, output into OUTDIR), in the
+  // order given, without its byte-order mark. Fails the test when the suite
+  // fails or leaves a text out.
   std::vector<std::string> ToText(const std::vector<fs::path>& files, const fs::path& outDir) {
-    fs::create_directories(outDir);
-    std::vector<std::string> argv = {Office(),
-                                     "-env:UserInstallation=" + FileUrl((Root() / "profile").string()),
-                                     "--headless",
-                                     "--norestore",
-                                     "--convert-to",
-                                     "txt:Text (encoded):UTF8",
-                                     "--outdir",
-                                     outDir.string()};
-    for (const fs::path& f : files) argv.push_back(f.string());
-    const RunResult r = RunWithTimeout(argv, (Root() / "home").string(), (outDir / "soffice.log").string());
-    EXPECT_FALSE(r.timedOut) << "soffice took longer than " << kTimeoutSeconds << " s\n" << r.log;
-    EXPECT_EQ(r.exitCode, 0) << r.log;
+    std::vector<std::string> names;
+    for (const fs::path& f : files) names.push_back(f.string());
+    std::string why;
+    const std::map<std::string, std::string> got = wltest::OfficeTexts(names, outDir.string(), &why);
+    EXPECT_TRUE(why.empty()) << why;
     std::vector<std::string> texts;
-    for (const fs::path& f : files) {
-      const fs::path txt = outDir / f.filename().replace_extension(".txt");
-      std::error_code ec;
-      if (!fs::is_regular_file(txt, ec)) {
-        ADD_FAILURE() << "no text for " << f << "\n" << r.log;
-        texts.emplace_back();
-        continue;
-      }
-      texts.push_back(StripBom(ReadFileBytes(txt.string())));
+    for (const std::string& f : names) {
+      const auto it = got.find(f);
+      if (it == got.end()) ADD_FAILURE() << "no text for " << f;
+      texts.push_back(it == got.end() ? std::string() : StripBom(it->second));
     }
     return texts;
   }
