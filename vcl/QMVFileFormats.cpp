@@ -61,13 +61,27 @@ void ReadHtml(TQMVLogDocEditor& ADoc, TStream& AStream, const TQMVReadOptions&) 
   TQMVReadHTML(&ADoc).LoadFromStream(AStream, false);
 }
 
-void WriteHtml(TQMVLogDocEditor& ADoc, TStream& AStream) { TQMVWriteHTML(&ADoc).SaveToStream(AStream); }
+void WriteHtml(TQMVLogDocEditor& ADoc, TStream& AStream, const TQMVWriteOptions&) { TQMVWriteHTML(&ADoc).SaveToStream(AStream); }
 
-void WriteDocx(TQMVLogDocEditor& ADoc, TStream& AStream) { TQMVWriteDOCX(&ADoc).SaveToStream(AStream); }
+void WriteDocx(TQMVLogDocEditor& ADoc, TStream& AStream, const TQMVWriteOptions& AOptions) {
+  if (AOptions.Password.empty()) {
+    TQMVWriteDOCX(&ADoc).SaveToStream(AStream);
+    return;
+  }
+  // With a password the package is made in memory and the container
+  // writes it encrypted, wrapped in a compound file.
+  TMemoryStream package;
+  TQMVWriteDOCX(&ADoc).SaveToStream(package);
+  package.SetPosition(0);
+  TXLSEncryption crypt;
+  crypt.SetInStream(&package);
+  crypt.SetPassword(AOptions.Password);
+  if (!crypt.SaveToStream(AStream)) throw EQMVError(TXLSEncryption::ResultMessage(xcrUnknown));
+}
 
-void WriteRtf(TQMVLogDocEditor& ADoc, TStream& AStream) { QMVWriteRtfStream(ADoc, AStream, nullptr); }
+void WriteRtf(TQMVLogDocEditor& ADoc, TStream& AStream, const TQMVWriteOptions&) { QMVWriteRtfStream(ADoc, AStream, nullptr); }
 
-void WritePdf(TQMVLogDocEditor& ADoc, TStream& AStream) {
+void WritePdf(TQMVLogDocEditor& ADoc, TStream& AStream, const TQMVWriteOptions&) {
   TQMVWritePDF pdf;
   pdf.SetDocument(&ADoc);
   pdf.SaveToStream(AStream);
@@ -75,7 +89,7 @@ void WritePdf(TQMVLogDocEditor& ADoc, TStream& AStream) {
 
 // UTF-8 with LF line ends, so nothing is lost; converted in chunks, so a
 // large document's text is not held a second time as UTF-8.
-void WriteText(TQMVLogDocEditor& ADoc, TStream& AStream) {
+void WriteText(TQMVLogDocEditor& ADoc, TStream& AStream, const TQMVWriteOptions&) {
   // Item by item, so a large document is never held a second time as one
   // text; line ends are LF (the CR of the file text's CR LF is dropped).
   const TQMVLogParas& paras = ADoc.Paras();

@@ -21,12 +21,18 @@ struct TQMVReadOptions {
   std::function<bool(UString& APassword)> Password;
 };
 
+struct TQMVWriteOptions {
+  // Not empty: a DOCX package is written password-protected (Standard
+  // encryption in a compound file). Other formats have no password.
+  UString Password;
+};
+
 // Reads AStream (from its position) into ADoc, a new document of the
 // component that holds the built-in default styles. Raises EQMVError on
 // unreadable input.
 using TQMVFormatReader = void (*)(TQMVLogDocEditor& ADoc, TStream& AStream, const TQMVReadOptions& AOptions);
 // Writes ADoc to AStream at its position.
-using TQMVFormatWriter = void (*)(TQMVLogDocEditor& ADoc, TStream& AStream);
+using TQMVFormatWriter = void (*)(TQMVLogDocEditor& ADoc, TStream& AStream, const TQMVWriteOptions& AOptions);
 
 struct TQMVFileFormat {
   TQMVFileType Type;

@@ -4,6 +4,7 @@
 
 #include "document/QMVLogEditor.h"
 #include "foundation/QMVSectionProps.h"
+#include "platform/QMVCrypto.h"
 #include "platform/QMVError.h"
 #include "platform/QMVOutputFile.h"
 #include "vcl/QMVDefaultStyles.h"
@@ -39,7 +40,15 @@ TWordloom::TWordloom() : FErrors(std::make_unique<TQMVErrorManager>()) {
   QMVLoadDefaultStyles(*FEditor);
 }
 
-TWordloom::~TWordloom() { Clear(); }
+TWordloom::~TWordloom() {
+  Clear();
+  SetPassword(u"");
+}
+
+void TWordloom::SetPassword(const UString& AValue) {
+  QMVCleanse(FPassword.data(), FPassword.size() * sizeof(char16_t));
+  FPassword = AValue;
+}
 
 void TWordloom::Clear() {
   FErrors->Clear();
@@ -80,7 +89,9 @@ void TWordloom::LoadFromFile(const UString& AFilename) {
   FFilename = AFilename;
 }
 
-void TWordloom::SaveToStream(TStream& AStream, TQMVFileType AFiletype) { Writable(AFiletype).Write(*FEditor, AStream); }
+void TWordloom::SaveToStream(TStream& AStream, TQMVFileType AFiletype) {
+  Writable(AFiletype).Write(*FEditor, AStream, TQMVWriteOptions{FPassword});
+}
 
 void TWordloom::SaveToFile(const UString& AFilename) {
   CheckName(AFilename);
@@ -88,7 +99,7 @@ void TWordloom::SaveToFile(const UString& AFilename) {
   // Writers may seek back over what they wrote, so the file is made in
   // memory and then written whole beside the target and renamed over it.
   TMemoryStream bytes;
-  f.Write(*FEditor, bytes);
+  f.Write(*FEditor, bytes, TQMVWriteOptions{FPassword});
   QMVWriteFileAtomically(ToUtf8(AFilename), bytes.Bytes());
   FFilename = AFilename;
 }

@@ -49,6 +49,12 @@ class TWordloom {
   // TQMVReadOptions); empty: such documents cannot be opened.
   std::function<bool(UString& APassword)> OnPassword;
 
+  // The password DOCX saves are protected with (Standard encryption);
+  // empty: DOCX is written plain. It stays set over loads and saves until
+  // it is cleared, and is wiped from memory when replaced.
+  const UString& Password() const { return FPassword; }
+  void SetPassword(const UString& AValue);
+
   // Empties the error list and the document.
   void Clear();
   // Raises "Filename is missing" for an empty name, "Do not know how to
@@ -76,6 +82,7 @@ class TWordloom {
   std::unique_ptr<TQMVErrorManager> FErrors;
   std::unique_ptr<TQMVLogDocEditor> FEditor;
   UString FFilename;
+  UString FPassword;
 };
 
 class TWordloomVcl : public TWordloom {};

@@ -279,3 +279,42 @@ TEST(WordloomFiles, ALoadReplacesTheDocumentAndKeepsThePage) {
   t.LoadFromStream(s, aftTXT);
   EXPECT_EQ(t.Editor()->SEP()->GetPageWidth(), width);
 }
+
+// A password protects every DOCX save until it is cleared; the protected
+// file opens with the password only, and other formats ignore it.
+TEST(WordloomFiles, PasswordProtectsDocxSavesUntilCleared) {
+  Platform p;
+  TempDir t;
+  TWordloom a;
+  a.Editor()->SetFileText(u"Sealed text");
+  a.SetPassword(u"s\u00e9same");
+  a.SaveToFile(t / "sealed.docx");
+  const std::string sealed = Slurp(ToUtf8(t / "sealed.docx"));
+  EXPECT_EQ(sealed.substr(0, 8), std::string("\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1", 8));
+  a.SaveToFile(t / "plain.rtf");
+  EXPECT_EQ(Slurp(ToUtf8(t / "plain.rtf")).substr(0, 5), "{\\rtf");
+
+  struct {
+    const char16_t* Given;  // null: no password offered
+    std::string Error;
+  } const kOpen[] = {{u"s\u00e9same", ""}, {u"sesame", "Wrong password"}, {nullptr, "Missing password"}};
+  for (const auto& c : kOpen) {
+    TWordloom b;
+    if (c.Given)
+      b.OnPassword = [&](UString& APassword) {
+        APassword = c.Given;
+        return true;
+      };
+    if (c.Error.empty()) {
+      b.LoadFromFile(t / "sealed.docx");
+      EXPECT_EQ(Text(b), u"Sealed text");
+    } else {
+      EXPECT_EQ(ErrorOf([&] { b.LoadFromFile(t / "sealed.docx"); }), c.Error);
+    }
+  }
+
+  a.SetPassword(u"");
+  TMemoryStream s;
+  a.SaveToStream(s, aftDOCX);
+  EXPECT_EQ(s.Bytes().substr(0, 2), "PK");
+}

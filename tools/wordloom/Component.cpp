@@ -9,6 +9,7 @@
 #include <iterator>
 
 #include "document/QMVLogEditor.h"
+#include "platform/QMVCrypto.h"
 #include "platform/QMVError.h"
 #include "platform/QMVStream.h"
 #include "tools/wordloom/Command.h"
@@ -43,10 +44,19 @@ bool Prompt(const std::string& AWhat, qmv::UString& APassword) {
   std::fprintf(tty, "\n");
   std::fclose(tty);
   APassword = qmv::U8(FirstLine(line));
+  qmv::QMVCleanse(line);
   return true;
 }
 
 }  // namespace
+
+qmv::UString ReadPasswordFile(const std::string& APath) {
+  std::string bytes = qmv::ReadFileBytes(APath);
+  const size_t eol = bytes.find_first_of("\r\n");
+  const qmv::UString password = qmv::U8(std::string_view(bytes).substr(0, eol));
+  qmv::QMVCleanse(bytes);
+  return password;
+}
 
 qmv::TQMVFileType FormatType(const std::string& AGiven, const std::string& APath) {
   if (!AGiven.empty()) return qmv::QMVFileTypeOfFormatName(qmv::U8(AGiven));
@@ -79,7 +89,7 @@ int LoadInput(qmv::TWordloom& AW, const TInput& AIn, const char* ACommand) {
   const std::string what = standard ? "standard input" : AIn.Path;
   AW.OnPassword = [passwordFile, what](qmv::UString& APassword) {
     if (passwordFile.empty()) return Prompt(what, APassword);
-    APassword = qmv::U8(FirstLine(qmv::ReadFileBytes(passwordFile)));
+    APassword = ReadPasswordFile(passwordFile);
     return true;
   };
   if (standard) {

@@ -24,6 +24,10 @@ qmv::TQMVFileType FormatType(const std::string& AGiven, const std::string& APath
 int CheckFormat(const char* ACommand, qmv::TQMVFileType AType, const std::string& AName, bool AWrite,
                 bool AStandard);
 
+// The password in the first line of APath (line end excluded); the bytes
+// read are wiped. Raises EQMVError when the file cannot be read.
+qmv::UString ReadPasswordFile(const std::string& APath);
+
 // Loads AIn into AW; raises EQMVError when it cannot be read. Returns 0,
 // or the exit code after printing why the format is refused.
 int LoadInput(qmv::TWordloom& AW, const TInput& AIn, const char* ACommand);

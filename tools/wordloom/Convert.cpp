@@ -13,6 +13,7 @@
 #include "document/QMVRevision.h"
 #include "foundation/QMVPlatformLinux.h"
 #include "platform/QMVCodePage1252.h"
+#include "platform/QMVCrypto.h"
 #include "platform/QMVError.h"
 #include "platform/QMVOutputFile.h"
 #include "tools/wordloom/Command.h"
@@ -50,16 +51,16 @@ void WriteOut(const std::string& out, const std::string& bytes) {
 }
 
 int RunConvert(const std::vector<std::string>& args) {
-  std::string from, to, passwordFile;
+  std::string from, to, passwordFile, setPasswordFile;
   bool ansi = false;
   bool accept = false, reject = false;
   std::vector<std::string> files;
   TPdfOptions pdfOptions;
   for (size_t i = 0; i < args.size(); ++i) {
     const std::string& a = args[i];
-    if (a == "--from" || a == "--to" || a == "--password-file") {
-      if (i + 1 >= args.size()) return UsageError(a + (a == "--password-file" ? " needs a file" : " needs a format"));
-      (a == "--from" ? from : a == "--to" ? to : passwordFile) = args[++i];
+    if (a == "--from" || a == "--to" || a == "--password-file" || a == "--set-password-file") {
+      if (i + 1 >= args.size()) return UsageError(a + (a == "--from" || a == "--to" ? " needs a format" : " needs a file"));
+      (a == "--from" ? from : a == "--to" ? to : a == "--password-file" ? passwordFile : setPasswordFile) = args[++i];
     } else if (a == "--ansi") {
       ansi = true;
     } else if (a == "--accept-revisions") {
@@ -84,6 +85,8 @@ int RunConvert(const std::vector<std::string>& args) {
   if (int code = CheckFormat("convert", FormatType(from, in), FormatName(from, in), false, in == "-")) return code;
   if (int code = CheckFormat("convert", outType, FormatName(to, out), true, out == "-")) return code;
   if (ansi && outType != qmv::aftTXT) return UsageError("--ansi applies to text output only");
+  if (!setPasswordFile.empty() && outType != qmv::aftDOCX)
+    return UsageError("--set-password-file applies to DOCX output only");
 
   // Pictures of a document need the platform's bitmap and metafile classes.
   qmv::QMVInstallLinuxPlatform();
@@ -93,6 +96,15 @@ int RunConvert(const std::vector<std::string>& args) {
   qmv::TWordloom w;
   if (int code = LoadInput(w, TInput{in, from, passwordFile}, "convert")) return code;
   qmv::TQMVLogDocEditor& doc = *w.Editor();
+  if (!setPasswordFile.empty()) {
+    qmv::UString password = ReadPasswordFile(setPasswordFile);
+    if (password.empty()) {
+      std::fprintf(stderr, "wordloom convert: %s: the first line holds no password\n", setPasswordFile.c_str());
+      return 1;
+    }
+    w.SetPassword(password);
+    qmv::QMVCleanse(password.data(), password.size() * sizeof(char16_t));
+  }
 
   // Standard output holds the document: the summaries go to standard error then.
   FILE* const report = out == "-" ? stderr : stdout;
@@ -125,20 +137,23 @@ int RunConvert(const std::vector<std::string>& args) {
   }
   const char* written = outType == qmv::aftTXT ? (ansi ? "Windows-1252 text" : "UTF-8 text")
                                                : nullptr;
-  const std::string kind = written ? written : qmv::ToUtf8(qmv::QMVFileFormat(outType)->Name);
+  const std::string kind = written ? written
+                                   : (w.Password().empty() ? "" : "password-protected ") +
+                                         qmv::ToUtf8(qmv::QMVFileFormat(outType)->Name);
   std::fprintf(report, "%s: %s written as %s\n", out.c_str(), Plural(doc.Paras().Count(), "paragraph").c_str(), kind.c_str());
   return 0;
 }
 
 const RegisterCommand kConvert{
     {"convert", "convert a document from one format to another",
-     "Usage: wordloom convert [--from FORMAT] [--to FORMAT] [--ansi] [--password-file F]\n"
+     "Usage: wordloom convert [--from FORMAT] [--to FORMAT] [--ansi] [--password-file F] [--set-password-file F]\n"
      "                        [--accept-revisions | --reject-revisions] IN OUT\n"
      "Formats come from the extensions (docx, docm, doc, rtf, txt; pdf out) unless given; '-' for IN or OUT\n"
      "is standard input or output and needs --from or --to. Text is read as UTF-8 or UTF-16 with a\n"
      "byte-order mark, UTF-8, or else Windows-1252, and written as UTF-8 (--ansi: Windows-1252)\n"
      "with LF line ends. A protected document's password comes from --password-file (its first line)\n"
-     "or a prompt, never from the command line. --accept-revisions / --reject-revisions settle every\n"
+     "or a prompt, never from the command line; --set-password-file F protects DOCX output with the\n"
+     "password in F's first line (Standard encryption). --accept-revisions / --reject-revisions settle every\n"
      "tracked change first. Reader warnings go to standard error.\n"
      "Exit code 0 when written, 1 on failure (no output is left behind), 2 on usage errors.\n" +
          PdfOptionsUsage(),
