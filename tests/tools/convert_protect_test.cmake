@@ -3,11 +3,7 @@ include(${CMAKE_CURRENT_LIST_DIR}/expect.cmake)
 # convert --set-password-file: the DOCX written is a password-protected
 # package that we, msoffcrypto-tool and LibreOffice open with the password
 # (and refuse with a wrong one); the password shows nowhere in the output.
-get_filename_component(_root ${CMAKE_CURRENT_LIST_DIR}/../.. ABSOLUTE)
-set(_corpus ${_root}/../shared/corpus)
-if(DEFINED ENV{WORDLOOM_CORPUS})
-  set(_corpus $ENV{WORDLOOM_CORPUS})
-endif()
+wordloom_corpus(_corpus)
 set(_in ${_corpus}/pandoc/docx/inline_formatting.docx)
 if(NOT EXISTS ${_in})
   message(WARNING "corpus absent: protected-output checks skipped")

@@ -14,3 +14,14 @@ function(expect_run)
   endif()
 endfunction()
 
+
+# Sets OUT to the shared corpus folder: $WORDLOOM_CORPUS, else the one
+# beside the checkout (it may be absent; callers check the files they need).
+function(wordloom_corpus out)
+  get_filename_component(_r ${CMAKE_CURRENT_FUNCTION_LIST_DIR}/../.. ABSOLUTE)
+  set(_c ${_r}/../shared/corpus)
+  if(DEFINED ENV{WORDLOOM_CORPUS})
+    set(_c $ENV{WORDLOOM_CORPUS})
+  endif()
+  set(${out} ${_c} PARENT_SCOPE)
+endfunction()

@@ -3,11 +3,7 @@ include(${CMAKE_CURRENT_LIST_DIR}/expect.cmake)
 # gen-source: the source names the unit and function asked for, embeds a
 # picture or writes it under a generated name into the pictures folder,
 # and refuses names that are no identifiers.
-get_filename_component(_root ${CMAKE_CURRENT_LIST_DIR}/../.. ABSOLUTE)
-set(_corpus ${_root}/../shared/corpus)
-if(DEFINED ENV{WORDLOOM_CORPUS})
-  set(_corpus $ENV{WORDLOOM_CORPUS})
-endif()
+wordloom_corpus(_corpus)
 set(_in ${_corpus}/pandoc/rtf/image.rtf)
 if(NOT EXISTS ${_in})
   message(WARNING "corpus absent: gen-source checks skipped")
