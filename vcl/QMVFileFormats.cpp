@@ -11,6 +11,7 @@
 #include "formats/docx/QMVWriteDOCX.h"
 #include "formats/html/QMVReadHTML.h"
 #include "formats/html/QMVWriteHTML.h"
+#include "formats/odt/QMVReadODT.h"
 #include "formats/rtf/QMVReadRTF.h"
 #include "formats/rtf/QMVWriteRTF.h"
 #include "foundation/QMVDefTables.h"
@@ -59,6 +60,10 @@ void ReadText(TQMVLogDocEditor& ADoc, TStream& AStream, const TQMVReadOptions&) 
 
 void ReadHtml(TQMVLogDocEditor& ADoc, TStream& AStream, const TQMVReadOptions&) {
   TQMVReadHTML(&ADoc).LoadFromStream(AStream, false);
+}
+
+void ReadOdt(TQMVLogDocEditor& ADoc, TStream& AStream, const TQMVReadOptions&) {
+  TQMVReadODT(&ADoc).LoadFromStream(AStream);
 }
 
 void WriteHtml(TQMVLogDocEditor& ADoc, TStream& AStream, const TQMVWriteOptions&) { TQMVWriteHTML(&ADoc).SaveToStream(AStream); }
@@ -113,7 +118,7 @@ const TQMVFileFormat kFormats[] = {
     {aftRTF, u"RTF", ReadRtf, WriteRtf},
     {aftHTML, u"HTML", ReadHtml, WriteHtml},
     {aftPDF, u"PDF", nullptr, WritePdf},
-    {aftODT, u"ODT", nullptr, nullptr},
+    {aftODT, u"ODT", ReadOdt, nullptr},
     {aftTXT, u"TXT", ReadText, WriteText},
 };
 

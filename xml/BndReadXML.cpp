@@ -281,11 +281,12 @@ void TBndReadXML::Tokenize(char* p, char* const end) {
     if (p >= end) return;  // no '>': dropped
     char* const gt = p;
 
-    // 6. Text up to the next '<'; in XML mode only start tags carry it.
+    // 6. Text up to the next '<'; in XML mode only start tags carry it,
+    // unless EndTagText asks for the text behind end tags too.
     FHasText = false;
     FTextDecoded = false;
     char* next = gt + 1;
-    if ((Html || !endTag) && next < end && (*next != '<' || (!Html && IsCData(next, end)))) {
+    if ((Html || !endTag || EndTagText) && next < end && (*next != '<' || (!Html && IsCData(next, end)))) {
       char* ts = next;
       char* te = ts;
       while (true) {

@@ -108,6 +108,9 @@ class TBndReadXML {
   bool PreserveSpaces = false;   // descendants keep leading/trailing blanks of text
   bool IncludeNamespace = false; // descendants keep prefixes when matching names
   bool HtmlRawMode = false;      // HTML mode keeps leading line breaks of text
+  // XML mode: end tags carry the text behind them too, for documents whose
+  // elements mix text and children (OpenDocument paragraphs).
+  bool EndTagText = false;
   // Deepest element nesting accepted ("XML error: elements nested deeper
   // than %d (row %d)"); every element counts, an empty one too.
   int MaxDepth = kBndMaxDepth;

@@ -119,6 +119,32 @@ std::string OfficeProgram() {
   return "";
 }
 
+std::map<std::string, std::string> PeerTexts(const std::string& AProgram, const std::vector<std::string>& AArgs,
+                                             const std::vector<std::string>& AFiles, const std::string& ACacheDir,
+                                             std::string* AWhy) {
+  std::map<std::string, std::string> out;
+  const std::string program = FindOnPath(AProgram);
+  if (program.empty()) {
+    if (AWhy) *AWhy = AProgram + " is not installed";
+    return out;
+  }
+  std::error_code ec;
+  fs::create_directories(ACacheDir, ec);
+  for (const std::string& f : AFiles) {
+    const fs::path cached = fs::path(ACacheDir) / (fs::path(f).filename().string() + ".out");
+    if (fs::exists(cached, ec) && fs::last_write_time(cached, ec) >= fs::last_write_time(f, ec)) {
+      out[f] = ReadAll(cached);
+      continue;
+    }
+    std::vector<std::string> argv{program};
+    argv.insert(argv.end(), AArgs.begin(), AArgs.end());
+    argv.push_back(f);
+    if (Run(argv, ACacheDir, cached.string()) == 0) out[f] = ReadAll(cached);
+    else fs::remove(cached, ec);
+  }
+  return out;
+}
+
 std::string PeerCacheDir(const std::string& AKind) { return std::string(WORDLOOM_BINARY_DIR) + "/peer-cache/" + AKind; }
 
 std::map<std::string, std::string> OfficeConverted(const std::vector<std::string>& AFiles, const std::string& ACacheDir,

@@ -30,6 +30,15 @@ std::map<std::string, std::string> OfficeConverted(const std::vector<std::string
                                                    const std::string& AFilter, const std::string& AExt,
                                                    std::string* AWhy = nullptr);
 
+// Each file's output of a command-line peer: AProgram (from PATH) run as
+// AProgram AArgs... FILE without a shell and with the suite's time bound,
+// its output kept in ACacheDir (reused while newer than the file). Files the
+// peer fails on are missing from the map; an empty map, with the reason in
+// *AWhy, when the program is not installed.
+std::map<std::string, std::string> PeerTexts(const std::string& AProgram, const std::vector<std::string>& AArgs,
+                                             const std::vector<std::string>& AFiles, const std::string& ACacheDir,
+                                             std::string* AWhy = nullptr);
+
 // The cache folder for a kind of peer output, inside the build folder.
 std::string PeerCacheDir(const std::string& AKind);
 

@@ -44,7 +44,7 @@ expect_run(ARGS convert --from txt --to txt ${_root}/samples/hello.txt ${_dir}/h
 # Failures: clear message, non-zero exit, no output file.
 expect_run(ARGS convert ${_dir}/missing.txt ${_dir}/none.txt CODE 1 ERR "Cannot open file .*missing.txt")
 expect_run(ARGS convert ${_root}/samples/hello.txt ${_dir}/none.odt CODE 1 ERR "the format 'odt' is not supported yet")
-expect_run(ARGS convert ${_dir}/a.odt ${_dir}/none.txt CODE 1 ERR "the format 'odt' is not supported yet")
+expect_run(ARGS convert ${_dir}/a.odt ${_dir}/none.txt CODE 1 ERR "Cannot open file .*a.odt")
 expect_run(ARGS convert ${_root}/samples/hello.txt ${_dir}/none.xyz CODE 1 ERR "unknown format 'xyz'")
 expect_run(ARGS convert ${_root}/samples/hello.txt CODE 2 ERR "convert needs IN and OUT")
 expect_run(ARGS convert --bogus a.txt b.txt CODE 2 ERR "unknown option '--bogus'")

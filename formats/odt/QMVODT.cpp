@@ -1,0 +1,387 @@
+#include "formats/odt/QMVODT.h"
+
+#include "foundation/QMVUnits.h"
+#include "platform/QMVError.h"
+#include "xml/BndXmlConvert.h"
+
+namespace qmv {
+
+// ---- typed properties ----
+
+void TQMVXmlPropString::Assign(const UString& AValue) {
+  FValue = AValue;
+  FAssigned = true;
+}
+
+void TQMVXmlPropFloat::Assign(const UString& AValue) {
+  FValue = XmlStrToFloat(Trim(AValue));
+  FAssigned = true;
+}
+
+void TQMVXmlPropInteger::Assign(const UString& AValue) {
+  FValue = XmlStrToIntDef(Trim(AValue), 0);
+  FAssigned = true;
+}
+
+void TQMVXmlPropColor::Assign(const UString& AValue) {
+  // "#" and hexadecimal digits; "transparent" and other words are no colour.
+  FValue = XmlStrHexToIntDef(Trim(AValue), 0);
+  FAssigned = true;
+}
+
+bool QMVOdtLengthToPt(UStringView AText, double& AValue) {
+  const UString t = Trim(AText);
+  size_t n = 0;
+  if (n < t.size() && (t[n] == u'-' || t[n] == u'+')) ++n;
+  const size_t digits = n;
+  while (n < t.size() && ((t[n] >= u'0' && t[n] <= u'9') || t[n] == u'.')) ++n;
+  if (n == digits) return false;
+  const UString unit = LowerCase(Trim(UStringView(t).substr(n)));
+  TQMVSysOptDistUnit u = asoduPoints;
+  double factor = 1;
+  if (unit == u"cm") u = asoduCentimeters;
+  else if (unit == u"mm") u = asoduMillimeters;
+  else if (unit == u"in" || unit == u"inch") u = asoduInches;
+  else if (unit == u"pc") factor = 12;  // a pica is 12 points
+  else if (unit == u"px") factor = 0.75;  // 96 pixels to the inch
+  else if (!(unit == u"pt" || unit.empty())) return false;
+  const UStringView number = UStringView(t).substr(t[0] == u'+' ? 1 : 0, t[0] == u'+' ? n - 1 : n);
+  AValue = UnitStrToPt(number, u) * factor;
+  return true;
+}
+
+void TQMVXmlPropSize::Assign(const UString& AValue) {
+  double v = 0;
+  if (!QMVOdtLengthToPt(AValue, v)) return;
+  FValue = v;
+  FAssigned = true;
+}
+
+void TQMVXmlProps::Add(std::unique_ptr<TQMVXmlProp> AProp) {
+  FIndex.emplace(AProp->QName(), FItems.size());
+  FItems.push_back(std::move(AProp));
+}
+
+void TQMVXmlProps::Assign(const TBndDOMAttributes& AAttributes) {
+  for (int i = 0; i < AAttributes.Count(); ++i) {
+    const TBndDOMAttribute* a = AAttributes.Items(i);
+    // Every property of that name (a name registered twice gets the value twice).
+    const auto it = FIndex.find(a->Name);
+    if (it == FIndex.end()) continue;
+    for (size_t k = it->second; k < FItems.size(); ++k)
+      if (FItems[k]->QName() == a->Name) FItems[k]->Assign(a->Value);
+  }
+}
+
+TQMVXmlProp* TQMVXmlProps::Find(UStringView AQName) const {
+  const auto it = FIndex.find(UString(AQName));
+  return it == FIndex.end() ? nullptr : FItems[it->second].get();
+}
+
+void TQMVXmlProps::GetString(UStringView AQName, UString& AValue) const {
+  if (const auto* p = dynamic_cast<const TQMVXmlPropString*>(Find(AQName))) AValue = p->Value();
+}
+
+UString TQMVXmlProps::GetString(UStringView AQName) const {
+  UString v;
+  GetString(AQName, v);
+  return v;
+}
+
+int32_t TQMVXmlProps::GetInteger(UStringView AQName) const {
+  const auto* p = dynamic_cast<const TQMVXmlPropInteger*>(Find(AQName));
+  return p ? p->Value() : 0;
+}
+
+int32_t TQMVXmlProps::GetColor(UStringView AQName) const {
+  const auto* p = dynamic_cast<const TQMVXmlPropColor*>(Find(AQName));
+  return p ? p->Value() : 0;
+}
+
+double TQMVXmlProps::GetFloat(UStringView AQName) const {
+  const auto* p = dynamic_cast<const TQMVXmlPropFloat*>(Find(AQName));
+  return p ? p->Value() : 0;
+}
+
+double TQMVXmlProps::GetSize(UStringView AQName) const {
+  const auto* p = dynamic_cast<const TQMVXmlPropSize*>(Find(AQName));
+  return p ? p->Value() : 0;
+}
+
+bool TQMVXmlProps::Assigned(UStringView AQName) const {
+  const TQMVXmlProp* p = Find(AQName);
+  return p && p->Assigned();
+}
+
+// ---- styles ----
+
+TQMVAttributes::TQMVAttributes() {
+  // One register for every kind of style: the names do not overlap.
+  for (const char16_t* s :
+       {u"style:name", u"style:display-name", u"style:family", u"style:parent-style-name", u"style:list-style-name",
+        u"style:master-page-name", u"style:page-layout-name", u"style:font-name", u"fo:font-family",
+        u"fo:font-weight", u"fo:font-style", u"style:text-underline-style", u"style:text-line-through-style",
+        u"style:text-position", u"fo:font-variant", u"fo:text-transform", u"text:display", u"fo:text-align",
+        u"fo:break-before", u"fo:break-after", u"style:num-format", u"style:num-prefix", u"style:num-suffix",
+        u"text:bullet-char", u"fo:background-color", u"style:rel-column-width", u"fo:line-height",
+        u"text:list-level-position-and-space-mode", u"style:print-orientation", u"style:text-underline-type"})
+    FProps.AddString(s);
+  for (const char16_t* s :
+       {u"fo:margin-top", u"fo:margin-left", u"fo:margin-right", u"fo:margin-bottom", u"fo:padding-top",
+        u"fo:padding-left", u"fo:padding-right", u"fo:padding-bottom", u"fo:text-indent", u"fo:font-size",
+        u"style:column-width", u"style:width", u"fo:page-width", u"fo:page-height", u"text:space-before",
+        u"text:min-label-width"})
+    FProps.AddSize(s);
+  FProps.AddInteger(u"text:display-levels");
+  FProps.AddInteger(u"text:start-value");
+  FProps.AddInteger(u"style:default-outline-level");
+  FProps.AddColor(u"fo:color");
+}
+
+const TQMVXmlProps* TQMVListStyle::Level(int ALevel) const {
+  const auto it = FLevels.find(ALevel);
+  return it == FLevels.end() ? nullptr : &it->second.first->Props();
+}
+
+void TQMVListStyle::SetLevel(int ALevel, std::unique_ptr<TQMVAttributes> AProps, bool ABullet) {
+  FLevels.emplace(ALevel, std::make_pair(std::move(AProps), ABullet));
+}
+
+bool TQMVListStyle::IsBullet(int ALevel) const {
+  const auto it = FLevels.find(ALevel);
+  return it != FLevels.end() && it->second.second;
+}
+
+TQMVAttributes* TQMVValues::Add(std::unique_ptr<TQMVAttributes> AStyle, const TBndDOMAttributes& AAttributes) {
+  AStyle->Props().Assign(AAttributes);
+  TQMVAttributes* s = AStyle.get();
+  FNames.emplace(s->Name(), s);
+  FItems.push_back(std::move(AStyle));
+  return s;
+}
+
+TQMVAttributes* TQMVValues::Find(UStringView AName) const {
+  const auto it = FNames.find(UString(AName));
+  return it == FNames.end() ? nullptr : it->second;
+}
+
+// ---- the tree ----
+
+TQMVOdtDOM::TQMVOdtDOM() {
+  PreserveSpaces = true;
+  EndTagText = true;
+}
+
+int TQMVOdtDOM::LoadFromStream(TStream& AStream) {
+  Clear();
+  FOpen.assign(1, Root());
+  FLastStart = nullptr;
+  FDecodeEnteties = true;
+  const int n = TBndReadXML::LoadFromStream(AStream);
+  FOpen.clear();
+  return n;
+}
+
+void TQMVOdtDOM::AddText(TBndDOMNode* AParent) {
+  if (!HasText() || !AParent || AParent == Root()) return;
+  TBndDOMNode* last = AParent->Count() > 0 ? AParent->Items(AParent->Count() - 1) : nullptr;
+  // Text after a comment joins the text before it.
+  if (last && QMVOdtIsText(last)) last->SetContent(last->Content() + Text());
+  else AParent->AddChild(UString(), Text());
+}
+
+void TQMVOdtDOM::BeginTag() {
+  // The reader bounds the nesting before calling.
+  TBndDOMNode* n = FOpen.back()->AddChild(QName());
+  TBndXMLAttributeList& a = Attributes();
+  for (int i = 0; i < a.Count(); ++i) n->Attributes().Add(a.Attributes(i), a.Values(i));
+  FOpen.push_back(n);
+  FLastStart = FTag.pStart;
+  AddText(n);
+}
+
+void TQMVOdtDOM::EndTag() {
+  if (FOpen.size() <= 1) throw EQMVError("XML error: more end tags than start tags");
+  TBndDOMNode* n = FOpen.back();
+  FOpen.pop_back();
+  if (FTag.pStart == FLastStart) {
+    // "<x/>": the text behind it, taken as its own, belongs to its parent.
+    FLastStart = nullptr;
+    if (n->Count() > 0 && QMVOdtIsText(n->Items(n->Count() - 1))) n->Delete(n->Count() - 1);
+  }
+  AddText(FOpen.back());
+}
+
+// ---- the package ----
+
+TQMVODT::TQMVODT() = default;
+TQMVODT::~TQMVODT() = default;
+
+void TQMVODT::OpenRead(TStream& AStream, bool) {
+  FZIP.reset();
+  FText = nullptr;
+  FMasterStyles = nullptr;
+  auto zip = std::make_unique<TXLSZipArchiveIntfStd>();
+  zip->LoadFromStream(AStream);
+  FZIP = std::move(zip);
+}
+
+void TQMVODT::OpenWrite(TStream&, bool) {}
+
+std::unique_ptr<TQMVOdtDOM> TQMVODT::ReadPart(const UString& AName, bool ARequired) {
+  if (!FZIP || FZIP->Find(AName) < 0) {
+    if (ARequired) throw EQMVError(u"Can not open file. " + AName + u" is missing");
+    return nullptr;
+  }
+  // The entry stream charges the archive's budget as the XML reader takes it.
+  std::unique_ptr<TStream> s = FZIP->OpenStream(AName);
+  auto dom = std::make_unique<TQMVOdtDOM>();
+  dom->LoadFromStream(*s);
+  return dom;
+}
+
+std::unique_ptr<TQMVAttributes> TQMVODT::MakeStyle(TBndDOMNode* AEl) {
+  const UString family = AEl->Attributes().FindValue(u"style:family");
+  if (family == u"paragraph") return std::make_unique<TQMVAutoParaStyle>();
+  if (family == u"text") return std::make_unique<TQMVAutoTextStyle>();
+  return std::make_unique<TQMVAttributes>();
+}
+
+namespace {
+
+// The style's own attributes, then those of its property elements.
+void AssignFrom(TQMVAttributes& AStyle, TBndDOMNode* AEl) {
+  for (int i = 0; i < AEl->Count(); ++i) {
+    TBndDOMNode* c = AEl->Items(i);
+    const UString& q = c->QName();
+    if (q.size() > 17 && q.compare(q.size() - 11, 11, u"-properties") == 0) {
+      AStyle.Props().Assign(c->Attributes());
+      // The label alignment of a list level sits one element deeper.
+      for (int k = 0; k < c->Count(); ++k)
+        if (c->Items(k)->QName() == u"style:list-level-label-alignment")
+          AStyle.Props().Assign(c->Items(k)->Attributes());
+    }
+  }
+}
+
+}  // namespace
+
+void TQMVODT::ReadListStyle(TBndDOMNode* AEl) {
+  auto list = std::make_unique<TQMVListStyle>();
+  TQMVListStyle* l = list.get();
+  FLists.Add(std::move(list), AEl->Attributes());
+  for (int i = 0; i < AEl->Count(); ++i) {
+    TBndDOMNode* lv = AEl->Items(i);
+    const UString& q = lv->QName();
+    const bool bullet = q == u"text:list-level-style-bullet" || q == u"text:list-level-style-image";
+    if (!bullet && q != u"text:list-level-style-number") continue;
+    const int level = lv->Attributes().FindValueIntDef(u"text:level", 1);
+    if (level < 1 || level > 10 || l->Level(level)) continue;
+    auto props = std::make_unique<TQMVAttributes>();
+    props->Props().Assign(lv->Attributes());
+    AssignFrom(*props, lv);
+    l->SetLevel(level, std::move(props), bullet);
+  }
+}
+
+void TQMVODT::ReadStyles(TBndDOMNode* AStylesEl, bool ANamed) {
+  if (!AStylesEl) return;
+  for (int i = 0; i < AStylesEl->Count(); ++i) {
+    TBndDOMNode* c = AStylesEl->Items(i);
+    const UString& q = c->QName();
+    if (q == u"text:list-style") {
+      ReadListStyle(c);
+      continue;
+    }
+    if (q == u"style:page-layout") {
+      auto p = std::make_unique<TQMVAttributes>();
+      TQMVAttributes* s = FPageLayouts.Add(std::move(p), c->Attributes());
+      AssignFrom(*s, c);
+      continue;
+    }
+    if (q != u"style:style" && q != u"style:default-style") continue;
+    const UString family = c->Attributes().FindValue(u"style:family");
+    TQMVValues* set = nullptr;
+    if (q == u"style:default-style") set = &FDefaults;
+    else if (ANamed) set = family == u"paragraph" ? &FNamedPara : family == u"text" ? &FNamedText : nullptr;
+    else if (family == u"paragraph") set = &FParaStyles;
+    else if (family == u"text") set = &FTextStyles;
+    else set = &FOtherAuto[family];
+    if (!set) continue;
+    TQMVAttributes* s = set->Add(MakeStyle(c), c->Attributes());
+    AssignFrom(*s, c);
+  }
+}
+
+void TQMVODT::ReadFontFaces(TBndDOMNode* ADecls) {
+  if (!ADecls) return;
+  for (int i = 0; i < ADecls->Count(); ++i) {
+    const TBndDOMNode* f = ADecls->Items(i);
+    if (f->QName() != u"style:font-face") continue;
+    UString family = Trim(f->Attributes().FindValue(u"svg:font-family"));
+    // A family with blanks is quoted as in CSS.
+    if (family.size() >= 2 && (family[0] == u'\'' || family[0] == u'"') && family.back() == family[0])
+      family = family.substr(1, family.size() - 2);
+    if (!family.empty()) FFontFaces.emplace(f->Attributes().FindValue(u"style:name"), family);
+  }
+}
+
+UString TQMVODT::FontFamily(const UString& AFaceName) const {
+  const auto it = FFontFaces.find(AFaceName);
+  return it == FFontFaces.end() ? AFaceName : it->second;
+}
+
+void TQMVODT::ReadContent() {
+  FDOM = ReadPart(u"content.xml", true);
+  FStylesDOM = ReadPart(u"styles.xml", false);
+  if (FStylesDOM) {
+    TBndDOMNode* root = FStylesDOM->Root()->Find(u"office:document-styles", false);
+    if (root) {
+      ReadFontFaces(root->Find(u"office:font-face-decls", false));
+      ReadStyles(root->Find(u"office:styles", false), true);
+      // The automatic styles of this part serve its headers, footers and page layouts.
+      if (TBndDOMNode* a = root->Find(u"office:automatic-styles", false))
+        for (int i = 0; i < a->Count(); ++i) {
+          const UString& q = a->Items(i)->QName();
+          if (q == u"style:page-layout") {
+            TQMVAttributes* s = FPageLayouts.Add(std::make_unique<TQMVAttributes>(), a->Items(i)->Attributes());
+            AssignFrom(*s, a->Items(i));
+          } else if (q == u"text:list-style") {
+            ReadListStyle(a->Items(i));
+          }
+        }
+      FMasterStyles = root->Find(u"office:master-styles", false);
+    }
+  }
+  TBndDOMNode* doc = FDOM->Root()->Find(u"office:document-content", false);
+  if (!doc) return;
+  ReadFontFaces(doc->Find(u"office:font-face-decls", false));
+  ReadStyles(doc->Find(u"office:styles", false), true);  // a flat document may carry them here
+  ReadStyles(doc->Find(u"office:automatic-styles", false), false);
+  FText = doc->Find(u"office:body/office:text", false);
+}
+
+TQMVAutoTextStyle* TQMVODT::FindTextStyle(UStringView AName) const {
+  return static_cast<TQMVAutoTextStyle*>(FTextStyles.Find(AName));
+}
+
+TQMVAttributes* TQMVODT::FindAutoStyle(UStringView AFamily, UStringView AName) const {
+  if (AFamily == u"paragraph") return FParaStyles.Find(AName);
+  if (AFamily == u"text") return FTextStyles.Find(AName);
+  const auto it = FOtherAuto.find(UString(AFamily));
+  return it == FOtherAuto.end() ? nullptr : it->second.Find(AName);
+}
+
+TQMVAttributes* TQMVODT::DefaultStyle(UStringView AFamily) const {
+  for (int i = 0; i < FDefaults.Count(); ++i)
+    if (FDefaults.GetItems(i)->Props().GetString(u"style:family") == AFamily) return FDefaults.GetItems(i);
+  return nullptr;
+}
+
+TQMVListStyle* TQMVODT::FindListStyle(UStringView AName) const {
+  return static_cast<TQMVListStyle*>(FLists.Find(AName));
+}
+
+TQMVAttributes* TQMVODT::FindPageLayout(UStringView AName) const { return FPageLayouts.Find(AName); }
+
+}  // namespace qmv
