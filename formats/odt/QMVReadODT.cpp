@@ -55,7 +55,11 @@ void TQMVReadODT::LoadFromStream(TStream& AStream) {
   FODT->ReadContent();
   DoStyles();
   DoPageLayout();
-  if (Node* text = FODT->Text()) DoText(FDoc->Paras(), text, 0);
+  if (Node* text = FODT->Text()) {
+    for (int i = 0; i < text->Count(); ++i)
+      if (text->Items(i)->QName() == u"text:tracked-changes") ReadChanges(text->Items(i));
+    DoText(FDoc->Paras(), text, 0);
+  }
   for (bool endnotes : {false, true}) {
     TQMVLogDocEditor* area = endnotes ? FDoc->Endnotes() : FDoc->Footnotes();
     TQMVFootnotesList* list = endnotes ? FDoc->EndnotesList() : FDoc->FootnotesList();

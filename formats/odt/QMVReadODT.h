@@ -78,6 +78,11 @@ class TQMVReadODT {
   void DoInline(Node* AContainer, TParaState& AState, int ADepth);
   void AddText(TParaState& AState, const UString& AText, bool ACollapse);
   void DoNote(Node* ANote, TParaState& AState);
+  // Tracked changes: the regions by id, deleted text put back where it
+  // stood, and the runs of a change marked with its revision.
+  void ReadChanges(Node* ATracked);
+  void DoDeletion(Node* AMark, TParaState& AState, int ADepth);
+  void MarkRuns(TQMVLogPara& APara, int AFrom, const UString& AChangeId);
   void DoTable(TQMVLogParas& AParas, Node* ATable, int ALevel);
 
   std::unique_ptr<TQMVODT> FODT;
@@ -92,6 +97,15 @@ class TQMVReadODT {
   };
   TDefinition FLastList;
   int32_t FNextNoteId = 1;
+  struct TChange {
+    bool Deletion = false;
+    UString Author;
+    double Date = 0;
+    Node* Region = nullptr;  // the deletion element, holding what was deleted
+  };
+  std::unordered_map<UString, TChange> FChanges;
+  // Insertions open at the paragraph being read: change id, first run.
+  std::vector<std::pair<UString, int>> FOpenInsertions;
 };
 
 }  // namespace qmv

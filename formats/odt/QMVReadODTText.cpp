@@ -7,15 +7,18 @@
 #include "document/QMVLogEditor.h"
 #include "document/QMVLogPara.h"
 #include "document/QMVLogParas.h"
+#include "document/QMVRevision.h"
 #include "document/QMVTable.h"
 #include "formats/odt/QMVReadODT.h"
 #include "formats/odt/QMVReadODTState.h"
 #include "foundation/QMVCharProps.h"
 #include "foundation/QMVMarkup.h"
 #include "foundation/QMVParaProps.h"
+#include "foundation/QMVRevisionData.h"
 #include "foundation/QMVSectionProps.h"
 #include "foundation/QMVStyles.h"
 #include "xml/BndSimpleDOM.h"
+#include "xml/BndXmlConvert.h"
 
 namespace qmv {
 
@@ -115,7 +118,9 @@ TQMVLogPara& TQMVReadODT::DoPara(TQMVLogParas& AParas, Node* AP, bool AHeading) 
     st.Props.push_back(&autoStyle->Props());
   }
   if (TQMVNumbering* level = ListLevel()) papx.SetNumbering(level);
+  for (auto& open : FOpenInsertions) open.second = 0;  // an insertion that began before
   DoInline(AP, st, 0);
+  for (const auto& open : FOpenInsertions) MarkRuns(para, open.second, open.first);
   // A blank the XML left at the end is no text.
   if (st.Blank && st.LastRun && para.Count() > 0 && para.GetItems(para.Count() - 1) == st.LastRun) {
     UString t = st.LastRun->RawText();
@@ -241,6 +246,23 @@ void TQMVReadODT::DoInline(Node* AContainer, TParaState& S, int ADepth) {
       S.Blank = true;  // blanks after it are layout of the XML
     } else if (q == u"text:note") {
       DoNote(n, S);
+    } else if (q == u"text:change") {
+      DoDeletion(n, S, ADepth);
+    } else if (q == u"text:change-start") {
+      const UString id = n->Attributes().FindValue(u"text:change-id");
+      const auto c = FChanges.find(id);
+      if (c != FChanges.end() && !c->second.Deletion && FOpenInsertions.size() < 1000)
+        FOpenInsertions.emplace_back(id, runs.Count());
+      ++S.Version;
+    } else if (q == u"text:change-end") {
+      const UString id = n->Attributes().FindValue(u"text:change-id");
+      for (size_t k = 0; k < FOpenInsertions.size(); ++k)
+        if (FOpenInsertions[k].first == id) {
+          MarkRuns(*S.Para, FOpenInsertions[k].second, id);
+          FOpenInsertions.erase(FOpenInsertions.begin() + static_cast<std::ptrdiff_t>(k));
+          break;
+        }
+      ++S.Version;
     } else if (q == u"text:p" || q == u"text:h") {
       // A paragraph inside the paragraph (a text box's): its own line.
       if (S.Para->Count() > 0) {
@@ -283,11 +305,14 @@ void TQMVReadODT::DoNote(Node* ANote, TParaState& S) {
   // The note's own lists: the body's open lists do not reach into it.
   std::vector<TListState> lists;
   lists.swap(FLists);
+  std::vector<std::pair<UString, int>> open;
+  open.swap(FOpenInsertions);
   const TDefinition last = FLastList;
   FCurrDoc = area;
   DoText(paras, body, 0);
   FCurrDoc = FDoc;
   FLists.swap(lists);
+  FOpenInsertions.swap(open);
   FLastList = last;
   if (paras.Count() == first) paras._Add()->Runs().Add();
   TQMVLogPara* markPara = paras.IsPara(first) ? paras.GetParas(first) : paras._Insert(first, nullptr, u"");
@@ -302,6 +327,83 @@ void TQMVReadODT::DoNote(Node* ANote, TParaState& S) {
   FormatAtom(*ref, S.LastRun);
   S.AtStart = false;
   S.Blank = false;
+}
+
+// ---- tracked changes ----
+
+namespace {
+
+// The text of an element (its text pieces joined).
+UString TextOf(const TBndDOMNode* ANode) {
+  UString s;
+  for (int i = 0; ANode && i < ANode->Count(); ++i)
+    if (QMVOdtIsText(ANode->Items(i))) s += ANode->Items(i)->Content();
+  return s;
+}
+
+}  // namespace
+
+void TQMVReadODT::ReadChanges(Node* ATracked) {
+  for (int i = 0; i < ATracked->Count(); ++i) {
+    Node* region = ATracked->Items(i);
+    if (region->QName() != u"text:changed-region") continue;
+    UString id = region->Attributes().FindValue(u"text:id");
+    if (id.empty()) id = region->Attributes().FindValue(u"xml:id");
+    for (int k = 0; k < region->Count(); ++k) {
+      Node* c = region->Items(k);
+      const bool del = c->QName() == u"text:deletion";
+      if (!del && c->QName() != u"text:insertion") continue;
+      TChange change;
+      change.Deletion = del;
+      change.Region = c;
+      for (int m = 0; m < c->Count(); ++m) {
+        Node* info = c->Items(m);
+        if (info->QName() != u"office:change-info") continue;
+        for (int j = 0; j < info->Count(); ++j) {
+          if (info->Items(j)->QName() == u"dc:creator") change.Author = Trim(TextOf(info->Items(j)));
+          if (info->Items(j)->QName() == u"dc:date") XmlTryStrToDateTime(Trim(TextOf(info->Items(j))), change.Date);
+        }
+      }
+      FChanges.emplace(id, change);
+      break;
+    }
+  }
+}
+
+void TQMVReadODT::DoDeletion(Node* AMark, TParaState& S, int ADepth) {
+  const UString id = AMark->Attributes().FindValue(u"text:change-id");
+  const auto c = FChanges.find(id);
+  // A region is put back once: a mark naming it again stands for nothing.
+  if (c == FChanges.end() || !c->second.Deletion || !c->second.Region) return;
+  Node* region = c->second.Region;
+  c->second.Region = nullptr;
+  TQMVCharRuns& runs = S.Para->Runs();
+  const int before = runs.Count();
+  ++S.Version;
+  bool first = true;
+  for (int i = 0; i < region->Count(); ++i) {
+    Node* n = region->Items(i);
+    if (n->QName() == u"office:change-info" || QMVOdtIsText(n)) continue;
+    // The deleted paragraphs' ends stand as line breaks in the paragraph.
+    if (!first) runs.AddBreak(acrbtLineBreak);
+    first = false;
+    DoInline(n, S, ADepth + 1);  // paragraphs, and the text of lists and tables, in place
+  }
+  MarkRuns(*S.Para, before, id);
+  ++S.Version;
+}
+
+void TQMVReadODT::MarkRuns(TQMVLogPara& APara, int AFrom, const UString& AChangeId) {
+  const auto c = FChanges.find(AChangeId);
+  if (c == FChanges.end()) return;
+  for (int k = std::max(AFrom, 0); k < APara.Runs().Count(); ++k) {
+    TQMVCharRun* r = APara.Runs().GetItems(k);
+    if (r->Revision()) continue;  // an inner change wins
+    std::unique_ptr<TQMVRevisionData> rev =
+        FDoc->Revision().Add(c->second.Author, c->second.Deletion ? artDelete : artInsert);
+    rev->SetDate(c->second.Date);
+    r->AddRevision(std::move(rev));
+  }
 }
 
 // ---- tables ----

@@ -38,6 +38,14 @@ if(NOT _out STREQUAL "61efbfbd620a")
   message(FATAL_ERROR "bad UTF-8 came out as ${_out}")
 endif()
 
+# OpenDocument in: its text in document order, spaces, tabs and line breaks kept.
+expect_run(ARGS convert ${_root}/tests/fixtures/fuzz/odt_reader/seed-paras.odt ${_dir}/odt.txt CODE 0
+           OUT "2 paragraphs written as UTF-8 text")
+file(READ ${_dir}/odt.txt _out)
+if(NOT _out MATCHES "^Head\nA b c   d\te")
+  message(FATAL_ERROR "the ODT came out as ${_out}")
+endif()
+
 # --from/--to override the extensions.
 expect_run(ARGS convert --from txt --to txt ${_root}/samples/hello.txt ${_dir}/hello.out CODE 0)
 

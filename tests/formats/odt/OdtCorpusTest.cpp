@@ -179,6 +179,11 @@ TEST(OdtCorpus, LoadsAndMatchesPeerText) {
                             wltest::NormalizeWhitespace(b->second));
     if (same) ++equal;
     else report += "  " + fs::path(f).filename().string() + "\n";
+    if (!same && std::getenv("WL_ODT_DIFF")) {
+      std::printf("=== %s\nOURS  %s\n", f.c_str(), wltest::NormalizeWhitespace(withLabels).c_str());
+      if (a != odt2txt.end()) std::printf("O2T   %s\n", wltest::NormalizeWhitespace(WithoutDecoration(a->second)).c_str());
+      if (b != office.end()) std::printf("LO    %s\n", wltest::NormalizeWhitespace(b->second).c_str());
+    }
   }
   ASSERT_GT(compared, 0);
   const double rate = static_cast<double>(equal) / compared;
