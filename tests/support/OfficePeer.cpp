@@ -145,6 +145,39 @@ std::map<std::string, std::string> PeerTexts(const std::string& AProgram, const 
   return out;
 }
 
+std::string WithoutBlanksAtSlots(const std::string& AText) {
+  std::string out;
+  for (size_t i = 0; i < AText.size(); ++i) {
+    if (AText[i] == ' ' && ((i + 1 < AText.size() && AText[i + 1] == kPeerSlot) || (i > 0 && AText[i - 1] == kPeerSlot)))
+      continue;
+    out += AText[i];
+  }
+  return out;
+}
+
+bool MatchWithSlots(const std::string& AOurs, const std::string& ATheirs) {
+  size_t at = 0, pos = 0;
+  bool slot = false;
+  while (true) {
+    const size_t next = AOurs.find(kPeerSlot, pos);
+    const std::string lit = AOurs.substr(pos, next == std::string::npos ? std::string::npos : next - pos);
+    const bool last = next == std::string::npos;
+    size_t k = 0;
+    const size_t maxK = slot ? kMaxPeerSlot : 0;
+    for (; k <= maxK; ++k) {
+      if (at + k > ATheirs.size()) return false;
+      if (ATheirs.compare(at + k, lit.size(), lit) != 0) continue;
+      if (last && at + k + lit.size() != ATheirs.size()) continue;
+      break;
+    }
+    if (k > maxK) return false;
+    at += k + lit.size();
+    if (last) return true;
+    pos = next + 1;
+    slot = true;
+  }
+}
+
 std::string PeerCacheDir(const std::string& AKind) { return std::string(WORDLOOM_BINARY_DIR) + "/peer-cache/" + AKind; }
 
 std::map<std::string, std::string> OfficeConverted(const std::vector<std::string>& AFiles, const std::string& ACacheDir,

@@ -39,6 +39,16 @@ std::map<std::string, std::string> PeerTexts(const std::string& AProgram, const 
                                              const std::vector<std::string>& AFiles, const std::string& ACacheDir,
                                              std::string* AWhy = nullptr);
 
+// Stands in our text for what a peer writes and our text leaves out (a list
+// label, a note number): at most kMaxPeerSlot characters of the peer's.
+inline constexpr char kPeerSlot = '\x01';
+inline constexpr size_t kMaxPeerSlot = 24;
+// The blanks beside slots go: a slot takes the peer's blanks with its label.
+std::string WithoutBlanksAtSlots(const std::string& AText);
+// Whether AOurs (with slots) equals ATheirs, each slot taking the fewest
+// characters (at most kMaxPeerSlot) that let the text after it match.
+bool MatchWithSlots(const std::string& AOurs, const std::string& ATheirs);
+
 // The cache folder for a kind of peer output, inside the build folder.
 std::string PeerCacheDir(const std::string& AKind);
 

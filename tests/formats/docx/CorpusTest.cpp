@@ -38,9 +38,7 @@ namespace {
 constexpr double kMinPassRate = 0.95;
 
 // Stands in our text for a list label or a note number of the peer's.
-constexpr char kSlot = '\x01';
-// The longest label a slot takes ("SECTION 12. ", "(iv) ", "1.1.1.1 ").
-constexpr size_t kMaxSlot = 24;
+constexpr char kSlot = wltest::kPeerSlot;
 
 void ComparableText(const TQMVLogParas& AParas, std::string& AOut) {
   for (int i = 0; i < AParas.Count(); ++i) {
@@ -66,42 +64,6 @@ void ComparableText(const TQMVLogParas& AParas, std::string& AOut) {
       }
     }
     if (!(p->Frame() && p->Frame()->DropCap)) AOut += '\n';
-  }
-}
-
-// The blanks beside slots go: a slot takes the peer's blanks with its label.
-std::string WithoutBlanksAtSlots(const std::string& AText) {
-  std::string out;
-  for (size_t i = 0; i < AText.size(); ++i) {
-    if (AText[i] == ' ' && ((i + 1 < AText.size() && AText[i + 1] == kSlot) || (i > 0 && AText[i - 1] == kSlot)))
-      continue;
-    out += AText[i];
-  }
-  return out;
-}
-
-// Whether AOurs (with slots) equals ATheirs, each slot taking up to
-// kMaxSlot characters: the fewest that let the text after it match.
-bool MatchWithSlots(const std::string& AOurs, const std::string& ATheirs) {
-  size_t at = 0, pos = 0;
-  bool slot = false;
-  while (true) {
-    const size_t next = AOurs.find(kSlot, pos);
-    const std::string lit = AOurs.substr(pos, next == std::string::npos ? std::string::npos : next - pos);
-    const bool last = next == std::string::npos;
-    size_t k = 0;
-    const size_t maxK = slot ? kMaxSlot : 0;
-    for (; k <= maxK; ++k) {
-      if (at + k > ATheirs.size()) return false;
-      if (ATheirs.compare(at + k, lit.size(), lit) != 0) continue;
-      if (last && at + k + lit.size() != ATheirs.size()) continue;
-      break;
-    }
-    if (k > maxK) return false;
-    at += k + lit.size();
-    if (last) return true;
-    pos = next + 1;
-    slot = true;
   }
 }
 
@@ -146,8 +108,8 @@ TEST(DocxCorpus, LoadsAndMatchesLibreOfficeText) {
       if (wltest::NormalizeWhitespace(ToUtf8(doc.FileText())) == theirs) ++plainEqual;
       std::string text;
       ComparableText(doc.Paras(), text);
-      const std::string ours = WithoutBlanksAtSlots(wltest::NormalizeWhitespace(text));
-      if (MatchWithSlots(ours, theirs)) {
+      const std::string ours = wltest::WithoutBlanksAtSlots(wltest::NormalizeWhitespace(text));
+      if (wltest::MatchWithSlots(ours, theirs)) {
         ++equal;
         continue;
       }
@@ -196,7 +158,7 @@ TEST(DocxCorpus, RoundTripKeepsTheModelAndOpensInLibreOffice) {
       written.push_back(out);
       std::string text;
       ComparableText(a.Paras(), text);
-      ourText[out] = WithoutBlanksAtSlots(wltest::NormalizeWhitespace(text));
+      ourText[out] = wltest::WithoutBlanksAtSlots(wltest::NormalizeWhitespace(text));
       if (peer.count(f)) originalPeer[out] = wltest::NormalizeWhitespace(peer.at(f));
     }
   }
@@ -213,7 +175,7 @@ TEST(DocxCorpus, RoundTripKeepsTheModelAndOpensInLibreOffice) {
       continue;
     }
     const std::string t = wltest::NormalizeWhitespace(it->second);
-    if (MatchWithSlots(ourText[out], t) || (originalPeer.count(out) && t == originalPeer[out])) ++same;
+    if (wltest::MatchWithSlots(ourText[out], t) || (originalPeer.count(out) && t == originalPeer[out])) ++same;
     else report += fs::path(out).filename().string() + "\n";
   }
   std::printf("LibreOffice's text of our packages as expected: %d of %zu\n%s", same, written.size(), report.c_str());

@@ -36,9 +36,9 @@ namespace fs = std::filesystem;
 namespace {
 
 constexpr double kMinPassRate = 0.95;
-// Stands in our text for a label or citation of the peer's, at most kMaxSlot characters.
-constexpr char kSlot = '\x01';
-constexpr size_t kMaxSlot = 24;
+using wltest::kPeerSlot;
+using wltest::MatchWithSlots;
+using wltest::WithoutBlanksAtSlots;
 
 // Our text as the peer would show it: list labels as slots (LibreOffice),
 // note references as a slot and, for odt2txt, the note's body after it.
@@ -54,7 +54,7 @@ void PeerView(const TQMVLogParas& AParas, bool ALabels, bool ANoteBodies, std::s
       continue;
     }
     const TQMVLogPara* p = AParas.GetParas(i);
-    if (ALabels && p->PAPX() && p->PAPX()->GetNumbering()) AOut += kSlot;
+    if (ALabels && p->PAPX() && p->PAPX()->GetNumbering()) AOut += kPeerSlot;
     for (int k = 0; k < p->Count(); ++k) {
       const TQMVCharRun* r = p->GetItems(k);
       switch (r->Type_()) {
@@ -62,7 +62,7 @@ void PeerView(const TQMVLogParas& AParas, bool ALabels, bool ANoteBodies, std::s
         case acrtTab: AOut += '\t'; break;
         case acrtBreak: AOut += '\n'; break;
         case acrtFootnoteRef: {
-          AOut += kSlot;
+          AOut += kPeerSlot;
           const TQMVFootnoteBaseItem* item = static_cast<const TQMVCharRunFootnote*>(r)->Footnote();
           if (ANoteBodies && item && ALevel == 0) AOut += "\n" + ToUtf8(item->GetPlainText()) + "\n";
           break;
@@ -71,40 +71,6 @@ void PeerView(const TQMVLogParas& AParas, bool ALabels, bool ANoteBodies, std::s
       }
     }
     AOut += '\n';
-  }
-}
-
-// The blanks beside slots go: a slot takes the peer's blanks with its label.
-std::string WithoutBlanksAtSlots(const std::string& AText) {
-  std::string out;
-  for (size_t i = 0; i < AText.size(); ++i) {
-    if (AText[i] == ' ' && ((i + 1 < AText.size() && AText[i + 1] == kSlot) || (i > 0 && AText[i - 1] == kSlot)))
-      continue;
-    out += AText[i];
-  }
-  return out;
-}
-
-bool MatchWithSlots(const std::string& AOurs, const std::string& ATheirs) {
-  size_t at = 0, pos = 0;
-  bool slot = false;
-  while (true) {
-    const size_t next = AOurs.find(kSlot, pos);
-    const std::string lit = AOurs.substr(pos, next == std::string::npos ? std::string::npos : next - pos);
-    const bool last = next == std::string::npos;
-    size_t k = 0;
-    const size_t maxK = slot ? kMaxSlot : 0;
-    for (; k <= maxK; ++k) {
-      if (at + k > ATheirs.size()) return false;
-      if (ATheirs.compare(at + k, lit.size(), lit) != 0) continue;
-      if (last && at + k + lit.size() != ATheirs.size()) continue;
-      break;
-    }
-    if (k > maxK) return false;
-    at += k + lit.size();
-    if (last) return true;
-    pos = next + 1;
-    slot = true;
   }
 }
 
