@@ -152,7 +152,8 @@ void TQMVFileToCode::DoPictures() {
     const int N = I + 1;
     FPictures[P] = N;
     const std::string& Bytes = P->OrigData().Bytes();
-    if (Bytes.empty()) continue;
+    // A picture nothing in the document shows would not be rebuilt anyway.
+    if (Bytes.empty() || P->RefCount() == 0) continue;
     if (!FPictsInCode) {
       // Generated names in the caller's folder: the picture's own name is
       // document content and never becomes part of a path.
@@ -328,6 +329,21 @@ void TQMVFileToCode::DoPara(const UString& AList, TQMVLogPara& APara) {
     DoPAPX(u"PAPX->", *APara.PAPX());
   }
   if (APara.Pilcrow()) WStr(u"  Para->SetPilcrow(true);");
+  if (const TQMVParaFrame* F = APara.Frame()) {
+    // The text frame (drop caps, framed paragraphs): the fields a new frame
+    // does not have already.
+    const TQMVParaFrame Def;
+    WStr(u"  Para->AddFrame();");
+    const std::pair<int32_t TQMVParaFrame::*, const char16_t*> Fields[] = {
+        {&TQMVParaFrame::DropCap, u"DropCap"}, {&TQMVParaFrame::Lines, u"Lines"},   {&TQMVParaFrame::W, u"W"},
+        {&TQMVParaFrame::H, u"H"},             {&TQMVParaFrame::VSpace, u"VSpace"}, {&TQMVParaFrame::HSpace, u"HSpace"},
+        {&TQMVParaFrame::Wrap, u"Wrap"},       {&TQMVParaFrame::HAnchor, u"HAnchor"},
+        {&TQMVParaFrame::VAnchor, u"VAnchor"}, {&TQMVParaFrame::X, u"X"},           {&TQMVParaFrame::XAlign, u"XAlign"},
+        {&TQMVParaFrame::Y, u"Y"},             {&TQMVParaFrame::YAlign, u"YAlign"}, {&TQMVParaFrame::HRule, u"HRule"},
+        {&TQMVParaFrame::AnchorLock, u"AnchorLock"}};
+    for (const auto& [Field, Name] : Fields)
+      if (F->*Field != Def.*Field) WStr(u"  Para->Frame()->" + UString(Name) + u" = " + Int(F->*Field) + u";");
+  }
   if (TQMVGraphicObjList* G = APara.Graphics()) {
     for (int I = 0; I < G->Count(); ++I) {
       TQMVGraphicObj* O = G->Items(I);
@@ -438,8 +454,12 @@ void TQMVFileToCode::DoCharRun(TQMVLogPara&, TQMVCharRun& ARun) {
       TQMVHyperlink* H = static_cast<TQMVCharRunHyperlink&>(ARun).Hyperlink();
       WComment(u"Hyperlink");
       const UString Props = RunProps(ARun);
-      WStr(u"  Para->AppendHyperlink(" + Props + QMVFTCQuote(H ? H->Address() : UString()) + u", " +
-           QMVFTCQuote(ARun.RawText()) + u");");
+      // The entry is made here with its own kind: appending by address would
+      // guess the kind and give the run the "Hyperlink" style the source may lack.
+      WStr(u"  Para->AppendHyperlink(" + Props + u"ADoc.Hyperlinks()->Add(" +
+           QMVFTCQuote(H ? H->Address() : UString()) + u", qmv::" +
+           (H && H->Type_() == ahtBookmark ? u"ahtBookmark" : u"ahtURL") + u"), " + QMVFTCQuote(ARun.RawText()) +
+           u");");
       break;
     }
     case acrtSimpleField: {

@@ -58,7 +58,7 @@ const UString kHostile =
 
 // A document built through the API with the hostile text everywhere it can
 // reach the source: runs, style names, hyperlinks, fields, bookmarks,
-// comments, notes, a header with nested tables and a picture's own name.
+// comments, notes, a header with nested tables, a text box and a picture's own name.
 void MakeHostile(qmv::TQMVLogDocEditor& D) {
   D.Clear();
   qmv::TQMVParaStyle* S = D.Styles()->AddPara(kHostile, kHostile);
@@ -97,9 +97,16 @@ void MakeHostile(qmv::TQMVLogDocEditor& D) {
   qmv::TQMVGraphicPicture* G = D.Paras().AppendPara()->AppendPicture(&Png, qmv::aptPNG);
   G->Picture()->SetUserName(u"../../../tmp/evil\"name.png");
   D.Paras().AppendPara(u"after the picture");
+  // A text box holding hostile text and a table of its own.
+  qmv::TQMVLogDocEditor* Box = qmv::GetTextboxEditor(D.Paras().AppendPara()->AppendTextBox());
+  Box->Paras().AppendPara(kHostile);
+  Box->Paras().AddTable()->Add()->Add()->Paras().AppendPara(u"boxed cell");
+  D.Paras().AppendPara(u"after the text box");
 }
 
-std::string Dump(qmv::TQMVLogDocEditor& D) { return wltest::DumpDoc(D) + wltest::DumpPictures(D); }
+std::string Dump(qmv::TQMVLogDocEditor& D) {
+  return wltest::DumpDoc(D) + wltest::DumpPictures(D) + wltest::DumpTextBoxes(D);
+}
 
 struct Case {
   std::string Name;  // the corpus file, or a made-up name
@@ -126,7 +133,9 @@ TEST(FileToCode, CorpusAndHostileDocumentsRebuildThemselvesWhenCompiled) {
       "pandoc/docx/inline_formatting.docx", "pandoc/docx/tables.docx",     "pandoc/docx/headers.docx",
       "pandoc/rtf/image.rtf",               "pandoc/docx/links.docx",      "pandoc/docx/tabs.docx",
       "pandoc/docx/notes.docx",             "pandoc/docx/unicode.docx",    "pandoc/rtf/formatting.rtf",
-      "pandoc/rtf/table_error_codes.rtf",   "pandoc/docx/block_quotes.docx"};
+      "pandoc/rtf/table_error_codes.rtf",   "pandoc/docx/block_quotes.docx",
+      "pandoc/docx/textbox_image.docx",    "pandoc/docx/comments.docx",   "pandoc/docx/drop_cap.docx",
+      "pandoc/docx/special_punctuation.docx", "pandoc/rtf/footnote.rtf", "pandoc/rtf/bookmark.rtf"};
   std::vector<Case> Cases;
   std::string Includes, Calls;
   auto Add = [&](qmv::TQMVLogDocEditor& D, const std::string& AName, bool APictureFiles) {
@@ -170,7 +179,7 @@ TEST(FileToCode, CorpusAndHostileDocumentsRebuildThemselvesWhenCompiled) {
       << "static void Run(void (*ABuild)(qmv::TQMVLogDocEditor&), const char* AOut) {\n"
       << "  qmv::TQMVLogDocEditor D(qmv::aldtMain, nullptr, nullptr);\n  ABuild(D);\n"
       << "  std::FILE* F = std::fopen(AOut, \"wb\");\n"
-      << "  const std::string S = wltest::DumpDoc(D) + wltest::DumpPictures(D);\n"
+      << "  const std::string S = wltest::DumpDoc(D) + wltest::DumpPictures(D) + wltest::DumpTextBoxes(D);\n"
       << "  std::fwrite(S.data(), 1, S.size(), F);\n  std::fclose(F);\n}\n"
       << "int main() {\n  qmv::QMVInstallLinuxPlatform();\n" << Calls
       << "  qmv::QMVUninstallLinuxPlatform();\n  return 0;\n}\n";

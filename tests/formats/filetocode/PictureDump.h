@@ -1,5 +1,5 @@
 #pragma once
-// The pictures a document shows, as text: each one's type, size and a hash
+// What the body dump of RtfDump.h leaves out: the pictures a document shows, as text: each one's type, size and a hash
 // of its bytes, so two dumps are equal when the pictures are. Pictures of
 // the store that nothing shows are left out.
 #include <cstdio>
@@ -8,6 +8,7 @@
 
 #include "document/QMVLogEditor.h"
 #include "foundation/QMVPictures.h"
+#include "tests/formats/rtf/RtfDump.h"
 
 namespace wltest {
 
@@ -21,6 +22,17 @@ inline std::string DumpPictures(qmv::TQMVLogDocEditor& D) {
     std::snprintf(L, sizeof L, "picture %d type %d bytes %zu hash %zx\n", I + 1,
                   static_cast<int>(P->Items(I)->OrigType()), B.size(), std::hash<std::string>{}(B));
     Out += L;
+  }
+  return Out;
+}
+
+// The text boxes' documents, in the master's order, dumped as the body is.
+inline std::string DumpTextBoxes(qmv::TQMVLogDocEditor& D) {
+  std::string Out;
+  qmv::TQMVLogDocEditors* B = D.TextBoxes();
+  for (int I = 0; B && I < B->Count(); ++I) {
+    Out += "== text box " + std::to_string(I + 1) + "\n";
+    DumpParas(B->Items(I)->Paras(), "", Out);
   }
   return Out;
 }
