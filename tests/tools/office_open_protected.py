@@ -13,6 +13,7 @@ LibreOffice or its Python bridge is missing.
 """
 import os
 import shutil
+import signal
 import subprocess
 import sys
 import tempfile
@@ -43,6 +44,13 @@ def main():
         return 77
     work = tempfile.mkdtemp(prefix="wl-office-")
     pipe = "wl_office_%d" % os.getpid()
+
+    def give_up(signum, frame):
+        raise TimeoutError("LibreOffice took too long")
+
+    # LibreOffice and all it started are killed below when it hangs.
+    signal.signal(signal.SIGALRM, give_up)
+    signal.alarm(180)
     env = dict(os.environ, HOME=work)
     proc = subprocess.Popen(
         [office, "-env:UserInstallation=" + uno.systemPathToFileUrl(os.path.join(work, "profile")),
@@ -86,10 +94,13 @@ def main():
             pass
         return 0
     finally:
+        signal.alarm(0)
         try:
             proc.wait(timeout=30)
         except subprocess.TimeoutExpired:
-            os.killpg(proc.pid, 9)
+            pass
+        if proc.poll() is None:
+            os.killpg(proc.pid, signal.SIGKILL)
             proc.wait()
         shutil.rmtree(work, ignore_errors=True)
 
