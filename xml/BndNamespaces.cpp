@@ -13,7 +13,7 @@ struct TNsInfo {
   std::string_view strict;  // the strict variant, or empty
 };
 
-constexpr std::array<TNsInfo, 22> kNamespaces{{
+constexpr std::array<TNsInfo, 23> kNamespaces{{
     {bnsXml, "xml", "http://www.w3.org/XML/1998/namespace", ""},
     {bnsW, "w", "http://schemas.openxmlformats.org/wordprocessingml/2006/main",
      "http://purl.oclc.org/ooxml/wordprocessingml/main"},
@@ -40,6 +40,8 @@ constexpr std::array<TNsInfo, 22> kNamespaces{{
     {bnsWpi, "wpi", "http://schemas.microsoft.com/office/word/2010/wordprocessingInk", ""},
     {bnsWne, "wne", "http://schemas.microsoft.com/office/word/2006/wordml", ""},
     {bnsA14, "a14", "http://schemas.microsoft.com/office/drawing/2010/main", ""},
+    {bnsXdr, "xdr", "http://schemas.openxmlformats.org/drawingml/2006/spreadsheetDrawing",
+     "http://purl.oclc.org/ooxml/drawingml/spreadsheetDrawing"},
     {bnsXmlns, "xmlns", "http://www.w3.org/2000/xmlns/", ""},
 }};
 

@@ -43,6 +43,7 @@ enum TBndNs : uint8_t {
   bnsWpi,       // wordprocessing ink
   bnsWne,       // Word 2006 macro extensions
   bnsA14,
+  bnsXdr,       // spreadsheet drawing
   bnsOther = 254,    // declared, but none of the above
   bnsUnbound = 255,  // a prefix nobody declared and no conventional one
 };

@@ -66,6 +66,8 @@ class Class:
         self.members = []  # ("child", Child) / ("group", (field, class)) in declaration order
         self.keep = None  # field of the kept unknown elements
         self.closewith = None
+        self.choice = False
+        self.quiet = False  # kept unknown elements are not reported (extension content)
 
 
 class Unit:
@@ -113,7 +115,7 @@ def parse(path):
         key, args = tok[0], tok[1:]
         try:
             if key in ("unit", "namespace", "include", "registry", "enum", "class", "group", "document",
-                       "namespaces", "union", "use", "itemset", "understood"):
+                       "namespaces", "union", "use", "itemset", "understood", "external"):
                 cls, doc = None, None  # a new section ends the class or document above
             if key == "unit":
                 unit.name = ident(args[0], "unit name")
@@ -190,6 +192,13 @@ def parse(path):
                 unit.namespaced = True
             elif key == "union":
                 unit.unions.add(ident(args[0], "union"))
+            elif key == "external":  # external TCT_X [group]: a hand-written class of an included header
+                name = ident(args[0], "class")
+                c = Class(name, no)
+                c.is_group = "group" in args[1:]
+                c.attrs = []
+                unit.classes[name] = c
+                unit.external.add(name)
             elif key in ("class", "group"):
                 name = ident(args[0], "class")
                 if name in unit.classes:
@@ -197,6 +206,9 @@ def parse(path):
                 cls = Class(name, no)
                 cls.is_group = key == "group"
                 for opt in args[1:]:
+                    if opt == "choice" and cls.is_group:
+                        cls.choice = True  # one member at a time: creating one frees the others
+                        continue
                     m = re.match(r"^(elements|attributes)=(\d+)$", opt)
                     if not m:
                         raise TableError("unknown class option %r" % opt)
@@ -244,7 +256,7 @@ def parse_member(cls, key, args):
             enum, rest = ident(rest[0], kind), rest[1:]
         elif kind not in KINDS and kind != "date":
             raise TableError("unknown attribute kind %r" % kind)
-        required, default, init, omit = False, None, None, None
+        required, default, init, omit, ridfrom = False, None, None, None, None
         for opt in rest:
             if opt == "required":
                 required = True
@@ -254,12 +266,15 @@ def parse_member(cls, key, args):
                 init = opt[len("init="):]
             elif opt.startswith("omit="):
                 omit = opt[len("omit="):]
+            elif opt.startswith("ridfrom="):
+                ridfrom = ident(opt[len("ridfrom="):], "field")
             else:
                 raise TableError("unknown attribute option %r" % opt)
         a = Attr(field, name, kind, enum if kind == "enum" else None, required, default)
         a.union = enum if kind == "union" else None
         a.init = init
         a.omit = omit  # a value that counts as set but is not written (it is what absence means)
+        a.ridfrom = ridfrom  # an object field: while set, the owner's relationship id for it is written
         cls.attrs.append(a)
     elif key in ("child", "list"):
         field, name, item = ident(args[0], "field"), args[1], ident(args[2], "class")
@@ -294,6 +309,10 @@ def parse_member(cls, key, args):
         cls.methods.append(" ".join(args))
     elif key == "closewith":  # closewith ELEMENT: ordered content written so that it ends with that item
         cls.closewith = args[0]
+    elif key == "keepany":  # keepany FField: every element the class does not bind kept here, unreported
+        cls.keep = ident(args[0], "field")
+        cls.quiet = True
+        cls.members.append(("keep", cls.keep))
     elif key == "keepunknown":  # keepunknown FField: unknown elements reported and kept here, written in this place
         cls.keep = ident(args[0], "field")
         cls.members.append(("keep", cls.keep))
@@ -429,6 +448,8 @@ def init_value(unit, a):
 
 
 def is_set(unit, a):
+    if getattr(a, "ridfrom", None):
+        return "(%s || !%s.empty())" % (a.ridfrom, a.field)
     ctype, notset = attr_info(unit, a)
     if getattr(a, "union", None):
         return "BndUnionIsSet(%s)" % a.field
@@ -445,7 +466,7 @@ NS_ENUM = {
     "xml": "bnsXml", "w": "bnsW", "r": "bnsR", "mc": "bnsMc", "o": "bnsO", "v": "bnsV", "w10": "bnsW10",
     "m": "bnsM", "wp": "bnsWp", "a": "bnsA", "pic": "bnsPic", "w14": "bnsW14", "w15": "bnsW15", "w16": "bnsW16",
     "wp14": "bnsWp14", "wps": "bnsWps", "wpg": "bnsWpg", "wpc": "bnsWpc", "wpi": "bnsWpi", "wne": "bnsWne",
-    "a14": "bnsA14",
+    "a14": "bnsA14", "xdr": "bnsXdr",
 }
 
 
@@ -533,7 +554,10 @@ def gen_header(unit):
         w("  // This object as the element AName: attributes, text, children.")
         w("  void WriteElement(TBndWriteXML& aWriter, const UString& aName) const;")
         for ch in c.children:
-            w("  // A new %s owned here (replacing any present one)." % ("child" if ch.slot == "child" else "empty list"))
+            if c.choice:
+                w("  // The present member, or a new one after the other members are freed.")
+            else:
+                w("  // A new %s owned here (replacing any present one)." % ("child" if ch.slot == "child" else "empty list"))
             w("  %s* Create_%s();" % (slot_type(ch), field_name(ch.field)))
             if ch.slot == "child":
                 w("  // The present child, or a new one.")
@@ -643,9 +667,16 @@ def gen_source(unit):
         for ch in c.children:
             t = slot_type(ch)
             nm = field_name(ch.field)
-            w("%s* %s::Create_%s() {\n  %s = std::make_unique<%s>(FOwner);\n  return %s.get();\n}\n"
-              % (t, n, nm, ch.field, t, ch.field))
-            if ch.slot == "child":
+            if c.choice:
+                w("%s* %s::Create_%s() {\n  if (%s) return %s.get();\n  Clear();  // one member of the choice at a time\n"
+                  "  %s = std::make_unique<%s>(FOwner);\n  return %s.get();\n}\n"
+                  % (t, n, nm, ch.field, ch.field, ch.field, t, ch.field))
+            else:
+                w("%s* %s::Create_%s() {\n  %s = std::make_unique<%s>(FOwner);\n  return %s.get();\n}\n"
+                  % (t, n, nm, ch.field, t, ch.field))
+            if ch.slot == "child" and c.choice:
+                w("%s* %s::GetOrCreate_%s() { return Create_%s(); }\n" % (t, n, nm, nm))
+            elif ch.slot == "child":
                 w("%s* %s::GetOrCreate_%s() {\n  if (!%s) %s = std::make_unique<%s>(FOwner);\n  return %s.get();\n}\n"
                   % (t, n, nm, ch.field, ch.field, t, ch.field))
         if c.ordered:
@@ -728,6 +759,11 @@ def gen_check(unit, c, w):
     if c.children or c.groups or c.ordered or c.keep:
         w("  int ne = 0;")
         for ch in c.children:
+            if c.choice and ch.slot == "child":
+                # The member chosen is information of its own (a:normAutofit at its defaults).
+                w("  if (%s) {\n    const int k = %s->CheckAssigned();\n    if (k == 0) %s->FAssigneds.Include(xaRead);\n"
+                  "    ne += k > 0 ? k : 1;\n  }" % (ch.field, ch.field, ch.field))
+                continue
             w("  if (%s) ne += %s->CheckAssigned();" % (ch.field, ch.field))
             if ch.always:
                 w("  else ++ne;  // written also when absent")
@@ -812,7 +848,14 @@ def gen_handle_ns(unit, c, w):
         out.append("r = o;")
         if c.rootattrs:
             out.append("TBndXMLAttributeList& at = aReader.Attributes();")
-            out.append("for (int i = 0; i < at.Count(); ++i) %s.AddNameValue(at.Attributes(i), at.Values(i));" % c.rootattrs)
+            # Attributes the document element's own class binds are its own, not kept twice.
+            own = [split_name(a.name, True) for a in cl.attrs] if kind == "child" else []
+            skip = " || ".join('(at.NsId(i) == %s && at.LocalName(i) == "%s")' % (ns, local) for ns, local in own)
+            if skip:
+                out.append("for (int i = 0; i < at.Count(); ++i)")
+                out.append("  if (!(%s)) %s.AddNameValue(at.Attributes(i), at.Values(i));" % (skip, c.rootattrs))
+            else:
+                out.append("for (int i = 0; i < at.Count(); ++i) %s.AddNameValue(at.Attributes(i), at.Values(i));" % c.rootattrs)
         out.append("break;")
         return out
 
@@ -824,6 +867,10 @@ def gen_handle_ns(unit, c, w):
         w("  if (TBNDBase* g = %s->HandleElement(aReader); g && g != %s.get()) return g;" % (f, f))
     if c.is_group:
         w("  return nullptr;  // a group reports nothing itself")
+    elif c.keep and c.quiet:
+        w("  // Kept as it stands: the content of another vocabulary.")
+        w("  %s.push_back(std::make_unique<TBndVerbatim>(FOwner));\n  %s.back()->Start(aReader);" % (c.keep, c.keep))
+        w("  return %s.back().get();" % c.keep)
     elif c.keep:
         w("  // Reported, and kept as it stands so that nothing of the document is lost.")
         w("  BndUnknownElement(aReader, this);")
@@ -868,7 +915,8 @@ def gen_assign_ns(unit, c, w):
     w("void %s::AssignAttributes(TBndXMLAttributeList& aAttributes) {" % c.name)
     w("  for (int i = 0; i < aAttributes.Count(); ++i) {")
     w("    const TBndNs ns = aAttributes.NsId(i);")
-    w("    if (ns == bnsXmlns) continue;  // declarations are the reader's")
+    w("    // Declarations and markup-compatibility attributes are the reader's, not content.")
+    w("    if (ns == bnsXmlns || ns == bnsMc) continue;")
     w("    const std::string_view ln = aAttributes.LocalName(i);")
     w("    bool known = false;")
     entries = []
@@ -882,7 +930,11 @@ def gen_assign_ns(unit, c, w):
     w("    do {")
     emit_name_switch(w, entries, 6, "ns", "ln", body)
     w("    } while (false);")
-    w("    if (!known) ReportUnknown(xemUnknownAttribute, aAttributes.Attributes(i));\n  }\n}\n")
+    if any(ch.cls == c.name for r in unit.classes.values() if r.rootattrs for ch in r.children):
+        # The document element: what it does not bind (mc:Ignorable, declarations) the root keeps.
+        w("    (void)known;\n  }\n}\n")
+    else:
+        w("    if (!known) ReportUnknown(xemUnknownAttribute, aAttributes.Attributes(i));\n  }\n}\n")
 
 
 def write_value(unit, a):
@@ -931,6 +983,8 @@ def gen_write(unit, c, w):
             w("  if (%s) aWriter.AddAttribute(%s, %s);" % (cond, cstr(a.name), write_value(unit, a)))
             continue
         val = write_value(unit, a)
+        if getattr(a, "ridfrom", None):
+            val = "(%s ? FOwner->GetRId(%s) : %s)" % (a.ridfrom, a.ridfrom, a.field)
         if unit.namespaced and a.required and a.kind == "string":
             w("  aWriter.AddAttribute(%s, %s);  // an empty text is a value too" % (cstr(a.name), val))
         elif unit.namespaced:
