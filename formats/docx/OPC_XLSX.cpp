@@ -343,48 +343,40 @@ std::unique_ptr<TStream> TOPC_XLSX::ReadAny(TOPCItem* aItem) {
   return ReadItem(aItem);
 }
 
-std::unique_ptr<TStream> TOPC_XLSX::OpenAndReadSheet(const UString& aId) {
-  TOPCItem* item = ItemOpenRead(NeedWorkbook(), Rel(u"worksheet"), aId);
-  if (!item) throw EQMVError(u"Can not find worksheet in OPC");
-  FCurrSheet = item;
+std::unique_ptr<TStream> TOPC_XLSX::OpenKeep(TOPCItem* aOwner, const char16_t* aType, const UString& aId,
+                                             const char16_t* aMissing, TOPCItem*& aCurrent) {
+  TOPCItem* item = ItemOpenRead(aOwner, Rel(aType), aId);
+  if (!item) throw EQMVError(aMissing);
+  aCurrent = item;
   return ItemReadStream(item);
+}
+
+void TOPC_XLSX::CloseKept(TOPCItem*& aCurrent, const char16_t* aWhat) {
+  ItemClose(Need(aCurrent, aWhat));
+  aCurrent = nullptr;
+}
+
+std::unique_ptr<TStream> TOPC_XLSX::OpenAndReadSheet(const UString& aId) {
+  return OpenKeep(NeedWorkbook(), u"worksheet", aId, u"Can not find worksheet in OPC", FCurrSheet);
 }
 
 std::unique_ptr<TStream> TOPC_XLSX::OpenAndReadChartSheet(const UString& aId) {
-  TOPCItem* item = ItemOpenRead(NeedWorkbook(), Rel(u"chartsheet"), aId);
-  if (!item) throw EQMVError(u"Can not find worksheet in OPC");
-  FCurrSheet = item;
-  return ItemReadStream(item);
+  return OpenKeep(NeedWorkbook(), u"chartsheet", aId, u"Can not find worksheet in OPC", FCurrSheet);
 }
 
-void TOPC_XLSX::CloseSheet() {
-  ItemClose(Need(FCurrSheet, u"Sheet"));
-  FCurrSheet = nullptr;
-}
+void TOPC_XLSX::CloseSheet() { CloseKept(FCurrSheet, u"Sheet"); }
 
 std::unique_ptr<TStream> TOPC_XLSX::OpenAndReadDrawing(const UString& aId) {
-  TOPCItem* item = ItemOpenRead(Need(FCurrSheet, u"Sheet"), Rel(u"drawing"), aId);
-  if (!item) throw EQMVError(u"Can not find Drawing in OPC");
-  FCurrDrawing = item;
-  return ItemReadStream(item);
+  return OpenKeep(Need(FCurrSheet, u"Sheet"), u"drawing", aId, u"Can not find Drawing in OPC", FCurrDrawing);
 }
 
-void TOPC_XLSX::CloseDrawing() {
-  ItemClose(Need(FCurrDrawing, u"Drawing"));
-  FCurrDrawing = nullptr;
-}
+void TOPC_XLSX::CloseDrawing() { CloseKept(FCurrDrawing, u"Drawing"); }
 
 std::unique_ptr<TStream> TOPC_XLSX::ReadTable(const UString& aId) {
-  TOPCItem* item = ItemOpenRead(Need(FCurrSheet, u"Sheet"), Rel(u"table"), aId);
-  if (!item) throw EQMVError(u"Can not find Table in OPC");
-  FCurrTable = item;
-  return ItemReadStream(item);
+  return OpenKeep(Need(FCurrSheet, u"Sheet"), u"table", aId, u"Can not find Table in OPC", FCurrTable);
 }
 
-void TOPC_XLSX::CloseTable() {
-  ItemClose(Need(FCurrTable, u"Table"));
-  FCurrTable = nullptr;
-}
+void TOPC_XLSX::CloseTable() { CloseKept(FCurrTable, u"Table"); }
 
 TOPCItem* TOPC_XLSX::FindAndOpenChart(const UString& aId) {
   TOPCItem* item = ItemOpenRead(Need(FCurrDrawing, u"Drawing"), Rel(u"chart"), aId);

@@ -137,6 +137,10 @@ class TOPC_XLSX : public TOPCContainer {
   std::unique_ptr<TStream> ReadById(TOPCItem* aOwner, const char16_t* aType, const UString& aId,
                                     const char16_t* aMissing);
   UString SingleId(TOPCItem* aItem, const char16_t* aType) const;
+  // Opens the part below AOwner and keeps it as ACurrent; raises AMissing.
+  std::unique_ptr<TStream> OpenKeep(TOPCItem* aOwner, const char16_t* aType, const UString& aId,
+                                    const char16_t* aMissing, TOPCItem*& aCurrent);
+  void CloseKept(TOPCItem*& aCurrent, const char16_t* aWhat);
 };
 
 }  // namespace qmv

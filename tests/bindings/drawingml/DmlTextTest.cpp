@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "bindings/drawingml/DmlText.h"
+#include "tests/bindings/drawingml/DmlTestSupport.h"
 #include "tests/bindings/wordml/WmlTestSupport.h"
 
 using namespace qmv;
@@ -15,16 +16,7 @@ using namespace qmv::dml;
 
 namespace {
 
-std::string Tight(const std::string& s) {
-  std::string out;
-  for (size_t i = 0; i < s.size(); ++i) {
-    if (s[i] == '\r' || s[i] == '\n') continue;
-    if (s[i] == ' ' && i + 1 < s.size() && (s[i + 1] == '>' || (s[i + 1] == '/' && i + 2 < s.size() && s[i + 2] == '>')))
-      continue;
-    out.push_back(s[i]);
-  }
-  return out;
-}
+using dmltest::Tight;
 
 std::string TxBody(const std::string& aBody, std::vector<std::string>& aReports) {
   wmltest::TSnippetDoc doc;
