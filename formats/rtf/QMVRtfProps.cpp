@@ -156,8 +156,21 @@ bool TRtfPAP::ApplyKeyword(TRtfIPROP AProp, int32_t AValue) {
       } else if (AValue > 0) {
         SetLineSpacing(AValue / 240.0);
       } else {
-        SetLineSpacing(-(AValue / 240.0));
+        // An exact spacing is a height in twips; the model keeps points.
+        SetLineSpacing(-(AValue / 20.0));
         SetLineSpacingType(aplstExactly);
+      }
+      return true;
+    case ipropLineSpacingMult:
+      // "\slmult0" after a positive "\sl": at least that height (twips),
+      // not that many lines; "\slmult1" keeps the multiple.
+      if (Has(qmpiLineSpacing) && GetLineSpacingType() != aplstExactly) {
+        if (AValue == 0) {
+          SetLineSpacing(GetLineSpacing() * 12);
+          SetLineSpacingType(aplstAtLeast);
+        } else {
+          SetLineSpacingType(aplstMultiple);
+        }
       }
       return true;
     case ipropParaColor:

@@ -176,11 +176,20 @@ int TQMVWriteRTF::FontIndex(const UString& AName) const {
   return It == FFontIndex.end() ? 0 : It->second;
 }
 
-void TQMVWriteRTF::CollectCHPX(const TQMVCHPX* ACHPX) {
-  if (!ACHPX) return;
-  AddFont(ACHPX->GetFontName());
-  AddColor(ACHPX->GetColor());
-  AddColor(ACHPX->GetUnderlineColor());
+void TQMVWriteRTF::ResolveFont(const TQMVPAPX* APAPX, const TQMVCHPX* ACHPX, TQMVFontDataDoc& F) const {
+  F.Apply(FDoc->MasterCHP());
+  if (APAPX && APAPX->GetStyle()) F.Apply(*APAPX->GetStyle());
+  if (APAPX && APAPX->GetCHPX()) F.Apply(*APAPX->GetCHPX());
+  if (ACHPX) F.Apply(*ACHPX);
+}
+
+void TQMVWriteRTF::CollectCHPX(const TQMVPAPX* APAPX, const TQMVCHPX* ACHPX) {
+  // What the run is written with: styles resolved.
+  TQMVFontDataDoc F;
+  ResolveFont(APAPX, ACHPX, F);
+  AddFont(F.GetName());
+  AddColor(F.GetColor());
+  AddColor(F.GetULColor());
 }
 
 void TQMVWriteRTF::Collect(const TQMVLogParas& AParas) {
@@ -197,19 +206,25 @@ void TQMVWriteRTF::Collect(const TQMVLogParas& AParas) {
     }
     const TQMVLogPara* P = AParas.GetParas(I);
     const TQMVPAPX* X = P->PAPX();
-    AddColor(X->GetColor());
-    if (const TQMVStyle* St = X->GetStyle()) CollectCHPX(St->GetCHPX());
-    for (const TQMVDocPropBorder* B : {X->GetBorderLeft(), X->GetBorderTop(), X->GetBorderRight(), X->GetBorderBottom()})
+    TQMVParaData D;
+    P->SetupParaData(D);
+    if (D.GetColor() != 0xFFFFFF) AddColor(D.GetColor());
+    const TQMVDocPropBorders& Bs = D.GetBorders();
+    for (const TQMVDocPropBorder* B : {Bs.GetLeft(), Bs.GetTop(), Bs.GetRight(), Bs.GetBottom()})
       if (B) AddColor(B->Color);
     if (X->GetNumbering()) {
       FHasNumbering = true;
       if (auto* L = dynamic_cast<TQMVNumbering*>(X->GetNumbering()))
-        if (L->GetNumList() && std::find(FLists.begin(), FLists.end(), L->GetNumList()) == FLists.end())
+        if (L->GetNumList() && std::find(FLists.begin(), FLists.end(), L->GetNumList()) == FLists.end()) {
           FLists.push_back(L->GetNumList());
+          // The label's font (bullets often use a symbol font).
+          for (int J = 0; J < L->GetNumList()->Count(); ++J)
+            CollectCHPX(nullptr, L->GetNumList()->GetItems(J)->GetCHPX());
+        }
     }
     for (int R = 0; R < P->Count(); ++R) {
       const TQMVCharRun* Run = P->GetItems(R);
-      CollectCHPX(Run->CHPX());
+      CollectCHPX(X, Run->CHPX());
     }
   }
 }
@@ -288,6 +303,34 @@ void TQMVWriteRTF::DoMainDocument(const TQMVLogParas& AParas, bool AWhole) {
   W("}");
 }
 
+// The level text and level numbers of a list level: a length byte that
+// counts exactly the characters that follow, each "%N" of the level's own
+// text (level N's number) as the byte N - 1, and the positions of those
+// bytes. A bullet level is its first character.
+std::string TQMVWriteRTF::LevelText(const TQMVNumbering& ALevel, int AIndex, bool ABullet) {
+  static const char kHex[] = "0123456789abcdef";
+  auto Byte = [](int N) { return std::string("\\'") + kHex[(N >> 4) & 15] + kHex[N & 15]; };
+  UString Text = ALevel.GetText();
+  if (ABullet) {
+    Text = Text.empty() ? UString(1, u'\u2022') : Text.substr(0, Text[0] >= 0xD800 && Text[0] < 0xDC00 && Text.size() > 1 ? 2 : 1);
+  } else if (Text.empty()) {
+    Text = u"%" + UString(1, static_cast<char16_t>(u'1' + std::clamp(AIndex, 0, 8))) + u".";
+  }
+  std::string Body, Numbers;
+  int Len = 0;
+  for (size_t I = 0; I < Text.size() && Len < 255; ++I) {
+    const char16_t C = Text[I];
+    ++Len;
+    if (!ABullet && C == u'%' && I + 1 < Text.size() && Text[I + 1] >= u'1' && Text[I + 1] <= u'9') {
+      Body += Byte(Text[++I] - u'1');
+      Numbers += Byte(Len);
+    } else {
+      Body += EscapeText(UStringView(&Text[I], 1));
+    }
+  }
+  return "{\\leveltext" + Byte(Len) + Body + ";}{\\levelnumbers" + Numbers + ";}";
+}
+
 void TQMVWriteRTF::DoListTables() {
   W("{\\*\\listtable");
   for (size_t I = 0; I < FLists.size(); ++I) {
@@ -313,24 +356,15 @@ void TQMVWriteRTF::DoListTables() {
       if (N->GetAlign() == qmptaCenter) W("\\leveljc1");
       if (N->GetAlign() == qmptaRight) W("\\leveljc2");
       WProp("levelstartat", std::max(N->GetStartVal(), 0));
-      // The level text: a length byte that counts exactly the characters
-      // that follow, the level's place holder \'0J for numbered levels.
-      if (T == anstNone || T == anstBullet) {
-        UString Bullet = N->GetText().empty() ? UString(1, u'\u2022') : N->GetText().substr(0, 1);
-        W("{\\leveltext\\'01");
-        WStrUC(Bullet);
-        W(";}{\\levelnumbers;}");
-      } else {
-        char Buf[64];
-        std::snprintf(Buf, sizeof Buf, "{\\leveltext\\'02\\'%02x.;}{\\levelnumbers\\'01;}", J);
-        W(Buf);
-      }
+      W(LevelText(*N, J, T == anstNone || T == anstBullet));
       const TQMVPAPX* PX = N->GetPAPX();
       if (PX) {
         WPropTwips("li", PX->GetIndentLeft());
         WPropTwips("fi", PX->GetIndentFirstLine() != 0 ? PX->GetIndentFirstLine() : -PX->GetIndentHanging());
         WPropTwips("tx", PX->GetIndentLeft());
       }
+      // The label's font and size (a bullet's symbol font).
+      if (N->GetCHPX() && N->GetCHPX()->Count() > 0) DoCHPX(nullptr, N->GetCHPX());
       W("}");
     }
     WProp("listid", 1000 + static_cast<int64_t>(I));
@@ -360,8 +394,9 @@ void TQMVWriteRTF::DoParas(const TQMVLogParas& AParas, int ALevel) {
     const TQMVLogPara& P = *AParas.GetParas(I);
     DoPara(P, ALevel);
     // The cell end follows a cell's last paragraph (after "\\par" when its
-    // mark was read from one).
-    if (!Last || P.Pilcrow()) W("\\par");
+    // mark was read from one). An empty last paragraph outside tables gets
+    // its mark all the same: without one a reader has nothing to make it of.
+    if (!Last || P.Pilcrow() || (ALevel == 0 && P.GetText().empty())) W("\\par");
     if (ALevel > 0 && Last) continue;
     // A section ends with its last paragraph.
     if (P.SEP() && !Last && ALevel == 0) W("\\sect\\sectd");
@@ -417,15 +452,12 @@ void TQMVWriteRTF::DoPara(const TQMVLogPara& APara, int ALevel) {
       Open = nullptr;
     }
     if (Link && !Open) {
-      W("{\\field{\\*\\fldinst HYPERLINK ");
-      const UString& A = Link->Address();
-      if (Link->Type_() == ahtBookmark) {
-        W("\\\\l ");
-        W(QuotedArg(A));
-      } else {
-        W(QuotedArg(A));
-      }
-      W("}{\\fldrslt ");
+      // The instruction in a group of its own, as Word writes it (some
+      // readers, pandoc among them, find the link only so).
+      W("{\\field{\\*\\fldinst {HYPERLINK ");
+      if (Link->Type_() == ahtBookmark) W("\\\\l ");
+      W(QuotedArg(Link->Address()));
+      W("}}{\\fldrslt ");
       Open = Link;
     }
     DoCharRun(APara, I);
@@ -434,33 +466,53 @@ void TQMVWriteRTF::DoPara(const TQMVLogPara& APara, int ALevel) {
 }
 
 void TQMVWriteRTF::DoPAPX(const TQMVLogPara& APara) {
-  const TQMVPAPX* X = APara.PAPX();
+  // What the paragraph looks like, as RTF has no styles of ours to refer to;
+  // the numbering level's indents go with the list table instead.
+  TQMVParaData D;
+  const TQMVRootData* Root = APara.RootData();
+  if (Root && Root->GetMasterPAP()) D.Reset(*Root->GetMasterPAP());
+  if (APara.Cell()) {
+    D.SetSpaceBefore(0);
+    D.SetSpaceAfter(0);
+  }
+  D.Apply(*APara.PAPX());
   static const char* const kAlign[] = {"ql", "qc", "qr", "qj"};
-  WProp(kAlign[std::clamp<int>(X->GetStyleAlignment(), 0, 3)]);
-  const int Bg = ColorIndex(X->GetColor());
-  if (Bg > 0) WProp("cbpat", Bg);
-  const double Li = X->GetStyledIndentLeft(), Ri = X->GetIndentRight();
+  WProp(kAlign[std::clamp<int>(D.GetAlignment(), 0, 3)]);
+  // Shading: none and white are the page.
+  const uint32_t Shade = D.GetColor();
+  if ((Shade & 0xFF000000) == 0 && Shade != 0xFFFFFF) {
+    const int Bg = ColorIndex(Shade);
+    if (Bg > 0) WProp("cbpat", Bg);
+  }
+  const double Li = D.GetIndentLeft(), Ri = D.GetIndentRight();
   if (Li != 0) WPropTwips("li", Li);
   if (Ri != 0) WPropTwips("ri", Ri);
-  const double Fi = X->GetIndentFirstLine(), Hang = X->GetStyledIndentHanging();
+  const double Fi = D.GetIndentFirstLine(), Hang = D.GetIndentHanging();
   if (Hang != 0)
     WPropTwips("fi", -Hang);
   else if (Fi != 0)
     WPropTwips("fi", Fi);
-  // Only an own line spacing: the document default is the reader's default.
-  if (X->Has(qmpiLineSpacing) && X->GetLineSpacing() != 0) {
-    const TQMVPAPLineSpacingType T = X->GetLineSpacingType();
-    const double V = X->GetLineSpacing() * 240;
+  // Line spacing the paragraph sets, or any other than a reader's default
+  // (which a document of another format need not share).
+  const TQMVPAP Default;
+  const bool OwnSpacing = APara.PAPX()->Has(qmpiLineSpacing) || Default.LineSpacing != D.GetLineSpacing() ||
+                          Default.LineSpacingType != D.GetLineSpacingType();
+  if (OwnSpacing && D.GetLineSpacing() != 0) {
+    // A multiple in 240ths; an exact or least height (points) in twips.
+    const TQMVPAPLineSpacingType T = D.GetLineSpacingType();
+    const bool Height = T == aplstAtLeast || T == aplstExactly;
+    const double V = D.GetLineSpacing() * (Height ? 20 : 240);
     WProp("sl", static_cast<int64_t>(std::nearbyint(T == aplstExactly ? -V : V)));
     W(T == aplstAtLeast || T == aplstExactly ? "\\slmult0" : "\\slmult1");
   }
-  const double Sb = X->GetStyledSpaceBefore(), Sa = X->GetStyledSpaceAfter();
+  const double Sb = D.GetSpaceBefore(), Sa = D.GetSpaceAfter();
   if (Sb != 0) WPropTwips("sb", Sb);
   if (Sa != 0) WPropTwips("sa", Sa);
-  DoBorder("brdrl", X->GetBorderLeft());
-  DoBorder("brdrt", X->GetBorderTop());
-  DoBorder("brdrr", X->GetBorderRight());
-  DoBorder("brdrb", X->GetBorderBottom());
+  const TQMVDocPropBorders& B = D.GetBorders();
+  DoBorder("brdrl", B.GetLeft());
+  DoBorder("brdrt", B.GetTop());
+  DoBorder("brdrr", B.GetRight());
+  DoBorder("brdrb", B.GetBottom());
 }
 
 void TQMVWriteRTF::DoBorder(const char* AKeyword, const TQMVDocPropBorder* B) {
@@ -485,10 +537,7 @@ void TQMVWriteRTF::DoCHPX(const TQMVPAPX* APAPX, const TQMVCHPX* ACHPX) {
     return;
   }
   TQMVFontDataDoc F;
-  F.Apply(M);
-  if (APAPX && APAPX->GetStyle()) F.Apply(*APAPX->GetStyle());
-  if (APAPX && APAPX->GetCHPX()) F.Apply(*APAPX->GetCHPX());
-  if (ACHPX) F.Apply(*ACHPX);
+  ResolveFont(APAPX, ACHPX, F);
   if (F.GetBold()) W("\\b");
   if (F.GetItalic()) W("\\i");
   if (F.GetStrikeOut()) W("\\strike");
@@ -555,9 +604,9 @@ void TQMVWriteRTF::DoCharRun(const TQMVLogPara& APara, int& AIndex) {
       // follows it share one field group.
       const auto* F = static_cast<const TQMVCharRunSimpleField&>(Run).SimpField();
       const UString Instr = F ? Trim(F->InstrText()) : UString();
-      W("{\\field{\\*\\fldinst ");
+      W("{\\field{\\*\\fldinst {");
       WStrUC(Instr);
-      W("}{\\fldrslt ");
+      W("}}{\\fldrslt ");
       for (;;) {
         const TQMVCharRun& R = *APara.GetItems(AIndex);
         W("{\\plain");
@@ -599,6 +648,9 @@ void TQMVWriteRTF::DoCharRun(const TQMVLogPara& APara, int& AIndex) {
     case acrtFootnoteRef:
       DoNote(Run);
       break;
+    case acrtFootnote:
+      W("{\\super\\chftn}");
+      break;
     default:
       break;
   }
@@ -630,7 +682,10 @@ void TQMVWriteRTF::DoNote(const TQMVCharRun& ARun) {
   TQMVLogDocEditor* Area = End ? FDoc->Endnotes() : FDoc->Footnotes();
   W("{\\super\\chftn}{\\footnote");
   if (End) W("\\ftnalt");
-  W("{\\super\\chftn}");
+  // The note's own mark is written where its mark run stands, after the
+  // paragraph's properties (see DoCharRun); a note without paragraphs
+  // still gets one.
+  if (!Item || !Area) W("{\\super\\chftn}");
   if (Item && Area) {
     // The note's paragraphs: from its mark up to the next note's mark.
     const TQMVLogParas& Ps = Area->Paras();

@@ -36,8 +36,10 @@ class TQMVPAPX;
 class TQMVDocPropBorder;
 class TQMVGraphicObj;
 class TQMVNumberingsList;
+class TQMVNumbering;
 class TQMVCharRunLinked;
 class TQMVComment;
+class TQMVFontDataDoc;
 
 class TQMVWriteRTF {
  public:
@@ -48,11 +50,14 @@ class TQMVWriteRTF {
 
   // Escapes AText as RTF body text (see the design notes).
   static std::string EscapeText(UStringView AText);
+  // A list level's "\leveltext" and "\levelnumbers" groups.
+  static std::string LevelText(const TQMVNumbering& ALevel, int AIndex, bool ABullet);
 
  private:
   void DoMainDocument(const TQMVLogParas& AParas, bool AWhole);
   void Collect(const TQMVLogParas& AParas);
-  void CollectCHPX(const TQMVCHPX* ACHPX);
+  void CollectCHPX(const TQMVPAPX* APAPX, const TQMVCHPX* ACHPX);
+  void ResolveFont(const TQMVPAPX* APAPX, const TQMVCHPX* ACHPX, TQMVFontDataDoc& AFont) const;
   void AddColor(uint32_t AColor);
   void AddFont(const UString& AName);
   int ColorIndex(uint32_t AColor) const;

@@ -118,8 +118,10 @@ const Case kParagraph[] = {
      "para left sa 10 mark\n  text \"a\" 10pt Arial\npara left mark\n  text \"b\" 10pt Arial\n"},
     {"Indents", R"({\rtf1\pard\fi-360\li720 a\par\pard\fi0 b\par\pard\fi240\ri100 c\par})",
      "para left li 36 hang 18 mark\n  text \"a\" 10pt Arial\npara left mark\n  text \"b\" 10pt Arial\npara left ri 5 fi 12 mark\n  text \"c\" 10pt Arial\n"},
-    {"LineSpacing", R"({\rtf1\pard\sl-480 a\par\pard\sl360\slmult1 b\par\pard\sl0 c\par})",
-     "para left sl 2/4 mark\n  text \"a\" 10pt Arial\npara left sl 1.5/5 mark\n  text \"b\" 10pt Arial\npara left mark\n  text \"c\" 10pt Arial\n"},
+    // Exact and least heights are twips, kept as points.
+    {"LineSpacing", R"({\rtf1\pard\sl-480 a\par\pard\sl360\slmult1 b\par\pard\sl0 c\par\pard\sl300\slmult0 d\par})",
+     "para left sl 24/4 mark\n  text \"a\" 10pt Arial\npara left sl 1.5/5 mark\n  text \"b\" 10pt Arial\npara left mark\n  text \"c\" 10pt Arial\n"
+     "para left sl 15/3 mark\n  text \"d\" 10pt Arial\n"},
     {"Alignment", R"({\rtf1\pard\qc a\par\pard\qr b\par\pard\qj c\par\pard\ql d\par})",
      "para center mark\n  text \"a\" 10pt Arial\npara right mark\n  text \"b\" 10pt Arial\npara justify mark\n  text \"c\" 10pt Arial\npara left mark\n  text \"d\" 10pt Arial\n"},
     {"TabStops", R"({\rtf1\pard\tx720\tqc\tx2880\tqr\tldot\tx5760 a\tab b\par\pard c\par})",

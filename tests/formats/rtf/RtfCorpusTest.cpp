@@ -10,6 +10,7 @@
 #include "foundation/QMVErrors.h"
 #include "foundation/QMVPlatformLinux.h"
 #include "tests/formats/rtf/RtfPeer.h"
+#include "tests/support/OfficePeer.h"
 #include "tests/support/TestSupport.h"
 
 namespace {
@@ -64,10 +65,23 @@ TEST_F(RtfCorpus, EveryFileLoadsAndMatchesLibreOffice) {
     EXPECT_NO_THROW(R.LoadFromStream(S, nullptr)) << F.Name;
     Ours.push_back(wltest::PlainText(D.Paras()));
   }
-  if (!wltest::HaveSoffice()) GTEST_SKIP() << "soffice absent";
-  std::vector<std::string> Rtf;
-  for (const CorpusFile& F : Files) Rtf.push_back(F.Bytes);
-  const auto Lo = wltest::LibreOfficeText(Rtf);
+  // Copies under names of their own (the two folders share file names), so
+  // one LibreOffice run exports them all.
+  const std::string Dir = wltest::PeerCacheDir("rtf-read");
+  std::vector<std::string> Staged;
+  for (const CorpusFile& F : Files) {
+    std::string Name = F.Name;
+    std::replace(Name.begin(), Name.end(), '/', '_');
+    Staged.push_back(wltest::Stage(Dir, Name, F.Bytes));
+  }
+  std::string Why;
+  const auto Texts = wltest::OfficeTexts(Staged, Dir, &Why);
+  if (Texts.empty()) GTEST_SKIP() << "LibreOffice peer: " << Why;
+  std::vector<std::optional<std::string>> Lo;
+  for (const std::string& S : Staged) {
+    const auto It = Texts.find(S);
+    Lo.push_back(It == Texts.end() ? std::nullopt : std::optional<std::string>(It->second));
+  }
   int Equal = 0;
   for (size_t I = 0; I < Files.size(); ++I) {
     const bool Known = kKnownDifferences.count(Files[I].Name) > 0;

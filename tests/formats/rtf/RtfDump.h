@@ -4,6 +4,7 @@
 // and each run with its kind, text and resolved character formatting, then
 // the headers, footers and notes. Two documents with equal dumps hold the
 // same text, paragraph and character formatting and tables.
+#include <algorithm>
 #include <cstdio>
 #include <string>
 
@@ -44,38 +45,81 @@ inline std::string Visible(const qmv::UString& S) {
   return Out;
 }
 
-inline std::string BorderText(const char* AName, const qmv::TQMVDocPropBorder* B) {
+// AAuto: the automatic colour shows as black, as it is drawn.
+inline std::string BorderText(const char* AName, const qmv::TQMVDocPropBorder* B, bool AAuto = false) {
   if (!B || !B->Assigned()) return "";
   char Buf[128];
+  const uint32_t Color = AAuto && (B->Color & 0xFF000000) != 0 ? 0 : B->Color;
   std::snprintf(Buf, sizeof Buf, " %s(%d %g %06X %g)", AName, static_cast<int>(B->Style), B->Width,
-                static_cast<unsigned>(B->Color), B->Space);
+                static_cast<unsigned>(Color), B->Space);
   return Buf;
 }
 
-inline void DumpParas(const qmv::TQMVLogParas& AParas, const std::string& AIndent, std::string& Out);
+// What a dump shows. The defaults show each paragraph's own properties as
+// its list holds them; Resolved shows what the paragraph looks like (styles,
+// numbering level and defaults applied), as a document from another format
+// must be compared after it passed through RTF, which has no styles to
+// refer to.
+struct TDumpOptions {
+  bool Resolved = false;
+  // Whether a paragraph mark read from the file shows ("mark").
+  bool Marks = true;
+};
 
-inline void DumpPara(const qmv::TQMVLogPara& P, const std::string& AIndent, std::string& Out) {
+inline void DumpParas(const qmv::TQMVLogParas& AParas, const std::string& AIndent, std::string& Out,
+                      const TDumpOptions& AOpt = {});
+
+inline void DumpPara(const qmv::TQMVLogPara& P, const std::string& AIndent, std::string& Out,
+                     const TDumpOptions& AOpt = {}) {
   using namespace qmv;
   TQMVParaData D;
   P.SetupParaData(D);
   const TQMVPAPX* X = P.PAPX();
   std::string L = AIndent + "para";
   static const char* const kAlign[] = {"left", "center", "right", "justify"};
-  L += std::string(" ") + kAlign[X->GetAlignment()];
-  if (X->GetIndentLeft() != 0) L += " li " + Num(X->GetIndentLeft());
-  if (X->GetIndentRight() != 0) L += " ri " + Num(X->GetIndentRight());
-  if (X->GetIndentFirstLine() != 0) L += " fi " + Num(X->GetIndentFirstLine());
-  if (X->GetIndentHanging() != 0) L += " hang " + Num(X->GetIndentHanging());
-  if (X->GetSpaceBefore() != 0) L += " sb " + Num(X->GetSpaceBefore());
-  if (X->GetSpaceAfter() != 0) L += " sa " + Num(X->GetSpaceAfter());
-  if (X->Has(qmpiLineSpacing)) L += " sl " + Num(X->GetLineSpacing()) + "/" + std::to_string(X->GetLineSpacingType());
-  if (X->GetColor() != 0xFF000000) {
-    char B[16];
-    std::snprintf(B, sizeof B, " bg %06X", static_cast<unsigned>(X->GetColor()));
-    L += B;
+  if (AOpt.Resolved) {
+    L += std::string(" ") + kAlign[std::clamp<int>(D.GetAlignment(), 0, 3)];
+    // A list paragraph's indents come from its level; our RTF reader gives
+    // every list levels of its own, so they are not compared.
+    if (!X->GetNumbering()) {
+      if (D.GetIndentLeft() != 0) L += " li " + Num(D.GetIndentLeft());
+      if (D.GetIndentFirstLine() != 0) L += " fi " + Num(D.GetIndentFirstLine());
+      if (D.GetIndentHanging() != 0) L += " hang " + Num(D.GetIndentHanging());
+    }
+    if (D.GetIndentRight() != 0) L += " ri " + Num(D.GetIndentRight());
+    if (D.GetSpaceBefore() != 0) L += " sb " + Num(D.GetSpaceBefore());
+    if (D.GetSpaceAfter() != 0) L += " sa " + Num(D.GetSpaceAfter());
+    if (D.GetLineSpacing() != 0) {
+      // Single, one and a half and double lines are multiples by other names.
+      const int T = D.GetLineSpacingType();
+      const bool Named = T == aplstSingle || T == aplst1_5Lines || T == aplstDouble;
+      L += " sl " + Num(D.GetLineSpacing()) + "/" + std::to_string(Named ? int(aplstMultiple) : T);
+    }
+    if ((D.GetColor() & 0xFF000000) == 0 && D.GetColor() != 0xFFFFFF) {
+      char B[16];
+      std::snprintf(B, sizeof B, " bg %06X", static_cast<unsigned>(D.GetColor()));
+      L += B;
+    }
+    const TQMVDocPropBorders& Bs = D.GetBorders();
+    L += BorderText("bl", Bs.GetLeft(), true) + BorderText("bt", Bs.GetTop(), true) +
+         BorderText("br", Bs.GetRight(), true) + BorderText("bb", Bs.GetBottom(), true);
+  } else {
+    L += std::string(" ") + kAlign[X->GetAlignment()];
+    if (X->GetIndentLeft() != 0) L += " li " + Num(X->GetIndentLeft());
+    if (X->GetIndentRight() != 0) L += " ri " + Num(X->GetIndentRight());
+    if (X->GetIndentFirstLine() != 0) L += " fi " + Num(X->GetIndentFirstLine());
+    if (X->GetIndentHanging() != 0) L += " hang " + Num(X->GetIndentHanging());
+    if (X->GetSpaceBefore() != 0) L += " sb " + Num(X->GetSpaceBefore());
+    if (X->GetSpaceAfter() != 0) L += " sa " + Num(X->GetSpaceAfter());
+    if (X->Has(qmpiLineSpacing)) L += " sl " + Num(X->GetLineSpacing()) + "/" + std::to_string(X->GetLineSpacingType());
+    if (X->GetColor() != 0xFF000000) {
+      char B[16];
+      std::snprintf(B, sizeof B, " bg %06X", static_cast<unsigned>(X->GetColor()));
+      L += B;
+    }
+    L += BorderText("bl", X->GetBorderLeft()) + BorderText("bt", X->GetBorderTop()) +
+         BorderText("br", X->GetBorderRight()) + BorderText("bb", X->GetBorderBottom());
   }
-  L += BorderText("bl", X->GetBorderLeft()) + BorderText("bt", X->GetBorderTop()) +
-       BorderText("br", X->GetBorderRight()) + BorderText("bb", X->GetBorderBottom());
   if (TQMVTabStops* T = X->GetTabStops())
     for (int I = 0; I < T->Count(); ++I)
       L += " tab " + Num(T->GetItems(I)->Position) + "/" + std::to_string(T->GetItems(I)->Alignment) + "/" +
@@ -84,12 +128,21 @@ inline void DumpPara(const qmv::TQMVLogPara& P, const std::string& AIndent, std:
   if (const TQMVParaFrame* F = P.Frame())
     L += " frame(" + std::to_string(F->HAnchor) + " " + std::to_string(F->VAnchor) + " " + std::to_string(F->X) + " " +
          std::to_string(F->Y) + " " + std::to_string(F->W) + " " + std::to_string(F->Wrap) + ")";
-  if (P.Pilcrow()) L += " mark";
+  if (AOpt.Marks && P.Pilcrow()) L += " mark";
   Out += L + "\n";
+  struct {
+    std::string Prefix, Text, Tail;
+    void Flush(std::string& AOut) {
+      if (!Prefix.empty()) AOut += Prefix + Text + "\"" + Tail + "\n";
+      Prefix.clear();
+    }
+  } Merge;
   static const char* const kKinds[] = {"text",  "tab",    "break", "graphic", "picture", "hyperlink",
                                        "field", "linked", "note",  "noteref", "fldchar", "instr"};
   for (int R = 0; R < P.Count(); ++R) {
     const TQMVCharRun* Run = P.GetItems(R);
+    // An empty text run shows nothing on the page and is not written.
+    if (AOpt.Resolved && Run->Type_() == acrtText && Run->RawText().empty()) continue;
     std::string Line = AIndent + "  " + kKinds[Run->Type_()];
     if (Run->Type_() == acrtBreak) Line += " " + std::to_string(static_cast<const TQMVCharRunBreak*>(Run)->BreakType());
     if (Run->Type_() == acrtText || Run->Type_() == acrtHyperlink || Run->Type_() == acrtSimpleField)
@@ -128,11 +181,30 @@ inline void DumpPara(const qmv::TQMVLogPara& P, const std::string& AIndent, std:
       const TQMVCHPX* C = Run->GetValidCHPX();
       Line += " " + Num(C ? C->GetSize() : F.GetSize()) + "pt " + ToUtf8(F.GetName());
     }
+    // Neighbouring text runs that look the same are one stretch of text.
+    if (AOpt.Resolved && Run->Type_() == acrtText && !Merge.Prefix.empty()) {
+      const size_t Q = Line.rfind('"');
+      const std::string Tail = Line.substr(Q + 1);
+      if (Tail == Merge.Tail) {
+        Merge.Text += Visible(Run->RawText());
+        continue;
+      }
+    }
+    Merge.Flush(Out);
+    if (AOpt.Resolved && Run->Type_() == acrtText) {
+      const size_t Q = Line.rfind('"');
+      Merge.Prefix = AIndent + "  text \"";
+      Merge.Text = Visible(Run->RawText());
+      Merge.Tail = Line.substr(Q + 1);
+      continue;
+    }
     Out += Line + "\n";
   }
+  Merge.Flush(Out);
 }
 
-inline void DumpTable(const qmv::TQMVTable& T, const std::string& AIndent, std::string& Out) {
+inline void DumpTable(const qmv::TQMVTable& T, const std::string& AIndent, std::string& Out,
+                      const TDumpOptions& AOpt) {
   Out += AIndent + "table\n";
   for (int R = 0; R < T.Count(); ++R) {
     const qmv::TQMVTableRow* Row = T.GetRows(R);
@@ -144,28 +216,29 @@ inline void DumpTable(const qmv::TQMVTable& T, const std::string& AIndent, std::
       std::string CL = AIndent + "  cell w " + Num(Cell->Props().GetWidth());
       if (Cell->FillColor() != 0xFF000000) CL += " fill " + std::to_string(Cell->FillColor());
       Out += CL + "\n";
-      DumpParas(Cell->Paras(), AIndent + "   ", Out);
+      DumpParas(Cell->Paras(), AIndent + "   ", Out, AOpt);
     }
   }
 }
 
-inline void DumpParas(const qmv::TQMVLogParas& AParas, const std::string& AIndent, std::string& Out) {
+inline void DumpParas(const qmv::TQMVLogParas& AParas, const std::string& AIndent, std::string& Out,
+                      const TDumpOptions& AOpt) {
   for (int I = 0; I < AParas.Count(); ++I) {
     if (AParas.IsTable(I))
-      DumpTable(*static_cast<const qmv::TQMVTable*>(AParas.GetItems(I)), AIndent, Out);
+      DumpTable(*static_cast<const qmv::TQMVTable*>(AParas.GetItems(I)), AIndent, Out, AOpt);
     else
-      DumpPara(*AParas.GetParas(I), AIndent, Out);
+      DumpPara(*AParas.GetParas(I), AIndent, Out, AOpt);
   }
 }
 
 // The whole document: body, then headers, footers and notes.
-inline std::string DumpDoc(const qmv::TQMVLogDocEditor& D) {
+inline std::string DumpDoc(const qmv::TQMVLogDocEditor& D, const TDumpOptions& AOpt = {}) {
   std::string Out;
-  DumpParas(D.Paras(), "", Out);
+  DumpParas(D.Paras(), "", Out, AOpt);
   auto Sub = [&](const char* AName, qmv::TQMVLogDocEditor* S) {
     if (!S) return;
     Out += std::string("== ") + AName + "\n";
-    DumpParas(S->Paras(), "", Out);
+    DumpParas(S->Paras(), "", Out, AOpt);
   };
   Sub("header", D.Headers()->Default_());
   Sub("header first", D.Headers()->First());

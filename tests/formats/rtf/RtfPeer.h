@@ -1,7 +1,8 @@
 #pragma once
-// LibreOffice as a peer for the RTF tests: the text export of RTF files,
-// made in one batched soffice call per test and cached by content in the
-// test's working folder, and the plain text of our model to compare it with.
+// Peers for the RTF tests: staging of files for LibreOffice's batched text
+// export (tests/support/OfficePeer.h), the command-line readers unrtf and
+// pandoc, and the plain text of our model to compare their texts with.
+#include <cctype>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -19,8 +20,6 @@
 
 namespace wltest {
 
-inline bool HaveSoffice() { return std::system("command -v soffice > /dev/null 2>&1") == 0; }
-
 inline std::string ReadBytes(const std::filesystem::path& P) {
   std::ifstream F(P, std::ios::binary);
   std::stringstream S;
@@ -28,57 +27,76 @@ inline std::string ReadBytes(const std::filesystem::path& P) {
   return S.str();
 }
 
-inline std::string ContentKey(const std::string& ABytes) {
-  uint64_t H = 1469598103934665603ull;
-  for (unsigned char C : ABytes) H = (H ^ C) * 1099511628211ull;
-  char B[24];
-  std::snprintf(B, sizeof B, "%016llx", static_cast<unsigned long long>(H));
-  return B;
+// Puts ABytes into ADir/AName unless the file holds them already, so the
+// peer's cached output (kept while newer than its input) stays valid.
+inline std::string Stage(const std::string& ADir, const std::string& AName, const std::string& ABytes) {
+  namespace fs = std::filesystem;
+  fs::create_directories(ADir);
+  const fs::path P = fs::path(ADir) / AName;
+  if (!fs::is_regular_file(P) || ReadBytes(P) != ABytes) std::ofstream(P, std::ios::binary) << ABytes;
+  return P.string();
 }
 
-// LibreOffice's UTF-8 text export of each RTF content (nullopt where
-// LibreOffice wrote nothing). One soffice call converts every content not
-// cached yet.
-inline std::vector<std::optional<std::string>> LibreOfficeText(const std::vector<std::string>& ARtf) {
+// The text a command-line peer ("unrtf --text", "pandoc -t plain") makes of
+// AFile, cached beside it as AFile + AExt while newer than AFile; nullopt
+// when the peer is missing, fails or takes longer than half a minute.
+inline std::optional<std::string> PeerText(const std::string& AProgram, const std::string& AArgs,
+                                           const std::string& AFile, const std::string& AExt) {
   namespace fs = std::filesystem;
-  const fs::path Cache = fs::current_path() / "rtf-peer-cache";
-  fs::create_directories(Cache);
-  std::vector<std::string> Keys;
-  std::string Missing;
-  const fs::path In = Cache / "in";
-  fs::create_directories(In);
-  for (const std::string& R : ARtf) {
-    const std::string K = ContentKey(R);
-    Keys.push_back(K);
-    if (fs::exists(Cache / (K + ".txt")) || fs::exists(Cache / (K + ".none"))) continue;
-    std::ofstream(In / (K + ".rtf"), std::ios::binary) << R;
-    Missing += " " + (In / (K + ".rtf")).string();
+  const std::string Out = AFile + AExt;
+  std::error_code Ec;
+  if (fs::is_regular_file(Out, Ec) && fs::last_write_time(Out, Ec) >= fs::last_write_time(AFile, Ec))
+    return ReadBytes(Out);
+  // Our own file names, quoted all the same.
+  const std::string Cmd = "timeout 30 " + AProgram + " " + AArgs + " '" + AFile + "' > '" + Out + ".part' 2> /dev/null";
+  if (std::system(Cmd.c_str()) != 0) {
+    fs::remove(Out + ".part", Ec);
+    return std::nullopt;
   }
-  if (!Missing.empty()) {
-    // A profile of its own, so a soffice that another program runs cannot
-    // take the job; one call at a time on it (tests run in parallel).
-    const std::string Cmd = "flock " + (Cache / "soffice.lock").string() +
-                            " soffice -env:UserInstallation=file://" + (Cache / "profile").string() +
-                            " --headless --convert-to 'txt:Text (encoded):UTF8' --outdir " + Cache.string() +
-                            Missing + " > /dev/null 2>&1";
-    (void)std::system(Cmd.c_str());
-    // A file LibreOffice wrote nothing for is remembered, unless it wrote
-    // nothing at all (then soffice itself failed and the next run retries).
-    bool Any = false;
-    for (const std::string& K : Keys) Any = Any || fs::exists(Cache / (K + ".txt"));
-    for (const std::string& K : Keys) {
-      if (Any && !fs::exists(Cache / (K + ".txt"))) std::ofstream(Cache / (K + ".none")) << "";
-      fs::remove(In / (K + ".rtf"));
+  fs::rename(Out + ".part", Out, Ec);
+  return ReadBytes(Out);
+}
+
+inline bool HaveProgram(const std::string& AName) {
+  return std::system(("command -v " + AName + " > /dev/null 2>&1").c_str()) == 0;
+}
+
+// The words of a UTF-8 text, split at whitespace and at characters beyond
+// ASCII (peers spell those variously), each with only its ASCII letters and
+// digits; empty ones go.
+inline std::vector<std::string> Words(const std::string& S) {
+  std::vector<std::string> Out;
+  std::string W;
+  for (char C : S) {
+    const unsigned char U = static_cast<unsigned char>(C);
+    if (std::isspace(U) || U >= 128) {
+      if (!W.empty()) Out.push_back(W);
+      W.clear();
+    } else if (U < 128 && std::isalnum(U)) {
+      W += C;
     }
   }
-  std::vector<std::optional<std::string>> Out;
-  for (const std::string& K : Keys) {
-    if (fs::exists(Cache / (K + ".txt")))
-      Out.push_back(ReadBytes(Cache / (K + ".txt")));
-    else
-      Out.push_back(std::nullopt);
-  }
+  if (!W.empty()) Out.push_back(W);
   return Out;
+}
+
+// The first of AOurs that ATheirs does not hold in the same order after the
+// words matched before it; "" when ATheirs holds all of them. ATheirs is
+// searched as one stretch of letters and digits, so a peer's markup
+// ("x^(2)") and its line breaks do not split a word of ours.
+inline std::string FirstMissingWord(const std::vector<std::string>& AOurs, const std::string& ATheirs) {
+  std::string Letters;
+  for (char C : ATheirs) {
+    const unsigned char U = static_cast<unsigned char>(C);
+    if (U < 128 && std::isalnum(U)) Letters += C;
+  }
+  size_t At = 0;
+  for (const std::string& W : AOurs) {
+    const size_t F = Letters.find(W, At);
+    if (F == std::string::npos) return W;
+    At = F + W.size();
+  }
+  return "";
 }
 
 // Words separated by single spaces; a byte-order mark goes.
@@ -125,19 +143,32 @@ inline std::string DropListLabels(const std::string& S) {
   return Out;
 }
 
-inline void PlainTextOf(const qmv::TQMVLogParas& AParas, qmv::UString& Out);
+// What a peer is expected to show of our text.
+struct TPlainOptions {
+  bool NoteNumbers = true;   // the numbers at note references
+  bool FieldResults = true;  // the results of fields other than links
+  bool LinkTexts = true;     // the texts of hyperlinks
+};
+
+inline void PlainTextOf(const qmv::TQMVLogParas& AParas, qmv::UString& Out, const TPlainOptions& AOpt);
 
 // Our plain text: runs in order (note references as their numbers), one
 // line per paragraph, a table cell by cell.
-inline void PlainTextOf(const qmv::TQMVLogPara& P, qmv::UString& Out) {
+inline void PlainTextOf(const qmv::TQMVLogPara& P, qmv::UString& Out, const TPlainOptions& AOpt) {
   using namespace qmv;
   for (int R = 0; R < P.Count(); ++R) {
     const TQMVCharRun* Run = P.GetItems(R);
     switch (Run->Type_()) {
-      case acrtText:
+      case acrtText: Out += Run->RawText(); break;
       case acrtHyperlink:
-      case acrtSimpleField: Out += Run->RawText(); break;
-      case acrtFootnoteRef: Out += Run->GetText(); break;
+        if (AOpt.LinkTexts) Out += Run->RawText();
+        break;
+      case acrtSimpleField:
+        if (AOpt.FieldResults) Out += Run->RawText();
+        break;
+      case acrtFootnoteRef:
+        if (AOpt.NoteNumbers) Out += Run->GetText();
+        break;
       case acrtTab: Out += u'\t'; break;
       case acrtBreak: Out += u'\n'; break;
       default: break;
@@ -146,21 +177,21 @@ inline void PlainTextOf(const qmv::TQMVLogPara& P, qmv::UString& Out) {
   Out += u'\n';
 }
 
-inline void PlainTextOf(const qmv::TQMVLogParas& AParas, qmv::UString& Out) {
+inline void PlainTextOf(const qmv::TQMVLogParas& AParas, qmv::UString& Out, const TPlainOptions& AOpt) {
   for (int I = 0; I < AParas.Count(); ++I) {
     if (AParas.IsTable(I)) {
       auto* T = static_cast<const qmv::TQMVTable*>(AParas.GetItems(I));
       for (int R = 0; R < T->Count(); ++R)
-        for (int C = 0; C < T->GetRows(R)->Count(); ++C) PlainTextOf(T->GetRows(R)->Cells(C)->Paras(), Out);
+        for (int C = 0; C < T->GetRows(R)->Count(); ++C) PlainTextOf(T->GetRows(R)->Cells(C)->Paras(), Out, AOpt);
     } else {
-      PlainTextOf(*AParas.GetParas(I), Out);
+      PlainTextOf(*AParas.GetParas(I), Out, AOpt);
     }
   }
 }
 
-inline std::string PlainText(const qmv::TQMVLogParas& AParas) {
+inline std::string PlainText(const qmv::TQMVLogParas& AParas, const TPlainOptions& AOpt = {}) {
   qmv::UString Out;
-  PlainTextOf(AParas, Out);
+  PlainTextOf(AParas, Out, AOpt);
   return qmv::ToUtf8(Out);
 }
 
