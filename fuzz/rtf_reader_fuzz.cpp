@@ -1,5 +1,6 @@
 // libFuzzer entry: the RTF reader must load any bytes or fail with
-// EQMVError; what it loads is written as RTF and read again.
+// EQMVError; what it loads is written as RTF, and our reader must read that
+// RTF again without a fault (the writer never writes what it cannot read).
 #include "document/QMVLogEditor.h"
 #include "formats/rtf/QMVReadRTF.h"
 #include "formats/rtf/QMVWriteRTF.h"
@@ -31,6 +32,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     qmv::TQMVReadRTF reader(&again);
     reader.LoadFromStream(out, nullptr);
   } catch (const qmv::EQMVError&) {
+    __builtin_trap();
   }
   return 0;
 }

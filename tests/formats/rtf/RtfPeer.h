@@ -3,6 +3,7 @@
 // export (tests/support/OfficePeer.h), the command-line readers unrtf and
 // pandoc, and the plain text of our model to compare their texts with.
 #include <cctype>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -19,6 +20,17 @@
 #include "platform/QMVString.h"
 
 namespace wltest {
+
+inline bool HaveSoffice() { return std::system("command -v soffice > /dev/null 2>&1") == 0; }
+
+// A name for a content (FNV-1a of its bytes), for caches kept by content.
+inline std::string ContentKey(const std::string& ABytes) {
+  uint64_t H = 1469598103934665603ull;
+  for (unsigned char C : ABytes) H = (H ^ C) * 1099511628211ull;
+  char B[24];
+  std::snprintf(B, sizeof B, "%016llx", static_cast<unsigned long long>(H));
+  return B;
+}
 
 inline std::string ReadBytes(const std::filesystem::path& P) {
   std::ifstream F(P, std::ios::binary);

@@ -140,3 +140,54 @@ TEST(RtfEntryPoints, ThePlaceholdersGiveWay) {
 }
 
 }  // namespace
+
+namespace {
+
+// A list level's text: the length byte counts exactly what follows, each
+// "%N" of the level's own text is the place of level N's number, and the
+// level numbers give those places.
+TEST(WriteRTF, ListLevelTextsFollowTheLevel) {
+  Doc A;
+  TQMVNumbering* L0 = A.D.Numberings()->Add(7, 0);
+  TQMVNumberingsList* L = L0->GetNumList();
+  L0->SetStyle(anstDecimal);
+  L0->SetText(u"%1.");
+  TQMVNumbering* L1 = L->Add(1);
+  L1->SetStyle(anstLowerLetter);
+  L1->SetText(u"(%1.%2)");
+  TQMVNumbering* L2 = L->Add(2);
+  L2->SetStyle(anstBullet);
+  L2->SetText(u"\u25e6");
+  const std::pair<const TQMVNumbering*, std::string> kCases[] = {
+      {L0, "\\levelnfc0\\levelstartat0{\\leveltext\\'02\\'00.;}{\\levelnumbers\\'01;}"},
+      {L1, "\\levelnfc4\\levelstartat0{\\leveltext\\'05(\\'00.\\'01);}{\\levelnumbers\\'02\\'04;}"},
+      {L2, "\\levelnfc23\\levelstartat0{\\leveltext\\'01\\u9702?;}{\\levelnumbers;}"},
+  };
+  TQMVLogPara* P = A.D.Paras().AppendPara(u"item");
+  P->MakeNumbering(L1);
+  const std::string Rtf = Write(A.D);
+  for (const auto& [Level, Text] : kCases)
+    EXPECT_NE(Rtf.find(Text), std::string::npos) << Level->GetLevel() << "\n" << Rtf;
+  EXPECT_NE(Rtf.find("\\ls1\\ilvl1"), std::string::npos) << Rtf;
+}
+
+// Exact and least line heights are points in the model and twips in RTF.
+TEST(WriteRTF, LineHeightsInTwips) {
+  Doc A;
+  TQMVLogPara* P = A.D.Paras().AppendPara(u"exact");
+  P->AddPAPX()->SetLineSpacing(18);
+  P->AddPAPX()->SetLineSpacingType(aplstExactly);
+  TQMVLogPara* Q = A.D.Paras().AppendPara(u"least");
+  Q->AddPAPX()->SetLineSpacing(15);
+  Q->AddPAPX()->SetLineSpacingType(aplstAtLeast);
+  const std::string Rtf = Write(A.D);
+  EXPECT_NE(Rtf.find("\\sl-360\\slmult0"), std::string::npos) << Rtf;
+  EXPECT_NE(Rtf.find("\\sl300\\slmult0"), std::string::npos) << Rtf;
+  Doc B;
+  Read(B.D, Rtf);
+  wltest::TDumpOptions NoMarks;
+  NoMarks.Marks = false;
+  EXPECT_EQ(wltest::DumpDoc(B.D, NoMarks), wltest::DumpDoc(A.D, NoMarks)) << Rtf;
+}
+
+}  // namespace
