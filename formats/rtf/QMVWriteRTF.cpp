@@ -200,6 +200,8 @@ void TQMVWriteRTF::Collect(const TQMVLogParas& AParas) {
         for (int C = 0; C < T->GetRows(R)->Count(); ++C) {
           const TQMVTableCell* Cell = T->GetRows(R)->Cells(C);
           AddColor(Cell->FillColor());
+          for (const TQMVDocPropBorder* B : {Cell->BorderLeft(), Cell->BorderTop(), Cell->BorderRight(), Cell->BorderBottom()})
+            if (B) AddColor(B->Color);
           Collect(Cell->Paras());
         }
       continue;
@@ -728,8 +730,6 @@ void TQMVWriteRTF::DoTable(const TQMVTable& ATable, int ALevel) {
       double X = 0;
       for (int C = 0; C < Row.Count(); ++C) {
         const TQMVTableCell& Cell = *Row.Cells(C);
-        const TQMVTableCellProps& P = Cell.Props();
-        const TQMVDocPropBorders& B = P.GetBorders();
         auto Side = [&](const char* AWord, const TQMVDocPropBorder* ABorder) {
           if (!ABorder || !BorderWord(ABorder->Style)) return;
           WProp(AWord);
@@ -737,10 +737,12 @@ void TQMVWriteRTF::DoTable(const TQMVTable& ATable, int ALevel) {
           WPropTwips("brdrw", ABorder->Width);
           WProp("brdrcf", ColorIndex(ABorder->Color));
         };
-        Side("clbrdrl", B.GetLeft());
-        Side("clbrdrt", B.GetTop());
-        Side("clbrdrr", B.GetRight());
-        Side("clbrdrb", B.GetBottom());
+        // The borders the cell is drawn with: its own, else its row's, else
+        // the table's (outer or inside by where the cell stands).
+        Side("clbrdrl", Cell.BorderLeft());
+        Side("clbrdrt", Cell.BorderTop());
+        Side("clbrdrr", Cell.BorderRight());
+        Side("clbrdrb", Cell.BorderBottom());
         if (Cell.MergedRoot()) W("\\clvmgf");
         if (Cell.Merged()) W("\\clvmrg");
         if (Cell.AlignVert() == atcavCenter) W("\\clvertalc");
