@@ -124,7 +124,8 @@ TQMVAttributes::TQMVAttributes() {
         u"style:text-position", u"fo:font-variant", u"fo:text-transform", u"text:display", u"fo:text-align",
         u"fo:break-before", u"fo:break-after", u"style:num-format", u"style:num-prefix", u"style:num-suffix",
         u"text:bullet-char", u"fo:background-color", u"style:rel-column-width", u"fo:line-height",
-        u"text:list-level-position-and-space-mode", u"style:print-orientation", u"style:text-underline-type"})
+        u"text:list-level-position-and-space-mode", u"style:print-orientation", u"style:text-underline-type", u"fo:border", u"fo:border-left",
+        u"fo:border-right", u"fo:border-top", u"fo:border-bottom"})
     FProps.AddString(s);
   for (const char16_t* s :
        {u"fo:margin-top", u"fo:margin-left", u"fo:margin-right", u"fo:margin-bottom", u"fo:padding-top",

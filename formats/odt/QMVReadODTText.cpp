@@ -11,12 +11,15 @@
 #include "document/QMVTable.h"
 #include "formats/odt/QMVReadODT.h"
 #include "formats/odt/QMVReadODTState.h"
+#include "foundation/QMVBorderStyles.h"
 #include "foundation/QMVCharProps.h"
+#include "foundation/QMVDocPropBorder.h"
 #include "foundation/QMVMarkup.h"
 #include "foundation/QMVParaProps.h"
 #include "foundation/QMVRevisionData.h"
 #include "foundation/QMVSectionProps.h"
 #include "foundation/QMVStyles.h"
+#include "foundation/QMVTableProps.h"
 #include "xml/BndSimpleDOM.h"
 #include "xml/BndXmlConvert.h"
 
@@ -443,6 +446,49 @@ void CollectRows(const TBndDOMNode* AEl, std::vector<const TBndDOMNode*>& ARows,
   }
 }
 
+// "0.5pt solid #000000": width, style and colour in any order; false for no line.
+bool ParseBorder(const UString& AText, TQMVDocPropBorder& ABorder) {
+  TST_Border style = stbSingle;
+  double width = 0.5;
+  uint32_t color = 0;
+  for (size_t i = 0; i < AText.size();) {
+    while (i < AText.size() && AText[i] == u' ') ++i;
+    size_t end = AText.find(u' ', i);
+    if (end == UString::npos) end = AText.size();
+    const UString w = AText.substr(i, end - i);
+    i = end;
+    if (w.empty()) continue;
+    double v = 0;
+    if (w == u"none" || w == u"hidden") return false;
+    if (w[0] == u'#') color = static_cast<uint32_t>(XmlStrHexToIntDef(w, 0)) & 0xFFFFFF;
+    else if (QMVOdtLengthToPt(w, v)) width = v;
+    else if (w == u"double") style = stbDouble;
+    else if (w == u"dotted") style = stbDotted;
+    else if (w == u"dashed") style = stbDashed;
+  }
+  if (AText.empty() || width <= 0) return false;
+  ABorder.Style = style;
+  ABorder.Width = std::min(width, 25.0);
+  ABorder.Color = color;
+  return true;
+}
+
+// The cell style's borders (fo:border, then each side's own) and background.
+void DoCellStyle(const TQMVXmlProps& AProps, TQMVTableCell& ACell) {
+  auto side = [&](UStringView AName, TQMVDocPropBorder* (TQMVTableCellProps::*AAdd)()) {
+    UString v = AProps.GetString(AName);
+    if (!AProps.Assigned(AName)) v = AProps.GetString(u"fo:border");
+    TQMVDocPropBorder b;
+    if (ParseBorder(Trim(v), b)) (ACell.Props().*AAdd)()->Assign(b);
+  };
+  side(u"fo:border-left", &TQMVTableCellProps::AddBorderLeft);
+  side(u"fo:border-top", &TQMVTableCellProps::AddBorderTop);
+  side(u"fo:border-right", &TQMVTableCellProps::AddBorderRight);
+  side(u"fo:border-bottom", &TQMVTableCellProps::AddBorderBottom);
+  const UString bg = AProps.GetString(u"fo:background-color");
+  if (bg.size() == 7 && bg[0] == u'#') ACell.SetFillColor(static_cast<uint32_t>(XmlStrHexToIntDef(bg, 0)) & 0xFFFFFF);
+}
+
 void EnsurePara(TQMVLogParas& AParas) {
   if (AParas.Count() == 0) AParas._Add()->Runs().Add();
 }
@@ -465,6 +511,7 @@ void TQMVReadODT::DoTable(TQMVLogParas& AParas, Node* ATable, int ALevel) {
   struct TPlaced {
     TQMVTableCell* Cell;
     int Col, Span;
+    const TQMVXmlProps* Style;  // the cell style, carried down a merge
   };
   std::vector<std::vector<TPlaced>> grid;
   int cols = static_cast<int>(widths.size());
@@ -474,6 +521,7 @@ void TQMVReadODT::DoTable(TQMVLogParas& AParas, Node* ATable, int ALevel) {
   for (const TBndDOMNode* r : rows) {
     TQMVTableRow& row = *table.Add();
     grid.emplace_back();
+    const std::vector<TPlaced>* above = grid.size() > 1 ? &grid[grid.size() - 2] : nullptr;
     int col = 0, spanEnd = 0;
     for (int c = 0; c < r->Count() && cells < kMaxCells; ++c) {
       Node* el = r->Items(c);
@@ -487,35 +535,44 @@ void TQMVReadODT::DoTable(TQMVLogParas& AParas, Node* ATable, int ALevel) {
         }
         TQMVTableCell& cell = *row.Add();
         ++cells;
-        const int span = covered ? 1 : CountAttr(el, u"table:number-columns-spanned", 63);
+        int span = covered ? 1 : CountAttr(el, u"table:number-columns-spanned", 63);
+        const TQMVXmlProps* style = nullptr;
         if (covered) {
-          // Below a cell spanning rows: the merge goes on.
+          // Below a cell spanning rows: the merge goes on, as wide as the cell above, in its style.
           cell.SetMerged(true);
-          const int idx = row.Count() - 1;
-          if (TQMVTableRow* prev = row.Index() > 0 ? table.GetRows(row.Index() - 1) : nullptr)
-            if (idx < prev->Count()) prev->Cells(idx)->SetMergedLast(false);
           cell.SetMergedLast(true);
+          for (const TPlaced& p : above ? *above : std::vector<TPlaced>())
+            if (p.Col == col && (p.Cell->MergedRoot() || p.Cell->Merged())) {
+              p.Cell->SetMergedLast(false);
+              span = p.Span;
+              style = p.Style;
+            }
+          cell.SetGridSpan(span);
         } else {
           cell.SetGridSpan(span);
           if (CountAttr(el, u"table:number-rows-spanned", 32767) > 1) cell.SetMergedRoot(true);
+          if (const TQMVAttributes* st =
+                  FODT->FindAutoStyle(u"table-cell", el->Attributes().FindValue(u"table:style-name")))
+            style = &st->Props();
           DoText(cell.Paras(), el, ALevel + 1);
-          spanEnd = col + span;
         }
+        if (style) DoCellStyle(*style, cell);
+        spanEnd = col + span;
         EnsurePara(cell.Paras());
-        grid.back().push_back({&cell, col, span});
+        grid.back().push_back({&cell, col, span, style});
         ++col;  // the columns a span covers hold covered cells of their own
       }
     }
     cols = std::max(cols, col);
     if (row.Count() == 0) {
       EnsurePara(row.Add()->Paras());
-      grid.back().push_back({row.Cells(0), 0, 1});
+      grid.back().push_back({row.Cells(0), 0, 1, nullptr});
       cols = std::max(cols, 1);
     }
   }
   if (table.Count() == 0) {
     EnsurePara(table.Add()->Add()->Paras());
-    grid.push_back({{table.GetRows(0)->Cells(0), 0, 1}});
+    grid.push_back({{table.GetRows(0)->Cells(0), 0, 1, nullptr}});
     cols = std::max(cols, 1);
   }
   // Widths: the columns' own, else an equal share of the text area.

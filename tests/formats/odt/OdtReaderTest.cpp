@@ -17,6 +17,9 @@
 #include "foundation/QMVParaProps.h"
 #include "foundation/QMVSectionProps.h"
 #include "foundation/QMVStyles.h"
+#include "foundation/QMVTableProps.h"
+#include "foundation/QMVBorderGroups.h"
+#include "foundation/QMVDocPropBorder.h"
 #include "platform/QMVError.h"
 #include "xml/XLSZipArchive.h"
 
@@ -192,13 +195,16 @@ TEST(OdtImport, TablesWithHeaderRowsGroupsAndSpans) {
       "<table:table-cell table:number-columns-spanned=\"2\"><text:p>H</text:p></table:table-cell>"
       "<table:covered-table-cell/></table:table-row></table:table-header-rows>"
       "<table:table-row-group><table:table-row>"
-      "<table:table-cell table:number-rows-spanned=\"2\"><text:p>a</text:p></table:table-cell>"
+      "<table:table-cell table:number-rows-spanned=\"2\" table:style-name=\"ce1\"><text:p>a</text:p></table:table-cell>"
       "<table:table-cell><text:p>b</text:p><text:p>b2</text:p></table:table-cell></table:table-row>"
       "<table:table-row><table:covered-table-cell/><table:table-cell><text:p>c</text:p></table:table-cell>"
       "</table:table-row></table:table-row-group>"
       "<table:table-row table:number-rows-repeated=\"1000000\"><table:table-cell/></table:table-row>"
       "</table:table>";
-  auto l = Load(Content("", body));
+  const std::string cellStyle =
+      "<style:style style:name=\"ce1\" style:family=\"table-cell\"><style:table-cell-properties "
+      "fo:border=\"0.5pt solid #ff0000\" fo:border-left=\"none\" fo:background-color=\"#cccccc\"/></style:style>";
+  auto l = Load(Content(cellStyle, body));
   const TQMVLogParas& ps = l->Doc.Paras();
   ASSERT_TRUE(ps.IsTable(0));
   const TQMVTable& t = *static_cast<const TQMVTable*>(ps.GetItems(0));
@@ -209,6 +215,13 @@ TEST(OdtImport, TablesWithHeaderRowsGroupsAndSpans) {
   EXPECT_EQ(Paras(t.GetRows(0)->Cells(0)->Paras()), std::vector<std::string>{"H"});
   ASSERT_EQ(t.GetRows(1)->Count(), 2);
   EXPECT_TRUE(t.GetRows(1)->Cells(0)->MergedRoot());
+  // The cell style's borders (one side without) and background.
+  const TQMVTableCell& styled = *t.GetRows(1)->Cells(0);
+  EXPECT_EQ(styled.Props().GetBorders().Side(abLeft), nullptr);
+  ASSERT_NE(styled.Props().GetBorders().Side(abTop), nullptr);
+  EXPECT_EQ(styled.Props().GetBorders().Side(abTop)->Color, 0xFF0000u);
+  EXPECT_EQ(styled.Props().GetBorders().Side(abTop)->Width, 0.5);
+  EXPECT_EQ(styled.FillColor(), 0xCCCCCCu);
   EXPECT_EQ(Paras(t.GetRows(1)->Cells(1)->Paras()), (std::vector<std::string>{"b", "b2"}));
   ASSERT_EQ(t.GetRows(2)->Count(), 2);
   EXPECT_TRUE(t.GetRows(2)->Cells(0)->Merged());
