@@ -591,10 +591,13 @@ void TQMVWriteRTF::DoCharRun(const TQMVLogPara& APara, int& AIndex) {
       WProp("pich", P.Bitmap().PixHeight());
       WPropTwips("picwgoal", P.Bitmap().PixWidth() * 0.75);
       WPropTwips("pichgoal", P.Bitmap().PixHeight() * 0.75);
-      W(PT == aptJPG ? "\\jpegblip" : PT == aptPNG ? "\\pngblip" : PT == aptEMF ? "\\emfblip" : "\\pngblip");
+      // A bitmap without its file header, as a device-independent bitmap is.
+      std::string Data = P.Origdata().Bytes();
+      if (PT == aptBMP && Data.size() > 14 && Data[0] == 'B' && Data[1] == 'M') Data.erase(0, 14);
+      W(PT == aptJPG ? "\\jpegblip" : PT == aptEMF ? "\\emfblip" : PT == aptBMP ? "\\dibitmap0" : "\\pngblip");
       W(" ");
       static const char kHex[] = "0123456789ABCDEF";
-      for (unsigned char C : P.Origdata().Bytes()) {
+      for (unsigned char C : Data) {
         FOut += kHex[C >> 4];
         FOut += kHex[C & 15];
       }

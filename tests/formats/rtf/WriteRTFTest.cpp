@@ -191,3 +191,29 @@ TEST(WriteRTF, LineHeightsInTwips) {
 }
 
 }  // namespace
+
+namespace {
+
+class WriteRTFPictures : public ::testing::Test {
+ protected:
+  void SetUp() override { QMVInstallLinuxPlatform(); }
+  void TearDown() override { QMVUninstallLinuxPlatform(); }
+};
+
+// A bitmap picture run is a device-independent bitmap: "\dibitmap0" and its
+// bytes without the 14-byte file header.
+TEST_F(WriteRTFPictures, BitmapRunWithoutFileHeader) {
+  // A 1 x 1 24-bit bitmap: file header, info header, one padded pixel row.
+  const unsigned char kBmp[] = {'B', 'M', 58, 0, 0, 0, 0, 0, 0, 0, 54, 0, 0, 0,  // file header
+                                40, 0, 0, 0, 1, 0, 0, 0, 1, 0, 0, 0, 1, 0, 24, 0, 0, 0, 0, 0, 4, 0, 0, 0,
+                                0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 255, 0};
+  Doc A;
+  TQMVLogPara* P = A.D.Paras().AppendPara();
+  TMemoryStream S(std::string(reinterpret_cast<const char*>(kBmp), sizeof kBmp));
+  P->Runs().AddPicture(&S, aptBMP);
+  const std::string Rtf = Write(A.D);
+  EXPECT_NE(Rtf.find("\\dibitmap0 28000000"), std::string::npos) << Rtf;
+  EXPECT_EQ(Rtf.find("424D"), std::string::npos) << Rtf;
+}
+
+}  // namespace
