@@ -2,6 +2,8 @@
 // Lookups in the small DOMs of the settings, theme and property parts by
 // local name, so a part written with other namespace prefixes than "w:" (or
 // none) reads the same.
+#include <string>
+
 #include "platform/QMVString.h"
 #include "xml/BndSimpleDOM.h"
 
@@ -20,5 +22,9 @@ bool DocxHasAttr(const TBndDOMNode* ANode, UStringView ALocal);
 int32_t DocxAttrInt(const TBndDOMNode* ANode, UStringView ALocal, int32_t ADefault);
 // An on/off element: present, and its val (if any) not "0", "false" or "off".
 bool DocxIsOn(const TBndDOMNode* ANode);
+
+// Text for XML element content or a double-quoted attribute value: escaped,
+// without the control characters XML 1.0 cannot hold, as UTF-8.
+std::string DocxEsc(const UString& AText);
 
 }  // namespace qmv

@@ -185,6 +185,7 @@ void TQMVReadDOCX::LoadFromStream(TStream& AStream) {
     SetPrefixFrom(st);
     DoStyles(*FDoc->Styles(), st);
   }
+  DoComments();
   DoNotes(false);
   DoNotes(true);
   const TBndDOMNode* docEl = nullptr;

@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "formats/docx/QMVDocxManager.h"
+#include "platform/QMVDateTime.h"
 #include "platform/QMVString.h"
 #include "platform/QMVStringList.h"
 
@@ -40,6 +41,8 @@ class TQMVStyle;
 class TQMVNumbering;
 class TQMVHyperlink;
 class TQMVBookmark;
+class TQMVComment;
+class TQMVCharRunLinked;
 
 class TQMVReadDOCX {
  public:
@@ -149,6 +152,31 @@ class TQMVReadDOCX {
   std::unordered_map<const TQMVStyle*, std::pair<int32_t, int32_t>> FStyleNumPr;
   // (w:abstractNumId, style id) -> the level whose w:pStyle names the style.
   std::map<std::pair<int32_t, UString>, int32_t> FLevelOfStyle;
+
+  // ---- range markup: comments and moves (QMVReadDOCXMarkup.cpp) ----
+  // The texts of the comments part by w:id, read before the body.
+  void DoComments();
+  // A range start met between blocks or in a paragraph: it takes effect
+  // where the next content begins (in APara); ends apply at once.
+  void BeginRange(Node* AStart, TQMVLogPara& APara);
+  void EndRange(Node* AEnd, TQMVLogPara& APara);
+  void BeginComment(Node* AStart, TQMVLogPara& APara);
+  void EndComment(Node* AEnd, TQMVLogPara& APara);
+  // A w:commentReference whose comment has no range marks a point.
+  void CommentReference(Node* ARef, TQMVLogPara& APara);
+  void BeginMove(Node* AStart, TQMVLogPara& APara);
+  void EndMove(Node* AEnd, TQMVLogPara& APara);
+  struct TCommentText {
+    TStringList Lines;
+    UString Author, Initials;
+    TDateTime Date = 0;
+    bool Used = false;  // its range or point has been made
+  };
+  std::unordered_map<int32_t, TCommentText> FCommentTexts;
+  // Open ranges by w:id, each with the story it was opened in.
+  std::unordered_map<int32_t, std::pair<TQMVComment*, TQMVLogDocEditor*>> FOpenComments;
+  std::map<std::pair<bool, int32_t>, std::pair<TQMVCharRunLinked*, TQMVLogDocEditor*>> FOpenMoves;
+  bool FInComment = false;  // converting a comment's body
 };
 
 // The style conversion alone, on a fresh reader: how the document

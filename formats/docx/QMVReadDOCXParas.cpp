@@ -119,14 +119,13 @@ void TQMVReadDOCX::DoParas(TQMVLogParas& AParas, Node* AContainer, int ALevel) {
       DoParas(AParas, n, ALevel);
     } else if (IsAlternate(n)) {
       if (Node* b = AlternateBranch(n)) DoParas(AParas, b, ALevel);
-    } else if (l == u"bookmarkStart") {
+    } else if (l == u"bookmarkStart" || l == u"commentRangeStart" || l == u"moveFromRangeStart" ||
+               l == u"moveToRangeStart") {
       FPendingBookmarks.push_back(n);  // it starts where the next paragraph does
-    } else if (l == u"bookmarkEnd") {
-      if (AParas.Count() > 0 && AParas.IsPara(AParas.Count() - 1)) EndBookmark(n, *AParas.GetParas(AParas.Count() - 1));
-    } else if (l == u"sectPr" || l == u"tcPr" ||
-               l == u"commentRangeStart" || l == u"commentRangeEnd" || l == u"permStart" || l == u"permEnd" ||
-               l == u"proofErr" || l == u"moveFromRangeStart" || l == u"moveFromRangeEnd" ||
-               l == u"moveToRangeStart" || l == u"moveToRangeEnd" || l == u"sdtPr" || l == u"sdtEndPr" ||
+    } else if (l == u"bookmarkEnd" || l == u"commentRangeEnd" || l == u"moveFromRangeEnd" || l == u"moveToRangeEnd") {
+      if (AParas.Count() > 0 && AParas.IsPara(AParas.Count() - 1)) EndRange(n, *AParas.GetParas(AParas.Count() - 1));
+    } else if (l == u"sectPr" || l == u"tcPr" || l == u"permStart" || l == u"permEnd" ||
+               l == u"proofErr" || l == u"sdtPr" || l == u"sdtEndPr" ||
                l == u"customXmlPr" || l == u"trPr" || l == u"tblPrEx") {
       // Markup ranges, and properties read by the owner.
     } else {
@@ -175,7 +174,7 @@ void TQMVReadDOCX::DoPara(Node* AP, TQMVLogParas& AParas, TQMVLogPara& APara) {
   }
   std::vector<Node*> pending;
   pending.swap(FPendingBookmarks);
-  for (Node* b : pending) BeginBookmark(b, APara);
+  for (Node* b : pending) BeginRange(b, APara);
   DoPContents(AP, APara, 0);
   if (APara.Runs().Count() == 0) {
     TQMVCharRun* r = APara.Runs().Add();
@@ -215,26 +214,24 @@ void TQMVReadDOCX::DoPContents(Node* AContainer, TQMVLogPara& APara, int ADepth)
     } else if (l == u"ins" || l == u"moveTo" || l == u"del" || l == u"moveFrom") {
       const int before = APara.Runs().Count();
       DoPContents(n, APara, ADepth + 1);
-      const TQMVRevisionType type = (l == u"ins" || l == u"moveTo") ? artInsert : artDelete;
+      const TQMVRevisionType type = l == u"ins" ? artInsert : l == u"del" ? artDelete
+                                    : l == u"moveTo" ? artMoveTo : artMoveFrom;
       TDateTime date = 0;
       XmlTryStrToDateTime(WAttr(n, u"date"), date);
       for (int k = before; k < APara.Runs().Count(); ++k) {
         TQMVCharRun* r = APara.Runs().GetItems(k);
         if (r->Revision()) continue;  // an inner change wins
-        std::unique_ptr<TQMVRevisionData> rev = FDoc->Revision().Add(WAttr(n, u"author"), type);
-        rev->SetDate(date);
-        r->AddRevision(std::move(rev));
+        r->AddRevision(FDoc->Revision().FileAdd(WInt(n, u"id", 0), date, WAttr(n, u"author"), type));
       }
     } else if (IsAlternate(n)) {
       if (Node* b = AlternateBranch(n)) DoPContents(b, APara, ADepth + 1);
-    } else if (l == u"bookmarkStart") {
-      BeginBookmark(n, APara);
-    } else if (l == u"bookmarkEnd") {
-      EndBookmark(n, APara);
-    } else if (l == u"pPr" || l == u"commentRangeStart" ||
-               l == u"commentRangeEnd" || l == u"permStart" || l == u"permEnd" || l == u"proofErr" ||
-               l == u"moveFromRangeStart" || l == u"moveFromRangeEnd" || l == u"moveToRangeStart" ||
-               l == u"moveToRangeEnd" || l == u"sdtPr" || l == u"sdtEndPr" || l == u"customXmlPr" ||
+    } else if (l == u"bookmarkStart" || l == u"commentRangeStart" || l == u"moveFromRangeStart" ||
+               l == u"moveToRangeStart") {
+      BeginRange(n, APara);
+    } else if (l == u"bookmarkEnd" || l == u"commentRangeEnd" || l == u"moveFromRangeEnd" || l == u"moveToRangeEnd") {
+      EndRange(n, APara);
+    } else if (l == u"pPr" || l == u"permStart" || l == u"permEnd" || l == u"proofErr" ||
+               l == u"sdtPr" || l == u"sdtEndPr" || l == u"customXmlPr" ||
                l == u"smartTagPr" || l == u"rPr" || l == u"fldData" ||
                l == u"customXmlInsRangeStart" || l == u"customXmlInsRangeEnd" ||
                l == u"customXmlDelRangeStart" || l == u"customXmlDelRangeEnd") {
@@ -395,6 +392,8 @@ void TQMVReadDOCX::DoCharRun(Node* AR, TQMVLogPara& APara) {
         if (!font.empty()) run->AddCHPX()->SetFontName(font);
         made = true;
       }
+    } else if (l == u"commentReference") {
+      if (!FInFieldCode) CommentReference(n, APara);
     } else if (l == u"fldChar") {
       const UString type = WAttr(n, u"fldCharType");
       if (type == u"begin") {

@@ -88,6 +88,8 @@ const char* const kHighlight[] = {"black",     "blue",      "cyan",        "gree
 
 }  // namespace
 
+std::string DocxEsc(const UString& AText) { return Esc(AText); }
+
 TQMVWriteDOCX::TQMVWriteDOCX(TQMVLogDocEditor* ADoc)
     : FManager(std::make_unique<TDocxManager>(ADoc->DOP(), ADoc->Numberings(), ADoc->Hyperlinks(), ADoc->Pictures())),
       FDoc(ADoc) {}
@@ -302,6 +304,7 @@ void TQMVWriteDOCX::Para(std::string& AOut, const TQMVLogPara& APara) {
     if (run->Type_() == acrtLinked) {
       // A bookmark's start and end markers; a point bookmark is both.
       auto& l = const_cast<TQMVCharRunLinked&>(static_cast<const TQMVCharRunLinked&>(*run));
+      if (RangeMarkup(AOut, l)) continue;
       const TQMVBookmark* b = l.LinkedType() == acrltBookmark ? l.GetFirst()->AsBookmark() : nullptr;
       if (!b) continue;
       const auto [it, made] = FBookmarkIds.try_emplace(b, static_cast<int>(FBookmarkIds.size()));
@@ -314,7 +317,7 @@ void TQMVWriteDOCX::Para(std::string& AOut, const TQMVLogPara& APara) {
     std::string r = "<w:r>";
     RPr(r, run->CHPX());
     const TQMVRevisionData* rev = run->Revision();
-    const bool deleted = rev && rev->GetRevType() == artDelete;
+    const bool deleted = rev && (rev->GetRevType() == artDelete || rev->GetRevType() == artMoveFrom);
     switch (run->Type_()) {
       case acrtText:
       case acrtHyperlink:
@@ -370,8 +373,9 @@ void TQMVWriteDOCX::Para(std::string& AOut, const TQMVLogPara& APara) {
       openLink = link;
       if (link) AOut += HyperlinkStart(*link);
     }
-    if (rev && (rev->GetRevType() == artInsert || deleted)) {
-      const char* tag = deleted ? "w:del" : "w:ins";
+    if (rev && (rev->GetRevType() == artInsert || rev->GetRevType() == artMoveTo || deleted)) {
+      static const char* const kTag[] = {"", "w:ins", "w:del", "w:moveFrom", "w:moveTo"};
+      const char* tag = kTag[rev->GetRevType()];
       AOut += std::string("<") + tag + " w:id=\"" + std::to_string(FRevisionId++) + "\" w:author=\"" +
               Esc(rev->GetAuthor()) + "\"" +
               (rev->GetDate() > 0 ? " w:date=\"" + ToUtf8(XmlDateTimeToStr(rev->GetDate())) + "\"" : std::string()) +
@@ -632,6 +636,7 @@ void TQMVWriteDOCX::SaveToStream(TStream& AStream) {
     opc.ItemWrite(item, s);
     opc.ItemClose(item);
   }
+  Comments();
   FManager->CommitSaveToStream();
 }
 

@@ -28,6 +28,8 @@ class TQMVDocPropBorder;
 struct TQMVParaFrame;
 class TQMVHyperlink;
 class TQMVBookmark;
+class TQMVComment;
+class TQMVCharRunLinked;
 class TOPCItem;
 
 class TQMVWriteDOCX {
@@ -72,6 +74,16 @@ class TQMVWriteDOCX {
     UString RId;
   };
   std::vector<HF> FHF;
+
+  // ---- range markup and comments (QMVWriteDOCXMarkup.cpp) ----
+  // The markers of a comment or move range; true when ALinked is one.
+  bool RangeMarkup(std::string& AOut, TQMVCharRunLinked& ALinked);
+  // The comments part, when the stories met comments.
+  void Comments();
+  // Comments in order of first meeting; their w:id is the position.
+  std::vector<const TQMVComment*> FComments;
+  std::map<const TQMVComment*, int> FCommentIds;
+  std::map<const TQMVCharRunLinked*, int> FMoveIds;  // move range starts -> their w:id
 };
 
 }  // namespace qmv

@@ -11,6 +11,7 @@
 #include "foundation/QMVCharProps.h"
 #include "foundation/QMVMarkup.h"
 #include "foundation/QMVParaProps.h"
+#include "foundation/QMVRevisionData.h"
 #include "foundation/QMVSectionProps.h"
 #include "foundation/QMVTableProps.h"
 #include "xml/OPC_DOCX.h"
@@ -120,6 +121,15 @@ std::string DumpParas(const TQMVLogParas& AParas, int AIndent, bool ASkipEmpty) 
           auto& l = const_cast<TQMVCharRunLinked&>(static_cast<const TQMVCharRunLinked&>(*run));
           const TQMVBookmark* b = l.LinkedType() == acrltBookmark ? l.GetFirst()->AsBookmark() : nullptr;
           kind = b ? std::string(l.LinkedPrev() ? "bookmark end " : "bookmark ") + ToUtf8(b->Name()) : "linked";
+          if (const TQMVComment* c = l.LinkedType() == acrltComment ? l.GetFirst()->AsComment() : nullptr) {
+            kind = l.LinkedPrev() ? "comment end" : "comment " + ToUtf8(c->Author()) + "/" + ToUtf8(c->Initials());
+            if (!l.LinkedPrev()) {
+              kind += c->DateTime() > 0 ? " dated" : "";
+              for (int k = 0; k < c->Text().Count(); ++k) kind += " \"" + ToUtf8(c->Text()[k]) + "\"";
+            }
+          }
+          if (l.LinkedType() == acrltRevision && l.Revision())
+            kind = std::string(l.LinkedPrev() ? "move end " : "move ") + ToUtf8(l.Revision()->GetName());
         }
         if (run->Type_() == acrtHyperlink) {
           const TQMVHyperlink* h = static_cast<const TQMVCharRunHyperlink*>(run)->Hyperlink();
@@ -127,7 +137,8 @@ std::string DumpParas(const TQMVLogParas& AParas, int AIndent, bool ASkipEmpty) 
                  (h ? ToUtf8(h->Address()) : "?");
         }
         out += pad + "  " + (kind.empty() ? "\"" + ToUtf8(run->Text()) + "\"" : kind) + Chpx(run->CHPX()) +
-               (run->Revision() ? " rev" : "") + "\n";
+               (run->Revision() && run->Type_() != acrtLinked ? " rev" + std::to_string(int(run->Revision()->GetRevType())) : "") +
+               (run->RevisionCHPX() ? " fmt" : "") + "\n";
       }
       if (p->SEP()) out += pad + "  " + Sep(*p->SEP());
       if (const TQMVParaFrame* f = p->Frame())

@@ -86,7 +86,7 @@ TEST(DocxReader, ParagraphAndCharacterFormatting) {
       {"tracked insertions and deletions keep their text",
        P("", "<w:ins w:id=\"1\" w:author=\"A\">" + R("new") + "</w:ins><w:del w:id=\"2\" w:author=\"A\"><w:r>"
              "<w:delText>old</w:delText></w:r></w:del>"),
-       "p\n  \"new\" rev\n  \"old\" rev\n"},
+       "p\n  \"new\" rev1\n  \"old\" rev2\n"},
   };
   for (const Case& c : cases) {
     Loaded l(BuildBody(c.body));

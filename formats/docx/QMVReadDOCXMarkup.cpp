@@ -1,0 +1,147 @@
+// Range markup of the story parts: comments (their texts from the comments
+// part, their ranges and references in the text) and move ranges.
+//
+// Why it is built so: a range's start and end may lie in different
+// paragraphs, so open ranges are kept by their w:id together with the story
+// they were opened in; an end in another story (a header read in the middle
+// of the body) leaves the range open. A comment without a range of its own
+// (only a w:commentReference) marks a point, so that no comment text is lost.
+#include "document/QMVCharRun.h"
+#include "document/QMVCharRuns.h"
+#include "document/QMVLogEditor.h"
+#include "document/QMVLogPara.h"
+#include "document/QMVLogParas.h"
+#include "document/QMVLogSelection.h"
+#include "document/QMVRevision.h"
+#include "formats/docx/QMVDocxXml.h"
+#include "formats/docx/QMVReadDOCX.h"
+#include "foundation/QMVMarkup.h"
+#include "foundation/QMVRevisionData.h"
+#include "xml/BndXmlConvert.h"
+
+namespace qmv {
+
+void TQMVReadDOCX::DoComments() {
+  std::unique_ptr<TStream> s = FManager->ReadComments();
+  if (!s) return;
+  std::unique_ptr<TBndSimpleDOM> dom = ParsePart(s.get());
+  s.reset();
+  const TBndDOMNode* root = nullptr;
+  for (int i = 0; i < dom->Root()->Count(); ++i) root = dom->Root()->Items(i);
+  if (!root) return;
+  const UString savedPrefix = FPrefix;
+  SetPrefixFrom(root);
+  // The body of each comment goes through the paragraph converter into a
+  // scratch story of the document, which keeps it from the body's tables.
+  TQMVLogDocEditor scratch(aldtTextBox, FDoc->Errors(), FDoc);
+  TQMVLogDocEditor* const savedDoc = FCurrDoc;
+  FCurrDoc = &scratch;
+  FInComment = true;
+  decltype(FFieldStack) fields;
+  fields.swap(FFieldStack);
+  const bool inCode = FInFieldCode;
+  for (int i = 0; i < root->Count(); ++i) {
+    Node* c = root->Items(i);
+    if (!IsW(c, u"comment") || !HasWAttr(c, u"id")) continue;
+    const int32_t id = WInt(c, u"id", -1);
+    if (FCommentTexts.count(id)) continue;  // the first of a duplicate id counts
+    TCommentText& t = FCommentTexts[id];
+    t.Author = WAttr(c, u"author");
+    t.Initials = WAttr(c, u"initials");
+    XmlTryStrToDateTime(WAttr(c, u"date"), t.Date);
+    scratch.Paras().Clear();
+    FFieldStack.clear();
+    FInFieldCode = false;
+    DoParas(scratch.Paras(), c, 0);
+    scratch.Paras().GetStrings(t.Lines);
+  }
+  FFieldStack.swap(fields);
+  FInFieldCode = inCode;
+  FInComment = false;
+  FPendingBookmarks.clear();  // starts left at a comment's end belong to no story
+  FCurrDoc = savedDoc;
+  FPrefix = savedPrefix;
+}
+
+void TQMVReadDOCX::BeginRange(Node* AStart, TQMVLogPara& APara) {
+  if (IsW(AStart, u"bookmarkStart")) BeginBookmark(AStart, APara);
+  else if (IsW(AStart, u"commentRangeStart")) BeginComment(AStart, APara);
+  else BeginMove(AStart, APara);
+}
+
+void TQMVReadDOCX::EndRange(Node* AEnd, TQMVLogPara& APara) {
+  if (IsW(AEnd, u"bookmarkEnd")) EndBookmark(AEnd, APara);
+  else if (IsW(AEnd, u"commentRangeEnd")) EndComment(AEnd, APara);
+  else EndMove(AEnd, APara);
+}
+
+namespace {
+// Whether nothing has come after the range's start run in APara.
+bool EmptySince(const TQMVMarkup& AMarkup, const TQMVLogPara& APara) {
+  const auto* sel = dynamic_cast<const TQMVFieldSelectionImpl*>(AMarkup.Selection());
+  return !sel || (sel->FFirstPara == &APara && APara.CRLast() == sel->FFirstRun);
+}
+}  // namespace
+
+void TQMVReadDOCX::BeginComment(Node* AStart, TQMVLogPara& APara) {
+  if (FInComment) return;
+  const int32_t id = WInt(AStart, u"id", -1);
+  const auto it = FCommentTexts.find(id);
+  // A start without a comment text, or a second start of one comment, marks nothing.
+  if (it == FCommentTexts.end() || it->second.Used) return;
+  TCommentText& t = it->second;
+  t.Used = true;
+  TQMVComment* c = APara.AppendComment(nullptr, t.Author, t.Lines);
+  c->SetInitials(t.Initials);
+  c->SetDateTime(t.Date);
+  FOpenComments[id] = {c, FCurrDoc};
+}
+
+void TQMVReadDOCX::EndComment(Node* AEnd, TQMVLogPara& APara) {
+  const auto it = FOpenComments.find(WInt(AEnd, u"id", -1));
+  if (it == FOpenComments.end() || it->second.second != FCurrDoc) return;
+  TQMVComment* c = it->second.first;
+  FOpenComments.erase(it);
+  // A range with nothing in it stays a point.
+  if (!EmptySince(*c, APara)) APara.EndComment(c);
+}
+
+void TQMVReadDOCX::CommentReference(Node* ARef, TQMVLogPara& APara) {
+  if (FInComment) return;
+  const auto it = FCommentTexts.find(WInt(ARef, u"id", -1));
+  if (it == FCommentTexts.end() || it->second.Used) return;
+  it->second.Used = true;
+  TQMVComment* c = APara.AppendComment(nullptr, it->second.Author, it->second.Lines);
+  c->SetInitials(it->second.Initials);
+  c->SetDateTime(it->second.Date);
+}
+
+void TQMVReadDOCX::BeginMove(Node* AStart, TQMVLogPara& APara) {
+  if (FInComment) return;
+  const bool from = IsW(AStart, u"moveFromRangeStart");
+  const std::pair<bool, int32_t> key{from, WInt(AStart, u"id", -1)};
+  if (FOpenMoves.count(key)) return;
+  TDateTime date = 0;
+  XmlTryStrToDateTime(WAttr(AStart, u"date"), date);
+  std::unique_ptr<TQMVRevisionData> rev =
+      FDoc->Revision().FileAdd(key.second, date, WAttr(AStart, u"author"), from ? artMoveFrom : artMoveTo);
+  rev->SetName(WAttr(AStart, u"name"));
+  TQMVCharRunLinked* start = APara.Runs().AddLinked(nullptr, &APara);
+  start->AddRevision(std::move(rev));
+  FOpenMoves[key] = {start, FCurrDoc};
+}
+
+void TQMVReadDOCX::EndMove(Node* AEnd, TQMVLogPara& APara) {
+  const auto it = FOpenMoves.find({IsW(AEnd, u"moveFromRangeEnd"), WInt(AEnd, u"id", -1)});
+  if (it == FOpenMoves.end() || it->second.second != FCurrDoc) return;
+  TQMVCharRunLinked* start = it->second.first;
+  FOpenMoves.erase(it);
+  start->InheritNextCHPXIfNil();
+  if (start->Parent() == &APara.Runs() && APara.Runs().Count() > 0 &&
+      APara.Runs().GetItems(APara.Runs().Count() - 1) == start)
+    return;  // nothing moved: the start alone marks the place
+  TQMVCharRunLinked* end = start->AddNext(nullptr, APara.Runs(), &APara);
+  end->AddRevision(start->Revision() ? start->Revision()->Clone() : nullptr);
+}
+
+}  // namespace qmv

@@ -1,0 +1,111 @@
+// Range markup through the DOCX reader and writer: comments (texts, ranges,
+// points, author, initials and date) and tracked moves and changes, each
+// read from a small package, saved and read again.
+#include <gtest/gtest.h>
+
+#include "document/QMVCharRun.h"
+#include "document/QMVLogEditor.h"
+#include "document/QMVLogPara.h"
+#include "document/QMVLogParas.h"
+#include "formats/docx/QMVReadDOCX.h"
+#include "formats/docx/QMVWriteDOCX.h"
+#include "foundation/QMVErrors.h"
+#include "foundation/QMVMarkup.h"
+#include "tests/formats/docx/DocxTestSupport.h"
+#include "xml/OPC_DOCX.h"
+
+using namespace qmv;
+
+namespace {
+
+struct Doc {
+  TQMVErrorManager errors;
+  TQMVLogDocEditor doc{aldtMain, &errors, nullptr};
+  explicit Doc(const std::string& bytes) {
+    TMemoryStream s(bytes);
+    TQMVReadDOCX(&doc).LoadFromStream(s);
+  }
+  std::string Save() {
+    TMemoryStream s;
+    TQMVWriteDOCX(&doc).SaveToStream(s);
+    return s.Bytes();
+  }
+  std::string Body() const { return docxtest::DumpParas(doc.Paras()); }
+};
+
+std::string R(const std::string& text) { return "<w:r><w:t xml:space=\"preserve\">" + text + "</w:t></w:r>"; }
+std::string P(const std::string& runs) { return "<w:p>" + runs + "</w:p>"; }
+
+std::string Part(std::unique_ptr<TStream> s) {
+  if (!s) return "";
+  std::string r(static_cast<size_t>(s->Size()), '\0');
+  s->Read(r.data(), s->Size());
+  return r;
+}
+
+std::string Comment(int id, const std::string& author, const std::string& initials, const std::string& paras,
+                    const std::string& date = "2016-05-09T16:13:00Z") {
+  return "<w:comment w:id=\"" + std::to_string(id) + "\" w:author=\"" + author + "\" w:initials=\"" + initials +
+         "\"" + (date.empty() ? "" : " w:date=\"" + date + "\"") + ">" + paras + "</w:comment>";
+}
+
+std::string WithComments(const std::string& body, const std::string& comments) {
+  docxtest::TPackage p;
+  p.Document = docxtest::Document(body);
+  p.Parts["word/comments.xml"] = {"comments", "<w:comments xmlns:w=\"" + docxtest::kW + "\">" + comments +
+                                                  "</w:comments>"};
+  return docxtest::Build(p);
+}
+
+std::string Start(int id) { return "<w:commentRangeStart w:id=\"" + std::to_string(id) + "\"/>"; }
+std::string End(int id) {
+  return "<w:commentRangeEnd w:id=\"" + std::to_string(id) + "\"/><w:r><w:commentReference w:id=\"" +
+         std::to_string(id) + "\"/></w:r>";
+}
+
+}  // namespace
+
+TEST(DocxMarkup, CommentsBothWays) {
+  const std::string annot = "<w:r><w:annotationRef/></w:r>";
+  const std::string comments =
+      Comment(0, "Jesse", "jkr", P(annot + R("I left a comment."))) +
+      Comment(1, "Ann &amp; Bo", "AB", P(annot + R("Across")) + P("") + P(R("See?"))) +
+      Comment(2, "", "", P(annot + R("Only a reference")), "") +
+      Comment(3, "Cy", "C", P(annot + R("Nothing marked"))) +
+      Comment(4, "Di", "D", P(annot + R("Never referenced")));
+  const std::string body =
+      P(R("I want ") + Start(0) + R("some text") + End(0) + R(" on it.")) +  // a range in one paragraph
+      P(R("This is ") + Start(1) + R("a new paragraph.")) + P(R("And so") + End(1)) +  // across paragraphs
+      P(R("point") + "<w:r><w:commentReference w:id=\"2\"/></w:r>" + Start(3) + End(3) +
+        Start(9) + R("no text") + End(9));  // a reference alone, an empty range, a range without text
+  Doc a(WithComments(body, comments));
+  const std::string dump = a.Body();
+  EXPECT_EQ(dump,
+            "p\n  \"I want \"\n  comment Jesse/jkr dated \"I left a comment.\"\n  \"some text\"\n  comment end\n"
+            "  \" on it.\"\n"
+            "p\n  \"This is \"\n  comment Ann & Bo/AB dated \"Across\" \"\" \"See?\"\n  \"a new paragraph.\"\n"
+            "p\n  \"And so\"\n  comment end\n"
+            "p\n  \"point\"\n  comment / \"Only a reference\"\n  comment Cy/C dated \"Nothing marked\"\n"
+            "  \"no text\"\n");
+
+  const std::string saved = a.Save();
+  TMemoryStream s(saved);
+  TOPC_DOCX opc;
+  opc.OpenRead(s);
+  const std::string part = Part(opc.ReadComments());
+  // The comment's own author, initials and date, never the document's; ids in order of meeting.
+  EXPECT_NE(part.find("<w:comment w:id=\"0\" w:author=\"Jesse\" w:date=\"2016-05-09T16:13:00Z\" w:initials=\"jkr\">"
+                      "<w:p><w:r><w:annotationRef/></w:r><w:r><w:t>I left a comment.</w:t></w:r></w:p>"),
+            std::string::npos)
+      << part;
+  EXPECT_NE(part.find("<w:comment w:id=\"2\" w:author=\"\" w:initials=\"\">"), std::string::npos) << part;
+  EXPECT_EQ(part.find("Never referenced"), std::string::npos);
+  const std::string doc = Part(opc.ReadDocument());
+  EXPECT_NE(doc.find("<w:commentRangeStart w:id=\"3\"/><w:commentRangeEnd w:id=\"3\"/><w:r><w:commentReference "
+                     "w:id=\"3\"/></w:r>"),
+            std::string::npos);
+  Doc b(saved);
+  EXPECT_EQ(b.Body(), dump);
+  Doc c(b.Save());
+  EXPECT_EQ(c.Body(), dump);
+}
