@@ -13,6 +13,7 @@
 #include "document/QMVLogParas.h"
 #include "document/QMVLogSelection.h"
 #include "document/QMVRevision.h"
+#include "document/QMVTable.h"
 #include "formats/docx/QMVDocxXml.h"
 #include "formats/docx/QMVReadDOCX.h"
 #include "foundation/QMVMarkup.h"
@@ -20,6 +21,30 @@
 #include "xml/BndXmlConvert.h"
 
 namespace qmv {
+
+namespace {
+// The comment's paragraphs as lines, and a table's rows as lines of their
+// cells' text parted by tabs, so that no text of the comment is lost.
+void CommentLines(const TQMVLogParas& AParas, TStringList& ALines, int ALevel) {
+  for (int i = 0; i < AParas.Count(); ++i) {
+    if (AParas.IsPara(i)) {
+      ALines.Add(AParas.GetParas(i)->PlainText());
+    } else if (ALevel < QMVMaxTableLevel) {
+      const auto* t = static_cast<const TQMVTable*>(AParas.GetItems(i));
+      for (int r = 0; r < t->Count(); ++r) {
+        UString row;
+        for (int c = 0; c < t->GetRows(r)->Count(); ++c) {
+          TStringList cell;
+          CommentLines(t->GetRows(r)->Cells(c)->Paras(), cell, ALevel + 1);
+          if (c > 0) row += u'\t';
+          for (int k = 0; k < cell.Count(); ++k) row += (k > 0 ? u" " : u"") + cell[k];
+        }
+        ALines.Add(row);
+      }
+    }
+  }
+}
+}  // namespace
 
 void TQMVReadDOCX::DoComments() {
   std::unique_ptr<TStream> s = FManager->ReadComments();
@@ -53,7 +78,7 @@ void TQMVReadDOCX::DoComments() {
     FFieldStack.clear();
     FInFieldCode = false;
     DoParas(scratch.Paras(), c, 0);
-    scratch.Paras().GetStrings(t.Lines);
+    CommentLines(scratch.Paras(), t.Lines, 0);
   }
   FFieldStack.swap(fields);
   FInFieldCode = inCode;

@@ -276,16 +276,18 @@ TQMVHyperlink* TQMVReadDOCX::HyperlinkOf(Node* AHyperlink) {
     const UString& name = AHyperlink->Attributes().Items(a)->Name;
     if (DocxLocalName(name) == u"id" && name != FPrefix + u"id") rid = AHyperlink->Attributes().Items(a)->Value;
   }
+  const UString anchor = WAttr(AHyperlink, u"anchor");
   if (!rid.empty()) {
     // The main part's targets were registered under their ids; other parts have relationships of their own.
-    if (FCurrDoc == FDoc)
-      if (TQMVHyperlink* h = links->FindById(rid)) return h;
-    const UString target = FManager->FindPictTargetByRId(rid);
+    TQMVHyperlink* known = FCurrDoc == FDoc ? links->FindById(rid) : nullptr;
+    UString target = known ? known->Address() : FManager->FindPictTargetByRId(rid);
     if (target.empty()) return nullptr;
+    // A location in the target document goes with the address.
+    if (!anchor.empty()) target += u"#" + anchor;
+    else if (known) return known;
     TQMVHyperlink* h = links->FindByAddress(target);
     return h && h->Type_() == ahtURL ? h : links->Add(target, ahtURL);
   }
-  const UString anchor = WAttr(AHyperlink, u"anchor");
   return anchor.empty() ? nullptr : links->AddUniqueBookmark(anchor);
 }
 

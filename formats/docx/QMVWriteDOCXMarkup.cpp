@@ -4,6 +4,7 @@
 // save meets comments (headers, notes, then the body), so the markers in
 // the text and the entries of the comments part agree by construction. A
 // comment keeps its own author, initials and date; none is made up.
+#include <algorithm>
 #include <string>
 
 #include "document/QMVCharRun.h"
@@ -76,8 +77,18 @@ void TQMVWriteDOCX::Comments() {
       if (k == 0) x += "<w:r><w:annotationRef/></w:r>";
       const UString line = k < lines ? c.Text()[k] : UString();
       if (!line.empty()) {
-        const bool keep = line.front() == u' ' || line.back() == u' ' || line.front() == u'\t';
-        x += std::string("<w:r><w:t") + (keep ? " xml:space=\"preserve\">" : ">") + DocxEsc(line) + "</w:t></w:r>";
+        // Tabs (the cells of a table row) as tab characters of the run.
+        x += "<w:r>";
+        for (size_t from = 0; from <= line.size();) {
+          const size_t tab = std::min(line.find(u'\t', from), line.size());
+          const UString part = line.substr(from, tab - from);
+          if (!part.empty())
+            x += std::string("<w:t") + (part.front() == u' ' || part.back() == u' ' ? " xml:space=\"preserve\">" : ">") +
+                 DocxEsc(part) + "</w:t>";
+          if (tab < line.size()) x += "<w:tab/>";
+          from = tab + 1;
+        }
+        x += "</w:r>";
       }
       x += "</w:p>";
     }
