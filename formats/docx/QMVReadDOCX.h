@@ -43,6 +43,7 @@ class TQMVHyperlink;
 class TQMVBookmark;
 class TQMVComment;
 class TQMVCharRunLinked;
+class TQMVRevisionData;
 
 class TQMVReadDOCX {
  public:
@@ -177,6 +178,9 @@ class TQMVReadDOCX {
   std::unordered_map<int32_t, std::pair<TQMVComment*, TQMVLogDocEditor*>> FOpenComments;
   std::map<std::pair<bool, int32_t>, std::pair<TQMVCharRunLinked*, TQMVLogDocEditor*>> FOpenMoves;
   bool FInComment = false;  // converting a comment's body
+  // Tracked formatting changes (w:rPrChange, w:pPrChange) with the former properties.
+  std::unique_ptr<TQMVRevisionData> CharFormatChange(Node* AChange);
+  std::unique_ptr<TQMVRevisionData> ParaFormatChange(Node* AChange);
 };
 
 // The style conversion alone, on a fresh reader: how the document

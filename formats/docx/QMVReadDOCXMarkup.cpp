@@ -16,19 +16,33 @@
 #include "document/QMVTable.h"
 #include "formats/docx/QMVDocxXml.h"
 #include "formats/docx/QMVReadDOCX.h"
+#include "foundation/QMVCharProps.h"
 #include "foundation/QMVMarkup.h"
+#include "foundation/QMVParaProps.h"
 #include "foundation/QMVRevisionData.h"
 #include "xml/BndXmlConvert.h"
 
 namespace qmv {
 
 namespace {
+// A paragraph of a comment as one line: its stored letters, tabs and line breaks.
+UString CommentLine(const TQMVLogPara& APara) {
+  UString s;
+  for (int i = 0; i < APara.Count(); ++i) {
+    const TQMVCharRun* r = APara.GetItems(i);
+    if (r->IsTextLike()) s += r->RawText();
+    else if (r->Type_() == acrtTab) s += u'\t';
+    else if (r->Type_() == acrtBreak) s += u'\n';
+  }
+  return s;
+}
+
 // The comment's paragraphs as lines, and a table's rows as lines of their
 // cells' text parted by tabs, so that no text of the comment is lost.
 void CommentLines(const TQMVLogParas& AParas, TStringList& ALines, int ALevel) {
   for (int i = 0; i < AParas.Count(); ++i) {
     if (AParas.IsPara(i)) {
-      ALines.Add(AParas.GetParas(i)->PlainText());
+      ALines.Add(CommentLine(*AParas.GetParas(i)));
     } else if (ALevel < QMVMaxTableLevel) {
       const auto* t = static_cast<const TQMVTable*>(AParas.GetItems(i));
       for (int r = 0; r < t->Count(); ++r) {
@@ -167,6 +181,26 @@ void TQMVReadDOCX::EndMove(Node* AEnd, TQMVLogPara& APara) {
     return;  // nothing moved: the start alone marks the place
   TQMVCharRunLinked* end = start->AddNext(nullptr, APara.Runs(), &APara);
   end->AddRevision(start->Revision() ? start->Revision()->Clone() : nullptr);
+}
+
+std::unique_ptr<TQMVRevisionData> TQMVReadDOCX::CharFormatChange(Node* AChange) {
+  TDateTime date = 0;
+  XmlTryStrToDateTime(WAttr(AChange, u"date"), date);
+  std::unique_ptr<TQMVRevisionData> rev =
+      FDoc->Revision().FileAdd(WInt(AChange, u"id", 0), date, WAttr(AChange, u"author"), artFormatCHPX);
+  if (Node* former = WChild(AChange, u"rPr"))
+    if (auto* r = dynamic_cast<TQMVRevisionDataCHPX*>(rev.get())) DoCHPX(former, *r->AddCHPX(&FDoc->MasterCHP()));
+  return rev;
+}
+
+std::unique_ptr<TQMVRevisionData> TQMVReadDOCX::ParaFormatChange(Node* AChange) {
+  TDateTime date = 0;
+  XmlTryStrToDateTime(WAttr(AChange, u"date"), date);
+  std::unique_ptr<TQMVRevisionData> rev =
+      FDoc->Revision().FileAdd(WInt(AChange, u"id", 0), date, WAttr(AChange, u"author"), artFormatPAPX);
+  if (Node* former = WChild(AChange, u"pPr"))
+    if (auto* r = dynamic_cast<TQMVRevisionDataPAPX*>(rev.get())) DoPAPX(former, *r->AddPAPX(&FDoc->MasterPAP()));
+  return rev;
 }
 
 }  // namespace qmv

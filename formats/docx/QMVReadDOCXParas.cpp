@@ -139,6 +139,7 @@ void TQMVReadDOCX::DoPara(Node* AP, TQMVLogParas& AParas, TQMVLogPara& APara) {
   if (pPr) {
     TQMVPAPX& papx = *APara.AddPAPX();
     DoPAPX(pPr, papx);
+    if (Node* change = WChild(pPr, u"pPrChange")) papx.AddRevision(ParaFormatChange(change));
     // The model reads lists from the paragraph alone, so the style's list is set here.
     papx.SetNumbering(ParaNumbering(pPr, papx.GetStyle()));
     if (Node* f = WChild(pPr, u"framePr")) {
@@ -327,6 +328,7 @@ void TQMVReadDOCX::ApplyRPr(Node* AR, TQMVCharRun& ARun) {
   if (Node* rPr = WChild(AR, u"rPr")) {
     DoCHPX(rPr, *ARun.AddCHPX());
     ARun.DeleteCHPXIfEmpty();
+    if (Node* change = WChild(rPr, u"rPrChange")) ARun.AddCHPX()->AddRevision(CharFormatChange(change));
   }
 }
 
@@ -646,6 +648,7 @@ void TQMVReadDOCX::DoPAPX(Node* APPr, TQMVPAPX& APAPX) {
       }
     } else if (l == u"rPr") {
       DoCHPX(n, *APAPX.AddCHPX(&FDoc->MasterCHP()));
+      if (Node* change = WChild(n, u"rPrChange")) APAPX.GetCHPX()->AddRevision(CharFormatChange(change));
       if (APAPX.GetCHPX()->Count() == 0) APAPX.RemoveCHPX();
     } else if (l == u"pStyle") {
       TQMVStyle* st = FDoc->Styles()->Find(WAttr(n, u"val"));

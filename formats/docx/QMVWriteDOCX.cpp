@@ -153,6 +153,7 @@ void TQMVWriteDOCX::RPr(std::string& AOut, const TQMVCHPX* C) {
   if (has(qmciSubSuperscript) && C->GetSubSuperscript() != qmcssNone)
     AOut += Val("vertAlign", C->GetSubSuperscript() == qmcssSuperscript ? "superscript" : "subscript");
   onoff(qmciRTL, "rtl", C->GetRTL());
+  AOut += RunFormatChange(*C);
   s += AOut.empty() ? std::string() : "<w:rPr>" + AOut + "</w:rPr>";
   AOut.swap(s);
 }
@@ -277,6 +278,7 @@ void TQMVWriteDOCX::PPr(std::string& AOut, const TQMVPAPX* P, const TQMVSEP* ASE
   }
   RPr(s, AMark);
   if (ASEP) SectPr(s, *ASEP, false);
+  if (P) s += ParaFormatChange(*P);
   if (!s.empty()) AOut += "<w:pPr>" + s + "</w:pPr>";
 }
 

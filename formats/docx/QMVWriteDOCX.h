@@ -84,6 +84,9 @@ class TQMVWriteDOCX {
   std::vector<const TQMVComment*> FComments;
   std::map<const TQMVComment*, int> FCommentIds;
   std::map<const TQMVCharRunLinked*, int> FMoveIds;  // move range starts -> their w:id
+  // w:rPrChange or w:pPrChange of a tracked formatting change, with the former properties.
+  std::string RunFormatChange(const TQMVCHPX& ACHPX);
+  std::string ParaFormatChange(const TQMVPAPX& APAPX);
 };
 
 }  // namespace qmv

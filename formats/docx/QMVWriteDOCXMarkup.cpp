@@ -11,7 +11,9 @@
 #include "document/QMVLogEditor.h"
 #include "formats/docx/QMVDocxXml.h"
 #include "formats/docx/QMVWriteDOCX.h"
+#include "foundation/QMVCharProps.h"
 #include "foundation/QMVMarkup.h"
+#include "foundation/QMVParaProps.h"
 #include "foundation/QMVRevisionData.h"
 #include "xml/BndXmlConvert.h"
 
@@ -60,6 +62,24 @@ bool TQMVWriteDOCX::RangeMarkup(std::string& AOut, TQMVCharRunLinked& L) {
   return false;
 }
 
+std::string TQMVWriteDOCX::RunFormatChange(const TQMVCHPX& C) {
+  const auto* rev = dynamic_cast<const TQMVRevisionDataCHPX*>(C.GetRevision());
+  if (!rev || rev->GetRevType() != artFormatCHPX) return std::string();
+  std::string former;
+  if (rev->GetCHPX()) RPr(former, rev->GetCHPX());
+  return "<w:rPrChange w:id=\"" + std::to_string(FRevisionId++) + "\" w:author=\"" + DocxEsc(rev->GetAuthor()) + "\"" +
+         DateAttr(rev->GetDate()) + ">" + (former.empty() ? "<w:rPr/>" : former) + "</w:rPrChange>";
+}
+
+std::string TQMVWriteDOCX::ParaFormatChange(const TQMVPAPX& P) {
+  const auto* rev = dynamic_cast<const TQMVRevisionDataPAPX*>(P.GetRevision());
+  if (!rev || rev->GetRevType() != artFormatPAPX) return std::string();
+  std::string former;
+  if (rev->GetPAPX()) PPr(former, rev->GetPAPX(), nullptr, nullptr);
+  return "<w:pPrChange w:id=\"" + std::to_string(FRevisionId++) + "\" w:author=\"" + DocxEsc(rev->GetAuthor()) + "\"" +
+         DateAttr(rev->GetDate()) + ">" + (former.empty() ? "<w:pPr/>" : former) + "</w:pPrChange>";
+}
+
 void TQMVWriteDOCX::Comments() {
   if (FComments.empty()) return;
   std::string x =
@@ -77,16 +97,16 @@ void TQMVWriteDOCX::Comments() {
       if (k == 0) x += "<w:r><w:annotationRef/></w:r>";
       const UString line = k < lines ? c.Text()[k] : UString();
       if (!line.empty()) {
-        // Tabs (the cells of a table row) as tab characters of the run.
+        // Tabs (the cells of a table row) and line feeds as characters of the run.
         x += "<w:r>";
         for (size_t from = 0; from <= line.size();) {
-          const size_t tab = std::min(line.find(u'\t', from), line.size());
-          const UString part = line.substr(from, tab - from);
+          const size_t stop = std::min(line.find_first_of(u"\t\n", from), line.size());
+          const UString part = line.substr(from, stop - from);
           if (!part.empty())
             x += std::string("<w:t") + (part.front() == u' ' || part.back() == u' ' ? " xml:space=\"preserve\">" : ">") +
                  DocxEsc(part) + "</w:t>";
-          if (tab < line.size()) x += "<w:tab/>";
-          from = tab + 1;
+          if (stop < line.size()) x += line[stop] == u'\t' ? "<w:tab/>" : "<w:br/>";
+          from = stop + 1;
         }
         x += "</w:r>";
       }

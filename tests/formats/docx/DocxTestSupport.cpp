@@ -84,6 +84,7 @@ std::string Papx(const TQMVPAPX* p, bool ASkipEmpty) {
   if (has(qmpiTabStops) && !(ASkipEmpty && p->GetTabStops()->Count() == 0))
     s += " tabs=" + std::to_string(p->GetTabStops()->Count());
   if (p->RTL) s += " rtl";
+  if (p->GetRevision()) s += " pfmt";
   if (p->GetCHPX()) s += " mark{" + Chpx(p->GetCHPX()) + " }";
   return s;
 }

@@ -10,7 +10,10 @@
 #include "formats/docx/QMVReadDOCX.h"
 #include "formats/docx/QMVWriteDOCX.h"
 #include "foundation/QMVErrors.h"
+#include "foundation/QMVCharProps.h"
 #include "foundation/QMVMarkup.h"
+#include "foundation/QMVParaProps.h"
+#include "foundation/QMVRevisionData.h"
 #include "tests/formats/docx/DocxTestSupport.h"
 #include "xml/OPC_DOCX.h"
 
@@ -108,4 +111,43 @@ TEST(DocxMarkup, CommentsBothWays) {
   EXPECT_EQ(b.Body(), dump);
   Doc c(b.Save());
   EXPECT_EQ(c.Body(), dump);
+}
+
+TEST(DocxMarkup, TrackedChangesBothWays) {
+  const std::string by = " w:author=\"Ann\" w:date=\"2020-01-02T03:04:00Z\"";
+  const std::string body =
+      P("<w:moveFromRangeStart w:id=\"1\"" + by + " w:name=\"move1\"/><w:moveFrom w:id=\"2\"" + by +
+        "><w:r><w:t>moved</w:t></w:r></w:moveFrom><w:moveFromRangeEnd w:id=\"1\"/>" + R(" stays")) +
+      P(R("at ") + "<w:moveToRangeStart w:id=\"3\"" + by + " w:name=\"move1\"/><w:moveTo w:id=\"4\"" + by + ">" +
+        R("moved") + "</w:moveTo><w:moveToRangeEnd w:id=\"3\"/>" +
+        "<w:ins w:id=\"5\"" + by + ">" + R("new") + "</w:ins><w:del w:id=\"6\"" + by +
+        "><w:r><w:delText>old</w:delText></w:r></w:del>") +
+      "<w:p><w:pPr><w:jc w:val=\"center\"/><w:pPrChange w:id=\"7\"" + by +
+      "><w:pPr><w:jc w:val=\"right\"/></w:pPr></w:pPrChange></w:pPr><w:r><w:rPr><w:b/><w:rPrChange w:id=\"8\"" + by +
+      "><w:rPr><w:i/></w:rPr></w:rPrChange></w:rPr><w:t>bold now</w:t></w:r></w:p>";
+  Doc a(docxtest::BuildBody(body));
+  const std::string dump = a.Body();
+  EXPECT_EQ(dump,
+            "p\n  move move1\n  \"moved\" rev3\n  move end move1\n  \" stays\"\n"
+            "p\n  \"at \"\n  move move1\n  \"moved\" rev4\n  move end move1\n  \"new\" rev1\n  \"old\" rev2\n"
+            "p align=1 pfmt\n  \"bold now\" b fmt\n");
+  const TQMVRevisionData* para = a.doc.Paras().GetParas(2)->PAPX()->GetRevision();
+  ASSERT_NE(para, nullptr);
+  EXPECT_EQ(para->GetAuthor(), u"Ann");
+  const auto* run = dynamic_cast<const TQMVRevisionDataCHPX*>(a.doc.Paras().GetParas(2)->GetItems(0)->RevisionCHPX());
+  ASSERT_NE(run, nullptr);
+  ASSERT_NE(run->GetCHPX(), nullptr);
+  EXPECT_TRUE(run->GetCHPX()->GetItalic());
+
+  const std::string saved = a.Save();
+  TMemoryStream s(saved);
+  TOPC_DOCX opc;
+  opc.OpenRead(s);
+  const std::string doc = Part(opc.ReadDocument());
+  for (const char* want : {"<w:moveFromRangeStart w:id=\"", "<w:moveFrom w:id=", "<w:delText>moved</w:delText>",
+                           "<w:moveToRangeEnd w:id=\"", "<w:moveTo w:id=", "w:name=\"move1\"",
+                           "><w:rPr><w:i/></w:rPr></w:rPrChange></w:rPr>", "><w:pPr><w:jc w:val=\"right\"/></w:pPr></w:pPrChange></w:pPr>"})
+    EXPECT_NE(doc.find(want), std::string::npos) << want;
+  Doc b(saved);
+  EXPECT_EQ(b.Body(), dump);
 }
