@@ -44,6 +44,7 @@ class TQMVBookmark;
 class TQMVComment;
 class TQMVCharRunLinked;
 class TQMVRevisionData;
+class TQMVCharRunSimpleField;
 
 class TQMVReadDOCX {
  public:
@@ -181,6 +182,11 @@ class TQMVReadDOCX {
   // Tracked formatting changes (w:rPrChange, w:pPrChange) with the former properties.
   std::unique_ptr<TQMVRevisionData> CharFormatChange(Node* AChange);
   std::unique_ptr<TQMVRevisionData> ParaFormatChange(Node* AChange);
+  // The result runs of a field from AFrom on become one simple-field run
+  // over AInstr with their text and the first one's properties, when they
+  // are text alone; form fields keep their result as it is.
+  // Returns the new run, or nullptr.
+  TQMVCharRunSimpleField* CollapseField(const UString& AInstr, TQMVLogPara& APara, int AFrom);
 };
 
 // The style conversion alone, on a fresh reader: how the document

@@ -17,6 +17,7 @@
 #include "formats/docx/QMVDocxXml.h"
 #include "formats/docx/QMVReadDOCX.h"
 #include "foundation/QMVCharProps.h"
+#include "foundation/QMVFields.h"
 #include "foundation/QMVMarkup.h"
 #include "foundation/QMVParaProps.h"
 #include "foundation/QMVRevisionData.h"
@@ -201,6 +202,26 @@ std::unique_ptr<TQMVRevisionData> TQMVReadDOCX::ParaFormatChange(Node* AChange) 
   if (Node* former = WChild(AChange, u"pPr"))
     if (auto* r = dynamic_cast<TQMVRevisionDataPAPX*>(rev.get())) DoPAPX(former, *r->AddPAPX(&FDoc->MasterPAP()));
   return rev;
+}
+
+TQMVCharRunSimpleField* TQMVReadDOCX::CollapseField(const UString& AInstr, TQMVLogPara& APara, int AFrom) {
+  const UString instr = Trim(AInstr);
+  if (instr.empty() || UpperCase(instr.substr(0, 4)) == u"FORM") return nullptr;
+  TQMVCharRuns& runs = APara.Runs();
+  if (AFrom < 0 || AFrom > runs.Count()) return nullptr;
+  UString text;
+  const TQMVCHPX* props = nullptr;
+  for (int k = AFrom; k < runs.Count(); ++k) {
+    const TQMVCharRun* r = runs.GetItems(k);
+    if (r->Type_() != acrtText || r->Revision()) return nullptr;  // tabs, marks, tracked text: kept as they are
+    if (!props && !r->RawText().empty()) props = r->CHPX();
+    text += r->RawText();
+  }
+  // The new run copies the properties before the result runs go.
+  TQMVCharRunSimpleField* run = runs.AddSimpleField(props, CreateSimpleField(instr).release(), true);
+  run->SetRawText(text);
+  while (runs.Count() > AFrom + 1) runs.Delete(runs.Count() - 2);
+  return run;
 }
 
 }  // namespace qmv

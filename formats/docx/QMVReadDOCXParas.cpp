@@ -208,6 +208,13 @@ void TQMVReadDOCX::DoPContents(Node* AContainer, TQMVLogPara& APara, int ADepth)
         }
       }
       FLink = outer;
+    } else if (l == u"fldSimple" && FFieldStack.empty() && !FLink) {
+      const int before = APara.Runs().Count();
+      DoPContents(n, APara, ADepth + 1);
+      if (TQMVCharRunSimpleField* f = CollapseField(WAttr(n, u"instr"), APara, before)) {
+        const UString lock = LowerCase(WAttr(n, u"fldLock"));
+        f->SimpField()->SetLocked(lock == u"1" || lock == u"true" || lock == u"on");
+      }
     } else if (l == u"fldSimple" || l == u"smartTag" || l == u"customXml" || l == u"dir" || l == u"bdo") {
       DoPContents(n, APara, ADepth + 1);
     } else if (l == u"sdt") {
@@ -421,6 +428,8 @@ void TQMVReadDOCX::DoCharRun(Node* AR, TQMVLogPara& APara) {
               if (!first) first = h;
             }
           if (first) first->TagFirstLast();
+          // Any other field whose result stands in this paragraph becomes a simple field.
+          if (!link && f.Para == &APara && FFieldStack.empty()) CollapseField(f.Instr, APara, f.ResultStart);
         }
       }
       FInFieldCode = false;

@@ -15,6 +15,7 @@
 #include "foundation/QMVCharProps.h"
 #include "foundation/QMVDocPropBorder.h"
 #include "foundation/QMVDocSettings.h"
+#include "foundation/QMVFields.h"
 #include "foundation/QMVMarkup.h"
 #include "foundation/QMVNumbering.h"
 #include "foundation/QMVParaProps.h"
@@ -301,6 +302,7 @@ void TQMVWriteDOCX::Para(std::string& AOut, const TQMVLogPara& APara) {
   for (int i = 0; i < APara.Count() && allEmpty; ++i)
     allEmpty = APara.GetItems(i)->Type_() == acrtText && APara.GetItems(i)->Text().empty();
   const TQMVHyperlink* openLink = nullptr;
+  const TQMVSimpleField* openField = nullptr;
   for (int i = 0; i < APara.Count(); ++i) {
     const TQMVCharRun* run = APara.GetItems(i);
     if (run->Type_() == acrtLinked) {
@@ -370,10 +372,21 @@ void TQMVWriteDOCX::Para(std::string& AOut, const TQMVLogPara& APara) {
     r += "</w:r>";
     const TQMVHyperlink* link =
         run->Type_() == acrtHyperlink ? static_cast<const TQMVCharRunHyperlink*>(run)->Hyperlink() : nullptr;
+    // A simple field's runs stand in one w:fldSimple, inside the hyperlink they are part of.
+    const TQMVSimpleField* field =
+        run->Type_() == acrtSimpleField ? static_cast<const TQMVCharRunSimpleField*>(run)->SimpField() : nullptr;
+    if (openField && (field != openField || link != openLink)) {
+      AOut += "</w:fldSimple>";
+      openField = nullptr;
+    }
     if (link != openLink) {
       if (openLink) AOut += "</w:hyperlink>";
       openLink = link;
       if (link) AOut += HyperlinkStart(*link);
+    }
+    if (field && field != openField) {
+      AOut += "<w:fldSimple w:instr=\"" + Esc(field->InstrText()) + "\"" + (field->Locked() ? " w:fldLock=\"true\"" : "") + ">";
+      openField = field;
     }
     if (rev && (rev->GetRevType() == artInsert || rev->GetRevType() == artMoveTo || deleted)) {
       static const char* const kTag[] = {"", "w:ins", "w:del", "w:moveFrom", "w:moveTo"};
@@ -386,6 +399,7 @@ void TQMVWriteDOCX::Para(std::string& AOut, const TQMVLogPara& APara) {
       AOut += r;
     }
   }
+  if (openField) AOut += "</w:fldSimple>";
   if (openLink) AOut += "</w:hyperlink>";
   AOut += "</w:p>";
 }

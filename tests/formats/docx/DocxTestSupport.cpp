@@ -9,6 +9,7 @@
 #include "document/QMVLogParas.h"
 #include "document/QMVTable.h"
 #include "foundation/QMVCharProps.h"
+#include "foundation/QMVFields.h"
 #include "foundation/QMVMarkup.h"
 #include "foundation/QMVParaProps.h"
 #include "foundation/QMVRevisionData.h"
@@ -136,6 +137,11 @@ std::string DumpParas(const TQMVLogParas& AParas, int AIndent, bool ASkipEmpty) 
           const TQMVHyperlink* h = static_cast<const TQMVCharRunHyperlink*>(run)->Hyperlink();
           kind = "\"" + ToUtf8(run->Text()) + "\" link" + (h && h->Type_() == ahtBookmark ? "#" : "=") +
                  (h ? ToUtf8(h->Address()) : "?");
+        }
+        if (run->Type_() == acrtSimpleField) {
+          const TQMVSimpleField* f = static_cast<const TQMVCharRunSimpleField*>(run)->SimpField();
+          kind = "\"" + ToUtf8(run->Text()) + "\" field=" + (f ? ToUtf8(f->InstrText()) : "?") +
+                 (f && f->Locked() ? " locked" : "");
         }
         out += pad + "  " + (kind.empty() ? "\"" + ToUtf8(run->Text()) + "\"" : kind) + Chpx(run->CHPX()) +
                (run->Revision() && run->Type_() != acrtLinked ? " rev" + std::to_string(int(run->Revision()->GetRevType())) : "") +

@@ -151,3 +151,35 @@ TEST(DocxMarkup, TrackedChangesBothWays) {
   Doc b(saved);
   EXPECT_EQ(b.Body(), dump);
 }
+
+TEST(DocxMarkup, SimpleFieldsBothWays) {
+  auto complex = [](const std::string& instr, const std::string& result) {
+    return "<w:r><w:fldChar w:fldCharType=\"begin\"/></w:r><w:r><w:instrText xml:space=\"preserve\">" + instr +
+           "</w:instrText></w:r><w:r><w:fldChar w:fldCharType=\"separate\"/></w:r>" + result +
+           "<w:r><w:fldChar w:fldCharType=\"end\"/></w:r>";
+  };
+  const std::string body =
+      P(R("Page ") + complex(" PAGE ", "<w:r><w:rPr><w:b/></w:rPr><w:t>3</w:t></w:r>") + R(" of ") +
+        "<w:fldSimple w:instr=\" NUMPAGES \" w:fldLock=\"true\">" + R("9") + "</w:fldSimple>") +
+      P(complex(" FORMTEXT ", R("typed")) + complex(" DATE ", R("a") + "<w:r><w:tab/></w:r>" + R("b")));
+  Doc a(docxtest::BuildBody(body));
+  const std::string dump = a.Body();
+  // A form field and a result that is more than text keep their result as text.
+  EXPECT_EQ(dump,
+            "p\n  \"Page \"\n  \"3\" field=PAGE b\n  \" of \"\n  \"9\" field=NUMPAGES locked\n"
+            "p\n  \"typeda\"\n  tab\n  \"b\"\n");
+  const auto* page = a.doc.Paras().GetParas(0)->GetItems(1);
+  ASSERT_NE(page->CHPX(), nullptr);
+  EXPECT_TRUE(page->CHPX()->GetBold());  // the result's properties
+  const std::string saved = a.Save();
+  TMemoryStream s(saved);
+  TOPC_DOCX opc;
+  opc.OpenRead(s);
+  const std::string doc = Part(opc.ReadDocument());
+  EXPECT_NE(doc.find("<w:fldSimple w:instr=\"PAGE\"><w:r><w:rPr><w:b/></w:rPr><w:t>3</w:t></w:r></w:fldSimple>"),
+            std::string::npos)
+      << doc;
+  EXPECT_NE(doc.find("<w:fldSimple w:instr=\"NUMPAGES\" w:fldLock=\"true\">"), std::string::npos);
+  Doc b(saved);
+  EXPECT_EQ(b.Body(), dump);
+}

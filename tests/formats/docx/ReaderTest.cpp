@@ -78,11 +78,11 @@ TEST(DocxReader, ParagraphAndCharacterFormatting) {
        "p\n  \"a\"\n  tab\n  \"b\"\n  break\n  break\n  \"\xEF\x82\xB7\" font=Symbol\n"},
       {"right-to-left paragraphs keep their order and flag",
        P("<w:bidi/>", R("first ") + R("second")), "p rtl\n  \"first second\"\n"},
-      {"a field shows its result, not its code",
+      {"a field shows its result, not its code, and PAGE becomes a simple field",
        P("", "<w:r><w:fldChar w:fldCharType=\"begin\"/></w:r><w:r><w:instrText> PAGE </w:instrText></w:r>"
              "<w:r><w:fldChar w:fldCharType=\"separate\"/></w:r>" + R("7") +
                  "<w:r><w:fldChar w:fldCharType=\"end\"/></w:r>" + R(" pages")),
-       "p\n  \"7 pages\"\n"},
+       "p\n  \"7\" field=PAGE\n  \" pages\"\n"},
       {"tracked insertions and deletions keep their text",
        P("", "<w:ins w:id=\"1\" w:author=\"A\">" + R("new") + "</w:ins><w:del w:id=\"2\" w:author=\"A\"><w:r>"
              "<w:delText>old</w:delText></w:r></w:del>"),
@@ -378,7 +378,7 @@ TEST(DocxReader, HyperlinkFields) {
             "p\n  \"one \" link=https://example.org/a b\n  \"two\" link=https://example.org/a b b\n"
             "p\n  \"anchored\" link=https://example.org/#part\n"
             "p\n  \"toc\" link#_Toc1\n"
-            "p\n  \"3\"\n");
+            "p\n  \"3\" field=PAGE\n");
 }
 
 // Bookmarks: a start takes effect where the next content begins (a start
