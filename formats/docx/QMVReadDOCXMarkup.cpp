@@ -206,7 +206,9 @@ std::unique_ptr<TQMVRevisionData> TQMVReadDOCX::ParaFormatChange(Node* AChange) 
 
 TQMVCharRunSimpleField* TQMVReadDOCX::CollapseField(const UString& AInstr, TQMVLogPara& APara, int AFrom) {
   const UString instr = Trim(AInstr);
-  if (instr.empty() || UpperCase(instr.substr(0, 4)) == u"FORM") return nullptr;
+  // Form fields, and the data fields of citation managers (ADDIN), keep their result as text.
+  if (instr.empty() || UpperCase(instr.substr(0, 4)) == u"FORM" || UpperCase(instr.substr(0, 5)) == u"ADDIN")
+    return nullptr;
   TQMVCharRuns& runs = APara.Runs();
   if (AFrom < 0 || AFrom > runs.Count()) return nullptr;
   UString text;

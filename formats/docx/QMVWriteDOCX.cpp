@@ -308,6 +308,11 @@ void TQMVWriteDOCX::Para(std::string& AOut, const TQMVLogPara& APara) {
     if (run->Type_() == acrtLinked) {
       // A bookmark's start and end markers; a point bookmark is both.
       auto& l = const_cast<TQMVCharRunLinked&>(static_cast<const TQMVCharRunLinked&>(*run));
+      // A simple field holds its result alone: markers stand after it.
+      if (openField) {
+        AOut += "</w:fldSimple>";
+        openField = nullptr;
+      }
       if (RangeMarkup(AOut, l)) continue;
       const TQMVBookmark* b = l.LinkedType() == acrltBookmark ? l.GetFirst()->AsBookmark() : nullptr;
       if (!b) continue;

@@ -56,7 +56,7 @@ void ComparableText(const TQMVLogParas& AParas, std::string& AOut) {
     for (int k = 0; k < p->Count(); ++k) {
       const TQMVCharRun* r = p->GetItems(k);
       switch (r->Type_()) {
-        case acrtText: case acrtHyperlink: AOut += ToUtf8(r->RawText()); break;
+        case acrtText: case acrtHyperlink: case acrtSimpleField: AOut += ToUtf8(r->RawText()); break;
         case acrtTab: AOut += '\t'; break;
         case acrtBreak: AOut += '\n'; break;
         case acrtFootnoteRef: AOut += kSlot; break;
