@@ -19,9 +19,9 @@ void DoneFace(void* face) { FT_Done_Face(static_cast<FT_Face>(face)); }
 
 }  // namespace
 
-char32_t QMVNextCodePoint(UStringView Text, size_t& I) {
+// The surrogate half of QMVNextCodePoint.
+char32_t QMVNextCodePointPair(UStringView Text, size_t& I) {
   const char16_t c = Text[I++];
-  if (c < 0xD800 || c >= 0xE000) return c;
   if (c < 0xDC00 && I < Text.size() && Text[I] >= 0xDC00 && Text[I] < 0xE000) {
     const char16_t d = Text[I++];
     return 0x10000 + ((static_cast<char32_t>(c) - 0xD800) << 10) + (d - 0xDC00);
@@ -217,7 +217,7 @@ void TQMVFontCacheData::Fill(char32_t CodePoint, TGlyph& G) {
     G = {0, own ? AdvanceOf(own, 0) : 0.5f, 0};  // the own face's missing-glyph box
 }
 
-const TQMVFontCacheData::TGlyph& TQMVFontCacheData::Glyph(char32_t CodePoint) {
+const TQMVFontCacheData::TGlyph& TQMVFontCacheData::GlyphToFill(char32_t CodePoint) {
   if (CodePoint >= 0x110000) CodePoint = 0xFFFD;
   auto& page = FPages[CodePoint >> 8];
   if (!page) page = std::make_unique<TPage>();

@@ -71,8 +71,17 @@ class TQMVFontCacheData {
   int32_t EmSquare() const { return FEmSquare; }
   const TQMVFontFile& File() const { return FFile; }
 
-  // The glyph of one code point, filled on first use.
-  const TGlyph& Glyph(char32_t CodePoint);
+  // The glyph of one code point, filled on first use. Inline: every measured
+  // and drawn character comes here.
+  const TGlyph& Glyph(char32_t CodePoint) {
+    if (CodePoint < 0x110000) {
+      if (const TPage* page = FPages[CodePoint >> 8].get()) {
+        const TGlyph& g = (*page)[CodePoint & 0xFF];
+        if (g.Face != kUnfilled) return g;
+      }
+    }
+    return GlyphToFill(CodePoint);
+  }
   // Width in pixels of Text for PixelSize pixels per em, as Layout places
   // it (unrounded); no kerning, no break extra.
   double TextWidth(double PixelSize, UStringView Text);
@@ -110,6 +119,7 @@ class TQMVFontCacheData {
   void ReadMetrics(FT_Face Face);
   bool OpenFace(const TQMVFontFile& File, bool Bold, bool Italic, TFace& Out);
   void Fill(char32_t CodePoint, TGlyph& G);
+  const TGlyph& GlyphToFill(char32_t CodePoint);
   // A face of ours (opened now when needed) with a glyph for CodePoint: the
   // fallback, then faces fontconfig found; kUnfilled when none.
   uint8_t FallbackFace(char32_t CodePoint, uint32_t& Index);
@@ -149,7 +159,15 @@ class TQMVFontCache {
 
 // Decodes the next code point of Text at I (advancing I); a lone surrogate
 // reads as U+FFFD.
-char32_t QMVNextCodePoint(UStringView Text, size_t& I);
+char32_t QMVNextCodePointPair(UStringView Text, size_t& I);
+inline char32_t QMVNextCodePoint(UStringView Text, size_t& I) {
+  const char16_t c = Text[I];
+  if (c < 0xD800 || c >= 0xE000) {
+    ++I;
+    return c;
+  }
+  return QMVNextCodePointPair(Text, I);
+}
 
 // Characters no surface draws: C0 and C1 controls, DEL, and the invisible
 // format characters (zero-width spaces and joiners, direction marks and

@@ -41,7 +41,8 @@ double TQMVWordData::TextWidth(UStringView S) {
   // Break runs hold a mark character that takes no room.
   while (!S.empty() && (S.back() == 11 || S.back() == 0)) S.remove_suffix(1);
   if (S.empty()) return 0;
-  return FGDI->TextWidthF(UString(S));
+  FMeasured.assign(S);
+  return FGDI->TextWidthF(FMeasured);
 }
 
 size_t TQMVWordData::FitPrefix(UStringView AWord, double ALimit, double& AWidth) {

@@ -76,6 +76,7 @@ class TQMVWordData {
   TQMVLogPara* FPara = nullptr;  // not owned
   TQMVGDI* FGDI = nullptr;       // not owned
   TQMVFontDataDoc* FFontData = nullptr;  // not owned
+  UString FMeasured;  // TextWidth's copy of the word, kept for its capacity
   std::unique_ptr<TQMVFloatSizes> FFloatSize;
   bool FHasFootnote = false;
   double FRowWidth = 0;  // x reached in the current row

@@ -84,6 +84,7 @@ TQMVTextPrint::~TQMVTextPrint() = default;
 void TQMVTextPrint::_BeginPrinting(const TQMVLogSelections* ASelections, const TQMVCHP* ACHP) {
   FSelections = ASelections;
   FMasterCHP = ACHP;
+  FStyleDataFor = nullptr;
   FGDI->Reset();
   if (FMasterCHP) FFontData->Apply(*FMasterCHP);
   FGDI->SetFont(*FFontData);
@@ -93,12 +94,29 @@ void TQMVTextPrint::_BeginPrinting(const TQMVLogSelections* ASelections, const T
 
 void TQMVTextPrint::SetupFormat(const TQMVPAPX* APAPX, const TQMVCHPX* ACHPX) {
   FMisspelled = false;
-  // Each run is resolved afresh (see TQMVCharRun::SetupFontData).
-  if (FMasterCHP)
-    FFontData->Apply(*FMasterCHP);
-  else
-    FFontData->Clear();
-  if (APAPX && APAPX->GetStyle()) FFontData->Apply(*APAPX->GetStyle());
+  // Each run is resolved afresh (see TQMVCharRun::SetupFontData). The
+  // master record and the paragraph style are the same for every run of a
+  // paragraph, and nothing edits them while a page is painted: their layers
+  // are resolved once and copied for the next runs (the whole state is
+  // theirs then: every value the run's own list may leave alone comes from
+  // the master record or stays at its initial value).
+  const TQMVStyle* style = APAPX ? APAPX->GetStyle() : nullptr;
+  if (FMasterCHP && style && FStyleDataFor == style) {
+    FFontData->Assign(*FStyleData);
+    FFontData->SetRevision(FStyleData->GetRevision());
+  } else {
+    if (FMasterCHP)
+      FFontData->Apply(*FMasterCHP);
+    else
+      FFontData->Clear();
+    if (style) FFontData->Apply(*style);
+    if (FMasterCHP && style) {
+      if (!FStyleData) FStyleData = std::make_unique<TQMVFontDataDoc>();
+      FStyleData->Assign(*FFontData);
+      FStyleData->SetRevision(FFontData->GetRevision());
+      FStyleDataFor = style;
+    }
+  }
   if (ACHPX) {
     FFontData->Apply(*ACHPX);
     FMisspelled = ACHPX->GetMisspelled();

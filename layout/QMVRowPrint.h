@@ -143,6 +143,9 @@ class TQMVTextPrint {
   bool FInFormtext = false;
   std::unique_ptr<TQMVULData> FULData;
   std::unique_ptr<TQMVFontDataDoc> FFontData;
+  // SetupFormat's master record and paragraph style layers, resolved for FStyleDataFor.
+  std::unique_ptr<TQMVFontDataDoc> FStyleData;
+  const TQMVStyle* FStyleDataFor = nullptr;
   bool FMisspelled = false;
 
   // The stretches of the current row: per run (by index from the row's first

@@ -344,7 +344,9 @@ void TPdfStream::WriteStreamData(TPdfWrite& W, const std::string& Data) {
   const std::string* out = &Data;
   if (FFilter == "FlateDecode") {
     if (Data.size() >= 100) {
-      std::vector<uint8_t> z = CompressBuf(Data.data(), Data.size());
+      // zlib's default level: content streams come out a few per cent larger
+      // than at level 9 in well under half the time.
+      std::vector<uint8_t> z = CompressBuf(Data.data(), Data.size(), 6);
       packed.assign(reinterpret_cast<const char*>(z.data()), z.size());
       out = &packed;
     } else {

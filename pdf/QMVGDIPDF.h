@@ -147,6 +147,16 @@ class TQMVGDIPDF : public TQMVGDI {
   // Text: metrics from the font cache, drawing through the PDF font.
   TQMVFontCache FFontCache;
   TQMVFontCacheData* FCurrFont = nullptr;
+  struct TFace {
+    UString Name;
+    std::string Utf8;
+    bool Bold, Italic;
+    TQMVSymbolEncoding Symbol;
+    TQMVFontCacheData* Font;  // owned by FFontCache
+  };
+  std::vector<TFace> FFaces;  // the faces SetFont has met
+  std::string FFontNameUtf8;
+  std::vector<TQMVFontCacheData::TPlaced> FPlaced;  // TextOutF's glyphs, kept for their capacity
   UString FFontName;
   TQMVSymbolEncoding FSymbol = asyNone;  // recoding of a symbol-encoded font
   bool FBold = false, FItalic = false, FUnderline = false, FStrikeOut = false;

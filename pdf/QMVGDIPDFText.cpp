@@ -18,12 +18,29 @@ TQMVFontCacheData* TQMVGDIPDF::CurrFont() {
 }
 
 void TQMVGDIPDF::SetFont(const TQMVFontData& Data) {
-  FFontName = Data.GetName();
-  FSymbol = QMVSymbolEncodingOf(FFontName);
-  FBold = Data.GetBold();
-  FItalic = Data.GetItalic();
+  // A document switches between a few faces run by run: each is looked up
+  // once (the cache lowercases and hashes the name, the symbol test trims and
+  // lowercases it) and then found here by its exact name and style.
+  const UString& name = Data.GetName();
+  const bool bold = Data.GetBold(), italic = Data.GetItalic();
+  const TFace* face = nullptr;
+  for (const TFace& f : FFaces)
+    if (f.Bold == bold && f.Italic == italic && f.Name == name) {
+      face = &f;
+      break;
+    }
+  if (!face) {
+    if (FFaces.size() >= 64) FFaces.clear();  // a document of many faces: start over
+    FFaces.push_back({name, ToUtf8(name), bold, italic, QMVSymbolEncodingOf(name), FFontCache.UpdateFont(name, bold, italic)});
+    face = &FFaces.back();
+  }
+  FFontName = face->Name;
+  FFontNameUtf8 = face->Utf8;
+  FSymbol = face->Symbol;
+  FBold = bold;
+  FItalic = italic;
+  FCurrFont = face->Font;
   FStrikeOut = Data.GetStrikeOut();
-  FCurrFont = FFontCache.UpdateFont(FFontName, FBold, FItalic);
   FFontSize = std::clamp(Data.GetSize(), 0.0, 512.0);
   FSubSuperOffs = Data.GetSubsSuperOffs() == 0 ? 0 : std::nearbyint(Data.GetSubsSuperOffs());
   FFontColor = Data.GetColor() & 0xFFFFFF;
@@ -67,7 +84,8 @@ void TQMVGDIPDF::TextOutF(double X, double Y, const UString& AText) {
   // (the row printer adds it), as on the raster surface.
   double x = X;
   double y = Y + FSubSuperOffs;
-  std::vector<TQMVFontCacheData::TPlaced> placed;
+  std::vector<TQMVFontCacheData::TPlaced>& placed = FPlaced;  // reused: one text out per run
+  placed.clear();
   double extra = 0;
   const double adv = font->Layout(s, FBreakExtra, Text, placed, extra);
   if (FHAlign == xhtaCenter) x -= adv / 2;
@@ -81,7 +99,7 @@ void TQMVGDIPDF::TextOutF(double X, double Y, const UString& AText) {
   // Word spacing widens the blanks of WinAnsi runs; glyph runs get the
   // same extra through positioning (Unicode text output).
   FCanvas->SetWordSpace(static_cast<float>(FBreakExtra));
-  FFont = FCanvas->SetFont(ToUtf8(FFontName), static_cast<float>(s), (FBold ? 1 : 0) | (FItalic ? 2 : 0));
+  FFont = FCanvas->SetFont(FFontNameUtf8, static_cast<float>(s), (FBold ? 1 : 0) | (FItalic ? 2 : 0));
   FCanvas->TextOutW(static_cast<float>(x), static_cast<float>(MapY(y)), Text);
   if (FStrikeOut) {
     const double top = y - std::nearbyint(font->StrikeoutPosition() * s);

@@ -365,7 +365,12 @@ void TBndReadXML::Declaration() {
 
 UString TBndReadXML::QName() const {
   if (FNamespace.Empty()) return Tag();
-  return Namespace() + u":" + Tag();
+  // Built in one allocation: every element of a DOM load passes here.
+  const std::string_view ns = FNamespace.View(), tag = FTag.View();
+  UString r(ns.size() + 1 + tag.size(), u':');
+  for (size_t i = 0; i < ns.size(); ++i) r[i] = static_cast<unsigned char>(ns[i]);
+  for (size_t i = 0; i < tag.size(); ++i) r[ns.size() + 1 + i] = static_cast<unsigned char>(tag[i]);
+  return r;
 }
 
 bool TBndReadXML::CmpTag(UStringView s) const {

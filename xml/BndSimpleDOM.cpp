@@ -30,9 +30,13 @@ std::string TBndDOMAttribute::AsBase64() const { return BNDDecodeBase64(ToLatin1
 // ---- TBndDOMAttributes ----
 
 TBndDOMAttribute* TBndDOMAttributes::Add(const UString& aName, const UString& aValue, int32_t aId) {
+  return Add(aName, UString(aValue), aId);
+}
+
+TBndDOMAttribute* TBndDOMAttributes::Add(const UString& aName, UString&& aValue, int32_t aId) {
   auto a = std::make_unique<TBndDOMAttribute>();
   a->Name = aName;
-  a->Value = aValue;
+  a->Value = std::move(aValue);
   a->Id = aId;
   FItems.push_back(std::move(a));
   return FItems.back().get();
@@ -180,10 +184,13 @@ void TBndDOMNode::Clear() {
   }
 }
 
-TBndDOMNode* TBndDOMNode::AddChild(const UString& aQName) {
+TBndDOMNode* TBndDOMNode::AddChild(UString&& aQName) {
   std::unique_ptr<TBndDOMNode> n = CreateNode(this);
   n->FParent = this;
-  n->FQName = aQName;
+  n->FQName = std::move(aQName);
+  // Most elements have a few children: room for four at once instead of
+  // growing through one, two and four.
+  if (FChilds.empty()) FChilds.reserve(4);
   FChilds.push_back(std::move(n));
   return FChilds.back().get();
 }
@@ -493,15 +500,16 @@ void TBndSimpleDOM::BeginTag() {
   // reader checks XML already; HTML reaches here unchecked.
   if (static_cast<int>(FStack.size()) > MaxDepth)
     throw EQMVError(Format(u"XML error: elements nested deeper than %d (row %d)", {MaxDepth, Row()}));
-  const UString name = QName();
+  UString name = QName();
   BeforeAddNode(name);
-  TBndDOMNode* n = FStack.back()->AddChild(name);
+  TBndDOMNode* n = FStack.back()->AddChild(std::move(name));
   if (HasText()) n->SetContent(PreserveSpaces ? Text() : Trim(Text()));
   TBndXMLAttributeList& a = Attributes();
+  if (a.Count() > 0) n->Attributes().Reserve(a.Count());
   for (int i = 0; i < a.Count(); ++i) {
     UString v = a.Values(i);
     HtmlCheckText(v);
-    n->Attributes().Add(a.Attributes(i), v, GetAttributeId(a.Attributes(i)));
+    n->Attributes().Add(a.Attributes(i), std::move(v), GetAttributeId(a.Attributes(i)));
   }
   FStack.push_back(n);
 }

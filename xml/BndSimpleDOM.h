@@ -39,6 +39,7 @@ class TBndDOMAttributes {
 
   // Appended attributes are owned by the collection; each Add returns it.
   TBndDOMAttribute* Add(const UString& aName, const UString& aValue, int32_t aId = 0);
+  TBndDOMAttribute* Add(const UString& aName, UString&& aValue, int32_t aId = 0);
   TBndDOMAttribute* Add(const UString& aName, const char16_t* aValue) { return Add(aName, UString(aValue)); }
   TBndDOMAttribute* Add(const UString& aName, int32_t aValue);
   TBndDOMAttribute* Add(const UString& aName, double aValue);
@@ -67,6 +68,8 @@ class TBndDOMAttributes {
   void Assign(UStringView aSource);
   std::unique_ptr<TBndDOMAttributes> Clone() const;
   void Clear() { FItems.clear(); }
+  // Room for ACount attributes in all (a loader knows the count up front).
+  void Reserve(int aCount) { FItems.reserve(static_cast<size_t>(aCount)); }
 
  private:
   std::vector<std::unique_ptr<TBndDOMAttribute>> FItems;
@@ -90,13 +93,15 @@ class TBndDOMNode {
   void SetQName(const UString& s) { FQName = s; }
   const UString& Content() const { return FContent; }
   void SetContent(const UString& s) { FContent = s; }
+  void SetContent(UString&& s) { FContent = std::move(s); }
   TBndDOMAttributes& Attributes() { return FAttributes; }
   const TBndDOMAttributes& Attributes() const { return FAttributes; }
   int Count() const { return static_cast<int>(FChilds.size()); }
   TBndDOMNode* Items(int i) const { return FChilds.at(static_cast<size_t>(i)).get(); }
 
   // Children are owned; each returns the new child.
-  TBndDOMNode* AddChild(const UString& aQName);
+  TBndDOMNode* AddChild(const UString& aQName) { return AddChild(UString(aQName)); }
+  TBndDOMNode* AddChild(UString&& aQName);
   TBndDOMNode* AddChild(const UString& aQName, const UString& aContent);
   TBndDOMNode* AddChild(const UString& aQName, const char16_t* aContent) { return AddChild(aQName, UString(aContent)); }
   TBndDOMNode* AddChild(const UString& aQName, double aContent);

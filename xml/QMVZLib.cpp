@@ -260,11 +260,11 @@ int64_t TDecompressionStream::Seek(int64_t offset, TSeekOrigin origin) {
 
 // ---------------------------------------------------------------------------
 
-std::vector<uint8_t> CompressBuf(const void* inBuf, size_t inBytes) {
+std::vector<uint8_t> CompressBuf(const void* inBuf, size_t inBytes, int level) {
   size_t size = ((inBytes + inBytes / 10 + 12) + 255) & ~static_cast<size_t>(255);
   std::vector<uint8_t> out(size);
   z_stream z{};
-  if (deflateInit(&z, 9) != Z_OK) throw ECompressionError(kZlibError);
+  if (deflateInit(&z, std::clamp(level, 0, 9)) != Z_OK) throw ECompressionError(kZlibError);
   std::unique_ptr<z_stream, int (*)(z_stream*)> guard(&z, deflateEnd);
   z.next_in = const_cast<Bytef*>(static_cast<const Bytef*>(inBuf));
   z.avail_in = static_cast<uInt>(inBytes);
