@@ -18,6 +18,7 @@
 #include "pdf/PdfMetafile.h"
 #include "pdf/PdfPage.h"
 #include "pdf/PdfWrite.h"
+#include "platform/QMVWmf.h"
 
 namespace qmv {
 
@@ -328,11 +329,13 @@ void TQMVGDIPDF::PicturePlaceholder(double X, double Y, double W, double H, cons
 }
 
 void TQMVGDIPDF::DrawMetafilePicture(double X, double Y, double W, double H, TQMVPicture* Picture) {
-  if (Picture->OrigType() != aptEMF)
+  if (Picture->OrigType() != aptEMF && Picture->OrigType() != aptWMF)
     return PicturePlaceholder(X, Y, W, H, "a metafile picture was drawn as a grey box");
   const std::string& bytes = Picture->OrigData().Bytes();
   try {
-    PdfRenderMetaFile(*FCanvas, bytes,
+    // A WMF is drawn as the EMF it converts to.
+    const std::string converted = Picture->OrigType() == aptWMF ? QMVWmfToEmf(bytes) : std::string();
+    PdfRenderMetaFile(*FCanvas, Picture->OrigType() == aptWMF ? std::string_view(converted) : std::string_view(bytes),
                       PdfBox(static_cast<float>(X), static_cast<float>(MapY(Y)), static_cast<float>(W),
                              static_cast<float>(H)));
   } catch (const EQMVError&) {

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cmath>
 #include <filesystem>
 #include <fstream>
@@ -14,6 +15,7 @@
 #include "platform/QMVError.h"
 #include "platform/QMVImageCodecs.h"
 #include "platform/QMVStream.h"
+#include "platform/QMVWmf.h"
 #include "tests/pdf/PdfPeer.h"
 #include "tests/support/TestSupport.h"
 
@@ -211,4 +213,36 @@ TEST(PdfMetafile, EngineCommentsOnlyWhenAsked) {
     EXPECT_EQ(pdf.find("/Subtype/Link") != std::string::npos, asked);
     EXPECT_EQ(pdf.find("(Intro)") != std::string::npos, asked);
   }
+}
+
+// A WMF is drawn through its EMF form: its window (twice its frame) mapped
+// onto the box, the red rectangle on the left half, the green triangle in
+// the top right corner, white below the triangle, the text extractable.
+TEST(PdfMetafile, WmfDrawnIntoItsBox) {
+  PDF_REQUIRE_TOOL("pdftoppm");
+  const std::string emf = QMVWmfToEmf(ReadFile(wltest::FixturePath("wmf/shapes.wmf")));
+  TPdfDocument doc;
+  bool raised = false;
+  Render(doc, emf, PdfBox(0, 841.89f, 200, 100), raised);  // the top left corner of the page
+  ASSERT_FALSE(raised);
+  const std::string ours = pdftest::TempPath("wmf-ours.pdf");
+  doc.SaveToFile(ours);
+  const std::string png = pdftest::TempPath("wmf-ours");
+  ASSERT_EQ(Sh("pdftoppm -r 72 -png -singlefile -x 0 -y 0 -W 200 -H 100 " + ours + " " + png).rc, 0);
+  const TQMVPixels px = DecodePNG(ReadFile(png + ".png"));
+  ASSERT_EQ(px.Width, 200);
+  auto at = [&](int x, int y) {
+    const size_t i = (size_t(y) * size_t(px.Width) + size_t(x)) * 4;
+    return std::array<int, 3>{px.Data[i + 2], px.Data[i + 1], px.Data[i]};  // stored blue, green, red
+  };
+  struct TCase {
+    int X, Y;
+    std::array<int, 3> Rgb;
+  } cases[] = {{50, 30, {255, 0, 0}}, {95, 10, {255, 0, 0}}, {185, 20, {0, 160, 0}}, {130, 80, {255, 255, 255}},
+               {150, 15, {0, 160, 0}}, {150, 5, {255, 255, 255}}};
+  for (const TCase& c : cases) {
+    const auto got = at(c.X, c.Y);
+    for (int k = 0; k < 3; ++k) EXPECT_NEAR(got[size_t(k)], c.Rgb[size_t(k)], 8) << c.X << "," << c.Y;
+  }
+  EXPECT_NE(Sh("pdftotext " + ours + " -").out.find("WMF"), std::string::npos);
 }

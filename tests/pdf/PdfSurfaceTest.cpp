@@ -275,17 +275,21 @@ TEST(PdfCanvasText, WinAnsiRunsGlyphRunsAndJustifiedGlyphs) {
   EXPECT_NE(s.find("0003>-2"), std::string::npos) << s;  // about -250 after the blank (glyph 3)
 }
 
-// Metafile pictures in a document: an EMF is replayed into the object's box;
-// a WMF (no renderer) or an EMF that cannot be read is a grey box with one
-// warning, never silently absent.
+// Metafile pictures in a document: an EMF or a WMF is replayed into the
+// object's box; one that cannot be read (an EMF said to be a WMF, a cut EMF)
+// is a grey box with one warning, never silently absent.
 TEST(PdfSurface, MetafilePicturesAreDrawnOrStandInWithAWarning) {
   QMVInstallLinuxPlatform();
   const std::string emf = ReadFileBytes(wltest::FixturePath("emf/lo-drawing.emf"));
+  const std::string wmf = ReadFileBytes(wltest::FixturePath("wmf/shapes.wmf"));
   struct Case {
     TQMVPictureType type;
     std::string bytes;
     bool drawn;
-  } cases[] = {{aptEMF, emf, true}, {aptWMF, emf, false}, {aptEMF, emf.substr(0, 200), false}};
+  } cases[] = {{aptEMF, emf, true},
+               {aptWMF, wmf, true},
+               {aptWMF, emf, false},
+               {aptEMF, emf.substr(0, 200), false}};
   for (const Case& c : cases) {
     Surface s;
     TQMVErrorManager errors;

@@ -1,0 +1,49 @@
+// libFuzzer entry for the WMF reader: the file rewritten as an EMF, the EMF
+// read back record by record and replayed into a PDF page, whose content
+// must come out balanced.
+// Built as a libFuzzer binary with -DWORDLOOM_FUZZ=ON and clang; the
+// ordinary build replays tests/fixtures/fuzz/wmf/ through it.
+#include <cstdint>
+#include <cstdlib>
+#include <string>
+#include <string_view>
+
+#include "pdf/PdfCanvas.h"
+#include "pdf/PdfDocument.h"
+#include "pdf/PdfMetafile.h"
+#include "pdf/PdfWrite.h"
+#include "platform/QMVEmf.h"
+#include "platform/QMVError.h"
+#include "platform/QMVWmf.h"
+
+// fontconfig keeps its configuration for the life of the process.
+extern "C" const char* __lsan_default_suppressions() { return "leak:libfontconfig.so\n"; }
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  if (size > (1 << 20)) return 0;  // caps on work per input
+  std::string emf;
+  try {
+    emf = qmv::QMVWmfToEmf(std::string_view(reinterpret_cast<const char*>(data), size));
+    (void)qmv::QMVEmfDump(emf);
+  } catch (const qmv::EQMVError&) {
+    return 0;
+  }
+  qmv::TPdfDocument doc;
+  doc.SetCompressionMethod(qmv::cmNone);
+  doc.AddPage();
+  try {
+    qmv::PdfRenderMetaFile(*doc.Canvas(), emf, qmv::PdfBox(0, 800, 500, 400));
+  } catch (const qmv::EQMVError&) {
+  }
+  // Every "q" closed.
+  const std::string content = doc.Canvas()->Contents()->Writer().ToPDFString();
+  int depth = 0;
+  for (size_t i = 0; i + 1 < content.size(); ++i) {
+    if ((i == 0 || content[i - 1] == '\n') && content[i + 1] == '\n') {
+      if (content[i] == 'q') ++depth;
+      if (content[i] == 'Q' && --depth < 0) std::abort();
+    }
+  }
+  if (depth != 0) std::abort();
+  return 0;
+}
