@@ -115,6 +115,12 @@ void TBNDReader::BeginTag() {
   if (FPackage || Attributes().Count() > 0) FCurrent->AssignAttributes(Attributes());
 }
 
+int TBNDReader::LoadFromStream(TStream& aStream) {
+  const int n = TBndReadXML::LoadFromStream(aStream);
+  if (Truncated()) FErrors->Error(xemTruncated, UString(), Row());
+  return n;
+}
+
 void TBNDReader::EndTag() {
   if (FStack.empty()) return;  // the XML reader balances tags; stay safe anyway
   if (!FAltOpen.empty() && FAltOpen.back().depth == FStack.size()) FAltOpen.pop_back();

@@ -115,6 +115,9 @@ class TBNDReader : public TBndReadXML {
   // AssignAttributes also for tags without attributes.
   TBNDReader(TBndPErrors& aErrors, TBNDBase& aRoot, bool aPackage = false);
   ~TBNDReader() override;
+  // A part cut off inside a tag or with elements open is reported in the
+  // part's error list; what was read before the cut stays bound.
+  int LoadFromStream(TStream& aStream) override;
   void BeginTag() override;
   void EndTag() override;
   TBNDBase* Current() const { return FCurrent; }

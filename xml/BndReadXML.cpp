@@ -88,7 +88,17 @@ int TBndReadXML::Load(TStream& aStream) {
   if (n < 3) return 0;
   // The stream promised more than it had: the document is cut off.
   if (n < size) throw EQMVError("Unexcpected end of file in XML");
+  if constexpr (!Html) {
+    // UTF-16 (a byte-order mark, or '<' as a 16-bit unit) would read as names
+    // full of zero bytes: refused as the encoding it is.
+    const unsigned char b0 = static_cast<unsigned char>(buf[0]), b1 = static_cast<unsigned char>(buf[1]);
+    if ((b0 == 0xFF && b1 == 0xFE) || (b0 == 0xFE && b1 == 0xFF) || (b0 == '<' && b1 == 0) || (b0 == 0 && b1 == '<'))
+      throw EQMVError(u"Unsupported encoding of xml: \"UTF-16\". Must be utf-8");
+  }
+  FTruncated = false;
   Tokenize<Html>(buf.get(), buf.get() + n);
+  // Elements still open at the end: the document was cut off.
+  if (!Html && FDepth > 0 && !FAborted) FTruncated = true;
   FTag.Clear(), FNamespace.Clear(), FText.Clear(), FComment.Clear();
   FHasText = false;
   FAttrList.Clear();
@@ -115,6 +125,9 @@ inline void TBndReadXML::AddRecord(char* nameStart, char* nameEnd, char* valueSt
 
 template <bool Html>
 void TBndReadXML::Tokenize(char* p, char* const end) {
+  // Every way out but the two quiet ends (white space after the last tag, or
+  // fewer than three bytes of it) leaves a construct cut off by the end.
+  FTruncated = true;
   while (end - p >= 3 && !FAborted) {
     // 1. Up to the next '<' (text after end tags and comments is skipped);
     // usually the cursor stands on it already.
@@ -123,7 +136,10 @@ void TBndReadXML::Tokenize(char* p, char* const end) {
       // White space after the last tag ends the document quietly.
       const char* q = lt ? lt : end;
       bool blank = std::all_of(static_cast<const char*>(p), q, [](char c) { return (Cls(c) & ccSpace) != 0; });
-      if (blank && !lt) return;
+      if (blank && !lt) {
+        FTruncated = false;
+        return;
+      }
       throw EQMVError("Syntax error in XML: can not find \"<\"");
     }
     FRow += CountLF(p, lt);
@@ -354,6 +370,7 @@ void TBndReadXML::Tokenize(char* p, char* const end) {
     // 9. Behind the text, or behind '>'.
     p = next;
   }
+  FTruncated = !FAborted && std::find(static_cast<const char*>(p), static_cast<const char*>(end), '<') != end;
 }
 
 void TBndReadXML::Declaration() {

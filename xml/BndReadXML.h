@@ -63,6 +63,11 @@ class TBndReadXML {
   // be opened.
   int LoadFromFile(const UString& aFilename);
 
+  // True after a load whose input ended inside a tag, comment, CDATA
+  // section or declaration, or (XML) with elements still open: a cut-off
+  // document, never to be taken for a whole one.
+  bool Truncated() const { return FTruncated; }
+
   // <?...?>: the base class checks that <?xml ...?> declares UTF-8 (or
   // nothing) and raises "Unsupported encoding of xml: ..." otherwise.
   virtual void Declaration();
@@ -134,6 +139,7 @@ class TBndReadXML {
   bool FDecodeEnteties = true;
   bool FDecodeUTF8 = true;
   bool FAborted = false;
+  bool FTruncated = false;
 
  private:
   template <bool Html>

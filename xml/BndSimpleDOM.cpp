@@ -443,6 +443,7 @@ int TBndSimpleDOM::LoadFromStream(TStream& aStream) {
   TDecodeGuard g(FDecodeEnteties, true);
   const int n = TBndReadXML::LoadFromStream(aStream);
   FStack.clear();
+  if (Truncated()) throw EQMVError("Unexcpected end of file in XML");
   return n;
 }
 

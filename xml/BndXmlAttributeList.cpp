@@ -359,6 +359,7 @@ uint32_t TBndXMLAttributeList::HashD(int i) const {
 void TBndPErrors::Error(TBndErrorMsg aMsg, const UString& aArgs, int aRow) {
   const UString msg = aMsg == xemUnknownAttribute ? Format(u"Unknown Attribute \"%s\"", {aArgs})
                       : aMsg == xemUnknownElement ? Format(u"Unknown Element \"%s\"", {aArgs})
+                      : aMsg == xemTruncated      ? UString(u"Unexcpected end of file in XML")
                                                   : Format(u"Unknown Value \"%s\"", {aArgs});
   FErrorText = Format(u"Row %d: ", {aRow}) + msg;
   ++FTotal;

@@ -123,7 +123,8 @@ class TBndXMLAttributeList {
 
 // xemUnknownValue: an attribute text that is none of its type's values
 // ("Unknown Value \"name=text\"").
-enum TBndErrorMsg { xemUnknownAttribute, xemUnknownElement, xemUnknownValue };
+// xemTruncated: the part ends inside a tag or with elements open
+enum TBndErrorMsg { xemUnknownAttribute, xemUnknownElement, xemUnknownValue, xemTruncated };
 
 // Messages kept by TBndPErrors; later ones are only counted.
 inline constexpr int kBndMaxErrors = 1000;

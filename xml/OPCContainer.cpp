@@ -404,6 +404,12 @@ void TOPCContainer::ReadContentTypes() {
   ct::TBNDDocContentType doc;
   doc.LoadFromStream(*stream);
   const ct::TCT_Types* types = doc.GetTypes();
+  // Binary data or another document in its place reads as no entry and a
+  // list of complaints: a damaged package, not one without content types.
+  const bool none = !(types->FDefaultBndList && types->FDefaultBndList->Count()) &&
+                    !(types->FOverrideBndList && types->FOverrideBndList->Count());
+  if (none && doc.Errors().Count() > 0)
+    throw EQMVError(u"[Content_Types].xml holds no content types");
   for (int i = 0; types->FDefaultBndList && i < types->FDefaultBndList->Count(); ++i) {
     const ct::TCT_Default* d = types->FDefaultBndList->Items(i);
     FContentTypes->AddDefault(d->FExtension, d->FContentType);

@@ -57,6 +57,20 @@ TEST(BindingReader, BuildsTreeReportsUnknownAndCallsAfterTagOnTheParent) {
   }
 }
 
+// A part cut off inside its tree keeps what was bound before the cut and
+// says so in its error list.
+TEST(BindingReader, CutOffPartIsReported) {
+  TDoc doc;
+  TNode root(&doc);
+  TBNDReader reader(doc.Errors(), root);
+  TMemoryStream in(std::string("<item>\n<item/>\n<item b=\"2"));
+  reader.LoadFromStream(in);
+  ASSERT_EQ(root.Items.size(), 1u);
+  EXPECT_EQ(root.Items[0]->Items.size(), 1u);
+  ASSERT_EQ(doc.Errors().Count(), 1);
+  EXPECT_EQ(ToUtf8(doc.Errors().Items(0)), "Row 2: Unexcpected end of file in XML");
+}
+
 TEST(BindingRegistry, LooksUpNamesIgnoringCase) {
   EXPECT_EQ(StrToEnum(u"STETPARALLEL"), 1);
   EXPECT_EQ(StrToEnum(u"stetXYZ"), 0);

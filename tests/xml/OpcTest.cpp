@@ -197,6 +197,11 @@ TEST(OpcContainer, RefusesAndReportsBrokenPackages) {
         {"word/document.xml", "<w:document/>"}},
        "Document target \"word/document.xml\" lies outside the package"},
       {"deep chain", chain, "OPC relationships nested too deeply"},
+      // Binary data in place of the content types read as no entry at all.
+      {"binary content types", {{"[Content_Types].xml", std::string("\x8b<\x01\xff<z\x07>\x00\x9c", 10)}, {"_rels/.rels", Rels({doc})}},
+       "[Content_Types].xml holds no content types"},
+      {"UTF-16 content types", {{"[Content_Types].xml", std::string("\xff\xfe<\0T\0/\0>\0", 10)}, {"_rels/.rels", Rels({doc})}},
+       "Unsupported encoding of xml: \"UTF-16\". Must be utf-8"},
       {"broken relationships XML", {{"[Content_Types].xml", kTypes}, {"_rels/.rels", "<Relationships><Relationship"}}, ""},
   };
   for (const Case& c : cases) {

@@ -5,6 +5,7 @@
 #include "platform/QMVError.h"
 #include "tests/support/TestSupport.h"
 #include "tests/xml/XmlTestSupport.h"
+#include "xml/BndSimpleDOM.h"
 #include "xml/BndXmlHash.h"
 
 using namespace qmv;
@@ -109,6 +110,11 @@ TEST(Reader, Errors) {
       {"abc", "Syntax error in XML: can not find \"<\""},
       {"<a></a>junk", "Syntax error in XML: can not find \"<\""},
       {"<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?><a/>", "Unsupported encoding of xml: \"ISO-8859-1\". Must be utf-8"},
+      // UTF-16 with and without a byte-order mark, either byte order.
+      {std::string("\xff\xfe<\0a\0/\0>\0", 10), "Unsupported encoding of xml: \"UTF-16\". Must be utf-8"},
+      {std::string("\xfe\xff\0<\0a\0/\0>", 10), "Unsupported encoding of xml: \"UTF-16\". Must be utf-8"},
+      {std::string("<\0a\0/\0>\0", 8), "Unsupported encoding of xml: \"UTF-16\". Must be utf-8"},
+      {std::string("\0<\0a\0/\0>", 8), "Unsupported encoding of xml: \"UTF-16\". Must be utf-8"},
   };
   for (const auto& c : cases) {
     TLogReader r;
@@ -197,6 +203,41 @@ TEST(Reader, ShortReadsAreCollected) {
   TLogReader r;
   r.LoadFromStream(s);
   EXPECT_EQ(r.Log, "B(a)[x=1]{text}E(a)");
+}
+
+// A document cut off anywhere is told from a whole one: the reader says so,
+// the DOM raises, and a bound part lists it among its errors.
+TEST(Reader, CutOffDocumentsAreTruncated) {
+  const struct {
+    const char* input;
+    bool truncated;
+  } cases[] = {
+      {"<a><b/></a>", false},
+      {"<a><b/></a>\r\n  ", false},
+      {"<a/>x", false},          // text after the last tag is skipped, as before
+      {"<?xml version=\"1.0\"?><a>", true},  // an element left open
+      {"<a><b/>", true},
+      {"<a><b x=\"1", true},      // inside a value
+      {"<a><b", true},           // inside a name
+      {"<a></a><!-- note", true},  // inside a comment
+      {"<a><![CDATA[x", true},
+      {"<a/><!DOCTYPE a [", true},
+      {"<a/><b", true},          // the last two bytes
+  };
+  for (const auto& c : cases) {
+    TLogReader r;
+    LoadXml(r, c.input);
+    EXPECT_EQ(r.Truncated(), c.truncated) << c.input;
+    TBndSimpleDOM dom;
+    if (c.truncated)
+      EXPECT_THROW(dom.LoadFromString(U8(c.input)), EQMVError) << c.input;
+    else
+      EXPECT_NO_THROW(dom.LoadFromString(U8(c.input))) << c.input;
+  }
+  // HTML is read as it comes: unclosed elements are no damage there.
+  TBndSimpleDOM html;
+  TMemoryStream m(std::string("<html><body><p>text"));
+  EXPECT_NO_THROW(html.LoadFromStreamHtml(m));
 }
 
 TEST(Reader, TruncatedStreamRaises) {
