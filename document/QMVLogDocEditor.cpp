@@ -144,10 +144,11 @@ TQMVLogDocEditor::~TQMVLogDocEditor() {
   BindFormatRevisions(false);
   FFindReplace.reset();
   FSelections.reset();
-  // Sub-documents go before the body and the shared tables they refer to.
+  // Sub-documents go before the body and the shared tables they refer to;
+  // text boxes first, since their boxes may stand in header and footer paragraphs.
+  FTextBoxes.reset();
   FHeaders.reset();
   FFooters.reset();
-  FTextBoxes.reset();
   FFootnotes.reset();
   FEndnotes.reset();
   FFootnotesList.reset();
@@ -163,9 +164,9 @@ void TQMVLogDocEditor::Clear() {
   if (IsMaster()) {
     // The sub-documents' runs refer to the shared bookmarks, pictures and
     // hyperlinks, so they go before those tables are emptied.
+    FTextBoxes->Clear();  // before the headers and footers that may hold their boxes
     FHeaders->Clear();
     FFooters->Clear();
-    FTextBoxes->Clear();
     FFootnotes->Clear();
     FEndnotes->Clear();
   }

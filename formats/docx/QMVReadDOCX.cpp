@@ -219,6 +219,19 @@ void TQMVReadDOCX::DoTheme() {
   const TBndDOMNode* fs = DocxChild(DocxChild(DocxRootElement(t, u"theme"), u"themeElements"), u"fontScheme");
   FMajorFont = DocxAttr(DocxChild(DocxChild(fs, u"majorFont"), u"latin"), u"typeface");
   FMinorFont = DocxAttr(DocxChild(DocxChild(fs, u"minorFont"), u"latin"), u"typeface");
+  // The colour scheme, for scheme colours of drawings.
+  const TBndDOMNode* cs = DocxChild(DocxChild(DocxRootElement(t, u"theme"), u"themeElements"), u"clrScheme");
+  for (int i = 0; cs && i < cs->Count(); ++i) {
+    const TBndDOMNode* c = cs->Items(i);
+    if (c->Count() == 0) continue;
+    const TBndDOMNode* v = c->Items(0);
+    const UString hex = DocxLocalName(v->QName()) == u"sysClr" ? DocxAttr(v, u"lastClr") : DocxAttr(v, u"val");
+    const std::string h = ToUtf8(hex);
+    uint32_t rgb = 0;
+    const auto r = std::from_chars(h.data(), h.data() + h.size(), rgb, 16);
+    if (h.size() == 6 && r.ec == std::errc() && r.ptr == h.data() + h.size())
+      FThemeColors[UString(DocxLocalName(c->QName()))] = rgb;
+  }
   FDoc->Styles()->MajorFont = FMajorFont;
   FDoc->Styles()->MinorFont = FMinorFont;
 }

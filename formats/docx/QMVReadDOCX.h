@@ -45,6 +45,14 @@ class TQMVComment;
 class TQMVCharRunLinked;
 class TQMVRevisionData;
 class TQMVCharRunSimpleField;
+class TQMVPicture;
+class TQMVGraphicRotate;
+
+// A VML length (strokeweight) in points: the number and its unit (cm, mm,
+// in, pc, pt); a bare number is EMU. ADefault when it holds no number.
+double QMVDocxVmlLength(UStringView AText, double ADefault);
+// A VML colour: "#rrggbb" (or "#rgb"), one of the sixteen colour names, else 0.
+uint32_t QMVDocxVmlColor(UStringView AText);
 
 class TQMVReadDOCX {
  public:
@@ -112,6 +120,21 @@ class TQMVReadDOCX {
   // The entry a HYPERLINK field's instruction names, or nullptr for another field.
   TQMVHyperlink* HyperlinkOfField(const UString& AInstr);
 
+  // ---- drawings (QMVReadDOCXPictures.cpp) ----
+  // The picture of the store that ARId names from the part being read, or nullptr.
+  TQMVPicture* PictureByRId(const UString& ARId) const;
+  // A DrawingML colour choice (a:srgbClr, a:schemeClr through the theme).
+  uint32_t DrawingColor(Node* AColor) const;
+  // The pictures of a w:drawing, as graphic runs (AR's properties) or
+  // floating graphics of APara; true when one was added.
+  bool DoDrawing(Node* ADrawing, TQMVLogPara& APara, Node* AR);
+  bool DoPict(Node* AAnchor, bool AAnchored, TQMVLogPara& APara, Node* AR);
+  void DoShapeProps(Node* ASpPr, TQMVGraphicRotate& AGraphic) const;
+  // The VML shapes of a w:pict or w:object (and of its groups).
+  bool DoVML(Node* APict, TQMVLogPara& APara, Node* AR, int ADepth = 0);
+  void DoShapeType(Node* AType);
+  bool DoShape(Node* AShape, TQMVLogPara& APara, Node* AR);
+
   // ---- styles and numbering (QMVReadDOCXStyles.cpp) ----
   void DoStyles(TQMVStyles& AStyles, Node* AStylesEl);
   void DoNumbering(Node* ANumberingEl);
@@ -134,6 +157,8 @@ class TQMVReadDOCX {
   TStringList FErrors;
   UString FPrefix = u"w:";  // of the part being read
   UString FMajorFont, FMinorFont;
+  std::map<UString, uint32_t> FThemeColors;  // the theme's colour scheme by name (lt1, accent1, ...)
+  int FTextBoxDepth = 0;  // text boxes inside text boxes being read
   bool FInFieldCode = false;  // between a field's begin and its separate
   // An open complex field: in its code until its separator; where its result starts.
   struct TOpenField {

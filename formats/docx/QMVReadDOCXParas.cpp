@@ -451,12 +451,16 @@ void TQMVReadDOCX::DoCharRun(Node* AR, TQMVLogPara& APara) {
       if (ref) item->SetCharRun(run);
       ApplyRPr(AR, *run);
       made = true;
+    } else if (l == u"drawing") {
+      if (!FInFieldCode && DoDrawing(n, APara, AR)) made = true;
+    } else if (l == u"pict" || l == u"object") {
+      if (!FInFieldCode && DoVML(n, APara, AR)) made = true;
     } else if (l == u"instrText") {
       if (!FFieldStack.empty() && FFieldStack.back().Code && FFieldStack.back().Instr.size() < 65536)
         FFieldStack.back().Instr += n->Content();
     } else if (l == u"rPr" || l == u"delInstrText" || l == u"lastRenderedPageBreak" ||
                l == u"separator" || l == u"continuationSeparator" ||
-               l == u"annotationRef" || l == u"commentReference" || l == u"drawing" || l == u"pict" || l == u"object" ||
+               l == u"annotationRef" || l == u"commentReference" ||
                l == u"dayShort" || l == u"monthShort" || l == u"yearShort" || l == u"dayLong" ||
                l == u"monthLong" || l == u"yearLong" || l == u"pgNum" || l == u"ruby" || l == u"contentPart") {
       // Notes, pictures and field codes are read by their own converters.

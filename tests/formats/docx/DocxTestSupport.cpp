@@ -224,6 +224,7 @@ std::string Build(const TPackage& APackage) {
   }
   for (const auto& [target, part] : APackage.Parts) {
     TOPCItem* i = opc.ItemCreate(doc, OPCRelType(U8(part.first).c_str()), U8(target.substr(5)), UString());
+    Replace(body, "{P:" + target + "}", ToUtf8(i->GetId()));
     std::string xml = part.second;
     links(i, xml);
     TMemoryStream s(xml);

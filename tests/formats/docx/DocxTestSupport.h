@@ -24,7 +24,8 @@ struct TPackage {
   // Hyperlink targets by name: "{L:name}" in the document, a header or a
   // related part becomes the id of a relationship of that part.
   std::map<std::string, std::string> Links;
-  // Parts related from the document: target -> {relationship short name, XML}.
+  // Parts related from the document: target -> {relationship short name, XML};
+  // "{P:target}" in the document becomes the relationship's id.
   std::map<std::string, std::pair<std::string, std::string>> Parts;
 };
 

@@ -1,0 +1,312 @@
+// The DOCX reader on drawings: DrawingML pictures (inline and anchored, with
+// size, crop, flips, rotation, wrapping and position) and VML shapes (lines,
+// rectangles, rules, ovals, shapes, text boxes, watermarks), as the objects
+// of the model they become, inline runs or floating graphics.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <numbers>
+
+#include "document/QMVCharRun.h"
+#include "document/QMVLogPara.h"
+#include "document/QMVLogParas.h"
+#include "formats/docx/QMVReadDOCX.h"
+#include "foundation/QMVErrors.h"
+#include "foundation/QMVGrBarcode.h"
+#include "foundation/QMVGrPicture.h"
+#include "foundation/QMVGrTextBox.h"
+#include "foundation/QMVGraphics.h"
+#include "foundation/QMVPlatformLinux.h"
+#include "foundation/QMVShapeTypes.h"
+#include "platform/QMVImageCodecs.h"
+#include "tests/formats/docx/DocxTestSupport.h"
+
+using namespace qmv;
+
+namespace {
+
+constexpr const char* kNs =
+    " xmlns:wp=\"http://schemas.openxmlformats.org/drawingml/2006/wordprocessingDrawing\""
+    " xmlns:a=\"http://schemas.openxmlformats.org/drawingml/2006/main\""
+    " xmlns:pic=\"http://schemas.openxmlformats.org/drawingml/2006/picture\""
+    " xmlns:v=\"urn:schemas-microsoft-com:vml\" xmlns:o=\"urn:schemas-microsoft-com:office:office\""
+    " xmlns:w10=\"urn:schemas-microsoft-com:office:word\""
+    " xmlns:mc=\"http://schemas.openxmlformats.org/markup-compatibility/2006\""
+    " xmlns:wps=\"http://schemas.microsoft.com/office/word/2010/wordprocessingShape\"";
+
+std::string Png() {
+  TQMVPixels px;
+  px.Resize(4, 2);
+  for (auto& b : px.Data) b = 0x80;
+  return EncodePNG(px);
+}
+
+// A document of the paragraphs in ABody (w:body content), with one PNG
+// picture whose relationship id "{P:word/media/image1.png}" names.
+struct Loaded {
+  TQMVErrorManager errors;
+  TQMVLogDocEditor doc{aldtMain, &errors, nullptr};
+  explicit Loaded(const std::string& ABody) {
+    docxtest::TPackage p;
+    p.Document = docxtest::Document(ABody);
+    p.Document.insert(p.Document.find("<w:document") + 11, kNs);
+    p.Parts["word/media/image1.png"] = {"image", Png()};
+    const std::string bytes = docxtest::Build(p);
+    TMemoryStream s(bytes);
+    TQMVReadDOCX r(&doc);
+    r.LoadFromStream(s);
+  }
+  TQMVLogPara& Para(int i = 0) { return *doc.Paras().GetParas(i); }
+  // The first drawing object of the paragraph, inline or floating; inline tells which.
+  TQMVGraphicObj* Object(bool& AInline, int APara = 0) {
+    TQMVLogPara& p = Para(APara);
+    for (int i = 0; i < p.Runs().Count(); ++i)
+      if (p.Runs().GetItems(i)->Type_() == acrtGraphic) {
+        AInline = true;
+        return static_cast<TQMVCharRunGraphic*>(p.Runs().GetItems(i))->Graphic();
+      }
+    AInline = false;
+    return p.Graphics() && p.Graphics()->Count() > 0 ? p.Graphics()->Items(0) : nullptr;
+  }
+};
+
+const std::string kRel = "{P:word/media/image1.png}";
+
+std::string Pic(const std::string& AXfrm = "", const std::string& ASrcRect = "", const std::string& AName = "p") {
+  return "<a:graphic><a:graphicData uri=\"http://schemas.openxmlformats.org/drawingml/2006/picture\"><pic:pic>"
+         "<pic:nvPicPr><pic:cNvPr id=\"1\" name=\"" + AName + "\"/><pic:cNvPicPr/></pic:nvPicPr>"
+         "<pic:blipFill><a:blip r:embed=\"" + kRel + "\"/>" + ASrcRect + "<a:stretch><a:fillRect/></a:stretch></pic:blipFill>"
+         "<pic:spPr>" + AXfrm + "<a:prstGeom prst=\"rect\"/></pic:spPr></pic:pic></a:graphicData></a:graphic>";
+}
+
+std::string Inline(const std::string& APic, const std::string& AExtent = "cx=\"1270000\" cy=\"635000\"") {
+  return "<w:p><w:r><w:drawing><wp:inline distT=\"12700\" distB=\"0\" distL=\"25400\" distR=\"0\"><wp:extent " + AExtent +
+         "/><wp:docPr id=\"1\" name=\"p\"/>" + APic + "</wp:inline></w:drawing></w:r></w:p>";
+}
+
+std::string Anchor(const std::string& AAttrs, const std::string& APos, const std::string& AWrap) {
+  return "<w:p><w:r><w:t>x</w:t></w:r><w:r><w:drawing><wp:anchor distT=\"0\" distB=\"0\" distL=\"0\" distR=\"0\" "
+         "simplePos=\"0\" relativeHeight=\"1\" locked=\"0\" layoutInCell=\"1\" allowOverlap=\"1\" " + AAttrs +
+         "><wp:simplePos x=\"0\" y=\"0\"/>" + APos + "<wp:extent cx=\"1270000\" cy=\"635000\"/>" + AWrap +
+         "<wp:docPr id=\"1\" name=\"p\"/>" + Pic() + "</wp:anchor></w:drawing></w:r></w:p>";
+}
+
+std::string PosH(const std::string& ARel, const std::string& AChild) {
+  return "<wp:positionH relativeFrom=\"" + ARel + "\">" + AChild + "</wp:positionH>";
+}
+std::string PosV(const std::string& ARel, const std::string& AChild) {
+  return "<wp:positionV relativeFrom=\"" + ARel + "\">" + AChild + "</wp:positionV>";
+}
+
+std::string Vml(const std::string& AShape) { return "<w:p><w:r><w:pict>" + AShape + "</w:pict></w:r></w:p>"; }
+
+}  // namespace
+
+class DocxPictureReader : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() { QMVInstallLinuxPlatform(); }
+  static void TearDownTestSuite() { QMVUninstallLinuxPlatform(); }
+};
+
+TEST_F(DocxPictureReader, DrawingMLPictures) {
+  struct Case {
+    const char* name;
+    std::string body;
+    bool isInline;
+    TQMVGrObjWrap wrap;
+    double left, top;
+    TQMVGrObjHorizPos hpos;
+    TQMVGrObjHorizPosRelative hrel;
+  };
+  const std::string off = "<wp:posOffset>254000</wp:posOffset>";
+  const Case cases[] = {
+      {"inline", Inline(Pic()), true, agowInLine, 0, 0, agohpAbsolute, agohprColumn},
+      {"wrapNone in front", Anchor("behindDoc=\"0\"", PosH("page", off) + PosV("paragraph", off), "<wp:wrapNone/>"),
+       false, agowInFront, 20, 20, agohpAbsolute, agohprPage},
+      {"wrapNone behind", Anchor("behindDoc=\"1\"", PosH("margin", "<wp:align>center</wp:align>") + PosV("page", off),
+                                 "<wp:wrapNone/>"),
+       false, agowBehind, 0, 20, agohpCenter, agohprMargin},
+      {"square aligned right: offsets 0",
+       Anchor("behindDoc=\"0\"", PosH("column", "<wp:align>right</wp:align>") + PosV("paragraph", off),
+              "<wp:wrapSquare wrapText=\"bothSides\"/>"),
+       false, agow_ParaRight, 0, 0, agohpRight, agohprColumn},
+      {"square by free space: little room on the right",
+       Anchor("behindDoc=\"0\"", PosH("column", "<wp:posOffset>5080000</wp:posOffset>") + PosV("paragraph", off),
+              "<wp:wrapSquare wrapText=\"bothSides\"/>"),
+       false, agow_ParaRight, 0, 0, agohpAbsolute, agohprColumn},
+      {"square by free space: room on the right",
+       Anchor("behindDoc=\"0\"", PosH("column", off) + PosV("paragraph", off), "<wp:wrapSquare wrapText=\"bothSides\"/>"),
+       false, agow_ParaLeft, 0, 0, agohpAbsolute, agohprColumn},
+      {"wrapTight stays in the text", Anchor("behindDoc=\"0\"", PosH("column", off) + PosV("paragraph", off),
+                                            "<wp:wrapTight><wp:wrapPolygon edited=\"0\"><wp:start x=\"0\" y=\"0\"/>"
+                                            "<wp:lineTo x=\"1\" y=\"1\"/></wp:wrapPolygon></wp:wrapTight>"),
+       true, agowInLine, 20, 20, agohpAbsolute, agohprColumn},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Loaded l(c.body);
+    bool isInline = false;
+    auto* g = dynamic_cast<TQMVGraphicPicture*>(l.Object(isInline));
+    ASSERT_NE(g, nullptr);
+    EXPECT_EQ(isInline, c.isInline);
+    EXPECT_EQ(g->Wrap(), c.wrap);
+    EXPECT_DOUBLE_EQ(g->Width(), 100);
+    EXPECT_DOUBLE_EQ(g->Height(), 50);
+    EXPECT_DOUBLE_EQ(g->PosLeft(), c.left);
+    EXPECT_DOUBLE_EQ(g->PosTop(), c.top);
+    EXPECT_EQ(g->HorizPos(), c.hpos);
+    EXPECT_EQ(g->HorizPosRel(), c.hrel);
+    EXPECT_EQ(g->Picture()->Width(), 4);
+  }
+}
+
+TEST_F(DocxPictureReader, PictureCropFlipRotationAndBarcode) {
+  Loaded l(Inline(Pic("<a:xfrm rot=\"5400000\" flipH=\"1\"><a:off x=\"0\" y=\"0\"/><a:ext cx=\"1\" cy=\"1\"/></a:xfrm>",
+                      "<a:srcRect l=\"10000\" t=\"20000\" r=\"-5000\"/>")) +
+           Inline(Pic("", "", "qmvbarcode+EAN13+10+4006381333931"), "cx=\"1270000\" cy=\"508000\""));
+  bool isInline = false;
+  auto* g = dynamic_cast<TQMVGraphicPicture*>(l.Object(isInline));
+  ASSERT_NE(g, nullptr);
+  EXPECT_NEAR(g->Angle(), -std::numbers::pi / 2, 1e-9);
+  EXPECT_TRUE(g->FlipX());
+  EXPECT_FALSE(g->FlipY());
+  EXPECT_DOUBLE_EQ(g->CropLeft(), 0.1);
+  EXPECT_DOUBLE_EQ(g->CropTop(), 0.2);
+  EXPECT_DOUBLE_EQ(g->CropRight(), -0.05);
+  EXPECT_DOUBLE_EQ(g->CropBottom(), 0);
+  EXPECT_DOUBLE_EQ(g->OMargTop(), 1);
+  EXPECT_DOUBLE_EQ(g->OMargLeft(), 2);
+
+  auto* b = dynamic_cast<TQMVGraphicBarcode*>(l.Object(isInline, 1));
+  ASSERT_NE(b, nullptr);
+  EXPECT_EQ(b->BarcodeType(), abctEAN13);
+  EXPECT_EQ(b->Text(), u"4006381333931");
+  EXPECT_DOUBLE_EQ(b->Fontsize(), 10);
+  EXPECT_EQ(b->Canvas()->Width(), 100);
+}
+
+TEST_F(DocxPictureReader, MissingPictureAddsNothing) {
+  std::string body = Inline(Pic());
+  body.replace(body.find(kRel), kRel.size(), "rId999");
+  Loaded l(body);
+  bool isInline = false;
+  EXPECT_EQ(l.Object(isInline), nullptr);
+}
+
+TEST_F(DocxPictureReader, VmlShapes) {
+  struct Case {
+    const char* name;
+    std::string shape;
+    TQMVGraphicType type;
+    bool isInline;
+    TQMVGrObjWrap wrap;
+    double width, height, left, top;
+  };
+  const Case cases[] = {
+      {"rectangle positioned on the page",
+       "<v:rect style=\"position:absolute;margin-left:10pt;margin-top:1in;width:2cm;height:20px;z-index:2;"
+       "mso-position-horizontal-relative:page\" fillcolor=\"#ff0000 [3]\" strokeweight=\"12700\"/>",
+       agtRectangle, false, agowInFront, 72 / 2.54 * 2, 15, 10, 72},
+      {"behind text by a negative z-index", "<v:oval style=\"position:absolute;width:10pt;height:10pt;z-index:-3\"/>",
+       agtEllipse, false, agowBehind, 10, 10, 0, 0},
+      {"square wrap", "<v:roundrect arcsize=\"10%\" style=\"position:absolute;width:10pt;height:10pt\"><w10:wrap type=\"square\"/></v:roundrect>",
+       agtRoundRect, false, agow_ParaLeft, 10, 10, 0, 0},
+      {"inline by char and line", "<v:rect style=\"width:30pt;height:10pt;mso-position-horizontal-relative:char;"
+                                  "mso-position-vertical-relative:line\"/>",
+       agtRectangle, true, agowInLine, 30, 10, 0, 0},
+      {"horizontal rule is inline", "<v:rect style=\"width:0;height:1.5pt\" o:hr=\"t\" o:hralign=\"center\" o:hrstd=\"t\"/>",
+       agtHorizLine, true, agowInLine, 0, 1.5, 0, 0},
+      {"line from its end points", "<v:line from=\"10pt,40pt\" to=\"110pt,20pt\" style=\"position:absolute\"/>", agtLine,
+       false, agowInFront, 100, 20, 10, 40},
+      {"rectangle filled by a picture keeps it",
+       "<v:rect style=\"position:absolute;width:40pt;height:20pt\"><v:imagedata r:id=\"" + kRel + "\"/></v:rect>",
+       agtPicture, false, agowInFront, 40, 20, 0, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Loaded l(Vml(c.shape));
+    bool isInline = false;
+    TQMVGraphicObj* g = l.Object(isInline);
+    ASSERT_NE(g, nullptr);
+    EXPECT_EQ(g->Type_(), c.type);
+    EXPECT_EQ(isInline, c.isInline);
+    EXPECT_EQ(g->Wrap(), c.wrap);
+    EXPECT_NEAR(g->Width(), c.width, 1e-9);
+    EXPECT_NEAR(g->Height(), c.height, 1e-9);
+    EXPECT_NEAR(g->PosLeft(), c.left, 1e-9);
+    EXPECT_NEAR(g->PosTop(), c.top, 1e-9);
+  }
+  Loaded rect(Vml(cases[0].shape));
+  bool isInline = false;
+  auto* r = static_cast<TQMVGraphicRotate*>(rect.Object(isInline));
+  EXPECT_EQ(r->FillColor(), 0xFF0000u);
+  EXPECT_DOUBLE_EQ(r->StrokeWeight(), 1);
+  EXPECT_EQ(r->HorizPosRel(), agohprPage);
+  EXPECT_EQ(r->VertPosType(), agoptAbsolute);
+}
+
+TEST_F(DocxPictureReader, VmlShapeTypesWatermarksAndRotation) {
+  Loaded l(Vml("<v:shapetype id=\"_x0000_t136\" coordsize=\"21600,21600\" adj=\"10800\" path=\"m@7,l@8,m@5,21600l@6,21600e\">"
+               "<v:formulas><v:f eqn=\"sum #0 0 10800\"/></v:formulas><v:path textpathok=\"t\" o:connecttype=\"custom\"/>"
+               "</v:shapetype><v:shape id=\"PowerPlusWaterMarkObject3\" type=\"#_x0000_t136\" "
+               "style=\"position:absolute;width:400pt;height:100pt;rotation:315;z-index:-1\">"
+               "<v:textpath string=\"DRAFT &amp; &lt;copy&gt;\"/></v:shape>") +
+           Vml("<v:shape style=\"position:absolute;width:10pt;height:10pt;rotation:90\" coordsize=\"10,10\" path=\"m0,0l10,10e\"/>"));
+  bool isInline = false;
+  auto* wm = dynamic_cast<TQMVGraphicShape*>(l.Object(isInline));
+  ASSERT_NE(wm, nullptr);
+  EXPECT_TRUE(wm->IsWatermark());
+  EXPECT_EQ(wm->TextPath(), u"DRAFT & <copy>");
+  EXPECT_EQ(wm->Wrap(), agowBehind);
+  ASSERT_NE(wm->ShapeType(), nullptr);
+  EXPECT_EQ(wm->ShapeType()->Id(), u"_x0000_t136");
+  EXPECT_EQ(wm->ShapeType()->FormulaCount(), 1);
+
+  auto* own = dynamic_cast<TQMVGraphicShape*>(l.Object(isInline, 1));
+  ASSERT_NE(own, nullptr);
+  EXPECT_EQ(own->ShapeType()->Id(), u"QMVQMVQMV_2");
+  EXPECT_NEAR(own->Angle(), -std::numbers::pi / 2, 1e-9);
+}
+
+// LibreOffice writes a text box as a wps shape with a VML fallback; the
+// fallback is the one read, and the box keeps its text.
+TEST_F(DocxPictureReader, TextBoxOfAlternateContentKeepsItsText) {
+  const std::string txbx = "<w:txbxContent><w:p><w:r><w:t>Boxed text</w:t></w:r></w:p></w:txbxContent>";
+  Loaded l("<w:p><w:r><mc:AlternateContent><mc:Choice Requires=\"wps\"><w:drawing><wp:anchor behindDoc=\"0\">"
+           "<wp:extent cx=\"1270000\" cy=\"635000\"/><wp:wrapNone/><wp:docPr id=\"1\" name=\"Frame1\"/><a:graphic>"
+           "<a:graphicData uri=\"http://schemas.microsoft.com/office/word/2010/wordprocessingShape\"><wps:wsp>"
+           "<wps:txbx>" + txbx + "</wps:txbx></wps:wsp></a:graphicData></a:graphic></wp:anchor></w:drawing></mc:Choice>"
+           "<mc:Fallback><w:pict><v:rect style=\"position:absolute;margin-left:5pt;width:100pt;height:50pt;"
+           "v-text-anchor:middle\"><v:textbox inset=\"1pt,2pt,3pt,4pt\">" + txbx +
+           "</v:textbox></v:rect></w:pict></mc:Fallback></mc:AlternateContent></w:r></w:p>"
+           "<w:p><w:r><w:pict><v:shape style=\"width:50pt;height:20pt;mso-position-horizontal-relative:char;"
+           "mso-position-vertical-relative:line\" path=\"\"><v:textbox>" + txbx + "</v:textbox></v:shape></w:pict></w:r></w:p>");
+  bool isInline = false;
+  auto* box = dynamic_cast<TQMVGraphicRotate*>(l.Object(isInline));
+  ASSERT_NE(box, nullptr);
+  ASSERT_NE(box->TextBox(), nullptr);
+  EXPECT_EQ(box->TextBox()->VertAlign(), atbvaCenter);
+  auto* sub = static_cast<TQMVLogDocEditor*>(box->TextBox()->Owner());
+  ASSERT_NE(sub, nullptr);
+  EXPECT_EQ(sub->Paras().GetParas(0)->GetPlainText(), u"Boxed text");
+  // A text box of neither type nor path is the plain text box.
+  auto* plain = dynamic_cast<TQMVGraphicShape*>(l.Object(isInline, 1));
+  ASSERT_NE(plain, nullptr);
+  EXPECT_TRUE(isInline);
+  ASSERT_NE(plain->TextBox(), nullptr);
+  EXPECT_EQ(static_cast<TQMVLogDocEditor*>(plain->TextBox()->Owner())->Paras().GetParas(0)->GetPlainText(), u"Boxed text");
+}
+
+TEST(DocxVmlValues, LengthsAndColors) {
+  struct Length {
+    const char16_t* text;
+    double points;
+  } lengths[] = {{u"1pt", 1}, {u"12700", 1}, {u".5mm", 0.5 * 7.2 / 2.54}, {u"0.5in", 36}, {u"1pc", 12},
+                 {u"2.54cm", 72}, {u"", 7}, {u"-3pt", 7}};
+  for (const Length& c : lengths) EXPECT_NEAR(QMVDocxVmlLength(c.text, 7), c.points, 1e-9) << ToUtf8(c.text);
+  struct Color {
+    const char16_t* text;
+    uint32_t rgb;
+  } colors[] = {{u"#ff0000 [3]", 0xFF0000}, {u"window", 0}, {u"Navy", 0x000080}, {u"#f0a", 0xFF00AA}, {u"#", 0}};
+  for (const Color& c : colors) EXPECT_EQ(QMVDocxVmlColor(c.text), c.rgb) << ToUtf8(c.text);
+}
