@@ -130,8 +130,8 @@ class TQMVReadDOCX {
   bool DoDrawing(Node* ADrawing, TQMVLogPara& APara, Node* AR);
   bool DoPict(Node* AAnchor, bool AAnchored, TQMVLogPara& APara, Node* AR);
   void DoShapeProps(Node* ASpPr, TQMVGraphicRotate& AGraphic) const;
-  // The VML shapes of a w:pict or w:object (and of its groups).
-  bool DoVML(Node* APict, TQMVLogPara& APara, Node* AR, int ADepth = 0);
+  // The VML shapes of a w:pict or w:object.
+  bool DoVML(Node* APict, TQMVLogPara& APara, Node* AR);
   void DoShapeType(Node* AType);
   bool DoShape(Node* AShape, TQMVLogPara& APara, Node* AR);
 

@@ -421,20 +421,18 @@ void TQMVReadDOCX::DoShapeProps(Node* ASpPr, TQMVGraphicRotate& AGraphic) const 
 
 // ---- VML ----
 
-bool TQMVReadDOCX::DoVML(Node* APict, TQMVLogPara& APara, Node* AR, int ADepth) {
+bool TQMVReadDOCX::DoVML(Node* APict, TQMVLogPara& APara, Node* AR) {
   bool made = false;
   for (int i = 0; i < APict->Count(); ++i) {
     Node* n = APict->Items(i);
     const UStringView l = DocxLocalName(n->QName());
     if (l == u"shapetype") {
       DoShapeType(n);
-    } else if (l == u"group") {
-      // The shapes of a group stand on their own; the group's frame is not kept.
-      if (ADepth < 16) made = DoVML(n, APara, AR, ADepth + 1) || made;
     } else if (l == u"shape" || l == u"rect" || l == u"roundrect" || l == u"oval" || l == u"line") {
       made = DoShape(n, APara, AR) || made;
     }
-    // v:formulas, o:OLEObject, w:control and other kinds give no object.
+    // v:group (its shapes stand in its own coordinates), v:formulas,
+    // o:OLEObject, w:control and other kinds give no object.
   }
   return made;
 }
@@ -563,8 +561,9 @@ bool TQMVReadDOCX::DoShape(Node* AShape, TQMVLogPara& APara, Node* AR) {
   const UString wrapType = QAttr(DocxChild(AShape, u"wrap"), u"type");
   if (isHr) {
     wrap = agowInLine;
-  } else if ((ph.empty() || ph == u"absolute") && (phr == u"text" || phr == u"char") &&
-             (pv.empty() || pv == u"absolute") && (pvr == u"text" || pvr == u"line")) {
+  } else if ((ph.empty() || ph == u"absolute") && phr == u"char" && (pv.empty() || pv == u"absolute") && pvr == u"line") {
+    // At the character and line: in the text. Relative to the column and
+    // paragraph ("text") the shape floats.
     wrap = agowInLine;
   } else if (wrapType == u"square" || wrapType == u"tight" || wrapType == u"through" || wrapType == u"topAndBottom") {
     wrap = agow_ParaLeft;

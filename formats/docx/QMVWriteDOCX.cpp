@@ -18,6 +18,7 @@
 #include "foundation/QMVFields.h"
 #include "foundation/QMVMarkup.h"
 #include "foundation/QMVNumbering.h"
+#include "foundation/QMVGraphics.h"
 #include "foundation/QMVParaProps.h"
 #include "foundation/QMVRevisionData.h"
 #include "foundation/QMVSectionProps.h"
@@ -32,7 +33,10 @@ namespace {
 
 const char* const kNS =
     " xmlns:w=\"http://schemas.openxmlformats.org/wordprocessingml/2006/main\""
-    " xmlns:r=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships\"";
+    " xmlns:r=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships\""
+    " xmlns:wp=\"http://schemas.openxmlformats.org/drawingml/2006/wordprocessingDrawing\""
+    " xmlns:v=\"urn:schemas-microsoft-com:vml\" xmlns:o=\"urn:schemas-microsoft-com:office:office\""
+    " xmlns:w10=\"urn:schemas-microsoft-com:office:word\"";
 const char* const kDecl = "<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?>\r\n";
 
 // Text for element content or attribute values: escaped, and without the
@@ -301,6 +305,12 @@ void TQMVWriteDOCX::Para(std::string& AOut, const TQMVLogPara& APara) {
   bool allEmpty = true;
   for (int i = 0; i < APara.Count() && allEmpty; ++i)
     allEmpty = APara.GetItems(i)->Type_() == acrtText && APara.GetItems(i)->Text().empty();
+  // Floating objects stand in runs of their own at the paragraph's start.
+  if (const TQMVGraphicObjList* floating = APara.Graphics())
+    for (int i = 0; i < floating->Count(); ++i) {
+      const std::string x = GraphicXml(*floating->Items(i), false, APara);
+      if (!x.empty()) AOut += "<w:r>" + x + "</w:r>";
+    }
   const TQMVHyperlink* openLink = nullptr;
   const TQMVSimpleField* openField = nullptr;
   for (int i = 0; i < APara.Count(); ++i) {
@@ -372,7 +382,14 @@ void TQMVWriteDOCX::Para(std::string& AOut, const TQMVLogPara& APara) {
                                               : "<w:br/>";
         break;
       }
-      default: continue;  // pictures, notes and markup are written by their own parts
+      case acrtGraphic: {
+        const TQMVGraphicObj* g = static_cast<const TQMVCharRunGraphic*>(run)->Graphic();
+        const std::string x = g ? GraphicXml(*g, true, APara) : std::string();
+        if (x.empty()) continue;
+        r += x;
+        break;
+      }
+      default: continue;  // notes and markup are written by their own parts
     }
     r += "</w:r>";
     const TQMVHyperlink* link =

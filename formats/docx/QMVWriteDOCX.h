@@ -11,6 +11,7 @@
 // of headers and footers.
 #include <map>
 #include <memory>
+#include <set>
 #include <string>
 
 #include "formats/docx/QMVDocxManager.h"
@@ -31,6 +32,12 @@ class TQMVBookmark;
 class TQMVComment;
 class TQMVCharRunLinked;
 class TOPCItem;
+class TQMVGraphicObj;
+class TQMVGraphicLine;
+class TQMVGraphicRotate;
+class TQMVGraphicShape;
+class TQMVShapeType;
+class TQMVPicture;
 
 class TQMVWriteDOCX {
  public:
@@ -62,9 +69,27 @@ class TQMVWriteDOCX {
   // The start tag of a hyperlink, its relationship made in the current part.
   std::string HyperlinkStart(const TQMVHyperlink& ALink);
 
+  // ---- drawing objects (QMVWriteDOCXPictures.cpp) ----
+  // The content of the w:r of a drawing object: w:drawing or w:pict, or
+  // nothing for an object the format cannot carry.
+  std::string GraphicXml(const TQMVGraphicObj& AGraphic, bool AInRun, const TQMVLogPara& APara);
+  std::string PictInline(const TQMVGraphicRotate& AGraphic, TQMVPicture& APicture);
+  std::string PictAnchor(const TQMVGraphicRotate& AGraphic, TQMVPicture& APicture);
+  // wp:docPr and a:graphic of a picture; AStroke > 0 adds its outline.
+  std::string PictBlock(const TQMVGraphicRotate& AGraphic, TQMVPicture& APicture, double AStroke);
+  // The style attribute of a VML shape; AWrap gets its w10:wrap.
+  std::string VmlStyle(const TQMVGraphicObj& AGraphic, bool AInRun, const TQMVLogPara& APara, std::string& AWrap);
+  std::string VmlColors(const TQMVGraphicLine& AGraphic, bool AFill);
+  // A shape of its own type (word art, a preset, a picture frame) with its type, once per save.
+  std::string ShapeXml(const TQMVGraphicShape& AShape, bool AInRun, const TQMVLogPara& APara);
+
   std::unique_ptr<TDocxManager> FManager;
   TQMVLogDocEditor* FDoc;
   int FRevisionId = 0;
+  int FShapeId = 1000;             // VML shape numbers of this save
+  bool FShapeTypeWritten = false;  // the text-box shape type, written once
+  int FDrawingId = 0;              // wp:docPr ids of this save
+  std::set<const TQMVShapeType*> FShapeTypesWritten;
   TOPCItem* FCurrPart = nullptr;  // the part being written when it is not the main one
   std::map<std::pair<const TOPCItem*, const TQMVHyperlink*>, UString> FPartLinks;
   std::map<const TQMVBookmark*, int> FBookmarkIds;

@@ -218,6 +218,12 @@ TEST_F(DocxPictureReader, VmlShapes) {
        agtHorizLine, true, agowInLine, 0, 1.5, 0, 0},
       {"line from its end points", "<v:line from=\"10pt,40pt\" to=\"110pt,20pt\" style=\"position:absolute\"/>", agtLine,
        false, agowInFront, 100, 20, 10, 40},
+      {"negative coordinates stay negative", "<v:line from=\"-10pt,-4pt\" to=\"5pt,-8pt\" style=\"position:absolute\"/>",
+       agtLine, false, agowInFront, 15, 4, -10, -4},
+      {"formulas beside the shape and a malformed boolean read on",
+       "<v:formulas><v:f eqn=\"sum 1 0 0\"/></v:formulas><v:rect style=\"position:absolute;width:5pt;height:5pt;"
+       "margin-left:-3pt\" stroked=\"maybe\" filled=\"0\"/>",
+       agtRectangle, false, agowInFront, 5, 5, -3, 0},
       {"rectangle filled by a picture keeps it",
        "<v:rect style=\"position:absolute;width:40pt;height:20pt\"><v:imagedata r:id=\"" + kRel + "\"/></v:rect>",
        agtPicture, false, agowInFront, 40, 20, 0, 0},

@@ -1,0 +1,238 @@
+// The DOCX writer on drawing objects: pictures inline and anchored (rotation,
+// crop, flips, outline, wrapping), barcodes by their descriptor, text boxes,
+// rectangles, rules, round rectangles, ovals, lines and the watermark, each
+// checked in the written XML and read back by our reader.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <numbers>
+
+#include "document/QMVCharRun.h"
+#include "document/QMVLogEditor.h"
+#include "document/QMVLogPara.h"
+#include "document/QMVLogParas.h"
+#include "formats/docx/QMVReadDOCX.h"
+#include "formats/docx/QMVWriteDOCX.h"
+#include "foundation/QMVErrors.h"
+#include "foundation/QMVGrBarcode.h"
+#include "foundation/QMVGrPicture.h"
+#include "foundation/QMVGrTextBox.h"
+#include "foundation/QMVGraphics.h"
+#include "foundation/QMVPlatformLinux.h"
+#include "foundation/QMVShapeTypes.h"
+#include "platform/QMVImageCodecs.h"
+#include "xml/XLSZipArchive.h"
+
+using namespace qmv;
+
+namespace {
+
+std::string Png() {
+  TQMVPixels px;
+  px.Resize(3, 3);
+  for (auto& b : px.Data) b = 0xC0;
+  return EncodePNG(px);
+}
+
+struct TDoc {
+  TQMVErrorManager errors;
+  TQMVLogDocEditor doc{aldtMain, &errors, nullptr};
+  TQMVPicture* pic = nullptr;
+  TDoc() {
+    const std::string png = Png();
+    TMemoryStream s(png);
+    pic = doc.Pictures()->AddPicture(s, u"png");
+    doc.Paras().AppendPara();
+  }
+  TQMVLogPara& Para() { return *doc.Paras().GetParas(0); }
+  std::string Save() {
+    TMemoryStream out;
+    TQMVWriteDOCX w(&doc);
+    w.SaveToStream(out);
+    return out.Bytes();
+  }
+};
+
+// The named entries of a package.
+std::map<std::string, std::string> Entries(const std::string& APackage) {
+  std::map<std::string, std::string> out;
+  TMemoryStream s(APackage);
+  TXLSZipArchive zip;
+  zip.OpenRead(s);
+  for (int i = 0; i < zip.Count(); ++i) {
+    TMemoryStream b;
+    zip.GetItems(i)._SaveToStream(b);
+    out[ToUtf8(zip.GetItems(i).GetName())] = b.Bytes();
+  }
+  return out;
+}
+
+bool Has(const std::string& AXml, const std::string& APart) { return AXml.find(APart) != std::string::npos; }
+
+}  // namespace
+
+class DocxPictureWriter : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() { QMVInstallLinuxPlatform(); }
+  static void TearDownTestSuite() { QMVUninstallLinuxPlatform(); }
+};
+
+TEST_F(DocxPictureWriter, PicturesStoredOnceAndReadBack) {
+  TDoc d;
+  auto inl = std::make_unique<TQMVGraphicPicture>(d.pic);
+  inl->SetWidth(100);
+  inl->SetHeight(50);
+  inl->SetAngle(std::numbers::pi / 6);  // 30 degrees counter-clockwise
+  inl->SetCropLeft(0.1);
+  inl->SetFlipX(true);
+  inl->SetStroked(true);
+  inl->SetStrokeWeight(2);
+  d.Para().Runs().AddGraphic(std::move(inl));
+  auto fl = std::make_unique<TQMVGraphicPicture>(d.pic);
+  fl->SetWidth(40);
+  fl->SetHeight(20);
+  fl->SetWrap(agow_ParaLeft);
+  fl->SetPosLeft(300);
+  d.Para().AddGraphic(std::move(fl));
+  auto behind = std::make_unique<TQMVGraphicPicture>(d.pic);
+  behind->SetWidth(40);
+  behind->SetHeight(20);
+  behind->SetWrap(agowBehind);
+  behind->SetHorizPos(agohpCenter);
+  behind->SetHorizPosRel(agohprMargin);
+  behind->SetPosTop(0);
+  d.Para().AddGraphic(std::move(behind));
+
+  const std::string pkg = d.Save();
+  const auto entries = Entries(pkg);
+  int media = 0;
+  for (const auto& [name, bytes] : entries)
+    if (name.rfind("word/media/", 0) == 0) {
+      ++media;
+      EXPECT_EQ(bytes, Png()) << name;
+    }
+  EXPECT_EQ(media, 1);
+  const std::string& xml = entries.at("word/document.xml");
+  EXPECT_TRUE(Has(xml, "rot=\"-1800000\" flipH=\"1\"")) << xml;
+  EXPECT_TRUE(Has(xml, "<a:srcRect l=\"10000\" t=\"0\" r=\"0\" b=\"0\"/>"));
+  EXPECT_TRUE(Has(xml, "<a:ln w=\"25400\">"));
+  EXPECT_TRUE(Has(xml, "<wp:wrapSquare wrapText=\"bothSides\"/>"));
+  EXPECT_TRUE(Has(xml, "<wp:positionH relativeFrom=\"column\"><wp:posOffset>1000</wp:posOffset>"));
+  EXPECT_TRUE(Has(xml, "<wp:positionH relativeFrom=\"margin\"><wp:align>center</wp:align></wp:positionH>"));
+  EXPECT_TRUE(Has(xml, "<wp:positionV relativeFrom=\"paragraph\"><wp:posOffset>0</wp:posOffset>"));
+
+  TQMVErrorManager errors;
+  TQMVLogDocEditor back(aldtMain, &errors, nullptr);
+  TMemoryStream s(pkg);
+  TQMVReadDOCX(&back).LoadFromStream(s);
+  TQMVLogPara& p = *back.Paras().GetParas(0);
+  TQMVGraphicPicture* g = nullptr;
+  for (int i = 0; i < p.Runs().Count() && !g; ++i)
+    if (p.Runs().GetItems(i)->Type_() == acrtGraphic)
+      g = dynamic_cast<TQMVGraphicPicture*>(static_cast<TQMVCharRunGraphic*>(p.Runs().GetItems(i))->Graphic());
+  ASSERT_NE(g, nullptr);
+  EXPECT_NEAR(g->Angle(), std::numbers::pi / 6, 1e-6);
+  EXPECT_DOUBLE_EQ(g->CropLeft(), 0.1);
+  EXPECT_TRUE(g->FlipX());
+  EXPECT_DOUBLE_EQ(g->Width(), 100);
+  ASSERT_NE(p.Graphics(), nullptr);
+  ASSERT_EQ(p.Graphics()->Count(), 2);
+  EXPECT_EQ(p.Graphics()->Items(0)->Wrap(), agow_ParaLeft);
+  EXPECT_EQ(p.Graphics()->Items(1)->Wrap(), agowBehind);
+  EXPECT_EQ(p.Graphics()->Items(1)->HorizPos(), agohpCenter);
+  EXPECT_EQ(back.Pictures()->Count(), 1);
+}
+
+TEST_F(DocxPictureWriter, ShapesBarcodesAndWatermark) {
+  TDoc d;
+  TQMVLogPara& para = d.Para();
+  for (int k = 0; k < 2; ++k) {
+    TQMVGraphicShape* box = para.AddTextBox();
+    box->SetWidth(120);
+    box->SetHeight(40);
+    box->SetWrap(agowInFront);
+    box->SetHorizPosRel(agohprColumn);
+    box->SetVertPosRel(agovprParagraph);
+    auto* sub = static_cast<TQMVLogDocEditor*>(box->TextBox()->Owner());
+    if (sub->Paras().Count() == 0) sub->Paras().AppendPara();
+    sub->Paras().GetParas(0)->SetPlainText(k == 0 ? u"first box" : u"second box");
+  }
+  auto rule = std::make_unique<TQMVGraphicHorizLine>();
+  rule->SetHeight(1.5);
+  rule->SetFillColor(0xFFFFFF);
+  para.Runs().AddGraphic(std::move(rule));
+  auto oval = std::make_unique<TQMVGraphicEllipse>();
+  oval->SetWidth(30);
+  oval->SetHeight(20);
+  oval->SetWrap(agowInFront);
+  para.AddGraphic(std::move(oval));
+  auto rr = std::make_unique<TQMVGraphicRoundRect>();
+  rr->SetWidth(30);
+  rr->SetHeight(20);
+  rr->SetWrap(agowInFront);
+  para.AddGraphic(std::move(rr));
+  auto line = std::make_unique<TQMVGraphicLine>();
+  line->SetPosLeft(10);
+  line->SetPosTop(40);
+  line->SetWidth(100);
+  line->SetHeight(20);
+  line->SetWrap(agowInFront);
+  para.AddGraphic(std::move(line));
+  auto wm = std::make_unique<TQMVGraphicShape>(d.doc.ShapeTypes()->AddIfNotHasTextBox());
+  wm->SetIsWatermark(true);
+  wm->SetTextPath(u"R&D \"draft\" <ünique>");
+  wm->SetWrap(agowBehind);
+  para.AddGraphic(std::move(wm));
+  TQMVGraphicBMPCanvas* canvas = d.doc.Pictures()->AddIfNotHas(u"Barcode100x40", 100, 40);
+  auto bc = std::make_unique<TQMVGraphicBarcode>(canvas, abctEAN13);
+  bc->SetText(u"4006381333931");
+  bc->SetFontsize(10);
+  bc->SetWidth(100);
+  bc->SetHeight(40);
+  para.Runs().AddGraphic(std::move(bc));
+
+  const std::string pkg = d.Save();
+  const std::string xml = Entries(pkg).at("word/document.xml");
+  size_t types = 0;
+  for (size_t at = xml.find("<v:shapetype id=\"_x0000_t202\""); at != std::string::npos;
+       at = xml.find("<v:shapetype id=\"_x0000_t202\"", at + 1))
+    ++types;
+  EXPECT_EQ(types, 1u);
+  EXPECT_TRUE(Has(xml, "id=\"_x0000_s1000\"")) << xml;
+  EXPECT_TRUE(Has(xml, "id=\"_x0000_s1001\""));
+  EXPECT_TRUE(Has(xml, "mso-position-horizontal-relative:text;mso-position-vertical-relative:text"));
+  EXPECT_TRUE(Has(xml, "o:hr=\"t\""));
+  EXPECT_TRUE(Has(xml, "fillcolor=\"#000000\" stroked=\"f\"/>"));
+  EXPECT_TRUE(Has(xml, "<v:oval "));
+  EXPECT_TRUE(Has(xml, "<v:roundrect "));
+  EXPECT_TRUE(Has(xml, "from=\"10.0pt,40.0pt\" to=\"110.0pt,20.0pt\""));
+  EXPECT_TRUE(Has(xml, "string=\"R&amp;D &quot;draft&quot; &lt;\xC3\xBCnique&gt;\""));
+  EXPECT_TRUE(Has(xml, "name=\"QMVBarcode+EAN13+10.00+4006381333931\""));
+
+  TQMVErrorManager errors;
+  TQMVLogDocEditor back(aldtMain, &errors, nullptr);
+  TMemoryStream s(pkg);
+  TQMVReadDOCX(&back).LoadFromStream(s);
+  TQMVLogPara& p = *back.Paras().GetParas(0);
+  ASSERT_NE(p.Graphics(), nullptr);
+  std::vector<TQMVGraphicType> kinds;
+  std::vector<UString> texts;
+  for (int i = 0; i < p.Graphics()->Count(); ++i) {
+    TQMVGraphicObj* g = p.Graphics()->Items(i);
+    kinds.push_back(g->Type_());
+    if (auto* r = dynamic_cast<TQMVGraphicRotate*>(g); r && r->TextBox())
+      texts.push_back(static_cast<TQMVLogDocEditor*>(r->TextBox()->Owner())->Paras().GetParas(0)->GetPlainText());
+    if (auto* sh = dynamic_cast<TQMVGraphicShape*>(g); sh && sh->IsWatermark()) {
+      EXPECT_EQ(sh->TextPath(), u"R&D \"draft\" <ünique>");
+    }
+  }
+  EXPECT_EQ(kinds, (std::vector<TQMVGraphicType>{agtShape, agtShape, agtEllipse, agtRoundRect, agtLine, agtShape}));
+  EXPECT_EQ(texts, (std::vector<UString>{u"first box", u"second box"}));
+  bool barcode = false;
+  for (int i = 0; i < p.Runs().Count(); ++i) {
+    if (p.Runs().GetItems(i)->Type_() != acrtGraphic) continue;
+    if (auto* b = dynamic_cast<TQMVGraphicBarcode*>(static_cast<TQMVCharRunGraphic*>(p.Runs().GetItems(i))->Graphic()))
+      barcode = b->Text() == u"4006381333931" && b->BarcodeType() == abctEAN13;
+  }
+  EXPECT_TRUE(barcode);
+}
