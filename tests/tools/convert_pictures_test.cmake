@@ -5,11 +5,7 @@ include(${CMAKE_CURRENT_LIST_DIR}/expect.cmake)
 # one in a header), and reading our file back shows the same pictures
 # (the rendered pages carry coloured pixels where the source's do).
 find_program(PYTHON3 python3 REQUIRED)
-get_filename_component(_root ${CMAKE_CURRENT_LIST_DIR}/../.. ABSOLUTE)
-set(_corpus ${_root}/../shared/corpus)
-if(DEFINED ENV{WORDLOOM_CORPUS})
-  set(_corpus $ENV{WORDLOOM_CORPUS})
-endif()
+wordloom_corpus(_corpus)
 if(NOT EXISTS ${_corpus}/pandoc/docx/image.docx)
   message(STATUS "no corpus at ${_corpus}: skipped")
   return()
