@@ -10,7 +10,8 @@ set(_in ${_root}/tests/fixtures/fuzz/docx_reader/seed-paras.docx)
 
 expect_run(ARGS convert ${_in} ${_dir}/out.txt CODE 0 OUT "1 paragraph written as UTF-8 text")
 file(READ ${_dir}/out.txt _out)
-if(NOT _out MATCHES "^a\t.+b1\n$")
+# The PAGE field is a simple field now, and a simple field has no file text.
+if(NOT _out MATCHES "^a\t.+b\n$")
   message(FATAL_ERROR "unexpected text: [${_out}]")
 endif()
 expect_run(ARGS dump --pages ${_in} CODE 0 OUT "pages 1")

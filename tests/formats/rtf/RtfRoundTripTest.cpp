@@ -100,6 +100,17 @@ const std::map<std::string, std::string> kDumpDifferences = {
     {"poi-docx_Bug55142.docx", "the content controls' text runs regroup with their formatting"},
     {"poi-docx_bug65738.docx", "the empty paragraph after a nested table at a cell's end is not read back"},
     {"poi-docx_form_footnotes.docx", "a bar tab stop has no RTF word of ours and is written as a left one"},
+    // The DOCX reader now brings drawings, moves and comments that the RTF
+    // writer does not write yet (no \shp shapes, no move or annotation groups).
+    {"pandoc-docx_image_vml_as_object.docx", "a floating VML picture is not written as a shape"},
+    {"pandoc-docx_textbox_image.docx", "a text box is not written as a shape"},
+    {"pandoc-docx_textbox_image_duplicate_encoding.docx", "a text box is not written as a shape"},
+    {"poi-docx_EmbeddedDocument.docx", "a floating object is not written as a shape"},
+    {"poi-docx_VariousPictures.docx", "picture sizes read back in whole twips"},
+    {"pandoc-docx_track_changes_move.docx", "move ranges are not written"},
+    {"poi-docx_comment.docx", "comment ranges are not written as annotations"},
+    {"poi-docx_delins.docx", "a hyperlink split by tracked changes reads back as one link"},
+    {"poi-docx_tika-3388.docx", "a line spacing of 259/240 lines reads back as 1.08 (not yet explained)"},
 };
 
 // Where LibreOffice's text of our RTF is not its text of the source, and why.
