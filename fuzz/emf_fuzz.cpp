@@ -10,10 +10,7 @@
 #include <cstdlib>
 #include <string>
 
-#include "pdf/PdfCanvas.h"
-#include "pdf/PdfDocument.h"
-#include "pdf/PdfMetafile.h"
-#include "pdf/PdfWrite.h"
+#include "fuzz/MetafileReplay.h"
 #include "platform/QMVEmf.h"
 #include "platform/QMVError.h"
 
@@ -27,22 +24,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     (void)qmv::QMVEmfDump(bytes);
   } catch (const qmv::EQMVError&) {
   }
-  qmv::TPdfDocument doc;
-  doc.SetCompressionMethod(qmv::cmNone);
-  doc.AddPage();
-  try {
-    qmv::PdfRenderMetaFile(*doc.Canvas(), bytes, qmv::PdfBox(0, 800, 500, 400));
-  } catch (const qmv::EQMVError&) {
-  }
-  // Every "q" closed.
-  const std::string content = doc.Canvas()->Contents()->Writer().ToPDFString();
-  int depth = 0;
-  for (size_t i = 0; i + 1 < content.size(); ++i) {
-    if ((i == 0 || content[i - 1] == '\n') && content[i + 1] == '\n') {
-      if (content[i] == 'q') ++depth;
-      if (content[i] == 'Q' && --depth < 0) std::abort();
-    }
-  }
-  if (depth != 0) std::abort();
+  ReplayIntoBalancedPage(bytes);
   return 0;
 }

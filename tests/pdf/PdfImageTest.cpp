@@ -11,6 +11,7 @@
 #include "pdf/PdfImage.h"
 #include "platform/QMVDib.h"
 #include "platform/QMVImageCodecs.h"
+#include "platform/QMVStream.h"
 #include "tests/pdf/PdfPeer.h"
 #include "tests/support/TestSupport.h"
 
@@ -18,13 +19,6 @@ using namespace qmv;
 using pdftest::Sh;
 
 namespace {
-
-std::string ReadFile(const std::string& p) {
-  std::ifstream f(p, std::ios::binary);
-  std::stringstream s;
-  s << f.rdbuf();
-  return s.str();
-}
 
 std::string SaveToString(TPdfDocument& doc) {
   TMemoryStream m;
@@ -90,7 +84,7 @@ TEST(PdfImage, EveryKindOfPictureReadBackByPdfimages) {
   PdfCreateOrGetImage(doc, PdfImageBitsFromPixels(Asymmetric()), 0xFFFFFF, box());
   // JPEG data of each kind.
   for (const char* f : {"grey.jpg", "rgb.jpg", "cmyk.jpg", "progressive.jpg", "arithmetic.jpg"})
-    EXPECT_FALSE(PdfCreateOrGetJpegImage(doc, ReadFile(wltest::FixturePath(std::string("images/") + f)), box()).empty()) << f;
+    EXPECT_FALSE(PdfCreateOrGetJpegImage(doc, ReadFileBytes(wltest::FixturePath(std::string("images/") + f)), box()).empty()) << f;
   const std::string path = pdftest::TempPath("images.pdf");
   doc.SaveToFile(path);
   EXPECT_EQ(Sh("qpdf --check " + path).rc, 0);
@@ -113,13 +107,13 @@ TEST(PdfImage, EveryKindOfPictureReadBackByPdfimages) {
   // The known colours come back in their places.
   const std::string root = pdftest::TempPath("img");
   ASSERT_EQ(Sh("pdfimages -png -f 1 -l 1 " + path + " " + root).rc, 0);
-  const TQMVPixels back = DecodePNG(ReadFile(root + "-000.png"));
+  const TQMVPixels back = DecodePNG(ReadFileBytes(root + "-000.png"));
   ASSERT_EQ(back.Width, 3);
   ASSERT_EQ(back.Height, 2);
   EXPECT_EQ(back.Data, Asymmetric().Data);
   // The JPEG passes through byte for byte.
   ASSERT_EQ(Sh("pdfimages -j -f 1 -l 1 " + path + " " + root).rc, 0);
-  EXPECT_EQ(ReadFile(root + "-008.jpg"), ReadFile(wltest::FixturePath("images/rgb.jpg")));
+  EXPECT_EQ(ReadFileBytes(root + "-008.jpg"), ReadFileBytes(wltest::FixturePath("images/rgb.jpg")));
 }
 
 TEST(PdfImage, EqualPicturesAreStoredOnce) {
@@ -133,7 +127,7 @@ TEST(PdfImage, EqualPicturesAreStoredOnce) {
   EXPECT_EQ(PdfCreateOrGetImage(doc, a), n1);
   EXPECT_EQ(PdfCreateOrGetImage(doc, PdfImageBitsFromPixels(other)), "WlImg1");
   EXPECT_EQ(PdfCreateOrGetImage(doc, a, 0xFFFFFF), "WlImg2");  // a mask makes it another image
-  const std::string jpeg = ReadFile(wltest::FixturePath("images/rgb.jpg"));
+  const std::string jpeg = ReadFileBytes(wltest::FixturePath("images/rgb.jpg"));
   EXPECT_EQ(PdfCreateOrGetJpegImage(doc, jpeg), PdfCreateOrGetJpegImage(doc, jpeg));
   EXPECT_EQ(doc.XObjectCount(), 4);
   EXPECT_EQ(PdfCreateOrGetJpegImage(doc, "not a jpeg at all, really not"), "");

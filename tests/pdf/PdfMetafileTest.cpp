@@ -24,13 +24,6 @@ using pdftest::Sh;
 
 namespace {
 
-std::string ReadFile(const std::string& p) {
-  std::ifstream f(p, std::ios::binary);
-  std::stringstream s;
-  s << f.rdbuf();
-  return s.str();
-}
-
 // One page holding the metafile in Box; the page's content as text.
 std::string Render(TPdfDocument& doc, const std::string& emf, const TPdfBox& box, bool& raised) {
   doc.SetCompressionMethod(cmNone);
@@ -58,7 +51,7 @@ void CountQ(const std::string& content, int& q, int& Q) {
 
 TEST(PdfMetafile, DrawingMatchesLibreOfficesOwnPdf) {
   PDF_REQUIRE_TOOL("pdftoppm");
-  const std::string emf = ReadFile(wltest::FixturePath("emf/lo-drawing.emf"));
+  const std::string emf = ReadFileBytes(wltest::FixturePath("emf/lo-drawing.emf"));
   // LibreOffice centres the picture on an A4 page: so do we.
   const TPdfBox natural = PdfMetaFileBox(emf);
   TPdfDocument doc;
@@ -72,7 +65,7 @@ TEST(PdfMetafile, DrawingMatchesLibreOfficesOwnPdf) {
   const std::string a = pdftest::TempPath("emf-ours"), b = pdftest::TempPath("emf-lo");
   ASSERT_EQ(Sh("pdftoppm -r 50 -png -singlefile " + ours + " " + a).rc, 0);
   ASSERT_EQ(Sh("pdftoppm -r 50 -png -singlefile " + wltest::FixturePath("emf/lo-drawing.lo.pdf") + " " + b).rc, 0);
-  const TQMVPixels pa = DecodePNG(ReadFile(a + ".png")), pb = DecodePNG(ReadFile(b + ".png"));
+  const TQMVPixels pa = DecodePNG(ReadFileBytes(a + ".png")), pb = DecodePNG(ReadFileBytes(b + ".png"));
   ASSERT_EQ(pa.Width, pb.Width);
   ASSERT_EQ(pa.Height, pb.Height);
   // Pixels that differ clearly (anti-aliased edges aside), among the inked ones.
@@ -91,7 +84,7 @@ TEST(PdfMetafile, DrawingMatchesLibreOfficesOwnPdf) {
 }
 
 TEST(PdfMetafile, ContentStaysBalancedOnEveryPath) {
-  const std::string good = ReadFile(wltest::FixturePath("emf/lo-drawing.emf"));
+  const std::string good = ReadFileBytes(wltest::FixturePath("emf/lo-drawing.emf"));
   struct TCase {
     const char* Name;
     std::string Emf;
@@ -121,7 +114,7 @@ TEST(PdfMetafile, MetafilesOfRealDocumentsRender) {
   for (const auto& e : std::filesystem::directory_iterator(wltest::FixturePath("emf"))) {
     if (e.path().extension() != ".emf") continue;
     bool raised = false;
-    const std::string content = Render(doc, ReadFile(e.path()), PdfBox(20, 800, 400, 300), raised);
+    const std::string content = Render(doc, ReadFileBytes(e.path()), PdfBox(20, 800, 400, 300), raised);
     EXPECT_FALSE(raised) << e.path();
     ++rendered;
   }
@@ -137,7 +130,7 @@ TEST(PdfForm, MetafileFormDrawnTwiceAndAFormWithACanvas) {
   TPdfDocument doc;
   doc.AddPage();
   TPdfPage* page = doc.Canvas()->Page();
-  auto* form = new TPdfForm(&doc, ReadFile(wltest::FixturePath("emf/lo-drawing.emf")));
+  auto* form = new TPdfForm(&doc, ReadFileBytes(wltest::FixturePath("emf/lo-drawing.emf")));
   doc.AddXObject("WlForm0", form);
   EXPECT_EQ(doc.Canvas()->Page(), page);  // the canvas is back on its page
   // A form's space is its box in points: the size given is a scale.
@@ -220,7 +213,7 @@ TEST(PdfMetafile, EngineCommentsOnlyWhenAsked) {
 // the top right corner, white below the triangle, the text extractable.
 TEST(PdfMetafile, WmfDrawnIntoItsBox) {
   PDF_REQUIRE_TOOL("pdftoppm");
-  const std::string emf = QMVWmfToEmf(ReadFile(wltest::FixturePath("wmf/shapes.wmf")));
+  const std::string emf = QMVWmfToEmf(ReadFileBytes(wltest::FixturePath("wmf/shapes.wmf")));
   TPdfDocument doc;
   bool raised = false;
   Render(doc, emf, PdfBox(0, 841.89f, 200, 100), raised);  // the top left corner of the page
@@ -229,7 +222,7 @@ TEST(PdfMetafile, WmfDrawnIntoItsBox) {
   doc.SaveToFile(ours);
   const std::string png = pdftest::TempPath("wmf-ours");
   ASSERT_EQ(Sh("pdftoppm -r 72 -png -singlefile -x 0 -y 0 -W 200 -H 100 " + ours + " " + png).rc, 0);
-  const TQMVPixels px = DecodePNG(ReadFile(png + ".png"));
+  const TQMVPixels px = DecodePNG(ReadFileBytes(png + ".png"));
   ASSERT_EQ(px.Width, 200);
   auto at = [&](int x, int y) {
     const size_t i = (size_t(y) * size_t(px.Width) + size_t(x)) * 4;

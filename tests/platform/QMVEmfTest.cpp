@@ -9,18 +9,12 @@
 
 #include "platform/QMVEmf.h"
 #include "platform/QMVError.h"
+#include "platform/QMVStream.h"
 #include "tests/support/TestSupport.h"
 
 using namespace qmv;
 
 namespace {
-
-std::string ReadFile(const std::string& p) {
-  std::ifstream f(p, std::ios::binary);
-  std::stringstream s;
-  s << f.rdbuf();
-  return s.str();
-}
 
 // A metafile built record by record.
 struct TEmf {
@@ -115,7 +109,7 @@ TEST(QMVEmf, RealMetafilesRead) {
   int read = 0;
   for (const auto& e : std::filesystem::recursive_directory_iterator(wltest::FixturePath("emf"))) {
     if (e.path().extension() != ".emf") continue;
-    const std::string dump = QMVEmfDump(ReadFile(e.path()));
+    const std::string dump = QMVEmfDump(ReadFileBytes(e.path()));
     EXPECT_EQ(dump.rfind("EMR_HEADER", 0), 0u) << e.path();
     EXPECT_NE(dump.find("EMR_EOF\n"), std::string::npos) << e.path();
     ++read;

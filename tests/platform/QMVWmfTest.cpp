@@ -9,19 +9,13 @@
 
 #include "platform/QMVEmf.h"
 #include "platform/QMVError.h"
+#include "platform/QMVStream.h"
 #include "platform/QMVWmf.h"
 #include "tests/support/TestSupport.h"
 
 using namespace qmv;
 
 namespace {
-
-std::string ReadFile(const std::string& p) {
-  std::ifstream f(p, std::ios::binary);
-  std::stringstream s;
-  s << f.rdbuf();
-  return s.str();
-}
 
 void Put16(std::string& s, uint16_t v) { s.push_back(char(v & 0xFF)), s.push_back(char(v >> 8)); }
 
@@ -48,7 +42,7 @@ struct TWmf {
 }  // namespace
 
 TEST(QMVWmf, RecordsBecomeTheirEnhancedCounterparts) {
-  const std::string emf = QMVWmfToEmf(ReadFile(wltest::FixturePath("wmf/shapes.wmf")));
+  const std::string emf = QMVWmfToEmf(ReadFileBytes(wltest::FixturePath("wmf/shapes.wmf")));
   // The frame's box in device units, one more handle than slots; the
   // player's mapping first, then the file's window onto it. The green brush
   // takes the slot the deleted red one left (handle 1 again).

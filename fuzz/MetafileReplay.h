@@ -1,0 +1,32 @@
+#pragma once
+// Shared by the metafile fuzz targets: an EMF replayed into a PDF page, whose
+// content must come out balanced (every "q" closed by its "Q"); aborts
+// otherwise, so libFuzzer keeps the input.
+#include <cstdlib>
+#include <string>
+#include <string_view>
+
+#include "pdf/PdfCanvas.h"
+#include "pdf/PdfDocument.h"
+#include "pdf/PdfMetafile.h"
+#include "pdf/PdfWrite.h"
+#include "platform/QMVError.h"
+
+inline void ReplayIntoBalancedPage(std::string_view AEmf) {
+  qmv::TPdfDocument doc;
+  doc.SetCompressionMethod(qmv::cmNone);
+  doc.AddPage();
+  try {
+    qmv::PdfRenderMetaFile(*doc.Canvas(), AEmf, qmv::PdfBox(0, 800, 500, 400));
+  } catch (const qmv::EQMVError&) {
+  }
+  const std::string content = doc.Canvas()->Contents()->Writer().ToPDFString();
+  int depth = 0;
+  for (size_t i = 0; i + 1 < content.size(); ++i) {
+    if ((i == 0 || content[i - 1] == '\n') && content[i + 1] == '\n') {
+      if (content[i] == 'q') ++depth;
+      if (content[i] == 'Q' && --depth < 0) std::abort();
+    }
+  }
+  if (depth != 0) std::abort();
+}
