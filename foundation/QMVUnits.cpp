@@ -32,7 +32,7 @@ double PtToUnit(double pt, TQMVSysOptDistUnit unit) {
     case asoduCentimeters: return pt / 72 * 2.54;
     case asoduMillimeters: return pt / 72 * 25.4;
     case asoduInches: return pt / 72;
-    case asoduPicas: return pt / 6;
+    case asoduPicas: return pt / 12;  // a pica is 12 points (a sixth of an inch)
     default: return pt;
   }
 }
@@ -42,7 +42,7 @@ double UnitToPt(double value, TQMVSysOptDistUnit unit) {
     case asoduCentimeters: return value / 2.54 * 72;
     case asoduMillimeters: return value / 25.4 * 72;
     case asoduInches: return value * 72;
-    case asoduPicas: return value * 6;
+    case asoduPicas: return value * 12;
     default: return value;
   }
 }

@@ -19,7 +19,7 @@ TEST(SysOptions, DefaultsAndUnitTexts) {
   };
   const Case cases[] = {{asoduPoints, 72, u"72.0 pt", 1},          {asoduCentimeters, 72, u"2.54 cm", 2.54 / 72},
                         {asoduMillimeters, 72, u"25.4 mm", 25.4 / 72}, {asoduInches, 72, u"1.00 ln", 1.0 / 72},
-                        {asoduPicas, 12, u"2.0 pc", 1.0 / 6}};
+                        {asoduPicas, 24, u"2.0 pc", 1.0 / 12}};
   for (const auto& c : cases) {
     o.SetUnits(c.unit);
     EXPECT_EQ(o.ValToUnitStr(c.pt, true), c.text);
@@ -27,7 +27,7 @@ TEST(SysOptions, DefaultsAndUnitTexts) {
     EXPECT_DOUBLE_EQ(o.GetUnitScaleValue(), c.scale);
   }
   o.SetUnits(asoduPicas);
-  EXPECT_DOUBLE_EQ(o.UnitToVal(1), 6);
+  EXPECT_DOUBLE_EQ(o.UnitToVal(1), 12);
 }
 
 TEST(SysOptions, LocaleSeparatorAndBadNumbers) {

@@ -27,7 +27,7 @@ TEST(Units, DisplayUnitTable) {
     const char16_t* text72;  // PtToUnitStr(72, unit, true)
   } cases[] = {{asoduPoints, 72, u"pt", u"72.0 pt"},       {asoduCentimeters, 2.54, u"cm", u"2.54 cm"},
                {asoduMillimeters, 25.4, u"mm", u"25.4 mm"}, {asoduInches, 1, u"ln", u"1.00 ln"},
-               {asoduPicas, 12, u"pc", u"12.0 pc"},         {kBadUnit, 72, u"", u"72.0"}};
+               {asoduPicas, 6, u"pc", u"6.0 pc"},              {kBadUnit, 72, u"", u"72.0"}};
   for (const auto& c : cases) {
     SCOPED_TRACE(int(c.unit));
     EXPECT_DOUBLE_EQ(PtToUnit(72, c.unit), c.perInch);
@@ -37,7 +37,7 @@ TEST(Units, DisplayUnitTable) {
     // Round trip through the display unit.
     EXPECT_NEAR(UnitToPt(PtToUnit(-17.3, c.unit), c.unit), -17.3, 1e-12);
   }
-  EXPECT_DOUBLE_EQ(PtToUnit(12, asoduPicas), 2);  // a pica is 6 points here
+  EXPECT_DOUBLE_EQ(PtToUnit(12, asoduPicas), 1);  // a pica is 12 points (it was taken as 6)
   EXPECT_NEAR(UnitToPt(10, asoduMillimeters), 28.3464566929, 1e-9);
   EXPECT_EQ(PtToUnitStr(72, asoduCentimeters, true, Comma()), u"2,54 cm");
   EXPECT_EQ(PtToUnitStr(72, asoduCentimeters, false, Comma()), u"2,54");
@@ -53,7 +53,7 @@ TEST(Units, UnitStrToPtKeepsTheSign) {
   } cases[] = {{u"2.54 cm", asoduCentimeters, 72}, {u"  2.54cm ", asoduCentimeters, 72}, {u"-2.54 cm", asoduCentimeters, -72},
                {u"-1", asoduInches, -72},          {u"", asoduCentimeters, 0},          {u"-", asoduCentimeters, 0},
                {u"- 1", asoduInches, 0},           {u"cm", asoduCentimeters, 0},        {u"1.2.3", asoduPoints, 0},
-               {u"1-2", asoduPoints, 1},           {u"1e3", asoduPoints, 1},            {u"1", asoduPicas, 6},
+               {u"1-2", asoduPoints, 1},           {u"1e3", asoduPoints, 1},            {u"1", asoduPicas, 12},
                {u"3", kBadUnit, 3}};
   for (const auto& c : cases) EXPECT_NEAR(UnitStrToPt(c.text, c.unit), c.pt, 1e-9) << ToUtf8(c.text);
   EXPECT_NEAR(UnitStrToPt(u"-2,54 cm", asoduCentimeters, Comma()), -72, 1e-9);
