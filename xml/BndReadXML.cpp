@@ -71,6 +71,7 @@ int TBndReadXML::Load(TStream& aStream) {
   FStream = &aStream;
   FRow = 0;
   FDepth = 0;
+  FTruncated = false;  // also for the early returns below
   if (FAborted) return 0;
   const int64_t size = std::max<int64_t>(0, aStream.Size() - aStream.Position());
   const int64_t limit = std::clamp<int64_t>(MaxStreamSize, 0, kMaxDocumentBytes);
@@ -95,7 +96,6 @@ int TBndReadXML::Load(TStream& aStream) {
     if ((b0 == 0xFF && b1 == 0xFE) || (b0 == 0xFE && b1 == 0xFF) || (b0 == '<' && b1 == 0) || (b0 == 0 && b1 == '<'))
       throw EQMVError(u"Unsupported encoding of xml: \"UTF-16\". Must be utf-8");
   }
-  FTruncated = false;
   Tokenize<Html>(buf.get(), buf.get() + n);
   // Elements still open at the end: the document was cut off.
   if (!Html && FDepth > 0 && !FAborted) FTruncated = true;
