@@ -29,7 +29,8 @@
 // Every operator new of this program is counted, so that a benchmark can show
 // how many allocations one load makes (the benchmarks run on one thread).
 // Not inlined, so the compiler does not pair malloc with a delete it sees.
-static uint64_t g_allocs = 0;
+// The counter is shared by the benchmarks of the other files (extern there).
+uint64_t g_allocs = 0;
 [[gnu::noinline]] void* operator new(size_t n) {
   ++g_allocs;
   if (void* p = std::malloc(n ? n : 1)) return p;

@@ -1,5 +1,7 @@
 #include "bindings/wordml/WmlUnions.h"
 
+#include <cmath>
+
 #include "xml/BndXmlConvert.h"
 
 namespace qmv::wml {
@@ -23,6 +25,56 @@ bool HexValue(UStringView s, int32_t& v) {
 }
 
 }  // namespace
+
+bool BndStrToMeasure(UStringView aText, int aPerInch, int32_t& aValue) {
+  if (aText.size() > 2) {
+    const UStringView unit = aText.substr(aText.size() - 2);
+    double inches = 0;  // of one unit
+    if (unit == u"in") inches = 1;
+    else if (unit == u"pt") inches = 1.0 / 72;
+    else if (unit == u"pc" || unit == u"pi") inches = 1.0 / 6;
+    else if (unit == u"cm") inches = 1 / 2.54;
+    else if (unit == u"mm") inches = 1 / 25.4;
+    if (inches != 0) {
+      // -?digits(.digits)?: the schema's pattern, nothing looser.
+      const UStringView num = aText.substr(0, aText.size() - 2);
+      size_t i = num[0] == u'-' ? 1 : 0;
+      double whole = 0, frac = 0, scale = 1;
+      size_t digits = 0;
+      for (; i < num.size() && num[i] >= u'0' && num[i] <= u'9'; ++i, ++digits) whole = whole * 10 + (num[i] - u'0');
+      if (digits == 0) return false;
+      if (i < num.size() && num[i] == u'.') {
+        size_t fd = 0;
+        for (++i; i < num.size() && num[i] >= u'0' && num[i] <= u'9'; ++i, ++fd) {
+          scale /= 10;
+          frac += (num[i] - u'0') * scale;
+        }
+        if (fd == 0) return false;
+      }
+      if (i != num.size()) return false;
+      double v = (whole + frac) * inches * aPerInch;
+      if (num[0] == u'-') v = -v;
+      v = std::round(v);
+      // Far past any page: clamp rather than overflow.
+      if (v > 2147483647.0) v = 2147483647.0;
+      if (v < -2147483647.0) v = -2147483647.0;
+      aValue = static_cast<int32_t>(v);
+      return true;
+    }
+  }
+  int32_t v;
+  if (XmlTryStrToInt(aText, v)) {
+    aValue = v;
+    return true;
+  }
+  // Producers that write the unsigned form of a 32-bit value keep its bit pattern.
+  uint32_t u;
+  if (XmlTryStrToInt(aText, u)) {
+    aValue = static_cast<int32_t>(u);
+    return true;
+  }
+  return false;
+}
 
 bool BndUnionRead(UStringView aText, TST_HexColor& aValue) {
   TST_HexColorAuto a;

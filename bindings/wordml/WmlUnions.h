@@ -37,4 +37,10 @@ UString BndUnionWrite(const TST_Lang& aValue);
 inline bool BndUnionIsSet(const TST_HexColor& aValue) { return aValue.nVal >= 0; }
 inline bool BndUnionIsSet(const TST_Lang& aValue) { return aValue.nVal >= 0; }
 
+// A length in a unit of which aPerInch make an inch (1440 twips, 144 half
+// points): an integer of that unit, or a universal measure (a decimal number
+// and mm, cm, in, pt, pc or pi), converted and rounded to the nearest unit.
+// False (value unchanged) for any other text.
+bool BndStrToMeasure(UStringView aText, int aPerInch, int32_t& aValue);
+
 }  // namespace qmv::wml

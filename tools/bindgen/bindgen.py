@@ -26,7 +26,15 @@ KINDS = {
              "XmlBoolToStr({f} != 0)"),
     "double": ("double", "std::numeric_limits<double>::quiet_NaN()", "!std::isnan({f})",
                "XmlStrToFloat({v})", "XmlFloatToStr({f})"),
+    # Lengths held as an integer of their unit (twentieths or halves of a point) that may also be
+    # given as a universal measure ("1in", "2.5cm", "12pt"): read converted, written as the number.
+    # They need bindings/wordml/WmlUnions.h (BndStrToMeasure).
+    "twips": ("int32_t", "2147483632", "{f} != {d}", "", "XmlIntToStr({f})"),
+    "hps": ("int32_t", "2147483632", "{f} != {d}", "", "XmlIntToStr({f})"),
 }
+
+# Units of the measure kinds in one inch.
+MEASURE_PER_INCH = {"twips": 1440, "hps": 144}
 
 
 class TableError(Exception):
@@ -431,7 +439,7 @@ def literal(a, d):
         return cstr(d)
     if a.kind == "bool":
         return "1" if d in ("true", "1") else "0"
-    if a.kind in ("int", "hex", "hex2", "hex4", "hex8", "double", "date"):
+    if a.kind in ("int", "hex", "hex2", "hex4", "hex8", "double", "date", "twips", "hps"):
         if not re.match(r"^-?[0-9.]+$", d):
             raise TableError("bad value %r of %s" % (d, a.field))
         return d
@@ -897,6 +905,9 @@ def read_expr(unit, a):
                 "else BndUnknownValue(FOwner, aAttributes.Attributes(i), v);"]
     if a.kind == "int":
         return ["%s = BndStrToInt(v);" % a.field]
+    if a.kind in MEASURE_PER_INCH:
+        return ["if (!BndStrToMeasure(v, %d, %s)) BndUnknownValue(FOwner, aAttributes.Attributes(i), v);"
+                % (MEASURE_PER_INCH[a.kind], a.field)]
     if a.kind in ("hex", "hex2", "hex4", "hex8"):
         return ["%s = BndStrHexToInt(v);" % a.field]
     if a.kind == "bool":

@@ -156,6 +156,13 @@ class TSnippetRoot : public TBNDBase {
 
 std::vector<std::pair<std::string, std::string>> CorpusParts(const std::string& aPartName) {
   std::vector<std::pair<std::string, std::string>> out;
+  for (auto& p : CorpusPartsWhere([&](const std::string& n) { return n == aPartName; }))
+    out.emplace_back(std::move(p.file), std::move(p.bytes));
+  return out;
+}
+
+std::vector<TCorpusPart> CorpusPartsWhere(const std::function<bool(const std::string&)>& aWanted) {
+  std::vector<TCorpusPart> out;
   const std::string dir = wltest::CorpusDir();
   if (dir.empty()) return out;
   std::vector<std::filesystem::path> files;
@@ -169,10 +176,11 @@ std::vector<std::pair<std::string, std::string>> CorpusParts(const std::string& 
       zip.OpenRead(file.string());
       for (int i = 0; i < zip.Count(); ++i) {
         TXLSZipFile& entry = zip.GetItems(i);
-        if (ToUtf8(entry.GetName()) != aPartName) continue;
+        const std::string name = ToUtf8(entry.GetName());
+        if (!aWanted(name)) continue;
         TMemoryStream bytes;
         entry._SaveToStream(bytes);
-        out.emplace_back(file.filename().string(), bytes.Bytes());
+        out.push_back({file.filename().string(), name, bytes.Bytes()});
       }
     } catch (const std::exception&) {
       // A damaged package of the corpus is the package tests' business.

@@ -19,6 +19,13 @@ namespace wmltest {
 // holds the part; empty when the corpus is absent.
 std::vector<std::pair<std::string, std::string>> CorpusParts(const std::string& aPartName);
 
+struct TCorpusPart {
+  std::string file, part, bytes;
+};
+// Every part of every corpus package whose name aWanted accepts, in file
+// order; empty when the corpus is absent.
+std::vector<TCorpusPart> CorpusPartsWhere(const std::function<bool(const std::string&)>& aWanted);
+
 // The XML as one text: each element as {namespace}local, its attributes
 // sorted (declarations left out), its text when it has no child elements
 // (blank-only text left out), children in order. Elements and attributes in

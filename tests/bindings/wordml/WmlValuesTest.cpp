@@ -99,6 +99,9 @@ class WmlSnippets : public ::testing::Test {
     wmltest::TSnippetDoc doc;
     doc.Bind<TCT_Color>("color");
     doc.Bind<TCT_HpsMeasure>("sz");
+    doc.Bind<TCT_HpsMeasure>("kern");
+    doc.Bind<TCT_SignedHpsMeasure>("position");
+    doc.Bind<TCT_SignedTwipsMeasure>("spacing");
     doc.Bind<TCT_Shd>("shd");
     doc.Bind<TCT_Border>("bdr");
     doc.Bind<TCT_Language>("lang");
@@ -140,7 +143,17 @@ TEST_F(WmlSnippets, LeafValuesAndSharedMarkup) {
       // every attribute is looked at, whatever stands first; foreign namespaces are not ours
       {R"(<w:sz x:foo="1" w:val="24"/>)", R"(<w:sz w:val="24"/>)", {"Row 1: Unknown Attribute \"x:foo\""}},
       {R"(<w:sz w14:val="3"/>)", R"(<w:sz/>)", {"Row 1: Unknown Attribute \"w14:val\""}},
-      {R"(<w:sz w:val="abc"/>)", R"(<w:sz w:val="0"/>)", {}},
+      // lengths: a number of their unit or a universal measure, converted; any other text is no length
+      {R"(<w:sz w:val="abc"/>)", R"(<w:sz/>)", {"Row 1: Unknown Value \"w:val=abc\""}},
+      {R"(<w:sz w:val="12pt"/>)", R"(<w:sz w:val="24"/>)", {}},
+      {R"(<w:kern w:val="0.5in"/>)", R"(<w:kern w:val="72"/>)", {}},
+      {R"(<w:position w:val="-3pt"/>)", R"(<w:position w:val="-6"/>)", {}},
+      {R"(<w:spacing w:val="1pc"/>)", R"(<w:spacing w:val="240"/>)", {}},
+      {R"(<w:spacing w:val="2.5cm"/>)", R"(<w:spacing w:val="1417"/>)", {}},
+      {R"(<w:spacing w:val="-10mm"/>)", R"(<w:spacing w:val="-567"/>)", {}},
+      {R"(<w:spacing w:val="1.in"/>)", R"(<w:spacing/>)", {"Row 1: Unknown Value \"w:val=1.in\""}},
+      {R"(<w:spacing w:val="in"/>)", R"(<w:spacing/>)", {"Row 1: Unknown Value \"w:val=in\""}},
+      {R"(<w:spacing w:val="3ft"/>)", R"(<w:spacing/>)", {"Row 1: Unknown Value \"w:val=3ft\""}},
       // shading: clear unless said, fill and colour apart
       {R"(<w:shd w:fill="auto"/>)", R"(<w:shd w:val="clear" w:fill="auto"/>)", {}},
       {R"(<w:shd w:val="pct12" w:color="auto" w:fill="FFFF00" w:themeFill="accent2" w:themeFillTint="66"/>)",
