@@ -412,6 +412,15 @@ void TQMVReadHTML::AddPara() {
   EndPara();
   TQMVLogParas& D = DestParas();
   TQMVLogPara* P = D._Add();  // with the running list state
+  // An item of a nested list takes the level of its depth.
+  const int32_t Level = D.GetNumberingLevel();
+  if (auto* N = dynamic_cast<TQMVNumbering*>(P->PAPX()->GetNumbering());
+      N && D.GetAutoNumbering() != anstNone && Level > 0 && N->GetNumList() && N->GetLevel() != Level &&
+      Level < N->GetNumList()->Count()) {
+    TQMVNumbering* L = N->GetNumList()->GetItems(Level);
+    L->SetStyle(D.GetAutoNumbering());
+    P->PAPX()->SetNumbering(L);
+  }
   TQMVNumberingRef* Num = P->PAPX()->GetNumbering();
   P->PAPX()->Assign(FCurrPAPX.get(), nullptr);
   if (Num) P->PAPX()->SetNumbering(Num);

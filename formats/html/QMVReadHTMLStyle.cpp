@@ -599,6 +599,9 @@ void TQMVReadHTML::DoList(TBndHtmlDOMNode& N, bool AOrdered) {
   TQMVLogParas& D = DestParas();
   const TQMVNumberingStyleType SavedType = D.GetAutoNumbering();
   const TQMVBulletListStyle SavedBullet = D.GetBulletStyle();
+  // A list inside a list is the next level of the enclosing one.
+  const int32_t SavedLevel = D.GetNumberingLevel();
+  D.SetNumberingLevel(std::min<int32_t>(FListDepth, QMVNumberingMaxLevel));
   TQmCSSValue Style = qmcvINITIAL;
   if (const TQmCSSPropValue* V = FElemCSSProps[qmcpLIST_STYLE_TYPE]) {
     switch (V->ValUnit) {
@@ -646,6 +649,7 @@ void TQMVReadHTML::DoList(TBndHtmlDOMNode& N, bool AOrdered) {
   // A nested list hands the enclosing one its own numbering back.
   D.SetAutoNumbering(SavedType);
   D.SetBulletStyle(SavedBullet);
+  D.SetNumberingLevel(SavedLevel);
   PopProps();
   FAddParaOnCR = true;
 }

@@ -13,6 +13,8 @@
 #include "foundation/QMVBorderGroups.h"
 #include "foundation/QMVFramework.h"
 #include "foundation/QMVGrPicture.h"
+#include "foundation/QMVGrTextBox.h"
+#include "foundation/QMVGraphics.h"
 #include "foundation/QMVMarkup.h"
 #include "foundation/QMVNumbering.h"
 #include "foundation/QMVPictures.h"
@@ -101,6 +103,14 @@ TQmCSSValue StyleWord(TST_Border S) {
     case stbDashed: return qmcvDASHED;
     default: return qmcvSOLID;
   }
+}
+
+// The document of a floating object's text box (shapes and the kinds
+// after them), or null.
+const TQMVLogDocEditor* TextBoxDoc(const TQMVGraphicObj& AObj) {
+  if (AObj.Type_() < agtShape) return nullptr;
+  const auto* R = dynamic_cast<const TQMVGraphicRotate*>(&AObj);
+  return R && R->TextBox() ? static_cast<const TQMVLogDocEditor*>(R->TextBox()->Owner()) : nullptr;
 }
 
 }  // namespace
@@ -289,6 +299,9 @@ void TQMVWriteHTML::StylePass(const TQMVLogParas& AParas) {
       continue;
     }
     const TQMVLogPara* P = AParas.GetParas(I);
+    if ((FOptions & aweoSaveTextBoxes) && P->Graphics())
+      for (int G = 0; G < P->Graphics()->Count(); ++G)
+        if (const TQMVLogDocEditor* Box = TextBoxDoc(*P->Graphics()->Items(G))) StylePass(Box->Paras());
     ParaStyle(*P);
     if (auto* N = dynamic_cast<const TQMVNumbering*>(P->PAPX()->GetNumbering())) {
       FHasNumb = true;
@@ -425,20 +438,54 @@ void TQMVWriteHTML::WriteDocument() {
 }
 
 void TQMVWriteHTML::WriteParas(const TQMVLogParas& AParas, bool ACellMode) {
+  // Sections of several columns become divisions with the column rules. A
+  // paragraph carries the settings of the section it ends; the last
+  // section's are the document's own.
+  const bool Columns = (FOptions & aweoColumns) && !ACellMode && &AParas == &FDoc->Paras();
+  const auto SEPOf = [&](int AIndex) -> const TQMVSEP* {
+    return AIndex < AParas.Count() && AParas.IsPara(AIndex) ? AParas.GetParas(AIndex)->SEP() : nullptr;
+  };
+  bool Open = false;
+  bool SectionStarts = Columns;
   for (int I = 0; I < AParas.Count();) {
+    if (SectionStarts) {
+      SectionStarts = false;
+      int J = I;
+      while (J < AParas.Count() && !SEPOf(J)) ++J;
+      const TQMVSEP* S = J < AParas.Count() ? SEPOf(J) : FDoc->SEP();
+      if (S && S->GetCols().Count() > 1) {
+        const int32_t N = S->GetCols().Count();
+        const double Gap = S->GetCols().AverageColSpace();
+        TQMVCSSSelector St;
+        St.AddInteger(qmcpCOLUMN_COUNT, N);
+        St.AddNamed(u"-webkit-column-count", IntToStr(N));
+        St.AddNamed(u"-moz-column-count", IntToStr(N));
+        St.AddSizePt(qmcpCOLUMN_GAP, Gap);
+        St.AddNamed(u"-webkit-column-gap", Fixed(Gap, 1) + u"pt");
+        St.AddNamed(u"-moz-column-gap", Fixed(Gap, 1) + u"pt");
+        WAttrStyle(St.AsStringProps());
+        WTagCR(u"div");
+        Open = true;
+      }
+    }
+    int Next = I + 1;
     if (AParas.IsTable(I)) {
       WriteTable(*static_cast<const TQMVTable*>(AParas.GetItems(I)));
-      ++I;
-      continue;
+    } else if (AParas.GetParas(I)->PAPX()->GetNumbering()) {
+      Next = WriteList(AParas, I, ACellMode, -1);
+    } else {
+      WritePara(*AParas.GetParas(I), ACellMode);
     }
-    const TQMVLogPara* P = AParas.GetParas(I);
-    if (P->PAPX()->GetNumbering()) {
-      I = WriteList(AParas, I, ACellMode, -1);
-      continue;
-    }
-    WritePara(*P, ACellMode);
-    ++I;
+    if (Columns)
+      for (int K = I; K < Next; ++K)
+        if (SEPOf(K)) {
+          if (Open) WEndTagCR(u"div");
+          Open = false;
+          SectionStarts = true;
+        }
+    I = Next;
   }
+  if (Open) WEndTagCR(u"div");
 }
 
 namespace {
@@ -471,11 +518,24 @@ int TQMVWriteHTML::WriteList(const TQMVLogParas& AParas, int AIndex, bool ACellM
   WAttrStyle(St.AsStringProps());
   WTagCR(Tag);
   int I = AIndex;
-  // Nesting is bounded by the nine levels of a list.
+  // Deeper levels are lists inside the item before them (a list directly
+  // inside a list is no HTML); nesting is bounded by the nine levels of a list.
+  const auto Deeper = [&](int AAt) {
+    while (const TQMVNumbering* D = NumOf(AParas, AAt)) {
+      if (D->GetLevel() <= Level || ALevel >= 9) break;
+      AAt = WriteList(AParas, AAt, ACellMode, Level);
+    }
+    return AAt;
+  };
+  I = Deeper(I);
   while (const TQMVNumbering* N = NumOf(AParas, I)) {
     if (N->GetLevel() < Level) break;
-    if (N->GetLevel() > Level && ALevel < 9) {
-      I = WriteList(AParas, I, ACellMode, Level);
+    if (N->GetLevel() > Level) {
+      I = Deeper(I);
+      if (I < AParas.Count() && NumOf(AParas, I) && NumOf(AParas, I)->GetLevel() > Level) {
+        WritePara(*AParas.GetParas(I), ACellMode);  // past the nesting bound
+        ++I;
+      }
       continue;
     }
     if ((N->GetStyle() == anstBullet) != Bullet) break;
@@ -484,18 +544,26 @@ int TQMVWriteHTML::WriteList(const TQMVLogParas& AParas, int AIndex, bool ACellM
     if (It != FSelOf.end() && It->second) WAttr(u"class", It->second->NameNoTag());
     WTagCR(u"li");
     WritePara(*P, ACellMode);
-    WEndTagCR(u"li");
     ++I;
+    I = Deeper(I);
+    WEndTagCR(u"li");
   }
   WEndTagCR(Tag);
   return I == AIndex ? AIndex + 1 : I;
 }
 
 void TQMVWriteHTML::WritePara(const TQMVLogPara& P, bool ACellMode) {
+  // Text boxes anchored here come before the paragraph, positioned by their shape.
+  if ((FOptions & aweoSaveTextBoxes) && P.Graphics() && FBoxDepth < 8)
+    for (int G = 0; G < P.Graphics()->Count(); ++G)
+      if (const TQMVLogDocEditor* Box = TextBoxDoc(*P.Graphics()->Items(G)))
+        WriteTextBox(static_cast<const TQMVGraphicRotate&>(*P.Graphics()->Items(G)), Box->Paras());
   FTextWritten = false;
   const auto It = FSelOf.find(&P);
   if (It != FSelOf.end() && It->second) WAttr(u"class", It->second->NameNoTag());
   WTag(u"p");
+  if (P.Graphics())
+    for (int G = 0; G < P.Graphics()->Count(); ++G) WriteFloating(*P.Graphics()->Items(G));
   if (ACellMode && Trim(P.GetPlainText()).empty() && P.Count() == 0) {
     WStrEncoded(u"\u00a0");
   } else {
@@ -523,7 +591,11 @@ void TQMVWriteHTML::WriteRuns(const TQMVLogPara& P) {
       Open = L;
     }
     const TQMVCharRunType T = R->Type_();
-    const bool Spanned = T != acrtTab && T != acrtBreak;
+    // Runs that write nothing visible get no class span (an empty span is
+    // only noise to every consumer).
+    const bool Empty = ((T == acrtText || T == acrtHyperlink || T == acrtSimpleField) && R->RawText().empty()) ||
+                       T == acrtLinked || ((T == acrtFootnote || T == acrtFootnoteRef) && !(FOptions & aweoSaveFootnotes));
+    const bool Spanned = T != acrtTab && T != acrtBreak && !Empty;
     const auto Sel = FSelOf.find(R);
     const bool Span = Spanned && Sel != FSelOf.end() && Sel->second;
     if (Span) {
@@ -633,10 +705,84 @@ void TQMVWriteHTML::WriteTable(const TQMVTable& T) {
 void TQMVWriteHTML::WritePicture(const TQMVCharRun& ARun) {
   const auto* Pic = dynamic_cast<const TQMVCharRunPicture*>(&ARun);
   const auto* Gr = dynamic_cast<const TQMVCharRunGraphic*>(&ARun);
-  TQMVGraphicPicture* GP = Gr ? dynamic_cast<TQMVGraphicPicture*>(Gr->Graphic()) : nullptr;
-  if (Gr) ++FPictCnt;  // every drawing object uses up a number
-  if (!Pic && !(GP && GP->Picture())) return;
-  if (Pic) ++FPictCnt;
+  const auto* GP = Gr ? dynamic_cast<const TQMVGraphicPicture*>(Gr->Graphic()) : nullptr;
+  ++FPictCnt;  // every drawing object uses up a number
+  if (Pic) WriteImg(Pic, nullptr, UString());
+  else if (GP && GP->Picture()) WriteImg(nullptr, GP, UString());
+}
+
+void TQMVWriteHTML::WriteFloating(const TQMVGraphicObj& AObj) {
+  ++FPictCnt;
+  if (AObj.Type_() == agtHorizLine) {
+    const auto& L = static_cast<const TQMVGraphicHorizLine&>(AObj);
+    TQMVCSSSelector St;
+    St.AddSizePt(qmcpMARGIN_LEFT, L.PosLeft());
+    St.AddSizePt(qmcpWIDTH, L.Width());
+    St.AddSizePt(qmcpHEIGHT, L.Height());
+    St.AddHex(qmcpBACKGROUND_COLOR, L.FillColor());
+    WAttrStyle(St.AsStringProps());
+    WTag(u"div");
+    WEndTagCR(u"div");
+    return;
+  }
+  const auto* GP = dynamic_cast<const TQMVGraphicPicture*>(&AObj);
+  if (!GP || !GP->Picture()) return;
+  // The margin around the picture, less what its crop takes away.
+  TQMVCSSSelector St;
+  const double Pads[4] = {GP->OMargLeft() - GP->CropLeft() * GP->Width(), GP->OMargTop() - GP->CropTop() * GP->Height(),
+                          GP->OMargRight() - GP->CropRight() * GP->Width(),
+                          GP->OMargBottom() - GP->CropBottom() * GP->Height()};
+  const TQmCSSProp PadProps[4] = {qmcpPADDING_LEFT, qmcpPADDING_TOP, qmcpPADDING_RIGHT, qmcpPADDING_BOTTOM};
+  for (int I = 0; I < 4; ++I)
+    if (Pads[I] > 0) St.AddSizePt(PadProps[I], Pads[I]);
+  switch (GP->Wrap()) {
+    case agow_ParaLeft: St.AddValue(qmcpFLOAT, qmcvLEFT); break;
+    case agow_ParaRight: St.AddValue(qmcpFLOAT, qmcvRIGHT); break;
+    case agowBehind:
+    case agowInFront:
+      St.AddValue(qmcpPOSITION, qmcvABSOLUTE);
+      St.AddSizePt(qmcpMARGIN_LEFT, GP->PosLeft());
+      St.AddSizePt(qmcpMARGIN_TOP, GP->PosTop());
+      St.AddInteger(qmcpZ_INDEX, GP->Wrap() == agowInFront ? 2 : -2);
+      break;
+    default: break;
+  }
+  WriteImg(nullptr, GP, St.AsStringProps());
+}
+
+void TQMVWriteHTML::WriteTextBox(const TQMVGraphicRotate& AShape, const TQMVLogParas& AParas) {
+  const TQMVGrTextBox& Box = *AShape.TextBox();
+  TQMVCSSSelector St;
+  St.AddValue(qmcpPOSITION, qmcvABSOLUTE);
+  if (AShape.Wrap() == agowBehind) St.AddInteger(qmcpZ_INDEX, -1);
+  St.AddSizePt(qmcpMARGIN_LEFT, AShape.PosLeft());
+  St.AddSizePt(qmcpMARGIN_TOP, AShape.PosTop());
+  St.AddSizePt(qmcpWIDTH, AShape.Width());
+  St.AddSizePt(qmcpHEIGHT, AShape.Height());
+  St.AddBorder(AShape.Stroked() ? AShape.StrokeWeight() : 0, qmcvSOLID, AShape.StrokeColor());
+  St.AddHex(qmcpBACKGROUND, AShape.Filled() && (AShape.FillColor() & 0xFF000000u) == 0 ? AShape.FillColor() : 0xFFFFFF);
+  St.AddPadding(0, 0, 0, 0);
+  WAttrStyle(St.AsStringProps());
+  WTagCR(u"table");
+  WTagCR(u"tr");
+  TQMVCSSSelector Cell;
+  Cell.AddValue(qmcpVERTICAL_ALIGN, qmcvTOP);
+  WAttrStyle(Cell.AsStringProps());
+  WTagCR(u"td");
+  TQMVCSSSelector Div;
+  Div.AddPadding(Box.MargLeft(), Box.MargTop(), Box.MargRight(), Box.MargBottom());
+  WAttrStyle(Div.AsStringProps());
+  WTagCR(u"div");
+  ++FBoxDepth;
+  WriteParas(AParas, true);
+  --FBoxDepth;
+  WEndTagCR(u"div");
+  WEndTagCR(u"td");
+  WEndTagCR(u"tr");
+  WEndTagCR(u"table");
+}
+
+void TQMVWriteHTML::WriteImg(const TQMVCharRunPicture* Pic, const TQMVGraphicPicture* GP, const UString& AStyle) {
   if (FTempPath.empty()) return;  // no folder was named: no file is written anywhere
   namespace fs = std::filesystem;
   static const char16_t* const kExt[] = {u"bmp", u"jpg", u"png", u"gif", u"emf", u"wmf", u"pic", u"tif", u"raw",
@@ -684,6 +830,7 @@ void TQMVWriteHTML::WritePicture(const TQMVCharRun& ARun) {
   // Pixels of the page at 96 per inch from the size in points.
   if (W > 0) WAttr(u"width", static_cast<int64_t>(std::nearbyint(W * 96 / 72)));
   if (H > 0) WAttr(u"height", static_cast<int64_t>(std::nearbyint(H * 96 / 72)));
+  if (!AStyle.empty()) WAttrStyle(AStyle);
   WTag(u"img");
 }
 

@@ -37,6 +37,10 @@ class TQMVCharRun;
 class TQMVDocPropBorders;
 class TQMVParaData;
 class TQMVFontDataDoc;
+class TQMVGraphicObj;
+class TQMVGraphicRotate;
+class TQMVGraphicPicture;
+class TQMVCharRunPicture;
 
 // --- the writer's style model ---
 
@@ -168,6 +172,10 @@ class TQMVWriteHTML {
   void WriteTable(const TQMVTable& ATable);
   int WriteList(const TQMVLogParas& AParas, int AIndex, bool ACellMode, int ALevel);
   void WritePicture(const TQMVCharRun& ARun);
+  void WriteFloating(const TQMVGraphicObj& AObj);
+  void WriteTextBox(const TQMVGraphicRotate& AShape, const TQMVLogParas& AParas);
+  // The picture's file into TempPath and its img element (AStyle: its style, may be empty).
+  void WriteImg(const TQMVCharRunPicture* APic, const TQMVGraphicPicture* AGraphic, const UString& AStyle);
 
   void WAttr(const UString& AName, const UString& AValue);
   void WAttr(const UString& AName, int64_t AValue);
@@ -189,6 +197,7 @@ class TQMVWriteHTML {
   bool FHasNumb = false, FHasTable = false, FHasNotes = false;
   int FPictCnt = 0;
   int FNoteCnt = 0;
+  int FBoxDepth = 0;  // text boxes inside text boxes, bounded
   TQMVHTMLWriteOptions FOptions = QMVHTMLDefaultWriteOptions;
   UString FTitle, FImgPath, FTempPath;
 };

@@ -4,10 +4,12 @@
 #include <signal.h>
 #include <spawn.h>
 #include <stdlib.h>
+#include <sys/file.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <cctype>
+#include <cerrno>
 #include <chrono>
 #include <cstring>
 #include <filesystem>
@@ -109,6 +111,32 @@ int Run(const std::vector<std::string>& argv, const std::string& home, const std
   return WEXITSTATUS(status);
 }
 
+// Holds an exclusive lock on a file for its lifetime. Test programs run in
+// parallel and share cache folders: one LibreOffice at a time per profile
+// (a second one on the same profile fails), and the later one finds the
+// first one's output.
+class TFileLock {
+ public:
+  explicit TFileLock(const fs::path& p) : fd_(::open(p.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600)) {
+    if (fd_ >= 0)
+      while (::flock(fd_, LOCK_EX) != 0 && errno == EINTR) {
+      }
+  }
+  ~TFileLock() {
+    if (fd_ >= 0) ::close(fd_);
+  }
+  TFileLock(const TFileLock&) = delete;
+  TFileLock& operator=(const TFileLock&) = delete;
+
+ private:
+  int fd_;
+};
+
+bool Fresh(const fs::path& p, const std::string& source) {
+  std::error_code ec;
+  return fs::is_regular_file(p, ec) && fs::last_write_time(p, ec) >= fs::last_write_time(source, ec);
+}
+
 }  // namespace
 
 std::string OfficeProgram() {
@@ -130,6 +158,7 @@ std::map<std::string, std::string> PeerTexts(const std::string& AProgram, const 
   }
   std::error_code ec;
   fs::create_directories(ACacheDir, ec);
+  const TFileLock lock(fs::path(ACacheDir) / ".lock");  // a parallel test program waits and reads the cache
   for (const std::string& f : AFiles) {
     const fs::path cached = fs::path(ACacheDir) / (fs::path(f).filename().string() + ".out");
     if (fs::exists(cached, ec) && fs::last_write_time(cached, ec) >= fs::last_write_time(f, ec)) {
@@ -192,14 +221,16 @@ std::map<std::string, std::string> OfficeConverted(const std::vector<std::string
   std::error_code ec;
   fs::create_directories(ACacheDir, ec);
   auto cached = [&](const std::string& f) { return fs::path(ACacheDir) / fs::path(f).filename().replace_extension(AExt); };
+  // A file the suite could not convert is marked, so later runs do not
+  // start the suite again for it.
+  auto refused = [&](const std::string& f) { return fs::path(cached(f).string() + ".none"); };
+  const fs::path work = fs::path(ACacheDir) / ".office";
+  fs::create_directories(work / "home", ec);
+  const TFileLock lock(work / "lock");
   std::vector<std::string> todo;
-  for (const std::string& f : AFiles) {
-    const fs::path t = cached(f);
-    if (!fs::is_regular_file(t, ec) || fs::last_write_time(t, ec) < fs::last_write_time(f, ec)) todo.push_back(f);
-  }
+  for (const std::string& f : AFiles)
+    if (!Fresh(cached(f), f) && !Fresh(refused(f), f)) todo.push_back(f);
   if (!todo.empty()) {
-    const fs::path work = fs::path(ACacheDir) / ".office";
-    fs::create_directories(work / "home", ec);
     std::vector<std::string> argv = {office,
                                      "-env:UserInstallation=" + FileUrl(fs::absolute(work / "profile").string()),
                                      "--headless", "--norestore", "--convert-to", AFilter,
@@ -210,6 +241,8 @@ std::map<std::string, std::string> OfficeConverted(const std::vector<std::string
       if (AWhy) *AWhy = "soffice failed (exit " + std::to_string(rc) + "): " + ReadAll(work / "soffice.log");
       return out;
     }
+    for (const std::string& f : todo)
+      if (!fs::is_regular_file(cached(f), ec)) std::ofstream(refused(f)) << "";
   }
   for (const std::string& f : AFiles) {
     const fs::path t = cached(f);

@@ -4,7 +4,10 @@
 // slowly) and cached in the build folder, so later test runs reuse it.
 //
 // The suite runs with a profile and HOME of its own, is never given a shell,
-// and is killed with every process it started when it takes too long.
+// and is killed with every process it started when it takes too long. Test
+// programs run in parallel: each cache folder is locked while its peer runs,
+// so one LibreOffice at a time uses a profile and a waiting program finds
+// the output made meanwhile.
 #include <map>
 #include <string>
 #include <vector>
@@ -17,7 +20,8 @@ std::string OfficeProgram();
 // The text LibreOffice exports ("txt:Text (encoded):UTF8") for each file, by
 // the file's path; files it could not convert are missing from the map.
 // Files whose text is already in CACHEDIR (newer than the file) are not
-// converted again; the rest go to the suite in one run. Returns an empty
+// converted again, nor files the suite failed on before (marked there); the
+// rest go to the suite in one run. Returns an empty
 // map, with the reason in *AWhy, when the suite is absent or fails.
 std::map<std::string, std::string> OfficeTexts(const std::vector<std::string>& AFiles, const std::string& ACacheDir,
                                                std::string* AWhy = nullptr);

@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <fstream>
+#include <map>
 
 #include "document/QMVLogEditor.h"
 #include "foundation/QMVErrors.h"
@@ -67,48 +69,16 @@ TEST(HtmlCorpus, EveryPageParses) {
 
 namespace {
 
-// Words of a text, without the marks that plain-text renderings add (list
-// labels, table rules, emphasis marks), for comparing the text itself.
-std::vector<std::string> WordsOf(const std::string& AText) {
-  std::vector<std::string> R;
-  std::string W;
-  const auto Flush = [&] {
-    if (W.empty()) return;
-    const bool Marks = W.find_first_not_of("-=+|*_#>:.()[]0123456789ivxIVX") == std::string::npos &&
-                       (W.find_first_not_of("0123456789ivxIVX") != std::string::npos || W.size() <= 3);
-    const bool Label = W.size() <= 4 && (W.back() == '.' || W.back() == ')') &&
-                       W.find_first_not_of("0123456789abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ.)") ==
-                           std::string::npos;
-    if (!Marks && !Label) R.push_back(W);
-    W.clear();
-  };
-  // pandoc's plain text marks what plain text cannot show: superscripts as
-  // raised digits or "^(x)", strike-through as "~~x~~", small capitals in
-  // capitals. Both sides lose those marks and letter case.
-  std::string T = wltest::NormalizeSpace(AText);
-  static const std::pair<const char*, const char*> kMarks[] = {
-      {"\u00b9", "1"}, {"\u00b2", "2"}, {"\u00b3", "3"}, {"\u2070", "0"}, {"\u2074", "4"}, {"\u2075", "5"},
-      {"\u2076", "6"}, {"\u2077", "7"}, {"\u2078", "8"}, {"\u2079", "9"}, {"\u2080", "0"}, {"\u2081", "1"},
-      {"\u2082", "2"}, {"\u2083", "3"}, {"\u2084", "4"}, {"\u2085", "5"}, {"\u2086", "6"}, {"\u2087", "7"},
-      {"\u2088", "8"}, {"\u2089", "9"}, {"~~", ""}};
-  for (const auto& [From, To] : kMarks)
-    for (size_t P = T.find(From); P != std::string::npos; P = T.find(From, P)) T.replace(P, std::strlen(From), To);
-  for (const char* Open : {"^(", "_("})
-    for (size_t P = T.find(Open); P != std::string::npos; P = T.find(Open, P)) {
-      const size_t E = T.find(')', P);
-      if (E == std::string::npos) break;
-      T.erase(E, 1);
-      T.erase(P, 2);
-    }
-  for (char& C : T) C = static_cast<char>(std::tolower(static_cast<unsigned char>(C)));
-  for (char C : T) {
-    if (static_cast<unsigned char>(C) < 0x20) continue;  // controls show nothing on either side
-    if (C == ' ') Flush();
-    else W += C;
-  }
-  Flush();
-  return R;
-}
+// Pages whose plain text differs from pandoc's for reasons of pandoc's, each
+// checked by hand; every other page must be equal.
+const std::map<std::string, const char*> kPandocDiffers = {
+    {"lo/table_gridbefore.docx.html", "pandoc writes \"[TABLE]\" for the table"},
+    {"lo/form_footnotes.docx.html", "pandoc writes \"[TABLE]\" for the form's table"},
+    {"pandoc/form_footnotes.docx.html", "pandoc writes \"[TABLE]\" for the form's table"},
+    {"pandoc/table_captions_with_field.docx.html", "pandoc writes a caption after its table"},
+    {"lo/bug59058.docx.html", "pandoc shows paragraphs styled display: none (\"Top of Form\")"},
+    {"pandoc/bug59058.docx.html", "pandoc's multiline table puts a cell's second line after the row"},
+};
 
 }  // namespace
 
@@ -137,20 +107,27 @@ TEST(HtmlCorpus, PlainTextMatchesPandoc) {
     TMemoryStream In(Html[I]);
     TQMVReadHTML R(&Doc);
     ASSERT_NO_THROW(R.LoadFromStream(In, false)) << Samples[I].Name;
-    std::string Ours = wltest::PlainText(Doc.Paras());
-    for (auto* HF : {Doc.Headers()->Default_(), Doc.Footers()->Default_()})
-      if (HF) Ours = wltest::PlainText(HF->Paras()) + "\n" + Ours;
+    // The page's header and footer elements went to the page header and
+    // footer; pandoc shows them where they stand, first and last.
+    std::string Ours;
+    if (auto* H = Doc.Headers()->Default_()) wltest::PandocView(H->Paras(), false, Ours);
+    wltest::PandocView(Doc.Paras(), false, Ours);
+    if (auto* F = Doc.Footers()->Default_()) wltest::PandocView(F->Paras(), false, Ours);
     ++Compared;
-    const auto A = WordsOf(Ours), B = WordsOf(*Plain[I]);
-    if (A == B) {
-      ++Equal;
-    } else {
-      size_t K = 0;
-      while (K < A.size() && K < B.size() && A[K] == B[K]) ++K;
-      Report += Samples[I].Name + ": ours \"" + (K < A.size() ? A[K] : "<end>") + "\" pandoc \"" +
-                (K < B.size() ? B[K] : "<end>") + "\" at word " + std::to_string(K) + " of " +
-                std::to_string(A.size()) + "/" + std::to_string(B.size()) + "\n";
+    if (const char* Dump = std::getenv("WL_HTML_DUMP")) {
+      std::string N = Samples[I].Name;
+      std::replace(N.begin(), N.end(), '/', '_');
+      std::ofstream(std::string(Dump) + "/" + N + ".ours") << Ours;
+      std::ofstream(std::string(Dump) + "/" + N + ".pandoc") << wltest::PandocComparable(*Plain[I]);
     }
+    std::string Where;
+    if (wltest::SameAsPandoc(Ours, *Plain[I], &Where)) {
+      ++Equal;
+      continue;
+    }
+    const auto Known = kPandocDiffers.find(Samples[I].Name);
+    Report += Samples[I].Name + ": " + (Known != kPandocDiffers.end() ? Known->second : Where) + "\n";
+    EXPECT_NE(Known, kPandocDiffers.end()) << Samples[I].Name << ": " << Where;
   }
   ASSERT_GT(Compared, 0);
   std::printf("plain text equal to pandoc's for %d of %d pages\n%s", Equal, Compared, Report.c_str());

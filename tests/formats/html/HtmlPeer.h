@@ -1,33 +1,44 @@
 #pragma once
 // Peers for the HTML tests: HTML made from the DOCX corpus by LibreOffice
-// ("HTML (StarWriter)", one batched soffice call) and by pandoc ("-s -t
-// html"), and pandoc's plain text of any HTML. Everything is cached by
-// content in the test's working folder inside the build tree, so later runs
-// start no peer at all.
-#include <cstdlib>
+// ("HTML (StarWriter)", one batched run with its pictures beside each page)
+// and by pandoc ("-s -t html"), and pandoc's plain text of any HTML. All of
+// it goes through the shared peer helper (no shell, a time bound, a lock per
+// cache folder, so test programs running in parallel start one LibreOffice)
+// and is cached in the build folder by content.
+#include <algorithm>
+#include <cctype>
+#include <cstring>
 #include <filesystem>
-#include <fstream>
+#include <sstream>
 #include <map>
 #include <optional>
-#include <sstream>
 #include <string>
 #include <vector>
 
+#include "document/QMVCharRun.h"
+#include "document/QMVLogEditor.h"
+#include "document/QMVLogPara.h"
+#include "document/QMVLogParas.h"
+#include "document/QMVTable.h"
+#include "foundation/QMVGrTextBox.h"
+#include "foundation/QMVGraphics.h"
+#include "platform/QMVString.h"
 #include "tests/formats/rtf/RtfPeer.h"
+#include "tests/support/OfficePeer.h"
 #include "tests/support/TestSupport.h"
 
 namespace wltest {
 
-inline bool HavePandoc() { return std::system("command -v pandoc > /dev/null 2>&1") == 0; }
+inline bool HavePandoc() { return HaveProgram("pandoc"); }
 
 struct THtmlSample {
   std::string Name;  // "lo/<docx name>.html" or "pandoc/<docx name>.html"
-  std::string Path;  // the HTML file (in the cache)
+  std::string Path;  // the HTML file (in the cache; LibreOffice's pictures beside it)
   std::string Bytes;
 };
 
 inline std::filesystem::path HtmlPeerCache() {
-  const std::filesystem::path P = std::filesystem::current_path() / "html-peer-cache";
+  const std::filesystem::path P = PeerCacheDir("html");
   std::filesystem::create_directories(P);
   return P;
 }
@@ -48,7 +59,9 @@ inline std::vector<std::string> CorpusDocx() {
 }
 
 // The HTML LibreOffice and pandoc make of every DOCX of the corpus (files a
-// peer could not convert are missing). Made once per process.
+// peer could not convert are missing). Made once per process. The DOCX files
+// are staged under their content's key, so equal names in two corpus
+// folders never meet.
 inline const std::vector<THtmlSample>& CorpusHtml() {
   static const std::vector<THtmlSample> Samples = [] {
     namespace fs = std::filesystem;
@@ -56,44 +69,20 @@ inline const std::vector<THtmlSample>& CorpusHtml() {
     const std::vector<std::string> Docx = CorpusDocx();
     if (Docx.empty()) return R;
     const fs::path Cache = HtmlPeerCache();
-    const fs::path Lo = Cache / "lo", Pd = Cache / "pandoc", In = Cache / "in";
-    fs::create_directories(Lo);
-    fs::create_directories(Pd);
-    fs::create_directories(In);
-    std::vector<std::string> Keys;
-    std::string Missing;
+    std::vector<std::string> Staged;
     for (const std::string& F : Docx) {
-      const std::string K = ContentKey(ReadBytes(F));
-      Keys.push_back(K);
-      if (HaveSoffice() && !fs::exists(Lo / (K + ".html")) && !fs::exists(Lo / (K + ".none"))) {
-        fs::copy_file(F, In / (K + ".docx"), fs::copy_options::overwrite_existing);
-        Missing += " " + (In / (K + ".docx")).string();
-      }
-      if (HavePandoc() && !fs::exists(Pd / (K + ".html")) && !fs::exists(Pd / (K + ".none"))) {
-        const std::string Cmd = "pandoc -s -t html -o " + (Pd / (K + ".html")).string() + " '" + F +
-                                "' > /dev/null 2>&1";
-        if (std::system(Cmd.c_str()) != 0) std::ofstream(Pd / (K + ".none")) << "";
-      }
+      const std::string Bytes = ReadBytes(F);
+      Staged.push_back(Stage((Cache / "in").string(), ContentKey(Bytes) + ".docx", Bytes));
     }
-    if (!Missing.empty()) {
-      const std::string Cmd = "flock " + (Cache / "soffice.lock").string() +
-                              " timeout 900 soffice -env:UserInstallation=file://" + (Cache / "profile").string() +
-                              " --headless --convert-to 'html:HTML (StarWriter)' --outdir " + Lo.string() +
-                              Missing + " > /dev/null 2>&1";
-      (void)std::system(Cmd.c_str());
-      bool Any = false;
-      for (const std::string& K : Keys) Any = Any || fs::exists(Lo / (K + ".html"));
-      for (const std::string& K : Keys) {
-        if (Any && !fs::exists(Lo / (K + ".html"))) std::ofstream(Lo / (K + ".none")) << "";
-        fs::remove(In / (K + ".docx"));
-      }
-    }
+    const auto Lo = OfficeConverted(Staged, (Cache / "lo").string(), "html:HTML (StarWriter)", ".html");
+    const auto Pd = PeerTexts("pandoc", {"--quiet", "-s", "-t", "html"}, Staged, (Cache / "pandoc").string());
     for (size_t I = 0; I < Docx.size(); ++I) {
       const std::string Base = fs::path(Docx[I]).filename().string();
-      for (const auto& [Dir, Tag] : {std::pair{Lo, "lo/"}, std::pair{Pd, "pandoc/"}}) {
-        const fs::path P = Dir / (Keys[I] + ".html");
-        if (fs::exists(P)) R.push_back({Tag + Base + ".html", P.string(), ReadBytes(P)});
-      }
+      if (const auto It = Lo.find(Staged[I]); It != Lo.end())
+        R.push_back({"lo/" + Base + ".html", It->second, ReadBytes(It->second)});
+      if (const auto It = Pd.find(Staged[I]); It != Pd.end())
+        R.push_back({"pandoc/" + Base + ".html", (Cache / "pandoc" / (fs::path(Staged[I]).filename().string() + ".out")).string(),
+                     It->second});
     }
     return R;
   }();
@@ -103,25 +92,148 @@ inline const std::vector<THtmlSample>& CorpusHtml() {
 // pandoc's plain text of each HTML content (nullopt where it failed),
 // cached by content.
 inline std::vector<std::optional<std::string>> PandocPlain(const std::vector<std::string>& AHtml) {
-  namespace fs = std::filesystem;
-  const fs::path Cache = HtmlPeerCache() / "plain";
-  fs::create_directories(Cache);
+  const std::string Dir = (HtmlPeerCache() / "plain").string();
+  std::vector<std::string> Staged;
+  for (const std::string& H : AHtml) Staged.push_back(Stage(Dir, ContentKey(H) + ".html", H));
+  const auto Plain = PeerTexts("pandoc", {"--quiet", "-f", "html", "-t", "plain", "--wrap=none"}, Staged, Dir);
   std::vector<std::optional<std::string>> Out;
-  for (const std::string& H : AHtml) {
-    const std::string K = ContentKey(H);
-    const fs::path Txt = Cache / (K + ".txt");
-    if (!fs::exists(Txt) && !fs::exists(Cache / (K + ".none"))) {
-      const fs::path Src = Cache / (K + ".html");
-      std::ofstream(Src, std::ios::binary) << H;
-      const std::string Cmd = "pandoc -f html -t plain --wrap=none -o " + Txt.string() + " " + Src.string() +
-                              " > /dev/null 2>&1";
-      if (std::system(Cmd.c_str()) != 0) std::ofstream(Cache / (K + ".none")) << "";
-      fs::remove(Src);
-    }
-    if (fs::exists(Txt)) Out.push_back(ReadBytes(Txt));
-    else Out.push_back(std::nullopt);
+  for (const std::string& S : Staged) {
+    const auto It = Plain.find(S);
+    Out.push_back(It == Plain.end() ? std::nullopt : std::optional<std::string>(It->second));
   }
   return Out;
+}
+
+// Our paragraphs as pandoc's plain writer lays text out: a paragraph a line,
+// a table cell by cell, a slot where pandoc writes a list label, note marks
+// as the page writes them ("[N]") when ANoteMarks.
+inline void PandocView(const qmv::TQMVLogParas& AParas, bool ANoteMarks, std::string& AOut) {
+  using namespace qmv;
+  for (int I = 0; I < AParas.Count(); ++I) {
+    if (AParas.IsTable(I)) {
+      const auto* T = static_cast<const TQMVTable*>(AParas.GetItems(I));
+      for (int R = 0; R < T->Count(); ++R)
+        for (int C = 0; C < T->GetRows(R)->Count(); ++C) {
+          const TQMVTableCell* Cell = T->GetRows(R)->Cells(C);
+          if (!Cell->Merged() || Cell->MergedRoot()) PandocView(Cell->Paras(), ANoteMarks, AOut);
+        }
+      continue;
+    }
+    const TQMVLogPara* P = AParas.GetParas(I);
+    // The text of the text boxes anchored to the paragraph comes first.
+    if (P->Graphics())
+      for (int G = 0; G < P->Graphics()->Count(); ++G) {
+        const auto* R = dynamic_cast<const TQMVGraphicRotate*>(P->Graphics()->Items(G));
+        if (R && R->Type_() >= agtShape && R->TextBox() && R->TextBox()->Owner())
+          PandocView(static_cast<const TQMVLogDocEditor*>(R->TextBox()->Owner())->Paras(), ANoteMarks, AOut);
+      }
+    if (P->PAPX() && P->PAPX()->GetNumbering()) AOut += kPeerSlot;
+    for (int K = 0; K < P->Count(); ++K) {
+      const TQMVCharRun* Run = P->GetItems(K);
+      switch (Run->Type_()) {
+        case acrtText:
+        case acrtHyperlink:
+        case acrtSimpleField: AOut += ToUtf8(Run->RawText()); break;
+        case acrtTab: AOut += '\t'; break;
+        case acrtBreak: AOut += '\n'; break;
+        case acrtFootnote:
+        case acrtFootnoteRef:
+          if (ANoteMarks) AOut += "[" + ToUtf8(Run->GetText()) + "]";
+          break;
+        default: break;
+      }
+    }
+    AOut += '\n';
+  }
+}
+
+inline std::string PandocComparable(const std::string& APlain);
+
+// pandoc's plain text without what its writer adds to show structure and
+// formatting that plain text lacks: the rules of its tables (a grid table's
+// cells are read column by column, as the page holds them), raised and
+// lowered text ("x\u00b2", "^(x)", "_(x)"), strike-through marks ("~~"),
+// control characters it passes through. Letter case is dropped on both
+// sides by the comparison (small capitals come out in capitals).
+inline std::string PandocComparable(const std::string& APlain) {
+  std::vector<std::string> Lines;
+  {
+    std::istringstream In(APlain);
+    for (std::string L; std::getline(In, L);) Lines.push_back(L);
+  }
+  const auto IsRule = [](const std::string& L, bool AGrid) {
+    const size_t F = L.find_first_not_of(' ');
+    if (F == std::string::npos || (AGrid && L[F] != '+')) return false;
+    if (!AGrid && L[F] != '-') return false;
+    return L.find_first_not_of(AGrid ? " +-=:" : " -", F) == std::string::npos;
+  };
+  std::string Out;
+  for (size_t I = 0; I < Lines.size(); ++I) {
+    if (IsRule(Lines[I], true)) {
+      // A grid row: the lines up to the next rule, split at "|", column by column.
+      std::vector<std::string> Cells;
+      size_t J = I + 1;
+      for (; J < Lines.size() && !IsRule(Lines[J], true); ++J) {
+        const std::string& L = Lines[J];
+        const size_t F = L.find_first_not_of(' ');
+        if (F == std::string::npos || L[F] != '|') break;  // the table ended
+        size_t A = L.find('|');
+        for (size_t Col = 0; A != std::string::npos; ++Col) {
+          const size_t B = L.find('|', A + 1);
+          if (B == std::string::npos) break;
+          if (Cells.size() <= Col) Cells.resize(Col + 1);
+          Cells[Col] += L.substr(A + 1, B - A - 1) + "\n";
+          A = B;
+        }
+      }
+      for (const std::string& C : Cells) Out += PandocComparable(C);  // a nested table's rules too
+      I = J - 1;
+      continue;
+    }
+    if (IsRule(Lines[I], false)) continue;
+    Out += Lines[I] + "\n";
+  }
+  static const std::pair<const char*, const char*> kMarks[] = {
+      {"\u00b9", "1"}, {"\u00b2", "2"}, {"\u00b3", "3"}, {"\u2070", "0"}, {"\u2074", "4"}, {"\u2075", "5"},
+      {"\u2076", "6"}, {"\u2077", "7"}, {"\u2078", "8"}, {"\u2079", "9"}, {"\u2080", "0"}, {"\u2081", "1"},
+      {"\u2082", "2"}, {"\u2083", "3"}, {"\u2084", "4"}, {"\u2085", "5"}, {"\u2086", "6"}, {"\u2087", "7"},
+      {"\u2088", "8"}, {"\u2089", "9"}, {"\u207a", "+"}, {"\u207b", "-"}, {"\u208a", "+"}, {"\u208b", "-"},
+      {"~~", ""}};
+  for (const auto& [From, To] : kMarks)
+    for (size_t P = Out.find(From); P != std::string::npos; P = Out.find(From, P)) Out.replace(P, std::strlen(From), To);
+  for (const char* Open : {"^(", "_("})
+    for (size_t P = Out.find(Open); P != std::string::npos; P = Out.find(Open, P)) {
+      const size_t E = Out.find(')', P);
+      if (E == std::string::npos) break;
+      Out.erase(E, 1);
+      Out.erase(P, 2);
+    }
+  std::string R;
+  for (char C : Out)
+    if (static_cast<unsigned char>(C) >= 0x20 || C == '\n' || C == '\t') R += C;
+  return R;
+}
+
+// Whether our text (with slots, PandocView) equals pandoc's plain text
+// after white-space normalisation, letter case aside; otherwise *AWhere
+// shows both sides from shortly before the first difference.
+inline bool SameAsPandoc(const std::string& AOurs, const std::string& APlain, std::string* AWhere) {
+  const auto Lower = [](std::string S) {
+    for (char& C : S) C = static_cast<char>(std::tolower(static_cast<unsigned char>(C)));
+    return S;
+  };
+  const std::string A = Lower(WithoutBlanksAtSlots(NormalizeWhitespace(AOurs)));
+  const std::string B = Lower(NormalizeWhitespace(PandocComparable(APlain)));
+  if (MatchWithSlots(A, B)) return true;
+  if (AWhere) {
+    std::string Lit = A;
+    Lit.erase(std::remove(Lit.begin(), Lit.end(), kPeerSlot), Lit.end());
+    size_t K = 0;
+    while (K < Lit.size() && K < B.size() && Lit[K] == B[K]) ++K;
+    const size_t From = K > 30 ? K - 30 : 0;
+    *AWhere = "ours \"" + Lit.substr(From, 70) + "\" pandoc \"" + B.substr(From, 70) + "\"";
+  }
+  return false;
 }
 
 }  // namespace wltest

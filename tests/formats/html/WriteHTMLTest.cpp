@@ -14,6 +14,9 @@
 #include "document/QMVLogParas.h"
 #include "document/QMVTable.h"
 #include "foundation/QMVErrors.h"
+#include "foundation/QMVGrTextBox.h"
+#include "foundation/QMVGraphics.h"
+#include "foundation/QMVSectionProps.h"
 #include "foundation/QMVMarkup.h"
 #include "foundation/QMVPlatformLinux.h"
 #include "formats/docx/QMVReadDOCX.h"
@@ -105,6 +108,41 @@ TEST(WriteHTML, RoundTripThroughOurReader) {
   EXPECT_EQ(E.Doc.Paras().GetParas(2)->PAPX()->GetAlignment(), qmptaCenter);
 }
 
+TEST(WriteHTML, NestedListsTextBoxesColumns) {
+  TDoc D;
+  ReadHtml(D.Doc, "<p>intro</p><ol><li>a<ol><li>b</ol><li>c</ol><p>end</p>");
+  // A text box anchored to the first paragraph, its text in its own document.
+  TQMVGraphicShape* Shape = D.Doc.Paras().GetParas(0)->AddTextBox();
+  auto* Box = static_cast<TQMVLogDocEditor*>(Shape->TextBox()->Owner());
+  ASSERT_NE(Box, nullptr);
+  Box->Paras().Validate();
+  Box->Paras().GetParas(0)->AppendTextUncond(nullptr, u"boxed");
+  D.Doc.SEP()->AddCols(2, 18);
+  TQMVWriteHTML W(&D.Doc);
+  W.SetOptions(QMVHTMLDefaultWriteOptions | aweoColumns);
+  TMemoryStream S;
+  W.SaveToStream(S);
+  const std::string H = S.Bytes();
+  // The deeper list lies inside the item before it.
+  const size_t B = H.find(">b<"), Inner = H.rfind("<ol", B), Item = H.rfind("<li", Inner);
+  ASSERT_NE(B, std::string::npos) << H;
+  EXPECT_EQ(H.find("</li>", Item), H.find("</li>", B)) << H;
+  EXPECT_LT(H.find("</li>", B), H.find(">c<")) << H;
+  // The text box comes before its paragraph, as a positioned one-cell table.
+  const size_t T = H.find("<table style=\"position: absolute;");
+  ASSERT_NE(T, std::string::npos) << H;
+  EXPECT_LT(H.find(">boxed<"), H.find(">intro<"));
+  EXPECT_GT(H.find(">boxed<"), T);
+  // The last section's two columns hold the body.
+  EXPECT_NE(H.find("<div style=\"column-count: 2;-webkit-column-count: 2;-moz-column-count: 2;column-gap: 18.0pt;"),
+            std::string::npos)
+      << H;
+  // Our reader reads all of it back.
+  TDoc E;
+  ReadHtml(E.Doc, H);
+  EXPECT_EQ(wltest::NormalizeSpace(wltest::PlainText(E.Doc.Paras())), "boxed intro a b c end");
+}
+
 TEST(WriteHTML, PicturesGoToTheNamedFolder) {
   namespace fs = std::filesystem;
   const fs::path Dir = fs::temp_directory_path() / ("wl_write_html_" + std::to_string(::getpid()));
@@ -170,7 +208,7 @@ TEST(WriteHTML, CorpusPeers) {
   int Read = 0, TidyClean = 0, TidyRun = 0, PlainEqual = 0, PlainRun = 0;
   std::string Report;
   std::vector<std::string> Pages;
-  std::vector<std::string> OwnText;
+  std::vector<std::string> OwnText, Names;
   for (const std::string& F : Docx) {
     TDoc D;
     try {
@@ -183,30 +221,34 @@ TEST(WriteHTML, CorpusPeers) {
     TDoc E;
     ASSERT_NO_THROW(ReadHtml(E.Doc, H)) << F;
     ++Read;
-    // The page holds the header, the body, the notes and the footer in this
-    // order; note marks are written as "[N]".
-    std::string Whole;
-    if (D.Doc.Headers()->First() || D.Doc.Headers()->Default_())
-      Whole += wltest::PlainText((D.Doc.Headers()->First() ? D.Doc.Headers()->First() : D.Doc.Headers()->Default_())->Paras());
-    Whole += wltest::PlainText(D.Doc.Paras());
+    // What the page holds, in its order, as pandoc lays plain text out: the
+    // header, the body (text boxes before their paragraphs), the notes and
+    // the footer; note marks are written as "[N]".
+    std::string Own;
+    if (TQMVLogDocEditor* Hd = D.Doc.Headers()->First() ? D.Doc.Headers()->First() : D.Doc.Headers()->Default_())
+      wltest::PandocView(Hd->Paras(), true, Own);
+    wltest::PandocView(D.Doc.Paras(), true, Own);
     for (TQMVLogDocEditor* N : {D.Doc.Footnotes(), D.Doc.Endnotes()})
-      if (N && !N->Paras().GetPlainText().empty()) Whole += wltest::PlainText(N->Paras());
-    if (D.Doc.Footers()->Default_()) Whole += wltest::PlainText(D.Doc.Footers()->Default_()->Paras());
-    // The mark that opens a note's text is written as "[N]" too, which the
-    // plain text of the note area leaves out: numbers standing alone go.
+      if (N && !N->Paras().GetPlainText().empty()) wltest::PandocView(N->Paras(), true, Own);
+    if (D.Doc.Footers()->Default_()) wltest::PandocView(D.Doc.Footers()->Default_()->Paras(), true, Own);
+    // Our reader reads all of it back; the note marks are plain text then
+    // and list labels are no text on either side: brackets, slots and
+    // numbers standing alone go.
     const auto Marks = [](std::string S) {
-      S.erase(std::remove_if(S.begin(), S.end(), [](char C) { return C == '[' || C == ']'; }), S.end());
+      S.erase(std::remove_if(S.begin(), S.end(), [](char C) { return C == '[' || C == ']' || C == wltest::kPeerSlot; }),
+              S.end());
       std::istringstream In(wltest::NormalizeSpace(S));
       std::string W, R;
       while (In >> W)
         if (W.find_first_not_of("0123456789") != std::string::npos) R += (R.empty() ? "" : " ") + W;
       return R;
     };
-    const std::string A = Marks(Whole);
-    const std::string B = Marks(wltest::PlainText(E.Doc.Paras()));
-    EXPECT_EQ(A, B) << F;
+    std::string Back;
+    wltest::PandocView(E.Doc.Paras(), true, Back);
+    EXPECT_EQ(Marks(Own), Marks(Back)) << F;
     Pages.push_back(H);
-    OwnText.push_back(wltest::NormalizeSpace(wltest::PlainText(D.Doc.Paras())));
+    OwnText.push_back(Own);
+    Names.push_back(F);
     if (Tidy) {
       const fs::path P = Out / (fs::path(F).stem().string() + ".html");
       std::ofstream(P, std::ios::binary) << H;
@@ -223,11 +265,14 @@ TEST(WriteHTML, CorpusPeers) {
     for (size_t I = 0; I < Pages.size(); ++I) {
       if (!Plain[I]) continue;
       ++PlainRun;
-      if (wltest::NormalizeSpace(*Plain[I]) == OwnText[I]) ++PlainEqual;
+      std::string Where;
+      if (wltest::SameAsPandoc(OwnText[I], *Plain[I], &Where)) ++PlainEqual;
+      else Report += "pandoc differs: " + Names[I] + ": " + Where + "\n";
     }
   }
   std::printf("%d pages read back; tidy clean %d/%d; pandoc plain equal %d/%d\n%s", Read, TidyClean, TidyRun,
               PlainEqual, PlainRun, Report.c_str());
   EXPECT_GT(Read, 0);
   EXPECT_EQ(TidyClean, TidyRun) << Report;
+  EXPECT_EQ(PlainEqual, PlainRun) << Report;
 }
