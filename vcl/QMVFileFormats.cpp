@@ -58,15 +58,21 @@ void ReadText(TQMVLogDocEditor& ADoc, TStream& AStream, const TQMVReadOptions&) 
   TQMVImportText(&ADoc).LoadFromStream(AStream, false);
 }
 
-void ReadHtml(TQMVLogDocEditor& ADoc, TStream& AStream, const TQMVReadOptions&) {
-  TQMVReadHTML(&ADoc).LoadFromStream(AStream, false);
+void ReadHtml(TQMVLogDocEditor& ADoc, TStream& AStream, const TQMVReadOptions& AOptions) {
+  TQMVReadHTML reader(&ADoc);
+  reader.SetFilename(AOptions.FileName);  // pictures and style sheets beside the page, confined to its folder
+  reader.LoadFromStream(AStream, false);
 }
 
 void ReadOdt(TQMVLogDocEditor& ADoc, TStream& AStream, const TQMVReadOptions&) {
   TQMVReadODT(&ADoc).LoadFromStream(AStream);
 }
 
-void WriteHtml(TQMVLogDocEditor& ADoc, TStream& AStream, const TQMVWriteOptions&) { TQMVWriteHTML(&ADoc).SaveToStream(AStream); }
+void WriteHtml(TQMVLogDocEditor& ADoc, TStream& AStream, const TQMVWriteOptions& AOptions) {
+  TQMVWriteHTML writer(&ADoc);
+  if (!AOptions.FileName.empty()) writer.SetPathsFor(AOptions.FileName);  // pictures into NAME_files beside the page
+  writer.SaveToStream(AStream);
+}
 
 void WriteDocx(TQMVLogDocEditor& ADoc, TStream& AStream, const TQMVWriteOptions& AOptions) {
   if (AOptions.Password.empty()) {

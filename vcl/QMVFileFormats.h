@@ -19,12 +19,17 @@ struct TQMVReadOptions {
   // Asked for the password of a protected document; false when the user
   // has none to give. Empty: protected documents cannot be opened.
   std::function<bool(UString& APassword)> Password;
+  // The file the stream reads ("" for a stream): a page finds its pictures
+  // and style sheets beside it.
+  UString FileName;
 };
 
 struct TQMVWriteOptions {
   // Not empty: a DOCX package is written password-protected (Standard
   // encryption in a compound file). Other formats have no password.
   UString Password;
+  // The file being written ("" for a stream): a page's pictures go beside it.
+  UString FileName;
 };
 
 // Reads AStream (from its position) into ADoc, a new document of the

@@ -66,12 +66,15 @@ std::unique_ptr<TQMVLogDocEditor> TWordloom::NewDocument() const {
 
 TQMVFileType TWordloom::GetFiletype(const UString& AFilename) { return QMVFileTypeOfName(AFilename); }
 
-void TWordloom::LoadFromStream(TStream& AStream, TQMVFileType AFiletype) {
+void TWordloom::LoadFromStream(TStream& AStream, TQMVFileType AFiletype) { Load(AStream, AFiletype, UString()); }
+
+void TWordloom::Load(TStream& AStream, TQMVFileType AFiletype, const UString& AFileName) {
   FErrors->Clear();
   const TQMVFileFormat& f = Readable(AFiletype);
   std::unique_ptr<TQMVLogDocEditor> doc = NewDocument();
   TQMVReadOptions options;
   options.Password = OnPassword;
+  options.FileName = AFileName;
   f.Read(*doc, AStream, options);
   FEditor.swap(doc);
   FFilename.clear();
@@ -85,12 +88,12 @@ void TWordloom::LoadFromFile(const UString& AFilename) {
   std::error_code ec;
   if (std::filesystem::is_directory(path, ec)) throw EQMVError(path + " is a directory");
   TFileStream stream(path, TFileMode::fmOpenRead);
-  LoadFromStream(stream, type);
+  Load(stream, type, AFilename);
   FFilename = AFilename;
 }
 
 void TWordloom::SaveToStream(TStream& AStream, TQMVFileType AFiletype) {
-  Writable(AFiletype).Write(*FEditor, AStream, TQMVWriteOptions{FPassword});
+  Writable(AFiletype).Write(*FEditor, AStream, TQMVWriteOptions{FPassword, UString()});
 }
 
 void TWordloom::SaveToFile(const UString& AFilename) {
@@ -99,7 +102,7 @@ void TWordloom::SaveToFile(const UString& AFilename) {
   // Writers may seek back over what they wrote, so the file is made in
   // memory and then written whole beside the target and renamed over it.
   TMemoryStream bytes;
-  f.Write(*FEditor, bytes, TQMVWriteOptions{FPassword});
+  f.Write(*FEditor, bytes, TQMVWriteOptions{FPassword, AFilename});
   QMVWriteFileAtomically(ToUtf8(AFilename), bytes.Bytes());
   FFilename = AFilename;
 }

@@ -78,6 +78,8 @@ class TWordloom {
 
  private:
   std::unique_ptr<TQMVLogDocEditor> NewDocument() const;
+  // AFileName: the file AStream reads, for what a format finds beside it.
+  void Load(TStream& AStream, TQMVFileType AFiletype, const UString& AFileName);
 
   std::unique_ptr<TQMVErrorManager> FErrors;
   std::unique_ptr<TQMVLogDocEditor> FEditor;

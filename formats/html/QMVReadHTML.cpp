@@ -190,6 +190,7 @@ void TQMVReadHTML::DoBODY(TBndHtmlDOMNode& ABody, bool AAppend) {
   BeforeElement(ABody, false);
   if (!FNotDispElem) DoElements(ABody);
   PopProps();
+  PlacePendingIds();
   EndPara();
   FParas->Validate();
   if (FParas != &D.Paras()) D.Paras().Validate();
@@ -351,8 +352,62 @@ void TQMVReadHTML::BeforeElement(TBndHtmlDOMNode& N, bool AForcePara) {
     FFreshPara = nullptr;
   }
   if (AForcePara || (FAddParaOnCR && !N.ContentIsWhitespaceOrCRLF())) AddPara();
-  FCurrText += N.Content();
+  // An element's id is a target of in-page links: a bookmark where its
+  // content starts (the next paragraph when none is open yet).
+  if (N.HtmlTag() != qmtA && !FStrictHtml5)
+    if (const TBndDOMAttribute* Id = N.Attributes().Find(u"id"); Id && !Trim(Id->Value).empty()) {
+      FPendingIds.push_back(Trim(Id->Value));
+      if (!FAddParaOnCR) PlacePendingIds();
+    }
+  UString Content = N.Content();
+  if (!FFirstLetter.empty() && !N.ContentIsWhitespaceOrCRLF()) WriteFirstLetter(N, Content);
+  FCurrText += Content;
   AddCharRun();
+}
+
+void TQMVReadHTML::PlacePendingIds() {
+  if (FPendingIds.empty()) return;
+  AddCharRun();
+  TQMVLogPara* P = CurrPara();
+  for (const UString& Name : FPendingIds)
+    if (!Doc()->Bookmarks()->Find(Name)) P->InsertBookmark(P->Len() + 1, Name);
+  FPendingIds.clear();
+}
+
+void TQMVReadHTML::WriteFirstLetter(TBndHtmlDOMNode& N, UString& AContent) {
+  // The first letter (a character reference or a surrogate pair whole) in
+  // the element's formatting with the ::first-letter rules over it, in the
+  // paragraph the element's text starts.
+  size_t K = 0;
+  while (K < AContent.size() && IsHtmlWhitespaceOrCRLF(AContent[K])) ++K;
+  if (K == AContent.size()) return;
+  size_t L = K + 1;
+  if (AContent[K] == u'&') {
+    const size_t E = AContent.find(u';', K);
+    if (E != UString::npos && E - K <= 32) L = E + 1;
+  } else if (AContent[K] >= 0xD800 && AContent[K] < 0xDC00 && L < AContent.size()) {
+    ++L;
+  }
+  TQmCSSPropValueArray Props{};
+  for (int Pass = 0; Pass < 2; ++Pass)
+    for (const TQmCSSSelector* S : FFirstLetter)
+      for (int I = 0; I < S->Props()->Count(); ++I) {
+        TQmCSSPropValue* V = S->Props()->GetItems(I);
+        if (V->Important == (Pass == 1)) Props[V->PropId] = V;
+      }
+  TQmCSSPropValueArray Elem;
+  std::copy(std::begin(FElemCSSProps), std::end(FElemCSSProps), std::begin(Elem));
+  const bool NotDisp = FNotDispElem, Abs = FAbsElement;
+  PushProps();
+  CollectCSSProps(N, Props);
+  FCurrText += AContent.substr(0, L);
+  AddCharRun();
+  PopProps();
+  std::copy(std::begin(Elem), std::end(Elem), std::begin(FElemCSSProps));
+  FNotDispElem = NotDisp;
+  FAbsElement = Abs;
+  FFirstLetter.clear();
+  AContent.erase(0, L);
 }
 
 // ---------------------------------------------------------------------------
@@ -426,6 +481,8 @@ void TQMVReadHTML::AddPara() {
   if (Num) P->PAPX()->SetNumbering(Num);
   P->SetPilcrow(true);
   FFreshPara = nullptr;
+  FAddParaOnCR = false;
+  PlacePendingIds();
   if (FTables.empty() && FCurrBrdrs->Assigned()) {
     const TQMVBorderSide Sides[] = {abLeft, abTop, abRight, abBottom};
     for (TQMVBorderSide S : Sides)
@@ -765,8 +822,12 @@ void TQMVReadHTML::DoIMG(TBndHtmlDOMNode& N) {
   if (Found) {
     AddCharRun();
     if (FAddParaOnCR) AddPara();
+    // CSS float makes a picture that the paragraph's text wraps around.
+    DoCSS(N);
+    const TQmCSSPropValue* Float = FElemCSSProps[qmcpFLOAT];
+    const bool Left = Float && Float->ValUnit == qmcvLEFT, Right = Float && Float->ValUnit == qmcvRIGHT;
     try {
-      G = CurrPara()->AppendPicture(File);
+      G = Left || Right ? CurrPara()->AddPicture(File, Left) : CurrPara()->AppendPicture(File);
     } catch (const EQMVError&) {
       G = nullptr;  // not a picture the store reads
     }
@@ -784,7 +845,6 @@ void TQMVReadHTML::DoIMG(TBndHtmlDOMNode& N) {
     PopProps();
     return;
   }
-  DoCSS(N);
   const auto Px = [&](UStringView AName) {
     int64_t V = 0;
     const UString T = Trim(Attr(N, AName));
@@ -806,6 +866,22 @@ void TQMVReadHTML::DoIMG(TBndHtmlDOMNode& N) {
   } else if (H > 0 && OH > 0) {
     G->SetHeight(H);
     G->SetWidth(H / OH * OW);
+  }
+  // hspace and vspace: blank margins of that many pixels on both sides, as
+  // negative crops of the grown picture.
+  if (!FStrictHtml5) {
+    if (const double HS = Px(u"hspace"); HS > 0 && G->Width() > 0) {
+      const double F = HS / G->Width();
+      G->SetWidth((2 * F + 1) * G->Width());
+      G->SetCropLeft(-F);
+      G->SetCropRight(-F);
+    }
+    if (const double VS = Px(u"vspace"); VS > 0 && G->Height() > 0) {
+      const double F = VS / G->Height();
+      G->SetHeight((2 * F + 1) * G->Height());
+      G->SetCropTop(-F);
+      G->SetCropBottom(-F);
+    }
   }
   BeforeElement(N, false);
   PopProps();

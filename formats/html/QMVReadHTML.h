@@ -70,6 +70,9 @@ class TQMVReadHTML : public TQMVImportDoc {
   // and EndFragment offsets (the whole HTML when they are missing).
   void LoadFromClipboardHTML(std::string_view ABlock, TQMVLogParas* AParas);
 
+  // The page's file when a stream is read: the folder its pictures and
+  // linked style sheets are looked for in (set by the file loads).
+  void SetFilename(const UString& AValue) { FFilename = AValue; }
   const UString& Title() const { return FTitle; }
   TQMVReadHtmlOptions Options() const { return FOptions; }
   void SetOptions(TQMVReadHtmlOptions AValue) { FOptions = AValue; }
@@ -104,6 +107,8 @@ class TQMVReadHTML : public TQMVImportDoc {
   void DoIMG(TBndHtmlDOMNode& ANode);
   void DoHeaderFooter(TBndHtmlDOMNode& ANode, bool AHeader);
   void DoTEXT(TBndHtmlDOMNode& ANode);
+  void WriteFirstLetter(TBndHtmlDOMNode& ANode, UString& AContent);
+  void PlacePendingIds();
   // style (QMVReadHTMLStyle.cpp)
   void DoCSS(TBndHtmlDOMNode& ANode);
   bool Matches(const TQmCSSSelector& ASel, TBndHtmlDOMNode& ANode) const;
@@ -148,6 +153,8 @@ class TQMVReadHTML : public TQMVImportDoc {
   std::vector<std::unique_ptr<TSaved>> FStack;
   TQmCSSPropValueArray FCSSProps{};
   TQmCSSPropValueArray FElemCSSProps{};
+  std::vector<UString> FPendingIds;  // ids of elements whose content has not started yet
+  std::vector<const TQmCSSSelector*> FFirstLetter;  // ::first-letter rules of the element styled last
   std::vector<TQmCSSPropValue> FInline;  // the style attribute's declarations of the element styled last
   std::vector<UString> FDefaultCSS;
   UString FFilename;

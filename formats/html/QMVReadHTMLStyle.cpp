@@ -127,6 +127,7 @@ void TQMVReadHTML::DoCSS(TBndHtmlDOMNode& N) {
     const TQmCSSSelector* Sel;
   };
   std::vector<TMatch> Matched;
+  FFirstLetter.clear();
   const UString Tag = N.QName();
   const auto Look = [&](const UString& AKey) {
     for (const TQmCSSSelector* S = FCSS->GetSelector(AKey); S; S = S->Linked()) {
@@ -143,6 +144,11 @@ void TQMVReadHTML::DoCSS(TBndHtmlDOMNode& N) {
               if (S->Pseudo() == acptHover) FCurrCHPX->SetColorHLinkHoover(static_cast<uint32_t>(C->ValInt));
               else FCurrCHPX->SetColorHLinkVisited(static_cast<uint32_t>(C->ValInt));
             }
+          Ok = false;
+          break;
+        case acptFirstLetter:
+          // Applied when the element's text is written (BeforeElement).
+          if (Matches(*S, N)) FFirstLetter.push_back(S);
           Ok = false;
           break;
         default: Ok = false; break;
@@ -494,8 +500,22 @@ void TQMVReadHTML::DoTD(TBndHtmlDOMNode& N) {
   if (TryStrToInt(Trim(Attr(N, u"colspan")), Span) && Span > 1)
     Cell->SetGridSpan(static_cast<int32_t>(std::min<int64_t>(Span, QMVHtmlMaxSpan)));
   FAddParaOnCR = false;
+  FCurrBrdrs->Clear();  // borders are the cell's own, never inherited
   BeforeElement(N, false);
   double H = 0;
+  // The cell's CSS borders; their distances to the text make the row taller.
+  if (FCurrBrdrs->Assigned()) {
+    const TQMVBorderSide Sides[] = {abLeft, abTop, abRight, abBottom};
+    for (TQMVBorderSide S : Sides)
+      if (const TQMVDocPropBorder* B = FCurrBrdrs->Side(S)) {
+        TQMVTableCellProps& CP = Cell->Props();
+        (S == abLeft ? CP.AddBorderLeft() : S == abTop ? CP.AddBorderTop() : S == abRight ? CP.AddBorderRight()
+                                                                                        : CP.AddBorderBottom())
+            ->Assign(*B);
+        if (S == abTop || S == abBottom) H += B->Space;
+      }
+    FCurrBrdrs->Clear();
+  }
   if (FElemCSSProps[qmcpHEIGHT] && FElemCSSProps[qmcpHEIGHT]->ValUnit == qmcvLENGTH)
     H += GetCSSValueFloat(*FElemCSSProps[qmcpHEIGHT]);
   if (H > 0) Row->SetAHeight(std::max(Row->AHeight(), std::min(H, 1000.0)));
@@ -665,6 +685,12 @@ void TQMVReadHTML::DoLI(TBndHtmlDOMNode& N) {
   } else {
     BeforeElement(N, true);
   }
+  // The item's own padding-left (the element styled last is a descendant
+  // once the children are read).
+  const TQmCSSPropValue* Pad = FElemCSSProps[qmcpPADDING_LEFT];
+  const double PadPt = Pad && Pad->ValType == acvtFloat ? std::clamp(GetCSSValueFloat(*Pad), 0.0, 1000.0) : -1;
+  TQMVLogParas& Dp = DestParas();
+  TQMVLogPara* ItemPara = Dp.Count() > 0 && Dp.IsPara(Dp.Count() - 1) ? Dp.GetParas(Dp.Count() - 1) : nullptr;
   // A block that opens the item continues the item's paragraph.
   TQMVLogParas& Dl = DestParas();
   if (Dl.Count() > 0 && Dl.IsPara(Dl.Count() - 1) && Dl.GetParas(Dl.Count() - 1)->Count() == 0)
@@ -676,6 +702,11 @@ void TQMVReadHTML::DoLI(TBndHtmlDOMNode& N) {
   DoElements(N);
   AddCharRun();
   D.SetAutoNumbering(Saved);
+  // padding-left places the item's text: the indent is the padding plus the
+  // hanging indent the label takes.
+  if (PadPt >= 0 && ItemPara)
+    if (const auto* Num = dynamic_cast<const TQMVNumbering*>(ItemPara->PAPX()->GetNumbering()))
+      ItemPara->PAPX()->SetIndentLeft(PadPt + Num->GetPAPX()->GetIndentHanging());
   PopProps();
   FAddParaOnCR = true;
 }

@@ -859,7 +859,7 @@ void TQMVWriteHTML::SaveToStream(TStream& AStream) {
   FOut.clear();
 }
 
-void TQMVWriteHTML::SaveToFile(const UString& AFilename) {
+void TQMVWriteHTML::SetPathsFor(const UString& AFilename) {
   namespace fs = std::filesystem;
   const fs::path P(ToUtf8(AFilename));
   if (FTempPath.empty()) {
@@ -869,6 +869,12 @@ void TQMVWriteHTML::SaveToFile(const UString& AFilename) {
     FImgPath = FTempPath;
   }
   if (FTitle.empty()) FTitle = U8(P.filename().string());
+}
+
+void TQMVWriteHTML::SaveToFile(const UString& AFilename) {
+  namespace fs = std::filesystem;
+  const fs::path P(ToUtf8(AFilename));
+  SetPathsFor(AFilename);
   TMemoryStream M;
   SaveToStream(M);
   const fs::path Tmp = P.string() + ".tmp";

@@ -147,6 +147,9 @@ class TQMVWriteHTML {
   const UString& TempPath() const { return FTempPath; }
   void SetTempPath(const UString& AValue) { FTempPath = AValue; }
 
+  // The settings a save as AFilename uses where none are set: pictures into
+  // NAME_files beside it (addressed as NAME_files/...), the title the file's name.
+  void SetPathsFor(const UString& AFilename);
   // Writes the page (atomically: beside the target, then renamed); pictures
   // go to NAME_files beside it unless TempPath names a folder.
   void SaveToFile(const UString& AFilename);

@@ -6,7 +6,10 @@
 #include <fstream>
 #include <sstream>
 
+#include "document/QMVCharRun.h"
 #include "document/QMVLogEditor.h"
+#include "document/QMVLogPara.h"
+#include "document/QMVLogParas.h"
 #include "foundation/QMVPlatformLinux.h"
 #include "foundation/QMVSectionProps.h"
 #include "foundation/QMVStyles.h"
@@ -191,6 +194,42 @@ TEST(WordloomFiles, LoadAndSaveByNameSetTheFilenameOnlyOnSuccess) {
   int files = 0;
   for (const auto& e : fs::directory_iterator(d.dir)) files += e.is_regular_file() ? 1 : 0;
   EXPECT_EQ(files, 6);
+}
+
+// A page read by name finds the pictures and style sheets beside it (never
+// outside its folder); a page saved by name writes its pictures into
+// NAME_files beside it.
+TEST(WordloomFiles, HtmlPagesFindTheirPicturesAndStyleSheets) {
+  Platform p;
+  TempDir d;
+  const unsigned char png[] = {0x89, 'P', 'N', 'G', 0x0D, 0x0A, 0x1A, 0x0A, 0, 0, 0, 0x0D, 'I', 'H', 'D', 'R',
+                               0, 0, 0, 1, 0, 0, 0, 1, 8, 6, 0, 0, 0, 0x1F, 0x15, 0xC4, 0x89, 0, 0, 0,
+                               0x0A, 'I', 'D', 'A', 'T', 0x78, 0x9C, 0x63, 0, 1, 0, 0, 5, 0, 1, 0x0D,
+                               0x0A, 0x2D, 0xB4, 0, 0, 0, 0, 'I', 'E', 'N', 'D', 0xAE, 0x42, 0x60, 0x82};
+  Spit(d.dir / "dot.png", std::string(reinterpret_cast<const char*>(png), sizeof png));
+  Spit(d.dir / "a.css", "p { text-align: center }");
+  const std::string page = "<html><head><link rel=stylesheet href=a.css></head><body><p>x<img src=dot.png alt=dot>y</p></body></html>";
+  Spit(d.dir / "page.html", page);
+  const auto pictures = [](const TWordloom& w) {
+    int n = 0;
+    const TQMVLogPara* para = w.Editor()->Paras().GetParas(0);
+    for (int i = 0; i < para->Count(); ++i) n += para->GetItems(i)->Type_() == acrtGraphic ? 1 : 0;
+    return n;
+  };
+  TWordloom w;
+  w.LoadFromFile(d / "page.html");
+  EXPECT_EQ(pictures(w), 1);
+  EXPECT_EQ(Text(w), u"xy\r\n");  // the picture is no text
+  EXPECT_EQ(w.Editor()->Paras().GetParas(0)->PAPX()->GetAlignment(), qmptaCenter);
+  w.SaveToFile(d / "out.html");
+  EXPECT_NE(Slurp(ToUtf8(d / "out.html")).find("src=\"out_files/Pict1.png\""), std::string::npos);
+  EXPECT_TRUE(fs::is_regular_file(d.dir / "out_files" / "Pict1.png"));
+  // The same page read as a stream has no folder: the alt text stands in.
+  TWordloom s;
+  TMemoryStream in(page);
+  s.LoadFromStream(in, aftHTML);
+  EXPECT_EQ(pictures(s), 0);
+  EXPECT_EQ(Text(s), u"x dot y\r\n");
 }
 
 // A failed load keeps the document and the name the host had; a failed

@@ -12,8 +12,11 @@
 #include "document/QMVLogParas.h"
 #include "document/QMVTable.h"
 #include "foundation/QMVErrors.h"
+#include "foundation/QMVGrPicture.h"
+#include "foundation/QMVGraphics.h"
 #include "foundation/QMVMarkup.h"
 #include "foundation/QMVNumbering.h"
+#include "foundation/QMVPlatformLinux.h"
 #include "foundation/QMVSectionProps.h"
 #include "formats/html/QMVReadHTML.h"
 #include "platform/QMVError.h"
@@ -248,6 +251,38 @@ TEST(ReadHTML, LinksAndBookmarks) {
   EXPECT_EQ(HtmlDump(D.Doc.Paras(), 0), "[T| |up| |rel| |abs| |mail]\n");
 }
 
+TEST(ReadHTML, CellBordersItemIndentIdsFirstLetter) {
+  TDoc D;
+  Read(D, "<style>td.b{border:1pt solid #ff0000;padding:6pt} li{padding-left:20pt} p::first-letter{font-weight:bold}"
+          "</style><table><tr><td class=b>a<td>b</table><ul><li>item</ul><p>Hello</p>"
+          "<h2 id=sec>Part</h2><div id=blk><p>inside</p></div><p><a href=#sec>to</a></p>");
+  auto* T = static_cast<TQMVTable*>(D.Doc.Paras().GetItems(0));
+  // The first cell's own CSS borders; the second cell has none of its own.
+  const TQMVTableCellProps& A = T->GetRows(0)->Cells(0)->Props();
+  ASSERT_NE(A.GetBorders().GetTop(), nullptr);
+  EXPECT_EQ(A.GetBorders().GetTop()->Color, 0xFF0000u);
+  EXPECT_EQ(A.GetBorders().GetTop()->Width, 1);
+  EXPECT_EQ(A.GetBorders().GetLeft()->Style, stbSingle);
+  EXPECT_EQ(T->GetRows(0)->Cells(1)->Props().GetBorders().GetTop(), nullptr);
+  EXPECT_GE(T->GetRows(0)->AHeight(), 12);  // the distances above and below the text
+  // padding-left places the item's text after its label's hanging indent.
+  TQMVLogPara* Item = D.Doc.Paras().GetParas(1);
+  const auto* Num = dynamic_cast<const TQMVNumbering*>(Item->PAPX()->GetNumbering());
+  ASSERT_NE(Num, nullptr);
+  EXPECT_DOUBLE_EQ(Item->PAPX()->GetIndentLeft(), 20 + Num->GetPAPX()->GetIndentHanging());
+  // The first letter in a run of its own with the pseudo-element's style,
+  // in its paragraph.
+  EXPECT_EQ(HtmlDump(D.Doc.Paras(), wltest::hdBold).substr(HtmlDump(D.Doc.Paras(), 0).find("[H")),
+            "[*H*|ello]\n[*Part*]\n[*i*|nside]\n[to]\n");
+  // Ids of elements are bookmarks the in-page links reach: at the heading
+  // and at the start of the div's first paragraph.
+  for (const char16_t* Name : {u"sec", u"blk"}) {
+    const TQMVBookmark* B = D.Doc.Bookmarks()->Find(Name);
+    ASSERT_NE(B, nullptr) << ToUtf8(Name);
+  }
+  EXPECT_EQ(Read("<p>a <span id=x>b</span></p><p id=y></p>"), "[a |b]\n[]\n");
+}
+
 TEST(ReadHTML, HeaderFooterAndPaste) {
   TDoc D;
   Read(D, "<header><p>Head</p></header><p>Body</p><footer>Foot</footer>");
@@ -300,6 +335,44 @@ TEST(ReadHTML, FilesAndErrors) {
   EXPECT_EQ(C->GetColor(), 0xFF0000u);
   EXPECT_FALSE(C->GetBold());    // a print style sheet is not read
   EXPECT_FALSE(C->GetItalic());  // nor one outside the page's folder
+  // Pictures beside the page: float makes them wrap, hspace and vspace put
+  // blank margins around them.
+  const unsigned char Png[] = {0x89, 'P', 'N', 'G', 0x0D, 0x0A, 0x1A, 0x0A, 0, 0, 0, 0x0D, 'I', 'H', 'D', 'R',
+                               0, 0, 0, 1, 0, 0, 0, 1, 8, 6, 0, 0, 0, 0x1F, 0x15, 0xC4, 0x89, 0, 0, 0,
+                               0x0A, 'I', 'D', 'A', 'T', 0x78, 0x9C, 0x63, 0, 1, 0, 0, 5, 0, 1, 0x0D,
+                               0x0A, 0x2D, 0xB4, 0, 0, 0, 0, 'I', 'E', 'N', 'D', 0xAE, 0x42, 0x60, 0x82};
+  std::ofstream(Dir / "doc" / "dot.png", std::ios::binary).write(reinterpret_cast<const char*>(Png), sizeof Png);
+  const std::string Pics = "<p>a<img src=dot.png style='float:right' width=96 height=48>"
+                           "<img src=dot.png width=96 height=96 hspace=48 vspace=24>b</p>";
+  std::ofstream(Dir / "doc" / "pics.html") << Pics;
+  QMVInstallLinuxPlatform();  // decodes the pictures
+  for (bool ByStream : {false, true}) {
+    TDoc G;
+    TQMVReadHTML Rp(&G.Doc);
+    if (ByStream) {
+      // A stream told its page's file finds the pictures too.
+      TMemoryStream S(Pics);
+      Rp.SetFilename(U8((Dir / "doc" / "pics.html").string()));
+      Rp.LoadFromStream(S, false);
+    } else {
+      Rp.LoadFromFile(U8((Dir / "doc" / "pics.html").string()));
+    }
+    TQMVLogPara* P = G.Doc.Paras().GetParas(0);
+    ASSERT_NE(P->Graphics(), nullptr);
+    ASSERT_EQ(P->Graphics()->Count(), 1);
+    EXPECT_EQ(P->Graphics()->Items(0)->Wrap(), agow_ParaRight);
+    EXPECT_EQ(P->Graphics()->Items(0)->Width(), 72);
+    const TQMVGraphicPicture* Inline = nullptr;
+    for (int I = 0; I < P->Count(); ++I)
+      if (auto* Gr = dynamic_cast<TQMVCharRunGraphic*>(P->GetItems(I)))
+        Inline = dynamic_cast<const TQMVGraphicPicture*>(Gr->Graphic());
+    ASSERT_NE(Inline, nullptr);
+    EXPECT_EQ(Inline->Width(), 144);  // 72 pt and 36 pt on each side
+    EXPECT_EQ(Inline->CropLeft(), -0.5);
+    EXPECT_EQ(Inline->Height(), 108);
+    EXPECT_EQ(Inline->CropTop(), -0.25);
+  }
+  QMVUninstallLinuxPlatform();
   TQMVLogParas Paras(&D.Doc, D.Doc.ParaManager());
   EXPECT_THROW(R.LoadFromFile(u"/nonexistent/x.html"), EQMVError);
   EXPECT_THROW(R.LoadFromFile(u"/nonexistent/x.html", Paras), EQMVError);
