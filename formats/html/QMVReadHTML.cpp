@@ -357,7 +357,10 @@ void TQMVReadHTML::BeforeElement(TBndHtmlDOMNode& N, bool AForcePara) {
   if (N.HtmlTag() != qmtA && !FStrictHtml5)
     if (const TBndDOMAttribute* Id = N.Attributes().Find(u"id"); Id && !Trim(Id->Value).empty()) {
       FPendingIds.push_back(Trim(Id->Value));
-      if (!FAddParaOnCR) PlacePendingIds();
+      // Table structure holds no text of its own: its id waits for the first cell's paragraph.
+      const uint8_t T = N.HtmlTag();
+      const bool Structure = T == qmtTABLE || T == qmtTR || T == qmtTBODY || T == qmtTHEAD || T == qmtTFOOT;
+      if (!FAddParaOnCR && !Structure) PlacePendingIds();
     }
   UString Content = N.Content();
   if (!FFirstLetter.empty() && !N.ContentIsWhitespaceOrCRLF()) WriteFirstLetter(N, Content);
@@ -368,10 +371,14 @@ void TQMVReadHTML::BeforeElement(TBndHtmlDOMNode& N, bool AForcePara) {
 void TQMVReadHTML::PlacePendingIds() {
   if (FPendingIds.empty()) return;
   AddCharRun();
-  TQMVLogPara* P = CurrPara();
-  for (const UString& Name : FPendingIds)
-    if (!Doc()->Bookmarks()->Find(Name)) P->InsertBookmark(P->Len() + 1, Name);
+  PlacePendingIds(*CurrPara());
+}
+
+void TQMVReadHTML::PlacePendingIds(TQMVLogPara& APara) {
+  const std::vector<UString> Ids = std::move(FPendingIds);
   FPendingIds.clear();
+  for (const UString& Name : Ids)
+    if (!Doc()->Bookmarks()->Find(Name)) APara.InsertBookmark(APara.Len() + 1, Name);
 }
 
 void TQMVReadHTML::WriteFirstLetter(TBndHtmlDOMNode& N, UString& AContent) {
@@ -429,6 +436,7 @@ TQMVLogPara* TQMVReadHTML::CurrPara() {
     TQMVNumberingRef* Num = P->PAPX()->GetNumbering();
     P->PAPX()->Assign(FCurrPAPX.get(), nullptr);
     if (Num) P->PAPX()->SetNumbering(Num);
+    if (!FPendingIds.empty()) PlacePendingIds(*P);
     return P;
   }
   return D.GetParas(D.Count() - 1);

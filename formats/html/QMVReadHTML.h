@@ -109,6 +109,7 @@ class TQMVReadHTML : public TQMVImportDoc {
   void DoTEXT(TBndHtmlDOMNode& ANode);
   void WriteFirstLetter(TBndHtmlDOMNode& ANode, UString& AContent);
   void PlacePendingIds();
+  void PlacePendingIds(TQMVLogPara& APara);
   // style (QMVReadHTMLStyle.cpp)
   void DoCSS(TBndHtmlDOMNode& ANode);
   bool Matches(const TQmCSSSelector& ASel, TBndHtmlDOMNode& ANode) const;

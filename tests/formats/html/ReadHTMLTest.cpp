@@ -281,6 +281,10 @@ TEST(ReadHTML, CellBordersItemIndentIdsFirstLetter) {
     ASSERT_NE(B, nullptr) << ToUtf8(Name);
   }
   EXPECT_EQ(Read("<p>a <span id=x>b</span></p><p id=y></p>"), "[a |b]\n[]\n");
+  // A table's id waits for its first cell: no row of its own.
+  TDoc E;
+  EXPECT_EQ(Read(E, "<table id=t><tbody id=b><tr id=r><td>a<td>b</table>", wltest::hdTables), "{a|b}\n");
+  for (const char16_t* Name : {u"t", u"b", u"r"}) EXPECT_NE(E.Doc.Bookmarks()->Find(Name), nullptr) << ToUtf8(Name);
 }
 
 TEST(ReadHTML, HeaderFooterAndPaste) {
