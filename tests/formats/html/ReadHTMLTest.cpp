@@ -255,7 +255,7 @@ TEST(ReadHTML, CellBordersItemIndentIdsFirstLetter) {
   TDoc D;
   Read(D, "<style>td.b{border:1pt solid #ff0000;padding:6pt} li{padding-left:20pt} p::first-letter{font-weight:bold}"
           "</style><table><tr><td class=b>a<td>b</table><ul><li>item</ul><p>Hello</p>"
-          "<h2 id=sec>Part</h2><div id=blk><p>inside</p></div><p><a href=#sec>to</a></p>");
+          "<h2 id=sec>Heading</h2><div id=blk><p>inside</p></div><p><a href=#sec>to</a></p>");
   auto* T = static_cast<TQMVTable*>(D.Doc.Paras().GetItems(0));
   // The first cell's own CSS borders; the second cell has none of its own.
   const TQMVTableCellProps& A = T->GetRows(0)->Cells(0)->Props();
@@ -273,7 +273,7 @@ TEST(ReadHTML, CellBordersItemIndentIdsFirstLetter) {
   // The first letter in a run of its own with the pseudo-element's style,
   // in its paragraph.
   EXPECT_EQ(HtmlDump(D.Doc.Paras(), wltest::hdBold).substr(HtmlDump(D.Doc.Paras(), 0).find("[H")),
-            "[*H*|ello]\n[*Part*]\n[*i*|nside]\n[to]\n");
+            "[*H*|ello]\n[*Heading*]\n[*i*|nside]\n[to]\n");
   // Ids of elements are bookmarks the in-page links reach: at the heading
   // and at the start of the div's first paragraph.
   for (const char16_t* Name : {u"sec", u"blk"}) {
