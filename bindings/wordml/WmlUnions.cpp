@@ -27,6 +27,16 @@ bool HexValue(UStringView s, int32_t& v) {
 }  // namespace
 
 bool BndStrToMeasure(UStringView aText, int aPerInch, int32_t& aValue) {
+  // Nearly every value is a plain number: read at once.
+  if (!aText.empty() && aText.size() <= 9) {
+    size_t i = aText[0] == u'-' ? 1 : 0;
+    int32_t v = 0;
+    for (; i < aText.size() && aText[i] >= u'0' && aText[i] <= u'9'; ++i) v = v * 10 + (aText[i] - u'0');
+    if (i == aText.size() && aText.size() > (aText[0] == u'-' ? 1u : 0u)) {
+      aValue = aText[0] == u'-' ? -v : v;
+      return true;
+    }
+  }
   if (aText.size() > 2) {
     const UStringView unit = aText.substr(aText.size() - 2);
     double inches = 0;  // of one unit

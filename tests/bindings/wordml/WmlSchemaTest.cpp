@@ -60,11 +60,7 @@ class TStandardView : public TBndReadXML {
   void BeginTag() override {
     FScope.Push();
     TBndXMLAttributeList& at = Attributes();
-    for (int i = 0; i < at.Count(); ++i) {
-      const std::string_view q = at.QNameBytes(i);
-      if (q.substr(0, 5) == "xmlns" && (q.size() == 5 || q[5] == ':'))
-        FScope.Declare(q.size() > 6 ? q.substr(6) : std::string_view(), ToUtf8(at.Values(i)));
-    }
+    wmltest::DeclareNamespaces(FScope, at);
     const TBndNs ns = FScope.ResolveElement(FNamespace.View());
     const std::string local(FTag.View());
     if (FSkipDepth > 0) ++FSkipDepth;

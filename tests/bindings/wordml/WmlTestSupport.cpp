@@ -41,11 +41,7 @@ class TCanonReader : public TBndReadXML {
   void BeginTag() override {
     FScope.Push();
     TBndXMLAttributeList& at = Attributes();
-    for (int i = 0; i < at.Count(); ++i) {
-      const std::string_view q = at.QNameBytes(i);
-      if (q.substr(0, 5) == "xmlns" && (q.size() == 5 || q[5] == ':'))
-        FScope.Declare(q.size() > 6 ? q.substr(6) : std::string_view(), ToUtf8(at.Values(i)));
-    }
+    DeclareNamespaces(FScope, at);
     auto n = std::make_unique<TNode>();
     const TBndNs ns = FScope.ResolveElement(FNamespace.View());
     n->name = "{" + std::to_string(ns) + "}" + std::string(FTag.View());
@@ -196,6 +192,14 @@ std::string Canonical(const std::string& aXml, const std::set<TBndNs>& aSkip, co
   std::string out;
   for (const auto& c : r.FRoot.children) Print(*c, 0, out);
   return out;
+}
+
+void DeclareNamespaces(TBndNsScope& aScope, TBndXMLAttributeList& aAttributes) {
+  for (int i = 0; i < aAttributes.Count(); ++i) {
+    const std::string_view q = aAttributes.QNameBytes(i);
+    if (q.substr(0, 5) == "xmlns" && (q.size() == 5 || q[5] == ':'))
+      aScope.Declare(q.size() > 6 ? q.substr(6) : std::string_view(), ToUtf8(aAttributes.Values(i)));
+  }
 }
 
 std::vector<std::string> Messages(const TBndPErrors& aErrors) {

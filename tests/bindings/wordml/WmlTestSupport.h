@@ -34,6 +34,9 @@ std::vector<TCorpusPart> CorpusPartsWhere(const std::function<bool(const std::st
 std::string Canonical(const std::string& aXml, const std::set<qmv::TBndNs>& aSkip = {},
                       const std::set<std::string>& aSkipElements = {});
 
+// Declares in the scope (on its current level) the xmlns attributes of a tag.
+void DeclareNamespaces(qmv::TBndNsScope& aScope, qmv::TBndXMLAttributeList& aAttributes);
+
 // The messages of an error list, as UTF-8.
 std::vector<std::string> Messages(const qmv::TBndPErrors& aErrors);
 
