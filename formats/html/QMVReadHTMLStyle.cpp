@@ -436,20 +436,32 @@ void TQMVReadHTML::DoTABLE(TBndHtmlDOMNode& N) {
   TOpenTable Done = std::move(FTables.back());
   FTables.pop_back();
   PopProps();
-  // Row spans: the cells below a spanning cell, merged into it.
+  // Row spans: the cells below a spanning cell, merged into it. A cell below
+  // stands at the spanning cell's grid column, which is another cell index
+  // when cells before it span columns.
+  const auto GridColumn = [](const TQMVTableRow& ARow, int AIndex) {
+    int G = 0;
+    for (int I = 0; I < AIndex && I < ARow.Count(); ++I) G += std::max<int32_t>(ARow.Cells(I)->GridSpan(), 1);
+    return G;
+  };
   for (auto& [Cell, Rows] : Done.RowSpans) {
     TQMVTableRow* R0 = Cell->Row();
     const int Top = R0->Index();
-    const int Col = Cell->Index();
     const int Last = std::min(Top + Rows - 1, T->Count() - 1);  // never past the last row
     if (Last <= Top) continue;
+    const int G = GridColumn(*R0, Cell->Index());
+    TQMVTableCell* Below = nullptr;
     for (int R = Top + 1; R <= Last; ++R) {
       TQMVTableRow* Row = T->GetRows(R);
-      TQMVTableCell* New = Row->Insert(std::min(Col, Row->Count()));
-      New->Assign(*Cell, false);
-      New->Paras().ClearItems();  // nothing of its own joins the spanning cell
+      int At = 0;
+      while (At < Row->Count() && GridColumn(*Row, At) < G) ++At;
+      Below = Row->Insert(At);
+      Below->Assign(*Cell, false);
+      Below->Paras().ClearItems();  // nothing of its own joins the spanning cell
+      Below->SetMerged(true);
     }
-    T->MergeCells(Col, Top, Col, Last);
+    Cell->SetMergedRoot(true);
+    if (Below) Below->SetMergedLast(true);
   }
   // A table without rows still gets one cell, so the model stays valid.
   if (T->Count() == 0) T->Add()->Add();

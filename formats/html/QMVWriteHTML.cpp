@@ -656,6 +656,34 @@ void TQMVWriteHTML::WriteRuns(const TQMVLogPara& P) {
   if (Link) WEndTag(u"a");
 }
 
+namespace {
+
+// The grid column a cell starts at.
+int GridColumnOf(const TQMVTableRow& ARow, int AIndex) {
+  int G = 0;
+  for (int I = 0; I < AIndex && I < ARow.Count(); ++I) G += std::max<int32_t>(ARow.Cells(I)->GridSpan(), 1);
+  return G;
+}
+
+// The rows a merge root spans: the cells merged into it stand at its grid
+// column in the rows below (another cell index when cells before it span
+// columns).
+int RowSpanOf(const TQMVTable& T, int ARow, int AIndex) {
+  const int G = GridColumnOf(*T.GetRows(ARow), AIndex);
+  int N = 1;
+  for (int R = ARow + 1; R < T.Count(); ++R) {
+    const TQMVTableRow* Row = T.GetRows(R);
+    const TQMVTableCell* Below = nullptr;
+    for (int I = 0; I < Row->Count() && !Below; ++I)
+      if (GridColumnOf(*Row, I) == G) Below = Row->Cells(I);
+    if (!Below || !Below->Merged() || Below->MergedRoot()) break;
+    ++N;
+  }
+  return N;
+}
+
+}  // namespace
+
 void TQMVWriteHTML::WriteTable(const TQMVTable& T) {
   TQMVDocPropBorders B;
   if (T.TAPX().GetBorderLeft()) B.SetLeft(T.TAPX().GetBorderLeft());
@@ -691,7 +719,7 @@ void TQMVWriteHTML::WriteTable(const TQMVTable& T) {
       if (CB.Assigned()) BordersRule(CS, CB);
       WAttrStyle(CS.AsStringProps());
       if (Cell->GridSpan() > 1) WAttr(u"colspan", Cell->GridSpan());
-      if (Cell->MergedRoot()) WAttr(u"rowspan", Cell->CalcRowSpan());
+      if (Cell->MergedRoot()) WAttr(u"rowspan", RowSpanOf(T, R, C));
       if (TSel != FSelOf.end() && TSel->second) WAttr(u"class", TSel->second->NameNoTag());
       WTagCR(u"td");
       WriteParas(Cell->Paras(), true);

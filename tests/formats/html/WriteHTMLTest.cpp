@@ -197,6 +197,41 @@ TEST(WriteHTML, ClipboardBlock) {
   EXPECT_EQ(wltest::HtmlDump(Paras, wltest::hdBold), "[caf\u00e9 |*b*]\n");
 }
 
+namespace {
+
+// The shapes of a list's tables, nested ones inside their cell: per row the
+// grid span of each cell, "^" for a cell merged into the one above.
+std::string TableShapes(const TQMVLogParas& AParas) {
+  std::string R;
+  for (int I = 0; I < AParas.Count(); ++I) {
+    if (!AParas.IsTable(I)) {
+      const TQMVLogPara* P = AParas.GetParas(I);
+      if (P->Graphics())
+        for (int G = 0; G < P->Graphics()->Count(); ++G) {
+          const auto* Sh = dynamic_cast<const TQMVGraphicRotate*>(P->Graphics()->Items(G));
+          if (Sh && Sh->Type_() >= agtShape && Sh->TextBox() && Sh->TextBox()->Owner())
+            R += "{[1" + TableShapes(static_cast<const TQMVLogDocEditor*>(Sh->TextBox()->Owner())->Paras()) + " ]}";
+        }
+      continue;
+    }
+    const auto* T = static_cast<const TQMVTable*>(AParas.GetItems(I));
+    R += "{";
+    for (int Row = 0; Row < T->Count(); ++Row) {
+      R += "[";
+      for (int C = 0; C < T->GetRows(Row)->Count(); ++C) {
+        const TQMVTableCell* Cell = T->GetRows(Row)->Cells(C);
+        R += (Cell->Merged() && !Cell->MergedRoot() ? "^" : "") + std::to_string(std::max(Cell->GridSpan(), 1)) +
+             TableShapes(Cell->Paras()) + " ";
+      }
+      R += "]";
+    }
+    R += "}";
+  }
+  return R;
+}
+
+}  // namespace
+
 TEST(WriteHTML, CorpusPeers) {
   const std::vector<std::string> Docx = wltest::CorpusDocx();
   if (Docx.empty()) GTEST_SKIP() << "shared corpus absent";
@@ -246,6 +281,15 @@ TEST(WriteHTML, CorpusPeers) {
     std::string Back;
     wltest::PandocView(E.Doc.Paras(), true, Back);
     EXPECT_EQ(Marks(Own), Marks(Back)) << F;
+    // Text boxes come back as one-cell tables, all of it in the body.
+    std::string Shapes;
+    if (TQMVLogDocEditor* Hd = D.Doc.Headers()->First() ? D.Doc.Headers()->First() : D.Doc.Headers()->Default_())
+      Shapes += TableShapes(Hd->Paras());
+    Shapes += TableShapes(D.Doc.Paras());
+    for (TQMVLogDocEditor* N : {D.Doc.Footnotes(), D.Doc.Endnotes()})
+      if (N && !N->Paras().GetPlainText().empty()) Shapes += TableShapes(N->Paras());
+    if (D.Doc.Footers()->Default_()) Shapes += TableShapes(D.Doc.Footers()->Default_()->Paras());
+    EXPECT_EQ(Shapes, TableShapes(E.Doc.Paras())) << F;
     Pages.push_back(H);
     OwnText.push_back(Own);
     Names.push_back(F);
