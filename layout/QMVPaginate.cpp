@@ -131,16 +131,19 @@ void TQMVPaginatorDoc::DoPaginate(TQMVLogParas& AParas, double AWidth) {
 
 TQMVPhyPage* TQMVPaginatorDoc::AddPage(TQMVLogPara* APara) {
   TQMVPhyPage* page = FCurPages->BeginPage(APara ? SectionOf(APara) : FDoc->SEP(), APara);
+  page->SetFNotesHeight(NotesBandTop());
   if (FDoc == FMainDoc) {
+    // A header or footer takes one pixel at 96 ppi more than its text.
+    const double rule = FGDI->PtToPixYF(0.75);
     if (TQMVHeadersFooters* h = FMainDoc->Headers()) {
-      if (h->Default_()) page->DefHdrExHeight = 1.0 + h->PixHeightDef();
-      if (h->First()) page->FirstHdrExHeight = 1.0 + h->PixHeightFirst();
-      if (h->Even()) page->EvenHdrExHeight = 1.0 + h->PixHeightEven();
+      if (h->Default_()) page->DefHdrExHeight = rule + h->PixHeightDef();
+      if (h->First()) page->FirstHdrExHeight = rule + h->PixHeightFirst();
+      if (h->Even()) page->EvenHdrExHeight = rule + h->PixHeightEven();
     }
     if (TQMVHeadersFooters* f = FMainDoc->Footers()) {
-      if (f->Default_()) page->DefFtrExHeight = 1.0 + f->PixHeightDef();
-      if (f->First()) page->FirstFtrExHeight = 1.0 + f->PixHeightFirst();
-      if (f->Even()) page->EvenFtrExHeight = 1.0 + f->PixHeightEven();
+      if (f->Default_()) page->DefFtrExHeight = rule + f->PixHeightDef();
+      if (f->First()) page->FirstFtrExHeight = rule + f->PixHeightFirst();
+      if (f->Even()) page->EvenFtrExHeight = rule + f->PixHeightEven();
     }
   }
   return page;
@@ -271,8 +274,10 @@ bool TQMVPaginatorDoc::RowMovesOn(TQMVPhyPage& APage, const TQMVPhyRow& ARow, do
 }
 
 double TQMVPaginatorDoc::EmptyBodyHeight(const TQMVPhyPage& APage) const {
-  return BodyHeight(APage) + APage.RawFNotesHeight() - QMVNotesBandTop;
+  return BodyHeight(APage) + APage.RawFNotesHeight() - NotesBandTop();
 }
+
+double TQMVPaginatorDoc::NotesBandTop() const { return FGDI->PtToPixYF(QMVNotesBandTopPt); }
 
 double TQMVPaginatorDoc::TopBorderMargin(const TQMVLogPara& APara) const {
   const TQMVDocPropBorder* t = APara.Rows().ParaData().GetBorders().GetTop();

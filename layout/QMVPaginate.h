@@ -37,9 +37,10 @@ namespace qmv {
 
 class TQMVTable;
 
-// Pixels from the top of a page's notes area to its first note (room for
-// the separator); a page without notes keeps this band too.
-inline constexpr double QMVNotesBandTop = 20.0;
+// Points from the top of a page's notes area to its first note (room for
+// the separator); a page without notes keeps this band too. Given in points
+// (20 pixels at 96 ppi), so every surface lays a document out alike.
+inline constexpr double QMVNotesBandTopPt = 15.0;
 
 class TQMVPaginatorDoc {
  public:
@@ -93,6 +94,8 @@ class TQMVPaginatorDoc {
   bool RowMovesOn(TQMVPhyPage& APage, const TQMVPhyRow& ARow, double Y) const;
   // The body height of a page of APage's section holding no notes.
   double EmptyBodyHeight(const TQMVPhyPage& APage) const;
+  // The notes band in pixels of the surface.
+  double NotesBandTop() const;
   // --- QMVPaginateSections.cpp
   // The section each body paragraph belongs to, found in one backward pass.
   void CollectSections(TQMVLogParas& AParas);

@@ -88,7 +88,7 @@ double TQMVPaginatorDoc::NotesHeight(const TQMVPhyRow& ARow) const {
 }
 
 void TQMVPaginatorDoc::DoFootnotesHeight(TQMVPhyPage& APage) {
-  double y = QMVNotesBandTop;
+  double y = NotesBandTop();
   for (TQMVCharRun* run : APage.Footnotes()) {
     TQMVFootnoteItem* note = NoteOf(run);
     if (!note || !note->StartPara()) continue;

@@ -20,6 +20,14 @@ const char16_t* const kNumFmt[] = {u"decimal", u"upperRoman", u"lowerRoman", u"u
 
 bool OnValue(const UString& v) { return v.empty() || v == u"1" || v == u"true" || v == u"on"; }
 
+// Empties a style for a new definition of it: its lists and its base.
+void Redefine(TQMVStyle& AStyle) {
+  if (TQMVPAPX* p = AStyle.GetPAPX()) p->Clear();
+  if (TQMVCHPX* c = AStyle.GetCHPX()) c->Clear();
+  if (AStyle.Type_() == astTable) static_cast<TQMVTableStyle&>(AStyle).GetTAPX()->Clear();
+  AStyle.SetBasedOn(nullptr);
+}
+
 }  // namespace
 
 void TQMVReadDOCX::DoNumbering(Node* ANumberingEl) {
@@ -133,6 +141,7 @@ void TQMVReadDOCX::DoStyles(TQMVStyles& AStyles, Node* AStylesEl) {
     }
   }
   std::vector<std::pair<Node*, TQMVStyle*>> made;
+  std::unordered_set<const TQMVStyle*> defined;
   for (int i = 0; i < AStylesEl->Count(); ++i) {
     Node* n = AStylesEl->Items(i);
     if (!IsW(n, u"style")) continue;
@@ -141,18 +150,29 @@ void TQMVReadDOCX::DoStyles(TQMVStyles& AStyles, Node* AStylesEl) {
     const UString name = WAttr(WChild(n, u"name"), u"val");
     if (type == u"numbering") continue;
     TQMVStyle* found = AStyles.Find(id);
+    // The file's definition is the whole style: one the table held before
+    // this read (the component's built-in sheet) keeps none of its own
+    // properties; a second definition in the file adds to the first.
+    auto take = [&](TQMVStyleType AType) -> TQMVStyle* {
+      if (!found || found->Type_() != AType) return nullptr;
+      if (!defined.count(found)) Redefine(*found);
+      return found;
+    };
     TQMVStyle* style = nullptr;
     if (type == u"character") {
-      style = found && found->Type_() == astCharRun ? found : AStyles.AddChar(id, name);
+      style = take(astCharRun);
+      if (!style) style = AStyles.AddChar(id, name);
       if (Node* rPr = WChild(n, u"rPr")) DoCHPX(rPr, *style->GetCHPX());
     } else if (type == u"table") {
-      auto* t = static_cast<TQMVTableStyle*>(found && found->Type_() == astTable ? found : AStyles.AddTable(id, name));
+      TQMVStyle* own = take(astTable);
+      auto* t = static_cast<TQMVTableStyle*>(own ? own : AStyles.AddTable(id, name));
       style = t;
       if (Node* rPr = WChild(n, u"rPr")) DoCHPX(rPr, *t->GetCHPX());
       if (Node* pPr = WChild(n, u"pPr")) DoPAPX(pPr, *t->GetPAPX());
       if (Node* tblPr = WChild(n, u"tblPr")) DoTAPX(tblPr, *t->GetTAPX());
     } else {
-      style = found && found->Type_() == astPara ? found : AStyles.AddPara(id, name);
+      style = take(astPara);
+      if (!style) style = AStyles.AddPara(id, name);
       if (Node* pPr = WChild(n, u"pPr")) {
         DoPAPX(pPr, *style->GetPAPX());
         if (Node* numPr = WChild(pPr, u"numPr"))
@@ -161,6 +181,7 @@ void TQMVReadDOCX::DoStyles(TQMVStyles& AStyles, Node* AStylesEl) {
       if (Node* rPr = WChild(n, u"rPr")) DoCHPX(rPr, *style->GetCHPX());
     }
     if (!style) continue;
+    defined.insert(style);
     if (HasWAttr(n, u"default") && OnValue(LowerCase(WAttr(n, u"default")))) AStyles.SetDefault(style);
     if (Node* p = WChild(n, u"uiPriority")) style->SetPriority(WInt(p, u"val", 0));
     if (Node* h = WChild(n, u"hidden")) style->SetHidden(OnValue(LowerCase(WAttr(h, u"val"))));

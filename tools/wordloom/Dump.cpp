@@ -1,12 +1,13 @@
-// wordloom dump --pages IN.txt: lays a text file out on its page with the
-// fixed-metrics surface at 96 ppi (so the output is the same everywhere) and
-// prints every page with its rows.
+// wordloom dump --pages IN: lays a document out on its pages as render,
+// info and the PDF export do (the raster surface's font metrics at 96 ppi:
+// one document gets one set of pages on every road) and prints every page
+// with its rows.
 #include <cstdio>
 
 #include "Command.h"
 #include "TextPages.h"
 #include "foundation/QMVPlatformLinux.h"
-#include "layout/QMVGDIFixed.h"
+#include "layout/QMVGDIWin.h"
 
 namespace wordloom {
 namespace {
@@ -17,7 +18,7 @@ int Dump(const std::vector<std::string>& args) {
   struct Uninstall {
     ~Uninstall() { qmv::QMVUninstallLinuxPlatform(); }
   } uninstall;
-  qmv::TQMVGDIFixed gdi(96);
+  qmv::TQMVGDIWin gdi(96);
   TextPages t;
   t.Load(args[1], gdi, "dump");
   qmv::TQMVPhyPages& pages = t.Pages();

@@ -403,3 +403,44 @@ TEST(DocxReader, BookmarksBothWays) {
   Loaded again(saved.Bytes());
   EXPECT_EQ(again.Body(), dump);
 }
+
+// A style the file defines is the file's whole definition: the same style of
+// the built-in sheet a new document starts with keeps none of its spacing,
+// keep-with-next, colour or base (they changed every heading of a file read
+// through the document component); a second definition in the file adds.
+TEST(DocxReader, FileStylesReplaceTheBuiltInOnesOfTheSameId) {
+  const std::string W = "xmlns:w=\"" + docxtest::kW + "\"";
+  const std::string builtIn =
+      "<w:styles " + W + "><w:style w:type=\"paragraph\" w:default=\"1\" w:styleId=\"Normal\">"
+      "<w:name w:val=\"Normal\"/></w:style><w:style w:type=\"paragraph\" w:styleId=\"Heading1\">"
+      "<w:name w:val=\"heading 1\"/><w:basedOn w:val=\"Normal\"/><w:pPr><w:keepNext/>"
+      "<w:spacing w:before=\"480\" w:after=\"0\"/></w:pPr><w:rPr><w:color w:val=\"2E74B5\"/><w:sz w:val=\"28\"/>"
+      "</w:rPr></w:style><w:style w:type=\"character\" w:styleId=\"Strong\"><w:name w:val=\"Strong\"/>"
+      "<w:rPr><w:b/></w:rPr></w:style></w:styles>";
+  const std::string styles =
+      "<w:styles " + W + "><w:style w:type=\"paragraph\" w:default=\"1\" w:styleId=\"Normal\">"
+      "<w:name w:val=\"Normal\"/></w:style><w:style w:type=\"paragraph\" w:styleId=\"Heading1\">"
+      "<w:name w:val=\"heading 1\"/><w:rPr><w:sz w:val=\"48\"/></w:rPr></w:style>"
+      "<w:style w:type=\"character\" w:styleId=\"Strong\"><w:name w:val=\"Strong\"/><w:rPr><w:i/></w:rPr></w:style>"
+      "<w:style w:type=\"character\" w:styleId=\"Strong\"><w:name w:val=\"Strong\"/><w:rPr><w:caps/></w:rPr>"
+      "</w:style></w:styles>";
+  docxtest::TPackage pkg;
+  pkg.Document = docxtest::Document(P("<w:pStyle w:val=\"Heading1\"/>", R("x", "<w:rStyle w:val=\"Strong\"/>")));
+  pkg.Parts["word/styles.xml"] = {"styles", styles};
+  TQMVErrorManager errors;
+  TQMVLogDocEditor doc(aldtMain, &errors, nullptr);
+  QMVReadXmlDefaultStyles(doc, U8(builtIn));
+  TMemoryStream s(docxtest::Build(pkg));
+  TQMVReadDOCX(&doc).LoadFromStream(s);
+  TQMVStyles& st = *doc.Styles();
+  TQMVStyle* h1 = st.Find(u"Heading1");
+  ASSERT_NE(h1, nullptr);
+  EXPECT_EQ(h1->GetPAPX()->Count(), 0);
+  EXPECT_EQ(h1->GetCHPX()->Count(), 1);
+  EXPECT_EQ(h1->GetCHPX()->GetSize(), 24);
+  EXPECT_EQ(h1->GetBasedOn(), nullptr);
+  const TQMVCHPX* strong = st.Find(u"Strong")->GetCHPX();
+  EXPECT_EQ(strong->GetAsProp(qmciBold), nullptr);
+  EXPECT_NE(strong->GetAsProp(qmciItalic), nullptr);
+  EXPECT_NE(strong->GetAsProp(qmciAllCaps), nullptr);
+}
