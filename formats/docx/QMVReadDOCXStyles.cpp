@@ -152,7 +152,7 @@ void TQMVReadDOCX::DoStyles(TQMVStyles& AStyles, Node* AStylesEl) {
     TQMVStyle* found = AStyles.Find(id);
     // The file's definition is the whole style: one the table held before
     // this read (the component's built-in sheet) keeps none of its own
-    // properties; a second definition in the file adds to the first.
+    // properties, also where the file gives no pPr or rPr.
     auto take = [&](TQMVStyleType AType) -> TQMVStyle* {
       if (!found || found->Type_() != AType) return nullptr;
       if (!defined.count(found)) Redefine(*found);

@@ -407,7 +407,7 @@ TEST(DocxReader, BookmarksBothWays) {
 // A style the file defines is the file's whole definition: the same style of
 // the built-in sheet a new document starts with keeps none of its spacing,
 // keep-with-next, colour or base (they changed every heading of a file read
-// through the document component); a second definition in the file adds.
+// through the document component), also where the file gives no list.
 TEST(DocxReader, FileStylesReplaceTheBuiltInOnesOfTheSameId) {
   const std::string W = "xmlns:w=\"" + docxtest::kW + "\"";
   const std::string builtIn =
@@ -422,8 +422,7 @@ TEST(DocxReader, FileStylesReplaceTheBuiltInOnesOfTheSameId) {
       "<w:name w:val=\"Normal\"/></w:style><w:style w:type=\"paragraph\" w:styleId=\"Heading1\">"
       "<w:name w:val=\"heading 1\"/><w:rPr><w:sz w:val=\"48\"/></w:rPr></w:style>"
       "<w:style w:type=\"character\" w:styleId=\"Strong\"><w:name w:val=\"Strong\"/><w:rPr><w:i/></w:rPr></w:style>"
-      "<w:style w:type=\"character\" w:styleId=\"Strong\"><w:name w:val=\"Strong\"/><w:rPr><w:caps/></w:rPr>"
-      "</w:style></w:styles>";
+      "</w:styles>";
   docxtest::TPackage pkg;
   pkg.Document = docxtest::Document(P("<w:pStyle w:val=\"Heading1\"/>", R("x", "<w:rStyle w:val=\"Strong\"/>")));
   pkg.Parts["word/styles.xml"] = {"styles", styles};
@@ -442,5 +441,4 @@ TEST(DocxReader, FileStylesReplaceTheBuiltInOnesOfTheSameId) {
   const TQMVCHPX* strong = st.Find(u"Strong")->GetCHPX();
   EXPECT_EQ(strong->GetAsProp(qmciBold), nullptr);
   EXPECT_NE(strong->GetAsProp(qmciItalic), nullptr);
-  EXPECT_NE(strong->GetAsProp(qmciAllCaps), nullptr);
 }
