@@ -30,33 +30,45 @@ bool TQMVCharRun::IsAtom() const {
 
 bool TQMVCharRun::IsTextLike() const { return !IsAtom(); }
 
+// Layout asks these of every run it meets: the kind comes from Type_(), one
+// virtual call, instead of a dynamic_cast (every kind is its own class).
+namespace {
+const TQMVCharRunBreak* AsBreak(const TQMVCharRun* R) {
+  return R->Type_() == acrtBreak ? static_cast<const TQMVCharRunBreak*>(R) : nullptr;
+}
+const TQMVCharRunFootnote* AsNote(const TQMVCharRun* R) {
+  const TQMVCharRunType t = R->Type_();
+  return t == acrtFootnote || t == acrtFootnoteRef ? static_cast<const TQMVCharRunFootnote*>(R) : nullptr;
+}
+}  // namespace
+
 bool TQMVCharRun::IsLineBreak() const {
-  const auto* b = dynamic_cast<const TQMVCharRunBreak*>(this);
+  const auto* b = AsBreak(this);
   return b && b->BreakType() == acrbtLineBreak;
 }
 
 bool TQMVCharRun::IsPageBreak() const {
-  const auto* b = dynamic_cast<const TQMVCharRunBreak*>(this);
+  const auto* b = AsBreak(this);
   return b && b->BreakType() == acrbtPageBreak;
 }
 
 bool TQMVCharRun::IsFootnote() const {
-  const auto* f = dynamic_cast<const TQMVCharRunFootnote*>(this);
+  const auto* f = AsNote(this);
   return f && !f->IsRef() && !f->GetIsEndnote();
 }
 
 bool TQMVCharRun::IsEndnote() const {
-  const auto* f = dynamic_cast<const TQMVCharRunFootnote*>(this);
+  const auto* f = AsNote(this);
   return f && !f->IsRef() && f->GetIsEndnote();
 }
 
 bool TQMVCharRun::IsFootnoteRef() const {
-  const auto* f = dynamic_cast<const TQMVCharRunFootnote*>(this);
+  const auto* f = AsNote(this);
   return f && f->IsRef() && !f->GetIsEndnote();
 }
 
 bool TQMVCharRun::IsEndnoteRef() const {
-  const auto* f = dynamic_cast<const TQMVCharRunFootnote*>(this);
+  const auto* f = AsNote(this);
   return f && f->IsRef() && f->GetIsEndnote();
 }
 

@@ -1,5 +1,6 @@
 #include "foundation/QMVRenderData.h"
 
+#include <array>
 #include <vector>
 
 #include "foundation/QMVStyles.h"
@@ -22,15 +23,28 @@ TQMVChpSubSuperscript SubSuperValue(int32_t AValue) {
                                                             : qmcssNone;
 }
 
-// AStyle and its BasedOn ancestors, root first; a cycle ends the chain at
-// its first repeat.
-std::vector<const TQMVStyle*> ChainRootFirst(const TQMVStyle& AStyle) {
-  std::vector<const TQMVStyle*> chain;
-  WalkBasedOn(&AStyle, [&](const TQMVStyle& s) {
-    chain.push_back(&s);
+// Calls AVisit on AStyle and its BasedOn ancestors, root first; a cycle
+// ends the chain at its first repeat. This runs for every run a page paints:
+// the chain is held in place (a long one spills to the heap), and the walk's
+// callback captures one pointer, which a std::function keeps without
+// allocating.
+template <typename TVisit>
+void ForChainRootFirst(const TQMVStyle& AStyle, TVisit&& AVisit) {
+  struct TChain {
+    std::array<const TQMVStyle*, 16> First;
+    size_t Count = 0;
+    std::vector<const TQMVStyle*> More;
+  } chain;
+  TChain* c = &chain;
+  WalkBasedOn(&AStyle, [c](const TQMVStyle& s) {
+    if (c->Count < c->First.size())
+      c->First[c->Count++] = &s;
+    else
+      c->More.push_back(&s);
     return false;
   });
-  return {chain.rbegin(), chain.rend()};
+  for (auto it = chain.More.rbegin(); it != chain.More.rend(); ++it) AVisit(*it);
+  while (chain.Count > 0) AVisit(chain.First[--chain.Count]);
 }
 
 }  // namespace
@@ -137,11 +151,11 @@ void TQMVFontDataDoc::Apply(const TQMVCHPX& ACHPX) {
 }
 
 void TQMVFontDataDoc::LayerStyle(const TQMVStyle& AStyle, TVisited& AVisited) {
-  for (const TQMVStyle* s : ChainRootFirst(AStyle)) {
-    if (!AVisited.insert(s).second) continue;
-    if (s->Type_() != astPara && s->Type_() != astCharRun) continue;
+  ForChainRootFirst(AStyle, [&](const TQMVStyle* s) {
+    if (!AVisited.insert(s).second) return;
+    if (s->Type_() != astPara && s->Type_() != astCharRun) return;
     if (const TQMVCHPX* list = s->GetCHPX()) LayerList(*list, AVisited);
-  }
+  });
 }
 
 void TQMVFontDataDoc::LayerList(const TQMVCHPX& ACHPX, TVisited& AVisited) {
@@ -220,11 +234,11 @@ void TQMVParaData::Apply(const TQMVPAPX& APAPX) {
 }
 
 void TQMVParaData::LayerStyle(const TQMVStyle& AStyle, TVisited& AVisited) {
-  for (const TQMVStyle* s : ChainRootFirst(AStyle)) {
-    if (!AVisited.insert(s).second) continue;
-    if (s->Type_() != astPara) continue;
+  ForChainRootFirst(AStyle, [&](const TQMVStyle* s) {
+    if (!AVisited.insert(s).second) return;
+    if (s->Type_() != astPara) return;
     if (const TQMVPAPX* list = s->GetPAPX()) LayerList(*list, AVisited);
-  }
+  });
 }
 
 void TQMVParaData::LayerList(const TQMVPAPX& APAPX, TVisited& AVisited) {

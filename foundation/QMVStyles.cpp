@@ -1,6 +1,7 @@
 #include "foundation/QMVStyles.h"
 
 #include <algorithm>
+#include <array>
 
 #include "foundation/QMVNumbering.h"
 #include "foundation/QMVTableProps.h"
@@ -32,10 +33,19 @@ void TQMVStyle::CopyList(TQMVPropList& ATarget, const TQMVPropList* AList, TQMVS
 }
 
 bool WalkBasedOn(const TQMVStyle* AStyle, const std::function<bool(const TQMVStyle&)>& AVisit) {
-  std::vector<const TQMVStyle*> seen;
+  // Every styled property read walks a chain, and chains are short: the
+  // first styles are kept in place, only a hostile chain spills to the heap.
+  std::array<const TQMVStyle*, 16> first;
+  size_t count = 0;
+  std::vector<const TQMVStyle*> more;
   for (const TQMVStyle* s = AStyle; s; s = s->GetBasedOn()) {
-    if (std::find(seen.begin(), seen.end(), s) != seen.end()) return false;
-    seen.push_back(s);
+    if (std::find(first.begin(), first.begin() + count, s) != first.begin() + count ||
+        (!more.empty() && std::find(more.begin(), more.end(), s) != more.end()))
+      return false;
+    if (count < first.size())
+      first[count++] = s;
+    else
+      more.push_back(s);
     if (AVisit(*s)) return true;
   }
   return false;

@@ -76,6 +76,11 @@ int CheckFormat(const char* ACommand, qmv::TQMVFileType AType, const std::string
   return 1;
 }
 
+qmv::TWordloom& RunDocument() {
+  static qmv::TWordloom* const document = new qmv::TWordloom;
+  return *document;
+}
+
 int LoadInput(qmv::TWordloom& AW, const TInput& AIn, const char* ACommand) {
   const bool standard = AIn.Path == "-";
   const qmv::TQMVFileType type = FormatType(AIn.Format, AIn.Path);

@@ -32,4 +32,10 @@ qmv::UString ReadPasswordFile(const std::string& APath);
 // or the exit code after printing why the format is refused.
 int LoadInput(qmv::TWordloom& AW, const TInput& AIn, const char* ACommand);
 
+// The document component of this run, made on first use and never freed:
+// the process ends with the command, and freeing a large document object by
+// object took 4-6% of a conversion. Held by a static, so the leak checker
+// sees it reachable. The library's own objects still free everything.
+qmv::TWordloom& RunDocument();
+
 }  // namespace wordloom

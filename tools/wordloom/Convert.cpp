@@ -93,7 +93,7 @@ int RunConvert(const std::vector<std::string>& args) {
   struct Uninstall {
     ~Uninstall() { qmv::QMVUninstallLinuxPlatform(); }
   } uninstall;
-  qmv::TWordloom w;
+  qmv::TWordloom& w = RunDocument();
   if (int code = LoadInput(w, TInput{in, from, passwordFile}, "convert")) return code;
   qmv::TQMVLogDocEditor& doc = *w.Editor();
   if (!setPasswordFile.empty()) {

@@ -37,7 +37,7 @@ int Info(const std::vector<std::string>& args) {
   struct Uninstall {
     ~Uninstall() { qmv::QMVUninstallLinuxPlatform(); }
   } uninstall;
-  qmv::TWordloom w;
+  qmv::TWordloom& w = RunDocument();
   if (int code = LoadInput(w, in, "info")) return code;
   qmv::TQMVLogDocEditor& doc = *w.Editor();
 

@@ -17,7 +17,7 @@
 namespace wordloom {
 
 struct TextPages {
-  qmv::TWordloom w;
+  qmv::TWordloom& w = RunDocument();
   std::unique_ptr<qmv::TQMVPaginatorDoc> pag;
 
   qmv::TQMVLogDocEditor& Doc() const { return *w.Editor(); }
