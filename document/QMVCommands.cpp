@@ -85,6 +85,18 @@ void TQMVDocCommands::ClearSelection() {
 
 // --- dispatch ---
 
+bool TQMVDocCommands::Enabled(TQMVCommand ACmd) const {
+  switch (ACmd) {
+    case qmcMoveTopOfNextPg:
+    case qmcMoveTopOfPrevPg:
+    case qmcMoveLastLocation:
+    case qmcSelectTopOfNextPg:
+    case qmcSelectTopOfPrevPg:
+    case qmcTableSplitCells: return false;
+    default: return true;
+  }
+}
+
 void TQMVDocCommands::Command(TQMVCommand ACmd) {
   switch (CommandClass(ACmd)) {
     case qmccControl: CmdControl(ACmd); break;

@@ -83,6 +83,11 @@ class TQMVDocCommands {
   TQMVLogDocEditor& Doc() const { return FDoc; }
 
   // ===== dispatch (QMVCommands.cpp) =====
+  // False for the commands the editor has no behaviour for (the moves to the
+  // top of the next or previous page and to the last edit location, their
+  // select forms, splitting table cells): they change nothing when given, and
+  // a host shows them unavailable instead of accepting them silently.
+  bool Enabled(TQMVCommand ACmd) const;
   // Commands of a class an overload does not take change nothing.
   void Command(TQMVCommand ACmd);
   void Command(TQMVCommand ACmd, const UString& AText);

@@ -7,6 +7,7 @@
 #include "document/QMVFootnotes.h"
 #include "document/QMVLogEditor.h"
 #include "document/QMVLogPara.h"
+#include "document/QMVPhyPage.h"
 #include "document/QMVRevision.h"
 #include "foundation/QMVCharProps.h"
 #include "foundation/QMVDocSettings.h"
@@ -99,6 +100,7 @@ void TQMVLogDocEditors::Clear() {
 TQMVLogDocEditor::TQMVLogDocEditor(TQMVLogDocType AType, TQMVErrorManager* AErrors, TQMVLogDocEditor* AParentDoc)
     : TQMVLogDocument(AErrors, AParentDoc), FType(AType) {
   FAuthor = QMVDefaultAuthor();
+  FPages = std::make_unique<TQMVPhyPages>(SEP(), AType);
   FFindReplace = std::make_unique<TQMVFindReplaceText>(this);
   if (IsMaster()) {
     FHeaders = std::make_unique<TQMVHeadersFooters>(this, aldtHeader);
@@ -154,6 +156,7 @@ TQMVLogDocEditor::~TQMVLogDocEditor() {
   FFootnotesList.reset();
   FEndnotesList.reset();
   FDocumentProps.reset();
+  FPages.reset();
   // Runs report their revision records' end to the manager, so the body goes
   // while the manager is still there.
   Paras().Clear();
@@ -170,6 +173,8 @@ void TQMVLogDocEditor::Clear() {
     FFootnotes->Clear();
     FEndnotes->Clear();
   }
+  // The pages name rows and paragraphs about to go.
+  FPages->Clear();
   // The marks of the selection set's tables go while the caret's paragraph exists.
   FSelections->Clear();
   FRevision->Clear();
@@ -241,6 +246,13 @@ void TQMVLogDocEditor::SetRepaint(bool AValue) {
   } else if (FTextBoxes) {
     for (int I = 0; I < FTextBoxes->Count(); ++I) FTextBoxes->Items(I)->FRepaint = false;
   }
+}
+
+TQMVPhyPage* TQMVLogDocEditor::Page() const { return FPages->Count() > 0 ? FPages->Items(0) : nullptr; }
+
+TQMVPhyPage* TQMVLogDocEditor::CaretPage() const {
+  if (!FCaretPos->Para() || FPages->Count() == 0) return nullptr;
+  return FPages->FindPage(*FCaretPos);
 }
 
 void TQMVLogDocEditor::ClearSelection() {

@@ -48,6 +48,8 @@ class TQMVLogSelection;
 class TQMVCHPX;
 class TQMVPropObject;
 class TQMVGraphicPicture;
+class TQMVPhyPages;
+class TQMVPhyPage;
 
 // The headers (or footers) of a master: three variants, each created on demand.
 class TQMVHeadersFooters {
@@ -145,6 +147,15 @@ class TQMVLogDocEditor : public TQMVLogDocument {
   // text-box documents' flags.
   virtual void SetRepaint(bool AValue);  // slot 16
   virtual void RepaintNow() { SetRepaint(true); }  // slot 17
+
+  // --- laid-out pages (filled by layout; owned here) ---
+  TQMVPhyPages& Pages() const { return *FPages; }
+  // The first page: headers, footers and text boxes lay out on one page.
+  // Null before the document is laid out.
+  TQMVPhyPage* Page() const;
+  // The page that holds the caret; null when no page does (not laid out, or
+  // the caret has no paragraph).
+  TQMVPhyPage* CaretPage() const;
 
   // --- caret and selection ---
   TQMVCaretLogPhyPosition& CaretPos() { return *FCaretPos; }
@@ -322,6 +333,8 @@ class TQMVLogDocEditor : public TQMVLogDocument {
   std::unique_ptr<TQMVObservers> FObservers;
   TQMVLogDocType FType;
   int32_t FSubDocType = ahftNone;
+  // Pages refer to rows and paragraphs they do not own, so they go before the body.
+  std::unique_ptr<TQMVPhyPages> FPages;
   std::unique_ptr<TQMVCaretLogPhyPosition> FCaretPos;
   TQMVLogPos FDebugPos;
   std::unique_ptr<TQMVSelections> FSelections;

@@ -31,9 +31,7 @@ TQMVPaginatorDoc::TQMVPaginatorDoc(TQMVLogDocEditor* AMainDoc, TQMVGDI* AGDI, TQ
 TQMVPaginatorDoc::~TQMVPaginatorDoc() = default;
 
 TQMVPhyPages& TQMVPaginatorDoc::Pages(TQMVLogDocEditor* ADoc) {
-  auto& p = FPages[ADoc];
-  if (!p) p = std::make_unique<TQMVPhyPages>(ADoc->SEP(), ADoc->Type_());
-  return *p;
+  return ADoc->Pages();
 }
 
 void TQMVPaginatorDoc::Paginate(TQMVLogDocEditor* ADoc, double AWidth, bool ACols) {

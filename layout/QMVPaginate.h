@@ -58,8 +58,8 @@ class TQMVPaginatorDoc {
   void Paginate(TQMVLogDocEditor* ADoc, double AWidth, double& X, double& Y, bool ACols);
   void Paginate(TQMVLogDocEditor* ADoc, double AWidth, bool ACols);
 
-  // The page list of ADoc written by the last run (owned here); empty for a
-  // document not paginated.
+  // The page list of ADoc written by the last run (the document owns it);
+  // empty for a document not paginated.
   TQMVPhyPages& Pages(TQMVLogDocEditor* ADoc);
   TQMVPaginatorImpl& LineBreaker() { return *FBreaker; }
 
@@ -119,7 +119,6 @@ class TQMVPaginatorDoc {
   TQMVGDI* FGDI;
   TQMVClientArea* FArea;
   std::unique_ptr<TQMVPaginatorImpl> FBreaker;
-  std::unordered_map<TQMVLogDocEditor*, std::unique_ptr<TQMVPhyPages>> FPages;
   // The run's state: the document being paginated and its page list.
   TQMVLogDocEditor* FDoc = nullptr;
   TQMVPhyPages* FCurPages = nullptr;

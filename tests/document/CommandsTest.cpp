@@ -137,6 +137,36 @@ TEST(Commands, PageMovesAskTheHost) {
   EXPECT_EQ(S.Doc.CaretPos().CharPos(), 6);
 }
 
+// Commands with no behaviour say so: a host greys them out, and the edit
+// script refuses them instead of recording a step that did nothing.
+TEST(Commands, CommandsWithoutBehaviourAreNotEnabled) {
+  wordloom::EditScript S;
+  S.Run("para abc");
+  for (TQMVCommand C : {qmcMoveTopOfNextPg, qmcMoveTopOfPrevPg, qmcMoveLastLocation, qmcSelectTopOfNextPg,
+                        qmcSelectTopOfPrevPg, qmcTableSplitCells})
+    EXPECT_FALSE(S.Cmds.Enabled(C)) << ToUtf8(CommandName(C));
+  for (TQMVCommand C : {qmcMovePgDown, qmcSelectPgUp, qmcTableMergeCells, qmcFormatBold, qmcMoveEndOfDoc})
+    EXPECT_TRUE(S.Cmds.Enabled(C)) << ToUtf8(CommandName(C));
+  struct Case {
+    const char* script;
+    const char* message;
+  } cases[] = {
+      {"key ctrl+VK_PRIOR", "Command not available: qmcMoveTopOfNextPg (ctrl+VK_PRIOR)"},
+      {"key ctrl+shift+VK_NEXT", "Command not available: qmcSelectTopOfPrevPg (ctrl+shift+VK_NEXT)"},
+      {"key ctrl+VK_F5", "Command not available: qmcMoveLastLocation (ctrl+VK_F5)"},
+      {"cmd qmcTableSplitCells", "Command not available: qmcTableSplitCells"},
+  };
+  for (const Case& c : cases) {
+    try {
+      S.Run(c.script);
+      ADD_FAILURE() << c.script << " was accepted";
+    } catch (const EQMVError& e) {
+      EXPECT_EQ(std::string(e.what()), c.message);
+    }
+  }
+  EXPECT_EQ(ToUtf8(S.Doc.Paras().GetParas(0)->PlainText()), "abc");
+}
+
 TEST(Commands, Bookmarks) {
   wordloom::EditScript S;
   S.Run("para ab;para cd");

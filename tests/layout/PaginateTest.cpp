@@ -137,6 +137,35 @@ TEST(Paginate, TallHeaderShrinksTheBody) {
   }
 }
 
+// The document keeps its laid-out pages: the editor's page and caret-page
+// accessors answer from them, a header lays out on its one page, and
+// clearing the document drops pages that would name freed rows.
+TEST(Paginate, DocumentOwnsItsPagesAndFindsTheCaretPage) {
+  PagDoc d;
+  EXPECT_EQ(d.doc.Page(), nullptr);
+  EXPECT_EQ(d.doc.CaretPage(), nullptr);
+  d.Lines(30);
+  TQMVLogDocEditor* h = d.doc.Headers()->AddDefault();
+  h->Paras().GetParas(0)->Runs().Add()->SetRawText(u"h");
+  TQMVPhyPages& p = d.Run();
+  ASSERT_EQ(&p, &d.doc.Pages());
+  ASSERT_EQ(p.Count(), 3);
+  EXPECT_EQ(d.doc.Page(), p.Items(0));
+  EXPECT_EQ(h->Pages().Count(), 1);
+  EXPECT_EQ(h->Page(), h->Pages().Items(0));
+  struct Case {
+    int para, page;
+  } cases[] = {{0, 0}, {12, 0}, {13, 1}, {29, 2}};
+  for (const Case& c : cases) {
+    d.doc.PlaceCaret(d.doc.Paras().GetParas(c.para), 1);
+    EXPECT_EQ(d.doc.CaretPage(), p.Items(c.page)) << c.para;
+  }
+  d.doc.Clear();
+  EXPECT_EQ(d.doc.Pages().Count(), 0);
+  EXPECT_EQ(d.doc.Page(), nullptr);
+  EXPECT_EQ(d.doc.CaretPage(), nullptr);
+}
+
 namespace {
 // A one-row footnote whose reference ends body paragraph APara.
 struct Note {

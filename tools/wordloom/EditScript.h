@@ -395,12 +395,14 @@ struct EditScript {
     if (!Code) throw Fail("Unknown key: " + K);
     const qmv::TQMVCommand Cmd = qmv::KeyToCommand(*Code, Shift);
     if (Cmd == qmv::qmcNone) throw Fail("No command for key: " + AKey);
+    if (!Cmds.Enabled(Cmd)) throw Fail("Command not available: " + qmv::ToUtf8(qmv::CommandName(Cmd)) + " (" + AKey + ")");
     Step(Cmd, [&] { Cmds.Command(Cmd); });
   }
 
   void Cmd(const std::vector<std::string>& W) {
     auto Cmd = qmv::CommandFromName(qmv::U8(W[1]));
     if (!Cmd) throw Fail("Unknown command: " + W[1]);
+    if (!Cmds.Enabled(*Cmd)) throw Fail("Command not available: " + W[1]);
     Step(*Cmd, [&] { RunCmd(*Cmd, W); });
   }
 
