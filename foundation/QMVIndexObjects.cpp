@@ -54,8 +54,16 @@ void TQMVIndexObjectList::Renumber() {
   for (size_t i = 0; i < FItems.size(); ++i) FItems[i]->FIndex = static_cast<int32_t>(i);
 }
 
-void TQMVIndexObjectList::Notify(TQMVIndexObject* /*AObject*/, TListNotification /*AAction*/) {
-  if (!FUpdating) Reindex();
+void TQMVIndexObjectList::Notify(TQMVIndexObject* AObject, TListNotification AAction) {
+  if (FUpdating) return;
+  // An item added at the end of an owning list was numbered by the add and
+  // moved no other item: renumbering the whole list for it made building a
+  // list item by item quadratic. (A list whose Reindex does more overrides
+  // Notify as well.)
+  if (AAction == lnAdded && FOwnsObjects && !FItems.empty() && FItems.back().get() == AObject &&
+      AObject->FIndex == static_cast<int32_t>(FItems.size()) - 1)
+    return;
+  Reindex();
 }
 
 void TQMVIndexObjectList::InsertItem(int AIndex, TItemPtr AItem) {
