@@ -2,7 +2,16 @@
 // same process over the same bytes: pugixml (builds its DOM in a copy of the
 // buffer, as our reader copies the stream) and expat (streaming callbacks).
 // The document is the word/document.xml of a real file from the shared corpus
-// (a fixture when the corpus is absent), its body repeated to at least 20 MB.
+// (a fixture when the corpus is absent), its body repeated to at least 20 MB;
+// the label names the source used.
+//
+// Fair to both sides: every load here allocates its buffer afresh, and glibc
+// would hand a freed 20 MB block back to the system (trim, mmap) so that the
+// next load pays for new pages again, unevenly between the two readers. So
+// malloc is set warm for all of them (no trim, blocks of the document's size
+// from the heap), each side loads once untimed before it is measured, and
+// the label says so. The counter x_pugixml is our time over pugixml's, both
+// the best of loads taken in turns in the same row (the target is <= 1).
 //
 // Run: cmake -S . -B build/bench -G Ninja -DCMAKE_BUILD_TYPE=Release -DWORDLOOM_BENCH=ON
 //      cmake --build build/bench --target wordloom_bench
@@ -12,6 +21,10 @@
 
 #include <pugixml.hpp>
 
+#include <malloc.h>
+
+#include <algorithm>
+#include <chrono>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -46,10 +59,14 @@ namespace {
 
 constexpr size_t kMinBytes = 20u << 20;
 
+std::string g_source;  // what the document was made from, for the label
+
 std::string RealDocumentXml() {
   const char* env = std::getenv("WORDLOOM_CORPUS");
   const std::string docx = std::string(env ? env : WORDLOOM_CORPUS_DIR) + "/poi/docx/bug59058.docx";
+  g_source = "fixture i18n_blocks.document.xml (no corpus: set WORDLOOM_CORPUS)";
   if (std::filesystem::exists(docx)) {
+    g_source = "corpus poi/docx/bug59058.docx";
     qmv::TXLSZipArchive zip;
     zip.OpenRead(docx);
     const int i = zip.Find(u"word/document.xml");
@@ -87,19 +104,54 @@ const std::string& BigDocument() {
   return doc;
 }
 
+// No trim and no mmap for blocks up to glibc's largest mmap threshold (32 MB
+// on 64-bit): the freed document buffers stay in the heap for the next load.
+// Set once and kept for the rest of the run (all rows alike).
+const char* WarmMalloc() {
+  static const bool ok = mallopt(M_TRIM_THRESHOLD, 1 << 30) == 1 && mallopt(M_MMAP_THRESHOLD, 32 << 20) == 1;
+  return ok ? "malloc warm (trim 1 GiB, mmap 32 MiB), one untimed load first" : "malloc defaults (mallopt refused)";
+}
+
 void Report(benchmark::State& state, size_t bytes) {
   state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(bytes));
   state.counters["MB"] = static_cast<double>(bytes) / 1e6;
+  state.SetLabel(g_source + "; " + WarmMalloc());
 }
 
-// As a generated class reads: the name hash of every tag, the hash and value
-// of its attributes, and the element text.
+template <class F>
+double Seconds(F&& f) {
+  const auto t0 = std::chrono::steady_clock::now();
+  f();
+  return std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+}
+
+void PugixmlLoad(const std::string& aDoc) {
+  pugi::xml_document d;
+  if (!d.load_buffer(aDoc.data(), aDoc.size())) throw std::runtime_error("pugixml refused the document");
+  benchmark::DoNotOptimize(d.first_child());
+}
+
+// Ours over pugixml's, each the best of loads taken in turns (a loaded
+// machine slows both alike within one turn, and the best of each is the
+// least disturbed).
+template <class F>
+double RatioToPugixml(const std::string& aDoc, F&& aOurs) {
+  double ours = 1e9, peer = 1e9;
+  for (int i = 0; i < 7; ++i) {
+    ours = std::min(ours, Seconds(aOurs));
+    peer = std::min(peer, Seconds([&] { PugixmlLoad(aDoc); }));
+  }
+  return ours / peer;
+}
+
+// As a generated class reads: the local name of every tag, the local name
+// and value (as a string) of its attributes, and the element text.
 struct BindingLikeReader : qmv::TBndReadXML {
   uint64_t sum = 0;
   void BeginTag() override {
-    sum += QNameHashA();
+    sum += FTag.View().size();
     qmv::TBndXMLAttributeList& a = Attributes();
-    for (int i = 0; i < a.Count(); ++i) sum += a.HashA(i) + a.Values(i).size();
+    for (int i = 0; i < a.Count(); ++i) sum += a.LocalName(i).size() + a.Values(i).size();
     if (HasText()) sum += Text().size();
   }
   void EndTag() override { ++sum; }
@@ -119,25 +171,26 @@ void BM_Xml_TBndReadXML(benchmark::State& state) {
   const std::string& doc = BigDocument();
   state.counters["allocs_1x"] = AllocsPerLoad(RepeatedDocument(0));
   state.counters["allocs_20MB"] = AllocsPerLoad(doc);
+  WarmMalloc();
   BindingLikeReader r;
   qmv::TMemoryStream m(doc);  // read (copied) into the reader's buffer by every load
-  for (auto _ : state) {
+  auto load = [&] {
     m.SetPosition(0);
     r.LoadFromStream(m);
     benchmark::DoNotOptimize(r.sum);
-  }
+  };
+  load();
+  for (auto _ : state) load();
   Report(state, doc.size());
+  state.counters["x_pugixml"] = RatioToPugixml(doc, load);
 }
 BENCHMARK(BM_Xml_TBndReadXML)->Unit(benchmark::kMillisecond);
 
 void BM_Xml_Pugixml(benchmark::State& state) {
   const std::string& doc = BigDocument();
-  for (auto _ : state) {
-    pugi::xml_document d;
-    const pugi::xml_parse_result res = d.load_buffer(doc.data(), doc.size());
-    if (!res) state.SkipWithError(res.description());
-    benchmark::DoNotOptimize(d.first_child());
-  }
+  WarmMalloc();
+  PugixmlLoad(doc);
+  for (auto _ : state) PugixmlLoad(doc);
   Report(state, doc.size());
 }
 BENCHMARK(BM_Xml_Pugixml)->Unit(benchmark::kMillisecond);
@@ -148,6 +201,7 @@ struct ExpatSink {
 
 void BM_Xml_Expat(benchmark::State& state) {
   const std::string& doc = BigDocument();
+  WarmMalloc();
   for (auto _ : state) {
     ExpatSink sink;
     XML_Parser p = XML_ParserCreate("UTF-8");
@@ -172,17 +226,21 @@ void BM_Xml_Expat(benchmark::State& state) {
 }
 BENCHMARK(BM_Xml_Expat)->Unit(benchmark::kMillisecond);
 
-// The small DOM over the same document (it is meant for small parts; shown
-// for scale).
+// The small DOM over the same document against pugixml's DOM (the row above:
+// x_pugixml compares the two loads, each freeing its tree as it goes).
 void BM_Dom_SimpleDomLoad(benchmark::State& state) {
   const std::string& doc = BigDocument();
-  for (auto _ : state) {
+  WarmMalloc();
+  auto load = [&] {
     qmv::TBndSimpleDOM dom;
     qmv::TMemoryStream m(doc);
     dom.LoadFromStream(m);
     benchmark::DoNotOptimize(dom.Root());
-  }
+  };
+  load();
+  for (auto _ : state) load();
   Report(state, doc.size());
+  state.counters["x_pugixml"] = RatioToPugixml(doc, load);
 }
 BENCHMARK(BM_Dom_SimpleDomLoad)->Unit(benchmark::kMillisecond);
 

@@ -90,8 +90,11 @@ class TBndNsScope {
 
 // Splits "prefix:local" (no colon: empty prefix, whole name as local).
 inline void BndSplitQName(std::string_view aName, std::string_view& aPrefix, std::string_view& aLocal) {
-  const size_t c = aName.find(':');
-  if (c == std::string_view::npos) {
+  // Names are a few bytes: a plain loop beats a library search here (every
+  // attribute of a bound part passes).
+  size_t c = 0;
+  while (c < aName.size() && aName[c] != ':') ++c;
+  if (c == aName.size()) {
     aPrefix = {};
     aLocal = aName;
   } else {

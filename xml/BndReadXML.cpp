@@ -20,13 +20,17 @@ enum : uint8_t {
   ccHtmlSep = 8,    // blank CR LF: separate HTML attributes (a TAB does not)
   ccHtmlName = 16,  // blank CR LF '=' '>': end an HTML attribute name
   ccHtmlValue = 32, // blank CR LF '>': end an unquoted HTML value
-  ccNameMark = 64   // ':' '/': remembered while reading an element name
+  ccNameMark = 64,  // ':' '/': remembered while reading an element name
+  ccQuote = 128     // '"' '\'' NUL: may end an XML attribute value
 };
 
 constexpr std::array<uint8_t, 256> MakeClasses() {
   std::array<uint8_t, 256> t{};
   for (int c : {9, 10, 13, 32}) t[c] |= ccSpace | ccNameEnd | ccAttr;
   t['>'] |= ccNameEnd | ccAttr | ccHtmlName | ccHtmlValue;
+  t[0] |= ccNameEnd | ccAttr | ccQuote;  // the NUL behind the buffer stops the scans
+  t['"'] |= ccQuote;
+  t['\''] |= ccQuote;
   for (int c : {'=', '/', '?', '"', '\''}) t[c] |= ccAttr;
   for (int c : {10, 13, 32}) t[c] |= ccHtmlSep | ccHtmlName | ccHtmlValue;
   t['='] |= ccHtmlName;
@@ -38,11 +42,8 @@ constexpr std::array<uint8_t, 256> kClass = MakeClasses();
 
 inline uint8_t Cls(char c) { return kClass[static_cast<unsigned char>(c)]; }
 
-inline bool IsCData(const char* p, const char* e) { return e - p >= 9 && memcmp(p, "<![CDATA[", 9) == 0; }
-
-inline int CountLF(const char* p, const char* e) {
-  return p < e ? static_cast<int>(std::count(p, e, '\n')) : 0;
-}
+// P stands on a '<'.
+inline bool IsCData(const char* p, const char* e) { return e - p >= 9 && p[1] == '!' && memcmp(p, "<![CDATA[", 9) == 0; }
 
 // Finds the byte sequence Pat in [p, e); null when absent.
 char* Search(char* p, char* e, std::string_view pat) {
@@ -56,7 +57,9 @@ constexpr int64_t kMaxDocumentBytes = 0x7FFFFFFE;
 
 }  // namespace
 
-TBndReadXML::TBndReadXML() { FAttributes.resize(kBndAttributeStep); }
+// Room for the attributes of nearly every tag; a reader is made for every
+// small part, so a full step of records up front would cost more than the part.
+TBndReadXML::TBndReadXML() { FAttributes.resize(16); }
 
 int TBndReadXML::LoadFromStream(TStream& aStream) { return Load<false>(aStream); }
 int TBndReadXML::LoadFromStreamHtml(TStream& aStream) { return Load<true>(aStream); }
@@ -79,7 +82,7 @@ int TBndReadXML::Load(TStream& aStream) {
   if (size < 3) return 0;
   // The whole rest of the stream in one buffer. Streams may return short
   // counts (inflating readers do), so read until full or at the end.
-  auto buf = std::make_unique_for_overwrite<char[]>(static_cast<size_t>(size));
+  auto buf = std::make_unique_for_overwrite<char[]>(static_cast<size_t>(size) + 1);
   int64_t n = 0;
   while (n < size) {
     const int64_t r = aStream.Read(buf.get() + n, size - n);
@@ -96,6 +99,7 @@ int TBndReadXML::Load(TStream& aStream) {
     if ((b0 == 0xFF && b1 == 0xFE) || (b0 == 0xFE && b1 == 0xFF) || (b0 == '<' && b1 == 0) || (b0 == 0 && b1 == '<'))
       throw EQMVError(u"Unsupported encoding of xml: \"UTF-16\". Must be utf-8");
   }
+  buf[static_cast<size_t>(n)] = 0;  // stops the scans (see TokenizeFrom)
   Tokenize<Html>(buf.get(), buf.get() + n);
   // Elements still open at the end: the document was cut off.
   if (!Html && FDepth > 0 && !FAborted) FTruncated = true;
@@ -109,12 +113,12 @@ int TBndReadXML::Load(TStream& aStream) {
 void TBndReadXML::GrowRecords() {
   if (FAttrCount >= kBndMaxAttributes)
     throw EQMVError(Format(u"XML error: more than %d attributes in one tag (row %d)", {kBndMaxAttributes, FRow}));
-  FAttributes.resize(FAttributes.size() + kBndAttributeStep);
+  const size_t n = FAttributes.size();
+  FAttributes.resize(n < kBndAttributeStep ? kBndAttributeStep : n + kBndAttributeStep);
 }
 
+// The caller has made room (GrowRecords).
 inline void TBndReadXML::AddRecord(char* nameStart, char* nameEnd, char* valueStart, char* valueEnd) {
-  if (static_cast<size_t>(FAttrCount) >= FAttributes.size() || FAttrCount >= kBndMaxAttributes) [[unlikely]]
-    GrowRecords();
   TBndXmlAttribute& a = FAttributes[static_cast<size_t>(FAttrCount++)];
   a.Attribute = {nameStart, nameEnd};
   a.Value = {valueStart, valueEnd};
@@ -123,11 +127,34 @@ inline void TBndReadXML::AddRecord(char* nameStart, char* nameEnd, char* valueSt
   a.Pending = TBndXmlAttribute::pendValue | TBndXmlAttribute::pendName | TBndXmlAttribute::pendString;
 }
 
+// FNextLF was found before anything behind the current tag was decoded in
+// place, so it is a line feed of the document as written.
+void TBndReadXML::SyncRow(const char* aUpTo) {
+  while (FNextLF && FNextLF < aUpTo) {
+    ++FRow;
+    FNextLF = static_cast<const char*>(memchr(FNextLF + 1, '\n', static_cast<size_t>(FEnd - FNextLF - 1)));
+  }
+}
+
 template <bool Html>
 void TBndReadXML::Tokenize(char* p, char* const end) {
   // Every way out but the two quiet ends (white space after the last tag, or
   // fewer than three bytes of it) leaves a construct cut off by the end.
   FTruncated = true;
+  FEnd = end;
+  FNextLF = static_cast<const char*>(memchr(p, '\n', static_cast<size_t>(end - p)));
+  p = TokenizeFrom<Html>(p, end);
+  SyncRow(std::min(p, end));
+}
+
+// The buffer ends in a NUL byte (at END), so the loops over names and the
+// attribute area stop there without testing the bound on every byte; a NUL
+// inside the document is an ordinary byte to them. Line feeds are counted
+// up to each tag's end (SyncRow) just before its callbacks, which see that
+// row. Returns where the
+// walk stopped.
+template <bool Html>
+char* TBndReadXML::TokenizeFrom(char* p, char* const end) {
   while (end - p >= 3 && !FAborted) {
     // 1. Up to the next '<' (text after end tags and comments is skipped);
     // usually the cursor stands on it already.
@@ -138,11 +165,11 @@ void TBndReadXML::Tokenize(char* p, char* const end) {
       bool blank = std::all_of(static_cast<const char*>(p), q, [](char c) { return (Cls(c) & ccSpace) != 0; });
       if (blank && !lt) {
         FTruncated = false;
-        return;
+        return p;
       }
+      SyncRow(p);
       throw EQMVError("Syntax error in XML: can not find \"<\"");
     }
-    FRow += CountLF(p, lt);
     p = lt + 1;
     FAttrCount = 0;
     bool endTag = false;
@@ -153,27 +180,26 @@ void TBndReadXML::Tokenize(char* p, char* const end) {
         // Every "<!" construct is a comment up to the first '>'.
         char* ts = (end - lt >= 4 && lt[2] == '-' && lt[3] == '-') ? lt + 4 : lt + 2;
         char* gt = ts < end ? static_cast<char*>(memchr(ts, '>', static_cast<size_t>(end - ts))) : nullptr;
-        if (!gt) return;
+        if (!gt) return lt;
         char* te = gt - 1;
         while (te >= ts && *te == '-') --te;
         FComment = {ts, te};
-        FRow += CountLF(ts, gt);
+        SyncRow(gt);
         Comment();
         p = gt + 1;
       } else {
         if (end - lt > 3 && lt[3] == '-') {
           char* ts = lt + 4;
           char* close = Search(ts, end, "-->");
-          if (!close) return;  // unterminated comment: dropped
-          FRow += CountLF(ts, close);
+          if (!close) return lt;  // unterminated comment: dropped
           FComment = {ts, close - 1};
+          SyncRow(close);
           Comment();
           p = close + 3;
         } else if (IsCData(lt, end)) {
           // Where no start tag takes it as text: skipped to its own end.
           char* close = Search(lt + 9, end, "]]>");
-          if (!close) return;
-          FRow += CountLF(lt, close);
+          if (!close) return lt;
           p = close + 3;
         } else {
           // <!DOCTYPE ...> and the like: up to the matching '>', past any
@@ -185,7 +211,7 @@ void TBndReadXML::Tokenize(char* p, char* const end) {
             const char c = *q;
             if (c == '"' || c == '\'') {
               char* cq = static_cast<char*>(memchr(q + 1, c, static_cast<size_t>(end - q - 1)));
-              if (!cq) return;
+              if (!cq) return lt;
               q = cq;
             } else if (c == '[') {
               ++brackets;
@@ -195,8 +221,7 @@ void TBndReadXML::Tokenize(char* p, char* const end) {
               break;
             }
           }
-          if (q >= end) return;
-          FRow += CountLF(lt, q);
+          if (q >= end) return lt;
           p = q + 1;
         }
       }
@@ -205,21 +230,20 @@ void TBndReadXML::Tokenize(char* p, char* const end) {
     if (*p == '/') endTag = true, ++p;
 
     // 4. Name: up to white space or '>'.
-    while (p < end && (Cls(*p) & ccSpace)) FRow += *p++ == '\n';
+    while (Cls(*p) & ccSpace) ++p;
     char* const nameStart = p;
     char* colon = nullptr;
     bool slash = false;
     // Name ::= NameStartChar (NameChar)*; here: every byte up to S or '>'.
-    while (p < end) {
-      const uint8_t k = Cls(*p);
-      if (k & (ccNameEnd | ccNameMark)) [[unlikely]] {
-        if (k & ccNameEnd) break;
-        if (*p == ':') colon = p;
-        else slash = true;
-      }
+    while (true) {
+      while (!(Cls(*p) & (ccNameEnd | ccNameMark))) ++p;
+      const char c = *p;
+      if (c == ':') colon = p;
+      else if (c == '/') slash = true;
+      else if (c != 0 || p >= end) break;
       ++p;
     }
-    if (p >= end) return;  // the tag is cut off: dropped
+    if (p >= end) return p;  // the tag is cut off: dropped
     char* nameEnd = p - 1;
     if (nameEnd >= nameStart && *nameEnd == '/') --nameEnd;
     if (colon && colon > nameEnd) colon = nullptr;
@@ -227,17 +251,19 @@ void TBndReadXML::Tokenize(char* p, char* const end) {
 
     // 5. Attribute area up to '>'.
     if constexpr (!Html) {
-      while (p < end && (Cls(*p) & ccSpace)) FRow += *p++ == '\n';
+      while (Cls(*p) & ccSpace) ++p;
       char* attrStart = p;
       char* eq = nullptr;
-      while (p < end) {
-        const char c = *p;
-        if (!(Cls(c) & ccAttr)) {
-          ++p;
-          continue;
+      while (true) {
+        // Attribute names are most of these bytes: four at a time.
+        while (!(Cls(p[0]) & ccAttr)) {
+          if (Cls(p[1]) & ccAttr) { p += 1; break; }
+          if (Cls(p[2]) & ccAttr) { p += 2; break; }
+          if (Cls(p[3]) & ccAttr) { p += 3; break; }
+          p += 4;
         }
+        const char c = *p;
         if (Cls(c) & ccSpace) {
-          FRow += c == '\n';
           attrStart = ++p;
         } else if (c == '=') {
           eq = p++;
@@ -247,54 +273,71 @@ void TBndReadXML::Tokenize(char* p, char* const end) {
           pi = true, ++p;
         } else if (c == '"' || c == '\'') {
           // AttValue ::= '"' [^<&"]* '"' | "'" [^<&']* "'" (not checked: '<'
-          // and '&' are taken as they come). Values are short, so a plain
-          // loop that counts line feeds on the way beats a library search.
+          // and '&' are taken as they come).
+          // Values are short: a table scan beats a library search.
           char* q = p + 1;
-          int lf = 0;
-          while (q < end && *q != c) lf += *q++ == '\n';
-          if (q >= end) return;  // unterminated value: the tag is dropped
-          FRow += lf;
+          while (true) {
+            while (!(Cls(*q) & ccQuote)) ++q;
+            if (*q == c || q >= end) break;
+            ++q;
+          }
+          if (q >= end) return p;  // unterminated value: the tag is dropped
           if (eq) {
+            if (static_cast<size_t>(FAttrCount) >= FAttributes.size() || FAttrCount >= kBndMaxAttributes) [[unlikely]] {
+              SyncRow(p);
+              GrowRecords();
+            }
             AddRecord(attrStart, eq - 1, p + 1, q - 1);
             eq = nullptr;
           }
           p = q + 1;
           attrStart = p;
-        } else {  // '>'
+        } else if (c == '>') {
           break;
+        } else if (p >= end) {  // the NUL at the end
+          return p;
+        } else {  // a NUL inside the tag
+          ++p;
         }
       }
     } else {
       while (true) {
-        while (p < end && (Cls(*p) & ccHtmlSep)) FRow += *p++ == '\n';
-        if (p >= end) return;
+        while (p < end && (Cls(*p) & ccHtmlSep)) ++p;
+        if (p >= end) return p;
         if (*p == '>') break;
         char* ns = p;
         while (p < end && !(Cls(*p) & ccHtmlName)) ++p;
         char* ne = p - 1;
-        while (p < end && (Cls(*p) & ccHtmlSep)) FRow += *p++ == '\n';
-        if (p >= end) return;
+        while (p < end && (Cls(*p) & ccHtmlSep)) ++p;
+        if (p >= end) return p;
         if (*p == '>') break;
         // A name without '=' is not recorded; the next name starts here.
         if (*p != '=') continue;
         ++p;
-        while (p < end && (Cls(*p) & ccHtmlSep)) FRow += *p++ == '\n';
-        if (p >= end) return;
+        while (p < end && (Cls(*p) & ccHtmlSep)) ++p;
+        if (p >= end) return p;
         if (*p == '"' || *p == '\'') {
           char* q = static_cast<char*>(memchr(p + 1, *p, static_cast<size_t>(end - p - 1)));
-          if (!q) return;
-          FRow += CountLF(p + 1, q);
+          if (!q) return p;
+          if (static_cast<size_t>(FAttrCount) >= FAttributes.size() || FAttrCount >= kBndMaxAttributes) [[unlikely]] {
+            SyncRow(p);
+            GrowRecords();
+          }
           AddRecord(ns, ne, p + 1, q - 1);
           p = q + 1;
         } else {
           char* vs = p;
           while (p < end && !(Cls(*p) & ccHtmlValue)) ++p;
-          if (p >= end) return;
+          if (p >= end) return p;
+          if (static_cast<size_t>(FAttrCount) >= FAttributes.size() || FAttrCount >= kBndMaxAttributes) [[unlikely]] {
+            SyncRow(p);
+            GrowRecords();
+          }
           AddRecord(ns, ne, vs, p - 1);
         }
       }
     }
-    if (p >= end) return;  // no '>': dropped
+    if (p >= end) return p;  // no '>': dropped
     char* const gt = p;
 
     // 6. Text up to the next '<'; in XML mode only start tags carry it,
@@ -318,7 +361,6 @@ void TBndReadXML::Tokenize(char* p, char* const end) {
         }
         te = lt2 + 9 + k + 3;
       }
-      FRow += CountLF(ts, te);
       next = te;
       if constexpr (Html) {
         if (!HtmlRawMode)
@@ -348,7 +390,8 @@ void TBndReadXML::Tokenize(char* p, char* const end) {
     }
     FTag = {local, nameEnd};
 
-    // 8. Callbacks.
+    // 8. Callbacks, which see the rows up to behind the text.
+    SyncRow(next);
     if (pi) {
       // The attribute list does not take these records, so FindAttribute
       // sees the values as written.
@@ -371,6 +414,7 @@ void TBndReadXML::Tokenize(char* p, char* const end) {
     p = next;
   }
   FTruncated = !FAborted && std::find(static_cast<const char*>(p), static_cast<const char*>(end), '<') != end;
+  return p;
 }
 
 void TBndReadXML::Declaration() {
@@ -452,22 +496,20 @@ const UString& TBndReadXML::Text() {
   if (!FTextDecoded) {
     // Plain ASCII (no reference, no CDATA section) is widened in one pass.
     const std::string_view t = FText.View();
-    FTextStr.resize(t.size());
-    char16_t* const w = FTextStr.data();
-    size_t i = 0;
-    for (; i < t.size(); ++i) {
-      const auto c = static_cast<unsigned char>(t[i]);
-      if (c >= 0x80 || c == '&' || c == '<') break;
-      w[i] = c;
-    }
     FTextDecoded = true;
-    if (i == t.size()) return FTextStr;  // decoding would change nothing
+    if (BndWidenPlain(FTextStr, t, '<')) return FTextStr;  // decoding would change nothing
     // Decoding writes into the buffer, so do it once per tag.
     const size_t n = BndDecodeText(FText.pStart, FText.Length(), FDecodeEnteties);
     FText.pEnd = FText.pStart + n - 1;
   }
   AssignU8(FTextStr, FText.View());
   return FTextStr;
+}
+
+UString TBndReadXML::TakeText() {
+  Text();
+  FTextDecoded = true;  // the slice holds the decoded bytes: Text widens them again
+  return std::move(FTextStr);
 }
 
 void TBndReadXML::MakeLowercase(TBndXMLString& s) {

@@ -101,6 +101,8 @@ class TBndReadXML {
   // the reader's own, reused from tag to tag: copy it to keep it past the
   // callback.
   const UString& Text();
+  // Text, moved out of the reader (a later Text builds it again).
+  UString TakeText();
   bool HasText() const { return FHasText; }
   TBndXMLAttributeList& Attributes() { return FAttrList; }
   // Raw lookup in the current tag's records (works inside Declaration too).
@@ -146,6 +148,10 @@ class TBndReadXML {
   int Load(TStream& aStream);
   template <bool Html>
   void Tokenize(char* p, char* end);
+  template <bool Html>
+  char* TokenizeFrom(char* p, char* end);
+  // Counts the line feeds up to AUpTo into FRow.
+  void SyncRow(const char* aUpTo);
   void AddRecord(char* nameStart, char* nameEnd, char* valueStart, char* valueEnd);
   [[gnu::noinline]] void GrowRecords();
   std::string_view QNameBytes() const;
@@ -154,6 +160,8 @@ class TBndReadXML {
   TBndXmlAttributeArray FAttributes;
   int FAttrCount = 0;
   int FRow = 0;
+  const char* FNextLF = nullptr;  // the first line feed not yet counted in FRow
+  const char* FEnd = nullptr;     // of the buffer
   int FDepth = 0;
   bool FTextDecoded = false;
   UString FTextStr;           // Text's result; reuses its capacity

@@ -19,6 +19,16 @@ void SplitHead(UStringView path, UStringView& head, UStringView& rest, bool& has
 
 int32_t ToInt32Or0(UStringView s) { return XmlStrToIntDef(Trim(s), 0); }
 
+// As Trim, without a copy.
+void TrimInPlace(UString& s) {
+  size_t e = s.size();
+  while (e > 0 && s[e - 1] <= u' ') --e;
+  s.resize(e);
+  size_t b = 0;
+  while (b < s.size() && s[b] <= u' ') ++b;
+  s.erase(0, b);
+}
+
 }  // namespace
 
 // ---- TBndDOMAttribute ----
@@ -34,12 +44,12 @@ TBndDOMAttribute* TBndDOMAttributes::Add(const UString& aName, const UString& aV
 }
 
 TBndDOMAttribute* TBndDOMAttributes::Add(const UString& aName, UString&& aValue, int32_t aId) {
-  auto a = std::make_unique<TBndDOMAttribute>();
-  a->Name = aName;
-  a->Value = std::move(aValue);
-  a->Id = aId;
-  FItems.push_back(std::move(a));
-  return FItems.back().get();
+  // Built before it is appended: the name may be one of this array's own.
+  TBndDOMAttribute a;
+  a.Name = aName;
+  a.Value = std::move(aValue);
+  a.Id = aId;
+  return &FItems.emplace_back(std::move(a));
 }
 
 TBndDOMAttribute* TBndDOMAttributes::Add(const UString& aName, int32_t aValue) { return Add(aName, XmlIntToStr(aValue)); }
@@ -63,7 +73,7 @@ TBndDOMAttribute* TBndDOMAttributes::Update(const UString& aName, double aValue)
 
 TBndDOMAttribute* TBndDOMAttributes::Find(UStringView aName) const {
   for (const auto& a : FItems)
-    if (a->Name == aName) return a.get();
+    if (a.Name == aName) return const_cast<TBndDOMAttribute*>(&a);
   return nullptr;
 }
 
@@ -128,14 +138,14 @@ bool TBndDOMAttributes::EqualValue(UStringView aName, UStringView aMatchPrefix, 
 
 UString TBndDOMAttributes::AsText() const {
   UString r;
-  for (const auto& a : FItems) r += Format(u"%s=\"%s\" ", {a->Name, XmlEscapeAttr(a->Value)});
+  for (const auto& a : FItems) r += Format(u"%s=\"%s\" ", {a.Name, XmlEscapeAttr(a.Value)});
   return r;
 }
 
 void TBndDOMAttributes::Assign(const TBndDOMAttributes& aSource) {
   if (&aSource == this) return;
   Clear();
-  for (const auto& a : aSource.FItems) Add(a->Name, a->Value);
+  for (const auto& a : aSource.FItems) Add(a.Name, a.Value);
 }
 
 void TBndDOMAttributes::Assign(UStringView aSource) {
@@ -504,11 +514,17 @@ void TBndSimpleDOM::BeginTag() {
   UString name = QName();
   BeforeAddNode(name);
   TBndDOMNode* n = FStack.back()->AddChild(std::move(name));
-  if (HasText()) n->SetContent(PreserveSpaces ? Text() : Trim(Text()));
+  // Text and values are moved into the node, never copied: a long one
+  // (hostile input) is held once.
+  if (HasText()) {
+    UString t = TakeText();
+    if (!PreserveSpaces) TrimInPlace(t);
+    n->SetContent(std::move(t));
+  }
   TBndXMLAttributeList& a = Attributes();
   if (a.Count() > 0) n->Attributes().Reserve(a.Count());
   for (int i = 0; i < a.Count(); ++i) {
-    UString v = a.Values(i);
+    UString v = a.TakeValue(i);
     HtmlCheckText(v);
     n->Attributes().Add(a.Attributes(i), std::move(v), GetAttributeId(a.Attributes(i)));
   }

@@ -35,9 +35,10 @@ class TBndDOMAttributes {
  public:
   int Count() const { return static_cast<int>(FItems.size()); }
   // Index must be below Count (else std::out_of_range).
-  TBndDOMAttribute* Items(int i) const { return FItems.at(static_cast<size_t>(i)).get(); }
+  TBndDOMAttribute* Items(int i) const { return const_cast<TBndDOMAttribute*>(&FItems.at(static_cast<size_t>(i))); }
 
-  // Appended attributes are owned by the collection; each Add returns it.
+  // Appended attributes are owned by the collection; each Add returns it,
+  // valid until the next Add (they are stored in one array).
   TBndDOMAttribute* Add(const UString& aName, const UString& aValue, int32_t aId = 0);
   TBndDOMAttribute* Add(const UString& aName, UString&& aValue, int32_t aId = 0);
   TBndDOMAttribute* Add(const UString& aName, const char16_t* aValue) { return Add(aName, UString(aValue)); }
@@ -72,7 +73,7 @@ class TBndDOMAttributes {
   void Reserve(int aCount) { FItems.reserve(static_cast<size_t>(aCount)); }
 
  private:
-  std::vector<std::unique_ptr<TBndDOMAttribute>> FItems;
+  std::vector<TBndDOMAttribute> FItems;
 };
 
 class TBndDOMNode;

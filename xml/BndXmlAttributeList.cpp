@@ -115,16 +115,7 @@ void TBndXmlAttribute::BuildName() const {
 void TBndXmlAttribute::BuildVal() const {
   if (Pending & pendValue) {
     // Nearly every value is ASCII without references: widened in one pass.
-    const std::string_view v = Value.View();
-    sVal.resize(v.size());
-    char16_t* const w = sVal.data();
-    size_t i = 0;
-    for (; i < v.size(); ++i) {
-      const auto c = static_cast<unsigned char>(v[i]);
-      if (c >= 0x80 || c == '&') break;
-      w[i] = c;
-    }
-    if (i == v.size()) {  // decoding would change nothing
+    if (BndWidenPlain(sVal, Value.View(), '&')) {  // decoding would change nothing
       Pending &= static_cast<uint8_t>(~(pendValue | pendString));
       return;
     }
@@ -374,6 +365,13 @@ void TBndPErrors::GetDuplicates(TStringList& aStrings) const {
 }  // namespace qmv
 
 namespace qmv {
+
+UString TBndXMLAttributeList::TakeValue(int i) {
+  const TBndXmlAttribute& a = Rec(i);
+  a.Val();
+  a.Pending |= TBndXmlAttribute::pendString;  // Value shows the decoded bytes by now
+  return std::move(a.sVal);
+}
 
 std::string_view TBndXMLAttributeList::QNameBytes(int i) const {
   const TBndXmlAttribute& a = Rec(i);

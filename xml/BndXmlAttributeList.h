@@ -6,6 +6,7 @@
 // collector of one bound part.
 
 #include <cstdint>
+#include <cstring>
 #include <functional>
 #include <string_view>
 #include <vector>
@@ -27,6 +28,33 @@ size_t BndDecodeEntities(char* p, size_t len);
 // Element text: as BndDecodeEntities (only when AEntities) outside CDATA
 // sections, whose content is taken unchanged without their markers.
 size_t BndDecodeText(char* p, size_t len, bool aEntities);
+// Widens ABytes into AOut one character per byte; true when they hold no
+// byte above 0x7F, no '&' and no AStop, so that the result is the decoded text.
+inline bool BndWidenPlain(UString& aOut, std::string_view aBytes, char aStop) {
+  const char* const b = aBytes.data();
+  const size_t n = aBytes.size();
+  // Eight bytes at a time: a byte above 0x7F, or one equal to '&' or AStop
+  // (a zero byte after the XOR), marks text that needs decoding.
+  constexpr uint64_t kOnes = 0x0101010101010101u, kHigh = 0x8080808080808080u;
+  const uint64_t amp = kOnes * static_cast<unsigned char>('&'), stop = kOnes * static_cast<unsigned char>(aStop);
+  uint64_t bad = 0;
+  size_t i = 0;
+  for (; i + 8 <= n; i += 8) {
+    uint64_t x;
+    std::memcpy(&x, b + i, 8);
+    const uint64_t a = x ^ amp, s = x ^ stop;
+    bad |= x | ((a - kOnes) & ~a) | ((s - kOnes) & ~s);
+  }
+  for (; i < n; ++i) {
+    const auto c = static_cast<unsigned char>(b[i]);
+    bad |= c == '&' || c == static_cast<unsigned char>(aStop) ? kHigh : c;
+  }
+  if (bad & kHigh) return false;
+  aOut.resize(n);
+  char16_t* const w = aOut.data();
+  for (i = 0; i < n; ++i) w[i] = static_cast<unsigned char>(b[i]);
+  return true;
+}
 
 class TBndXMLAttributeList {
  public:
@@ -73,6 +101,9 @@ class TBndXMLAttributeList {
   // Document order; the index must be below Count (else std::out_of_range).
   const UString& Attributes(int i) const { return Rec(i).Name(); }
   const UString& Values(int i) const { return Rec(i).Val(); }
+  // The value, moved out of the record (a later read builds it again): for a
+  // caller that keeps it, so that a long value is not held twice.
+  UString TakeValue(int i);
   // Hashes of the name slice; records added by name hash their string.
   uint32_t HashA(int i) const {
     const TBndXmlAttribute& a = Rec(i);

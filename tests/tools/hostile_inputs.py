@@ -12,6 +12,8 @@ import os
 import resource
 import subprocess
 import sys
+import tempfile
+import threading
 import time
 import zipfile
 import zlib
@@ -83,28 +85,40 @@ def p(name):
     return os.path.join(WORK, name)
 
 
-def run(args, code, message, seconds=60):
+def run(args, code, message, seconds=60, max_peak=None):
     def limit():
         if not SANITIZED:
             resource.setrlimit(resource.RLIMIT_AS, (LIMIT, LIMIT))
-    before = resource.getrusage(resource.RUSAGE_CHILDREN).ru_maxrss
     start = time.monotonic()
-    r = subprocess.run([WORDLOOM] + args, capture_output=True, text=True, errors="replace", timeout=seconds,
-                       preexec_fn=limit, env=dict(os.environ, ASAN_OPTIONS="detect_leaks=0"))
+    with tempfile.TemporaryFile() as out_file:
+        proc = subprocess.Popen([WORDLOOM] + args, stdout=out_file, stderr=subprocess.STDOUT, preexec_fn=limit,
+                                env=dict(os.environ, ASAN_OPTIONS="detect_leaks=0"))
+        timer = threading.Timer(seconds, proc.kill)
+        timer.start()
+        # wait4 gives this child's own peak resident size.
+        _, status, usage = os.wait4(proc.pid, 0)
+        timer.cancel()
+        proc.returncode = os.waitstatus_to_exitcode(status)
+        out_file.seek(0)
+        out = out_file.read().decode("utf-8", "replace")
     took = time.monotonic() - start
-    peak = resource.getrusage(resource.RUSAGE_CHILDREN).ru_maxrss * 1024
-    out = r.stdout + r.stderr
+    peak = usage.ru_maxrss * 1024
     problems = []
-    if r.returncode != code:
-        problems.append("exit %d, expected %d" % (r.returncode, code))
+    if took >= seconds:
+        problems.append("killed after %d s" % seconds)
+    if proc.returncode != code:
+        problems.append("exit %d, expected %d" % (proc.returncode, code))
     if message not in out:
         problems.append("no '%s' in the output" % message)
     if "bad_alloc" in out:
         problems.append("a bare std::bad_alloc reached the user")
-    # ru_maxrss of children only grows: a later case is checked only when it sets a new peak.
-    if SANITIZED and peak > before and peak > 2 * LIMIT:
+    if SANITIZED and peak > 2 * LIMIT:
         problems.append("peak resident size %d MB" % (peak >> 20))
-    return problems, took, out.strip().splitlines()[-1:] if out.strip() else []
+    # Sanitizers add shadow memory and quarantine: a tighter bound holds only without them.
+    if max_peak and not SANITIZED and peak > max_peak:
+        problems.append("peak resident size %d MB, at most %d MB expected" % (peak >> 20, max_peak >> 20))
+    last = out.strip().splitlines()[-1:] if out.strip() else []
+    return problems, took, ["%s (peak %d MB)" % (last[0] if last else "", peak >> 20)]
 
 
 failures = 0
@@ -112,10 +126,10 @@ cases = 0
 failed_cases = 0
 
 
-def case(what, args, code, message, seconds=60):
+def case(what, args, code, message, seconds=60, max_peak=None):
     global failures, cases, failed_cases
     cases += 1
-    problems, took, last = run(args, code, message, seconds)
+    problems, took, last = run(args, code, message, seconds, max_peak)
     failed_cases += bool(problems)
     print("%-40s %5.1f s  %s" % (what, took, last[0] if last else ""))
     for pr in problems:
@@ -164,6 +178,22 @@ case("main document outside the package",
 with open(p("empty_lines.txt"), "wb") as f:
     f.write(b"\n" * 10 ** 7)
 case("ten million empty lines", ["convert", p("empty_lines.txt"), out_txt], 1, "Text has more than")
+
+# A 100 MB attribute value and a 100 MB text: read whole, each held once as
+# the DOM's string (two bytes a character) beside the part and the reader's
+# buffer, about 4 bytes per input byte at the peak.
+HUGE = 100 << 20
+W = "http://schemas.openxmlformats.org/wordprocessingml/2006/main"
+for what, head, tail in [
+        ("an attribute value of 100 MB", '<w:document xmlns:w="%s"><w:body><w:p w:rsidR="' % W,
+         '"><w:r><w:t>x</w:t></w:r></w:p></w:body></w:document>'),
+        ("an unknown attribute of 100 MB", '<w:document xmlns:w="%s"><w:body><w:p foo="' % W,
+         '"><w:r><w:t>x</w:t></w:r></w:p></w:body></w:document>')]:
+    name = what.replace(" ", "_") + ".docx"
+    case(what, ["convert", package(p(name), [("[Content_Types].xml", CT),
+                                             ("_rels/.rels", rels([("rId1", OFFICE, "word/document.xml")])),
+                                             ("word/document.xml", spaces(HUGE, head.encode(), tail.encode()))]),
+                out_txt], 0, "1 paragraph written", 120, 5 * HUGE)
 
 print("hostile inputs: %d handled, %d not" % (cases - failed_cases, failed_cases))
 sys.exit(1 if failures else 0)

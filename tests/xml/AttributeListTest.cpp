@@ -42,6 +42,37 @@ TEST(AttributeList, TypedAccessors) {
   });
 }
 
+// A value taken out of the records (the DOM keeps it) reads the same again,
+// decoded once.
+TEST(AttributeList, TakenValuesReadAgain) {
+  WithAttributes("<a x=\"caf&#233; &amp;lt;\" y=\"plain\"/>", [](TBndXMLAttributeList& a) {
+    for (int i = 0; i < 2; ++i) {
+      const UString want = i ? u"plain" : u"caf\u00E9 &lt;";
+      EXPECT_EQ(a.TakeValue(i), want);
+      EXPECT_EQ(a.Values(i), want);
+      EXPECT_EQ(a.TakeValue(i), want);
+    }
+  });
+}
+
+// Plain bytes are widened in one pass; anything that needs decoding is
+// refused, wherever it stands among the eight-byte blocks and the tail.
+TEST(AttributeList, WidenPlainFindsEveryByteToDecode) {
+  const struct {
+    std::string bytes;
+    bool plain;
+  } cases[] = {
+      {"", true}, {"abc", true}, {"0123456789abcdef!", true}, {"a&b", false}, {"0123456&", false},
+      {"01234567&", false}, {"01234567<", false}, {"\xC3\xA9", false}, {"0123456789ab\x80", false},
+      {"\x7F\x01 ~", true}, {"0123456789\0", true},
+  };
+  for (const auto& c : cases) {
+    UString out = u"old";
+    EXPECT_EQ(BndWidenPlain(out, c.bytes, '<'), c.plain) << c.bytes;
+    if (c.plain) EXPECT_EQ(out, FromLatin1(c.bytes)) << c.bytes;
+  }
+}
+
 TEST(AttributeList, SnatchingReportsUnreadAttributesAndBadEnums) {
   WithAttributes("<a w:x=\"1\" w:y=\"2\" r:id=\"rId1\" v=\"odd\"/>", [](TBndXMLAttributeList& a) {
     a.BeginSnatch();

@@ -69,6 +69,29 @@ TEST(Dom, TextAttributesAndRoundTrip) {
   keep.PreserveSpaces = true;
   keep.LoadFromString(u"<s>  x  </s>");
   EXPECT_EQ(keep.Root()->GetContent(u"s"), u"  x  ");
+  // Blank text trims to nothing; text and values taken from the reader stay
+  // whole when the next tag reuses its strings.
+  dom.LoadFromString(u"<r><s> \t\r\n </s><t v=\"a long value &amp; more\">a long text &lt; more</t><u v=\"x\">y</u></r>");
+  r = dom.Root()->Find(u"r", true);
+  EXPECT_EQ(r->GetContent(u"s"), u"");
+  EXPECT_EQ(r->GetContent(u"t"), u"a long text < more");
+  EXPECT_EQ(r->Find(u"t", true)->Attributes().FindValue(u"v"), u"a long value & more");
+  EXPECT_EQ(r->GetContent(u"u"), u"y");
+}
+
+// Attributes live in one array: adding one named after another of the same
+// node (the array may move meanwhile) must copy the name first.
+TEST(Dom, AttributesAddedFromTheirOwnNames) {
+  TBndDOMAttributes a;
+  a.Add(u"a long attribute name", u"v");
+  for (int i = 0; i < 40; ++i) a.Add(a.Items(i)->Name, a.Items(i)->Value + u"+");
+  ASSERT_EQ(a.Count(), 41);
+  EXPECT_EQ(a.Items(40)->Name, u"a long attribute name");
+  EXPECT_EQ(a.Items(40)->Value, u"v" + UString(40, u'+'));
+  TBndDOMAttributes copy;
+  copy.Assign(a);
+  copy.Assign(copy);  // itself: unchanged
+  EXPECT_EQ(copy.AsText(), a.AsText());
 }
 
 TEST(Dom, SaveWritesOnlyTheFirstTopLevelElement) {

@@ -9,6 +9,7 @@
 #include "xml/BndXmlHash.h"
 
 using namespace qmv;
+using namespace std::string_literals;
 using xmltest::LoadHtml;
 using xmltest::LoadXml;
 using xmltest::TLogReader;
@@ -71,7 +72,13 @@ INSTANTIATE_TEST_SUITE_P(
              "B(" + std::string(300, 'n') + ")[v=1]E(" + std::string(300, 'n') + ")"},
         Case{"SingleCharNames", false, "<p><r/></p>", "B(p)B(r)E(r)E(p)"},
         Case{"NbspDoesNotBecomeApostrophe", false, "<t>a&nbsp;b</t><u v=\"&nbsp;\"/>", "B(t){ab}E(t)B(u)[v=]E(u)"},
-        Case{"AttributesWithoutBlank", false, "<a x=\"1\"y=\"2\"/>", "B(a)[x=1 y=2]E(a)"}),
+        Case{"AttributesWithoutBlank", false, "<a x=\"1\"y=\"2\"/>", "B(a)[x=1 y=2]E(a)"},
+        // The scans stop at a NUL behind the buffer; one inside is a byte.
+        Case{"NulInNameAndValue", false, "<a\0b x\0=\"1\0'\"/><c/>"s, "B(a\0b)[x\0=1\0']E(a\0b)B(c)E(c)"s},
+        Case{"NulBetweenAttributes", false, "<a x=\"1\"\0y=\"2\"/>"s, "B(a)[x=1 y=2]E(a)"},
+        Case{"CutOffAfterName", false, "<a></a><bcd", "B(a)E(a)"},
+        Case{"CutOffInAttributeName", false, "<a></a><b xy", "B(a)E(a)"},
+        Case{"CutOffInValueWithOtherQuote", false, "<a></a><b x=\"1'", "B(a)E(a)"}),
     [](const auto& i) { return std::string(i.param.name); });
 
 INSTANTIATE_TEST_SUITE_P(
@@ -269,6 +276,21 @@ TEST(Reader, RowsCountLineFeeds) {
   } r;
   LoadXml(r, "<a>\n<b\nx=\"1\n\"/>\n</a>\n\n<c>t\n</c>");
   EXPECT_EQ(r.rows, (std::vector<int>{1, 4, 7}));
+}
+
+// Text and values are decoded in place, and a reference to a line feed
+// decodes to one: the rows of later tags count only the line feeds written.
+TEST(Reader, RowsIgnoreDecodedLineFeeds) {
+  struct R : TBndReadXML {
+    std::vector<int> rows;
+    void BeginTag() override {
+      for (int i = 0; i < Attributes().Count(); ++i) (void)Attributes().Values(i);
+      if (HasText()) (void)Text();
+      rows.push_back(Row());
+    }
+  } r;
+  LoadXml(r, "<a v=\"&#10;&#10;x\">&#10;y&#xA;&#10;</a><b>\n</b><c/>");
+  EXPECT_EQ(r.rows, (std::vector<int>{0, 1, 1}));
 }
 
 TEST(Reader, NamesAndHashes) {
