@@ -270,7 +270,9 @@ TBNDBase* BndUnknownElement(TBNDReader& aReader, TBNDBase* aObject) {
 }
 
 void BndUnknownValue(TBNDDocBase* aOwner, const UString& aName, const UString& aText) {
-  if (aOwner) aOwner->Errors().Error(xemUnknownValue, aName + u"=" + aText, aOwner->FRow);
+  // The message shows only the start of a long value (TBndPErrors cuts it),
+  // so it is not copied whole.
+  if (aOwner) aOwner->Errors().Error(xemUnknownValue, aName + u"=" + aText.substr(0, 1000), aOwner->FRow);
 }
 
 int32_t BndStrToInt(UStringView aText) {

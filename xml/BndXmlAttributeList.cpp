@@ -347,11 +347,17 @@ uint32_t TBndXMLAttributeList::HashD(int i) const {
 
 // ---- TBndPErrors ----
 
+// Characters of a name or value a message shows; longer ones end in "...".
+constexpr size_t kBndMaxErrorArgs = 200;
+
 void TBndPErrors::Error(TBndErrorMsg aMsg, const UString& aArgs, int aRow) {
-  const UString msg = aMsg == xemUnknownAttribute ? Format(u"Unknown Attribute \"%s\"", {aArgs})
-                      : aMsg == xemUnknownElement ? Format(u"Unknown Element \"%s\"", {aArgs})
+  // A hostile part can hold values of any length, and a thousand messages
+  // are kept: each shows the start of its text.
+  const UString args = aArgs.size() <= kBndMaxErrorArgs ? aArgs : aArgs.substr(0, kBndMaxErrorArgs) + u"...";
+  const UString msg = aMsg == xemUnknownAttribute ? Format(u"Unknown Attribute \"%s\"", {args})
+                      : aMsg == xemUnknownElement ? Format(u"Unknown Element \"%s\"", {args})
                       : aMsg == xemTruncated      ? UString(u"Unexcpected end of file in XML")
-                                                  : Format(u"Unknown Value \"%s\"", {aArgs});
+                                                  : Format(u"Unknown Value \"%s\"", {args});
   FErrorText = Format(u"Row %d: ", {aRow}) + msg;
   ++FTotal;
   if (FErrors.size() < static_cast<size_t>(kBndMaxErrors)) FErrors.push_back(FErrorText);

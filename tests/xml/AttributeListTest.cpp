@@ -64,12 +64,14 @@ TEST(AttributeList, WidenPlainFindsEveryByteToDecode) {
   } cases[] = {
       {"", true}, {"abc", true}, {"0123456789abcdef!", true}, {"a&b", false}, {"0123456&", false},
       {"01234567&", false}, {"01234567<", false}, {"\xC3\xA9", false}, {"0123456789ab\x80", false},
-      {"\x7F\x01 ~", true}, {"0123456789\0", true},
+      {"\x7F\x01 ~", true}, {std::string("0123456789\0", 11), true},
   };
   for (const auto& c : cases) {
     UString out = u"old";
     EXPECT_EQ(BndWidenPlain(out, c.bytes, '<'), c.plain) << c.bytes;
-    if (c.plain) EXPECT_EQ(out, FromLatin1(c.bytes)) << c.bytes;
+    if (c.plain) {
+      EXPECT_EQ(out, FromLatin1(c.bytes)) << c.bytes;
+    }
   }
 }
 
@@ -298,6 +300,17 @@ TEST(PErrors, FormatsAndNotifies) {
   TStringList l;
   e.GetDuplicates(l);
   EXPECT_EQ(l.Count(), 2);
+}
+
+// Messages show the first 200 characters of a name or value.
+TEST(PErrors, LongTextsAreCut) {
+  constexpr size_t kBndMaxErrorArgs = 200;
+  TBndPErrors e;
+  e.Error(xemUnknownValue, u"w:val=" + UString(1 << 20, u'x'), 1);
+  EXPECT_EQ(e.LastErrorText(), u"Row 1: Unknown Value \"w:val=" + UString(kBndMaxErrorArgs - 6, u'x') + u"...\"");
+  const UString exact(kBndMaxErrorArgs, u'y');
+  e.Error(xemUnknownAttribute, exact, 2);
+  EXPECT_EQ(e.LastErrorText(), u"Row 2: Unknown Attribute \"" + exact + u"\"");
 }
 
 TEST(PErrors, KeepsTheFirstThousand) {
