@@ -155,6 +155,13 @@ void TBndReadXML::Tokenize(char* p, char* const end) {
 // walk stopped.
 template <bool Html>
 char* TBndReadXML::TokenizeFrom(char* p, char* const end) {
+  // Before each attribute record: room for it, or the error with its row.
+  auto makeRoom = [this](const char* at) {
+    if (static_cast<size_t>(FAttrCount) >= FAttributes.size() || FAttrCount >= kBndMaxAttributes) [[unlikely]] {
+      SyncRow(at);
+      GrowRecords();
+    }
+  };
   while (end - p >= 3 && !FAborted) {
     // 1. Up to the next '<' (text after end tags and comments is skipped);
     // usually the cursor stands on it already.
@@ -283,10 +290,7 @@ char* TBndReadXML::TokenizeFrom(char* p, char* const end) {
           }
           if (q >= end) return p;  // unterminated value: the tag is dropped
           if (eq) {
-            if (static_cast<size_t>(FAttrCount) >= FAttributes.size() || FAttrCount >= kBndMaxAttributes) [[unlikely]] {
-              SyncRow(p);
-              GrowRecords();
-            }
+            makeRoom(p);
             AddRecord(attrStart, eq - 1, p + 1, q - 1);
             eq = nullptr;
           }
@@ -319,20 +323,14 @@ char* TBndReadXML::TokenizeFrom(char* p, char* const end) {
         if (*p == '"' || *p == '\'') {
           char* q = static_cast<char*>(memchr(p + 1, *p, static_cast<size_t>(end - p - 1)));
           if (!q) return p;
-          if (static_cast<size_t>(FAttrCount) >= FAttributes.size() || FAttrCount >= kBndMaxAttributes) [[unlikely]] {
-            SyncRow(p);
-            GrowRecords();
-          }
+          makeRoom(p);
           AddRecord(ns, ne, p + 1, q - 1);
           p = q + 1;
         } else {
           char* vs = p;
           while (p < end && !(Cls(*p) & ccHtmlValue)) ++p;
           if (p >= end) return p;
-          if (static_cast<size_t>(FAttrCount) >= FAttributes.size() || FAttrCount >= kBndMaxAttributes) [[unlikely]] {
-            SyncRow(p);
-            GrowRecords();
-          }
+          makeRoom(p);
           AddRecord(ns, ne, vs, p - 1);
         }
       }

@@ -75,7 +75,7 @@ INSTANTIATE_TEST_SUITE_P(
         Case{"AttributesWithoutBlank", false, "<a x=\"1\"y=\"2\"/>", "B(a)[x=1 y=2]E(a)"},
         // The scans stop at a NUL behind the buffer; one inside is a byte.
         Case{"NulInNameAndValue", false, "<a\0b x\0=\"1\0'\"/><c/>"s, "B(a\0b)[x\0=1\0']E(a\0b)B(c)E(c)"s},
-        Case{"NulBetweenAttributes", false, "<a x=\"1\"\0y=\"2\"/>"s, "B(a)[x=1 y=2]E(a)"},
+        Case{"NulBetweenAttributes", false, "<a x=\"1\"\0y=\"2\"/>"s, "B(a)[x=1 \0y=2]E(a)"s},
         Case{"CutOffAfterName", false, "<a></a><bcd", "B(a)E(a)"},
         Case{"CutOffInAttributeName", false, "<a></a><b xy", "B(a)E(a)"},
         Case{"CutOffInValueWithOtherQuote", false, "<a></a><b x=\"1'", "B(a)E(a)"}),
