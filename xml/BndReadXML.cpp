@@ -151,8 +151,7 @@ void TBndReadXML::Tokenize(char* p, char* const end) {
 // attribute area stop there without testing the bound on every byte; a NUL
 // inside the document is an ordinary byte to them. Line feeds are counted
 // up to each tag's end (SyncRow) just before its callbacks, which see that
-// row. Returns where the
-// walk stopped.
+// row. Returns where the walk stopped.
 template <bool Html>
 char* TBndReadXML::TokenizeFrom(char* p, char* const end) {
   // Before each attribute record: room for it, or the error with its row.
