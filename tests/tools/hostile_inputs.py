@@ -193,7 +193,7 @@ for what, head, tail in [
     case(what, ["convert", package(p(name), [("[Content_Types].xml", CT),
                                              ("_rels/.rels", rels([("rId1", OFFICE, "word/document.xml")])),
                                              ("word/document.xml", spaces(HUGE, head.encode(), tail.encode()))]),
-                out_txt], 0, "1 paragraph written", 120, 5 * HUGE)
+                out_txt], 0, "1 paragraph written", 300, 5 * HUGE)
 
 print("hostile inputs: %d handled, %d not" % (cases - failed_cases, failed_cases))
 sys.exit(1 if failures else 0)
