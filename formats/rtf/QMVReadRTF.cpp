@@ -112,9 +112,9 @@ void QMVReadRtfStream(TQMVLogDocEditor& ADoc, TStream& AStream, TQMVLogParas* AP
   R.LoadFromStream(AStream, AParas);
 }
 
-bool TQMVReadRTF::FillsDocumentBody() const {
-  return FBody == &Doc()->Paras() && Doc()->IsMaster() && FSavedTargets.empty();
-}
+bool TQMVReadRTF::FillsDocumentBody() const { return ReadsDocument() && FSavedTargets.empty(); }
+
+bool TQMVReadRTF::ReadsDocument() const { return FBody == &Doc()->Paras() && Doc()->IsMaster(); }
 
 // ---------------------------------------------------------------------------
 // scanner
@@ -447,8 +447,33 @@ int TQMVReadRTF::ecChangeDest(TRtfIDEST ADest) {
       SetTOSDestRef(FColorTable.get());
       return ecOK;
     case idestPict:
-      SetTOSDest(std::make_unique<TRtfDestPict>(this));
+      // A shape's own picture ("pib") becomes the shape.
+      SetTOSDest(std::make_unique<TRtfDestPict>(
+          this, FCurrDest && FCurrDest->Type_() == idestShape ? static_cast<TRtfDestShape*>(FCurrDest) : nullptr));
       return ecOK;
+    case idestShape:
+      SetTOSDest(std::make_unique<TRtfDestShape>(this));
+      return ecOK;
+    case idestShapeInst:
+      // The instructions of a shape are read into it; those of a shape
+      // group are skipped (its result is read).
+      if (!(FCurrDest && FCurrDest->Type_() == idestShape)) Skip();
+      return ecOK;
+    case idestShapeText:
+    case idestShapeResult: {
+      auto* Shape = FCurrDest && FCurrDest->Type_() == idestShape ? static_cast<TRtfDestShape*>(FCurrDest) : nullptr;
+      if (ADest == idestShapeText) {
+        if (Shape && Shape->StartText())
+          SetTOSDest(std::make_unique<TRtfDestShapeText>(this, ADest, Shape));
+        else
+          Skip();
+      } else if (Shape && Shape->TextRead()) {
+        Skip();
+      } else {
+        SetTOSDest(std::make_unique<TRtfDestShapeText>(this, ADest, Shape));
+      }
+      return ecOK;
+    }
     case idestBkmkStart:
     case idestBkmkEnd:
       SetTOSDest(std::make_unique<TRtfDestBookmark>(this, ADest));
@@ -491,6 +516,10 @@ int TQMVReadRTF::ecChangeDest(TRtfIDEST ADest) {
     case idestAnnInitials:
     case idestGenerator:
       SetTOSDest(std::make_unique<TRtfDestStringParam>(this, ADest));
+      return ecOK;
+    case idestListTable:
+    case idestListOverrideTable:
+      SetTOSDest(std::make_unique<TRtfDestListTable>(this, ADest));
       return ecOK;
     case idestBullet:
       SetTOSDest(std::make_unique<TRftDestListText>(this));
@@ -587,6 +616,13 @@ TQMVLogPara* TQMVReadRTF::GetPara() {
     TRtfDestSubDoc* Note = FPendingNote;
     FPendingNote = nullptr;
     Note->StartNote();
+    // The note's first paragraph was made with the note: it takes the
+    // paragraph properties written before its text as any other does.
+    if (FT.CurrPara && FPAP->Count() > 0) {
+      TQMVStyle* Style = FT.CurrPara->PAPX()->GetStyle();
+      FT.CurrPara->PAPX()->Assign(FPAP.get(), nullptr);
+      if (Style && !FT.CurrPara->PAPX()->GetStyle()) FT.CurrPara->PAPX()->SetStyle(Style);
+    }
   }
   TQMVLogParas* Target;
   if (FPAP->FInTable) {
@@ -600,6 +636,15 @@ TQMVLogPara* TQMVReadRTF::GetPara() {
     FT.CurrPara = Target->GetParas(Target->Count() - 1);
     return FT.CurrPara;
   }
+  // A paragraph of a list of the list table gets that list's level, not the
+  // running bullet list.
+  TQMVNumbering* Level = nullptr;
+  if (FPAP->FLs != 0) {
+    const auto It = FListsByLs.find(FPAP->FLs);
+    if (It != FListsByLs.end() && It->second->Count() > 0)
+      Level = It->second->GetItems(std::min(FPAP->FIlvl, It->second->Count() - 1));
+  }
+  if (Level) SetAutoNumbering(anstNone);
   TQMVLogPara* P = FInheritPara ? Target->AppendPara() : Target->_Add();
   FInheritPara = true;
   if (FPAP->Count() > 0) {
@@ -611,6 +656,7 @@ TQMVLogPara* TQMVReadRTF::GetPara() {
       if (Style && !P->PAPX()->GetStyle()) P->PAPX()->SetStyle(Style);
     }
   }
+  if (Level) P->PAPX()->SetNumbering(Level);
   if (FPAP->FHasFrame) *P->AddFrame() = FPAP->FFrame;
   FT.CurrPara = P;
   return P;

@@ -119,6 +119,9 @@ class TRtfPAP : public TQMVPAPX {
   // is set, so frame keywords never make a paragraph of their own.
   bool FHasFrame = false;
   TQMVParaFrame FFrame;
+  // The list ("\ls", 0: none) and its level ("\ilvl") of the paragraph state.
+  int32_t FLs = 0;
+  int32_t FIlvl = 0;
   TRtfDestColorTable* FColorTable;
 };
 
@@ -128,6 +131,7 @@ struct TRtfCellDef {
   int32_t Color = -1;
   bool MergeFirst = false, Merge = false;
   int32_t VAlign = -1;
+  int32_t WidthType = 0, Width = 0;  // "\clftsWidth", "\clwWidth" (2: fiftieths of a percent)
   std::unique_ptr<TQMVDocPropBorder> Borders[4];  // left, top, right, bottom
 };
 struct TRtfTableStackItem {
@@ -135,11 +139,13 @@ struct TRtfTableStackItem {
   std::vector<TRtfCellDef> FCells;
   TRtfCellDef FPending;   // the cell whose "\cellx" has not come yet
   double FRowHeight = 0;  // points
+  int32_t FWidthType = 0, FWidth = 0;  // "\trftsWidth", "\trwWidth"
   double FMarg[4] = {-1, -1, -1, -1};  // default cell margins left, top, right, bottom (points; -1: none)
   void Clear() {
     FCells.clear();
     FPending = TRtfCellDef();
     FRowHeight = 0;
+    FWidthType = FWidth = 0;
     for (double& M : FMarg) M = -1;
   }
   void Assign(const TRtfTableStackItem& AOther);
@@ -193,13 +199,21 @@ class TQMVReadRTF : public TQMVImportDoc {
   std::unordered_map<UString, TQMVComment*>& Comments() { return FComments; }
   TQMVComment*& LastComment() { return FLastComment; }
   std::unordered_map<int32_t, TQMVStyle*>& Styles() { return FStyles; }
+  // The lists of the list table by "\listid", and by "\ls" once the
+  // override table named them.
+  std::unordered_map<int32_t, TQMVNumberingsList*>& ListsById() { return FListsById; }
+  std::unordered_map<int32_t, TQMVNumberingsList*>& ListsByLs() { return FListsByLs; }
   // Whether the reader fills the document's own body (so that notes and
   // headers can be made).
   bool FillsDocumentBody() const;
+  // Whether the reader reads a whole document (not a paste into a list).
+  bool ReadsDocument() const;
   // Switching into a sub-document (header, footer, note) and back.
   void BeginSubDoc(TQMVLogParas& AParas, TQMVLogPara* ACurrPara);
   void EndSubDoc();
   bool InSubDoc() const { return !FSavedTargets.empty(); }
+  // Whether a text box's text is being read (boxes do not nest).
+  bool& InTextBox() { return FInTextBox; }
   void SetEndnote(bool AValue) { FEndnote = AValue; }
   // A note group whose note is made when its content starts.
   void SetPendingNote(TRtfDestSubDoc* ANote) { FPendingNote = ANote; }
@@ -281,6 +295,7 @@ class TQMVReadRTF : public TQMVImportDoc {
   std::unordered_map<UString, TQMVComment*> FComments;
   TQMVComment* FLastComment = nullptr;
   std::unordered_map<int32_t, TQMVStyle*> FStyles;
+  std::unordered_map<int32_t, TQMVNumberingsList*> FListsById, FListsByLs;
   TTarget FT;
   std::vector<TTarget> FSavedTargets;
   TQMVDocPropBorder* FCurrBorder = nullptr;
@@ -288,6 +303,7 @@ class TQMVReadRTF : public TQMVImportDoc {
   TRtfDestination* FCurrDest = nullptr;
   bool FInheritPara = true;
   bool FEndnote = false;
+  bool FInTextBox = false;
   TRtfDestSubDoc* FPendingNote = nullptr;
   UString FPendingAuthor, FPendingInitials;
   UString FGenerator;

@@ -7,9 +7,12 @@
 #include "document/QMVLogPara.h"
 #include "document/QMVLogParas.h"
 #include "document/QMVLogSelection.h"
+#include "foundation/QMVGrPicture.h"
 #include "foundation/QMVGraphics.h"
 #include "foundation/QMVMarkup.h"
 #include "foundation/QMVPictures.h"
+#include "foundation/QMVRenderData.h"
+#include "foundation/QMVShapeTypes.h"
 #include "foundation/QMVStyles.h"
 #include "platform/QMVError.h"
 #include "platform/QMVString.h"
@@ -275,15 +278,37 @@ void TRtfDestPict::EndDest() {
       // the goal sizes are twips.
       const bool Meta = FPictType == aptWMF || FPictType == aptEMF || FPictType == aptPIC;
       const double Unit = Meta ? 72.0 / 2540.0 : 72.0 / 96.0;
-      double W = FGoalWidth * FScaleX, H = FGoalHeight * FScaleY;
+      // What the crops (twips of the goal size) leave of the picture.
+      const double GoalW = FGoalWidth, GoalH = FGoalHeight;
+      const bool CropW = GoalW > 0 && FCropLeft / 20.0 + FCropRight / 20.0 < GoalW;
+      const bool CropH = GoalH > 0 && FCropTop / 20.0 + FCropBottom / 20.0 < GoalH;
+      double W = (CropW ? GoalW - FCropLeft / 20.0 - FCropRight / 20.0 : GoalW) * FScaleX;
+      double H = (CropH ? GoalH - FCropTop / 20.0 - FCropBottom / 20.0 : GoalH) * FScaleY;
       if (W <= 0) W = FWidth > 0 ? FWidth * Unit * (FScaleX > 0 ? FScaleX : 1) : Pic->Width() * 0.75;
       if (H <= 0) H = FHeight > 0 ? FHeight * Unit * (FScaleY > 0 ? FScaleY : 1) : Pic->Height() * 0.75;
-      TQMVLogPara* P = FReader->GetPara();
-      TQMVCharRunGraphic* R = P->Runs().AddGraphic(Pic);
-      if (TQMVGraphicObj* G = R->Graphic()) {
+      std::unique_ptr<TQMVGraphicObj> Own;
+      TQMVGraphicObj* G = nullptr;
+      if (FShape) {
+        Own = std::make_unique<TQMVGraphicPicture>(Pic);
+        G = Own.get();
+      } else {
+        G = FReader->GetPara()->Runs().AddGraphic(Pic)->Graphic();
+      }
+      if (G) {
         if (W > 0 && W < 31680) G->SetWidth(W);
         if (H > 0 && H < 31680) G->SetHeight(H);
+        if (auto* GP = dynamic_cast<TQMVGraphicPicture*>(G)) {
+          if (CropW) {
+            GP->SetCropLeft(FCropLeft / 20.0 / GoalW);
+            GP->SetCropRight(FCropRight / 20.0 / GoalW);
+          }
+          if (CropH) {
+            GP->SetCropTop(FCropTop / 20.0 / GoalH);
+            GP->SetCropBottom(FCropBottom / 20.0 / GoalH);
+          }
+        }
       }
+      if (Own) FShape->SetPicture(std::move(Own));
     }
   }
   TRtfDestStream::EndDest();
@@ -586,6 +611,368 @@ void TRtfDestSubDoc::EndDest() {
   }
   if (FStarted) FReader->EndSubDoc();
   FStarted = false;
+}
+
+}  // namespace qmv
+
+namespace qmv {
+
+// ---------------------------------------------------------------------------
+// list tables
+
+struct TRtfDestListTable::TLevel {
+  int32_t Nfc = 0, Jc = 0, StartAt = 1, Follow = 0;
+  UString Units;  // the level text as read: its length, then characters and level places
+  bool TextDone = false;
+  std::unique_ptr<TRtfCHP> CHP;
+  std::unique_ptr<TRtfPAP> PAP;
+};
+
+TRtfDestListTable::TRtfDestListTable(TQMVReadRTF* AReader, TRtfIDEST AType) : TRtfDestination(AReader, AType) {}
+
+TRtfDestListTable::~TRtfDestListTable() = default;
+
+void TRtfDestListTable::BeginGroup() {
+  TRtfDestination::BeginGroup();
+  FKinds.push_back(gkOther);
+}
+
+void TRtfDestListTable::EndGroup() {
+  TRtfDestination::EndGroup();
+  if (FKinds.empty()) return;  // the table's own group
+  const TKind K = FKinds.back();
+  FKinds.pop_back();
+  if (K == gkList) {
+    EndList();
+  } else if (K == gkOverride) {
+    auto& ById = FReader->ListsById();
+    const auto It = ById.find(FListId);
+    if (FHasListId && FHasLs && It != ById.end()) FReader->ListsByLs()[FLs] = It->second;
+    FHasListId = FHasLs = false;
+  }
+}
+
+void TRtfDestListTable::ApplyKeyword(TRtfIPROP AProp, int32_t AValue) {
+  TLevel* L = !FLevels.empty() && std::find(FKinds.begin(), FKinds.end(), gkLevel) != FKinds.end()
+                  ? FLevels.back().get()
+                  : nullptr;
+  switch (AProp) {
+    case ipropList:
+      if (FType != idestListTable || FKinds.empty()) break;
+      FKinds.back() = gkList;
+      FLevels.clear();
+      FHasListId = false;
+      break;
+    case ipropListLevelDef:
+      if (FKinds.empty() || std::find(FKinds.begin(), FKinds.end(), gkList) == FKinds.end()) break;
+      if (FLevels.size() > QMVNumberingMaxLevel) break;  // a list has nine levels at most
+      FKinds.back() = gkLevel;
+      FLevels.push_back(std::make_unique<TLevel>());
+      FLevels.back()->CHP = std::make_unique<TRtfCHP>(&FReader->Document()->MasterCHP(), &FReader->ColorTable(),
+                                                      &FReader->FontTable());
+      FLevels.back()->PAP = std::make_unique<TRtfPAP>(&FReader->Document()->MasterPAP(), &FReader->ColorTable());
+      break;
+    case ipropLevelText:
+      if (L && !FKinds.empty() && FKinds.back() == gkOther) {
+        FKinds.back() = gkLevelText;
+        L->Units.clear();
+        L->TextDone = false;
+      }
+      break;
+    case ipropListOverride:
+      if (FType != idestListOverrideTable || FKinds.empty()) break;
+      FKinds.back() = gkOverride;
+      FHasListId = FHasLs = false;
+      break;
+    case ipropListId:
+      FListId = AValue;
+      FHasListId = true;
+      break;
+    case ipropLS:
+      FLs = AValue;
+      FHasLs = true;
+      break;
+    case ipropLevelNfc:
+      if (L) L->Nfc = AValue;
+      break;
+    case ipropLevelJc:
+      if (L) L->Jc = AValue;
+      break;
+    case ipropLevelStartAt:
+      if (L) L->StartAt = AValue;
+      break;
+    case ipropLevelFollow:
+      if (L) L->Follow = AValue;
+      break;
+    default:
+      // The label's font and the level's indents.
+      if (L && !L->PAP->ApplyKeyword(AProp, AValue)) L->CHP->ApplyKeyword(AProp, AValue);
+      break;
+  }
+}
+
+void TRtfDestListTable::ParseChar(TRtfRIS&, uint8_t ACh) {
+  if (FKinds.empty() || FKinds.back() != gkLevelText || FLevels.empty() || FLevels.back()->TextDone) return;
+  // Bytes below 32 are the length and the level places; others are text.
+  FLevels.back()->Units += ACh < 32 ? UString(1, ACh) : FReader->DecodeBytes(std::string(1, char(ACh)), FReader->CodePage());
+}
+
+void TRtfDestListTable::ParseUnicode(char16_t ACh) {
+  if (FKinds.empty() || FKinds.back() != gkLevelText || FLevels.empty() || FLevels.back()->TextDone) return;
+  FLevels.back()->Units += ACh;
+}
+
+void TRtfDestListTable::EndComposedValue() {
+  if (!FKinds.empty() && FKinds.back() == gkLevelText && !FLevels.empty()) FLevels.back()->TextDone = true;
+}
+
+void TRtfDestListTable::EndList() {
+  if (!FLevels.empty() && FHasListId && !FReader->ListsById().count(FListId)) {
+    TQMVNumberings& Ns = *FReader->Document()->Numberings();
+    const int32_t Id = Ns.NextId();
+    TQMVNumberingsList* List = nullptr;
+    for (size_t J = 0; J < FLevels.size(); ++J) {
+      const TLevel& L = *FLevels[J];
+      TQMVNumbering* N = Ns.Add(Id, static_cast<int32_t>(J));
+      if (!N) continue;
+      List = N->GetNumList();
+      N->SetStyleEx(anstxNone);
+      switch (L.Nfc) {
+        case 1: N->SetStyle(anstUpperRoman); break;
+        case 2: N->SetStyle(anstLowerRoman); break;
+        case 3: N->SetStyle(anstUpperLetter); break;
+        case 4: N->SetStyle(anstLowerLetter); break;
+        case 23: N->SetStyle(anstBullet); break;
+        case 255: N->SetStyle(anstNone); break;
+        default: N->SetStyle(anstDecimal); break;
+      }
+      N->SetAlign(L.Jc == 1 ? qmptaCenter : L.Jc == 2 ? qmptaRight : qmptaLeft);
+      N->SetStartVal(L.StartAt);
+      N->SetSuffix(std::clamp<int32_t>(L.Follow, 0, 2));
+      // The text: as many characters as its first one counts, each level
+      // place (a character below 10) as "%N" for level N - 1.
+      UString Text;
+      const size_t Len = L.Units.empty() ? 0 : std::min<size_t>(L.Units[0], L.Units.size() - 1);
+      for (size_t I = 1; I <= Len; ++I) {
+        const char16_t C = L.Units[I];
+        if (C < 9 && N->GetStyle() != anstBullet)
+          Text += u"%" + UString(1, static_cast<char16_t>(u'1' + C));
+        else if (C >= 32)
+          Text += C;
+      }
+      N->SetText(Text);
+      N->GetCHPX()->Assign(L.CHP.get(), nullptr);
+      N->GetPAPX()->Assign(L.PAP.get(), nullptr);
+    }
+    if (List) FReader->ListsById()[FListId] = List;
+  }
+  FLevels.clear();
+  FHasListId = false;
+}
+
+}  // namespace qmv
+
+namespace qmv {
+
+// ---------------------------------------------------------------------------
+// shapes
+
+void TRtfDestShape::BeginGroup() {
+  TRtfDestination::BeginGroup();
+  FKinds.push_back(gkOther);
+}
+
+void TRtfDestShape::EndGroup() {
+  TRtfDestination::EndGroup();
+  if (FKinds.empty()) return;
+  const TKind K = FKinds.back();
+  FKinds.pop_back();
+  if (K == gkName) {
+    FName = Trim(FName);
+  } else if (K == gkValue) {
+    // Properties beyond any real shape's count are not kept.
+    if (!FName.empty() && FProps.size() < 256) FProps.emplace_back(FName, Trim(FValue));
+    FName.clear();
+    FValue.clear();
+  }
+}
+
+void TRtfDestShape::ApplyKeyword(TRtfIPROP AProp, int32_t AValue) {
+  switch (AProp) {
+    case ipropShapeName:
+      if (!FKinds.empty()) FKinds.back() = gkName, FName.clear();
+      break;
+    case ipropShapeValue:
+      if (!FKinds.empty()) FKinds.back() = gkValue, FValue.clear();
+      break;
+    case ipropShpLeft: FLeft = AValue; break;
+    case ipropShpTop: FTop = AValue; break;
+    case ipropShpRight: FRight = AValue; break;
+    case ipropShpBottom: FBottom = AValue; break;
+    case ipropShpBx: FBx = AValue; break;
+    case ipropShpBy: FBy = AValue; break;
+    case ipropShpWr: FWr = AValue; break;
+    case ipropShpWrk: FWrk = AValue; break;
+    case ipropShpBelow: FBelow = AValue != 0; break;
+    case ipropShpZ: FZ = AValue; break;
+    default: break;
+  }
+}
+
+void TRtfDestShape::ParseChar(TRtfRIS&, uint8_t ACh) {
+  if (FKinds.empty() || ACh < 32) return;
+  UString& Into = FKinds.back() == gkName ? FName : FValue;
+  if (FKinds.back() != gkOther && Into.size() < 1024) Into += static_cast<char16_t>(ACh);
+}
+
+void TRtfDestShape::ParseUnicode(char16_t ACh) {
+  if (!FKinds.empty() && FKinds.back() == gkValue && FValue.size() < 1024) FValue += ACh;
+}
+
+bool TRtfDestShape::Inline() const {
+  for (const auto& [N, V] : FProps)
+    if (N == u"fPseudoInline") return V == u"1";
+  return false;
+}
+
+void TRtfDestShape::SetPicture(std::unique_ptr<TQMVGraphicObj> APicture) {
+  if (FShape || FPicture || FInText) return;
+  TQMVLogPara* Anchor = FReader->GetPara();
+  FPicture = APicture.get();
+  if (Inline()) {
+    APicture->SetWrap(agowInLine);
+    Anchor->Runs().AddGraphic(std::move(APicture));
+  } else {
+    Anchor->AddGraphic(std::move(APicture));
+  }
+  Apply(*FPicture);
+}
+
+bool TRtfDestShape::StartText() {
+  // Text boxes belong to the main document, also those of headers and notes.
+  if (FShape || FPicture || FInText || FReader->InTextBox() || !FReader->ReadsDocument()) return false;
+  TQMVLogDocEditor& D = *FReader->Document();
+  if (D.ParentDoc()) return false;
+  TQMVLogPara* Anchor = FReader->GetPara();
+  if (!D.ShapeTypes()) return false;
+  auto Made = std::make_unique<TQMVGraphicShape>(D.ShapeTypes()->AddIfNotHasTextBox());
+  TQMVGraphicShape* S = Made.get();
+  TQMVLogDocEditor* Box = D.AddTextBox(Anchor, S->AddTextBox());
+  if (Inline()) {
+    S->SetWrap(agowInLine);
+    Anchor->Runs().AddGraphic(std::move(Made));
+  } else {
+    Anchor->AddGraphic(std::move(Made));
+  }
+  FShape = S;
+  Apply(*S);
+  Box->Paras().Clear();
+  FReader->BeginSubDoc(Box->Paras(), nullptr);
+  FInText = FReader->InTextBox() = true;
+  return true;
+}
+
+void TRtfDestShape::EndText() {
+  if (!FInText) return;
+  FInText = FReader->InTextBox() = false;
+  FTextRead = true;
+  auto* Box = static_cast<TQMVLogDocEditor*>(FShape->TextBox()->Owner());
+  if (Box && Box->Paras().Count() == 0) Box->Paras().AppendPara();
+  FReader->EndSubDoc();
+}
+
+void TRtfDestShape::EndDest() {
+  EndText();
+  if (FShape) Apply(*FShape);  // properties may follow the text
+  if (FPicture) Apply(*FPicture);
+  if (!FShape && !FPicture && !FInText) {
+    // A rectangle, rounded rectangle, ellipse or line without text or picture.
+    int64_t Kind = 0;
+    for (const auto& [N, V] : FProps)
+      if (N == u"shapeType") Kind = V == u"1" ? 1 : V == u"2" ? 2 : V == u"3" ? 3 : V == u"20" ? 20 : 0;
+    std::unique_ptr<TQMVGraphicObj> G;
+    if (Kind == 20) G = std::make_unique<TQMVGraphicLine>();
+    if (Kind == 1) G = std::make_unique<TQMVGraphicRectangle>();
+    if (Kind == 2) G = std::make_unique<TQMVGraphicRoundRect>();
+    if (Kind == 3) G = std::make_unique<TQMVGraphicEllipse>();
+    if (G) {
+      TQMVLogPara* Anchor = FReader->GetPara();
+      TQMVGraphicObj* Made = G.get();
+      if (Inline()) {
+        G->SetWrap(agowInLine);
+        Anchor->Runs().AddGraphic(std::move(G));
+      } else {
+        Anchor->AddGraphic(std::move(G));
+      }
+      Apply(*Made);
+    }
+  }
+  TRtfDestination::EndDest();
+}
+
+void TRtfDestShape::Apply(TQMVGraphicObj& S) {
+  auto Points = [](int32_t ATwips) { return ATwips / 20.0; };
+  // A line runs from its start to its end, so a flipped one has a negative
+  // extent from the far side of its box.
+  bool FlipH = false, FlipV = false;
+  for (const auto& [N, V] : FProps) {
+    if (N == u"fFlipH") FlipH = V == u"1";
+    if (N == u"fFlipV") FlipV = V == u"1";
+  }
+  const bool Line = S.Type_() == agtLine;
+  FlipH = FlipH && Line;
+  FlipV = FlipV && Line;
+  if (S.Wrap() != agowInLine) {
+    S.SetPosLeft(Points(FlipH ? FRight : FLeft));
+    S.SetPosTop(Points(FlipV ? FBottom : FTop));
+    S.SetHorizPosRel(FBx == 1 ? agohprPage : FBx == 2 ? agohprMargin : agohprColumn);
+    S.SetVertPosRel(FBy == 1 ? agovprPage : FBy == 2 ? agovprMargin : agovprParagraph);
+    if (FWr == 3)
+      S.SetWrap(FBelow ? agowBehind : agowInFront);
+    else
+      S.SetWrap(FWrk == 1 ? agow_ParaRight : agow_ParaLeft);
+  }
+  const double W = Points(FRight - FLeft), H = Points(FBottom - FTop);
+  if ((W > 0 || (Line && W == 0)) && W < 31680) S.SetWidth(FlipH ? -W : W);
+  if ((H > 0 || (Line && H == 0)) && H < 31680) S.SetHeight(FlipV ? -H : H);
+  S.SetZIndex(FZ);
+  auto Int = [](const UString& V) {
+    int64_t N = 0;
+    bool Neg = false;
+    size_t I = 0;
+    if (I < V.size() && V[I] == u'-') Neg = true, ++I;
+    for (; I < V.size() && V[I] >= u'0' && V[I] <= u'9' && N < (int64_t{1} << 40); ++I) N = N * 10 + (V[I] - u'0');
+    return Neg ? -N : N;
+  };
+  // Colours are 0xBBGGRR; lengths EMU; the angle 16.16 fixed-point degrees, clockwise.
+  auto Rgb = [](int64_t C) {
+    const auto U = static_cast<uint32_t>(C & 0xFFFFFF);
+    return ((U & 0xFF) << 16) | (U & 0xFF00) | ((U >> 16) & 0xFF);
+  };
+  auto* L = dynamic_cast<TQMVGraphicLine*>(&S);
+  if (!L) return;
+  auto* R = dynamic_cast<TQMVGraphicRotate*>(&S);
+  TQMVGrTextBox* Box = R ? R->TextBox() : nullptr;
+  const bool Picture = S.Type_() == agtPicture;
+  for (const auto& [N, V] : FProps) {
+    const int64_t X = Int(V);
+    if (R && N == u"rotation") R->SetAngle(-(static_cast<double>(X % (int64_t{360} << 16)) / 65536));
+    else if (Picture) continue;  // a picture's own fill and line are not ours
+    else if (R && N == u"fillColor") R->SetFillColor(Rgb(X));
+    else if (R && N == u"fFilled") R->SetFilled(X != 0);
+    else if (N == u"lineColor") L->SetStrokeColor(Rgb(X));
+    else if (N == u"fLine") L->SetStroked(X != 0);
+    else if (N == u"lineWidth" && X >= 0 && X < 12700 * 1000) L->SetStrokeWeight(X / 12700.0);
+    else if (Box && N == u"dxTextLeft" && X >= 0 && X < 12700 * 1000) Box->SetMargLeft(X / 12700.0);
+    else if (Box && N == u"dyTextTop" && X >= 0 && X < 12700 * 1000) Box->SetMargTop(X / 12700.0);
+    else if (Box && N == u"dxTextRight" && X >= 0 && X < 12700 * 1000) Box->SetMargRight(X / 12700.0);
+    else if (Box && N == u"dyTextBottom" && X >= 0 && X < 12700 * 1000) Box->SetMargBottom(X / 12700.0);
+  }
+}
+
+void TRtfDestShapeText::EndDest() {
+  TRtfDestination::EndDest();
+  if (FType == idestShapeText && FShape) FShape->EndText();
 }
 
 }  // namespace qmv

@@ -19,6 +19,7 @@
 namespace qmv {
 
 class TQMVLogDocEditor;
+class TQMVGraphicShape;
 
 class TRtfDestination {
  public:
@@ -114,9 +115,15 @@ class TRtfDestStream : public TRtfDestination {
   int64_t FRawSize = 0;
 };
 
+class TRtfDestShape;
+
 class TRtfDestPict : public TRtfDestStream {
  public:
-  TRtfDestPict(TQMVReadRTF* AReader) : TRtfDestStream(AReader, idestPict) { Clear(); }
+  // With AShape, the picture is that shape's own (not a run of the text).
+  TRtfDestPict(TQMVReadRTF* AReader, TRtfDestShape* AShape = nullptr)
+      : TRtfDestStream(AReader, idestPict), FShape(AShape) {
+    Clear();
+  }
   void Clear();
   void ApplyKeyword(TRtfIPROP AProp, int32_t AValue) override;
   void EndDest() override;
@@ -124,6 +131,7 @@ class TRtfDestPict : public TRtfDestStream {
 
  private:
   void SetPictType(TQMVPictureType AType);
+  TRtfDestShape* FShape;
   TQMVPictureType FPictType = aptUnknown;
   int32_t FWidth = 0, FHeight = 0;
   double FGoalWidth = 0, FGoalHeight = 0, FScaleX = 1, FScaleY = 1;
@@ -191,6 +199,80 @@ class TRftDestListText : public TRtfDestination {
   explicit TRftDestListText(TQMVReadRTF* AReader);
   void ParseChar(TRtfRIS&, uint8_t) override {}
   void ParseUnicode(char16_t) override {}
+};
+
+// The list table and the list override table. Each list of the table
+// becomes a numbering list of the document (its levels' number formats,
+// texts, starts, indents and label fonts); the override table tells which
+// "\ls" number is which list.
+class TRtfDestListTable : public TRtfDestination {
+ public:
+  TRtfDestListTable(TQMVReadRTF* AReader, TRtfIDEST AType);
+  ~TRtfDestListTable() override;
+  void ParseChar(TRtfRIS& ARIS, uint8_t ACh) override;
+  void ParseUnicode(char16_t ACh) override;
+  void ApplyKeyword(TRtfIPROP AProp, int32_t AValue) override;
+  void EndComposedValue() override;
+  void BeginGroup() override;
+  void EndGroup() override;
+
+ private:
+  enum TKind : uint8_t { gkOther, gkList, gkLevel, gkLevelText, gkOverride };
+  struct TLevel;
+  void EndList();
+  std::vector<TKind> FKinds;  // the kind of each open group
+  std::vector<std::unique_ptr<TLevel>> FLevels;  // of the list being read
+  int32_t FListId = 0, FLs = 0;
+  bool FHasListId = false, FHasLs = false;
+};
+
+// A shape ("\\shp"): its box, anchors, wrap, kind, fill and line. A text
+// box's paragraphs ("\\shptxt") go into the box's own document, and then the
+// shape's result for readers without shapes ("\\shprslt") is skipped; any
+// other shape is read from its result, as before shapes were known.
+class TRtfDestShape : public TRtfDestination {
+ public:
+  explicit TRtfDestShape(TQMVReadRTF* AReader) : TRtfDestination(AReader, idestShape) {}
+  void ApplyKeyword(TRtfIPROP AProp, int32_t AValue) override;
+  void ParseChar(TRtfRIS& ARIS, uint8_t ACh) override;
+  void ParseUnicode(char16_t ACh) override;
+  void EndComposedValue() override {}
+  void BeginGroup() override;
+  void EndGroup() override;
+  void EndDest() override;
+  // Makes the text box shape and switches the reader into its paragraphs;
+  // false where no text box can be made (headers, notes, nested boxes).
+  bool StartText();
+  void EndText();
+  // The shape's own picture ("pib"): the shape becomes that picture.
+  void SetPicture(std::unique_ptr<TQMVGraphicObj> APicture);
+  // Whether the shape was read from its instructions (its result is not).
+  bool TextRead() const { return FTextRead || FPicture; }
+
+ private:
+  enum TKind : uint8_t { gkOther, gkName, gkValue };
+  bool Inline() const;
+  void Apply(TQMVGraphicObj& AObj);
+  std::vector<TKind> FKinds;
+  UString FName, FValue;
+  std::vector<std::pair<UString, UString>> FProps;
+  int32_t FLeft = 0, FTop = 0, FRight = 0, FBottom = 0, FBx = 0, FBy = 0, FWr = 3, FWrk = 0, FZ = 0;
+  bool FBelow = false;
+  TQMVGraphicShape* FShape = nullptr;
+  TQMVGraphicObj* FPicture = nullptr;
+  bool FTextRead = false, FInText = false;
+};
+
+// The text of a text box, or a shape's result: body text.
+class TRtfDestShapeText : public TRtfDestination {
+ public:
+  TRtfDestShapeText(TQMVReadRTF* AReader, TRtfIDEST AType, TRtfDestShape* AShape)
+      : TRtfDestination(AReader, AType), FShape(AShape) {}
+  bool HasDocText() const override { return true; }
+  void EndDest() override;
+
+ private:
+  TRtfDestShape* FShape;
 };
 
 // A header, footer or note: body text goes into the sub-document.

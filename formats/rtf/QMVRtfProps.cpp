@@ -122,6 +122,8 @@ void TRtfPAP::Clear() {
   FTblNesting = 1;
   FHasFrame = false;
   FFrame = TQMVParaFrame();
+  FLs = 0;
+  FIlvl = 0;
 }
 
 void TRtfPAP::Assign(const TRtfPAP& AOther) {
@@ -131,11 +133,14 @@ void TRtfPAP::Assign(const TRtfPAP& AOther) {
   FTblNesting = AOther.FTblNesting;
   FHasFrame = AOther.FHasFrame;
   FFrame = AOther.FFrame;
+  FLs = AOther.FLs;
+  FIlvl = AOther.FIlvl;
 }
 
 bool TRtfPAP::ApplyKeyword(TRtfIPROP AProp, int32_t AValue) {
   switch (AProp) {
     case ipropLeftInd: SetIndentLeft(AValue / 20.0); return true;
+    case ipropListLevel: FIlvl = std::clamp<int32_t>(AValue, 0, QMVNumberingMaxLevel); return true;
     case ipropRightInd: SetIndentRight(AValue / 20.0); return true;
     case ipropFirstInd:
       if (AValue > 0)
@@ -203,6 +208,8 @@ void TRtfTableStackItem::Assign(const TRtfTableStackItem& AOther) {
     N.MergeFirst = C.MergeFirst;
     N.Merge = C.Merge;
     N.VAlign = C.VAlign;
+    N.WidthType = C.WidthType;
+    N.Width = C.Width;
     for (int S = 0; S < 4; ++S)
       if (C.Borders[S]) {
         N.Borders[S] = std::make_unique<TQMVDocPropBorder>();
@@ -211,6 +218,8 @@ void TRtfTableStackItem::Assign(const TRtfTableStackItem& AOther) {
   }
   FPending = TRtfCellDef();
   FRowHeight = AOther.FRowHeight;
+  FWidthType = AOther.FWidthType;
+  FWidth = AOther.FWidth;
   for (int I = 0; I < 4; ++I) FMarg[I] = AOther.FMarg[I];
 }
 
@@ -294,7 +303,11 @@ void TQMVReadRTF::ApplyOnRow(TQMVTableRow& ARow) {
     const TRtfCellDef& D = Def.FCells[static_cast<size_t>(I)];
     TQMVTableCell* C = ARow.Cells(I);
     const double W = D.CellX / 20.0 - Prev / 20.0;
-    if (W > 0) C->SetWidth(W);
+    // A share of the table stays a share; "\cellx" is what it came to.
+    if (D.WidthType == 2 && D.Width > 0)
+      C->SetPercentWidth(D.Width / 5000.0);
+    else if (W > 0)
+      C->SetWidth(W);
     Prev = D.CellX;
     if (D.Color >= 0) C->SetFillColor(FColorTable->Color(D.Color, 0xFF000000));
     TQMVTableCellProps& P = C->Props();
@@ -308,6 +321,13 @@ void TQMVReadRTF::ApplyOnRow(TQMVTableRow& ARow) {
   }
   if (Def.FRowHeight > 0) ARow.SetHeight(Def.FRowHeight);
   TQMVTAPX& T = ARow.Table()->TAPX();
+  if (Def.FWidthType == 2 && Def.FWidth > 0) {
+    T.SetWidthType(atwtPercent);
+    T.SetWidth(Def.FWidth / 5000.0);
+  } else if (Def.FWidthType == 3 && Def.FWidth > 0) {
+    T.SetWidthType(atwtPoints);
+    T.SetWidth(Def.FWidth / 20.0);
+  }
   if (Def.FMarg[0] >= 0) T.SetCellMargLeft(Def.FMarg[0]);
   if (Def.FMarg[1] >= 0) T.SetCellMargTop(Def.FMarg[1]);
   if (Def.FMarg[2] >= 0) T.SetCellMargRight(Def.FMarg[2]);
@@ -496,6 +516,10 @@ void TQMVReadRTF::DoReaderProp(TRtfIPROP AProp, int32_t AValue) {
     case ipropCellBorderR: CellBorder(2); break;
     case ipropCellBorderB: CellBorder(3); break;
     case ipropRowHeight: FT.CurrDef.FRowHeight = AValue / 20.0; break;
+    case ipropRowWidthType: FT.CurrDef.FWidthType = AValue; break;
+    case ipropRowWidth: FT.CurrDef.FWidth = AValue; break;
+    case ipropCellWidthType: LastCellDef().WidthType = AValue; break;
+    case ipropCellWidth: LastCellDef().Width = AValue; break;
     case ipropCellColor: LastCellDef().Color = AValue; break;
     case ipropCellNoShading: LastCellDef().Color = -1; break;
     case ipropCellMergeFirst: LastCellDef().MergeFirst = true; break;
@@ -509,7 +533,12 @@ void TQMVReadRTF::DoReaderProp(TRtfIPROP AProp, int32_t AValue) {
     case ipropPageBreak: GetPara()->AppendBreak(acrbtPageBreak); break;
     case ipropLineBreak: GetPara()->AppendBreak(acrbtLineBreak); break;
     case ipropColumnBreak: GetPara()->AppendBreak(acrbtColumn); break;
-    case ipropLS: SetAutoNumbering(anstBullet); break;
+    case ipropLS:
+      // A list of the list table, else (no table, or a number it does not
+      // name) a bullet list as old readers show it.
+      FPAP->FLs = AValue;
+      if (!FListsByLs.count(AValue)) SetAutoNumbering(anstBullet);
+      break;
     case ipropCharRunStyle: {
       const auto It = FStyles.find(AValue);
       if (It != FStyles.end() && It->second->Type_() == astCharRun)

@@ -20,8 +20,10 @@
 #include "foundation/QMVSectionProps.h"
 #include "foundation/QMVStyles.h"
 #include "foundation/QMVTableProps.h"
+#include "layout/QMVLayoutNumbers.h"
 #include "platform/QMVCodePage1252.h"
 #include "platform/QMVError.h"
+#include "platform/QMVImageCodecs.h"
 
 namespace qmv {
 
@@ -74,6 +76,17 @@ std::string QuotedArg(UStringView AText) {
   }
   Q += u'"';
   return TQMVWriteRTF::EscapeText(Q);
+}
+
+// RTF has no word for TIFF: such a picture is written as PNG. False when
+// the data cannot be decoded.
+bool TiffAsPng(std::string& AData) {
+  try {
+    AData = EncodePNG(DecodeTIFF(AData));
+    return true;
+  } catch (const EQMVError&) {
+    return false;
+  }
 }
 
 }  // namespace
@@ -227,7 +240,13 @@ void TQMVWriteRTF::Collect(const TQMVLogParas& AParas) {
     for (int R = 0; R < P->Count(); ++R) {
       const TQMVCharRun* Run = P->GetItems(R);
       CollectCHPX(X, Run->CHPX());
+      if (Run->Type_() == acrtGraphic)
+        if (const TQMVGraphicObj* G = static_cast<const TQMVCharRunGraphic*>(Run)->Graphic())
+          if (const TQMVLogDocEditor* Box = TextBoxDoc(*G)) Collect(Box->Paras());
     }
+    if (const TQMVGraphicObjList* Gs = P->Graphics())
+      for (int J = 0; J < Gs->Count(); ++J)
+        if (const TQMVLogDocEditor* Box = TextBoxDoc(*Gs->Items(J))) Collect(Box->Paras());
   }
 }
 
@@ -239,6 +258,12 @@ void TQMVWriteRTF::DoMainDocument(const TQMVLogParas& AParas, bool AWhole) {
   if (D.Bookmarks()) D.Bookmarks()->Reindex();
   AddFont(D.MasterCHP().FontName);
   Collect(AParas);
+  if (const TQMVStyles* St = D.Styles())
+    for (int I = 0; I < St->Count(); ++I)
+      if (const TQMVStyle* Y = St->GetStyle(I); Y && Y->Type_() == astCharRun) {
+        FCharStyles.push_back(Y);
+        CollectCHPX(nullptr, Y->GetCHPX());
+      }
   const bool Main = AWhole && D.IsMaster();
   auto SubDocs = [&](auto AFn) {
     for (TQMVHeadersFooters* H : {D.Headers(), D.Footers()})
@@ -284,6 +309,7 @@ void TQMVWriteRTF::DoMainDocument(const TQMVLogParas& AParas, bool AWhole) {
     }
     W("}");
   }
+  DoStyleSheet();
   W("{\\*\\generator Wordloom_2.00.53}");
   if (FHasNumbering && !FLists.empty()) DoListTables();
   if (Main) {
@@ -302,6 +328,26 @@ void TQMVWriteRTF::DoMainDocument(const TQMVLogParas& AParas, bool AWhole) {
     }
   }
   DoParas(AParas, 0);
+  W("}");
+}
+
+// Character styles only: paragraphs are written as they look, so a
+// paragraph style would add nothing a reader needs.
+void TQMVWriteRTF::DoStyleSheet() {
+  if (FCharStyles.empty()) return;
+  W("{\\stylesheet");
+  for (size_t I = 0; I < FCharStyles.size(); ++I) {
+    W("{\\*");
+    WProp("cs", static_cast<int64_t>(I) + 1);
+    W("\\additive");
+    DoCHPX(nullptr, FCharStyles[I]->GetCHPX());
+    W(" ");
+    UString Name = FCharStyles[I]->GetName().empty() ? FCharStyles[I]->GetId() : FCharStyles[I]->GetName();
+    for (char16_t& C : Name)
+      if (C == u';') C = u' ';
+    WStrUC(Name);
+    W(";}");
+  }
   W("}");
 }
 
@@ -387,6 +433,8 @@ void TQMVWriteRTF::DoListTables() {
 // paragraphs
 
 void TQMVWriteRTF::DoParas(const TQMVLogParas& AParas, int ALevel) {
+  // List labels as the layout numbers them, for readers without lists.
+  TQMVListNumbering Numbering;
   for (int I = 0; I < AParas.Count(); ++I) {
     const bool Last = I == AParas.Count() - 1;
     if (AParas.IsTable(I)) {
@@ -394,6 +442,10 @@ void TQMVWriteRTF::DoParas(const TQMVLogParas& AParas, int ALevel) {
       continue;
     }
     const TQMVLogPara& P = *AParas.GetParas(I);
+    if (dynamic_cast<const TQMVNumbering*>(P.PAPX()->GetNumbering()))
+      QMVDoParaNumbering(const_cast<TQMVLogPara&>(P), Numbering);  // sets the label the layout shows
+    else
+      QMVResetParaNumbering(P, Numbering);
     DoPara(P, ALevel);
     // The cell end follows a cell's last paragraph (after "\\par" when its
     // mark was read from one). An empty last paragraph outside tables gets
@@ -415,6 +467,19 @@ void TQMVWriteRTF::DoPara(const TQMVLogPara& APara, int ALevel) {
   if (auto* N = dynamic_cast<TQMVNumbering*>(X->GetNumbering())) {
     const auto It = std::find(FLists.begin(), FLists.end(), N->GetNumList());
     if (It != FLists.end()) {
+      // The label as text, in the level's font, ended by a tab.
+      UString Label = APara.NumbText();
+      if (N->GetStyle() == anstBullet) {
+        const UString& T = N->GetText();
+        Label = T.empty() ? UString(1, u'\u2022') : T.substr(0, T[0] >= 0xD800 && T[0] < 0xDC00 && T.size() > 1 ? 2 : 1);
+      }
+      if (!Label.empty()) {
+        W("{\\listtext\\pard\\plain");
+        DoCHPX(nullptr, N->GetCHPX() && N->GetCHPX()->Count() > 0 ? N->GetCHPX() : nullptr);
+        W(" ");
+        WStrUC(Label);
+        W("\\tab}");
+      }
       WProp("ls", (It - FLists.begin()) + 1);
       WProp("ilvl", N->GetLevel());
     }
@@ -465,6 +530,9 @@ void TQMVWriteRTF::DoPara(const TQMVLogPara& APara, int ALevel) {
     DoCharRun(APara, I);
   }
   if (Open) W("}}");
+  // The paragraph's floating objects, anchored here.
+  if (const TQMVGraphicObjList* Gs = APara.Graphics())
+    for (int J = 0; J < Gs->Count(); ++J) DoGraphic(*Gs->Items(J));
 }
 
 void TQMVWriteRTF::DoPAPX(const TQMVLogPara& APara) {
@@ -551,6 +619,10 @@ void TQMVWriteRTF::DoCHPX(const TQMVPAPX* APAPX, const TQMVCHPX* ACHPX) {
   if (F.GetSubSuperscript() == qmcssSuperscript) W("\\super");
   const double Size = ACHPX ? ACHPX->GetSize() : M.Size;
   WProp("fs", static_cast<int64_t>(std::nearbyint(Size * 2)));
+  if (ACHPX && ACHPX->GetStyle()) {
+    const auto It = std::find(FCharStyles.begin(), FCharStyles.end(), ACHPX->GetStyle());
+    if (It != FCharStyles.end()) WProp("cs", (It - FCharStyles.begin()) + 1);
+  }
   WProp("f", FontIndex(F.GetName()));
 }
 
@@ -580,21 +652,34 @@ void TQMVWriteRTF::DoCharRun(const TQMVLogPara& APara, int& AIndex) {
       break;
     }
     case acrtGraphic:
-      if (const TQMVGraphicObj* G = static_cast<const TQMVCharRunGraphic&>(Run).Graphic()) DoPicture(*G);
+      if (const TQMVGraphicObj* G = static_cast<const TQMVCharRunGraphic&>(Run).Graphic()) {
+        if (G->Type_() == agtPicture)
+          DoPicture(*G);
+        else
+          DoGraphic(*G);  // an inline shape (a text box) is a shape where it stands
+      }
       break;
     case acrtPicture: {
       const auto& P = static_cast<const TQMVCharRunPicture&>(Run);
       const TQMVPictureType PT = P.OrigType();
       if (P.Origdata().Size() == 0) break;
+      // A bitmap without its file header, as a device-independent bitmap is.
+      std::string Data = P.Origdata().Bytes();
+      if (PT == aptBMP && Data.size() > 14 && Data[0] == 'B' && Data[1] == 'M') Data.erase(0, 14);
+      if (PT == aptWMF && Data.size() > 22 && static_cast<unsigned char>(Data[0]) == 0xD7 &&
+          static_cast<unsigned char>(Data[1]) == 0xCD)
+        Data.erase(0, 22);  // the records without the placeable header
+      // Data of a type RTF has no word for (GIF) is not written as another type.
+      const char* Word = PT == aptJPG ? "\\jpegblip" : PT == aptEMF ? "\\emfblip" : PT == aptBMP ? "\\dibitmap0"
+                         : PT == aptPNG ? "\\pngblip" : PT == aptWMF ? "\\wmetafile8" : nullptr;
+      if (PT == aptTIF && TiffAsPng(Data)) Word = "\\pngblip";
+      if (!Word) break;
       W("{\\pict");
       WProp("picw", P.Bitmap().PixWidth());
       WProp("pich", P.Bitmap().PixHeight());
       WPropTwips("picwgoal", P.Bitmap().PixWidth() * 0.75);
       WPropTwips("pichgoal", P.Bitmap().PixHeight() * 0.75);
-      // A bitmap without its file header, as a device-independent bitmap is.
-      std::string Data = P.Origdata().Bytes();
-      if (PT == aptBMP && Data.size() > 14 && Data[0] == 'B' && Data[1] == 'M') Data.erase(0, 14);
-      W(PT == aptJPG ? "\\jpegblip" : PT == aptEMF ? "\\emfblip" : PT == aptBMP ? "\\dibitmap0" : "\\pngblip");
+      W(Word);
       W(" ");
       static const char kHex[] = "0123456789ABCDEF";
       for (unsigned char C : Data) {
@@ -730,6 +815,15 @@ void TQMVWriteRTF::DoTable(const TQMVTable& ATable, int ALevel) {
       W("\\trowd");
       WPropTwips("trgaph", 5.4);
       if (Row.RawHeight() > 0) WPropTwips("trrh", Row.RawHeight());
+      // The table's width as given: a share of the page, points, or none.
+      const TQMVTAPX& TP = ATable.TAPX();
+      if (TP.GetWidthType() == atwtPercent) {
+        W("\\trftsWidth2");
+        WProp("trwWidth", static_cast<int64_t>(std::nearbyint(TP.GetWidth() * 5000)));
+      } else if (TP.GetWidthType() == atwtPoints && TP.GetWidth() > 0) {
+        W("\\trftsWidth3");
+        WPropTwips("trwWidth", TP.GetWidth());
+      }
       double X = 0;
       for (int C = 0; C < Row.Count(); ++C) {
         const TQMVTableCell& Cell = *Row.Cells(C);
@@ -752,7 +846,17 @@ void TQMVWriteRTF::DoTable(const TQMVTable& ATable, int ALevel) {
         if (Cell.AlignVert() == atcavBottom) W("\\clvertalb");
         const int Fill = ColorIndex(Cell.FillColor());
         if (Fill > 0) WProp("clcbpat", Fill);
-        X += Cell.Props().GetWidth();
+        // A share of the table is written as the share and, for "\\cellx",
+        // as the points it comes to now.
+        if (Cell.Props().GetWidthType() == atwtPercent) {
+          W("\\clftsWidth2");
+          WProp("clwWidth", static_cast<int64_t>(std::nearbyint(Cell.Props().GetWidth() * 5000)));
+          X += Cell.CalculatedWidth();
+        } else {
+          W("\\clftsWidth3");
+          WPropTwips("clwWidth", Cell.Props().GetWidth());
+          X += Cell.Props().GetWidth();
+        }
         WPropTwips("cellx", X);
       }
       Def.swap(FOut);
@@ -814,14 +918,31 @@ void TQMVWriteRTF::DoPicture(const TQMVGraphicObj& AGraphic) {
       // A device-independent bitmap has no file header.
       if (Data.size() > 14 && Data[0] == 'B' && Data[1] == 'M') Data.erase(0, 14);
       break;
-    default: return;  // no RTF word for the type: the picture cannot be written
+    case aptTIF:
+      if (!TiffAsPng(Data)) return;
+      Word = "\\pngblip";
+      break;
+    default: return;  // no RTF word for the type (GIF): the picture cannot be written
   }
   W("{\\pict");
   W(Word);
   WProp("picw", P.Width());
   WProp("pich", P.Height());
-  WPropTwips("picwgoal", G->Width());
-  WPropTwips("pichgoal", G->Height());
+  // A cropped picture: the goal is the whole picture at the shown scale,
+  // the crops what is cut off it (fractions in the model, twips here).
+  const double KeepW = 1 - G->CropLeft() - G->CropRight(), KeepH = 1 - G->CropTop() - G->CropBottom();
+  const double GoalW = KeepW > 0.01 ? G->Width() / KeepW : G->Width();
+  const double GoalH = KeepH > 0.01 ? G->Height() / KeepH : G->Height();
+  WPropTwips("picwgoal", GoalW);
+  WPropTwips("pichgoal", GoalH);
+  if (KeepW > 0.01) {
+    if (G->CropLeft() != 0) WPropTwips("piccropl", G->CropLeft() * GoalW);
+    if (G->CropRight() != 0) WPropTwips("piccropr", G->CropRight() * GoalW);
+  }
+  if (KeepH > 0.01) {
+    if (G->CropTop() != 0) WPropTwips("piccropt", G->CropTop() * GoalH);
+    if (G->CropBottom() != 0) WPropTwips("piccropb", G->CropBottom() * GoalH);
+  }
   W(" ");
   static const char kHex[] = "0123456789ABCDEF";
   FOut.reserve(FOut.size() + Data.size() * 2 + 1);
@@ -830,6 +951,122 @@ void TQMVWriteRTF::DoPicture(const TQMVGraphicObj& AGraphic) {
     FOut += kHex[C & 15];
   }
   W("}");
+}
+
+// ---------------------------------------------------------------------------
+// shapes
+
+const TQMVLogDocEditor* TQMVWriteRTF::TextBoxDoc(const TQMVGraphicObj& AGraphic) {
+  const auto* R = dynamic_cast<const TQMVGraphicRotate*>(&AGraphic);
+  const TQMVGrTextBox* Box = R ? R->TextBox() : nullptr;
+  return Box ? static_cast<const TQMVLogDocEditor*>(Box->Owner()) : nullptr;
+}
+
+// A drawing object as a shape: its box and anchors, its kind, fill and line,
+// a text box's paragraphs ("\shptxt") or a picture ("pib"); then what readers
+// without shapes show instead: the picture, or the text box's paragraphs.
+void TQMVWriteRTF::DoGraphic(const TQMVGraphicObj& AGraphic) {
+  const auto* Ln = dynamic_cast<const TQMVGraphicLine*>(&AGraphic);
+  if (!Ln) return;  // barcodes have no shape of ours
+  const auto* R = dynamic_cast<const TQMVGraphicRotate*>(&AGraphic);
+  const bool Line = !R;
+  const auto* Pic = AGraphic.Type_() == agtPicture ? static_cast<const TQMVGraphicPicture*>(&AGraphic) : nullptr;
+  const TQMVLogDocEditor* Box = TextBoxDoc(AGraphic);
+  if (Pic && !Pic->Picture()) return;
+  auto Sp = [&](const char* AName, const std::string& AValue) {
+    W("{\\sp{\\sn ");
+    W(AName);
+    W("}{\\sv ");
+    W(AValue);
+    W("}}");
+  };
+  // Colours are 0xBBGGRR in shape properties.
+  auto Bgr = [](uint32_t C) {
+    return std::to_string(((C & 0xFF) << 16) | (C & 0xFF00) | ((C >> 16) & 0xFF));
+  };
+  const bool Inline = AGraphic.Wrap() == agowInLine;
+  W("{\\shp{\\*\\shpinst");
+  // The box; a line may run left or up from its start (flipped).
+  const double L = Inline ? 0 : AGraphic.PosLeft(), T = Inline ? 0 : AGraphic.PosTop();
+  const bool FlipH = AGraphic.Width() < 0, FlipV = AGraphic.Height() < 0;
+  WPropTwips("shpleft", std::min(L, L + AGraphic.Width()));
+  WPropTwips("shptop", std::min(T, T + AGraphic.Height()));
+  WPropTwips("shpright", std::max(L, L + AGraphic.Width()));
+  WPropTwips("shpbottom", std::max(T, T + AGraphic.Height()));
+  switch (AGraphic.HorizPosRel()) {
+    case agohprPage: W("\\shpbxpage"); break;
+    case agohprMargin:
+    case agohprLeftMargin:
+    case agohprRightMargin:
+    case agohprInsideMargin:
+    case agohprOutsideMargin: W("\\shpbxmargin"); break;
+    default: W("\\shpbxcolumn"); break;
+  }
+  switch (AGraphic.VertPosRel()) {
+    case agovprPage: W("\\shpbypage"); break;
+    case agovprMargin:
+    case agovprTopMargin:
+    case agovprBottomMargin:
+    case agovprInsideMargin:
+    case agovprOutsideMargin: W("\\shpbymargin"); break;
+    default: W("\\shpbypara"); break;
+  }
+  switch (AGraphic.Wrap()) {
+    case agow_ParaLeft: W("\\shpwr2\\shpwrk2"); break;  // the object on the left, text on its right
+    case agow_ParaRight: W("\\shpwr2\\shpwrk1"); break;
+    case agowBehind: W("\\shpwr3\\shpfblwtxt1"); break;
+    default: W("\\shpwr3\\shpfblwtxt0"); break;
+  }
+  WProp("shpz", std::max<int32_t>(AGraphic.ZIndex(), 0));
+  int Kind = 1;  // a rectangle
+  if (Line) Kind = 20;
+  else if (Box) Kind = 202;
+  else if (Pic) Kind = 75;
+  else if (AGraphic.Type_() == agtRoundRect) Kind = 2;
+  else if (AGraphic.Type_() == agtEllipse) Kind = 3;
+  Sp("shapeType", std::to_string(Kind));
+  if (Inline) Sp("fPseudoInline", "1");
+  if (FlipH) Sp("fFlipH", "1");
+  if (FlipV) Sp("fFlipV", "1");
+  // Degrees as 16.16 fixed point, clockwise.
+  if (R && R->Angle() != 0) Sp("rotation", std::to_string(static_cast<int64_t>(std::nearbyint(-R->Angle() * 65536))));
+  if (!Pic) {
+    if (R) {
+      Sp("fFilled", R->Filled() ? "1" : "0");
+      if (R->Filled()) Sp("fillColor", Bgr(R->FillColor()));
+    }
+    Sp("fLine", Ln->Stroked() ? "1" : "0");
+    if (Ln->Stroked()) {
+      Sp("lineColor", Bgr(Ln->StrokeColor()));
+      Sp("lineWidth", std::to_string(static_cast<int64_t>(std::nearbyint(Ln->StrokeWeight() * 12700))));
+    }
+  }
+  if (Box) {
+    const TQMVGrTextBox& B = *R->TextBox();
+    // Insets in EMU.
+    Sp("dxTextLeft", std::to_string(static_cast<int64_t>(std::nearbyint(B.MargLeft() * 12700))));
+    Sp("dyTextTop", std::to_string(static_cast<int64_t>(std::nearbyint(B.MargTop() * 12700))));
+    Sp("dxTextRight", std::to_string(static_cast<int64_t>(std::nearbyint(B.MargRight() * 12700))));
+    Sp("dyTextBottom", std::to_string(static_cast<int64_t>(std::nearbyint(B.MargBottom() * 12700))));
+    W("{\\shptxt ");
+    DoParas(Box->Paras(), 0);
+    W("}");
+  }
+  if (Pic) {
+    W("{\\sp{\\sn pib}{\\sv ");
+    DoPicture(AGraphic);
+    W("}}");
+  }
+  W("}{\\shprslt ");
+  if (Pic) {
+    DoPicture(AGraphic);
+  } else if (Box && Box->Paras().Count() > 0) {
+    // The text box's paragraphs after the anchor's text, the last one
+    // ended by the anchor's own paragraph mark.
+    W("\\par ");
+    DoParas(Box->Paras(), 0);
+  }
+  W("}}");
 }
 
 }  // namespace qmv

@@ -40,6 +40,7 @@ class TQMVNumbering;
 class TQMVCharRunLinked;
 class TQMVComment;
 class TQMVFontDataDoc;
+class TQMVStyle;
 
 class TQMVWriteRTF {
  public:
@@ -71,9 +72,13 @@ class TQMVWriteRTF {
   void DoCHPX(const TQMVPAPX* APAPX, const TQMVCHPX* ACHPX);
   void DoTable(const TQMVTable& ATable, int ALevel);
   void DoPicture(const TQMVGraphicObj& AGraphic);
+  void DoGraphic(const TQMVGraphicObj& AGraphic);
+  // The text box's own document (null without one).
+  static const TQMVLogDocEditor* TextBoxDoc(const TQMVGraphicObj& AGraphic);
   void DoNote(const TQMVCharRun& ARun);
   void DoComment(TQMVCharRunLinked& ARun);
   void DoListTables();
+  void DoStyleSheet();
 
   void W(std::string_view S) { FOut += S; }
   void WProp(std::string_view AWord) {
@@ -90,6 +95,8 @@ class TQMVWriteRTF {
   std::unordered_map<UString, int> FFontIndex;
   std::vector<uint32_t> FColorTable;
   std::vector<const TQMVNumberingsList*> FLists;
+  // The document's character styles; "\\cs" N is the one at N - 1.
+  std::vector<const TQMVStyle*> FCharStyles;
   bool FHasNumbering = false;
   std::unordered_map<const TQMVComment*, int> FCommentIds;
 };

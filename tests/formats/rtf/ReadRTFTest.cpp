@@ -187,13 +187,52 @@ const Case kDestinations[] = {
      R"({\rtf1{\header\pard h\par}{\footerf\pard f1\par}{\headerl\pard even\par}\pard body\par})",
      "para left mark\n  text \"body\" 10pt Arial\n== header\npara left mark\n  text \"h\" 10pt Arial\n== header even\npara left mark\n  text \"even\" 10pt Arial\n== footer first\npara left mark\n  text \"f1\" 10pt Arial\n"},
     {"Footnote", R"({\rtf1\pard a{\footnote\pard\plain{\super\chftn} note\par}b\par})",
-     "para left mark\n  text \"a\" 10pt Arial\n  noteref\n  text \"b\" 10pt Arial\n== footnotes\npara left sa 8 mark\n  note\n  text \" note\" 10pt Arial\n"},
+     "para left mark\n  text \"a\" 10pt Arial\n  noteref\n  text \"b\" 10pt Arial\n== footnotes\npara left mark\n  note\n  text \" note\" 10pt Arial\n"},
     {"Endnote", R"({\rtf1\pard a{\footnote\ftnalt\pard end}b\par})",
-     "para left mark\n  text \"a\" 10pt Arial\n  noteref\n  text \"b\" 10pt Arial\n== endnotes\npara left sa 8\n  note\n  text \"end\" 10pt Arial\n"},
+     "para left mark\n  text \"a\" 10pt Arial\n  noteref\n  text \"b\" 10pt Arial\n== endnotes\npara left\n  note\n  text \"end\" 10pt Arial\n"},
     {"Generator", R"({\rtf1{\*\generator Writer 1.0;}a\par})",
      "para left mark\n  text \"a\" 10pt Arial\n"},
 };
 INSTANTIATE_TEST_SUITE_P(Destinations, ReadRTF, ::testing::ValuesIn(kDestinations),
+                         [](const auto& I) { return std::string(I.param.Name); });
+
+// --- lists: the list table gives each "\ls" its levels ---
+#define WL_LISTS                                                                                              \
+  R"({\*\listtable{\list{\listlevel\levelnfc0\levelstartat3{\leveltext\'02\'00.;}{\levelnumbers\'01;}\li720\fi-360})" \
+  R"({\listlevel\levelnfc4{\leveltext\leveltemplateid9\'05(\'00.\'01);}{\levelnumbers\'02\'04;}\li1440\fi-360})"   \
+  R"({\listlevel\levelnfc2{\*\levelmarker x}{\leveltext\'02\'02);}{\levelnumbers\'01;}}\listid7})"                    \
+  R"({\list\listsimple{\listlevel\levelnfc23{\leveltext\'01\u8226 ?;}{\levelnumbers;}\f1\fs20}{\listname b;}\listid8}})"  \
+  R"({\*\listoverridetable{\listoverride\listid7\listoverridecount0\ls1}{\listoverride\listid8\ls2})"           \
+  R"({\listoverride\listid99\ls3}})"
+const Case kLists[] = {
+    {"NumberedLevels",
+     "{\\rtf1{\\fonttbl{\\f0 Arial;}{\\f1 Symbol;}}" WL_LISTS
+     R"(\pard\ls1 one\par\pard\ls1\ilvl1 sub\par\pard\ls1\ilvl2 deep\par\pard\ls1\ilvl7 past\par\pard\ls2 dot\par\pard after\par})",
+     "para left list(2 0 '%1.' 3) mark\n  text \"one\" 10pt Arial\npara left list(6 1 '(%1.%2)' 1) mark\n  text \"sub\" 10pt Arial\npara left list(4 2 '%3)' 1) mark\n  text \"deep\" 10pt Arial\npara left list(4 2 '%3)' 1) mark\n  text \"past\" 10pt Arial\npara left list(1 0) mark\n  text \"dot\" 10pt Arial\npara left mark\n  text \"after\" 10pt Arial\n"},
+    // "\ls" without a list table, or one the table does not name: bullets.
+    {"LsWithoutTable", R"({\rtf1\pard\ls1 a\par\pard b\par})", "para left list(1 0) mark\n  text \"a\" 10pt Arial\npara left mark\n  text \"b\" 10pt Arial\n"},
+    {"LsNotInTable", "{\\rtf1" WL_LISTS R"(\pard\ls3 a\par\pard\ls4 b\par})", "para left list(1 0) mark\n  text \"a\" 10pt Arial\npara left list(1 0) mark\n  text \"b\" 10pt Arial\n"},
+};
+#undef WL_LISTS
+INSTANTIATE_TEST_SUITE_P(Lists, ReadRTF, ::testing::ValuesIn(kLists),
+                         [](const auto& I) { return std::string(I.param.Name); });
+
+// --- shapes: a text box's text goes into the box, its result is skipped ---
+const Case kShapes[] = {
+    {"TextBox",
+     R"({\rtf1\pard a{\shp{\*\shpinst\shpleft100\shptop200\shpright3100\shpbottom1200{\sp{\sn shapeType}{\sv 202}})"
+     R"({\shptxt\pard in box\par\pard two}{\sp{\sn lineWidth}{\sv 25400}}}{\shprslt fallback}}b\par})",
+     "para left mark\n  text \"ab\" 10pt Arial\n  float 3 150x50\n   textbox\n    para left mark\n      text \"in box\" 10pt Arial\n    para left\n      text \"two\" 10pt Arial\n"},
+    // A shape without text reads its result too, as a shape group does; a
+    // header's text box belongs to the document like any other.
+    {"ShapeWithoutText", R"({\rtf1\pard a{\shp{\*\shpinst{\sp{\sn shapeType}{\sv 1}}}{\shprslt res}}b\par})", "para left mark\n  text \"aresb\" 10pt Arial\n  float 6 150x100\n"},
+    {"ShapeGroup",
+     R"({\rtf1\pard a{\shpgrp{\*\shpinst{\shp{\*\shpinst{\shptxt inner}}}}{\shprslt res}}b\par})", "para left mark\n  text \"aresb\" 10pt Arial\n"},
+    {"TextBoxInHeader", R"({\rtf1{\header\pard h{\shp{\*\shpinst{\shptxt boxed}}{\shprslt shown}}\par}\pard b\par})", "para left mark\n  text \"b\" 10pt Arial\n== header\npara left mark\n  text \"h\" 10pt Arial\n  float 3 150x100\n   textbox\n    para left\n      text \"boxed\" 10pt Arial\n"},
+    {"NestedTextBoxes",
+     R"({\rtf1\pard a{\shp{\*\shpinst{\shptxt out{\shp{\*\shpinst{\shptxt deep}}{\shprslt flat}}}}}\par})", "para left mark\n  text \"a\" 10pt Arial\n  float 3 150x100\n   textbox\n    para left\n      text \"out\" 10pt Arial\n      text \"flat\" 10pt Arial\n"},
+};
+INSTANTIATE_TEST_SUITE_P(Shapes, ReadRTF, ::testing::ValuesIn(kShapes),
                          [](const auto& I) { return std::string(I.param.Name); });
 
 }  // namespace

@@ -13,8 +13,10 @@
 #include "document/QMVLogPara.h"
 #include "document/QMVLogParas.h"
 #include "document/QMVTable.h"
+#include "foundation/QMVGrPicture.h"
 #include "foundation/QMVGraphics.h"
 #include "foundation/QMVMarkup.h"
+#include "foundation/QMVNumbering.h"
 #include "foundation/QMVFields.h"
 #include "foundation/QMVRenderData.h"
 #include "foundation/QMVParaProps.h"
@@ -68,6 +70,9 @@ struct TDumpOptions {
 
 inline void DumpParas(const qmv::TQMVLogParas& AParas, const std::string& AIndent, std::string& Out,
                       const TDumpOptions& AOpt = {});
+
+inline void DumpTextBox(const qmv::TQMVGraphicObj& G, const std::string& AIndent, std::string& Out,
+                        const TDumpOptions& AOpt);
 
 inline void DumpPara(const qmv::TQMVLogPara& P, const std::string& AIndent, std::string& Out,
                      const TDumpOptions& AOpt = {}) {
@@ -124,7 +129,16 @@ inline void DumpPara(const qmv::TQMVLogPara& P, const std::string& AIndent, std:
     for (int I = 0; I < T->Count(); ++I)
       L += " tab " + Num(T->GetItems(I)->Position) + "/" + std::to_string(T->GetItems(I)->Alignment) + "/" +
            std::to_string(T->GetItems(I)->Leader);
-  if (X->GetNumbering()) L += " list";
+  if (X->GetNumbering()) {
+    // The level by what shows: its number format, depth, label text and
+    // start (a bullet's character may be written as another of its font).
+    L += " list";
+    if (const auto* N = dynamic_cast<const TQMVNumbering*>(X->GetNumbering())) {
+      L += "(" + std::to_string(N->GetStyle()) + " " + std::to_string(N->GetLevel());
+      if (N->GetStyle() != anstBullet) L += " '" + Visible(N->GetText()) + "' " + std::to_string(N->GetStartVal());
+      L += ")";
+    }
+  }
   if (const TQMVParaFrame* F = P.Frame())
     L += " frame(" + std::to_string(F->HAnchor) + " " + std::to_string(F->VAnchor) + " " + std::to_string(F->X) + " " +
          std::to_string(F->Y) + " " + std::to_string(F->W) + " " + std::to_string(F->Wrap) + ")";
@@ -158,6 +172,9 @@ inline void DumpPara(const qmv::TQMVLogPara& P, const std::string& AIndent, std:
     if (Run->Type_() == acrtGraphic) {
       auto* G = static_cast<const TQMVCharRunGraphic*>(Run)->Graphic();
       if (G) Line += " " + Num(G->Width()) + "x" + Num(G->Height());
+      if (const auto* GP = dynamic_cast<const TQMVGraphicPicture*>(G); GP && GP->HasCrop())
+        Line += " crop " + Num(GP->CropLeft()) + " " + Num(GP->CropTop()) + " " + Num(GP->CropRight()) + " " +
+                Num(GP->CropBottom());
     }
     if (Run->Type_() == acrtLinked) {
       auto* K = static_cast<const TQMVCharRunLinked*>(Run);
@@ -199,8 +216,27 @@ inline void DumpPara(const qmv::TQMVLogPara& P, const std::string& AIndent, std:
       continue;
     }
     Out += Line + "\n";
+    if (Run->Type_() == acrtGraphic)
+      if (auto* G = static_cast<const TQMVCharRunGraphic*>(Run)->Graphic()) DumpTextBox(*G, AIndent + "   ", Out, AOpt);
   }
   Merge.Flush(Out);
+  // Floating objects: kind, size, and a text box's paragraphs.
+  if (const TQMVGraphicObjList* Gs = P.Graphics())
+    for (int I = 0; I < Gs->Count(); ++I) {
+      const TQMVGraphicObj* G = Gs->Items(I);
+      Out += AIndent + "  float " + std::to_string(G->Type_()) + " " + Num(G->Width()) + "x" + Num(G->Height()) + "\n";
+      DumpTextBox(*G, AIndent + "   ", Out, AOpt);
+    }
+}
+
+inline void DumpTextBox(const qmv::TQMVGraphicObj& G, const std::string& AIndent, std::string& Out,
+                        const TDumpOptions& AOpt) {
+  const auto* R = dynamic_cast<const qmv::TQMVGraphicRotate*>(&G);
+  const qmv::TQMVGrTextBox* B = R ? R->TextBox() : nullptr;
+  if (const auto* Doc = B ? static_cast<const qmv::TQMVLogDocEditor*>(B->Owner()) : nullptr) {
+    Out += AIndent + "textbox\n";
+    DumpParas(Doc->Paras(), AIndent + " ", Out, AOpt);
+  }
 }
 
 inline void DumpTable(const qmv::TQMVTable& T, const std::string& AIndent, std::string& Out,

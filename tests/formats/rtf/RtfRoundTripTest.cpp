@@ -85,18 +85,11 @@ std::vector<TSource> Sources() {
 // Where the model read back from our RTF is not the source's, and why. Each
 // is a limit of our RTF reader or of RTF, not text lost.
 const std::map<std::string, std::string> kDumpDifferences = {
-    {"pandoc-docx_link_in_notes.docx", "the reader gives a note's paragraphs default properties"},
-    {"pandoc-docx_notes.docx", "the reader gives a note's paragraphs default properties"},
-    {"pandoc-docx_sdt_in_footnote.docx", "the reader gives a note's paragraphs default properties"},
-    {"poi-docx_endnotes.docx", "the reader gives a note's paragraphs default properties"},
-    {"poi-docx_table_footnotes.docx", "the reader gives a note's paragraphs default properties"},
     {"pandoc-docx_nested_anchors_in_header.docx", "a hyperlink in a bold paragraph mark reads back bold"},
     {"pandoc-docx_normalize.docx", "a theme font of the source resolves otherwise when read back"},
     {"poi-docx_truncated62886.docx", "a theme font of the source resolves otherwise when read back"},
     {"poi-docx_WordWithAttachments.docx", "bold complex-script text reads back plain"},
-    {"pandoc-docx_sdt_elements.docx", "cell widths given as a share of the table are written as points"},
     {"poi-docx_bug59058.docx", "cell widths given as a share of the table are written as points"},
-    {"pandoc-docx_table_with_list_cell.docx", "a list paragraph in a cell reads back without its list"},
     {"poi-docx_Bug55142.docx", "the content controls' text runs regroup with their formatting"},
     {"poi-docx_bug65738.docx", "the empty paragraph after a nested table at a cell's end is not read back"},
     {"poi-docx_form_footnotes.docx", "a bar tab stop has no RTF word of ours and is written as a left one"},
@@ -115,12 +108,9 @@ const std::map<std::string, std::string> kDumpDifferences = {
 
 // Where LibreOffice's text of our RTF is not its text of the source, and why.
 const std::map<std::string, std::string> kLibreOfficeDifferences = {
-    // Our RTF reader takes every list as a bullet list, so LibreOffice labels
-    // the lists we write of an RTF source with bullets.
-    {"lo_table_with_list_cell.rtf", "lists read as bullets"},
-    {"pandoc-rtf_list_complex.rtf", "lists read as bullets"},
-    {"pandoc-rtf_list_legacy.rtf", "lists read as bullets"},
-    {"pandoc-rtf_list_simple.rtf", "lists read as bullets"},
+    // Our RTF reader takes an old-style ("\\pn") list as a bullet list, so
+    // LibreOffice labels the list we write of it with bullets.
+    {"pandoc-rtf_list_legacy.rtf", "old-style lists read as bullets"},
     {"poi-docx_Numbering.docx", "a list the DOCX reader keeps as bullets"},
     {"pandoc-rtf_table_nested_malformed_itap.rtf", "LibreOffice exports nothing of the malformed source"},
     {"pandoc-rtf_table_simple.rtf", "LibreOffice drops the source's cells past its one \\cellx; we keep them"},

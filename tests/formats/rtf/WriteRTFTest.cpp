@@ -10,6 +10,7 @@
 #include "foundation/QMVErrors.h"
 #include "foundation/QMVMarkup.h"
 #include "foundation/QMVPlatformLinux.h"
+#include "foundation/QMVStyles.h"
 #include "tests/formats/rtf/RtfDump.h"
 
 namespace {
@@ -96,6 +97,21 @@ const char* const kRoundTrips[] = {
     R"({\rtf1 line\line break\page page\tab tab \{braces\} back\\slash caf\u233 ? \u8364\'80\par last})",
     R"({\rtf1{\pict\pngblip\picw1\pich1\picwgoal1440\pichgoal720 89504e470d0a1a0a0000000d49484452000000010000000108060000001f15c4890000000d49444154789c63f8cfc0f01f00050001ff89993d1d0000000049454e44ae426082}\par})",
     R"({\rtf1\pard\phmrg\posx100\pvpg\posy200\absw3000 framed\par})",
+    // Lists of the list table: number formats, level texts, starts, bullets.
+    R"({\rtf1{\fonttbl{\f0 Arial;}{\f1 Symbol;}}{\*\listtable{\list{\listlevel\levelnfc0\levelstartat3{\leveltext\'02\'00.;}{\levelnumbers\'01;}\li720\fi-360})"
+    R"({\listlevel\levelnfc4\levelstartat1{\leveltext\'05(\'00.\'01);}{\levelnumbers\'02\'04;}\li1440\fi-360}\listid5})"
+    R"({\list{\listlevel\levelnfc23{\leveltext\'01\u8226 ?;}{\levelnumbers;}\f1}\listid6}})"
+    R"({\*\listoverridetable{\listoverride\listid5\listoverridecount0\ls1}{\listoverride\listid6\ls2}})"
+    R"(\pard\ls1 one\par\pard\ls1\ilvl1 sub\par\pard\ls1 two\par\pard\ls2 dot\par\pard end\par})",
+    // Cell and table widths as a share of the table.
+    R"({\rtf1\trowd\trftsWidth2\trwWidth5000\clftsWidth2\clwWidth1500\cellx2700\clftsWidth2\clwWidth3500\cellx9000\pard\intbl A\cell B\cell\row\pard after\par})",
+    // A floating text box, an inline one, and a floating picture.
+    R"({\rtf1\pard anchor{\shp{\*\shpinst\shpleft100\shptop200\shpright3100\shpbottom1200\shpbxpage\shpbypara\shpwr3\shpfblwtxt0{\sp{\sn shapeType}{\sv 202}})"
+    R"({\sp{\sn fillColor}{\sv 255}}{\shptxt\pard\qc {\b boxed} text\par\pard second}}{\shprslt fallback}} after\par)"
+    R"(\pard in{\shp{\*\shpinst\shpright1440\shpbottom720{\sp{\sn fPseudoInline}{\sv 1}}{\shptxt inline box}}} line\par)"
+    R"(\pard pic{\shp{\*\shpinst\shpleft0\shptop0\shpright1440\shpbottom720\shpwr2\shpwrk1{\sp{\sn pib}{\sv {\pict\pngblip\picw1\pich1\picwgoal1440\pichgoal720 )" "89504e470d0a1a0a0000000d49484452000000010000000108060000001f15c4890000000d49444154789c63f8cfc0f01f00050001ff89993d1d0000000049454e44ae426082" R"(}}}}{\shprslt{\pict\pngblip\picwgoal1440\pichgoal720 )" "89504e470d0a1a0a0000000d49484452000000010000000108060000001f15c4890000000d49444154789c63f8cfc0f01f00050001ff89993d1d0000000049454e44ae426082" R"(}}}\par})",
+    // A cropped picture keeps its crops and its shown size.
+    "{\\rtf1{\\pict\\pngblip\\picw1\\pich1\\picwgoal1440\\pichgoal720\\piccropl144\\piccropr288\\piccropb72 89504e470d0a1a0a0000000d49484452000000010000000108060000001f15c4890000000d49444154789c63f8cfc0f01f00050001ff89993d1d0000000049454e44ae426082}\\par}",
 };
 INSTANTIATE_TEST_SUITE_P(Cases, WriteRTFRoundTrip, ::testing::ValuesIn(kRoundTrips));
 
@@ -169,6 +185,44 @@ TEST(WriteRTF, ListLevelTextsFollowTheLevel) {
   for (const auto& [Level, Text] : kCases)
     EXPECT_NE(Rtf.find(Text), std::string::npos) << Level->GetLevel() << "\n" << Rtf;
   EXPECT_NE(Rtf.find("\\ls1\\ilvl1"), std::string::npos) << Rtf;
+}
+
+// A list paragraph carries its label as text too, for readers without
+// lists: the number the layout shows, in the level's font, then a tab.
+TEST(WriteRTF, ListLabelsAsText) {
+  QMVInstallLinuxPlatform();
+  Doc A;
+  Read(A.D, R"({\rtf1{\fonttbl{\f0 Arial;}{\f1 Symbol;}}{\*\listtable{\list{\listlevel\levelnfc0\levelstartat3{\leveltext\'02\'00.;}{\levelnumbers\'01;}})"
+               R"({\listlevel\levelnfc4{\leveltext\'02\'01);}{\levelnumbers\'01;}}\listid5}{\list{\listlevel\levelnfc23{\leveltext\'01\u61623 ?;}{\levelnumbers;}\f1}\listid6}})"
+               R"({\*\listoverridetable{\listoverride\listid5\ls1}{\listoverride\listid6\ls2}})"
+               R"(\pard\ls1 one\par\pard\ls1\ilvl1 sub\par\pard\ls1 two\par\pard\ls2 dot\par})");
+  const std::string Rtf = Write(A.D);
+  size_t At = 0;
+  for (const char* Label : {" 3.\\tab}", " a)\\tab}", " 4.\\tab}", " \\u-3913?\\tab}"}) {
+    At = Rtf.find(Label, At);
+    EXPECT_NE(At, std::string::npos) << Label << "\n" << Rtf;
+  }
+  QMVUninstallLinuxPlatform();
+}
+
+// Character styles go into the style sheet and runs name them, so a style
+// survives the round trip by name.
+TEST(WriteRTF, CharacterStylesByName) {
+  QMVInstallLinuxPlatform();
+  Doc A;
+  Read(A.D, R"({\rtf1{\stylesheet{\*\cs10\additive\b Strong;}}\pard a {\cs10\b styled}\par})");
+  const std::string Rtf = Write(A.D);
+  EXPECT_NE(Rtf.find("{\\stylesheet{\\*\\cs1\\additive"), std::string::npos) << Rtf;
+  Doc B;
+  Read(B.D, Rtf);
+  const TQMVLogPara* P = B.D.Paras().GetParas(0);
+  const TQMVCharRun* Styled = nullptr;
+  for (int I = 0; I < P->Count(); ++I)
+    if (P->GetItems(I)->RawText() == u"styled") Styled = P->GetItems(I);
+  ASSERT_TRUE(Styled) << Rtf;
+  ASSERT_TRUE(Styled->CHPX() && Styled->CHPX()->GetStyle()) << Rtf;
+  EXPECT_EQ(Styled->CHPX()->GetStyle()->GetName(), u"Strong");
+  QMVUninstallLinuxPlatform();
 }
 
 // Exact and least line heights are points in the model and twips in RTF.
