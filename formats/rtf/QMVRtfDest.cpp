@@ -829,6 +829,12 @@ void TRtfDestShape::ParseUnicode(char16_t ACh) {
   if (!FKinds.empty() && FKinds.back() == gkValue && FValue.size() < 1024) FValue += ACh;
 }
 
+int TRtfDestShape::Kind() const {
+  for (const auto& [N, V] : FProps)
+    if (N == u"shapeType") return V == u"1" ? 1 : V == u"2" ? 2 : V == u"3" ? 3 : V == u"20" ? 20 : 0;
+  return 0;
+}
+
 bool TRtfDestShape::Inline() const {
   for (const auto& [N, V] : FProps)
     if (N == u"fPseudoInline") return V == u"1";
@@ -855,8 +861,16 @@ bool TRtfDestShape::StartText() {
   if (D.ParentDoc()) return false;
   TQMVLogPara* Anchor = FReader->GetPara();
   if (!D.ShapeTypes()) return false;
-  auto Made = std::make_unique<TQMVGraphicShape>(D.ShapeTypes()->AddIfNotHasTextBox());
-  TQMVGraphicShape* S = Made.get();
+  // A rectangle, rounded rectangle or ellipse keeps its outline around its
+  // text; any other kind is a text box.
+  std::unique_ptr<TQMVGraphicRotate> Made;
+  switch (Kind()) {
+    case 1: Made = std::make_unique<TQMVGraphicRectangle>(); break;
+    case 2: Made = std::make_unique<TQMVGraphicRoundRect>(); break;
+    case 3: Made = std::make_unique<TQMVGraphicEllipse>(); break;
+    default: Made = std::make_unique<TQMVGraphicShape>(D.ShapeTypes()->AddIfNotHasTextBox()); break;
+  }
+  TQMVGraphicRotate* S = Made.get();
   TQMVLogDocEditor* Box = D.AddTextBox(Anchor, S->AddTextBox());
   if (Inline()) {
     S->SetWrap(agowInLine);
@@ -887,9 +901,7 @@ void TRtfDestShape::EndDest() {
   if (FPicture) Apply(*FPicture);
   if (!FShape && !FPicture && !FInText) {
     // A rectangle, rounded rectangle, ellipse or line without text or picture.
-    int64_t Kind = 0;
-    for (const auto& [N, V] : FProps)
-      if (N == u"shapeType") Kind = V == u"1" ? 1 : V == u"2" ? 2 : V == u"3" ? 3 : V == u"20" ? 20 : 0;
+    const int Kind = this->Kind();
     std::unique_ptr<TQMVGraphicObj> G;
     if (Kind == 20) G = std::make_unique<TQMVGraphicLine>();
     if (Kind == 1) G = std::make_unique<TQMVGraphicRectangle>();

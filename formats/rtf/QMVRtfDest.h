@@ -19,7 +19,7 @@
 namespace qmv {
 
 class TQMVLogDocEditor;
-class TQMVGraphicShape;
+class TQMVGraphicRotate;
 
 class TRtfDestination {
  public:
@@ -252,13 +252,15 @@ class TRtfDestShape : public TRtfDestination {
  private:
   enum TKind : uint8_t { gkOther, gkName, gkValue };
   bool Inline() const;
+  // The shape type: 1 rectangle, 2 rounded rectangle, 3 ellipse, 20 line, else 0.
+  int Kind() const;
   void Apply(TQMVGraphicObj& AObj);
   std::vector<TKind> FKinds;
   UString FName, FValue;
   std::vector<std::pair<UString, UString>> FProps;
   int32_t FLeft = 0, FTop = 0, FRight = 0, FBottom = 0, FBx = 0, FBy = 0, FWr = 3, FWrk = 0, FZ = 0;
   bool FBelow = false;
-  TQMVGraphicShape* FShape = nullptr;
+  TQMVGraphicRotate* FShape = nullptr;
   TQMVGraphicObj* FPicture = nullptr;
   bool FTextRead = false, FInText = false;
 };

@@ -1018,12 +1018,14 @@ void TQMVWriteRTF::DoGraphic(const TQMVGraphicObj& AGraphic) {
     default: W("\\shpwr3\\shpfblwtxt0"); break;
   }
   WProp("shpz", std::max<int32_t>(AGraphic.ZIndex(), 0));
-  int Kind = 1;  // a rectangle
+  // A rectangle, rounded rectangle or ellipse keeps its kind around a text
+  // box; other shapes with one are text boxes, and those without rectangles.
+  int Kind = 1;
   if (Line) Kind = 20;
-  else if (Box) Kind = 202;
   else if (Pic) Kind = 75;
   else if (AGraphic.Type_() == agtRoundRect) Kind = 2;
   else if (AGraphic.Type_() == agtEllipse) Kind = 3;
+  else if (Box && AGraphic.Type_() != agtRectangle) Kind = 202;
   Sp("shapeType", std::to_string(Kind));
   if (Inline) Sp("fPseudoInline", "1");
   if (FlipH) Sp("fFlipH", "1");

@@ -59,8 +59,11 @@ inline std::optional<std::string> PeerText(const std::string& AProgram, const st
   std::error_code Ec;
   if (fs::is_regular_file(Out, Ec) && fs::last_write_time(Out, Ec) >= fs::last_write_time(AFile, Ec))
     return ReadBytes(Out);
-  // Our own file names, quoted all the same.
-  const std::string Cmd = "timeout 30 " + AProgram + " " + AArgs + " '" + AFile + "' > '" + Out + ".part' 2> /dev/null";
+  // Our own file names, quoted all the same; run beside the file, as unrtf
+  // writes the pictures it finds into the current folder.
+  const std::string Dir = fs::path(AFile).parent_path().string();
+  const std::string Cmd = "cd '" + (Dir.empty() ? std::string(".") : Dir) + "' && timeout 30 " + AProgram + " " + AArgs +
+                          " '" + AFile + "' > '" + Out + ".part' 2> /dev/null";
   if (std::system(Cmd.c_str()) != 0) {
     fs::remove(Out + ".part", Ec);
     return std::nullopt;

@@ -89,21 +89,19 @@ const std::map<std::string, std::string> kDumpDifferences = {
     {"pandoc-docx_normalize.docx", "a theme font of the source resolves otherwise when read back"},
     {"poi-docx_truncated62886.docx", "a theme font of the source resolves otherwise when read back"},
     {"poi-docx_WordWithAttachments.docx", "bold complex-script text reads back plain"},
-    {"poi-docx_bug59058.docx", "cell widths given as a share of the table are written as points"},
+    {"poi-docx_bug59058.docx", "RTF has no word for GIF and we cannot decode it to write it as PNG"},
     {"poi-docx_Bug55142.docx", "the content controls' text runs regroup with their formatting"},
-    {"poi-docx_bug65738.docx", "the empty paragraph after a nested table at a cell's end is not read back"},
+    {"poi-docx_bug65738.docx", "a numbered level without text of its own is written with the default \"%1.\"; the empty paragraph after a nested table at a cell's end is not read back"},
     {"poi-docx_form_footnotes.docx", "a bar tab stop has no RTF word of ours and is written as a left one"},
-    // The DOCX reader now brings drawings, moves and comments that the RTF
-    // writer does not write yet (no \shp shapes, no move or annotation groups).
-    {"pandoc-docx_image_vml_as_object.docx", "a floating VML picture is not written as a shape"},
-    {"pandoc-docx_textbox_image.docx", "a text box is not written as a shape"},
-    {"pandoc-docx_textbox_image_duplicate_encoding.docx", "a text box is not written as a shape"},
-    {"poi-docx_EmbeddedDocument.docx", "a floating object is not written as a shape"},
+    // The DOCX reader brings moves and comment ranges that the RTF writer
+    // does not write (no move or annotation range groups).
+    {"pandoc-docx_textbox_image.docx", "picture sizes read back in whole twips"},
+    {"pandoc-docx_textbox_image_duplicate_encoding.docx", "picture sizes read back in whole twips"},
     {"poi-docx_VariousPictures.docx", "picture sizes read back in whole twips"},
+    {"poi-docx_WithGIF.docx", "RTF has no word for GIF and we cannot decode it to write it as PNG"},
     {"pandoc-docx_track_changes_move.docx", "move ranges are not written"},
     {"poi-docx_comment.docx", "comment ranges are not written as annotations"},
     {"poi-docx_delins.docx", "a hyperlink split by tracked changes reads back as one link"},
-    {"poi-docx_tika-3388.docx", "a line spacing of 259/240 lines reads back as 1.08 (not yet explained)"},
 };
 
 // Where LibreOffice's text of our RTF is not its text of the source, and why.
@@ -181,6 +179,9 @@ TEST_F(RtfRoundTrip, CorporaSurviveOurRtfAndPeersReadIt) {
       EXPECT_TRUE(Before == After) << F.Name << "\n" << FirstDifference(Before, After);
     else
       EXPECT_FALSE(Before == After) << F.Name << " now reads back the same: drop it from the known differences";
+    // RTF_WHY=1 shows where each known difference starts.
+    if (std::getenv("RTF_WHY") && kDumpDifferences.count(F.Name))
+      std::printf("WHY %s\n%s\n", F.Name.c_str(), FirstDifference(Before, After).c_str());
     const std::string Src = wltest::Stage(Dir, "src_" + F.Name, Bytes);
     const std::string Our = wltest::Stage(Dir, "our_" + F.Name + ".rtf", Rtf);
     Staged.push_back(Src);
