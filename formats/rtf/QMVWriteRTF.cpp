@@ -286,6 +286,8 @@ void TQMVWriteRTF::DoMainDocument(const TQMVLogParas& AParas, bool AWhole) {
   WPropTwips("margr", S.GetMargRight());
   WPropTwips("margb", S.GetMargBottom());
   if (Main && S.GetTitlePg()) W("\\titlepg");
+  // The note separators readers draw above the notes.
+  W("{\\*\\ftnsep\\pard\\plain\\chftnsep }{\\*\\ftnsepc\\pard\\plain\\chftnsepc}");
   W("{\\fonttbl");
   for (size_t I = 0; I < FFontTable.size(); ++I) {
     W("{\\f");
