@@ -616,13 +616,6 @@ TQMVLogPara* TQMVReadRTF::GetPara() {
     TRtfDestSubDoc* Note = FPendingNote;
     FPendingNote = nullptr;
     Note->StartNote();
-    // The note's first paragraph was made with the note: it takes the
-    // paragraph properties written before its text as any other does.
-    if (FT.CurrPara && FPAP->Count() > 0) {
-      TQMVStyle* Style = FT.CurrPara->PAPX()->GetStyle();
-      FT.CurrPara->PAPX()->Assign(FPAP.get(), nullptr);
-      if (Style && !FT.CurrPara->PAPX()->GetStyle()) FT.CurrPara->PAPX()->SetStyle(Style);
-    }
   }
   TQMVLogParas* Target;
   if (FPAP->FInTable) {

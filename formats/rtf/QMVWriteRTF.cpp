@@ -1014,6 +1014,7 @@ void TQMVWriteRTF::DoGraphic(const TQMVGraphicObj& AGraphic) {
     default: W("\\shpbypara"); break;
   }
   switch (AGraphic.Wrap()) {
+    case agowInLine: W("\\shpwr1"); break;  // in its line: no text beside or under it
     case agow_ParaLeft: W("\\shpwr2\\shpwrk2"); break;  // the object on the left, text on its right
     case agow_ParaRight: W("\\shpwr2\\shpwrk1"); break;
     case agowBehind: W("\\shpwr3\\shpfblwtxt1"); break;

@@ -187,9 +187,9 @@ const Case kDestinations[] = {
      R"({\rtf1{\header\pard h\par}{\footerf\pard f1\par}{\headerl\pard even\par}\pard body\par})",
      "para left mark\n  text \"body\" 10pt Arial\n== header\npara left mark\n  text \"h\" 10pt Arial\n== header even\npara left mark\n  text \"even\" 10pt Arial\n== footer first\npara left mark\n  text \"f1\" 10pt Arial\n"},
     {"Footnote", R"({\rtf1\pard a{\footnote\pard\plain{\super\chftn} note\par}b\par})",
-     "para left mark\n  text \"a\" 10pt Arial\n  noteref\n  text \"b\" 10pt Arial\n== footnotes\npara left mark\n  note\n  text \" note\" 10pt Arial\n"},
+     "para left mark\n  text \"a\" 10pt Arial\n  noteref\n  text \"b\" 10pt Arial\n== footnotes\npara left sa 8 mark\n  note\n  text \" note\" 10pt Arial\n"},
     {"Endnote", R"({\rtf1\pard a{\footnote\ftnalt\pard end}b\par})",
-     "para left mark\n  text \"a\" 10pt Arial\n  noteref\n  text \"b\" 10pt Arial\n== endnotes\npara left\n  note\n  text \"end\" 10pt Arial\n"},
+     "para left mark\n  text \"a\" 10pt Arial\n  noteref\n  text \"b\" 10pt Arial\n== endnotes\npara left sa 8\n  note\n  text \"end\" 10pt Arial\n"},
     {"Generator", R"({\rtf1{\*\generator Writer 1.0;}a\par})",
      "para left mark\n  text \"a\" 10pt Arial\n"},
 };

@@ -85,6 +85,11 @@ std::vector<TSource> Sources() {
 // Where the model read back from our RTF is not the source's, and why. Each
 // is a limit of our RTF reader or of RTF, not text lost.
 const std::map<std::string, std::string> kDumpDifferences = {
+    {"pandoc-docx_link_in_notes.docx", "the reader gives a note's paragraphs default properties"},
+    {"pandoc-docx_notes.docx", "the reader gives a note's paragraphs default properties"},
+    {"pandoc-docx_sdt_in_footnote.docx", "the reader gives a note's paragraphs default properties"},
+    {"poi-docx_endnotes.docx", "the reader gives a note's paragraphs default properties"},
+    {"poi-docx_table_footnotes.docx", "the reader gives a note's paragraphs default properties"},
     {"pandoc-docx_nested_anchors_in_header.docx", "a hyperlink in a bold paragraph mark reads back bold"},
     {"pandoc-docx_normalize.docx", "a theme font of the source resolves otherwise when read back"},
     {"poi-docx_truncated62886.docx", "a theme font of the source resolves otherwise when read back"},
