@@ -8,6 +8,7 @@ is used; CMake runs this at build time and the output is never committed.
 Errors in a table stop the build with "TABLE:LINE: message".
 """
 import os
+import copy
 import re
 import sys
 
@@ -97,6 +98,8 @@ class Unit:
         self.itemsets = {}  # name -> [(element, class)]
         self.understood = []
         self.external = set()  # enums and classes of used tables: known, not generated here
+        self.foreign = {}  # used enum or class of another C++ namespace -> that namespace
+        self.attrsets = {}  # name -> [Attr]: attributes several classes share
 
 
 IDENT = re.compile(r"^[A-Za-z_][A-Za-z0-9_]*$")
@@ -123,7 +126,7 @@ def parse(path):
         key, args = tok[0], tok[1:]
         try:
             if key in ("unit", "namespace", "include", "registry", "enum", "class", "group", "document",
-                       "namespaces", "union", "use", "itemset", "understood", "external"):
+                       "namespaces", "union", "use", "itemset", "understood", "external", "attrset"):
                 cls, doc = None, None  # a new section ends the class or document above
             if key == "unit":
                 unit.name = ident(args[0], "unit name")
@@ -175,20 +178,39 @@ def parse(path):
             elif key == "use":  # the enums, unions and classes of another table, generated there
                 other = parse(os.path.join(os.path.dirname(path), args[0]))
                 unit.uses.append(other.name)
+                # Names of a unit in another C++ namespace are brought in by using-declarations;
+                # a class this unit declares itself later hides the used one of that name.
+                def home(n):
+                    return other.foreign.get(n, other.namespace)
                 for e in other.enums:
                     unit.enums[e] = other.enums[e]
                     unit.enum_idents[e] = other.enum_idents[e]
                     unit.aliases[e] = other.aliases[e]
                     unit.external.add(e)
+                    if home(e) != unit.namespace:
+                        unit.foreign[e] = home(e)
                 unit.unions |= other.unions
                 unit.itemsets.update(other.itemsets)
                 for n, c in other.classes.items():
                     unit.classes[n] = c
                     unit.external.add(n)
+                    if home(n) != unit.namespace:
+                        unit.foreign[n] = home(n)
             elif key == "itemset":  # a named list of 'item element CLASS' lines for ordered content
                 cls = Class("itemset " + args[0], no)
                 cls.ordered = ("", [])
                 unit.itemsets[ident(args[0], "itemset")] = cls.ordered[1]
+            elif key == "attrset":  # attrset NAME: then 'attr' lines that classes take with 'attrs NAME'
+                name = ident(args[0], "attrset")
+                if name in unit.attrsets:
+                    raise TableError("attrset %s declared twice" % name)
+                cls = Class("attrset " + name, no)
+                unit.attrsets[name] = cls.attrs
+            elif key == "attrs" and cls is not None and not cls.name.startswith("attrset "):
+                name = ident(args[0], "attrset")
+                if name not in unit.attrsets:
+                    raise TableError("unknown attrset %s" % name)
+                cls.attrs.extend(copy.copy(a) for a in unit.attrsets[name])
             elif key == "understood":  # namespaces whose mc:Choice branches the unit's documents take
                 for a in args:
                     if a not in NS_ENUM:
@@ -209,7 +231,10 @@ def parse(path):
                 unit.external.add(name)
             elif key in ("class", "group"):
                 name = ident(args[0], "class")
-                if name in unit.classes:
+                if name in unit.foreign:  # hides the used class of another namespace
+                    del unit.foreign[name]
+                    unit.external.discard(name)
+                elif name in unit.classes:
                     raise TableError("class %s declared twice" % name)
                 cls = Class(name, no)
                 cls.is_group = key == "group"
@@ -524,6 +549,16 @@ def gen_header(unit):
     for u in unit.uses:
         w('#include "%s.h"' % (os.path.join(OUT_FOLDER, u) if OUT_FOLDER else u))
     w("\nnamespace %s {\n" % unit.namespace)
+    if unit.foreign:
+        w("// The used units' names of other namespaces.")
+        for n in sorted(unit.foreign):
+            ns = unit.foreign[n]
+            if n in unit.enums:
+                w("using %s::%s;\nusing enum %s::%s;" % (ns, n, ns, n))
+                w("using %s::%sNames;\nusing %s::%sFromStr;\nusing %s::%sToStr;" % (ns, n, ns, n, ns, n))
+            else:
+                w("using %s::%s;" % (ns, n))
+        w("")
     w("// The enumeration names of this unit, registered on first use.")
     w("TBndEnumRegistry& %s();\n" % registry_fn(unit))
     for e in unit.enum_order:

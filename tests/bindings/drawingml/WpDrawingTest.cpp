@@ -81,7 +81,8 @@ TEST(WpDrawingCorpus, EveryDrawingRoundTrips) {
       const std::string out = doc.RoundTrip(in);
       for (const std::string& m : wmltest::Messages(doc.Errors()))
         EXPECT_TRUE(m.find("Unknown Element \"wp:") == std::string::npos &&
-                    m.find("Unknown Element \"a:graphic") == std::string::npos)
+                    m.find("Unknown Element \"a:graphic") == std::string::npos &&
+                    m.find("Unknown Element \"pic:") == std::string::npos)
             << m;
       const std::string first = "<root" + decls + ">" + out + "</root>";
       if (d.find("AlternateContent") == std::string::npos) {
@@ -174,8 +175,10 @@ TEST(WpDrawing, ReadsPositionsAndKeepsWhatTheFrameHolds) {
       "</w:drawing></root>";
   const std::string out = doc.RoundTrip(in);
   EXPECT_NE(out.find("<wp:align>center</wp:align>"), std::string::npos) << out;
-  EXPECT_NE(out.find("<pic:pic><pic:nvPicPr/></pic:pic>"), std::string::npos) << out;
+  // The picture is bound: a picture missing its required parts is written with them empty.
+  EXPECT_NE(out.find("<pic:nvPicPr><pic:cNvPr/><pic:cNvPicPr/></pic:nvPicPr><pic:blipFill/><pic:spPr/></pic:pic>"),
+            std::string::npos)
+      << out;
   EXPECT_NE(out.find("<wp:wrapNone/>"), std::string::npos) << out;
-  // The picture itself is kept as it stands (and reported) until its own binding reads it.
-  EXPECT_EQ(wmltest::Messages(doc.Errors()), std::vector<std::string>{"Row 1: Unknown Element \"pic:pic\""});
+  EXPECT_TRUE(wmltest::Messages(doc.Errors()).empty());
 }

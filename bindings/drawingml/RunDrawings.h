@@ -1,0 +1,45 @@
+#pragma once
+// The typed content of a run's drawings: DrawingML anchors and pictures for
+// w:drawing, the VML holder for w:pict and w:object. The WordprocessingML
+// binding cannot name these classes (it stands a layer below), so a program
+// that binds drawings calls DmlInstallRunDrawings once before reading.
+#include "bindings/drawingml/Vml.h"
+#include "bindings/drawingml/WpDrawing.h"
+#include "bindings/wordml/WmlDrawings.h"
+
+namespace qmv::wp {
+
+// w:drawing as typed content of a run.
+class TWpRunDrawing : public wml::TWmlDrawingContent {
+ public:
+  explicit TWpRunDrawing(TBNDDocBase* aOwner) : wml::TWmlDrawingContent(aOwner), FDrawing(aOwner) {}
+  int CheckAssigned() override { return FDrawing.CheckAssigned(); }
+  TBNDBase* HandleElement(TBNDReader& aReader) override { return FDrawing.HandleElement(aReader); }
+  void WriteAttributes(TBndWriteXML&) const override {}
+  void Write(TBndWriteXML& aWriter) const override { FDrawing.Write(aWriter); }
+  bool HasElements() const override { return FDrawing.Assigneds().Has(xaElements); }
+  TCT_WordDrawing FDrawing;
+};
+
+}  // namespace qmv::wp
+
+namespace qmv::vml {
+
+// w:pict and w:object as typed content of a run: their VML.
+class TVmlRunPicture : public wml::TWmlDrawingContent {
+ public:
+  explicit TVmlRunPicture(TBNDDocBase* aOwner) : wml::TWmlDrawingContent(aOwner), FVml(aOwner) {}
+  int CheckAssigned() override { return FVml.CheckAssigned(); }
+  TBNDBase* HandleElement(TBNDReader& aReader) override { return FVml.HandleElement(aReader); }
+  void WriteAttributes(TBndWriteXML&) const override {}
+  void Write(TBndWriteXML& aWriter) const override { FVml.Write(aWriter); }
+  bool HasElements() const override { return FVml.Assigneds().Has(xaElements); }
+  TVMLReader FVml;
+};
+
+}  // namespace qmv::vml
+
+namespace qmv::dml {
+// Installs the factory that gives runs their typed drawings.
+void DmlInstallRunDrawings();
+}  // namespace qmv::dml
