@@ -4,11 +4,18 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
 #include "bindings/drawingml/WpDrawing.h"
 #include "platform/QMVStream.h"
 #include "tests/bindings/drawingml/DmlTestSupport.h"
 #include "tests/bindings/wordml/WmlTestSupport.h"
+#include "tests/support/OfficePeer.h"
+#include "tests/support/TestSupport.h"
 #include "xml/BndWriteXML.h"
+#include "xml/XLSZipArchive.h"
 
 using namespace qmv;
 using namespace qmv::wp;
@@ -124,4 +131,100 @@ TEST(DmlPicture, ReadsLocksAndResizingAsTheSchemaMeansThem) {
     EXPECT_NE(out.find("<a:picLocks noChangeAspect=\"1\" noCrop=\"1\"/>"), std::string::npos) << out;
     EXPECT_EQ(out.find("preferRelativeResize=\"0\"") != std::string::npos, c.written) << out;
   }
+}
+
+namespace {
+
+std::string FileBytes(const std::string& APath) {
+  std::ifstream f(APath, std::ios::binary);
+  std::ostringstream s;
+  s << f.rdbuf();
+  return s.str();
+}
+
+// The bytes of one entry of a ZIP package; empty when it is absent.
+std::string Entry(const std::string& APackage, const std::string& AName) {
+  TXLSZipArchive zip;
+  zip.OpenRead(APackage);
+  for (int i = 0; i < zip.Count(); ++i) {
+    TXLSZipFile& e = zip.GetItems(i);
+    if (ToUtf8(e.GetName()) != AName) continue;
+    TMemoryStream bytes;
+    e._SaveToStream(bytes);
+    return bytes.Bytes();
+  }
+  return std::string();
+}
+
+// A package whose only paragraph holds the written picture block.
+void WritePackage(const std::string& APath, const std::string& ADrawing, const std::string& APng) {
+  const std::pair<const char*, std::string> parts[] = {
+      {"[Content_Types].xml",
+       "<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?><Types "
+       "xmlns=\"http://schemas.openxmlformats.org/package/2006/content-types\"><Default Extension=\"rels\" "
+       "ContentType=\"application/vnd.openxmlformats-package.relationships+xml\"/><Default Extension=\"xml\" "
+       "ContentType=\"application/xml\"/><Default Extension=\"png\" ContentType=\"image/png\"/><Override "
+       "PartName=\"/word/document.xml\" "
+       "ContentType=\"application/vnd.openxmlformats-officedocument.wordprocessingml.document.main+xml\"/></Types>"},
+      {"_rels/.rels",
+       "<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?><Relationships "
+       "xmlns=\"http://schemas.openxmlformats.org/package/2006/relationships\"><Relationship Id=\"rId1\" "
+       "Type=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships/officeDocument\" "
+       "Target=\"word/document.xml\"/></Relationships>"},
+      {"word/_rels/document.xml.rels",
+       "<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?><Relationships "
+       "xmlns=\"http://schemas.openxmlformats.org/package/2006/relationships\"><Relationship Id=\"rId5\" "
+       "Type=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships/image\" "
+       "Target=\"media/image1.png\"/></Relationships>"},
+      {"word/document.xml",
+       "<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?><w:document "
+       "xmlns:w=\"http://schemas.openxmlformats.org/wordprocessingml/2006/main\" "
+       "xmlns:r=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships\" "
+       "xmlns:wp=\"http://schemas.openxmlformats.org/drawingml/2006/wordprocessingDrawing\"><w:body><w:p><w:r>"
+       "<w:t>Before</w:t></w:r><w:r>" + ADrawing + "</w:r></w:p></w:body></w:document>"},
+      {"word/media/image1.png", APng},
+  };
+  TXLSZipArchive zip;
+  zip.OpenWrite(APath);
+  for (const auto& [name, bytes] : parts) {
+    TMemoryStream in(bytes);
+    zip.AddStream(U8(name), in);
+  }
+  zip.Close();
+}
+
+}  // namespace
+
+// LibreOffice opens a package carrying the written picture block and keeps
+// the picture: its size and its bytes.
+TEST(DmlPicturePeer, LibreOfficeOpensTheWrittenPictureBlock) {
+  if (wltest::OfficeProgram().empty()) GTEST_SKIP() << "LibreOffice is not installed";
+  wmltest::TSnippetDoc owner;
+  TCT_WordDrawing d(&owner);
+  BuildInlinePicture(d, false);
+  const std::string png = FileBytes(wltest::FixturePath("bindings/red_8x4.png"));
+  ASSERT_FALSE(png.empty());
+  const std::string dir = wltest::PeerCacheDir("drawing-binding");
+  std::filesystem::create_directories(dir);
+  const std::string docx = dir + "/picture_block.docx";
+  // Rewritten only when the block changes, so LibreOffice's output stays cached.
+  const std::string block = Write(d);
+  if (FileBytes(dir + "/picture_block.xml") != block) {
+    WritePackage(docx, block, png);
+    std::ofstream(dir + "/picture_block.xml", std::ios::binary) << block;
+  }
+  std::string why;
+  const auto done = wltest::OfficeConverted({docx}, dir, "odt", ".odt", &why);
+  ASSERT_EQ(done.count(docx), 1u) << why;
+  const std::string content = Entry(done.at(docx), "content.xml");
+  const size_t frame = content.find("<draw:frame");
+  ASSERT_NE(frame, std::string::npos) << content.substr(0, 2000);
+  const std::string tag = content.substr(frame, content.find('>', frame) - frame);
+  // 952500 by 476250 EMU: one inch by half an inch.
+  EXPECT_NE(tag.find("svg:width=\"2.54cm\""), std::string::npos) << tag;
+  EXPECT_NE(tag.find("svg:height=\"1.27cm\""), std::string::npos) << tag;
+  const size_t href = content.find("xlink:href=\"", frame);
+  ASSERT_NE(href, std::string::npos);
+  const std::string target = content.substr(href + 12, content.find('"', href + 12) - href - 12);
+  EXPECT_EQ(Entry(done.at(docx), target), png) << target;
 }
