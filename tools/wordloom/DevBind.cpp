@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "bindings/drawingml/RunDrawings.h"
 #include "bindings/wordml/WmlFontTable.h"
 #include "bindings/wordml/WmlStory.h"
 #include "bindings/wordml/WmlStyles.h"
@@ -57,6 +58,7 @@ const std::map<std::string, std::function<int(const std::string&, const std::str
 
 int RunBind(const std::vector<std::string>& args) {
   if (args.size() != 3) return UsageError("dev bind needs PARTKIND, IN.xml and OUT.xml");
+  qmv::dml::DmlInstallRunDrawings();  // drawings, pictures and objects of runs bind to their own trees
   const auto it = Kinds().find(args[0]);
   if (it == Kinds().end()) {
     std::string known;

@@ -220,9 +220,18 @@ TEST(DmlPicturePeer, LibreOfficeOpensTheWrittenPictureBlock) {
   const size_t frame = content.find("<draw:frame");
   ASSERT_NE(frame, std::string::npos) << content.substr(0, 2000);
   const std::string tag = content.substr(frame, content.find('>', frame) - frame);
-  // 952500 by 476250 EMU: one inch by half an inch.
-  EXPECT_NE(tag.find("svg:width=\"2.54cm\""), std::string::npos) << tag;
-  EXPECT_NE(tag.find("svg:height=\"1.27cm\""), std::string::npos) << tag;
+  // 952500 by 476250 EMU (75 by 37.5 points), in whatever unit LibreOffice writes.
+  auto points = [&](const std::string& AAttr) {
+    const size_t at = tag.find(AAttr + "=\"");
+    if (at == std::string::npos) return -1.0;
+    size_t used = 0;
+    const std::string v = tag.substr(at + AAttr.size() + 2);
+    const double n = std::stod(v, &used);
+    const std::string unit = v.substr(used, 2);
+    return unit == "in" ? n * 72 : unit == "cm" ? n * 72 / 2.54 : unit == "mm" ? n * 7.2 / 2.54 : unit == "pt" ? n : -1.0;
+  };
+  EXPECT_NEAR(points("svg:width"), 75, 0.05) << tag;
+  EXPECT_NEAR(points("svg:height"), 37.5, 0.05) << tag;
   const size_t href = content.find("xlink:href=\"", frame);
   ASSERT_NE(href, std::string::npos);
   const std::string target = content.substr(href + 12, content.find('"', href + 12) - href - 12);
