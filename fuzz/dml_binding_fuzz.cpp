@@ -5,21 +5,9 @@
 #include <string>
 
 #include "bindings/drawingml/DmlTheme.h"
-#include "platform/QMVError.h"
-#include "platform/QMVStream.h"
+#include "fuzz/BindRoundTrip.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  const std::string bytes(reinterpret_cast<const char*>(data), size);
-  qmv::dml::TDmlThemeDocument doc;
-  qmv::TMemoryStream in(bytes);
-  try {
-    doc.LoadFromStream(in);
-  } catch (const qmv::EQMVError&) {
-  }
-  qmv::TMemoryStream out;
-  doc.SaveToStream(out);
-  qmv::dml::TDmlThemeDocument again;
-  qmv::TMemoryStream back(out.Bytes());
-  again.LoadFromStream(back);  // what was written must read
+  BindRoundTrip<qmv::dml::TDmlThemeDocument>(std::string(reinterpret_cast<const char*>(data), size));
   return 0;
 }

@@ -8,25 +8,12 @@
 
 #include "bindings/drawingml/RunDrawings.h"
 #include "bindings/wordml/WmlStory.h"
+#include "fuzz/BindRoundTrip.h"
 #include "platform/QMVError.h"
 #include "platform/QMVStream.h"
 #include "xml/BndWriteXML.h"
 
 namespace {
-
-void Document(const std::string& bytes) {
-  qmv::wml::TDocxDocument doc;
-  qmv::TMemoryStream in(bytes);
-  try {
-    doc.LoadFromStream(in);
-  } catch (const qmv::EQMVError&) {
-  }
-  qmv::TMemoryStream out;
-  doc.SaveToStream(out);
-  qmv::wml::TDocxDocument again;
-  qmv::TMemoryStream back(out.Bytes());
-  again.LoadFromStream(back);  // what was written must read
-}
 
 // A document element whose children are run drawings of one kind.
 class TRoot : public qmv::TBNDBase {
@@ -80,7 +67,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   qmv::dml::DmlInstallRunDrawings();
   const std::string bytes(reinterpret_cast<const char*>(data) + 1, size - 1);
   switch (data[0] % 3) {
-    case 0: Document(bytes); break;
+    case 0: BindRoundTrip<qmv::wml::TDocxDocument>(bytes); break;
     default: {
       const auto kind = data[0] % 3 == 1 ? qmv::wml::wdkPict : qmv::wml::wdkDrawing;
       const std::string first = ReadAndWriteTyped(bytes, kind);

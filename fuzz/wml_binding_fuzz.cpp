@@ -7,38 +7,18 @@
 #include "bindings/wordml/WmlFontTable.h"
 #include "bindings/wordml/WmlStory.h"
 #include "bindings/wordml/WmlStyles.h"
-#include "platform/QMVError.h"
-#include "platform/QMVStream.h"
-
-namespace {
-
-template <typename TDoc>
-void Bind(const std::string& bytes) {
-  TDoc doc;
-  qmv::TMemoryStream in(bytes);
-  try {
-    doc.LoadFromStream(in);
-  } catch (const qmv::EQMVError&) {
-  }
-  qmv::TMemoryStream out;
-  doc.SaveToStream(out);
-  TDoc again;
-  qmv::TMemoryStream back(out.Bytes());
-  again.LoadFromStream(back);  // what was written must read
-}
-
-}  // namespace
+#include "fuzz/BindRoundTrip.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (size == 0) return 0;
   const std::string bytes(reinterpret_cast<const char*>(data) + 1, size - 1);
   switch (data[0] % 6) {
-    case 0: Bind<qmv::wml::TDocxDocument>(bytes); break;
-    case 1: Bind<qmv::wml::TDocxStyles>(bytes); break;
-    case 2: Bind<qmv::wml::TDocxNumbering>(bytes); break;
-    case 3: Bind<qmv::wml::TDocxFootnotes>(bytes); break;
-    case 4: Bind<qmv::wml::TDocxComments>(bytes); break;
-    default: Bind<qmv::wml::TDocxFontTable>(bytes); break;
+    case 0: BindRoundTrip<qmv::wml::TDocxDocument>(bytes); break;
+    case 1: BindRoundTrip<qmv::wml::TDocxStyles>(bytes); break;
+    case 2: BindRoundTrip<qmv::wml::TDocxNumbering>(bytes); break;
+    case 3: BindRoundTrip<qmv::wml::TDocxFootnotes>(bytes); break;
+    case 4: BindRoundTrip<qmv::wml::TDocxComments>(bytes); break;
+    default: BindRoundTrip<qmv::wml::TDocxFontTable>(bytes); break;
   }
   return 0;
 }

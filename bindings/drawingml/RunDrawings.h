@@ -12,13 +12,13 @@ namespace qmv::wp {
 // w:drawing as typed content of a run.
 class TWpRunDrawing : public wml::TWmlDrawingContent {
  public:
-  explicit TWpRunDrawing(TBNDDocBase* aOwner) : wml::TWmlDrawingContent(aOwner), FDrawing(aOwner) {}
-  int CheckAssigned() override { return FDrawing.CheckAssigned(); }
-  TBNDBase* HandleElement(TBNDReader& aReader) override { return FDrawing.HandleElement(aReader); }
+  explicit TWpRunDrawing(TBNDDocBase* aOwner) : wml::TWmlDrawingContent(aOwner), FTree(aOwner) {}
+  int CheckAssigned() override { return FTree.CheckAssigned(); }
+  TBNDBase* HandleElement(TBNDReader& aReader) override { return FTree.HandleElement(aReader); }
   void WriteAttributes(TBndWriteXML&) const override {}
-  void Write(TBndWriteXML& aWriter) const override { FDrawing.Write(aWriter); }
-  bool HasElements() const override { return FDrawing.Assigneds().Has(xaElements); }
-  TCT_WordDrawing FDrawing;
+  void Write(TBndWriteXML& aWriter) const override { FTree.Write(aWriter); }
+  bool HasElements() const override { return FTree.Assigneds().Has(xaElements); }
+  TCT_WordDrawing FTree;
 };
 
 }  // namespace qmv::wp
@@ -28,13 +28,13 @@ namespace qmv::vml {
 // w:pict and w:object as typed content of a run: their VML.
 class TVmlRunPicture : public wml::TWmlDrawingContent {
  public:
-  explicit TVmlRunPicture(TBNDDocBase* aOwner) : wml::TWmlDrawingContent(aOwner), FVml(aOwner) {}
-  int CheckAssigned() override { return FVml.CheckAssigned(); }
-  TBNDBase* HandleElement(TBNDReader& aReader) override { return FVml.HandleElement(aReader); }
+  explicit TVmlRunPicture(TBNDDocBase* aOwner) : wml::TWmlDrawingContent(aOwner), FTree(aOwner) {}
+  int CheckAssigned() override { return FTree.CheckAssigned(); }
+  TBNDBase* HandleElement(TBNDReader& aReader) override { return FTree.HandleElement(aReader); }
   void WriteAttributes(TBndWriteXML&) const override {}
-  void Write(TBndWriteXML& aWriter) const override { FVml.Write(aWriter); }
-  bool HasElements() const override { return FVml.Assigneds().Has(xaElements); }
-  TVMLReader FVml;
+  void Write(TBndWriteXML& aWriter) const override { FTree.Write(aWriter); }
+  bool HasElements() const override { return FTree.Assigneds().Has(xaElements); }
+  TVMLReader FTree;
 };
 
 }  // namespace qmv::vml

@@ -22,15 +22,7 @@ using namespace qmv::wp;
 
 namespace {
 
-std::string Write(TCT_WordDrawing& ADrawing) {
-  TMemoryStream out;
-  TBndWriteXML w;
-  w.SaveToStream(out);
-  const size_t decl = out.Bytes().size();
-  ADrawing.CheckAssigned();
-  ADrawing.WriteElement(w, u"w:drawing");
-  return dmltest::Tight(out.Bytes().substr(decl));
-}
+std::string Write(TCT_WordDrawing& ADrawing) { return dmltest::Tight(dmltest::Written(ADrawing, u"w:drawing")); }
 
 // An element made in code that holds nothing is written only when marked present.
 template <typename T>

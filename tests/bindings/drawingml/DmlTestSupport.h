@@ -3,6 +3,9 @@
 // ends and without the blank the writer puts before the end of a tag.
 #include <string>
 
+#include "platform/QMVStream.h"
+#include "xml/BndWriteXML.h"
+
 namespace dmltest {
 
 inline std::string Tight(const std::string& s) {
@@ -14,6 +17,18 @@ inline std::string Tight(const std::string& s) {
     out.push_back(s[i]);
   }
   return out;
+}
+
+// AObject written as the element AName, without the XML declaration.
+template <typename T>
+std::string Written(T& AObject, const qmv::UString& AName) {
+  qmv::TMemoryStream out;
+  qmv::TBndWriteXML w;
+  w.SaveToStream(out);
+  const size_t decl = out.Bytes().size();
+  AObject.CheckAssigned();
+  AObject.WriteElement(w, AName);
+  return out.Bytes().substr(decl);
 }
 
 }  // namespace dmltest

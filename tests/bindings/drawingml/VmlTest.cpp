@@ -71,20 +71,12 @@ class TRunsDoc : public TBNDDocBase {
     return out.Bytes().substr(decl);
   }
   const TVMLReader& Vml(size_t i) const {
-    return static_cast<const TVmlRunPicture*>(static_cast<wml::TWmlRunDrawing*>(FRoot.FItems.at(i).get())->Content())->FVml;
+    return static_cast<const TVmlRunPicture*>(static_cast<wml::TWmlRunDrawing*>(FRoot.FItems.at(i).get())->Content())->FTree;
   }
   TRoot FRoot{this};
 };
 
-std::string WriteVml(const TVMLReader& aVml) {
-  TMemoryStream out;
-  TBndWriteXML w;
-  w.SaveToStream(out);
-  const size_t decl = out.Bytes().size();
-  const_cast<TVMLReader&>(aVml).CheckAssigned();
-  aVml.WriteElement(w, u"w:pict");
-  return out.Bytes().substr(decl);
-}
+std::string WriteVml(const TVMLReader& aVml) { return dmltest::Written(const_cast<TVMLReader&>(aVml), u"w:pict"); }
 
 // Each element AName (with its nested ones) of APart.
 std::vector<std::string> Elements(const std::string& APart, const std::string& AName) {
@@ -213,7 +205,7 @@ TEST(Vml, OddContentNeverStopsThePart) {
          ASSERT_EQ(run->FContent.size(), 1u);
          auto* pict = dynamic_cast<wml::TCT_Picture*>(run->FContent[0].obj.get());
          ASSERT_NE(pict, nullptr);
-         const TVMLReader& v = static_cast<const TVmlRunPicture*>(pict->Content())->FVml;
+         const TVMLReader& v = static_cast<const TVmlRunPicture*>(pict->Content())->FTree;
          const TCT_TextBox* box = v.TextBox();
          ASSERT_NE(box, nullptr);
          EXPECT_EQ(box->FInset, u"1mm,2mm,1mm,2mm");
@@ -244,15 +236,7 @@ T* Present(T* AObject) {
   return AObject;
 }
 
-std::string WritePicture(wml::TCT_Picture& APicture) {
-  TMemoryStream out;
-  TBndWriteXML w;
-  w.SaveToStream(out);
-  const size_t decl = out.Bytes().size();
-  APicture.CheckAssigned();
-  APicture.WriteElement(w, u"w:pict");
-  return out.Bytes().substr(decl);
-}
+std::string WritePicture(wml::TCT_Picture& APicture) { return dmltest::Written(APicture, u"w:pict"); }
 
 }  // namespace
 
@@ -369,7 +353,7 @@ TEST(Vml, BuiltShapesWriteTheGoldenXml) {
     wml::TCT_Picture pict(&owner);
     auto* content = static_cast<TVmlRunPicture*>(pict.Create_Content());
     ASSERT_NE(content, nullptr);
-    c.build(content->FVml);
+    c.build(content->FTree);
     const std::string out = WritePicture(pict);
     const std::string wrap = std::string("<r") + kDecls + ">";
     EXPECT_EQ(wmltest::Canonical(wrap + out + "</r>"), wmltest::Canonical(wrap + c.golden + "</r>")) << out;

@@ -8,6 +8,7 @@
 #include <regex>
 
 #include "bindings/drawingml/WpDrawing.h"
+#include "tests/bindings/drawingml/DmlTestSupport.h"
 #include "platform/QMVStream.h"
 #include "tests/bindings/wordml/WmlTestSupport.h"
 #include "xml/BndWriteXML.h"
@@ -53,15 +54,7 @@ std::vector<std::string> Drawings(const std::string& APart) {
   return out;
 }
 
-std::string Write(TCT_WordDrawing& ADrawing) {
-  TMemoryStream out;
-  TBndWriteXML w;
-  w.SaveToStream(out);
-  const size_t decl = out.Bytes().size();
-  ADrawing.CheckAssigned();
-  ADrawing.WriteElement(w, u"w:drawing");
-  return out.Bytes().substr(decl);
-}
+std::string Write(TCT_WordDrawing& ADrawing) { return dmltest::Written(ADrawing, u"w:drawing"); }
 
 }  // namespace
 
