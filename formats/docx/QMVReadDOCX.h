@@ -45,6 +45,8 @@ class TQMVComment;
 class TQMVCharRunLinked;
 class TQMVRevisionData;
 class TQMVCharRunSimpleField;
+class TQMVComplexField;
+class TQMVFieldSelectionImpl;
 class TQMVPicture;
 class TQMVGraphicRotate;
 
@@ -166,7 +168,12 @@ class TQMVReadDOCX {
     UString Instr;
     TQMVLogPara* Para = nullptr;
     int ResultStart = -1;
+    // A form field keeps its chain of markers: the begin marker and its range.
+    TQMVCharRunLinked* Chain = nullptr;
+    TQMVFieldSelectionImpl* Sel = nullptr;
   };
+  // The form data of a field's w:ffData; returns the field, owned by the caller.
+  std::unique_ptr<TQMVComplexField> FormField(Node* AFFData);
   std::vector<TOpenField> FFieldStack;
   // Bookmarks of the body: open ones by w:id, and block-level starts waiting for the next paragraph.
   std::unordered_map<int32_t, TQMVBookmark*> FOpenBookmarks;
@@ -204,6 +211,25 @@ class TQMVReadDOCX {
   std::unordered_map<int32_t, std::pair<TQMVComment*, TQMVLogDocEditor*>> FOpenComments;
   std::map<std::pair<bool, int32_t>, std::pair<TQMVCharRunLinked*, TQMVLogDocEditor*>> FOpenMoves;
   bool FInComment = false;  // converting a comment's body
+  // Editing permissions: an inline range is a marker chain; a range over
+  // table columns makes those cells of its row editable once the row is read.
+  void BeginPermission(Node* AStart, TQMVLogPara& APara);
+  void EndPermission(Node* AEnd, TQMVLogPara& APara);
+  // The permission ranges over cells that have ended in ARow take effect
+  // (again, once the whole row has been read: ARowDone).
+  void ApplyCellPermissions(TQMVTableRow& ARow, bool ARowDone);
+  struct TOpenPermission {
+    TQMVCharRunLinked* Start = nullptr;
+    TQMVLogDocEditor* Story = nullptr;
+    std::vector<TQMVLogPara*> Between;  // paragraphs read whole since the start's
+  };
+  std::map<UString, TOpenPermission> FOpenPermissions;
+  struct TCellPermission {
+    TQMVTableRow* Row = nullptr;
+    int32_t Col1 = -1, Col2 = -1;
+    bool Ended = false;
+  };
+  std::map<UString, TCellPermission> FCellPermissions;
   // Tracked formatting changes (w:rPrChange, w:pPrChange) with the former properties.
   std::unique_ptr<TQMVRevisionData> CharFormatChange(Node* AChange);
   std::unique_ptr<TQMVRevisionData> ParaFormatChange(Node* AChange);

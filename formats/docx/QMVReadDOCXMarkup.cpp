@@ -23,6 +23,9 @@
 #include "foundation/QMVRevisionData.h"
 #include "xml/BndXmlConvert.h"
 
+#include <algorithm>
+#include <iterator>
+
 namespace qmv {
 
 namespace {
@@ -106,12 +109,14 @@ void TQMVReadDOCX::DoComments() {
 void TQMVReadDOCX::BeginRange(Node* AStart, TQMVLogPara& APara) {
   if (IsW(AStart, u"bookmarkStart")) BeginBookmark(AStart, APara);
   else if (IsW(AStart, u"commentRangeStart")) BeginComment(AStart, APara);
+  else if (IsW(AStart, u"permStart")) BeginPermission(AStart, APara);
   else BeginMove(AStart, APara);
 }
 
 void TQMVReadDOCX::EndRange(Node* AEnd, TQMVLogPara& APara) {
   if (IsW(AEnd, u"bookmarkEnd")) EndBookmark(AEnd, APara);
   else if (IsW(AEnd, u"commentRangeEnd")) EndComment(AEnd, APara);
+  else if (IsW(AEnd, u"permEnd")) EndPermission(AEnd, APara);
   else EndMove(AEnd, APara);
 }
 
@@ -182,6 +187,141 @@ void TQMVReadDOCX::EndMove(Node* AEnd, TQMVLogPara& APara) {
     return;  // nothing moved: the start alone marks the place
   TQMVCharRunLinked* end = start->AddNext(nullptr, APara.Runs(), &APara);
   end->AddRevision(start->Revision() ? start->Revision()->Clone() : nullptr);
+}
+
+namespace {
+void MakeEditable(TQMVLogParas& AParas, int ALevel) {
+  for (int i = 0; i < AParas.Count(); ++i) {
+    if (AParas.IsPara(i)) {
+      TQMVLogPara& p = *AParas.GetParas(i);
+      for (int k = 0; k < p.Count(); ++k) p.GetItems(k)->SetReadOnly(false);
+    } else if (ALevel < QMVMaxTableLevel) {
+      auto* t = static_cast<TQMVTable*>(AParas.GetItems(i));
+      for (int r = 0; r < t->Count(); ++r)
+        for (int c = 0; c < t->GetRows(r)->Count(); ++c) MakeEditable(t->GetRows(r)->Cells(c)->Paras(), ALevel + 1);
+    }
+  }
+}
+}  // namespace
+
+std::unique_ptr<TQMVComplexField> TQMVReadDOCX::FormField(Node* AFF) {
+  auto field = std::make_unique<TQMVComplexField>(nullptr);
+  auto val = [&](UStringView name) {
+    Node* e = WChild(AFF, name);
+    return e ? WAttr(e, u"val") : UString();
+  };
+  auto on = [&](Node* parent, UStringView name) { return WOn(WChild(parent, name)); };
+  if (Node* t = WChild(AFF, u"textInput")) {
+    field->SetType(acftFormText);
+    TQMVComplexFieldText& d = field->AsText();
+    auto tval = [&](UStringView name) {
+      Node* e = WChild(t, name);
+      return e ? WAttr(e, u"val") : UString();
+    };
+    d.SetDefault_(tval(u"default"));
+    d.SetFormat(tval(u"format"));
+    if (Node* m = WChild(t, u"maxLength")) d.SetMaxLength(std::max(0, WInt(m, u"val", 0)));
+    static const char16_t* const kTypes[] = {u"regular", u"number", u"date", u"currentTime", u"currentDate",
+                                             u"calculated"};
+    const UString type = tval(u"type");
+    for (int k = 0; k <= acfttCalculated; ++k)
+      if (type == kTypes[k]) d.SetTextType(static_cast<TQMVComplexFieldTextType>(k));
+  } else if (Node* c = WChild(AFF, u"checkBox")) {
+    field->SetType(acftFormCheckBox);
+    TQMVComplexFieldCheckBox& d = field->AsCheckBox();
+    d.SetChecked(on(c, u"checked"));
+    d.SetDefault_(on(c, u"default"));
+    if (Node* size = WChild(c, u"size")) d.SetSize(std::max(0, WInt(size, u"val", 0)) / 2.0);
+    d.SetAutoSize(on(c, u"sizeAuto"));
+  } else if (Node* l = WChild(AFF, u"ddList")) {
+    field->SetType(acftFormList);
+    TQMVComplexFieldList& d = field->AsComboBox();
+    if (Node* r = WChild(l, u"result")) d.SetResult(WInt(r, u"val", -1));
+    if (Node* r = WChild(l, u"default")) d.SetDefault_(WInt(r, u"val", -1));
+    for (int k = 0; k < l->Count(); ++k)
+      if (IsW(l->Items(k), u"listEntry")) d.Values().Add(WAttr(l->Items(k), u"val"));
+  } else {
+    field->SetType(acftField);
+  }
+  field->SetName(val(u"name"));
+  field->SetCalcOnExit(on(AFF, u"calcOnExit"));
+  // Absent, a form field is enabled.
+  if (Node* e = WChild(AFF, u"enabled")) field->SetEnabled(WOn(e));
+  field->SetEntryMacro(val(u"entryMacro"));
+  field->SetExitMacro(val(u"exitMacro"));
+  field->SetHelpText(val(u"helpText"));
+  field->SetStatusText(val(u"statusText"));
+  return field;
+}
+
+void TQMVReadDOCX::BeginPermission(Node* AStart, TQMVLogPara& APara) {
+  if (FInComment || !FDoc->Permissions()) return;
+  const UString id = WAttr(AStart, u"id");
+  if (FOpenPermissions.count(id) || FCellPermissions.count(id)) return;
+  const int32_t col1 = WInt(AStart, u"colFirst", -1);
+  const int32_t col2 = WInt(AStart, u"colLast", -1);
+  if (col1 >= 0 || col2 >= 0) {
+    // Over table columns: only inside a cell, and it marks cells, not text.
+    if (TQMVTableCell* cell = APara.Cell()) FCellPermissions[id] = {cell->Row(), col1, col2 < 0 ? col1 : col2};
+    return;
+  }
+  auto owned = std::make_unique<TQMVFieldSelectionImpl>();
+  TQMVFieldSelectionImpl* sel = owned.get();
+  sel->FFirstPara = &APara;
+  sel->FLastPara = &APara;
+  std::unique_ptr<TQMVPermission> perm = FDoc->Permissions()->Add(id, std::move(owned));
+  perm->SetEditBy(WAttr(AStart, u"ed"));
+  static const char16_t* const kGroups[] = {u"none", u"everyone", u"administrators", u"contributors",
+                                            u"editors", u"owners", u"current"};
+  const UString grp = WAttr(AStart, u"edGrp");
+  for (int g = 0; g <= apegCurrent; ++g)
+    if (grp == kGroups[g]) perm->SetEditGroup(static_cast<TQMVPermEditGrp>(g));
+  perm->SetFirstCol(col1);
+  perm->SetLastCol(col2);
+  TQMVCharRunLinked* start = APara.Runs().AddLinked(nullptr, perm.release(), acrltPermission);
+  sel->FFirstRun = start;
+  FOpenPermissions[id] = {start, FCurrDoc, {}};
+}
+
+void TQMVReadDOCX::EndPermission(Node* AEnd, TQMVLogPara& APara) {
+  const UString id = WAttr(AEnd, u"id");
+  if (const auto c = FCellPermissions.find(id); c != FCellPermissions.end()) {
+    c->second.Ended = true;
+    ApplyCellPermissions(*c->second.Row, false);
+    return;
+  }
+  const auto it = FOpenPermissions.find(id);
+  if (it == FOpenPermissions.end() || it->second.Story != FCurrDoc) return;
+  TOpenPermission open = std::move(it->second);
+  FOpenPermissions.erase(it);
+  TQMVCharRunLinked* start = open.Start;
+  auto* sel = dynamic_cast<TQMVFieldSelectionImpl*>(start->AsPermission()->Selection());
+  if (!sel || (sel->FFirstPara == &APara && APara.CRLast() == start)) return;  // an empty range stays a point
+  // Everything between the markers may be edited while protection is on.
+  TQMVLogPara* first = sel->FFirstPara;
+  for (int k = start->Index() + 1; first != &APara && k < first->Count(); ++k) first->GetItems(k)->SetReadOnly(false);
+  for (TQMVLogPara* p : open.Between)
+    for (int k = 0; k < p->Count(); ++k) p->GetItems(k)->SetReadOnly(false);
+  for (int k = first == &APara ? start->Index() + 1 : 0; k < APara.Count(); ++k) APara.GetItems(k)->SetReadOnly(false);
+  sel->FLastPara = &APara;
+  sel->FLastRun = start->AddNext(nullptr, APara.Runs());
+}
+
+void TQMVReadDOCX::ApplyCellPermissions(TQMVTableRow& ARow, bool ARowDone) {
+  for (auto it = FCellPermissions.begin(); it != FCellPermissions.end();) {
+    const TCellPermission& p = it->second;
+    if (p.Row != &ARow || !p.Ended) {
+      ++it;
+      continue;
+    }
+    // The cells become editable as they are; no text is added to empty ones.
+    for (int c = std::max(0, p.Col1); c <= p.Col2 && c < ARow.Count(); ++c) {
+      ARow.Cells(c)->SetReadOnly(false);
+      MakeEditable(ARow.Cells(c)->Paras(), 0);
+    }
+    ARow.SetPermission(true);
+    it = ARowDone ? FCellPermissions.erase(it) : std::next(it);
+  }
 }
 
 std::unique_ptr<TQMVRevisionData> TQMVReadDOCX::CharFormatChange(Node* AChange) {

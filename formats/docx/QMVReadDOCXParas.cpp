@@ -5,6 +5,7 @@
 
 #include "document/QMVCharRun.h"
 #include "document/QMVCharRuns.h"
+#include "foundation/QMVFields.h"
 #include "document/QMVLogSelection.h"
 #include "document/QMVFootnotes.h"
 #include "document/QMVLogEditor.h"
@@ -120,11 +121,12 @@ void TQMVReadDOCX::DoParas(TQMVLogParas& AParas, Node* AContainer, int ALevel) {
     } else if (IsAlternate(n)) {
       if (Node* b = AlternateBranch(n)) DoParas(AParas, b, ALevel);
     } else if (l == u"bookmarkStart" || l == u"commentRangeStart" || l == u"moveFromRangeStart" ||
-               l == u"moveToRangeStart") {
+               l == u"moveToRangeStart" || l == u"permStart") {
       FPendingBookmarks.push_back(n);  // it starts where the next paragraph does
-    } else if (l == u"bookmarkEnd" || l == u"commentRangeEnd" || l == u"moveFromRangeEnd" || l == u"moveToRangeEnd") {
+    } else if (l == u"bookmarkEnd" || l == u"commentRangeEnd" || l == u"moveFromRangeEnd" || l == u"moveToRangeEnd" ||
+               l == u"permEnd") {
       if (AParas.Count() > 0 && AParas.IsPara(AParas.Count() - 1)) EndRange(n, *AParas.GetParas(AParas.Count() - 1));
-    } else if (l == u"sectPr" || l == u"tcPr" || l == u"permStart" || l == u"permEnd" ||
+    } else if (l == u"sectPr" || l == u"tcPr" ||
                l == u"proofErr" || l == u"sdtPr" || l == u"sdtEndPr" ||
                l == u"customXmlPr" || l == u"trPr" || l == u"tblPrEx") {
       // Markup ranges, and properties read by the owner.
@@ -177,6 +179,8 @@ void TQMVReadDOCX::DoPara(Node* AP, TQMVLogParas& AParas, TQMVLogPara& APara) {
   pending.swap(FPendingBookmarks);
   for (Node* b : pending) BeginRange(b, APara);
   DoPContents(AP, APara, 0);
+  for (auto& [id, open] : FOpenPermissions)
+    if (open.Story == FCurrDoc && open.Start->Parent() != &APara.Runs()) open.Between.push_back(&APara);
   if (APara.Runs().Count() == 0) {
     TQMVCharRun* r = APara.Runs().Add();
     // The paragraph mark's properties give an empty paragraph its size.
@@ -234,11 +238,12 @@ void TQMVReadDOCX::DoPContents(Node* AContainer, TQMVLogPara& APara, int ADepth)
     } else if (IsAlternate(n)) {
       if (Node* b = AlternateBranch(n)) DoPContents(b, APara, ADepth + 1);
     } else if (l == u"bookmarkStart" || l == u"commentRangeStart" || l == u"moveFromRangeStart" ||
-               l == u"moveToRangeStart") {
+               l == u"moveToRangeStart" || l == u"permStart") {
       BeginRange(n, APara);
-    } else if (l == u"bookmarkEnd" || l == u"commentRangeEnd" || l == u"moveFromRangeEnd" || l == u"moveToRangeEnd") {
+    } else if (l == u"bookmarkEnd" || l == u"commentRangeEnd" || l == u"moveFromRangeEnd" || l == u"moveToRangeEnd" ||
+               l == u"permEnd") {
       EndRange(n, APara);
-    } else if (l == u"pPr" || l == u"permStart" || l == u"permEnd" || l == u"proofErr" ||
+    } else if (l == u"pPr" || l == u"proofErr" ||
                l == u"sdtPr" || l == u"sdtEndPr" || l == u"customXmlPr" ||
                l == u"smartTagPr" || l == u"rPr" || l == u"fldData" ||
                l == u"customXmlInsRangeStart" || l == u"customXmlInsRangeEnd" ||
@@ -408,15 +413,49 @@ void TQMVReadDOCX::DoCharRun(Node* AR, TQMVLogPara& APara) {
     } else if (l == u"fldChar") {
       const UString type = WAttr(n, u"fldCharType");
       if (type == u"begin") {
+        const bool inCode = FInFieldCode;
         FFieldStack.emplace_back();
+        Node* ff = WChild(n, u"ffData");
+        if (ff && !inCode && !FInComment) {
+          // A form field: begin, separator and end markers around its result.
+          auto owned = std::make_unique<TQMVFieldSelectionImpl>();
+          TOpenField& f = FFieldStack.back();
+          f.Sel = owned.get();
+          f.Sel->FFirstPara = &APara;
+          f.Sel->FLastPara = &APara;
+          std::unique_ptr<TQMVComplexField> field = FormField(ff);
+          field->SetSelection(std::move(owned));
+          f.Chain = runs.AddLinked(nullptr, field.release());
+          ApplyRPr(AR, *f.Chain);
+          f.Sel->FFirstRun = f.Chain;
+        }
       } else if (type == u"separate") {
         if (!FFieldStack.empty() && FFieldStack.back().Code) {
-          FFieldStack.back().Code = false;
-          FFieldStack.back().Para = &APara;
-          FFieldStack.back().ResultStart = runs.Count();
+          TOpenField& f = FFieldStack.back();
+          f.Code = false;
+          f.Para = &APara;
+          if (f.Chain) {
+            if (!f.Instr.empty()) f.Chain->AsComplex()->SetInstrText(f.Instr);
+            TQMVCharRunLinked* sep = f.Chain->AddNext(nullptr, runs);
+            ApplyRPr(AR, *sep);
+            f.Sel->FFirstRun = sep;
+          }
+          f.ResultStart = runs.Count();
         }
       } else if (type == u"end") {
-        if (!FFieldStack.empty()) {
+        if (!FFieldStack.empty() && FFieldStack.back().Chain) {
+          const TOpenField f = std::move(FFieldStack.back());
+          FFieldStack.pop_back();
+          if (f.Code && !f.Instr.empty()) f.Chain->AsComplex()->SetInstrText(f.Instr);
+          // The result may be typed into while the document is protected.
+          for (int k = f.Para == &APara ? f.ResultStart : runs.Count(); k >= 0 && k < runs.Count(); ++k)
+            runs.GetItems(k)->SetReadOnly(false);
+          TQMVCharRunLinked* end = f.Chain->AddNext(nullptr, runs);
+          ApplyRPr(AR, *end);
+          f.Sel->FLastRun = end;
+          f.Sel->FLastPara = &APara;
+          if (f.Code) f.Sel->FFirstRun = end;
+        } else if (!FFieldStack.empty()) {
           const TOpenField f = std::move(FFieldStack.back());
           FFieldStack.pop_back();
           // A link field's result in one paragraph becomes hyperlink runs.

@@ -63,6 +63,7 @@ void TQMVReadDOCX::DoTable(Node* ATbl, TQMVTable& ATable, int ALevel) {
       if (Node* c = WChild(trPr, u"cnfStyle")) row->SetCnfStyle(BinaryOf(WAttr(c, u"val")));
     }
     DoCells(tr, ATable, *row, ALevel);
+    ApplyCellPermissions(*row, true);
   }
   // A row without cells cannot be laid out: it gets one empty cell.
   for (int r = 0; r < ATable.Count(); ++r)

@@ -423,6 +423,8 @@ void TQMVWriteDOCX::Para(std::string& AOut, const TQMVLogPara& APara) {
   }
   if (openField) AOut += "</w:fldSimple>";
   if (openLink) AOut += "</w:hyperlink>";
+  AOut += FParaTail;
+  FParaTail.clear();
   AOut += "</w:p>";
 }
 
@@ -459,6 +461,7 @@ void TQMVWriteDOCX::Table(std::string& AOut, const TQMVTable& T, int ALevel) {
     const TQMVTableRow* row = T.GetRows(r);
     AOut += "<w:tr>";
     if (row->AHeight() > 0) AOut += "<w:trPr><w:trHeight w:val=\"" + Tw(row->AHeight()) + "\"/></w:trPr>";
+    std::vector<std::string> permIds;
     for (int c = 0; c < row->Count(); ++c) {
       const TQMVTableCell* cell = row->Cells(c);
       const TQMVTableCellProps& p = cell->Props();
@@ -485,7 +488,24 @@ void TQMVWriteDOCX::Table(std::string& AOut, const TQMVTable& T, int ALevel) {
       static const char* const kV[] = {"top", "center", "bottom", "both"};
       if (cell->AlignVert() != atcavTop && cell->AlignVert() <= atcavBoth) AOut += Val("vAlign", kV[cell->AlignVert()]);
       AOut += "</w:tcPr>";
+      // An editable row: each cell that may be edited gets a range over its
+      // column, started in the first cell and ended in the last.
+      if (row->Permission() && c == 0) {
+        permIds.clear();
+        std::string starts;
+        for (int k = 0; k < row->Count(); ++k) {
+          if (row->Cells(k)->ReadOnly()) continue;
+          permIds.push_back(NextCellPermissionId());
+          const std::string col = std::to_string(k);
+          starts += "<w:permStart w:id=\"" + permIds.back() + "\" w:colFirst=\"" + col + "\" w:colLast=\"" + col + "\"/>";
+        }
+        if (cell->Paras().Count() > 0 && cell->Paras().IsPara(0)) FParaTail = starts;
+        else permIds.clear();  // no paragraph to hold the starts: no ranges either
+      }
+      if (row->Permission() && c == row->Count() - 1 && cell->Paras().Count() > 0 && cell->Paras().IsPara(0))
+        for (const std::string& id : permIds) FParaTail += "<w:permEnd w:id=\"" + id + "\"/>";
       Paras(AOut, cell->Paras(), ALevel + 1);
+      FParaTail.clear();
       // A cell ends with a paragraph.
       if (cell->Paras().Count() == 0 || !cell->Paras().IsPara(cell->Paras().Count() - 1)) AOut += "<w:p/>";
       AOut += "</w:tc>";

@@ -109,6 +109,13 @@ class TQMVWriteDOCX {
   std::vector<const TQMVComment*> FComments;
   std::map<const TQMVComment*, int> FCommentIds;
   std::map<const TQMVCharRunLinked*, int> FMoveIds;  // move range starts -> their w:id
+  // Permission ranges of table rows: one id per editable cell, apart from the model's ids.
+  int FPermissionId = 0;
+  std::string NextCellPermissionId();
+  // Markers the next paragraph written ends with (a row's permission ranges).
+  std::string FParaTail;
+  // The field characters, form data and instruction of a form field's marker.
+  std::string ComplexField(TQMVCharRunLinked& ALinked);
   // w:rPrChange or w:pPrChange of a tracked formatting change, with the former properties.
   std::string RunFormatChange(const TQMVCHPX& ACHPX);
   std::string ParaFormatChange(const TQMVPAPX& APAPX);

@@ -5,6 +5,7 @@
 // the text and the entries of the comments part agree by construction. A
 // comment keeps its own author, initials and date; none is made up.
 #include <algorithm>
+#include <cmath>
 #include <string>
 
 #include "document/QMVCharRun.h"
@@ -12,6 +13,7 @@
 #include "formats/docx/QMVDocxXml.h"
 #include "formats/docx/QMVWriteDOCX.h"
 #include "foundation/QMVCharProps.h"
+#include "foundation/QMVFields.h"
 #include "foundation/QMVMarkup.h"
 #include "foundation/QMVParaProps.h"
 #include "foundation/QMVRevisionData.h"
@@ -28,6 +30,26 @@ std::string DateAttr(TDateTime ADate) {
 }  // namespace
 
 bool TQMVWriteDOCX::RangeMarkup(std::string& AOut, TQMVCharRunLinked& L) {
+  if (L.LinkedType() == acrltPermission) {
+    const TQMVPermission* p = L.GetFirst()->AsPermission();
+    if (!p) return true;
+    // A point is a start and an end together, so that it reads back as it was.
+    if (!L.LinkedPrev()) {
+      static const char* const kGroups[] = {"none", "everyone", "administrators", "contributors",
+                                            "editors", "owners", "current"};
+      AOut += "<w:permStart w:id=\"" + DocxEsc(p->Id()) + "\"";
+      if (p->EditGroup() != apegNone && p->EditGroup() <= apegCurrent)
+        AOut += std::string(" w:edGrp=\"") + kGroups[p->EditGroup()] + "\"";
+      if (!p->EditBy().empty()) AOut += " w:ed=\"" + DocxEsc(p->EditBy()) + "\"";
+      AOut += "/>";
+    }
+    if (!L.LinkedNext()) AOut += "<w:permEnd w:id=\"" + DocxEsc(p->Id()) + "\"/>";
+    return true;
+  }
+  if (L.LinkedType() == acrltComplexField) {
+    AOut += ComplexField(L);
+    return true;
+  }
   if (L.LinkedType() == acrltComment) {
     const TQMVComment* c = L.GetFirst()->AsComment();
     if (!c) return true;
@@ -60,6 +82,70 @@ bool TQMVWriteDOCX::RangeMarkup(std::string& AOut, TQMVCharRunLinked& L) {
     return true;
   }
   return false;
+}
+
+std::string TQMVWriteDOCX::NextCellPermissionId() {
+  // Skips the ids of the model's own ranges, so that no two ranges share one.
+  const TQMVPermissions* perms = FDoc->Permissions();
+  for (;;) {
+    const std::string id = std::to_string(++FPermissionId);
+    bool used = false;
+    for (int i = 0; perms && i < perms->Count() && !used; ++i) used = ToUtf8(perms->Items(i)->Id()) == id;
+    if (!used) return id;
+  }
+}
+
+std::string TQMVWriteDOCX::ComplexField(TQMVCharRunLinked& L) {
+  TQMVComplexField* f = L.GetFirst()->AsComplex();
+  if (!f || (!L.LinkedPrev() && !L.LinkedNext())) return std::string();
+  std::string props;
+  RPr(props, L.CHPX());
+  if (L.LinkedPrev()) {
+    const char* type = L.LinkedNext() ? "separate" : "end";
+    return "<w:r>" + props + "<w:fldChar w:fldCharType=\"" + type + "\"/></w:r>";
+  }
+  std::string x = "<w:r>" + props + "<w:fldChar w:fldCharType=\"begin\">";
+  const TQMVComplexFieldType kind = f->Type_();
+  if (kind == acftFormText || kind == acftFormCheckBox || kind == acftFormList) {
+    auto val = [](const char* name, const UString& v) {
+      return v.empty() ? std::string() : std::string("<w:") + name + " w:val=\"" + DocxEsc(v) + "\"/>";
+    };
+    x += "<w:ffData>" + std::string("<w:name w:val=\"") + DocxEsc(f->Name()) + "\"/>";
+    x += f->Enabled() ? "<w:enabled/>" : "<w:enabled w:val=\"0\"/>";
+    if (f->CalcOnExit()) x += "<w:calcOnExit/>";
+    x += val("entryMacro", f->EntryMacro()) + val("exitMacro", f->ExitMacro());
+    if (!f->HelpText().empty()) x += "<w:helpText w:type=\"text\" w:val=\"" + DocxEsc(f->HelpText()) + "\"/>";
+    if (!f->StatusText().empty()) x += "<w:statusText w:type=\"text\" w:val=\"" + DocxEsc(f->StatusText()) + "\"/>";
+    if (kind == acftFormText) {
+      static const char* const kTypes[] = {"regular", "number", "date", "currentTime", "currentDate", "calculated"};
+      const TQMVComplexFieldText& d = f->AsText();
+      x += "<w:textInput>";
+      if (d.TextType() != acfttRegular && d.TextType() <= acfttCalculated)
+        x += std::string("<w:type w:val=\"") + kTypes[d.TextType()] + "\"/>";
+      x += val("default", d.Default_());
+      if (d.MaxLength() > 0) x += "<w:maxLength w:val=\"" + std::to_string(d.MaxLength()) + "\"/>";
+      x += val("format", d.Format()) + "</w:textInput>";
+    } else if (kind == acftFormCheckBox) {
+      const TQMVComplexFieldCheckBox& d = f->AsCheckBox();
+      x += "<w:checkBox>";
+      x += d.AutoSize() || !(d.Size() > 0) ? std::string("<w:sizeAuto/>")
+                                           : "<w:size w:val=\"" + std::to_string(std::lround(d.Size() * 2)) + "\"/>";
+      if (d.Default_()) x += "<w:default/>";
+      if (d.Checked()) x += "<w:checked/>";
+      x += "</w:checkBox>";
+    } else {
+      const TQMVComplexFieldList& d = f->AsComboBox();
+      x += "<w:ddList>";
+      if (d.Result() >= 0) x += "<w:result w:val=\"" + std::to_string(d.Result()) + "\"/>";
+      if (d.Default_() >= 0) x += "<w:default w:val=\"" + std::to_string(d.Default_()) + "\"/>";
+      for (int k = 0; k < d.Values().Count(); ++k) x += "<w:listEntry w:val=\"" + DocxEsc(d.Values()[k]) + "\"/>";
+      x += "</w:ddList>";
+    }
+    x += "</w:ffData>";
+  }
+  x += "</w:fldChar></w:r><w:r>" + props + "<w:instrText xml:space=\"preserve\">" + DocxEsc(f->InstrText()) +
+       "</w:instrText></w:r>";
+  return x;
 }
 
 std::string TQMVWriteDOCX::RunFormatChange(const TQMVCHPX& C) {

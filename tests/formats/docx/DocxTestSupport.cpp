@@ -101,6 +101,25 @@ std::string Sep(const TQMVSEP& s) {
          (s.GetBiDi() ? " bidi" : "") + "\n";
 }
 
+// A form field's kind, instruction and data.
+std::string FormData(const TQMVComplexField& F) {
+  std::string s = std::to_string(int(F.Type_())) + " \"" + ToUtf8(F.InstrText()) + "\" name=" + ToUtf8(F.Name()) +
+                  (F.Enabled() ? "" : " disabled") + (F.CalcOnExit() ? " calc" : "");
+  for (const UString* t : {&F.EntryMacro(), &F.ExitMacro(), &F.HelpText(), &F.StatusText()})
+    if (!t->empty()) s += " \"" + ToUtf8(*t) + "\"";
+  if (const TQMVComplexFieldText* d = F.Data().Text())
+    s += " text default=" + ToUtf8(d->Default_()) + " format=" + ToUtf8(d->Format()) + " max=" +
+         std::to_string(d->MaxLength()) + " type=" + std::to_string(int(d->TextType()));
+  if (const TQMVComplexFieldCheckBox* d = F.Data().CheckBox())
+    s += std::string(" check") + (d->Checked() ? " checked" : "") + (d->Default_() ? " default" : "") + " size=" +
+         Num(d->Size()) + (d->AutoSize() ? " auto" : "");
+  if (const TQMVComplexFieldList* d = F.Data().List()) {
+    s += " list result=" + std::to_string(d->Result()) + " default=" + std::to_string(d->Default_());
+    for (int k = 0; k < d->Values().Count(); ++k) s += " \"" + ToUtf8(d->Values()[k]) + "\"";
+  }
+  return s;
+}
+
 }  // namespace
 
 std::string DumpParas(const TQMVLogParas& AParas, int AIndent, bool ASkipEmpty) {
@@ -130,6 +149,12 @@ std::string DumpParas(const TQMVLogParas& AParas, int AIndent, bool ASkipEmpty) 
               for (int k = 0; k < c->Text().Count(); ++k) kind += " \"" + ToUtf8(c->Text()[k]) + "\"";
             }
           }
+          if (const TQMVPermission* pm = l.LinkedType() == acrltPermission ? l.GetFirst()->AsPermission() : nullptr)
+            kind = l.LinkedPrev() ? "perm end" : "perm " + ToUtf8(pm->Id()) + " grp=" + std::to_string(int(pm->EditGroup())) +
+                                                  " by=" + ToUtf8(pm->EditBy());
+          if (const TQMVComplexField* f = l.LinkedType() == acrltComplexField ? l.GetFirst()->AsComplex() : nullptr) {
+            kind = l.LinkedPrev() ? (l.LinkedNext() ? "field sep" : "field end") : "field " + FormData(*f);
+          }
           if (l.LinkedType() == acrltRevision && l.Revision())
             kind = std::string(l.LinkedPrev() ? "move end " : "move ") + ToUtf8(l.Revision()->GetName());
         }
@@ -157,14 +182,14 @@ std::string DumpParas(const TQMVLogParas& AParas, int AIndent, bool ASkipEmpty) 
       out += pad + "table w=" + Num(tp.GetWidth()) + " type=" + std::to_string(int(tp.GetWidthType())) + "\n";
       for (int r = 0; r < t->Count(); ++r) {
         const TQMVTableRow* row = t->GetRows(r);
-        out += pad + "  row h=" + Num(row->AHeight()) + "\n";
+        out += pad + "  row h=" + Num(row->AHeight()) + (row->Permission() ? " perm" : "") + "\n";
         for (int c = 0; c < row->Count(); ++c) {
           const TQMVTableCell* cell = row->Cells(c);
           const TQMVTableCellProps& cp = cell->Props();
           out += pad + "    cell w=" + Num(cp.GetWidth()) + " type=" + std::to_string(int(cp.GetWidthType())) +
                  (cell->GridSpan() ? " span=" + std::to_string(cell->GridSpan()) : "") +
                  (cell->MergedRoot() ? " root" : "") + (cell->Merged() ? " merged" : "") +
-                 (cell->MergedLast() ? " last" : "") + "\n";
+                 (cell->MergedLast() ? " last" : "") + (cell->ReadOnly() ? "" : " editable") + "\n";
           out += DumpParas(cell->Paras(), AIndent + 3, ASkipEmpty);
         }
       }

@@ -7,6 +7,7 @@
 #include "document/QMVLogEditor.h"
 #include "document/QMVLogPara.h"
 #include "document/QMVLogParas.h"
+#include "document/QMVTable.h"
 #include "formats/docx/QMVReadDOCX.h"
 #include "formats/docx/QMVWriteDOCX.h"
 #include "foundation/QMVErrors.h"
@@ -180,6 +181,109 @@ TEST(DocxMarkup, SimpleFieldsBothWays) {
             std::string::npos)
       << doc;
   EXPECT_NE(doc.find("<w:fldSimple w:instr=\"NUMPAGES\" w:fldLock=\"true\">"), std::string::npos);
+  Doc b(saved);
+  EXPECT_EQ(b.Body(), dump);
+}
+
+TEST(DocxMarkup, PermissionsBothWays) {
+  const std::string cell = "<w:tc><w:tcPr><w:tcW w:w=\"2000\" w:type=\"dxa\"/></w:tcPr>";
+  const std::string body =
+      P(R("fixed ") + "<w:permStart w:id=\"p7\" w:edGrp=\"everyone\"/>" + R("open") +
+        "<w:r><w:rPr><w:b/></w:rPr><w:t xml:space=\"preserve\"> bold</w:t></w:r>") +
+      P(R("still open") + "<w:permEnd w:id=\"p7\"/>" + R(" fixed")) +
+      P("<w:permStart w:id=\"9\" w:ed=\"ann@example.com\"/><w:permEnd w:id=\"9\"/>" + R("point")) +
+      "<w:tbl><w:tblGrid><w:gridCol w:w=\"2000\"/><w:gridCol w:w=\"2000\"/><w:gridCol w:w=\"2000\"/></w:tblGrid><w:tr>" +
+      cell + P(R("locked") + "<w:permStart w:id=\"3\" w:colFirst=\"1\" w:colLast=\"2\"/>") + "</w:tc>" + cell +
+      "<w:p/></w:tc>" + cell + P(R("x") + "<w:permEnd w:id=\"3\"/>") + P(R("second")) + "</w:tc></w:tr></w:tbl>" + P("");
+  Doc a(docxtest::BuildBody(body));
+  const std::string dump = a.Body();
+  // The empty cell stays empty: the range makes cells editable and adds no text.
+  EXPECT_EQ(dump,
+            "p\n  \"fixed \"\n  perm p7 grp=1 by=\n  \"open\"\n  \" bold\" b\n"
+            "p\n  \"still open\"\n  perm end\n  \" fixed\"\n"
+            "p\n  perm 9 grp=0 by=ann@example.com\n  \"point\"\n"
+            "table w=0 type=1\n  row h=0 perm\n"
+            "    cell w=100 type=3\n      p\n        \"locked\"\n"
+            "    cell w=100 type=3 editable\n      p\n        \"\"\n"
+            "    cell w=100 type=3 editable\n      p\n        \"x\"\n      p\n        \"second\"\n"
+            "p\n  \"\"\n");
+  const TQMVLogParas& paras = a.doc.Paras();
+  // Under protection the range's runs, all of them, may be edited; the rest not.
+  EXPECT_TRUE(paras.GetParas(0)->GetItems(0)->ReadOnly());
+  EXPECT_FALSE(paras.GetParas(0)->GetItems(2)->ReadOnly());
+  EXPECT_FALSE(paras.GetParas(0)->GetItems(3)->ReadOnly());
+  EXPECT_FALSE(paras.GetParas(1)->GetItems(0)->ReadOnly());
+  EXPECT_TRUE(paras.GetParas(1)->GetItems(2)->ReadOnly());
+  const auto* row = static_cast<const TQMVTable*>(paras.GetItems(3))->GetRows(0);
+  EXPECT_FALSE(row->Cells(2)->Paras().GetParas(1)->GetItems(0)->ReadOnly());  // read after the range's end
+  EXPECT_TRUE(row->Cells(0)->Paras().GetParas(0)->GetItems(0)->ReadOnly());
+  EXPECT_EQ(a.doc.Permissions()->Count(), 2);
+
+  const std::string saved = a.Save();
+  TMemoryStream s(saved);
+  TOPC_DOCX opc;
+  opc.OpenRead(s);
+  const std::string doc = Part(opc.ReadDocument());
+  for (const char* want : {"<w:permStart w:id=\"p7\" w:edGrp=\"everyone\"/>", "<w:permEnd w:id=\"p7\"/>",
+                           // one range per editable cell, started in the first cell, ended in the last
+                           "<w:t>locked</w:t></w:r><w:permStart w:id=\"1\" w:colFirst=\"1\" w:colLast=\"1\"/>"
+                           "<w:permStart w:id=\"2\" w:colFirst=\"2\" w:colLast=\"2\"/></w:p>",
+                           "<w:t>x</w:t></w:r><w:permEnd w:id=\"1\"/><w:permEnd w:id=\"2\"/></w:p>"})
+    EXPECT_NE(doc.find(want), std::string::npos) << want << "\n" << doc;
+  EXPECT_NE(doc.find("<w:permStart w:id=\"9\" w:ed=\"ann@example.com\"/><w:permEnd w:id=\"9\"/>"), std::string::npos);
+  Doc b(saved);
+  EXPECT_EQ(b.Body(), dump);
+  EXPECT_EQ(docxtest::Dump(b.doc), docxtest::Dump(a.doc));
+}
+
+TEST(DocxMarkup, FormFieldsKeepTheirChains) {
+  auto field = [](const std::string& ffData, const std::string& instr, const std::string& result) {
+    return "<w:r><w:rPr><w:i/></w:rPr><w:fldChar w:fldCharType=\"begin\"><w:ffData>" + ffData +
+           "</w:ffData></w:fldChar></w:r><w:r><w:instrText xml:space=\"preserve\">" + instr + "</w:instrText></w:r>" +
+           (result.empty() ? "" : "<w:r><w:fldChar w:fldCharType=\"separate\"/></w:r>" + result) +
+           "<w:r><w:fldChar w:fldCharType=\"end\"/></w:r>";
+  };
+  const std::string body =
+      P(R("Name: ") +
+        field("<w:name w:val=\"Text1\"/><w:enabled/><w:calcOnExit w:val=\"0\"/><w:helpText w:type=\"text\" "
+              "w:val=\"Your name\"/><w:textInput><w:type w:val=\"number\"/><w:default w:val=\"42\"/><w:maxLength "
+              "w:val=\"8\"/><w:format w:val=\"0.00\"/></w:textInput>",
+              " FORMTEXT ", R("42") + R(" typed")) +
+        R(" done")) +
+      P(field("<w:name w:val=\"Check1\"/><w:enabled w:val=\"0\"/><w:checkBox><w:size w:val=\"24\"/>"
+              "<w:default w:val=\"1\"/><w:checked/></w:checkBox>",
+              " FORMCHECKBOX ", "") +
+        field("<w:name w:val=\"Drop &amp; 1\"/><w:enabled/><w:ddList><w:result w:val=\"1\"/><w:listEntry "
+              "w:val=\"one\"/><w:listEntry w:val=\"two &lt;2&gt;\"/></w:ddList>",
+              " FORMDROPDOWN ", R("two &lt;2&gt;")));
+  Doc a(docxtest::BuildBody(body));
+  const std::string dump = a.Body();
+  EXPECT_EQ(dump,
+            "p\n  \"Name: \"\n"
+            "  field 4 \" FORMTEXT \" name=Text1 \"Your name\" text default=42 format=0.00 max=8 type=1 i\n"
+            "  field sep i\n  \"42 typed\"\n  field end\n  \" done\"\n"
+            "p\n  field 5 \" FORMCHECKBOX \" name=Check1 disabled check checked default size=12 i\n  field end i\n"
+            "  field 6 \" FORMDROPDOWN \" name=Drop & 1 list result=1 default=-1 \"one\" \"two <2>\" i\n"
+            "  field sep i\n  \"two <2>\"\n  field end\n");
+  // The typed result is the part a user may fill in under protection.
+  const TQMVLogPara& p0 = *a.doc.Paras().GetParas(0);
+  EXPECT_TRUE(p0.GetItems(0)->ReadOnly());
+  EXPECT_FALSE(p0.GetItems(3)->ReadOnly());
+  EXPECT_TRUE(p0.GetItems(5)->ReadOnly());
+
+  const std::string saved = a.Save();
+  TMemoryStream s(saved);
+  TOPC_DOCX opc;
+  opc.OpenRead(s);
+  const std::string doc = Part(opc.ReadDocument());
+  for (const char* want :
+       {"<w:fldChar w:fldCharType=\"begin\"><w:ffData><w:name w:val=\"Text1\"/><w:enabled/><w:helpText w:type=\"text\" "
+        "w:val=\"Your name\"/><w:textInput><w:type w:val=\"number\"/><w:default w:val=\"42\"/><w:maxLength "
+        "w:val=\"8\"/><w:format w:val=\"0.00\"/></w:textInput></w:ffData></w:fldChar></w:r>",
+        "<w:instrText xml:space=\"preserve\"> FORMTEXT </w:instrText>",
+        "<w:checkBox><w:size w:val=\"24\"/><w:default/><w:checked/></w:checkBox>",
+        "<w:ddList><w:result w:val=\"1\"/><w:listEntry w:val=\"one\"/><w:listEntry w:val=\"two &lt;2&gt;\"/></w:ddList>"})
+    EXPECT_NE(doc.find(want), std::string::npos) << want << "\n" << doc;
   Doc b(saved);
   EXPECT_EQ(b.Body(), dump);
 }
