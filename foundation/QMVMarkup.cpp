@@ -87,11 +87,24 @@ TQMVComment* TQMVComments::Items(int AIndex) const {
   return FItems[static_cast<size_t>(AIndex)];
 }
 
+void TQMVComments::Add(TQMVComment* AComment) {
+  if (!AComment || AComment->FOwner == this) return;
+  if (AComment->FOwner) AComment->FOwner->Remove(AComment);
+  AComment->FOwner = this;
+  FItems.push_back(AComment);
+}
+
 bool TQMVComments::Remove(const TQMVComment* AComment) {
   const auto it = std::find(FItems.begin(), FItems.end(), AComment);
   if (it == FItems.end()) return false;
+  (*it)->FOwner = nullptr;
   FItems.erase(it);
   return true;
+}
+
+void TQMVComments::Clear() {
+  for (TQMVComment* c : FItems) c->FOwner = nullptr;
+  FItems.clear();
 }
 
 // ---- TQMVBookmarks

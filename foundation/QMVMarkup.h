@@ -147,6 +147,8 @@ class TQMVMarkup {
   std::unique_ptr<TQMVFieldSelection> FSelection;
 };
 
+class TQMVComments;
+
 class TQMVComment : public TQMVMarkup {
  public:
   // Stamps DateTime with the current local date and time.
@@ -161,8 +163,12 @@ class TQMVComment : public TQMVMarkup {
   void SetInitials(UString AValue) { FInitials = std::move(AValue); }
   TDateTime DateTime() const { return FDateTime; }
   void SetDateTime(TDateTime AValue) { FDateTime = AValue; }
+  // The comment table it is listed in; null when in none.
+  TQMVComments* Owner() const { return FOwner; }
 
  private:
+  friend class TQMVComments;
+  TQMVComments* FOwner = nullptr;
   TStringList FText;
   UString FAuthor;
   UString FInitials;
@@ -175,10 +181,11 @@ class TQMVComments {
  public:
   int Count() const { return static_cast<int>(FItems.size()); }
   TQMVComment* Items(int AIndex) const;
-  void Add(TQMVComment* AComment) { FItems.push_back(AComment); }
+  // Lists AComment (once) and makes this table its owner.
+  void Add(TQMVComment* AComment);
   // Drops AComment from the list (not freed); false when it is not listed.
   bool Remove(const TQMVComment* AComment);
-  void Clear() { FItems.clear(); }
+  void Clear();
 
  private:
   std::vector<TQMVComment*> FItems;

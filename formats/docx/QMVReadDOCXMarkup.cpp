@@ -147,6 +147,7 @@ void TQMVReadDOCX::EndComment(Node* AEnd, TQMVLogPara& APara) {
   if (it == FOpenComments.end() || it->second.second != FCurrDoc) return;
   TQMVComment* c = it->second.first;
   FOpenComments.erase(it);
+  if (FDoc->Comments()) FDoc->Comments()->Add(c);  // a range that never ends stays out of the table
   // A range with nothing in it stays a point.
   if (!EmptySince(*c, APara)) APara.EndComment(c);
 }
@@ -159,6 +160,7 @@ void TQMVReadDOCX::CommentReference(Node* ARef, TQMVLogPara& APara) {
   TQMVComment* c = APara.AppendComment(nullptr, it->second.Author, it->second.Lines);
   c->SetInitials(it->second.Initials);
   c->SetDateTime(it->second.Date);
+  if (FDoc->Comments()) FDoc->Comments()->Add(c);
 }
 
 void TQMVReadDOCX::BeginMove(Node* AStart, TQMVLogPara& APara) {

@@ -701,7 +701,15 @@ void TQMVReadDOCX::DoPAPX(Node* APPr, TQMVPAPX& APAPX) {
     } else if (l == u"rPr") {
       DoCHPX(n, *APAPX.AddCHPX(&FDoc->MasterCHP()));
       if (Node* change = WChild(n, u"rPrChange")) APAPX.GetCHPX()->AddRevision(CharFormatChange(change));
-      if (APAPX.GetCHPX()->Count() == 0) APAPX.RemoveCHPX();
+      // An inserted or deleted paragraph mark: the paragraph was split or joined while tracking.
+      const bool ins = WChild(n, u"ins");
+      if (Node* mark = ins ? WChild(n, u"ins") : WChild(n, u"del")) {
+        TDateTime date = 0;
+        XmlTryStrToDateTime(WAttr(mark, u"date"), date);
+        APAPX.GetCHPX()->AddRevision(
+            FDoc->Revision().FileAdd(WInt(mark, u"id", 0), date, WAttr(mark, u"author"), ins ? artInsert : artDelete));
+      }
+      if (APAPX.GetCHPX()->Count() == 0 && !APAPX.GetCHPX()->GetRevision()) APAPX.RemoveCHPX();
     } else if (l == u"pStyle") {
       TQMVStyle* st = FDoc->Styles()->Find(WAttr(n, u"val"));
       if (st && st->Type_() == astPara) APAPX.SetStyle(st);

@@ -281,7 +281,7 @@ void TQMVWriteDOCX::PPr(std::string& AOut, const TQMVPAPX* P, const TQMVSEP* ASE
     }
     if (has(qmpiOutlineLevel)) s += Val("outlineLvl", std::to_string(P->GetOutlineLevel()));
   }
-  RPr(s, AMark);
+  s += MarkRPr(AMark);
   if (ASEP) SectPr(s, *ASEP, false);
   if (P) s += ParaFormatChange(*P);
   if (!s.empty()) AOut += "<w:pPr>" + s + "</w:pPr>";

@@ -119,6 +119,8 @@ class TQMVWriteDOCX {
   // w:rPrChange or w:pPrChange of a tracked formatting change, with the former properties.
   std::string RunFormatChange(const TQMVCHPX& ACHPX);
   std::string ParaFormatChange(const TQMVPAPX& APAPX);
+  // A paragraph mark's properties, with its tracked insertion or deletion first.
+  std::string MarkRPr(const TQMVCHPX* AMark);
 };
 
 }  // namespace qmv

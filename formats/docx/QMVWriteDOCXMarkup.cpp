@@ -166,6 +166,18 @@ std::string TQMVWriteDOCX::ParaFormatChange(const TQMVPAPX& P) {
          DateAttr(rev->GetDate()) + ">" + (former.empty() ? "<w:pPr/>" : former) + "</w:pPrChange>";
 }
 
+std::string TQMVWriteDOCX::MarkRPr(const TQMVCHPX* AMark) {
+  std::string m;
+  RPr(m, AMark);
+  const TQMVRevisionData* rev = AMark ? AMark->GetRevision() : nullptr;
+  if (!rev || (rev->GetRevType() != artInsert && rev->GetRevType() != artDelete)) return m;
+  const std::string tag = std::string(rev->GetRevType() == artInsert ? "<w:ins" : "<w:del") + " w:id=\"" +
+                          std::to_string(FRevisionId++) + "\" w:author=\"" + DocxEsc(rev->GetAuthor()) + "\"" +
+                          DateAttr(rev->GetDate()) + "/>";
+  if (m.empty()) return "<w:rPr>" + tag + "</w:rPr>";
+  return m.insert(7, tag);  // after "<w:rPr>": the change leads the mark's properties
+}
+
 void TQMVWriteDOCX::Comments() {
   if (FComments.empty()) return;
   std::string x =

@@ -148,6 +148,32 @@ TEST(ParaContent, Bookmarks) {
   EXPECT_EQ(ToUtf8(open->PlainText()), "\r\nzz");
 }
 
+TEST(ParaContent, ListedCommentsLeaveTheTableWithTheirMarkers) {
+  TQMVComments table;  // outlives the runs, as the document's table does
+  ParaDoc d;
+  TQMVLogPara* p = d.Para("ab");
+  TQMVComment* range = p->AppendComment(u"Ann", u"a range");
+  p->AppendPlainText(u"cd");
+  p->EndComment(range);
+  TQMVComment* point = p->AppendComment(u"Bo", u"a point");
+  table.Add(range);
+  table.Add(point);
+  table.Add(point);  // listed once
+  ASSERT_EQ(table.Count(), 2);
+  EXPECT_EQ(range->Owner(), &table);
+  // Deleting the text with the markers frees the comments; the table must not keep them.
+  p->DeleteText(1, p->EndOfParaPos(), nullptr);
+  EXPECT_EQ(p->Count(), 0);
+  EXPECT_EQ(table.Count(), 0);
+  TQMVLogPara* q = d.Para("ef");
+  TQMVComment* kept = q->AppendComment(u"Cy", u"kept");
+  table.Add(kept);
+  table.Clear();  // a cleared table owns nothing, so freeing the marker later leaves it alone
+  EXPECT_EQ(kept->Owner(), nullptr);
+  table.Add(kept);
+  EXPECT_EQ(table.Count(), 1);
+}
+
 TEST(ParaContent, FormFieldsShowThePlaceholderWithoutAValue) {
   ParaDoc d;
   TQMVLogPara* p = d.Para("");

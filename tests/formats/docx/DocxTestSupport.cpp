@@ -86,6 +86,8 @@ std::string Papx(const TQMVPAPX* p, bool ASkipEmpty) {
     s += " tabs=" + std::to_string(p->GetTabStops()->Count());
   if (p->RTL) s += " rtl";
   if (p->GetRevision()) s += " pfmt";
+  if (const TQMVRevisionData* m = p->GetCHPX() ? p->GetCHPX()->GetRevision() : nullptr)
+    s += " mark-rev" + std::to_string(int(m->GetRevType()));
   if (p->GetCHPX()) s += " mark{" + Chpx(p->GetCHPX()) + " }";
   return s;
 }

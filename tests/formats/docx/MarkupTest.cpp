@@ -91,6 +91,10 @@ TEST(DocxMarkup, CommentsBothWays) {
             "p\n  \"And so\"\n  comment end\n"
             "p\n  \"point\"\n  comment / \"Only a reference\"\n  comment Cy/C dated \"Nothing marked\"\n"
             "  \"no text\"\n");
+  // Every comment made is listed in the document's table, in order of meeting.
+  ASSERT_EQ(a.doc.Comments()->Count(), 4);
+  EXPECT_EQ(a.doc.Comments()->Items(0)->Author(), u"Jesse");
+  EXPECT_EQ(a.doc.Comments()->Items(3)->Author(), u"Cy");
 
   const std::string saved = a.Save();
   TMemoryStream s(saved);
@@ -284,6 +288,31 @@ TEST(DocxMarkup, FormFieldsKeepTheirChains) {
         "<w:checkBox><w:size w:val=\"24\"/><w:default/><w:checked/></w:checkBox>",
         "<w:ddList><w:result w:val=\"1\"/><w:listEntry w:val=\"one\"/><w:listEntry w:val=\"two &lt;2&gt;\"/></w:ddList>"})
     EXPECT_NE(doc.find(want), std::string::npos) << want << "\n" << doc;
+  Doc b(saved);
+  EXPECT_EQ(b.Body(), dump);
+}
+
+TEST(DocxMarkup, ParagraphMarkChangesBothWays) {
+  const std::string by = " w:author=\"Ann\" w:date=\"2020-01-02T03:04:00Z\"";
+  const std::string body =
+      "<w:p><w:pPr><w:rPr><w:ins w:id=\"1\"" + by + "/></w:rPr></w:pPr>" + R("split here") + "</w:p>" +
+      "<w:p><w:pPr><w:rPr><w:del w:id=\"2\"" + by + "/><w:b/></w:rPr></w:pPr>" + R("joined") + "</w:p>" + P(R("end"));
+  Doc a(docxtest::BuildBody(body));
+  const std::string dump = a.Body();
+  EXPECT_EQ(dump, "p mark-rev1 mark{ }\n  \"split here\"\np mark-rev2 mark{ b }\n  \"joined\"\np\n  \"end\"\n");
+  const TQMVRevisionData* mark = a.doc.Paras().GetParas(1)->PAPX()->GetCHPX()->GetRevision();
+  ASSERT_NE(mark, nullptr);
+  EXPECT_EQ(mark->GetAuthor(), u"Ann");
+  EXPECT_TRUE(a.doc.Paras().GetParas(1)->PAPX()->GetCHPX()->GetBold());
+  const std::string saved = a.Save();
+  TMemoryStream s(saved);
+  TOPC_DOCX opc;
+  opc.OpenRead(s);
+  const std::string doc = Part(opc.ReadDocument());
+  // The change leads the mark's properties, as the schema orders them.
+  EXPECT_NE(doc.find("<w:pPr><w:rPr><w:ins w:id=\""), std::string::npos) << doc;
+  EXPECT_NE(doc.find("<w:rPr><w:del w:id=\""), std::string::npos) << doc;
+  EXPECT_NE(doc.find("w:author=\"Ann\" w:date=\"2020-01-02T03:04:00Z\"/><w:b/></w:rPr>"), std::string::npos) << doc;
   Doc b(saved);
   EXPECT_EQ(b.Body(), dump);
 }
