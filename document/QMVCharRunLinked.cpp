@@ -120,8 +120,6 @@ void TQMVCharRunLinked::FreeField() {
     } else {
       if (auto* perm = dynamic_cast<TQMVPermission*>(FField.Markup); perm && perm->Owner())
         perm->Owner()->Remove(perm);
-      // A listed comment leaves the document's comment table before it goes.
-      if (auto* c = dynamic_cast<TQMVComment*>(FField.Markup); c && c->Owner()) c->Owner()->Remove(c);
       delete FField.Markup;
       delete FField.Complex;
     }

@@ -82,6 +82,10 @@ void TQMVMarkup::SetPlainText(const UString& AValue) {
 TQMVComment::TQMVComment(std::unique_ptr<TQMVFieldSelection> ASelection)
     : TQMVMarkup(std::move(ASelection)), FDateTime(Now()) {}
 
+TQMVComment::~TQMVComment() {
+  if (FOwner) FOwner->Remove(this);
+}
+
 TQMVComment* TQMVComments::Items(int AIndex) const {
   CheckIndex(AIndex, FItems.size());
   return FItems[static_cast<size_t>(AIndex)];
@@ -206,11 +210,21 @@ std::unique_ptr<TQMVPermission> TQMVPermissions::Add(const UString& AId,
   return perm;
 }
 
+TQMVPermission::~TQMVPermission() {
+  if (FOwner) FOwner->Remove(this);
+}
+
 bool TQMVPermissions::Remove(const TQMVPermission* APermission) {
   const auto it = std::find(FItems.begin(), FItems.end(), APermission);
   if (it == FItems.end()) return false;
+  (*it)->FOwner = nullptr;
   FItems.erase(it);
   return true;
+}
+
+void TQMVPermissions::Clear() {
+  for (TQMVPermission* p : FItems) p->FOwner = nullptr;
+  FItems.clear();
 }
 
 }  // namespace qmv

@@ -153,6 +153,8 @@ class TQMVComment : public TQMVMarkup {
  public:
   // Stamps DateTime with the current local date and time.
   explicit TQMVComment(std::unique_ptr<TQMVFieldSelection> ASelection);
+  // Leaves the table it is listed in, whoever frees it.
+  ~TQMVComment() override;
 
   // The comment's paragraphs as lines.
   TStringList& Text() { return FText; }
@@ -179,6 +181,11 @@ class TQMVComment : public TQMVMarkup {
 // comment (its marker run) calls Remove before freeing it.
 class TQMVComments {
  public:
+  TQMVComments() = default;
+  TQMVComments(const TQMVComments&) = delete;
+  TQMVComments& operator=(const TQMVComments&) = delete;
+  // The comments still listed are no longer owned by it.
+  ~TQMVComments() { Clear(); }
   int Count() const { return static_cast<int>(FItems.size()); }
   TQMVComment* Items(int AIndex) const;
   // Lists AComment (once) and makes this table its owner.
@@ -279,6 +286,8 @@ class TQMVPermission : public TQMVMarkup {
  public:
   TQMVPermission(TQMVPermissions* AOwner, std::unique_ptr<TQMVFieldSelection> ASelection)
       : TQMVMarkup(std::move(ASelection)), FOwner(AOwner) {}
+  // Leaves the list it is in, whoever frees it.
+  ~TQMVPermission() override;
 
   TQMVPermissions* Owner() const { return FOwner; }
   // The permission range id.
@@ -299,6 +308,7 @@ class TQMVPermission : public TQMVMarkup {
   UString FId;
   UString FEditBy;
   TQMVPermEditGrp FEditGroup = apegNone;
+  friend class TQMVPermissions;
   int32_t FFirstCol = -1;
   int32_t FLastCol = -1;
 };
@@ -308,13 +318,18 @@ class TQMVPermission : public TQMVMarkup {
 // freeing it.
 class TQMVPermissions {
  public:
+  TQMVPermissions() = default;
+  TQMVPermissions(const TQMVPermissions&) = delete;
+  TQMVPermissions& operator=(const TQMVPermissions&) = delete;
+  ~TQMVPermissions() { Clear(); }
   int Count() const { return static_cast<int>(FItems.size()); }
   TQMVPermission* Items(int AIndex) const;
   // A new permission with this owner and AId, listed; owned by the caller.
   std::unique_ptr<TQMVPermission> Add(const UString& AId, std::unique_ptr<TQMVFieldSelection> ASelection);
   // Drops APermission from the list (not freed); false when it is not listed.
   bool Remove(const TQMVPermission* APermission);
-  void Clear() { FItems.clear(); }
+  // The permissions still listed are no longer owned by it.
+  void Clear();
 
  private:
   std::vector<TQMVPermission*> FItems;

@@ -549,8 +549,9 @@ std::string TQMVWriteDOCX::StyleXml() {
       if (ps->GetNext()) s += Val("next", Esc(ps->GetNext()->GetId()));
       if (ps->GetLink()) s += Val("link", Esc(ps->GetLink()->GetId()));
     }
-    if (y->GetPriority() > 0) s += Val("uiPriority", std::to_string(y->GetPriority()));
+    // The schema's order: hidden before uiPriority.
     if (y->GetHidden()) s += "<w:hidden/>";
+    if (y->GetPriority() > 0) s += Val("uiPriority", std::to_string(y->GetPriority()));
     if (y->Type_() != astCharRun) PPr(s, y->GetPAPX(), nullptr, nullptr);
     RPr(s, y->GetCHPX());
     s += "</w:style>";

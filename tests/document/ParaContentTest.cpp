@@ -172,6 +172,23 @@ TEST(ParaContent, ListedCommentsLeaveTheTableWithTheirMarkers) {
   EXPECT_EQ(kept->Owner(), nullptr);
   table.Add(kept);
   EXPECT_EQ(table.Count(), 1);
+  {
+    // Freeing the paragraphs with the document frees the comment: it leaves the table.
+    ParaDoc other;
+    table.Add(other.Para("gh")->AppendComment(u"Di", u"gone"));
+    EXPECT_EQ(table.Count(), 2);
+  }
+  EXPECT_EQ(table.Count(), 1);
+  {
+    // A table freed first leaves its comments owned by none.
+    ParaDoc other;
+    TQMVComment* c = other.Para("ij")->AppendComment(u"Ed", u"outlives");
+    {
+      TQMVComments shortLived;
+      shortLived.Add(c);
+    }
+    EXPECT_EQ(c->Owner(), nullptr);
+  }
 }
 
 TEST(ParaContent, FormFieldsShowThePlaceholderWithoutAValue) {

@@ -116,6 +116,8 @@ TEST(DocxMarkup, CommentsBothWays) {
   EXPECT_EQ(b.Body(), dump);
   Doc c(b.Save());
   EXPECT_EQ(c.Body(), dump);
+  c.doc.Clear();  // the stories go first, then the table: nothing freed stays listed
+  EXPECT_EQ(c.doc.Comments()->Count(), 0);
 }
 
 TEST(DocxMarkup, TrackedChangesBothWays) {
