@@ -1,6 +1,7 @@
 #include "bindings/wordml/WmlDrawings.h"
 
 #include <atomic>
+#include <string>
 
 namespace qmv::wml {
 
@@ -123,6 +124,59 @@ void TWmlRunDrawing::WriteElement(TBndWriteXML& aWriter, const UString& aName) c
   aWriter.BeginTag(aName);
   for (const auto& c : FKeep.FChildren) c->WriteElement(aWriter);
   aWriter.EndTag();
+}
+
+namespace {
+
+// The root of a fragment read on its own: the element around the fragment is
+// the root's, every element inside it goes to the holder.
+class TWmlFragmentRoot : public TBNDBase {
+ public:
+  explicit TWmlFragmentRoot(TWmlRunDrawing& aHolder) : TBNDBase(aHolder.FOwner), FHolder(aHolder) {}
+  TBNDBase* HandleElement(TBNDReader& aReader) override {
+    if (!FInRoot) {
+      FInRoot = true;
+      return this;
+    }
+    return FHolder.HandleElement(aReader);
+  }
+  void BeforeTag(TBNDReader& aReader) override {
+    if (FInRoot) FHolder.BeforeTag(aReader);
+  }
+  void AfterTag() override { FHolder.AfterTag(); }
+
+ private:
+  TWmlRunDrawing& FHolder;
+  bool FInRoot = false;
+};
+
+}  // namespace
+
+void TWmlRunDrawing::LoadFromStream(TStream& aStream) {
+  if (!FOwner) {
+    FOwnOwner = std::make_unique<TBNDDocBase>();
+    FOwner = FOwnOwner.get();
+    FKeep.FOwner = FOwner;
+  }
+  Clear();  // the typed content is made anew, with the owner that stays
+  std::string bytes;
+  char buf[4096];
+  for (int64_t n; (n = aStream.Read(buf, sizeof buf)) > 0;) bytes.append(buf, static_cast<size_t>(n));
+  // A fragment may come with a byte order mark and a declaration of its own;
+  // inside the element around it they would not be XML.
+  size_t at = bytes.compare(0, 3, "\xEF\xBB\xBF") == 0 ? 3 : 0;
+  while (at < bytes.size() && (bytes[at] == ' ' || bytes[at] == '\t' || bytes[at] == '\r' || bytes[at] == '\n')) ++at;
+  if (bytes.compare(at, 5, "<?xml") == 0) {
+    const size_t end = bytes.find("?>", at);
+    at = end == std::string::npos ? bytes.size() : end + 2;
+  }
+  const char* const name = FKind == wdkDrawing ? "w:drawing" : FKind == wdkPict ? "w:pict" : "w:object";
+  TMemoryStream in(std::string("<") + name + ">" + bytes.substr(at) + "</" + name + ">");
+  TWmlFragmentRoot root(*this);
+  TBNDReader reader(FOwner->Errors(), root);
+  reader.SetNamespaced(true);
+  reader.SetUnderstood({bnsW, bnsR, bnsMc, bnsO, bnsV, bnsW10, bnsM, bnsWp, bnsA, bnsPic});
+  reader.LoadFromStream(in);
 }
 
 }  // namespace qmv::wml

@@ -14,6 +14,7 @@
 #include <memory>
 #include <vector>
 
+#include "platform/QMVStream.h"
 #include "xml/BndBase.h"
 
 namespace qmv::wml {
@@ -56,6 +57,13 @@ class TWmlRunDrawing : public TBNDBase {
   TWmlDrawingContent* Create_Content();
   // True when the element was read (it is then written as it was kept).
   bool Kept() const { return FKept; }
+  // Reads a stand-alone fragment in place of what the holder held: the
+  // content of the element without the element itself, one or more elements
+  // (a v:shapetype and a v:shape, say; conventional prefixes need no
+  // declaration). A holder made without an owner document gets one of its
+  // own, kept as long as the holder, so nothing read refers to an owner that
+  // is gone; the reports of the reading are in the owner's error list.
+  void LoadFromStream(TStream& aStream);
 
   TWmlDrawingKind FKind;
 
@@ -65,6 +73,7 @@ class TWmlRunDrawing : public TBNDBase {
   TBndVerbatim FKeep;  // the element as read (name unused: the run writes its own)
   bool FKept = false;
   std::vector<std::unique_ptr<TWmlTee>> FTees;  // the pairs of objects reading the kept and the typed content
+  std::unique_ptr<TBNDDocBase> FOwnOwner;       // the owner of a holder made without one (LoadFromStream)
 };
 
 class TCT_Drawing : public TWmlRunDrawing {

@@ -347,6 +347,16 @@ TEST(Vml, BuiltShapesWriteTheGoldenXml) {
        "o:allowincell=\"f\" fillcolor=\"silver\" stroked=\"f\"><v:fill opacity=\".5\"/><v:textpath "
        "style=\"font-family:&quot;Calibri&quot;;font-size:1pt\" string=\"DRAFT &amp; &lt;copy&gt;\"/>"
        "<w10:wrap anchorx=\"margin\" anchory=\"margin\"/></v:shape></w:pict>"},
+      {"values unset or out of range are left out",
+       [](TVMLReader& v) {
+         TCT_Rect& r = *v.Add_v_rect();
+         r.FId = u"r1";
+         r.FFilled = static_cast<TST_TrueFalse>(9);
+         TCT_Wrap& wrap = *r.Create_W10_Wrap();
+         wrap.FType = static_cast<TST_w10Wrap>(77);
+         wrap.FSide = u"both";
+       },
+       "<w:pict><v:rect id=\"r1\"><w10:wrap side=\"both\"/></v:rect></w:pict>"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -362,5 +372,50 @@ TEST(Vml, BuiltShapesWriteTheGoldenXml) {
     back.Read(wrap + out + "</r>");
     EXPECT_EQ(wmltest::Canonical(wrap + back.Written() + "</r>"), wmltest::Canonical(wrap + c.golden + "</r>"));
     EXPECT_TRUE(wmltest::Messages(back.Errors()).empty());
+  }
+}
+
+// A picture read from a stand-alone fragment (the content of w:pict without
+// the element) keeps the owner its objects refer to for as long as it lives,
+// also when it was made without one.
+TEST(Vml, FragmentReadsIntoAPictureThatKeepsItsOwner) {
+  dml::DmlInstallRunDrawings();
+  const std::string fragment =
+      "<v:shapetype id=\"_x0000_t202\" coordsize=\"21600,21600\" o:spt=\"202\"/>"
+      "<v:shape type=\"#_x0000_t202\" style=\"width:90pt;height:30pt\"><v:textbox inset=\"1pt,1pt,1pt,1pt\">"
+      "<w:txbxContent><w:p><w:r><w:t>Fragment</w:t></w:r></w:p></w:txbxContent></v:textbox>"
+      "<w10:wrap type=\"square\"/></v:shape>";
+  const std::string wrap = std::string("<r") + kDecls + ">";
+  for (const bool withOwner : {false, true}) {
+    SCOPED_TRACE(withOwner ? "with an owner" : "without an owner");
+    TBNDDocBase owner;
+    auto pict = std::make_unique<wml::TCT_Picture>(withOwner ? &owner : nullptr);
+    {
+      TMemoryStream in("\xEF\xBB\xBF<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n" + fragment + "<v:rect stroked=\"perhaps\"/>");
+      pict->LoadFromStream(in);
+    }
+    ASSERT_NE(pict->FOwner, nullptr);
+    EXPECT_EQ(pict->FOwner == &owner, withOwner);
+    const TVMLReader& v = static_cast<const TVmlRunPicture*>(pict->Content())->FTree;
+    ASSERT_NE(v.Shapetype(), nullptr);
+    const TCT_TextBox* box = v.TextBox();
+    ASSERT_NE(box, nullptr);
+    ASSERT_TRUE(box->FTxbxContent);
+    EXPECT_EQ(box->FTxbxContent->FContent.size(), 1u);
+    // Everything read refers to the owner that lives with the picture, which holds the reports.
+    for (const TBNDBase* o : {static_cast<const TBNDBase*>(v.Shapetype()), v.ShapeStd(),
+                              static_cast<const TBNDBase*>(box), static_cast<const TBNDBase*>(box->FTxbxContent.get())})
+      EXPECT_EQ(o->FOwner, pict->FOwner);
+    EXPECT_EQ(wmltest::Messages(pict->FOwner->Errors()),
+              std::vector<std::string>{"Row 2: Unknown Value \"stroked=perhaps\""});
+    const std::string out = WritePicture(*pict);
+    EXPECT_EQ(wmltest::Canonical(wrap + out + "</r>"),
+              wmltest::Canonical(wrap + "<w:pict>" + fragment + "<v:rect stroked=\"perhaps\"/></w:pict></r>"));
+    // Read again, the picture holds the new fragment only.
+    TMemoryStream again("<v:oval id=\"o1\"/>");
+    pict->LoadFromStream(again);
+    EXPECT_EQ(wmltest::Canonical(wrap + WritePicture(*pict) + "</r>"),
+              wmltest::Canonical(wrap + "<w:pict><v:oval id=\"o1\"/></w:pict></r>"));
+    pict.reset();
   }
 }

@@ -139,6 +139,23 @@ TEST(WpDrawing, BuiltTreesWriteInSchemaOrder) {
        },
        "<w:drawing><wp:inline><wp:extent cx=\"1\" cy=\"2\"/><wp:docPr id=\"1\" name=\"p\"/><a:graphic/></wp:inline>"
        "</w:drawing>"},
+      {"enumerations unset or out of range are left out, never looked up past their names",
+       [](TCT_WordDrawing& d) {
+         TCT_Anchor& a = *d.Create_Anchor();
+         a.Create_SimplePos();
+         a.Create_PositionH()->Create_PosOffset()->FText = u"12";
+         a.Create_PositionV()->FRelativeFrom = static_cast<TST_RelFromV>(200);
+         a.FPositionV->Create_Align()->FText = u"top";
+         a.Create_Extent();
+         a.FExtent->FCx = a.FExtent->FCy = 5;
+         a.FEG_WrapType->Create_WrapTight()->FWrapText = static_cast<TST_WrapText>(4);
+         a.Create_DocPr()->FId = 2;
+         a.FDocPr->FName = u"q";
+       },
+       "<w:drawing><wp:anchor><wp:simplePos x=\"0\" y=\"0\"/><wp:positionH><wp:posOffset>12</wp:posOffset>"
+       "</wp:positionH><wp:positionV><wp:align>top</wp:align></wp:positionV><wp:extent cx=\"5\" cy=\"5\"/>"
+       "<wp:wrapTight><wp:wrapPolygon/></wp:wrapTight>"
+       "<wp:docPr id=\"2\" name=\"q\"/><a:graphic/></wp:anchor></w:drawing>"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -174,4 +191,11 @@ TEST(WpDrawing, ReadsPositionsAndKeepsWhatTheFrameHolds) {
       << out;
   EXPECT_NE(out.find("<wp:wrapNone/>"), std::string::npos) << out;
   EXPECT_TRUE(wmltest::Messages(doc.Errors()).empty());
+  // Every attribute of the read anchor is one field, written once.
+  for (const char* attr : {" distT=", " distL=", " simplePos=", " relativeHeight=", " behindDoc=", " locked=",
+                           " layoutInCell=", " allowOverlap="}) {
+    size_t n = 0;
+    for (size_t at = out.find(attr); at != std::string::npos; at = out.find(attr, at + 1)) ++n;
+    EXPECT_EQ(n, 1u) << attr << " in " << out;
+  }
 }
