@@ -1,8 +1,9 @@
 // libFuzzer entry: the drawing bindings of runs. The first byte picks the
 // form: a main document part whose runs hold w:drawing, w:pict and w:object
-// (read with the typed drawings installed, written and read once more), or
-// one w:pict / w:drawing element whose typed content is written on its own
-// and read back. Any bytes must either bind or fail with EQMVError.
+// (read with the typed drawings installed, written and read once more), one
+// w:pict / w:drawing element whose typed content is written on its own and
+// read back, or a stand-alone fragment read into a picture made without an
+// owner and written. Any bytes must either bind or fail with EQMVError.
 #include <memory>
 #include <string>
 
@@ -66,10 +67,24 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (size == 0) return 0;
   qmv::dml::DmlInstallRunDrawings();
   const std::string bytes(reinterpret_cast<const char*>(data) + 1, size - 1);
-  switch (data[0] % 3) {
+  switch (data[0] % 4) {
     case 0: BindRoundTrip<qmv::wml::TDocxDocument>(bytes); break;
+    case 3: {
+      qmv::wml::TCT_Picture pict(nullptr);
+      qmv::TMemoryStream in(bytes);
+      try {
+        pict.LoadFromStream(in);
+      } catch (const qmv::EQMVError&) {
+      }
+      qmv::TMemoryStream out;
+      qmv::TBndWriteXML w;
+      w.SaveToStream(out);
+      pict.CheckAssigned();
+      pict.WriteElement(w, u"w:pict");
+      break;
+    }
     default: {
-      const auto kind = data[0] % 3 == 1 ? qmv::wml::wdkPict : qmv::wml::wdkDrawing;
+      const auto kind = data[0] % 4 == 1 ? qmv::wml::wdkPict : qmv::wml::wdkDrawing;
       const std::string first = ReadAndWriteTyped(bytes, kind);
       ReadAndWriteTyped(first, kind);  // what was written must read
       break;

@@ -19,6 +19,16 @@ inline std::string Tight(const std::string& s) {
   return out;
 }
 
+// The parts of a package whose runs may hold drawings: the main document,
+// headers, footers, notes and comments.
+inline bool IsStoryPart(const std::string& AName) {
+  for (const char* p : {"word/document", "word/header", "word/footer", "word/footnotes", "word/endnotes", "word/comments"})
+    if (AName.rfind(p, 0) == 0 && AName.size() > 4 && AName.compare(AName.size() - 4, 4, ".xml") == 0 &&
+        AName.find('/', 5) == std::string::npos)
+      return true;
+  return false;
+}
+
 // AObject written as the element AName, without the XML declaration.
 template <typename T>
 std::string Written(T& AObject, const qmv::UString& AName) {

@@ -97,9 +97,14 @@ std::vector<std::string> Elements(const std::string& APart, const std::string& A
   return out;
 }
 
+// The attributes of the root element of APart (its declarations among them).
 std::string DocumentDecls(const std::string& APart) {
-  const size_t at = APart.find("<w:document");
-  return at == std::string::npos ? std::string() : APart.substr(at + 11, APart.find('>', at) - at - 11);
+  size_t at = APart.find('<');
+  while (at != std::string::npos && (APart.compare(at, 2, "<?") == 0 || APart.compare(at, 2, "<!") == 0))
+    at = APart.find('<', at + 1);
+  if (at == std::string::npos) return std::string();
+  const size_t name = APart.find_first_of(" \t\r\n>", at);
+  return APart.substr(name, APart.find('>', at) - name);
 }
 
 size_t Count(const std::string& s, const std::string& what) {
@@ -111,11 +116,12 @@ size_t Count(const std::string& s, const std::string& what) {
 }  // namespace
 
 TEST(VmlCorpus, EveryPictureReadsAndWritesBack) {
-  const auto parts = wmltest::CorpusParts("word/document.xml");
+  const auto parts = wmltest::CorpusPartsWhere(dmltest::IsStoryPart);
   if (parts.empty()) GTEST_SKIP() << "shared corpus absent";
   const std::set<TBndNs> skip = {bnsW14, bnsW15, bnsW16, bnsWp14, bnsA14, bnsOther, bnsUnbound};
   int compared = 0, shapes = 0;
-  for (const auto& [file, xml] : parts) {
+  for (const auto& [package, name, xml] : parts) {
+    const std::string file = package + " " + name;
     const std::string decls = DocumentDecls(xml);
     for (const char* name : {"w:pict", "w:object"})
       for (const std::string& e : Elements(xml, name)) {

@@ -18,9 +18,11 @@ using namespace qmv::wp;
 
 namespace {
 
-// The xmlns declarations of the document element of APart.
+// The xmlns declarations of the root element of APart.
 std::string Declarations(const std::string& APart) {
-  const size_t at = APart.find("<w:document");
+  size_t at = APart.find('<');
+  while (at != std::string::npos && (APart.compare(at, 2, "<?") == 0 || APart.compare(at, 2, "<!") == 0))
+    at = APart.find('<', at + 1);
   if (at == std::string::npos) return std::string();
   const std::string tag = APart.substr(at, APart.find('>', at) - at);
   std::string out;
@@ -59,12 +61,13 @@ std::string Write(TCT_WordDrawing& ADrawing) { return dmltest::Written(ADrawing,
 }  // namespace
 
 TEST(WpDrawingCorpus, EveryDrawingRoundTrips) {
-  const auto parts = wmltest::CorpusParts("word/document.xml");
+  const auto parts = wmltest::CorpusPartsWhere(dmltest::IsStoryPart);
   if (parts.empty()) GTEST_SKIP() << "shared corpus absent";
   // Namespaces the binding does not hold: newer Word's ids and effects.
   const std::set<TBndNs> skip = {bnsW14, bnsW15, bnsW16, bnsWp14, bnsA14, bnsOther, bnsUnbound};
   int compared = 0;
-  for (const auto& [file, xml] : parts) {
+  for (const auto& [package, name, xml] : parts) {
+    const std::string file = package + " " + name;
     const std::string decls = Declarations(xml);
     for (const std::string& d : Drawings(xml)) {
       SCOPED_TRACE(file + ": " + d.substr(0, 200));
