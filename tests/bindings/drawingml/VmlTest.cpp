@@ -188,6 +188,15 @@ TEST(Vml, OddContentNeverStopsThePart) {
          EXPECT_NE(w.find("filled=\"f\""), std::string::npos) << w;
          EXPECT_NE(w.find("stroked=\"t\""), std::string::npos) << w;
        }},
+      {"the OLE flag of an object's shape may be blank",
+       "<w:object><v:shape id=\"_x0000_i1026\" style=\"width:54pt\" o:ole=\"\"><v:imagedata r:id=\"rId8\" o:title=\"\"/>"
+       "</v:shape></w:object>",
+       [](TRunsDoc& d) {
+         const auto* s = dynamic_cast<const TCT_ShapeVml*>(d.Vml(0).ShapeStd());
+         ASSERT_NE(s, nullptr);
+         EXPECT_TRUE(s->FO_Ole.empty());
+         EXPECT_TRUE(wmltest::Messages(d.Errors()).empty());
+       }},
       {"negative coordinates",
        "<w:pict><v:line from=\"-5pt,10pt\" to=\"1in,-1cm\" style=\"position:absolute;margin-left:-12pt\"/></w:pict>",
        [](TRunsDoc& d) {
