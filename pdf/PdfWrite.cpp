@@ -39,6 +39,31 @@ int FixedText(double V, int Decimals, char* Out) {
 
 // Two decimals, then "x.y0" -> "x.y" and "x.00" -> "x".
 int TrimmedReal(double V, char* Out) {
+  // Page coordinates and colours, far from a rounding tie, are written from
+  // their hundredths as an integer: the same text as the exact formatting
+  // below (V * 100 is off by less than 1e-8 here), at a fraction of its cost.
+  const double h = V * 100;
+  if (std::fabs(h) < 1e8) {
+    const double t = std::fabs(h - std::trunc(h));
+    if (std::fabs(t - 0.5) > 1e-6) {
+      const long long k = std::llround(h);
+      if (k == 0) {
+        Out[0] = '0';
+        return 1;
+      }
+      char* p = Out;
+      unsigned long long a = k < 0 ? static_cast<unsigned long long>(-k) : static_cast<unsigned long long>(k);
+      if (k < 0) *p++ = '-';
+      p = std::to_chars(p, p + 24, a / 100).ptr;
+      const unsigned f = static_cast<unsigned>(a % 100);
+      if (f != 0) {
+        *p++ = '.';
+        *p++ = static_cast<char>('0' + f / 10);
+        if (f % 10 != 0) *p++ = static_cast<char>('0' + f % 10);
+      }
+      return static_cast<int>(p - Out);
+    }
+  }
   int n = FixedText(V, 2, Out);
   if (n >= 3 && Out[n - 3] == '.' && Out[n - 1] == '0') {
     if (Out[n - 2] != '0')

@@ -13,6 +13,7 @@
 #include <unicode/ubidi.h>
 #include <unicode/uscript.h>
 
+#include <algorithm>
 #include <cmath>
 #include <memory>
 
@@ -87,12 +88,23 @@ void TPdfWrite::AddUnicodeHexTextNoUniScribe(UStringView Text, TPdfFontTrueType*
       if (winAnsi && page->Font() != winAnsi) Canvas->SetPDFFont(winAnsi, page->FontSize());
       TPdfFont* f = page->Font();
       Add('(');
-      for (int k; i < n && (k = code(Text[i])) > 0; ++i) {
-        Ensure(5);
-        if (k == '(' || k == ')' || k == '\\') *B++ = '\\';
-        // A no-break space is the font's blank; ToUnicode keeps U+00A0.
-        *B++ = static_cast<char>(k);
-        if (f) f->AddUsedWinAnsiChar(static_cast<uint8_t>(k));
+      // In pieces of at most 31 characters, so that one check of the buffer
+      // covers each piece, every character escaped.
+      for (bool more = true; more && i < n;) {
+        Ensure(64);
+        const size_t stop = std::min(n, i + 31);
+        for (; i < stop; ++i) {
+          const char16_t c = Text[i];
+          const int k = c >= 0x20 && c < 0x7F ? c : code(c);
+          if (k <= 0) {
+            more = false;
+            break;
+          }
+          if (k == '(' || k == ')' || k == '\\') *B++ = '\\';
+          // A no-break space is the font's blank; ToUnicode keeps U+00A0.
+          *B++ = static_cast<char>(k);
+          if (f) f->AddUsedWinAnsiChar(static_cast<uint8_t>(k));
+        }
       }
       Add(')').Add(Op(NextLine));
       continue;

@@ -321,11 +321,15 @@ void TQMVGDIPDF::DrawShape(double X, double Y, double XScale, double YScale, TQM
 
 void TQMVGDIPDF::PicturePlaceholder(double X, double Y, double W, double H, const char* Why) {
   FillRect(X, Y, W, H, 0xC0C0C0);
-  if (FErrors && std::find(FWarned.begin(), FWarned.end(), static_cast<uint32_t>(std::hash<std::string>{}(Why))) ==
-                     FWarned.end()) {
-    FWarned.push_back(static_cast<uint32_t>(std::hash<std::string>{}(Why)));
-    FErrors->Warning(U8(std::string("PDF export: ") + Why), 3200);
-  }
+  WarnOnce(Why);
+}
+
+// One warning per kind of loss and export, never silence.
+void TQMVGDIPDF::WarnOnce(const char* Why) {
+  const auto key = static_cast<uint32_t>(std::hash<std::string>{}(Why));
+  if (!FErrors || std::find(FWarned.begin(), FWarned.end(), key) != FWarned.end()) return;
+  FWarned.push_back(key);
+  FErrors->Warning(U8(std::string("PDF export: ") + Why), 3200);
 }
 
 void TQMVGDIPDF::DrawMetafilePicture(double X, double Y, double W, double H, TQMVPicture* Picture) {
@@ -385,7 +389,13 @@ void TQMVGDIPDF::DrawF(double X, double Y, double Width, double Height, TQMVBitm
 
 void TQMVGDIPDF::DrawPictureObject(double X, double Y, double W, double H, TQMVGraphicPicture* Graphic) {
   TQMVPicture* pic = Graphic->Picture();
-  if (!pic || pic->Unsupported()) return DrawPlaceholder(X, Y, X + W, Y + H);
+  if (!pic || pic->Unsupported()) {
+    // Bytes the decoder refused (an unrecognised JPEG among them): the
+    // placeholder shows where the picture was, and the export says so.
+    DrawPlaceholder(X, Y, X + W, Y + H);
+    if (pic) WarnOnce("a picture could not be read and was drawn as a placeholder");
+    return;
+  }
   auto* bmp = dynamic_cast<TQMVPictureBMP*>(pic);
   if (!bmp) return DrawMetafilePicture(X, Y, W, H, pic);
   TQMVBitmap& b = bmp->Bitmap();

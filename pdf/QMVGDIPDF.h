@@ -128,6 +128,7 @@ class TQMVGDIPDF : public TQMVGDI {
                   double ClipW, double ClipH);
   // The grey box of a picture that cannot be drawn, with a warning.
   void PicturePlaceholder(double X, double Y, double W, double H, const char* Why);
+  void WarnOnce(const char* Why);
   // A picture that is no bitmap: an EMF replayed into the box; a WMF or a
   // metafile that cannot be read becomes a grey box with a warning.
   void DrawMetafilePicture(double X, double Y, double W, double H, TQMVPicture* Picture);
@@ -153,8 +154,11 @@ class TQMVGDIPDF : public TQMVGDI {
     bool Bold, Italic;
     TQMVSymbolEncoding Symbol;
     TQMVFontCacheData* Font;  // owned by FFontCache
+    TPdfFont* Pdf = nullptr;  // the document's font for it, once text used it
+    bool PdfKnown = false;
   };
   std::vector<TFace> FFaces;  // the faces SetFont has met
+  size_t FFace = SIZE_MAX;    // the one in force
   std::string FFontNameUtf8;
   std::vector<TQMVFontCacheData::TPlaced> FPlaced;  // TextOutF's glyphs, kept for their capacity
   UString FFontName;

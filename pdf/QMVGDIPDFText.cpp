@@ -34,6 +34,7 @@ void TQMVGDIPDF::SetFont(const TQMVFontData& Data) {
     FFaces.push_back({name, ToUtf8(name), bold, italic, QMVSymbolEncodingOf(name), FFontCache.UpdateFont(name, bold, italic)});
     face = &FFaces.back();
   }
+  FFace = static_cast<size_t>(face - FFaces.data());
   FFontName = face->Name;
   FFontNameUtf8 = face->Utf8;
   FSymbol = face->Symbol;
@@ -84,10 +85,14 @@ void TQMVGDIPDF::TextOutF(double X, double Y, const UString& AText) {
   // (the row printer adds it), as on the raster surface.
   double x = X;
   double y = Y + FSubSuperOffs;
-  std::vector<TQMVFontCacheData::TPlaced>& placed = FPlaced;  // reused: one text out per run
-  placed.clear();
-  double extra = 0;
-  const double adv = font->Layout(s, FBreakExtra, Text, placed, extra);
+  // The advance places centred and right-aligned text and sizes the
+  // background and the strike-out; left-aligned plain text needs none.
+  double adv = 0;
+  if (FHAlign == xhtaCenter || FHAlign == xhtaRight || !FTransparent || FStrikeOut) {
+    std::vector<TQMVFontCacheData::TPlaced>& placed = FPlaced;  // reused: one text out per run
+    double extra = 0;
+    adv = font->Layout(s, FBreakExtra, Text, placed, extra);
+  }
   if (FHAlign == xhtaCenter) x -= adv / 2;
   if (FHAlign == xhtaRight) x -= adv;
   const double asc = font->WinAscent() * s, desc = font->WinDescent() * s;
@@ -99,7 +104,15 @@ void TQMVGDIPDF::TextOutF(double X, double Y, const UString& AText) {
   // Word spacing widens the blanks of WinAnsi runs; glyph runs get the
   // same extra through positioning (Unicode text output).
   FCanvas->SetWordSpace(static_cast<float>(FBreakExtra));
-  FFont = FCanvas->SetFont(FFontNameUtf8, static_cast<float>(s), (FBold ? 1 : 0) | (FItalic ? 2 : 0));
+  // Each face's PDF font is looked up once; later runs only select it.
+  TFace* face = FFace < FFaces.size() ? &FFaces[FFace] : nullptr;
+  if (face && face->PdfKnown && face->Pdf) {
+    FFont = face->Pdf;
+    FCanvas->SetPDFFont(FFont, static_cast<float>(s));
+  } else {
+    FFont = FCanvas->SetFont(FFontNameUtf8, static_cast<float>(s), (FBold ? 1 : 0) | (FItalic ? 2 : 0));
+    if (face) face->Pdf = FFont, face->PdfKnown = true;
+  }
   FCanvas->TextOutW(static_cast<float>(x), static_cast<float>(MapY(y)), Text);
   if (FStrikeOut) {
     const double top = y - std::nearbyint(font->StrikeoutPosition() * s);

@@ -130,3 +130,32 @@ TEST(PdfExportPeer, EncryptedExportNeedsItsPassword) {
   EXPECT_NE(r.out.find("extract for any purpose: not allowed"), std::string::npos) << r.out;
   EXPECT_EQ(Sh("qpdf --check '--password=open sesame' " + path).rc, 0);
 }
+
+// A portrait section, then a landscape one whose margins differ: each PDF
+// page takes its own section's size, and the pages agree with the raster
+// layout (which keeps every margin, the bottom one too).
+TEST(PdfExportPeer, EachPageHasItsOwnSectionsSize) {
+  PDF_REQUIRE_TOOL("pdfinfo");
+  Platform p;
+  TQMVErrorManager errors;
+  TQMVLogDocEditor doc{aldtMain, &errors, nullptr};
+  doc.NewDoc();
+  doc.SEP()->SetPageWidth(842), doc.SEP()->SetPageHeight(595);  // the last section is the document's own
+  doc.SEP()->SetMargBottom(144);
+  doc.Paras().First()->Runs().Add()->SetRawText(u"portrait");
+  TQMVSEP* portrait = doc.Paras().First()->AddSEP(doc.SEP(), nullptr, astNextPage);
+  portrait->SetPageWidth(595), portrait->SetPageHeight(842), portrait->SetMargBottom(36);
+  for (int i = 0; i < 40; ++i) doc.AppendPara(u"landscape paragraph " + U8(std::to_string(i)));
+  const int expected = RasterPages(doc);
+  ASSERT_GE(expected, 3);
+  TQMVWritePDF pdf;
+  pdf.SetDocument(&doc);
+  const std::string path = pdftest::TempPath("sections.pdf");
+  pdf.SaveToFile(path);
+  EXPECT_EQ(pdf.PageCount(), expected);
+  const std::string info = Sh("pdfinfo -f 1 -l 3 " + path).out;
+  EXPECT_NE(info.find("Page    1 size:  595 x 842 pts"), std::string::npos) << info;
+  EXPECT_NE(info.find("Page    2 size:  842 x 595 pts"), std::string::npos) << info;
+  EXPECT_NE(info.find("Page    3 size:  842 x 595 pts"), std::string::npos) << info;
+  EXPECT_NE(info.find("Pages:           " + std::to_string(expected) + "\n"), std::string::npos) << info;
+}

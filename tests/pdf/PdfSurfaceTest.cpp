@@ -308,3 +308,38 @@ TEST(PdfSurface, MetafilePicturesAreDrawnOrStandInWithAWarning) {
   }
   QMVUninstallLinuxPlatform();
 }
+
+// Bitmap pictures in a document: JPEG data goes in as it is (a CMYK one as
+// DeviceCMYK), bytes that are no JPEG the decoder knows become a placeholder
+// with one warning, never an empty image object.
+TEST(PdfSurface, JpegPicturesArePlacedOrRefusedWithAWarning) {
+  QMVInstallLinuxPlatform();
+  struct Case {
+    const char* name;
+    std::string bytes;
+    bool placed;
+  } cases[] = {{"rgb", ReadFileBytes(wltest::FixturePath("images/rgb.jpg")), true},
+               {"cmyk", ReadFileBytes(wltest::FixturePath("images/cmyk.jpg")), true},
+               {"not a JPEG", std::string("\xFF\xD8\xFF\xE0 this is no picture at all", 30), false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Surface s;
+    TQMVErrorManager errors;
+    s.g.SetErrors(&errors);
+    auto* pic = new TQMVPictureBMP(nullptr);
+    pic->SetOrigType(aptJPG);
+    TMemoryStream in(c.bytes);
+    pic->LoadFromStream(in);
+    TQMVGraphicPicture pict(pic);
+    pict.SetCalcPosLeft(50), pict.SetCalcPosTop(50), pict.SetRawWidth(200), pict.SetRawHeight(100);
+    s.g.DrawF(0, 0, &pict);
+    const std::string content = s.Content();
+    EXPECT_EQ(content.find(" Do\n") != std::string::npos, c.placed) << content;
+    EXPECT_EQ(s.doc.XObjectCount(), c.placed ? 1 : 0);
+    EXPECT_EQ(errors.WarningCount(), c.placed ? 0 : 1);
+    if (!c.placed) {
+      EXPECT_NE(content.find("0 0 1 RG"), std::string::npos) << content;  // the crossed box
+    }
+  }
+  QMVUninstallLinuxPlatform();
+}
