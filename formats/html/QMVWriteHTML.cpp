@@ -252,8 +252,14 @@ void TQMVWriteHTML::ParaStyle(const TQMVLogPara& P) {
     case qmptaJustify: S->AddValue(qmcpTEXT_ALIGN, qmcvJUSTIFY); break;
     default: break;
   }
-  if (D.GetIndentLeft() > 0) S->AddSizePt(qmcpMARGIN_LEFT, D.GetIndentLeft());
-  if (D.GetIndentRight() > 0) S->AddSizePt(qmcpMARGIN_RIGHT, D.GetIndentRight());
+  // A border's distance is written as padding, which moves the text in:
+  // the margin is the indent less that distance.
+  const auto Pad = [&](TQMVBorderSide ASide) {
+    const TQMVDocPropBorder* B = D.GetBorders().Assigned() ? D.GetBorders().Side(ASide) : nullptr;
+    return B ? B->Space : 0.0;
+  };
+  if (const double L = D.GetIndentLeft() - Pad(abLeft); L > 0) S->AddSizePt(qmcpMARGIN_LEFT, L);
+  if (const double R = D.GetIndentRight() - Pad(abRight); R > 0) S->AddSizePt(qmcpMARGIN_RIGHT, R);
   if (D.GetIndentFirstLine() > 0) S->AddSizePt(qmcpTEXT_INDENT, D.GetIndentFirstLine());
   if (D.GetIndentHanging() != 0) S->AddSizePt(qmcpTEXT_INDENT, -D.GetIndentHanging());
   if (D.GetSpaceBefore() > 0) S->AddSizePt(qmcpMARGIN_TOP, D.GetSpaceBefore());
@@ -848,10 +854,14 @@ void TQMVWriteHTML::WriteImg(const TQMVCharRunPicture* Pic, const TQMVGraphicPic
   }
   UString Src = FImgPath;
   if (!Src.empty() && Src.back() != u'/') Src += u'/';
+  // A relative URL: everything but unreserved characters and "/" escaped
+  // (a page named "a#1.html" has its pictures in "a%231_files").
   UString Esc;
-  for (char16_t C : Src + Name) {
-    if (C == u' ') Esc += u"%20";
-    else Esc += C;
+  for (unsigned char C : ToUtf8(Src + Name)) {
+    const bool Plain = (C >= 'a' && C <= 'z') || (C >= 'A' && C <= 'Z') || (C >= '0' && C <= '9') || C == '-' ||
+                       C == '.' || C == '_' || C == '~' || C == '/';
+    if (Plain) Esc += static_cast<char16_t>(C);
+    else Esc += u"%" + IntToHex(C, 2);
   }
   WAttr(u"src", Esc);
   WAttr(u"alt", u"Missing picture");

@@ -153,7 +153,7 @@ TEST(ReadHTML, BlockStyles) {
   ASSERT_EQ(Ps.Count(), 5);
   EXPECT_EQ(D.Doc.SEP()->GetMargLeft(), 72);
   TQMVPAPX* A = Ps.GetParas(0)->PAPX();
-  EXPECT_EQ(A->GetIndentLeft(), 15);  // 20 CSS pixels
+  EXPECT_EQ(A->GetIndentLeft(), 21);  // 20 CSS pixels of margin and 8 of padding
   EXPECT_EQ(A->GetIndentRight(), 15);
   EXPECT_EQ(A->GetSpaceBefore(), 10);
   EXPECT_EQ(A->GetSpaceAfter(), 10);
@@ -174,6 +174,12 @@ TEST(ReadHTML, BlockStyles) {
   EXPECT_TRUE(W->GetBold());
   EXPECT_FALSE(W->GetSmallCaps());
   EXPECT_EQ(Ps.GetParas(4)->PAPX()->GetAlignment(), qmptaRight);
+  // Padding without a border moves the text in as well, in points; a
+  // nested block adds its own.
+  TDoc E;
+  Read(E, "<div style='padding: 0 1in 0 12pt'><p style='padding-left: 2em'>x</p></div>");
+  EXPECT_EQ(E.Doc.Paras().GetParas(0)->PAPX()->GetIndentLeft(), 36);
+  EXPECT_EQ(E.Doc.Paras().GetParas(0)->PAPX()->GetIndentRight(), 72);
 }
 
 TEST(ReadHTML, Tables) {

@@ -99,13 +99,20 @@ TEST(WriteHTML, RoundTripThroughOurReader) {
   const std::string In =
       "<h1>Title</h1><p>a <i>b</i> c</p><p style='text-align:center'>mid</p>"
       "<table><tr><td rowspan=2>r<td>b<td colspan=2>c</tr><tr><td>d<td>e<td>f</table>"
-      "<ul><li>one<li>two</ul><p>x<br>y</p>";
+      "<ul><li>one<li>two</ul><p>x<br>y</p><p style='margin-left:30pt;border:1pt solid;padding:4pt'>boxed</p>";
   ReadHtml(D.Doc, In);
   const std::string First = wltest::HtmlDump(D.Doc.Paras(), wltest::hdTables | wltest::hdItalic);
   TDoc E;
   ReadHtml(E.Doc, WriteHtml(D.Doc));
   EXPECT_EQ(wltest::HtmlDump(E.Doc.Paras(), wltest::hdTables | wltest::hdItalic), First);
   EXPECT_EQ(E.Doc.Paras().GetParas(2)->PAPX()->GetAlignment(), qmptaCenter);
+  // A bordered paragraph keeps its indent: its border's distance is
+  // written as padding, and padding moves the text in.
+  const auto Last = [](TQMVLogDocEditor& ADoc) { return ADoc.Paras().GetParas(ADoc.Paras().Count() - 1)->PAPX(); };
+  EXPECT_EQ(Last(D.Doc)->GetIndentLeft(), 34);
+  EXPECT_EQ(Last(E.Doc)->GetIndentLeft(), 34);
+  ASSERT_NE(Last(E.Doc)->GetBorderLeft(), nullptr);
+  EXPECT_EQ(Last(E.Doc)->GetBorderLeft()->Space, 4);
 }
 
 TEST(WriteHTML, NestedListsTextBoxesColumns) {
@@ -168,6 +175,15 @@ TEST(WriteHTML, PicturesGoToTheNamedFolder) {
     EXPECT_NE(H.find("src=\"out_files/Pict2.png\""), std::string::npos) << H;
     EXPECT_EQ(wltest::ReadBytes(Dir / "out_files" / "Pict1.png"), "keep");
     EXPECT_TRUE(fs::exists(Dir / "out_files" / "Pict2.png"));
+    // A page whose name is no plain URL addresses its pictures escaped, and
+    // our reader finds them again.
+    const std::string Odd = "a #1 caf\xC3\xA9.html";
+    TQMVWriteHTML(&D.Doc).SaveToFile(U8((Dir / Odd).string()));
+    const std::string HO = wltest::ReadBytes(Dir / Odd);
+    EXPECT_NE(HO.find("src=\"a%20%231%20caf%C3%A9_files/Pict1.png\""), std::string::npos) << HO;
+    TDoc B;
+    TQMVReadHTML(&B.Doc).LoadFromFile(U8((Dir / Odd).string()));
+    EXPECT_EQ(wltest::HtmlDump(B.Doc.Paras(), 0).find("Missing"), std::string::npos) << wltest::HtmlDump(B.Doc.Paras(), 0);
     // A stream save without a folder writes no picture file anywhere.
     const fs::path Cwd = fs::current_path();
     fs::current_path(Dir);
@@ -235,7 +251,6 @@ std::string TableShapes(const TQMVLogParas& AParas) {
 TEST(WriteHTML, CorpusPeers) {
   const std::vector<std::string> Docx = wltest::CorpusDocx();
   if (Docx.empty()) GTEST_SKIP() << "shared corpus absent";
-  const bool Tidy = std::system("command -v tidy > /dev/null 2>&1") == 0;
   const bool Pandoc = wltest::HavePandoc();
   namespace fs = std::filesystem;
   const fs::path Out = wltest::HtmlPeerCache() / "ours";
@@ -293,16 +308,35 @@ TEST(WriteHTML, CorpusPeers) {
     Pages.push_back(H);
     OwnText.push_back(Own);
     Names.push_back(F);
-    if (Tidy) {
-      const fs::path P = Out / (fs::path(F).stem().string() + ".html");
-      std::ofstream(P, std::ios::binary) << H;
-      const std::string Cmd = "tidy -q -e " + P.string() + " > /dev/null 2>&1";
-      const int Rc = std::system(Cmd.c_str());
+  }
+  // tidy on every page, through the peer helper (no shell): it exits 1 for
+  // warnings and 2 for errors, and its report (cached with the page) names
+  // each. Errors fail; the warnings are counted by kind.
+  {
+    std::vector<std::string> Staged;
+    for (const std::string& H : Pages) Staged.push_back(wltest::Stage(Out.string(), wltest::ContentKey(H) + ".html", H));
+    const auto Reports = wltest::PeerTexts("tidy", {"-q", "-e"}, Staged, (Out / "tidy").string(), nullptr, 2);
+    std::map<std::string, int> Warnings;
+    for (size_t I = 0; I < Staged.size(); ++I) {
+      const auto It = Reports.find(Staged[I]);
+      if (It == Reports.end()) continue;
       ++TidyRun;
-      // tidy exits 2 for errors, 1 for warnings only.
-      if (WEXITSTATUS(Rc) < 2) ++TidyClean;
-      else Report += "tidy errors: " + F + "\n";
+      std::istringstream In(It->second);
+      bool Errors = false;
+      for (std::string L; std::getline(In, L);) {
+        if (const size_t W = L.find("Warning: "); W != std::string::npos) {
+          // The kind: the message up to its first quoted or bracketed name.
+          std::string K = L.substr(W + 9);
+          K = K.substr(0, K.find_first_of("<\"'"));
+          ++Warnings[K];
+        } else if (L.find("Error: ") != std::string::npos) {
+          Errors = true;
+          Report += "tidy: " + Names[I] + ": " + L + "\n";
+        }
+      }
+      if (!Errors) ++TidyClean;
     }
+    for (const auto& [K, N] : Warnings) std::printf("tidy warning x%d: %s\n", N, K.c_str());
   }
   if (Pandoc) {
     const auto Plain = wltest::PandocPlain(Pages);
