@@ -313,7 +313,12 @@ void TQMVWriteHTML::StylePass(const TQMVLogParas& AParas) {
       FHasNumb = true;
       CharStyle(u"li", *P, nullptr, N, nullptr);
     }
-    for (int K = 0; K < P->Count(); ++K) CharStyle(u"span", *P, P->GetItems(K), P->GetItems(K), nullptr);
+    for (int K = 0; K < P->Count(); ++K) {
+      CharStyle(u"span", *P, P->GetItems(K), P->GetItems(K), nullptr);
+      if (const auto* H = dynamic_cast<const TQMVCharRunHyperlink*>(P->GetItems(K));
+          H && H->Hyperlink() && H->Hyperlink()->Type_() == ahtBookmark)
+        FLinkTargets.insert(H->Hyperlink()->Address());
+    }
   }
 }
 
@@ -399,11 +404,11 @@ void TQMVWriteHTML::WriteDocument() {
   WAttr(u"name", u"Generator");
   WAttr(u"content", u"Wordloom 2.00.53");
   WTagCR(u"meta");
-  if (!FTitle.empty()) {
-    WTag(u"title");
-    WStrEncoded(FTitle);
-    WEndTagCR(u"title");
-  }
+  // A page without a title element is not valid HTML: an unnamed page has
+  // an empty one.
+  WTag(u"title");
+  WStrEncoded(FTitle);
+  WEndTagCR(u"title");
   WTagCR(u"style");
   TMemoryStream Css;
   FCSS.SaveToStream(Css);
@@ -433,7 +438,6 @@ void TQMVWriteHTML::WriteDocument() {
       if (!N || N->Paras().Empty() || N->Paras().GetPlainText().empty()) continue;
       WAttr(u"class", u"HR33");
       WTagCR(u"hr");
-      FNoteCnt = 0;
       WriteParas(N->Paras(), false);
     }
   }
@@ -630,12 +634,13 @@ void TQMVWriteHTML::WriteRuns(const TQMVLogPara& P) {
         break;
       case acrtLinked: {
         // A bookmark's first marker gives the anchor; names beginning with
-        // "_" are the writers' own.
+        // "_" are the writers' own, written only where a link leads.
         const auto* L = static_cast<const TQMVCharRunLinked*>(R);
         const auto* B = L->LinkedType() == acrltBookmark && !L->LinkedPrev()
                             ? dynamic_cast<const TQMVBookmark*>(L->Field().Markup)
                             : nullptr;
-        if (B && !B->Name().empty() && B->Name()[0] != u'_') {
+        if (B && !B->Name().empty() && (B->Name()[0] != u'_' || FLinkTargets.count(B->Name())) &&
+            FIdsWritten.insert(B->Name()).second) {
           WAttr(u"id", B->Name());
           WTag(u"a");
           WEndTag(u"a");
@@ -645,11 +650,15 @@ void TQMVWriteHTML::WriteRuns(const TQMVLogPara& P) {
       case acrtFootnote:
       case acrtFootnoteRef:
         if (FOptions & aweoSaveFootnotes) {
+          // The reference mark in the text is "fnoteRefN" and links to the
+          // note's own mark "fnoteN", and back.
           const bool Ref = T == acrtFootnoteRef;
-          const int N = ++FNoteCnt;
-          const UString Own = Ref ? u"fnoteRef" : u"fnote", Other = Ref ? u"fnote" : u"fnoteRef";
-          WAttr(u"id", Own + IntToStr(N));
-          WAttr(u"href", u"#" + Other + IntToStr(N));
+          const auto* FR = static_cast<const TQMVCharRunFootnote*>(R);
+          const void* Key = FR->Footnote() ? static_cast<const void*>(FR->Footnote()) : static_cast<const void*>(R);
+          const int N = FNoteNo.emplace(Key, static_cast<int>(FNoteNo.size()) + 1).first->second;
+          const UString Own = (Ref ? u"fnoteRef" : u"fnote") + IntToStr(N);
+          if (FIdsWritten.insert(Own).second) WAttr(u"id", Own);
+          WAttr(u"href", u"#" + UString(Ref ? u"fnote" : u"fnoteRef") + IntToStr(N));
           WTag(u"a");
           WStrEncoded(u"[" + R->GetText() + u"]");
           WEndTag(u"a");
@@ -878,6 +887,9 @@ void TQMVWriteHTML::WriteImg(const TQMVCharRunPicture* Pic, const TQMVGraphicPic
 void TQMVWriteHTML::SaveToStream(TStream& AStream) {
   FOut.clear();
   FSelOf.clear();
+  FNoteNo.clear();
+  FIdsWritten.clear();
+  FLinkTargets.clear();
   StylePass(FDoc->Paras());
   if ((FOptions & aweoSaveHeader) && FDoc->Headers()) {
     TQMVLogDocEditor* H = FDoc->Headers()->First() ? FDoc->Headers()->First() : FDoc->Headers()->Default_();

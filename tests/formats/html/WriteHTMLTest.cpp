@@ -305,6 +305,16 @@ TEST(WriteHTML, CorpusPeers) {
       if (N && !N->Paras().GetPlainText().empty()) Shapes += TableShapes(N->Paras());
     if (D.Doc.Footers()->Default_()) Shapes += TableShapes(D.Doc.Footers()->Default_()->Paras());
     EXPECT_EQ(Shapes, TableShapes(E.Doc.Paras())) << F;
+    // Every in-page link reaches an id, and no id is written twice (note
+    // marks and references link to each other however notes interleave).
+    std::map<std::string, int> Ids;
+    for (size_t P = H.find(" id=\""); P != std::string::npos; P = H.find(" id=\"", P + 1))
+      ++Ids[H.substr(P + 5, H.find('"', P + 5) - P - 5)];
+    for (const auto& [Id, Count] : Ids) EXPECT_EQ(Count, 1) << F << ": id " << Id;
+    for (size_t P = H.find(" href=\"#"); P != std::string::npos; P = H.find(" href=\"#", P + 1)) {
+      const std::string Target = H.substr(P + 8, H.find('"', P + 8) - P - 8);
+      EXPECT_TRUE(Ids.count(Target)) << F << ": link to #" << Target;
+    }
     Pages.push_back(H);
     OwnText.push_back(Own);
     Names.push_back(F);
@@ -325,10 +335,7 @@ TEST(WriteHTML, CorpusPeers) {
       bool Errors = false;
       for (std::string L; std::getline(In, L);) {
         if (const size_t W = L.find("Warning: "); W != std::string::npos) {
-          // The kind: the message up to its first quoted or bracketed name.
-          std::string K = L.substr(W + 9);
-          K = K.substr(0, K.find_first_of("<\"'"));
-          ++Warnings[K];
+          ++Warnings[L.substr(W + 9)];
         } else if (L.find("Error: ") != std::string::npos) {
           Errors = true;
           Report += "tidy: " + Names[I] + ": " + L + "\n";
