@@ -2,6 +2,7 @@
 
 #include <charconv>
 #include <cmath>
+#include <cstring>
 #include <filesystem>
 #include <system_error>
 
@@ -27,6 +28,18 @@
 namespace qmv {
 
 namespace {
+
+// A link address as a URI: characters a URI cannot hold bare (non-ASCII,
+// blanks, controls, quotes, angle brackets and the like) as UTF-8 escapes;
+// escapes already there stay as they are.
+UString UriEscaped(const UString& AAddress) {
+  UString R;
+  for (unsigned char C : ToUtf8(AAddress)) {
+    if (C <= 0x20 || C >= 0x7F || std::strchr("\"<>\\^`{|}", C)) R += u"%" + IntToHex(C, 2);
+    else R += static_cast<char16_t>(C);
+  }
+  return R;
+}
 
 // Fixed-point text with ADecimals decimals, "." whatever the locale.
 UString Fixed(double V, int ADecimals) {
@@ -595,7 +608,7 @@ void TQMVWriteHTML::WriteRuns(const TQMVLogPara& P) {
     }
     if (!Link && H && H->Hyperlink()) {
       const TQMVHyperlink* L = H->Hyperlink();
-      WAttr(u"href", L->Type_() == ahtBookmark ? u"#" + L->Address() : L->Address());
+      WAttr(u"href", L->Type_() == ahtBookmark ? u"#" + L->Address() : UriEscaped(L->Address()));
       WTag(u"a");
       Link = true;
       Open = L;
@@ -608,10 +621,12 @@ void TQMVWriteHTML::WriteRuns(const TQMVLogPara& P) {
     const bool Spanned = T != acrtTab && T != acrtBreak && !Empty;
     const auto Sel = FSelOf.find(R);
     const bool Span = Spanned && Sel != FSelOf.end() && Sel->second;
+    const size_t SpanAt = FOut.size();
     if (Span) {
       WAttr(u"class", Sel->second->NameNoTag());
       WTag(u"span");
     }
+    const size_t RunAt = FOut.size();
     switch (T) {
       case acrtText:
       case acrtHyperlink:
@@ -629,8 +644,9 @@ void TQMVWriteHTML::WriteRuns(const TQMVLogPara& P) {
         break;
       case acrtPicture:
       case acrtGraphic:
+        // No picture folder, no img: then the run wrote nothing.
         WritePicture(*R);
-        FTextWritten = true;
+        if (FOut.size() != RunAt) FTextWritten = true;
         break;
       case acrtLinked: {
         // A bookmark's first marker gives the anchor; names beginning with
@@ -666,7 +682,9 @@ void TQMVWriteHTML::WriteRuns(const TQMVLogPara& P) {
         break;
       default: break;
     }
-    if (Span) WEndTag(u"span");
+    // A span around a run that wrote nothing goes again.
+    if (Span && FOut.size() == RunAt) FOut.resize(SpanAt);
+    else if (Span) WEndTag(u"span");
   }
   if (Link) WEndTag(u"a");
 }

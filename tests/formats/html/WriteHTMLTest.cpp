@@ -75,14 +75,17 @@ TEST(WriteHTML, StyleModel) {
 TEST(WriteHTML, PageStructureAndEscaping) {
   TDoc D;
   ReadHtml(D.Doc, "<p>One <b>bold</b> &amp; &lt;x&gt; caf\xC3\xA9</p><p></p><p>One <b>bold</b></p>"
-                  "<p><a href='http://e.com/?a=1&amp;b=\"2\"'>link</a></p>"
+                  "<p><a href='http://e.com/?a=1&amp;b=\"2\"&amp;c=\xC3\xA9 d'>link</a><a name='q\"&amp;&lt;'>m</a></p>"
                   "<table><tr><td>a<td></table><ol><li>x<li>y</ol>");
   const std::string H = WriteHtml(D.Doc);
   EXPECT_EQ(H.rfind("<!DOCTYPE html>\r\n<html>\r\n<head>\r\n<meta charset=\"utf-8\">", 0), 0u) << H;
   EXPECT_NE(H.find("<span class=\"cx"), std::string::npos);
   EXPECT_NE(H.find("&amp; &lt;x&gt; caf&eacute;"), std::string::npos);
   EXPECT_NE(H.find("&nbsp;</p>"), std::string::npos) << H;
-  EXPECT_NE(H.find("href=\"http://e.com/?a=1&amp;b=&quot;2&quot;\""), std::string::npos) << H;
+  // A link address is written as a URI; every attribute value is quoted
+  // and escaped.
+  EXPECT_NE(H.find("href=\"http://e.com/?a=1&amp;b=%222%22&amp;c=%C3%A9%20d\""), std::string::npos) << H;
+  EXPECT_NE(H.find("id=\"q&quot;&amp;&lt;\""), std::string::npos) << H;
   EXPECT_NE(H.find("table, th, td {"), std::string::npos);
   EXPECT_EQ(H.find("table, ht, td"), std::string::npos);
   EXPECT_NE(H.find("<ol style=\"list-style-type: decimal;\">"), std::string::npos) << H;
@@ -255,7 +258,8 @@ TEST(WriteHTML, CorpusPeers) {
   namespace fs = std::filesystem;
   const fs::path Out = wltest::HtmlPeerCache() / "ours";
   fs::create_directories(Out);
-  int Read = 0, TidyClean = 0, TidyRun = 0, PlainEqual = 0, PlainRun = 0;
+  QMVInstallLinuxPlatform();  // pictures are decoded, so files holding them load
+  int Read = 0, TidyClean = 0, TidyRun = 0, PlainEqual = 0, PlainExplained = 0, PlainRun = 0;
   std::string Report;
   std::vector<std::string> Pages;
   std::vector<std::string> OwnText, Names;
@@ -263,8 +267,10 @@ TEST(WriteHTML, CorpusPeers) {
     TDoc D;
     try {
       TQMVReadDOCX(&D.Doc).LoadFromFile(U8(F));
-    } catch (const EQMVError&) {
-      continue;  // the DOCX reader's own tests cover what it refuses
+    } catch (const EQMVError& Err) {
+      // the DOCX reader's own tests cover what it refuses
+      std::printf("not read: %s: %s\n", F.c_str(), ToUtf8(Err.Message()).c_str());
+      continue;
     }
     const std::string H = WriteHtml(D.Doc);
     // Our reader reads our page back with the same text and table shapes.
@@ -351,13 +357,27 @@ TEST(WriteHTML, CorpusPeers) {
       if (!Plain[I]) continue;
       ++PlainRun;
       std::string Where;
-      if (wltest::SameAsPandoc(OwnText[I], *Plain[I], &Where)) ++PlainEqual;
-      else Report += "pandoc differs: " + Names[I] + ": " + Where + "\n";
+      if (wltest::SameAsPandoc(OwnText[I], *Plain[I], &Where)) {
+        ++PlainEqual;
+        continue;
+      }
+      // Pages pandoc's plain writer cannot show, each checked by hand.
+      static const std::map<std::string, const char*> kPandocDiffers = {
+          {"form_footnotes.docx", "pandoc writes \"[TABLE]\" for the form's table (cells spanning rows and columns)"},
+      };
+      const auto Known = kPandocDiffers.find(fs::path(Names[I]).filename().string());
+      if (Known != kPandocDiffers.end()) {
+        ++PlainExplained;
+        Report += "pandoc differs (known): " + Names[I] + ": " + Known->second + "\n";
+      } else {
+        Report += "pandoc differs: " + Names[I] + ": " + Where + "\n";
+      }
     }
   }
+  QMVUninstallLinuxPlatform();
   std::printf("%d pages read back; tidy clean %d/%d; pandoc plain equal %d/%d\n%s", Read, TidyClean, TidyRun,
               PlainEqual, PlainRun, Report.c_str());
   EXPECT_GT(Read, 0);
   EXPECT_EQ(TidyClean, TidyRun) << Report;
-  EXPECT_EQ(PlainEqual, PlainRun) << Report;
+  EXPECT_EQ(PlainEqual + PlainExplained, PlainRun) << Report;
 }
