@@ -620,10 +620,15 @@ void TQMVWriteHTML::WriteRuns(const TQMVLogPara& P) {
                        T == acrtLinked || ((T == acrtFootnote || T == acrtFootnoteRef) && !(FOptions & aweoSaveFootnotes));
     const bool Spanned = T != acrtTab && T != acrtBreak && !Empty;
     const auto Sel = FSelOf.find(R);
-    const bool Span = Spanned && Sel != FSelOf.end() && Sel->second;
+    const bool Classed = Spanned && Sel != FSelOf.end() && Sel->second;
+    // Blanks in a row are kept as they stand (a browser would fold them).
+    const bool Blanks = (T == acrtText || T == acrtHyperlink || T == acrtSimpleField) &&
+                        R->RawText().find(u"  ") != UString::npos;
+    const bool Span = Classed || Blanks;
     const size_t SpanAt = FOut.size();
     if (Span) {
-      WAttr(u"class", Sel->second->NameNoTag());
+      if (Classed) WAttr(u"class", Sel->second->NameNoTag());
+      if (Blanks) WAttrStyle(u"white-space: pre-wrap");
       WTag(u"span");
     }
     const size_t RunAt = FOut.size();

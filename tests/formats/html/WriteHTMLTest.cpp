@@ -86,6 +86,11 @@ TEST(WriteHTML, PageStructureAndEscaping) {
   // and escaped.
   EXPECT_NE(H.find("href=\"http://e.com/?a=1&amp;b=%222%22&amp;c=%C3%A9%20d\""), std::string::npos) << H;
   EXPECT_NE(H.find("id=\"q&quot;&amp;&lt;\""), std::string::npos) << H;
+  // Blanks in a row keep their widths in a browser.
+  TDoc B;
+  ReadHtml(B.Doc, "<pre>a   b</pre>");
+  const std::string HB = WriteHtml(B.Doc);
+  EXPECT_NE(HB.find("style=\"white-space: pre-wrap\">a   b</span>"), std::string::npos) << HB;
   EXPECT_NE(H.find("table, th, td {"), std::string::npos);
   EXPECT_EQ(H.find("table, ht, td"), std::string::npos);
   EXPECT_NE(H.find("<ol style=\"list-style-type: decimal;\">"), std::string::npos) << H;
