@@ -331,6 +331,16 @@ void TQMVReadHTML::CollectCSSProps(TBndHtmlDOMNode& N, const TQmCSSPropValueArra
     if (!Sized(Pd.Id) || !B.Side(Pd.S)) continue;
     B.Side(Pd.S)->Space = std::clamp(Pt(Pd.Id), 0.0, 72.0);
   }
+  // Side padding moves a block's text in from its edge, as margins do; cells
+  // keep it as their margins and lists place their items by their labels.
+  const bool ListOrTable = T == qmtTABLE || T == qmtTD || T == qmtTH || T == qmtTR || T == qmtLI || T == qmtUL ||
+                           T == qmtOL || T == qmtDIR;
+  if (!IsBody && !ListOrTable) {
+    if (Sized(qmcpPADDING_LEFT))
+      A.SetIndentLeft(std::clamp(A.GetIndentLeft() + std::clamp(Pt(qmcpPADDING_LEFT), 0.0, 1000.0), 0.0, 1000.0));
+    if (Sized(qmcpPADDING_RIGHT))
+      A.SetIndentRight(std::clamp(A.GetIndentRight() + std::clamp(Pt(qmcpPADDING_RIGHT), 0.0, 1000.0), 0.0, 1000.0));
+  }
   B.DeleteNil();
   for (TQmCSSProp Id : {qmcpWIDTH, qmcpHEIGHT, qmcpVERTICAL_ALIGN, qmcpLIST_STYLE_TYPE, qmcpPADDING_LEFT, qmcpFLOAT})
     FElemCSSProps[Id] = P[Id];

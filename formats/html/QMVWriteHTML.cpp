@@ -2,6 +2,7 @@
 
 #include <charconv>
 #include <cmath>
+#include <cstring>
 #include <filesystem>
 #include <system_error>
 
@@ -27,6 +28,18 @@
 namespace qmv {
 
 namespace {
+
+// A link address as a URI: characters a URI cannot hold bare (non-ASCII,
+// blanks, controls, quotes, angle brackets and the like) as UTF-8 escapes;
+// escapes already there stay as they are.
+UString UriEscaped(const UString& AAddress) {
+  UString R;
+  for (unsigned char C : ToUtf8(AAddress)) {
+    if (C <= 0x20 || C >= 0x7F || std::strchr("\"<>\\^`{|}", C)) R += u"%" + IntToHex(C, 2);
+    else R += static_cast<char16_t>(C);
+  }
+  return R;
+}
 
 // Fixed-point text with ADecimals decimals, "." whatever the locale.
 UString Fixed(double V, int ADecimals) {
@@ -252,8 +265,14 @@ void TQMVWriteHTML::ParaStyle(const TQMVLogPara& P) {
     case qmptaJustify: S->AddValue(qmcpTEXT_ALIGN, qmcvJUSTIFY); break;
     default: break;
   }
-  if (D.GetIndentLeft() > 0) S->AddSizePt(qmcpMARGIN_LEFT, D.GetIndentLeft());
-  if (D.GetIndentRight() > 0) S->AddSizePt(qmcpMARGIN_RIGHT, D.GetIndentRight());
+  // A border's distance is written as padding, which moves the text in:
+  // the margin is the indent less that distance.
+  const auto Pad = [&](TQMVBorderSide ASide) {
+    const TQMVDocPropBorder* B = D.GetBorders().Assigned() ? D.GetBorders().Side(ASide) : nullptr;
+    return B ? B->Space : 0.0;
+  };
+  if (const double L = D.GetIndentLeft() - Pad(abLeft); L > 0) S->AddSizePt(qmcpMARGIN_LEFT, L);
+  if (const double R = D.GetIndentRight() - Pad(abRight); R > 0) S->AddSizePt(qmcpMARGIN_RIGHT, R);
   if (D.GetIndentFirstLine() > 0) S->AddSizePt(qmcpTEXT_INDENT, D.GetIndentFirstLine());
   if (D.GetIndentHanging() != 0) S->AddSizePt(qmcpTEXT_INDENT, -D.GetIndentHanging());
   if (D.GetSpaceBefore() > 0) S->AddSizePt(qmcpMARGIN_TOP, D.GetSpaceBefore());
@@ -307,7 +326,12 @@ void TQMVWriteHTML::StylePass(const TQMVLogParas& AParas) {
       FHasNumb = true;
       CharStyle(u"li", *P, nullptr, N, nullptr);
     }
-    for (int K = 0; K < P->Count(); ++K) CharStyle(u"span", *P, P->GetItems(K), P->GetItems(K), nullptr);
+    for (int K = 0; K < P->Count(); ++K) {
+      CharStyle(u"span", *P, P->GetItems(K), P->GetItems(K), nullptr);
+      if (const auto* H = dynamic_cast<const TQMVCharRunHyperlink*>(P->GetItems(K));
+          H && H->Hyperlink() && H->Hyperlink()->Type_() == ahtBookmark)
+        FLinkTargets.insert(H->Hyperlink()->Address());
+    }
   }
 }
 
@@ -393,11 +417,11 @@ void TQMVWriteHTML::WriteDocument() {
   WAttr(u"name", u"Generator");
   WAttr(u"content", u"Wordloom 2.00.53");
   WTagCR(u"meta");
-  if (!FTitle.empty()) {
-    WTag(u"title");
-    WStrEncoded(FTitle);
-    WEndTagCR(u"title");
-  }
+  // A page without a title element is not valid HTML: an unnamed page has
+  // an empty one.
+  WTag(u"title");
+  WStrEncoded(FTitle);
+  WEndTagCR(u"title");
   WTagCR(u"style");
   TMemoryStream Css;
   FCSS.SaveToStream(Css);
@@ -427,7 +451,6 @@ void TQMVWriteHTML::WriteDocument() {
       if (!N || N->Paras().Empty() || N->Paras().GetPlainText().empty()) continue;
       WAttr(u"class", u"HR33");
       WTagCR(u"hr");
-      FNoteCnt = 0;
       WriteParas(N->Paras(), false);
     }
   }
@@ -585,7 +608,7 @@ void TQMVWriteHTML::WriteRuns(const TQMVLogPara& P) {
     }
     if (!Link && H && H->Hyperlink()) {
       const TQMVHyperlink* L = H->Hyperlink();
-      WAttr(u"href", L->Type_() == ahtBookmark ? u"#" + L->Address() : L->Address());
+      WAttr(u"href", L->Type_() == ahtBookmark ? u"#" + L->Address() : UriEscaped(L->Address()));
       WTag(u"a");
       Link = true;
       Open = L;
@@ -597,11 +620,18 @@ void TQMVWriteHTML::WriteRuns(const TQMVLogPara& P) {
                        T == acrtLinked || ((T == acrtFootnote || T == acrtFootnoteRef) && !(FOptions & aweoSaveFootnotes));
     const bool Spanned = T != acrtTab && T != acrtBreak && !Empty;
     const auto Sel = FSelOf.find(R);
-    const bool Span = Spanned && Sel != FSelOf.end() && Sel->second;
+    const bool Classed = Spanned && Sel != FSelOf.end() && Sel->second;
+    // Blanks in a row are kept as they stand (a browser would fold them).
+    const bool Blanks = (T == acrtText || T == acrtHyperlink || T == acrtSimpleField) &&
+                        R->RawText().find(u"  ") != UString::npos;
+    const bool Span = Classed || Blanks;
+    const size_t SpanAt = FOut.size();
     if (Span) {
-      WAttr(u"class", Sel->second->NameNoTag());
+      if (Classed) WAttr(u"class", Sel->second->NameNoTag());
+      if (Blanks) WAttrStyle(u"white-space: pre-wrap");
       WTag(u"span");
     }
+    const size_t RunAt = FOut.size();
     switch (T) {
       case acrtText:
       case acrtHyperlink:
@@ -619,17 +649,19 @@ void TQMVWriteHTML::WriteRuns(const TQMVLogPara& P) {
         break;
       case acrtPicture:
       case acrtGraphic:
+        // No picture folder, no img: then the run wrote nothing.
         WritePicture(*R);
-        FTextWritten = true;
+        if (FOut.size() != RunAt) FTextWritten = true;
         break;
       case acrtLinked: {
         // A bookmark's first marker gives the anchor; names beginning with
-        // "_" are the writers' own.
+        // "_" are the writers' own, written only where a link leads.
         const auto* L = static_cast<const TQMVCharRunLinked*>(R);
         const auto* B = L->LinkedType() == acrltBookmark && !L->LinkedPrev()
                             ? dynamic_cast<const TQMVBookmark*>(L->Field().Markup)
                             : nullptr;
-        if (B && !B->Name().empty() && B->Name()[0] != u'_') {
+        if (B && !B->Name().empty() && (B->Name()[0] != u'_' || FLinkTargets.count(B->Name())) &&
+            FIdsWritten.insert(B->Name()).second) {
           WAttr(u"id", B->Name());
           WTag(u"a");
           WEndTag(u"a");
@@ -639,11 +671,15 @@ void TQMVWriteHTML::WriteRuns(const TQMVLogPara& P) {
       case acrtFootnote:
       case acrtFootnoteRef:
         if (FOptions & aweoSaveFootnotes) {
+          // The reference mark in the text is "fnoteRefN" and links to the
+          // note's own mark "fnoteN", and back.
           const bool Ref = T == acrtFootnoteRef;
-          const int N = ++FNoteCnt;
-          const UString Own = Ref ? u"fnoteRef" : u"fnote", Other = Ref ? u"fnote" : u"fnoteRef";
-          WAttr(u"id", Own + IntToStr(N));
-          WAttr(u"href", u"#" + Other + IntToStr(N));
+          const auto* FR = static_cast<const TQMVCharRunFootnote*>(R);
+          const void* Key = FR->Footnote() ? static_cast<const void*>(FR->Footnote()) : static_cast<const void*>(R);
+          const int N = FNoteNo.emplace(Key, static_cast<int>(FNoteNo.size()) + 1).first->second;
+          const UString Own = (Ref ? u"fnoteRef" : u"fnote") + IntToStr(N);
+          if (FIdsWritten.insert(Own).second) WAttr(u"id", Own);
+          WAttr(u"href", u"#" + UString(Ref ? u"fnote" : u"fnoteRef") + IntToStr(N));
           WTag(u"a");
           WStrEncoded(u"[" + R->GetText() + u"]");
           WEndTag(u"a");
@@ -651,7 +687,9 @@ void TQMVWriteHTML::WriteRuns(const TQMVLogPara& P) {
         break;
       default: break;
     }
-    if (Span) WEndTag(u"span");
+    // A span around a run that wrote nothing goes again.
+    if (Span && FOut.size() == RunAt) FOut.resize(SpanAt);
+    else if (Span) WEndTag(u"span");
   }
   if (Link) WEndTag(u"a");
 }
@@ -848,10 +886,14 @@ void TQMVWriteHTML::WriteImg(const TQMVCharRunPicture* Pic, const TQMVGraphicPic
   }
   UString Src = FImgPath;
   if (!Src.empty() && Src.back() != u'/') Src += u'/';
+  // A relative URL: everything but unreserved characters and "/" escaped
+  // (a page named "a#1.html" has its pictures in "a%231_files").
   UString Esc;
-  for (char16_t C : Src + Name) {
-    if (C == u' ') Esc += u"%20";
-    else Esc += C;
+  for (unsigned char C : ToUtf8(Src + Name)) {
+    const bool Plain = (C >= 'a' && C <= 'z') || (C >= 'A' && C <= 'Z') || (C >= '0' && C <= '9') || C == '-' ||
+                       C == '.' || C == '_' || C == '~' || C == '/';
+    if (Plain) Esc += static_cast<char16_t>(C);
+    else Esc += u"%" + IntToHex(C, 2);
   }
   WAttr(u"src", Esc);
   WAttr(u"alt", u"Missing picture");
@@ -868,6 +910,9 @@ void TQMVWriteHTML::WriteImg(const TQMVCharRunPicture* Pic, const TQMVGraphicPic
 void TQMVWriteHTML::SaveToStream(TStream& AStream) {
   FOut.clear();
   FSelOf.clear();
+  FNoteNo.clear();
+  FIdsWritten.clear();
+  FLinkTargets.clear();
   StylePass(FDoc->Paras());
   if ((FOptions & aweoSaveHeader) && FDoc->Headers()) {
     TQMVLogDocEditor* H = FDoc->Headers()->First() ? FDoc->Headers()->First() : FDoc->Headers()->Default_();

@@ -21,6 +21,7 @@
 #include <memory>
 #include <string>
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 #include "formats/html/QmCSSVocab.h"
@@ -199,7 +200,12 @@ class TQMVWriteHTML {
   bool FTextWritten = false;
   bool FHasNumb = false, FHasTable = false, FHasNotes = false;
   int FPictCnt = 0;
-  int FNoteCnt = 0;
+  // Each note's number, given where it is first met (the body's marks come
+  // first), so a reference and its note link to each other however
+  // footnotes and endnotes interleave; the ids already written.
+  std::unordered_map<const void*, int> FNoteNo;
+  std::unordered_set<UString> FIdsWritten;
+  std::unordered_set<UString> FLinkTargets;  // bookmarks in-page links lead to
   int FBoxDepth = 0;  // text boxes inside text boxes, bounded
   TQMVHTMLWriteOptions FOptions = QMVHTMLDefaultWriteOptions;
   UString FTitle, FImgPath, FTempPath;

@@ -149,7 +149,7 @@ std::string OfficeProgram() {
 
 std::map<std::string, std::string> PeerTexts(const std::string& AProgram, const std::vector<std::string>& AArgs,
                                              const std::vector<std::string>& AFiles, const std::string& ACacheDir,
-                                             std::string* AWhy) {
+                                             std::string* AWhy, int AMaxExit) {
   std::map<std::string, std::string> out;
   const std::string program = FindOnPath(AProgram);
   if (program.empty()) {
@@ -168,7 +168,7 @@ std::map<std::string, std::string> PeerTexts(const std::string& AProgram, const 
     std::vector<std::string> argv{program};
     argv.insert(argv.end(), AArgs.begin(), AArgs.end());
     argv.push_back(f);
-    if (Run(argv, ACacheDir, cached.string()) == 0) out[f] = ReadAll(cached);
+    if (const int rc = Run(argv, ACacheDir, cached.string()); rc >= 0 && rc <= AMaxExit) out[f] = ReadAll(cached);
     else fs::remove(cached, ec);
   }
   return out;

@@ -37,11 +37,13 @@ std::map<std::string, std::string> OfficeConverted(const std::vector<std::string
 // Each file's output of a command-line peer: AProgram (from PATH) run as
 // AProgram AArgs... FILE without a shell and with the suite's time bound,
 // its output kept in ACacheDir (reused while newer than the file). Files the
-// peer fails on are missing from the map; an empty map, with the reason in
-// *AWhy, when the program is not installed.
+// peer fails on (an exit code above AMaxExit) are missing from the map; an
+// empty map, with the reason in *AWhy, when the program is not installed.
+// Checkers that report by their exit code (tidy: 1 warnings, 2 errors) pass
+// a higher AMaxExit and read their verdict from the output.
 std::map<std::string, std::string> PeerTexts(const std::string& AProgram, const std::vector<std::string>& AArgs,
                                              const std::vector<std::string>& AFiles, const std::string& ACacheDir,
-                                             std::string* AWhy = nullptr);
+                                             std::string* AWhy = nullptr, int AMaxExit = 0);
 
 // Stands in our text for what a peer writes and our text leaves out (a list
 // label, a note number): at most kMaxPeerSlot characters of the peer's.

@@ -143,6 +143,48 @@ TEST(ReadHTML, Cascade) {
   }
 }
 
+TEST(ReadHTML, Shorthands) {
+  // What a shorthand gives the paragraph "x", as
+  // "b i size font | before right after left | left border width colour
+  // space" (8 pt after a paragraph by default; "-" for no line).
+  struct Case {
+    const char* Css;
+    const char* Out;
+  };
+  const Case Cases[] = {
+      {"font: italic bold 14pt/18pt Arial", "b i 14 Arial | 0 0 8 0 | -"},
+      {"font: 600 10pt 'Liberation Serif', serif", "b - 10 Liberation Serif | 0 0 8 0 | -"},
+      {"font: 500 1.5em Georgia", "- - 18 Georgia | 0 0 8 0 | -"},
+      {"margin: 1pt 2pt 3pt 4pt", "- - 12 Times New Roman | 1 2 3 4 | -"},
+      {"margin: 6pt 3pt", "- - 12 Times New Roman | 6 3 6 3 | -"},
+      {"margin: 2pt", "- - 12 Times New Roman | 2 2 2 2 | -"},
+      {"border: 4px solid #00f; padding: 3pt", "- - 12 Times New Roman | 0 3 8 3 | 3 255 3"},
+      {"border: 1pt dotted red; border-left: none", "- - 12 Times New Roman | 0 0 8 0 | -"},
+      {"border-left: 2pt double; border-left-color: lime", "- - 12 Times New Roman | 0 0 8 0 | 2 65280 0"},
+      {"padding: 1pt 2pt", "- - 12 Times New Roman | 0 2 8 2 | -"},
+  };
+  for (const Case& C : Cases) {
+    TDoc D;
+    Read(D, std::string("<style>p {") + C.Css + "}</style><p>x</p>");
+    const TQMVLogPara* P = D.Doc.Paras().GetParas(0);
+    const TQMVCHPX* Ch = P->GetItems(0)->GetValidCHPX();
+    const TQMVPAPX* A = P->PAPX();
+    const auto N = [](double V) {
+      char B[32];
+      std::snprintf(B, sizeof B, "%g", V);
+      return std::string(B);
+    };
+    std::string Got = std::string(Ch->GetBold() ? "b" : "-") + " " + (Ch->GetItalic() ? "i" : "-") + " " +
+                      N(Ch->GetSize()) + " " + ToUtf8(Ch->GetFontName()) + " | " + N(A->GetSpaceBefore()) + " " +
+                      N(A->GetIndentRight()) + " " + N(A->GetSpaceAfter()) + " " + N(A->GetIndentLeft()) + " | ";
+    if (const TQMVDocPropBorder* B = A->GetBorderLeft(); B && B->Style > stbNone)
+      Got += N(B->Width) + " " + N(B->Color) + " " + N(B->Space);
+    else
+      Got += "-";
+    EXPECT_EQ(Got, C.Out) << C.Css;
+  }
+}
+
 TEST(ReadHTML, BlockStyles) {
   TDoc D;
   Read(D, "<html><head><style>body {margin-left: 1in} p.a {margin: 10pt 20px; text-indent: -6pt; "
@@ -153,7 +195,7 @@ TEST(ReadHTML, BlockStyles) {
   ASSERT_EQ(Ps.Count(), 5);
   EXPECT_EQ(D.Doc.SEP()->GetMargLeft(), 72);
   TQMVPAPX* A = Ps.GetParas(0)->PAPX();
-  EXPECT_EQ(A->GetIndentLeft(), 15);  // 20 CSS pixels
+  EXPECT_EQ(A->GetIndentLeft(), 21);  // 20 CSS pixels of margin and 8 of padding
   EXPECT_EQ(A->GetIndentRight(), 15);
   EXPECT_EQ(A->GetSpaceBefore(), 10);
   EXPECT_EQ(A->GetSpaceAfter(), 10);
@@ -174,6 +216,12 @@ TEST(ReadHTML, BlockStyles) {
   EXPECT_TRUE(W->GetBold());
   EXPECT_FALSE(W->GetSmallCaps());
   EXPECT_EQ(Ps.GetParas(4)->PAPX()->GetAlignment(), qmptaRight);
+  // Padding without a border moves the text in as well, in points; a
+  // nested block adds its own.
+  TDoc E;
+  Read(E, "<div style='padding: 0 1in 0 12pt'><p style='padding-left: 2em'>x</p></div>");
+  EXPECT_EQ(E.Doc.Paras().GetParas(0)->PAPX()->GetIndentLeft(), 36);
+  EXPECT_EQ(E.Doc.Paras().GetParas(0)->PAPX()->GetIndentRight(), 72);
 }
 
 TEST(ReadHTML, Tables) {

@@ -75,14 +75,22 @@ TEST(WriteHTML, StyleModel) {
 TEST(WriteHTML, PageStructureAndEscaping) {
   TDoc D;
   ReadHtml(D.Doc, "<p>One <b>bold</b> &amp; &lt;x&gt; caf\xC3\xA9</p><p></p><p>One <b>bold</b></p>"
-                  "<p><a href='http://e.com/?a=1&amp;b=\"2\"'>link</a></p>"
+                  "<p><a href='http://e.com/?a=1&amp;b=\"2\"&amp;c=\xC3\xA9 d'>link</a><a name='q\"&amp;&lt;'>m</a></p>"
                   "<table><tr><td>a<td></table><ol><li>x<li>y</ol>");
   const std::string H = WriteHtml(D.Doc);
   EXPECT_EQ(H.rfind("<!DOCTYPE html>\r\n<html>\r\n<head>\r\n<meta charset=\"utf-8\">", 0), 0u) << H;
   EXPECT_NE(H.find("<span class=\"cx"), std::string::npos);
   EXPECT_NE(H.find("&amp; &lt;x&gt; caf&eacute;"), std::string::npos);
   EXPECT_NE(H.find("&nbsp;</p>"), std::string::npos) << H;
-  EXPECT_NE(H.find("href=\"http://e.com/?a=1&amp;b=&quot;2&quot;\""), std::string::npos) << H;
+  // A link address is written as a URI; every attribute value is quoted
+  // and escaped.
+  EXPECT_NE(H.find("href=\"http://e.com/?a=1&amp;b=%222%22&amp;c=%C3%A9%20d\""), std::string::npos) << H;
+  EXPECT_NE(H.find("id=\"q&quot;&amp;&lt;\""), std::string::npos) << H;
+  // Blanks in a row keep their widths in a browser.
+  TDoc B;
+  ReadHtml(B.Doc, "<pre>a   b</pre>");
+  const std::string HB = WriteHtml(B.Doc);
+  EXPECT_NE(HB.find("style=\"white-space: pre-wrap\">a   b</span>"), std::string::npos) << HB;
   EXPECT_NE(H.find("table, th, td {"), std::string::npos);
   EXPECT_EQ(H.find("table, ht, td"), std::string::npos);
   EXPECT_NE(H.find("<ol style=\"list-style-type: decimal;\">"), std::string::npos) << H;
@@ -99,13 +107,20 @@ TEST(WriteHTML, RoundTripThroughOurReader) {
   const std::string In =
       "<h1>Title</h1><p>a <i>b</i> c</p><p style='text-align:center'>mid</p>"
       "<table><tr><td rowspan=2>r<td>b<td colspan=2>c</tr><tr><td>d<td>e<td>f</table>"
-      "<ul><li>one<li>two</ul><p>x<br>y</p>";
+      "<ul><li>one<li>two</ul><p>x<br>y</p><p style='margin-left:30pt;border:1pt solid;padding:4pt'>boxed</p>";
   ReadHtml(D.Doc, In);
   const std::string First = wltest::HtmlDump(D.Doc.Paras(), wltest::hdTables | wltest::hdItalic);
   TDoc E;
   ReadHtml(E.Doc, WriteHtml(D.Doc));
   EXPECT_EQ(wltest::HtmlDump(E.Doc.Paras(), wltest::hdTables | wltest::hdItalic), First);
   EXPECT_EQ(E.Doc.Paras().GetParas(2)->PAPX()->GetAlignment(), qmptaCenter);
+  // A bordered paragraph keeps its indent: its border's distance is
+  // written as padding, and padding moves the text in.
+  const auto Last = [](TQMVLogDocEditor& ADoc) { return ADoc.Paras().GetParas(ADoc.Paras().Count() - 1)->PAPX(); };
+  EXPECT_EQ(Last(D.Doc)->GetIndentLeft(), 34);
+  EXPECT_EQ(Last(E.Doc)->GetIndentLeft(), 34);
+  ASSERT_NE(Last(E.Doc)->GetBorderLeft(), nullptr);
+  EXPECT_EQ(Last(E.Doc)->GetBorderLeft()->Space, 4);
 }
 
 TEST(WriteHTML, NestedListsTextBoxesColumns) {
@@ -168,6 +183,15 @@ TEST(WriteHTML, PicturesGoToTheNamedFolder) {
     EXPECT_NE(H.find("src=\"out_files/Pict2.png\""), std::string::npos) << H;
     EXPECT_EQ(wltest::ReadBytes(Dir / "out_files" / "Pict1.png"), "keep");
     EXPECT_TRUE(fs::exists(Dir / "out_files" / "Pict2.png"));
+    // A page whose name is no plain URL addresses its pictures escaped, and
+    // our reader finds them again.
+    const std::string Odd = "a #1 caf\xC3\xA9.html";
+    TQMVWriteHTML(&D.Doc).SaveToFile(U8((Dir / Odd).string()));
+    const std::string HO = wltest::ReadBytes(Dir / Odd);
+    EXPECT_NE(HO.find("src=\"a%20%231%20caf%C3%A9_files/Pict1.png\""), std::string::npos) << HO;
+    TDoc B;
+    TQMVReadHTML(&B.Doc).LoadFromFile(U8((Dir / Odd).string()));
+    EXPECT_EQ(wltest::HtmlDump(B.Doc.Paras(), 0).find("Missing"), std::string::npos) << wltest::HtmlDump(B.Doc.Paras(), 0);
     // A stream save without a folder writes no picture file anywhere.
     const fs::path Cwd = fs::current_path();
     fs::current_path(Dir);
@@ -235,12 +259,12 @@ std::string TableShapes(const TQMVLogParas& AParas) {
 TEST(WriteHTML, CorpusPeers) {
   const std::vector<std::string> Docx = wltest::CorpusDocx();
   if (Docx.empty()) GTEST_SKIP() << "shared corpus absent";
-  const bool Tidy = std::system("command -v tidy > /dev/null 2>&1") == 0;
   const bool Pandoc = wltest::HavePandoc();
   namespace fs = std::filesystem;
   const fs::path Out = wltest::HtmlPeerCache() / "ours";
   fs::create_directories(Out);
-  int Read = 0, TidyClean = 0, TidyRun = 0, PlainEqual = 0, PlainRun = 0;
+  QMVInstallLinuxPlatform();  // pictures are decoded, so files holding them load
+  int Read = 0, TidyClean = 0, TidyRun = 0, PlainEqual = 0, PlainExplained = 0, PlainRun = 0;
   std::string Report;
   std::vector<std::string> Pages;
   std::vector<std::string> OwnText, Names;
@@ -248,8 +272,10 @@ TEST(WriteHTML, CorpusPeers) {
     TDoc D;
     try {
       TQMVReadDOCX(&D.Doc).LoadFromFile(U8(F));
-    } catch (const EQMVError&) {
-      continue;  // the DOCX reader's own tests cover what it refuses
+    } catch (const EQMVError& Err) {
+      // the DOCX reader's own tests cover what it refuses
+      std::printf("not read: %s: %s\n", F.c_str(), ToUtf8(Err.Message()).c_str());
+      continue;
     }
     const std::string H = WriteHtml(D.Doc);
     // Our reader reads our page back with the same text and table shapes.
@@ -290,19 +316,45 @@ TEST(WriteHTML, CorpusPeers) {
       if (N && !N->Paras().GetPlainText().empty()) Shapes += TableShapes(N->Paras());
     if (D.Doc.Footers()->Default_()) Shapes += TableShapes(D.Doc.Footers()->Default_()->Paras());
     EXPECT_EQ(Shapes, TableShapes(E.Doc.Paras())) << F;
+    // Every in-page link reaches an id, and no id is written twice (note
+    // marks and references link to each other however notes interleave).
+    std::map<std::string, int> Ids;
+    for (size_t P = H.find(" id=\""); P != std::string::npos; P = H.find(" id=\"", P + 1))
+      ++Ids[H.substr(P + 5, H.find('"', P + 5) - P - 5)];
+    for (const auto& [Id, Count] : Ids) EXPECT_EQ(Count, 1) << F << ": id " << Id;
+    for (size_t P = H.find(" href=\"#"); P != std::string::npos; P = H.find(" href=\"#", P + 1)) {
+      const std::string Target = H.substr(P + 8, H.find('"', P + 8) - P - 8);
+      EXPECT_TRUE(Ids.count(Target)) << F << ": link to #" << Target;
+    }
     Pages.push_back(H);
     OwnText.push_back(Own);
     Names.push_back(F);
-    if (Tidy) {
-      const fs::path P = Out / (fs::path(F).stem().string() + ".html");
-      std::ofstream(P, std::ios::binary) << H;
-      const std::string Cmd = "tidy -q -e " + P.string() + " > /dev/null 2>&1";
-      const int Rc = std::system(Cmd.c_str());
+  }
+  // tidy on every page, through the peer helper (no shell): it exits 1 for
+  // warnings and 2 for errors, and its report (cached with the page) names
+  // each. Errors fail; the warnings are counted by kind.
+  {
+    std::vector<std::string> Staged;
+    for (const std::string& H : Pages) Staged.push_back(wltest::Stage(Out.string(), wltest::ContentKey(H) + ".html", H));
+    const auto Reports = wltest::PeerTexts("tidy", {"-q", "-e"}, Staged, (Out / "tidy").string(), nullptr, 2);
+    std::map<std::string, int> Warnings;
+    for (size_t I = 0; I < Staged.size(); ++I) {
+      const auto It = Reports.find(Staged[I]);
+      if (It == Reports.end()) continue;
       ++TidyRun;
-      // tidy exits 2 for errors, 1 for warnings only.
-      if (WEXITSTATUS(Rc) < 2) ++TidyClean;
-      else Report += "tidy errors: " + F + "\n";
+      std::istringstream In(It->second);
+      bool Errors = false;
+      for (std::string L; std::getline(In, L);) {
+        if (const size_t W = L.find("Warning: "); W != std::string::npos) {
+          ++Warnings[L.substr(W + 9)];
+        } else if (L.find("Error: ") != std::string::npos) {
+          Errors = true;
+          Report += "tidy: " + Names[I] + ": " + L + "\n";
+        }
+      }
+      if (!Errors) ++TidyClean;
     }
+    for (const auto& [K, N] : Warnings) std::printf("tidy warning x%d: %s\n", N, K.c_str());
   }
   if (Pandoc) {
     const auto Plain = wltest::PandocPlain(Pages);
@@ -310,13 +362,27 @@ TEST(WriteHTML, CorpusPeers) {
       if (!Plain[I]) continue;
       ++PlainRun;
       std::string Where;
-      if (wltest::SameAsPandoc(OwnText[I], *Plain[I], &Where)) ++PlainEqual;
-      else Report += "pandoc differs: " + Names[I] + ": " + Where + "\n";
+      if (wltest::SameAsPandoc(OwnText[I], *Plain[I], &Where)) {
+        ++PlainEqual;
+        continue;
+      }
+      // Pages pandoc's plain writer cannot show, each checked by hand.
+      static const std::map<std::string, const char*> kPandocDiffers = {
+          {"form_footnotes.docx", "pandoc writes \"[TABLE]\" for the form's table (cells spanning rows and columns)"},
+      };
+      const auto Known = kPandocDiffers.find(fs::path(Names[I]).filename().string());
+      if (Known != kPandocDiffers.end()) {
+        ++PlainExplained;
+        Report += "pandoc differs (known): " + Names[I] + ": " + Known->second + "\n";
+      } else {
+        Report += "pandoc differs: " + Names[I] + ": " + Where + "\n";
+      }
     }
   }
+  QMVUninstallLinuxPlatform();
   std::printf("%d pages read back; tidy clean %d/%d; pandoc plain equal %d/%d\n%s", Read, TidyClean, TidyRun,
               PlainEqual, PlainRun, Report.c_str());
   EXPECT_GT(Read, 0);
   EXPECT_EQ(TidyClean, TidyRun) << Report;
-  EXPECT_EQ(PlainEqual, PlainRun) << Report;
+  EXPECT_EQ(PlainEqual + PlainExplained, PlainRun) << Report;
 }
