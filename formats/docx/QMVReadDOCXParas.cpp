@@ -414,6 +414,7 @@ void TQMVReadDOCX::DoCharRun(Node* AR, TQMVLogPara& APara) {
       const UString type = WAttr(n, u"fldCharType");
       if (type == u"begin") {
         const bool inCode = FInFieldCode;
+        if (!FFieldStack.empty() && FFieldStack.back().Code) FFieldStack.back().CodeHasField = true;
         FFieldStack.emplace_back();
         Node* ff = WChild(n, u"ffData");
         if (ff && !inCode && !FInComment) {
@@ -459,7 +460,7 @@ void TQMVReadDOCX::DoCharRun(Node* AR, TQMVLogPara& APara) {
           const TOpenField f = std::move(FFieldStack.back());
           FFieldStack.pop_back();
           // A link field's result in one paragraph becomes hyperlink runs.
-          TQMVHyperlink* link = f.Para == &APara ? HyperlinkOfField(f.Instr) : nullptr;
+          TQMVHyperlink* link = f.Para == &APara && !f.CodeHasField ? HyperlinkOfField(f.Instr) : nullptr;
           TQMVCharRunHyperlink* first = nullptr;
           for (int k = f.ResultStart; link && k >= 0 && k < runs.Count(); ++k)
             if (runs.GetItems(k)->Type_() == acrtText) {
@@ -468,7 +469,8 @@ void TQMVReadDOCX::DoCharRun(Node* AR, TQMVLogPara& APara) {
             }
           if (first) first->TagFirstLast();
           // Any other field whose result stands in this paragraph becomes a simple field.
-          if (!link && f.Para == &APara && FFieldStack.empty()) CollapseField(f.Instr, APara, f.ResultStart);
+          if (!link && f.Para == &APara && FFieldStack.empty() && !f.CodeHasField)
+            CollapseField(f.Instr, APara, f.ResultStart);
         }
       }
       FInFieldCode = false;

@@ -11,6 +11,7 @@
 #include "document/QMVLogParas.h"
 #include "document/QMVRevision.h"
 #include "document/QMVTable.h"
+#include "formats/docx/QMVDocxXml.h"
 #include "foundation/QMVBorderStyles.h"
 #include "foundation/QMVCharProps.h"
 #include "foundation/QMVDocPropBorder.h"
@@ -163,12 +164,13 @@ void TQMVWriteDOCX::RPr(std::string& AOut, const TQMVCHPX* C) {
   AOut.swap(s);
 }
 
-void TQMVWriteDOCX::SectPr(std::string& AOut, const TQMVSEP& S, bool ABody) {
+void TQMVWriteDOCX::SectPr(std::string& AOut, const TQMVSEP& S) {
   AOut += "<w:sectPr>";
-  if (ABody)
-    for (const HF& h : FHF)
-      AOut += std::string(h.Header ? "<w:headerReference" : "<w:footerReference") + " w:type=\"" + h.Kind +
-              "\" r:id=\"" + ToUtf8(h.RId) + "\"/>";
+  // The document's headers and footers serve every section; a section
+  // without references would show none before the last section's.
+  for (const HF& h : FHF)
+    AOut += std::string(h.Header ? "<w:headerReference" : "<w:footerReference") + " w:type=\"" + h.Kind +
+            "\" r:id=\"" + ToUtf8(h.RId) + "\"/>";
   static const char* const kType[] = {nullptr, "continuous", "evenPage", "oddPage", "nextColumn", "nextPage"};
   if (S.GetType_() != astUndefined && S.GetType_() <= astNextPage) AOut += Val("type", kType[S.GetType_()]);
   AOut += "<w:pgSz w:w=\"" + Tw(S.GetPageWidth()) + "\" w:h=\"" + Tw(S.GetPageHeight()) + "\"";
@@ -282,7 +284,7 @@ void TQMVWriteDOCX::PPr(std::string& AOut, const TQMVPAPX* P, const TQMVSEP* ASE
     if (has(qmpiOutlineLevel)) s += Val("outlineLvl", std::to_string(P->GetOutlineLevel()));
   }
   s += MarkRPr(AMark);
-  if (ASEP) SectPr(s, *ASEP, false);
+  if (ASEP) SectPr(s, *ASEP);
   if (P) s += ParaFormatChange(*P);
   if (!s.empty()) AOut += "<w:pPr>" + s + "</w:pPr>";
 }
@@ -562,7 +564,7 @@ std::string TQMVWriteDOCX::StyleXml() {
 std::string TQMVWriteDOCX::NumberingXml() {
   TQMVNumberings& nums = *FDoc->Numberings();
   if (nums.Count() == 0) return std::string();
-  static const char* const kStyle[] = {"bullet", "bullet", "decimal", "decimal", "lowerRoman",
+  static const char* const kStyle[] = {"none", "bullet", "decimal", "decimal", "lowerRoman",
                                        "upperRoman", "lowerLetter", "lowerLetter", "upperLetter"};
   std::string s = std::string(kDecl) + "<w:numbering" + kNS + ">";
   for (int i = 0; i < nums.Count(); ++i) {
@@ -571,7 +573,13 @@ std::string TQMVWriteDOCX::NumberingXml() {
     for (int l = 0; l < list->Count(); ++l) {
       const TQMVNumbering* n = list->GetItems(l);
       s += "<w:lvl w:ilvl=\"" + std::to_string(l) + "\">" + Val("start", std::to_string(n->GetStartVal()));
-      s += Val("numFmt", n->GetStyle() < std::size(kStyle) ? kStyle[n->GetStyle()] : "decimal");
+      // A format beyond the simple ones (decimalZero, chineseCounting, ...) is
+      // kept as the extended format of a decimal level, as the readers store it.
+      const int ex = n->GetStyleEx();
+      if (n->GetStyle() == anstDecimal && ex != anstxNone && ex < kDocxNumFmtCount)
+        s += Val("numFmt", ToUtf8(kDocxNumFmt[ex]));
+      else
+        s += Val("numFmt", n->GetStyle() < std::size(kStyle) ? kStyle[n->GetStyle()] : "decimal");
       s += Val("suff", n->GetSuffix() == 1 ? "space" : n->GetSuffix() == 2 ? "nothing" : "tab");
       s += Val("lvlText", Esc(n->GetText()));
       static const char* const kJc[] = {"left", "center", "right", "left"};
@@ -682,7 +690,7 @@ void TQMVWriteDOCX::SaveToStream(TStream& AStream) {
   Notes(true);
   std::string body = std::string(kDecl) + "<w:document" + kNS + "><w:body>";
   Paras(body, FDoc->Paras(), 0);
-  SectPr(body, *FDoc->SEP(), true);
+  SectPr(body, *FDoc->SEP());
   body += "</w:body></w:document>";
   {
     TMemoryStream s(body);

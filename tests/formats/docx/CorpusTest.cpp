@@ -153,6 +153,7 @@ TEST(DocxCorpus, RoundTripKeepsTheModelAndOpensInLibreOffice) {
       s.SetPosition(0);
       TQMVReadDOCX(&b).LoadFromStream(s);
       EXPECT_EQ(docxtest::Dump(b, true), docxtest::Dump(a, true)) << f;
+      EXPECT_EQ(docxtest::DumpSheet(b), docxtest::DumpSheet(a)) << f;
       const std::string out = outDir + "/" + kind + "_" + fs::path(f).filename().string();
       WriteFileBytes(out, s.Bytes());
       written.push_back(out);

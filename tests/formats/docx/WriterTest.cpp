@@ -100,6 +100,16 @@ TEST(DocxWriter, PartsAreWellFormedAndRelatedFromTheirOwnParts) {
     }
   }
   EXPECT_EQ(headers, 3);
+  // Both sections name the document's headers and footers: a section without
+  // references would show none in other programs.
+  auto count = [&](const std::string& what) {
+    int n = 0;
+    for (size_t at = doc.find(what); at != std::string::npos; at = doc.find(what, at + 1)) ++n;
+    return n;
+  };
+  EXPECT_EQ(count("<w:sectPr>"), 2);
+  EXPECT_EQ(count("<w:headerReference"), 4);
+  EXPECT_EQ(count("<w:footerReference"), 2);
   for (const std::string& p : parts) {
     ASSERT_FALSE(p.empty());
     TBndSimpleDOM dom;
