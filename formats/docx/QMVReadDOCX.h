@@ -171,6 +171,7 @@ class TQMVReadDOCX {
     // A field inside the code: the instruction collected lacks it, so the
     // field is not rebuilt from it (its result stays text).
     bool CodeHasField = false;
+    bool Locked = false;  // w:fldLock of the begin character
     // A form field keeps its chain of markers: the begin marker and its range.
     TQMVCharRunLinked* Chain = nullptr;
     TQMVFieldSelectionImpl* Sel = nullptr;

@@ -1,4 +1,5 @@
 // Block content, paragraphs, runs and their properties.
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <string>
@@ -416,6 +417,8 @@ void TQMVReadDOCX::DoCharRun(Node* AR, TQMVLogPara& APara) {
         const bool inCode = FInFieldCode;
         if (!FFieldStack.empty() && FFieldStack.back().Code) FFieldStack.back().CodeHasField = true;
         FFieldStack.emplace_back();
+        const UString lock = LowerCase(WAttr(n, u"fldLock"));
+        FFieldStack.back().Locked = lock == u"1" || lock == u"true" || lock == u"on";
         Node* ff = WChild(n, u"ffData");
         if (ff && !inCode && !FInComment) {
           // A form field: begin, separator and end markers around its result.
@@ -469,8 +472,15 @@ void TQMVReadDOCX::DoCharRun(Node* AR, TQMVLogPara& APara) {
             }
           if (first) first->TagFirstLast();
           // Any other field whose result stands in this paragraph becomes a simple field.
-          if (!link && f.Para == &APara && FFieldStack.empty() && !f.CodeHasField)
-            CollapseField(f.Instr, APara, f.ResultStart);
+          // Also inside another field's result (a page reference in a table of
+          // contents), but not inside its code, which holds no runs, nor inside
+          // a link field, whose result becomes link text.
+          const bool inCode = std::any_of(FFieldStack.begin(), FFieldStack.end(), [](const TOpenField& o) {
+            return o.Code || UpperCase(Trim(o.Instr).substr(0, 9)) == u"HYPERLINK";
+          });
+          if (!link && f.Para == &APara && !inCode && !f.CodeHasField)
+            if (TQMVCharRunSimpleField* run = CollapseField(f.Instr, APara, f.ResultStart); run && run->SimpField())
+              run->SimpField()->SetLocked(f.Locked);
         }
       }
       FInFieldCode = false;

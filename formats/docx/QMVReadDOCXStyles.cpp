@@ -30,15 +30,18 @@ void Redefine(TQMVStyle& AStyle) {
 
 void TQMVReadDOCX::DoNumbering(Node* ANumberingEl) {
   std::vector<Node*> abstracts;
+  std::vector<int32_t> order;  // abstract ids in the order of their w:num, so lists keep the file's order
   for (int i = 0; i < ANumberingEl->Count(); ++i) {
     Node* n = ANumberingEl->Items(i);
-    if (IsW(n, u"abstractNum")) abstracts.push_back(n);
-    else if (IsW(n, u"num") && HasWAttr(n, u"numId"))
-      FNumToAbstract.emplace(WInt(n, u"numId", -1), WInt(WChild(n, u"abstractNumId"), u"val", -1));
+    if (IsW(n, u"abstractNum")) {
+      abstracts.push_back(n);
+    } else if (IsW(n, u"num") && HasWAttr(n, u"numId")) {
+      const int32_t absId = WInt(WChild(n, u"abstractNumId"), u"val", -1);
+      if (FNumToAbstract.emplace(WInt(n, u"numId", -1), absId).second) order.push_back(absId);
+    }
   }
   std::unordered_set<int32_t> done;
-  for (const auto& [numId, absId] : FNumToAbstract) {
-    (void)numId;
+  for (const int32_t absId : order) {
     if (absId < 0 || !done.insert(absId).second) continue;
     for (Node* a : abstracts) {
       if (WInt(a, u"abstractNumId", -2) != absId) continue;

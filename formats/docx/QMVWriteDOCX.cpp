@@ -38,6 +38,7 @@ const char* const kNS =
     " xmlns:wp=\"http://schemas.openxmlformats.org/drawingml/2006/wordprocessingDrawing\""
     " xmlns:v=\"urn:schemas-microsoft-com:vml\" xmlns:o=\"urn:schemas-microsoft-com:office:office\""
     " xmlns:w10=\"urn:schemas-microsoft-com:office:word\"";
+const char* const kFieldEnd = "<w:r><w:fldChar w:fldCharType=\"end\"/></w:r>";
 const char* const kDecl = "<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?>\r\n";
 
 // Text for element content or attribute values: escaped, and without the
@@ -322,7 +323,7 @@ void TQMVWriteDOCX::Para(std::string& AOut, const TQMVLogPara& APara) {
       auto& l = const_cast<TQMVCharRunLinked&>(static_cast<const TQMVCharRunLinked&>(*run));
       // A simple field holds its result alone: markers stand after it.
       if (openField) {
-        AOut += "</w:fldSimple>";
+        AOut += kFieldEnd;
         openField = nullptr;
       }
       if (RangeMarkup(AOut, l)) continue;
@@ -348,8 +349,9 @@ void TQMVWriteDOCX::Para(std::string& AOut, const TQMVLogPara& APara) {
         // An empty run matters only as the last one with properties (an empty paragraph's size).
         // Empty runs carry nothing, but a paragraph of empty runs keeps its
         // last one, so that a header of it stays a header.
-        if (t.empty() && (i + 1 < APara.Count() || (!allEmpty && (!run->CHPX() || run->CHPX()->Count() == 0))))
-          continue;
+        if (t.empty() && run->Type_() != acrtSimpleField &&
+            (i + 1 < APara.Count() || (!allEmpty && (!run->CHPX() || run->CHPX()->Count() == 0))))
+          continue;  // a field with an empty result is still a field
         // Line feeds inside a run are breaks.
         size_t from = 0;
         while (from <= t.size()) {
@@ -396,11 +398,13 @@ void TQMVWriteDOCX::Para(std::string& AOut, const TQMVLogPara& APara) {
     r += "</w:r>";
     const TQMVHyperlink* link =
         run->Type_() == acrtHyperlink ? static_cast<const TQMVCharRunHyperlink*>(run)->Hyperlink() : nullptr;
-    // A simple field's runs stand in one w:fldSimple, inside the hyperlink they are part of.
+    // A simple field's runs stand between the begin, separator and end
+    // characters of one field, inside the hyperlink they are part of. Written
+    // so rather than as w:fldSimple, which some readers (pandoc) drop.
     const TQMVSimpleField* field =
         run->Type_() == acrtSimpleField ? static_cast<const TQMVCharRunSimpleField*>(run)->SimpField() : nullptr;
     if (openField && (field != openField || link != openLink)) {
-      AOut += "</w:fldSimple>";
+      AOut += kFieldEnd;
       openField = nullptr;
     }
     if (link != openLink) {
@@ -409,7 +413,9 @@ void TQMVWriteDOCX::Para(std::string& AOut, const TQMVLogPara& APara) {
       if (link) AOut += HyperlinkStart(*link);
     }
     if (field && field != openField) {
-      AOut += "<w:fldSimple w:instr=\"" + Esc(field->InstrText()) + "\"" + (field->Locked() ? " w:fldLock=\"true\"" : "") + ">";
+      AOut += std::string("<w:r><w:fldChar w:fldCharType=\"begin\"") + (field->Locked() ? " w:fldLock=\"true\"" : "") +
+              "/></w:r><w:r><w:instrText xml:space=\"preserve\"> " + Esc(field->InstrText()) +
+              " </w:instrText></w:r><w:r><w:fldChar w:fldCharType=\"separate\"/></w:r>";
       openField = field;
     }
     if (rev && (rev->GetRevType() == artInsert || rev->GetRevType() == artMoveTo || deleted)) {
@@ -423,7 +429,7 @@ void TQMVWriteDOCX::Para(std::string& AOut, const TQMVLogPara& APara) {
       AOut += r;
     }
   }
-  if (openField) AOut += "</w:fldSimple>";
+  if (openField) AOut += kFieldEnd;
   if (openLink) AOut += "</w:hyperlink>";
   AOut += FParaTail;
   FParaTail.clear();

@@ -337,7 +337,13 @@ std::string DumpSheet(const TQMVLogDocEditor& ADoc, bool AProps) {
     }
   }
   SheetParas(ADoc.Paras(), out, 0);
-  if (const TQMVDocumentProperties* p = AProps ? ADoc.DocumentProps() : nullptr) {
+  if (AProps) out += DumpProps(ADoc);
+  return out;
+}
+
+std::string DumpProps(const TQMVLogDocEditor& ADoc) {
+  std::string out;
+  if (const TQMVDocumentProperties* p = ADoc.DocumentProps()) {
     auto text = [&](const char* name, const UString& v) {
       if (!v.empty()) out += std::string(name) + "=" + ToUtf8(v) + "\n";
     };

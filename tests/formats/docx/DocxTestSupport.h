@@ -51,4 +51,6 @@ namespace docxtest {
 // a save writes back (not the application, which becomes ours); AProps
 // false leaves the properties out (a save dates a document without dates).
 std::string DumpSheet(const qmv::TQMVLogDocEditor& ADoc, bool AProps = true);
+// The document properties alone, one per line.
+std::string DumpProps(const qmv::TQMVLogDocEditor& ADoc);
 }  // namespace docxtest

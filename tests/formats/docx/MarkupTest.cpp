@@ -171,13 +171,15 @@ TEST(DocxMarkup, SimpleFieldsBothWays) {
   const std::string body =
       P(R("Page ") + complex(" PAGE ", "<w:r><w:rPr><w:b/></w:rPr><w:t>3</w:t></w:r>") + R(" of ") +
         "<w:fldSimple w:instr=\" NUMPAGES \" w:fldLock=\"true\">" + R("9") + "</w:fldSimple>") +
-      P(complex(" FORMTEXT ", R("typed")) + complex(" DATE ", R("a") + "<w:r><w:tab/></w:r>" + R("b")));
+      P(complex(" FORMTEXT ", R("typed")) + complex(" DATE ", R("a") + "<w:r><w:tab/></w:r>" + R("b"))) +
+      P(R("empty: ") + complex(" NUMPAGES ", ""));
   Doc a(docxtest::BuildBody(body));
   const std::string dump = a.Body();
   // A form field and a result that is more than text keep their result as text.
   EXPECT_EQ(dump,
             "p\n  \"Page \"\n  \"3\" field=PAGE b\n  \" of \"\n  \"9\" field=NUMPAGES locked\n"
-            "p\n  \"typeda\"\n  tab\n  \"b\"\n");
+            "p\n  \"typeda\"\n  tab\n  \"b\"\n"
+            "p\n  \"empty: \"\n  \"\" field=NUMPAGES\n");
   const auto* page = a.doc.Paras().GetParas(0)->GetItems(1);
   ASSERT_NE(page->CHPX(), nullptr);
   EXPECT_TRUE(page->CHPX()->GetBold());  // the result's properties
@@ -186,10 +188,15 @@ TEST(DocxMarkup, SimpleFieldsBothWays) {
   TOPC_DOCX opc;
   opc.OpenRead(s);
   const std::string doc = Part(opc.ReadDocument());
-  EXPECT_NE(doc.find("<w:fldSimple w:instr=\"PAGE\"><w:r><w:rPr><w:b/></w:rPr><w:t>3</w:t></w:r></w:fldSimple>"),
+  // Written as field characters around the result, which every reader keeps.
+  EXPECT_NE(doc.find("<w:r><w:fldChar w:fldCharType=\"begin\"/></w:r><w:r><w:instrText xml:space=\"preserve\"> PAGE "
+                     "</w:instrText></w:r><w:r><w:fldChar w:fldCharType=\"separate\"/></w:r><w:r><w:rPr><w:b/></w:rPr>"
+                     "<w:t>3</w:t></w:r><w:r><w:fldChar w:fldCharType=\"end\"/></w:r>"),
             std::string::npos)
       << doc;
-  EXPECT_NE(doc.find("<w:fldSimple w:instr=\"NUMPAGES\" w:fldLock=\"true\">"), std::string::npos);
+  EXPECT_NE(doc.find("<w:fldChar w:fldCharType=\"begin\" w:fldLock=\"true\"/></w:r><w:r><w:instrText "
+                     "xml:space=\"preserve\"> NUMPAGES </w:instrText>"),
+            std::string::npos);
   Doc b(saved);
   EXPECT_EQ(b.Body(), dump);
 }
@@ -333,7 +340,8 @@ std::string Field(const std::string& instr, const std::string& result) {
 // Fields inside fields: one in the code of another is code, not text, and
 // the outer field, whose instruction then lacks it, keeps its result as
 // text rather than a field of half an instruction; fields inside a link's
-// result are part of the link.
+// result are part of the link; one inside another's result is a field of
+// its own (a page number in a table of contents), the outer one then text.
 TEST(DocxMarkup, NestedComplexFields) {
   const std::string ifField = "<w:r><w:fldChar w:fldCharType=\"begin\"/></w:r><w:r><w:instrText xml:space=\"preserve\">"
                               " IF </w:instrText></w:r>" + Field(" MERGEFIELD x ", R("1")) +
@@ -349,7 +357,7 @@ TEST(DocxMarkup, NestedComplexFields) {
   EXPECT_EQ(dump,
             "p\n  \"Answer: yes.\"\n"
             "p\n  \"Intro\" link#_Toc1\n  tab\n  \"3\" link#_Toc1\n"
-            "p\n  \"7\" field=DATE\n");
+            "p\n  \"7\" field=PAGE\n");
   Doc b(a.Save());
   EXPECT_EQ(b.Body(), dump);
 }
