@@ -359,10 +359,10 @@ std::string DumpProps(const TQMVLogDocEditor& ADoc) {
     text("template", p->GetTemplate());
     text("company", p->GetCompany());
     text("linkbase", p->GetHyperlinkBase());
-    // Dates to the second, as the file keeps them.
+    // Dates to the whole second, as a save writes them.
     for (const auto& [name, v] : {std::pair{"printed", p->GetLastPrinted()}, std::pair{"created", p->GetCreated()},
                                   std::pair{"modified", p->GetLastModified()}})
-      if (v > 0) out += std::string(name) + "=" + std::to_string(std::llround(v * 86400)) + "\n";
+      if (v > 0) out += std::string(name) + "=" + std::to_string(std::llround(v * 86400000) / 1000) + "\n";
   }
   return out;
 }
