@@ -79,6 +79,13 @@ std::string Val(const char* AName, const std::string& AValue) {
   return std::string("<w:") + AName + " w:val=\"" + AValue + "\"/>";
 }
 
+// A conditional-format mask as the twelve binary digits of the file, most significant first.
+std::string Bits12(uint16_t AMask) {
+  std::string s;
+  for (int bit = 11; bit >= 0; --bit) s += (AMask >> bit) & 1 ? '1' : '0';
+  return s;
+}
+
 std::string Lower1(const char16_t* AName) {
   std::string s = ToUtf8(AName);
   if (!s.empty()) s[0] = static_cast<char>(std::tolower(static_cast<unsigned char>(s[0])));
@@ -468,12 +475,18 @@ void TQMVWriteDOCX::Table(std::string& AOut, const TQMVTable& T, int ALevel) {
   for (int r = 0; r < T.Count(); ++r) {
     const TQMVTableRow* row = T.GetRows(r);
     AOut += "<w:tr>";
-    if (row->AHeight() > 0) AOut += "<w:trPr><w:trHeight w:val=\"" + Tw(row->AHeight()) + "\"/></w:trPr>";
+    if (row->AHeight() > 0 || row->CnfStyle() != 0) {
+      AOut += "<w:trPr>";
+      if (row->CnfStyle() != 0) AOut += Val("cnfStyle", Bits12(row->CnfStyle()));
+      if (row->AHeight() > 0) AOut += "<w:trHeight w:val=\"" + Tw(row->AHeight()) + "\"/>";
+      AOut += "</w:trPr>";
+    }
     std::vector<std::string> permIds;
     for (int c = 0; c < row->Count(); ++c) {
       const TQMVTableCell* cell = row->Cells(c);
       const TQMVTableCellProps& p = cell->Props();
       AOut += "<w:tc><w:tcPr>";
+      if (cell->CnfStyle() != 0) AOut += Val("cnfStyle", Bits12(cell->CnfStyle()));
       if (p.GetWidthType() == atwtPercent) AOut += "<w:tcW w:w=\"" + Tw(p.GetWidth(), 5000) + "\" w:type=\"pct\"/>";
       else if (p.GetWidthType() == atwtPoints) AOut += "<w:tcW w:w=\"" + Tw(p.GetWidth()) + "\" w:type=\"dxa\"/>";
       if (cell->GridSpan() > 1) AOut += Val("gridSpan", std::to_string(cell->GridSpan()));
