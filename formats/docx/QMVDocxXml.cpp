@@ -1,6 +1,7 @@
 #include "formats/docx/QMVDocxXml.h"
 
 #include <charconv>
+#include <iterator>
 #include <string>
 
 namespace qmv {
@@ -55,5 +56,8 @@ bool DocxIsOn(const TBndDOMNode* ANode) {
   const UString v = LowerCase(a->Value);
   return !(v == u"0" || v == u"false" || v == u"off");
 }
+
+const char16_t* const kDocxNumFmt[] = {u"decimal", u"upperRoman", u"lowerRoman", u"upperLetter", u"lowerLetter", u"ordinal", u"cardinalText", u"ordinalText", u"hex", u"chicago", u"ideographDigital", u"japaneseCounting", u"aiueo", u"iroha", u"decimalFullWidth", u"decimalHalfWidth", u"japaneseLegal", u"japaneseDigitalTenThousand", u"decimalEnclosedCircle", u"decimalFullWidth2", u"aiueoFullWidth", u"irohaFullWidth", u"decimalZero", u"bullet", u"ganada", u"chosung", u"decimalEnclosedFullstop", u"decimalEnclosedParen", u"decimalEnclosedCircleChinese", u"ideographEnclosedCircle", u"ideographTraditional", u"ideographZodiac", u"ideographZodiacTraditional", u"taiwaneseCounting", u"ideographLegalTraditional", u"taiwaneseCountingThousand", u"taiwaneseDigital", u"chineseCounting", u"chineseLegalSimplified", u"chineseCountingThousand", u"koreanDigital", u"koreanCounting", u"koreanLegal", u"koreanDigital2", u"vietnameseCounting", u"russianLower", u"russianUpper", u"none", u"numberInDash", u"hebrew1", u"hebrew2", u"arabicAlpha", u"arabicAbjad", u"hindiVowels", u"hindiConsonants", u"hindiNumbers", u"hindiCounting", u"thaiLetters", u"thaiNumbers", u"thaiCounting"};
+const int kDocxNumFmtCount = static_cast<int>(std::size(kDocxNumFmt));
 
 }  // namespace qmv

@@ -27,4 +27,8 @@ bool DocxIsOn(const TBndDOMNode* ANode);
 // without the control characters XML 1.0 cannot hold, as UTF-8.
 std::string DocxEsc(const UString& AText);
 
+// The schema's number formats in the order of TQMVNumberingStyleExType.
+extern const char16_t* const kDocxNumFmt[];
+extern const int kDocxNumFmtCount;
+
 }  // namespace qmv

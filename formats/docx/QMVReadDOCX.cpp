@@ -325,6 +325,16 @@ void TQMVReadDOCX::DoSEP(Node* ASectPr, TQMVSEP& ASEP) {
 
 void TQMVReadDOCX::DoHeaderFooter(bool AIsHeader, const UString& ARId, const UString& AKind) {
   if (FCurrDoc->ParentDoc() || FDoc->ParentDoc()) return;
+  {
+    TQMVHeadersFooters* hf = AIsHeader ? FDoc->Headers() : FDoc->Footers();
+    const TQMVLogDocEditor* was = !hf ? nullptr
+                                  : FDoc->DOP()->GetDefaultHdrsFtrs() || AKind == u"default" ? hf->Default_()
+                                  : AKind == u"even"                                         ? hf->Even()
+                                  : AKind == u"first"                                        ? hf->First()
+                                                                                             : hf->Default_();
+    const auto it = was ? FHeaderFooterPart.find(was) : FHeaderFooterPart.end();
+    if (it != FHeaderFooterPart.end() && it->second == ARId) return;  // holds that part already
+  }
   std::unique_ptr<TStream> s = AIsHeader ? FManager->ReadHeader(ARId) : FManager->ReadFooter(ARId);
   if (!s) return;
   std::unique_ptr<TBndSimpleDOM> dom = ParsePart(s.get());
@@ -356,6 +366,7 @@ void TQMVReadDOCX::DoHeaderFooter(bool AIsHeader, const UString& ARId, const USt
     const bool inCode = FInFieldCode;
     FInFieldCode = false;
     DoParas(target->Paras(), root, 0);
+    FHeaderFooterPart[target] = ARId;
     FFieldStack.swap(fields);
     FInFieldCode = inCode;
     target->Paras().Validate();

@@ -168,6 +168,10 @@ class TQMVReadDOCX {
     UString Instr;
     TQMVLogPara* Para = nullptr;
     int ResultStart = -1;
+    // A field inside the code: the instruction collected lacks it, so the
+    // field is not rebuilt from it (its result stays text).
+    bool CodeHasField = false;
+    bool Locked = false;  // w:fldLock of the begin character
     // A form field keeps its chain of markers: the begin marker and its range.
     TQMVCharRunLinked* Chain = nullptr;
     TQMVFieldSelectionImpl* Sel = nullptr;
@@ -177,6 +181,9 @@ class TQMVReadDOCX {
   std::vector<TOpenField> FFieldStack;
   // Bookmarks of the body: open ones by w:id, and block-level starts waiting for the next paragraph.
   std::unordered_map<int32_t, TQMVBookmark*> FOpenBookmarks;
+  // The part each header or footer was last filled from: sections that name
+  // the same part again read nothing twice.
+  std::unordered_map<const TQMVLogDocEditor*, UString> FHeaderFooterPart;
   std::vector<Node*> FPendingBookmarks;
   void BeginBookmark(Node* AStart, TQMVLogPara& APara);
   void EndBookmark(Node* AEnd, TQMVLogPara& APara);

@@ -1,4 +1,5 @@
 // Block content, paragraphs, runs and their properties.
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <string>
@@ -414,7 +415,10 @@ void TQMVReadDOCX::DoCharRun(Node* AR, TQMVLogPara& APara) {
       const UString type = WAttr(n, u"fldCharType");
       if (type == u"begin") {
         const bool inCode = FInFieldCode;
+        if (!FFieldStack.empty() && FFieldStack.back().Code) FFieldStack.back().CodeHasField = true;
         FFieldStack.emplace_back();
+        const UString lock = LowerCase(WAttr(n, u"fldLock"));
+        FFieldStack.back().Locked = lock == u"1" || lock == u"true" || lock == u"on";
         Node* ff = WChild(n, u"ffData");
         if (ff && !inCode && !FInComment) {
           // A form field: begin, separator and end markers around its result.
@@ -459,7 +463,7 @@ void TQMVReadDOCX::DoCharRun(Node* AR, TQMVLogPara& APara) {
           const TOpenField f = std::move(FFieldStack.back());
           FFieldStack.pop_back();
           // A link field's result in one paragraph becomes hyperlink runs.
-          TQMVHyperlink* link = f.Para == &APara ? HyperlinkOfField(f.Instr) : nullptr;
+          TQMVHyperlink* link = f.Para == &APara && !f.CodeHasField ? HyperlinkOfField(f.Instr) : nullptr;
           TQMVCharRunHyperlink* first = nullptr;
           for (int k = f.ResultStart; link && k >= 0 && k < runs.Count(); ++k)
             if (runs.GetItems(k)->Type_() == acrtText) {
@@ -468,7 +472,15 @@ void TQMVReadDOCX::DoCharRun(Node* AR, TQMVLogPara& APara) {
             }
           if (first) first->TagFirstLast();
           // Any other field whose result stands in this paragraph becomes a simple field.
-          if (!link && f.Para == &APara && FFieldStack.empty()) CollapseField(f.Instr, APara, f.ResultStart);
+          // Also inside another field's result (a page reference in a table of
+          // contents), but not inside its code, which holds no runs, nor inside
+          // a link field, whose result becomes link text.
+          const bool inCode = std::any_of(FFieldStack.begin(), FFieldStack.end(), [](const TOpenField& o) {
+            return o.Code || UpperCase(Trim(o.Instr).substr(0, 9)) == u"HYPERLINK";
+          });
+          if (!link && f.Para == &APara && !inCode && !f.CodeHasField)
+            if (TQMVCharRunSimpleField* run = CollapseField(f.Instr, APara, f.ResultStart); run && run->SimpField())
+              run->SimpField()->SetLocked(f.Locked);
         }
       }
       FInFieldCode = false;

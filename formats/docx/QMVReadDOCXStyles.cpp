@@ -15,8 +15,6 @@ namespace qmv {
 
 namespace {
 
-// Number formats in the order of TQMVNumberingStyleExType.
-const char16_t* const kNumFmt[] = {u"decimal", u"upperRoman", u"lowerRoman", u"upperLetter", u"lowerLetter", u"ordinal", u"cardinalText", u"ordinalText", u"hex", u"chicago", u"ideographDigital", u"japaneseCounting", u"aiueo", u"iroha", u"decimalFullWidth", u"decimalHalfWidth", u"japaneseLegal", u"japaneseDigitalTenThousand", u"decimalEnclosedCircle", u"decimalFullWidth2", u"aiueoFullWidth", u"irohaFullWidth", u"decimalZero", u"bullet", u"ganada", u"chosung", u"decimalEnclosedFullstop", u"decimalEnclosedParen", u"decimalEnclosedCircleChinese", u"ideographEnclosedCircle", u"ideographTraditional", u"ideographZodiac", u"ideographZodiacTraditional", u"taiwaneseCounting", u"ideographLegalTraditional", u"taiwaneseCountingThousand", u"taiwaneseDigital", u"chineseCounting", u"chineseLegalSimplified", u"chineseCountingThousand", u"koreanDigital", u"koreanCounting", u"koreanLegal", u"koreanDigital2", u"vietnameseCounting", u"russianLower", u"russianUpper", u"none", u"numberInDash", u"hebrew1", u"hebrew2", u"arabicAlpha", u"arabicAbjad", u"hindiVowels", u"hindiConsonants", u"hindiNumbers", u"hindiCounting", u"thaiLetters", u"thaiNumbers", u"thaiCounting"};
 
 bool OnValue(const UString& v) { return v.empty() || v == u"1" || v == u"true" || v == u"on"; }
 
@@ -32,15 +30,18 @@ void Redefine(TQMVStyle& AStyle) {
 
 void TQMVReadDOCX::DoNumbering(Node* ANumberingEl) {
   std::vector<Node*> abstracts;
+  std::vector<int32_t> order;  // abstract ids in the order of their w:num, so lists keep the file's order
   for (int i = 0; i < ANumberingEl->Count(); ++i) {
     Node* n = ANumberingEl->Items(i);
-    if (IsW(n, u"abstractNum")) abstracts.push_back(n);
-    else if (IsW(n, u"num") && HasWAttr(n, u"numId"))
-      FNumToAbstract.emplace(WInt(n, u"numId", -1), WInt(WChild(n, u"abstractNumId"), u"val", -1));
+    if (IsW(n, u"abstractNum")) {
+      abstracts.push_back(n);
+    } else if (IsW(n, u"num") && HasWAttr(n, u"numId")) {
+      const int32_t absId = WInt(WChild(n, u"abstractNumId"), u"val", -1);
+      if (FNumToAbstract.emplace(WInt(n, u"numId", -1), absId).second) order.push_back(absId);
+    }
   }
   std::unordered_set<int32_t> done;
-  for (const auto& [numId, absId] : FNumToAbstract) {
-    (void)numId;
+  for (const int32_t absId : order) {
     if (absId < 0 || !done.insert(absId).second) continue;
     for (Node* a : abstracts) {
       if (WInt(a, u"abstractNumId", -2) != absId) continue;
@@ -65,10 +66,12 @@ void TQMVReadDOCX::DoNumbering(Node* ANumberingEl) {
           else if (fmt == u"ordinal") {
           } else if (fmt == u"bullet") {
             n->SetStyle(anstBullet);
+          } else if (fmt == u"none") {
+            n->SetStyle(anstNone);  // no number shown (the extended "none" would read as unset)
           } else {
             n->SetStyle(anstDecimal);
-            for (size_t k = 0; k < std::size(kNumFmt); ++k)
-              if (fmt == kNumFmt[k]) n->SetStyleEx(static_cast<TQMVNumberingStyleExType>(k));
+            for (int k = 0; k < kDocxNumFmtCount; ++k)
+              if (fmt == kDocxNumFmt[k]) n->SetStyleEx(static_cast<TQMVNumberingStyleExType>(k));
           }
         }
         if (Node* s = WChild(lvl, u"suff")) {

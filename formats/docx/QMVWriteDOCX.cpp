@@ -11,6 +11,7 @@
 #include "document/QMVLogParas.h"
 #include "document/QMVRevision.h"
 #include "document/QMVTable.h"
+#include "formats/docx/QMVDocxXml.h"
 #include "foundation/QMVBorderStyles.h"
 #include "foundation/QMVCharProps.h"
 #include "foundation/QMVDocPropBorder.h"
@@ -37,6 +38,7 @@ const char* const kNS =
     " xmlns:wp=\"http://schemas.openxmlformats.org/drawingml/2006/wordprocessingDrawing\""
     " xmlns:v=\"urn:schemas-microsoft-com:vml\" xmlns:o=\"urn:schemas-microsoft-com:office:office\""
     " xmlns:w10=\"urn:schemas-microsoft-com:office:word\"";
+const char* const kFieldEnd = "<w:r><w:fldChar w:fldCharType=\"end\"/></w:r>";
 const char* const kDecl = "<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?>\r\n";
 
 // Text for element content or attribute values: escaped, and without the
@@ -75,6 +77,13 @@ std::string Hex(uint32_t AColor) {
 
 std::string Val(const char* AName, const std::string& AValue) {
   return std::string("<w:") + AName + " w:val=\"" + AValue + "\"/>";
+}
+
+// A conditional-format mask as the twelve binary digits of the file, most significant first.
+std::string Bits12(uint16_t AMask) {
+  std::string s;
+  for (int bit = 11; bit >= 0; --bit) s += (AMask >> bit) & 1 ? '1' : '0';
+  return s;
 }
 
 std::string Lower1(const char16_t* AName) {
@@ -163,12 +172,13 @@ void TQMVWriteDOCX::RPr(std::string& AOut, const TQMVCHPX* C) {
   AOut.swap(s);
 }
 
-void TQMVWriteDOCX::SectPr(std::string& AOut, const TQMVSEP& S, bool ABody) {
+void TQMVWriteDOCX::SectPr(std::string& AOut, const TQMVSEP& S) {
   AOut += "<w:sectPr>";
-  if (ABody)
-    for (const HF& h : FHF)
-      AOut += std::string(h.Header ? "<w:headerReference" : "<w:footerReference") + " w:type=\"" + h.Kind +
-              "\" r:id=\"" + ToUtf8(h.RId) + "\"/>";
+  // The document's headers and footers serve every section; a section
+  // without references would show none before the last section's.
+  for (const HF& h : FHF)
+    AOut += std::string(h.Header ? "<w:headerReference" : "<w:footerReference") + " w:type=\"" + h.Kind +
+            "\" r:id=\"" + ToUtf8(h.RId) + "\"/>";
   static const char* const kType[] = {nullptr, "continuous", "evenPage", "oddPage", "nextColumn", "nextPage"};
   if (S.GetType_() != astUndefined && S.GetType_() <= astNextPage) AOut += Val("type", kType[S.GetType_()]);
   AOut += "<w:pgSz w:w=\"" + Tw(S.GetPageWidth()) + "\" w:h=\"" + Tw(S.GetPageHeight()) + "\"";
@@ -282,7 +292,7 @@ void TQMVWriteDOCX::PPr(std::string& AOut, const TQMVPAPX* P, const TQMVSEP* ASE
     if (has(qmpiOutlineLevel)) s += Val("outlineLvl", std::to_string(P->GetOutlineLevel()));
   }
   s += MarkRPr(AMark);
-  if (ASEP) SectPr(s, *ASEP, false);
+  if (ASEP) SectPr(s, *ASEP);
   if (P) s += ParaFormatChange(*P);
   if (!s.empty()) AOut += "<w:pPr>" + s + "</w:pPr>";
 }
@@ -320,7 +330,7 @@ void TQMVWriteDOCX::Para(std::string& AOut, const TQMVLogPara& APara) {
       auto& l = const_cast<TQMVCharRunLinked&>(static_cast<const TQMVCharRunLinked&>(*run));
       // A simple field holds its result alone: markers stand after it.
       if (openField) {
-        AOut += "</w:fldSimple>";
+        AOut += kFieldEnd;
         openField = nullptr;
       }
       if (RangeMarkup(AOut, l)) continue;
@@ -346,8 +356,9 @@ void TQMVWriteDOCX::Para(std::string& AOut, const TQMVLogPara& APara) {
         // An empty run matters only as the last one with properties (an empty paragraph's size).
         // Empty runs carry nothing, but a paragraph of empty runs keeps its
         // last one, so that a header of it stays a header.
-        if (t.empty() && (i + 1 < APara.Count() || (!allEmpty && (!run->CHPX() || run->CHPX()->Count() == 0))))
-          continue;
+        if (t.empty() && run->Type_() != acrtSimpleField &&
+            (i + 1 < APara.Count() || (!allEmpty && (!run->CHPX() || run->CHPX()->Count() == 0))))
+          continue;  // a field with an empty result is still a field
         // Line feeds inside a run are breaks.
         size_t from = 0;
         while (from <= t.size()) {
@@ -394,11 +405,13 @@ void TQMVWriteDOCX::Para(std::string& AOut, const TQMVLogPara& APara) {
     r += "</w:r>";
     const TQMVHyperlink* link =
         run->Type_() == acrtHyperlink ? static_cast<const TQMVCharRunHyperlink*>(run)->Hyperlink() : nullptr;
-    // A simple field's runs stand in one w:fldSimple, inside the hyperlink they are part of.
+    // A simple field's runs stand between the begin, separator and end
+    // characters of one field, inside the hyperlink they are part of. Written
+    // so rather than as w:fldSimple, which some readers (pandoc) drop.
     const TQMVSimpleField* field =
         run->Type_() == acrtSimpleField ? static_cast<const TQMVCharRunSimpleField*>(run)->SimpField() : nullptr;
     if (openField && (field != openField || link != openLink)) {
-      AOut += "</w:fldSimple>";
+      AOut += kFieldEnd;
       openField = nullptr;
     }
     if (link != openLink) {
@@ -407,7 +420,9 @@ void TQMVWriteDOCX::Para(std::string& AOut, const TQMVLogPara& APara) {
       if (link) AOut += HyperlinkStart(*link);
     }
     if (field && field != openField) {
-      AOut += "<w:fldSimple w:instr=\"" + Esc(field->InstrText()) + "\"" + (field->Locked() ? " w:fldLock=\"true\"" : "") + ">";
+      AOut += std::string("<w:r><w:fldChar w:fldCharType=\"begin\"") + (field->Locked() ? " w:fldLock=\"true\"" : "") +
+              "/></w:r><w:r><w:instrText xml:space=\"preserve\"> " + Esc(field->InstrText()) +
+              " </w:instrText></w:r><w:r><w:fldChar w:fldCharType=\"separate\"/></w:r>";
       openField = field;
     }
     if (rev && (rev->GetRevType() == artInsert || rev->GetRevType() == artMoveTo || deleted)) {
@@ -421,7 +436,7 @@ void TQMVWriteDOCX::Para(std::string& AOut, const TQMVLogPara& APara) {
       AOut += r;
     }
   }
-  if (openField) AOut += "</w:fldSimple>";
+  if (openField) AOut += kFieldEnd;
   if (openLink) AOut += "</w:hyperlink>";
   AOut += FParaTail;
   FParaTail.clear();
@@ -460,12 +475,18 @@ void TQMVWriteDOCX::Table(std::string& AOut, const TQMVTable& T, int ALevel) {
   for (int r = 0; r < T.Count(); ++r) {
     const TQMVTableRow* row = T.GetRows(r);
     AOut += "<w:tr>";
-    if (row->AHeight() > 0) AOut += "<w:trPr><w:trHeight w:val=\"" + Tw(row->AHeight()) + "\"/></w:trPr>";
+    if (row->AHeight() > 0 || row->CnfStyle() != 0) {
+      AOut += "<w:trPr>";
+      if (row->CnfStyle() != 0) AOut += Val("cnfStyle", Bits12(row->CnfStyle()));
+      if (row->AHeight() > 0) AOut += "<w:trHeight w:val=\"" + Tw(row->AHeight()) + "\"/>";
+      AOut += "</w:trPr>";
+    }
     std::vector<std::string> permIds;
     for (int c = 0; c < row->Count(); ++c) {
       const TQMVTableCell* cell = row->Cells(c);
       const TQMVTableCellProps& p = cell->Props();
       AOut += "<w:tc><w:tcPr>";
+      if (cell->CnfStyle() != 0) AOut += Val("cnfStyle", Bits12(cell->CnfStyle()));
       if (p.GetWidthType() == atwtPercent) AOut += "<w:tcW w:w=\"" + Tw(p.GetWidth(), 5000) + "\" w:type=\"pct\"/>";
       else if (p.GetWidthType() == atwtPoints) AOut += "<w:tcW w:w=\"" + Tw(p.GetWidth()) + "\" w:type=\"dxa\"/>";
       if (cell->GridSpan() > 1) AOut += Val("gridSpan", std::to_string(cell->GridSpan()));
@@ -562,7 +583,7 @@ std::string TQMVWriteDOCX::StyleXml() {
 std::string TQMVWriteDOCX::NumberingXml() {
   TQMVNumberings& nums = *FDoc->Numberings();
   if (nums.Count() == 0) return std::string();
-  static const char* const kStyle[] = {"bullet", "bullet", "decimal", "decimal", "lowerRoman",
+  static const char* const kStyle[] = {"none", "bullet", "decimal", "decimal", "lowerRoman",
                                        "upperRoman", "lowerLetter", "lowerLetter", "upperLetter"};
   std::string s = std::string(kDecl) + "<w:numbering" + kNS + ">";
   for (int i = 0; i < nums.Count(); ++i) {
@@ -571,7 +592,13 @@ std::string TQMVWriteDOCX::NumberingXml() {
     for (int l = 0; l < list->Count(); ++l) {
       const TQMVNumbering* n = list->GetItems(l);
       s += "<w:lvl w:ilvl=\"" + std::to_string(l) + "\">" + Val("start", std::to_string(n->GetStartVal()));
-      s += Val("numFmt", n->GetStyle() < std::size(kStyle) ? kStyle[n->GetStyle()] : "decimal");
+      // A format beyond the simple ones (decimalZero, chineseCounting, ...) is
+      // kept as the extended format of a decimal level, as the readers store it.
+      const int ex = n->GetStyleEx();
+      if (n->GetStyle() == anstDecimal && ex != anstxNone && ex < kDocxNumFmtCount)
+        s += Val("numFmt", ToUtf8(kDocxNumFmt[ex]));
+      else
+        s += Val("numFmt", n->GetStyle() < std::size(kStyle) ? kStyle[n->GetStyle()] : "decimal");
       s += Val("suff", n->GetSuffix() == 1 ? "space" : n->GetSuffix() == 2 ? "nothing" : "tab");
       s += Val("lvlText", Esc(n->GetText()));
       static const char* const kJc[] = {"left", "center", "right", "left"};
@@ -682,7 +709,7 @@ void TQMVWriteDOCX::SaveToStream(TStream& AStream) {
   Notes(true);
   std::string body = std::string(kDecl) + "<w:document" + kNS + "><w:body>";
   Paras(body, FDoc->Paras(), 0);
-  SectPr(body, *FDoc->SEP(), true);
+  SectPr(body, *FDoc->SEP());
   body += "</w:body></w:document>";
   {
     TMemoryStream s(body);

@@ -58,7 +58,7 @@ class TQMVWriteDOCX {
   // AIsPara: the properties of a paragraph, which cancels a list of its style it is not in.
   void PPr(std::string& AOut, const TQMVPAPX* APAPX, const TQMVSEP* ASEP, const TQMVCHPX* AMark,
            const TQMVParaFrame* AFrame = nullptr, bool AIsPara = false);
-  void SectPr(std::string& AOut, const TQMVSEP& ASEP, bool ABody);
+  void SectPr(std::string& AOut, const TQMVSEP& ASEP);
   void Border(std::string& AOut, const char* AName, const TQMVDocPropBorder* ABorder);
   // A header or footer part for every existing kind; its id goes to the editor.
   void HeadersFooters();

@@ -153,6 +153,11 @@ TEST(DocxCorpus, RoundTripKeepsTheModelAndOpensInLibreOffice) {
       s.SetPosition(0);
       TQMVReadDOCX(&b).LoadFromStream(s);
       EXPECT_EQ(docxtest::Dump(b, true), docxtest::Dump(a, true)) << f;
+      EXPECT_EQ(docxtest::DumpSheet(b, false), docxtest::DumpSheet(a, false)) << f;
+      // Every property the file has comes back; a save adds a revision and dates where there were none.
+      const std::string propsA = docxtest::DumpProps(a), propsB = docxtest::DumpProps(b);
+      for (size_t at = 0, nl; (nl = propsA.find('\n', at)) != std::string::npos; at = nl + 1)
+        EXPECT_NE(propsB.find(propsA.substr(at, nl - at + 1)), std::string::npos) << f << "\n" << propsA << "--\n" << propsB;
       const std::string out = outDir + "/" + kind + "_" + fs::path(f).filename().string();
       WriteFileBytes(out, s.Bytes());
       written.push_back(out);

@@ -9,11 +9,14 @@
 #include "document/QMVLogParas.h"
 #include "document/QMVTable.h"
 #include "foundation/QMVCharProps.h"
+#include "foundation/QMVDocSettings.h"
 #include "foundation/QMVFields.h"
 #include "foundation/QMVMarkup.h"
+#include "foundation/QMVNumbering.h"
 #include "foundation/QMVParaProps.h"
 #include "foundation/QMVRevisionData.h"
 #include "foundation/QMVSectionProps.h"
+#include "foundation/QMVStyles.h"
 #include "foundation/QMVTableProps.h"
 #include "xml/OPC_DOCX.h"
 
@@ -273,6 +276,95 @@ std::string BuildBody(const std::string& ABody) {
   TPackage p;
   p.Document = Document(ABody);
   return Build(p);
+}
+
+}  // namespace docxtest
+
+namespace docxtest {
+
+namespace {
+
+void SheetParas(const TQMVLogParas& AParas, std::string& AOut, int ALevel) {
+  for (int i = 0; i < AParas.Count(); ++i) {
+    if (!AParas.IsPara(i)) {
+      const auto* t = static_cast<const TQMVTable*>(AParas.GetItems(i));
+      for (int r = 0; r < t->Count() && ALevel < 8; ++r)
+        for (int c = 0; c < t->GetRows(r)->Count(); ++c) SheetParas(t->GetRows(r)->Cells(c)->Paras(), AOut, ALevel + 1);
+      continue;
+    }
+    const TQMVPAPX* p = AParas.GetParas(i)->PAPX();
+    std::string s;
+    if (p && p->GetStyle()) s += " style=" + ToUtf8(p->GetStyle()->GetId());
+    if (const auto* n = p ? dynamic_cast<const TQMVNumbering*>(p->GetNumbering()) : nullptr)
+      s += " list=" + std::to_string(n->GetNumListId()) + "/" + std::to_string(n->GetLevel());
+    AOut += "para" + s + "\n";
+  }
+}
+
+}  // namespace
+
+std::string DumpSheet(const TQMVLogDocEditor& ADoc, bool AProps) {
+  const TQMVCHP& chp = ADoc.MasterCHP();
+  const TQMVPAP& pap = ADoc.MasterPAP();
+  std::string out = "defaults font=" + ToUtf8(chp.FontName) + " sz=" + Num(chp.Size) + " before=" +
+                    Num(pap.SpaceBefore) + " after=" + Num(pap.SpaceAfter) + " line=" + Num(std::nearbyint(pap.LineSpacing * 240)) +
+                    " rule=" + std::to_string(int(pap.LineSpacingType)) + "\n";
+  const TQMVStyles& st = *ADoc.Styles();
+  for (int i = 0; i < st.Count(); ++i) {
+    const TQMVStyle* y = st.GetStyle(i);
+    out += "style " + std::to_string(int(y->Type_())) + " " + ToUtf8(y->GetId()) + " \"" + ToUtf8(y->GetName()) + "\"";
+    if (y->GetDefault()) out += " default";
+    if (y->GetHidden()) out += " hidden";
+    if (y->GetPriority() > 0) out += " prio=" + std::to_string(y->GetPriority());
+    if (y->GetBasedOn()) out += " based=" + ToUtf8(y->GetBasedOn()->GetId());
+    if (y->Type_() == astPara) {
+      const auto* ps = static_cast<const TQMVParaStyle*>(y);
+      if (ps->GetNext()) out += " next=" + ToUtf8(ps->GetNext()->GetId());
+      if (ps->GetLink()) out += " link=" + ToUtf8(ps->GetLink()->GetId());
+    }
+    out += Papx(y->GetPAPX(), true) + Chpx(y->GetCHPX()) + "\n";
+  }
+  const TQMVNumberings& nums = *ADoc.Numberings();
+  for (int i = 0; i < nums.Count(); ++i) {
+    const TQMVNumberingsList* list = nums.GetItems(i);
+    out += "list " + std::to_string(list->GetId()) + "\n";
+    for (int l = 0; l < list->Count(); ++l) {
+      const TQMVNumbering* n = list->GetItems(l);
+      out += "  level " + std::to_string(n->GetLevel()) + " fmt=" + std::to_string(int(n->GetStyle())) + "/" +
+             std::to_string(int(n->GetStyleEx())) + " suff=" + std::to_string(n->GetSuffix()) + " text=\"" +
+             ToUtf8(n->GetText()) + "\" align=" + std::to_string(int(n->GetAlign())) + " start=" +
+             std::to_string(n->GetStartVal()) + Papx(n->GetPAPX(), true) + Chpx(n->GetCHPX()) + "\n";
+    }
+  }
+  SheetParas(ADoc.Paras(), out, 0);
+  if (AProps) out += DumpProps(ADoc);
+  return out;
+}
+
+std::string DumpProps(const TQMVLogDocEditor& ADoc) {
+  std::string out;
+  if (const TQMVDocumentProperties* p = ADoc.DocumentProps()) {
+    auto text = [&](const char* name, const UString& v) {
+      if (!v.empty()) out += std::string(name) + "=" + ToUtf8(v) + "\n";
+    };
+    text("title", p->GetTitle());
+    text("subject", p->GetSubject());
+    text("author", p->GetAuthor());
+    text("tags", p->GetTags());
+    text("comment", p->GetComment());
+    text("modifiedby", p->GetLastModifiedBy());
+    text("revision", p->GetRevision());
+    text("category", p->GetCategories());
+    text("status", p->GetStatus());
+    text("template", p->GetTemplate());
+    text("company", p->GetCompany());
+    text("linkbase", p->GetHyperlinkBase());
+    // Dates to the whole second, as a save writes them.
+    for (const auto& [name, v] : {std::pair{"printed", p->GetLastPrinted()}, std::pair{"created", p->GetCreated()},
+                                  std::pair{"modified", p->GetLastModified()}})
+      if (v > 0) out += std::string(name) + "=" + std::to_string(std::llround(v * 86400000) / 1000) + "\n";
+  }
+  return out;
 }
 
 }  // namespace docxtest

@@ -43,3 +43,14 @@ std::string Dump(const qmv::TQMVLogDocEditor& ADoc, bool ASkipEmpty = false);
 std::string DumpParas(const qmv::TQMVLogParas& AParas, int AIndent = 0, bool ASkipEmpty = false);
 
 }  // namespace docxtest
+
+namespace docxtest {
+// What a document shares beyond its stories: the document defaults, every
+// style (kind, base, next, link, flags, properties), every list level,
+// the style and list of each body paragraph, and the document properties
+// a save writes back (not the application, which becomes ours); AProps
+// false leaves the properties out (a save dates a document without dates).
+std::string DumpSheet(const qmv::TQMVLogDocEditor& ADoc, bool AProps = true);
+// The document properties alone, one per line.
+std::string DumpProps(const qmv::TQMVLogDocEditor& ADoc);
+}  // namespace docxtest

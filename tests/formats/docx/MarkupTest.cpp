@@ -3,6 +3,9 @@
 // read from a small package, saved and read again.
 #include <gtest/gtest.h>
 
+#include <regex>
+#include <set>
+
 #include "document/QMVCharRun.h"
 #include "document/QMVLogEditor.h"
 #include "document/QMVLogPara.h"
@@ -168,13 +171,15 @@ TEST(DocxMarkup, SimpleFieldsBothWays) {
   const std::string body =
       P(R("Page ") + complex(" PAGE ", "<w:r><w:rPr><w:b/></w:rPr><w:t>3</w:t></w:r>") + R(" of ") +
         "<w:fldSimple w:instr=\" NUMPAGES \" w:fldLock=\"true\">" + R("9") + "</w:fldSimple>") +
-      P(complex(" FORMTEXT ", R("typed")) + complex(" DATE ", R("a") + "<w:r><w:tab/></w:r>" + R("b")));
+      P(complex(" FORMTEXT ", R("typed")) + complex(" DATE ", R("a") + "<w:r><w:tab/></w:r>" + R("b"))) +
+      P(R("empty: ") + complex(" NUMPAGES ", ""));
   Doc a(docxtest::BuildBody(body));
   const std::string dump = a.Body();
   // A form field and a result that is more than text keep their result as text.
   EXPECT_EQ(dump,
             "p\n  \"Page \"\n  \"3\" field=PAGE b\n  \" of \"\n  \"9\" field=NUMPAGES locked\n"
-            "p\n  \"typeda\"\n  tab\n  \"b\"\n");
+            "p\n  \"typeda\"\n  tab\n  \"b\"\n"
+            "p\n  \"empty: \"\n  \"\" field=NUMPAGES\n");
   const auto* page = a.doc.Paras().GetParas(0)->GetItems(1);
   ASSERT_NE(page->CHPX(), nullptr);
   EXPECT_TRUE(page->CHPX()->GetBold());  // the result's properties
@@ -183,10 +188,15 @@ TEST(DocxMarkup, SimpleFieldsBothWays) {
   TOPC_DOCX opc;
   opc.OpenRead(s);
   const std::string doc = Part(opc.ReadDocument());
-  EXPECT_NE(doc.find("<w:fldSimple w:instr=\"PAGE\"><w:r><w:rPr><w:b/></w:rPr><w:t>3</w:t></w:r></w:fldSimple>"),
+  // Written as field characters around the result, which every reader keeps.
+  EXPECT_NE(doc.find("<w:r><w:fldChar w:fldCharType=\"begin\"/></w:r><w:r><w:instrText xml:space=\"preserve\"> PAGE "
+                     "</w:instrText></w:r><w:r><w:fldChar w:fldCharType=\"separate\"/></w:r><w:r><w:rPr><w:b/></w:rPr>"
+                     "<w:t>3</w:t></w:r><w:r><w:fldChar w:fldCharType=\"end\"/></w:r>"),
             std::string::npos)
       << doc;
-  EXPECT_NE(doc.find("<w:fldSimple w:instr=\"NUMPAGES\" w:fldLock=\"true\">"), std::string::npos);
+  EXPECT_NE(doc.find("<w:fldChar w:fldCharType=\"begin\" w:fldLock=\"true\"/></w:r><w:r><w:instrText "
+                     "xml:space=\"preserve\"> NUMPAGES </w:instrText>"),
+            std::string::npos);
   Doc b(saved);
   EXPECT_EQ(b.Body(), dump);
 }
@@ -317,4 +327,85 @@ TEST(DocxMarkup, ParagraphMarkChangesBothWays) {
   EXPECT_NE(doc.find("w:author=\"Ann\" w:date=\"2020-01-02T03:04:00Z\"/><w:b/></w:rPr>"), std::string::npos) << doc;
   Doc b(saved);
   EXPECT_EQ(b.Body(), dump);
+}
+
+namespace {
+std::string Field(const std::string& instr, const std::string& result) {
+  return "<w:r><w:fldChar w:fldCharType=\"begin\"/></w:r><w:r><w:instrText xml:space=\"preserve\">" + instr +
+         "</w:instrText></w:r><w:r><w:fldChar w:fldCharType=\"separate\"/></w:r>" + result +
+         "<w:r><w:fldChar w:fldCharType=\"end\"/></w:r>";
+}
+}  // namespace
+
+// Fields inside fields: one in the code of another is code, not text, and
+// the outer field, whose instruction then lacks it, keeps its result as
+// text rather than a field of half an instruction; fields inside a link's
+// result are part of the link; one inside another's result is a field of
+// its own (a page number in a table of contents), the outer one then text.
+TEST(DocxMarkup, NestedComplexFields) {
+  const std::string ifField = "<w:r><w:fldChar w:fldCharType=\"begin\"/></w:r><w:r><w:instrText xml:space=\"preserve\">"
+                              " IF </w:instrText></w:r>" + Field(" MERGEFIELD x ", R("1")) +
+                              "<w:r><w:instrText xml:space=\"preserve\"> = \"1\" \"yes\" \"no\" </w:instrText></w:r>"
+                              "<w:r><w:fldChar w:fldCharType=\"separate\"/></w:r>" + R("yes") +
+                              "<w:r><w:fldChar w:fldCharType=\"end\"/></w:r>";
+  const std::string body =
+      P(R("Answer: ") + ifField + R(".")) +
+      P(Field(" HYPERLINK \\l \"_Toc1\" ", R("Intro") + "<w:r><w:tab/></w:r>" + Field(" PAGEREF _Toc1 \\h ", R("3")))) +
+      P(Field(" DATE ", Field(" PAGE ", R("7"))));
+  Doc a(docxtest::BuildBody(body));
+  const std::string dump = a.Body();
+  EXPECT_EQ(dump,
+            "p\n  \"Answer: yes.\"\n"
+            "p\n  \"Intro\" link#_Toc1\n  tab\n  \"3\" link#_Toc1\n"
+            "p\n  \"7\" field=PAGE\n");
+  Doc b(a.Save());
+  EXPECT_EQ(b.Body(), dump);
+}
+
+// Revision marks of every part share one counter, so no two marks of a
+// package share an id; a move range's end carries its start's id; a
+// tracked insertion inside a link stays in the link.
+TEST(DocxMarkup, RevisionIdsAreUniqueAcrossParts) {
+  const std::string W = " xmlns:w=\"" + docxtest::kW + "\" xmlns:r=\"" + docxtest::kR + "\"";
+  const std::string by = " w:author=\"Ann\" w:date=\"2020-01-02T03:04:00Z\"";
+  auto ins = [&](int id, const std::string& text) {
+    return "<w:ins w:id=\"" + std::to_string(id) + "\"" + by + ">" + R(text) + "</w:ins>";
+  };
+  docxtest::TPackage pkg;
+  pkg.Links = {{"main", "https://example.org/"}};
+  pkg.Headers[1] = "<w:hdr" + W + ">" + P(ins(1, "in header")) + "</w:hdr>";
+  pkg.Parts["word/footnotes.xml"] = {
+      "footnotes", "<w:footnotes" + W + "><w:footnote w:id=\"1\"><w:p><w:r><w:footnoteRef/></w:r>" + ins(1, " in note") +
+                       "</w:p></w:footnote></w:footnotes>"};
+  pkg.Document = docxtest::Document(
+      P(ins(1, "body") + "<w:r><w:footnoteReference w:id=\"1\"/></w:r>" +
+        "<w:hyperlink r:id=\"{L:main}\">" + ins(2, "new link") + "</w:hyperlink>") +
+      P("<w:moveFromRangeStart w:id=\"1\"" + by + " w:name=\"m\"/><w:moveFrom w:id=\"1\"" + by +
+        "><w:r><w:t>moved</w:t></w:r></w:moveFrom><w:moveFromRangeEnd w:id=\"1\"/>" +
+        "<w:r><w:rPr><w:b/><w:rPrChange w:id=\"1\"" + by + "><w:rPr/></w:rPrChange></w:rPr><w:t>bold</w:t></w:r>") +
+      "<w:sectPr><w:headerReference w:type=\"default\" r:id=\"{H1}\"/></w:sectPr>");
+  Doc a(docxtest::Build(pkg));
+  const std::string dump = docxtest::Dump(a.doc);
+  EXPECT_NE(dump.find("\"new link\" link=https://example.org/ rev1\n"), std::string::npos) << dump;
+  const std::string saved = a.Save();
+  TMemoryStream s(saved);
+  TOPC_DOCX opc;
+  opc.OpenRead(s);
+  std::string all = Part(opc.ReadDocument()) + Part(opc.ReadFootnotes());
+  for (int i = 0; i < opc.Document()->Count(); ++i)
+    if (opc.Document()->GetItems(i)->FType == OPCRelType(u"header")) all += Part(opc.ReadHeader(opc.Document()->GetItems(i)->GetId()));
+  EXPECT_NE(all.find("<w:hyperlink r:id=\""), std::string::npos);
+  EXPECT_NE(all.find("w:history=\"1\"><w:ins w:id=\""), std::string::npos) << all;
+  const std::regex mark("<w:(ins|del|moveFrom|moveTo|moveFromRangeStart|moveToRangeStart|rPrChange|pPrChange) w:id=\"(\\d+)\"");
+  std::set<std::string> ids;
+  int marks = 0;
+  for (auto it = std::sregex_iterator(all.begin(), all.end(), mark); it != std::sregex_iterator(); ++it, ++marks)
+    EXPECT_TRUE(ids.insert((*it)[2]).second) << "id " << (*it)[2] << " twice";
+  EXPECT_EQ(marks, 7);  // three insertions, the link's, the move range and its run, the format change
+  std::smatch start, end;
+  ASSERT_TRUE(std::regex_search(all, start, std::regex("<w:moveFromRangeStart w:id=\"(\\d+)\"")));
+  ASSERT_TRUE(std::regex_search(all, end, std::regex("<w:moveFromRangeEnd w:id=\"(\\d+)\"")));
+  EXPECT_EQ(start[1], end[1]);
+  Doc b(saved);
+  EXPECT_EQ(docxtest::Dump(b.doc), dump);
 }

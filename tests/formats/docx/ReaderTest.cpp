@@ -17,6 +17,7 @@
 #include "formats/docx/QMVWriteDOCX.h"
 #include "document/QMVFootnotes.h"
 #include "tests/formats/docx/DocxTestSupport.h"
+#include "xml/OPC_DOCX.h"
 
 using namespace qmv;
 using docxtest::BuildBody;
@@ -208,7 +209,8 @@ TEST(DocxReader, StylesAndNumbering) {
   const std::string numbering =
       "<w:numbering " + W + "><w:abstractNum w:abstractNumId=\"7\"><w:lvl w:ilvl=\"0\"><w:start w:val=\"3\"/>"
       "<w:numFmt w:val=\"lowerRoman\"/><w:lvlText w:val=\"%1)\"/></w:lvl><w:lvl w:ilvl=\"1\"><w:numFmt "
-      "w:val=\"ordinal\"/></w:lvl><w:lvl w:ilvl=\"12\"/></w:abstractNum><w:num w:numId=\"1\"><w:abstractNumId "
+      "w:val=\"ordinal\"/></w:lvl><w:lvl w:ilvl=\"2\"><w:numFmt w:val=\"decimalZero\"/></w:lvl><w:lvl "
+      "w:ilvl=\"3\"><w:numFmt w:val=\"none\"/><w:lvlText w:val=\"\"/></w:lvl><w:lvl w:ilvl=\"12\"/></w:abstractNum><w:num w:numId=\"1\"><w:abstractNumId "
       "w:val=\"7\"/></w:num><w:num w:numId=\"2\"><w:abstractNumId w:val=\"7\"/></w:num></w:numbering>";
   docxtest::TPackage pkg;
   pkg.Document = docxtest::Document(
@@ -242,6 +244,23 @@ TEST(DocxReader, StylesAndNumbering) {
   EXPECT_EQ(l.doc.Numberings()->Find(7, 1)->GetStyle(), anstBullet);  // ordinal keeps the new level's style
   EXPECT_EQ(p1->PAPX()->GetNumbering(), l.doc.Numberings()->Find(7, 1));
   EXPECT_EQ(l.doc.Paras().GetParas(2)->PAPX()->GetNumbering(), nullptr);
+  EXPECT_EQ(l.doc.Numberings()->Find(7, 3)->GetStyle(), anstNone);  // a list level without numbers
+
+  // Saved and read again, the sheet is the same: styles with their bases,
+  // lists with their formats (the extended ones too), defaults.
+  TMemoryStream saved;
+  TQMVWriteDOCX(&l.doc).SaveToStream(saved);
+  Loaded again(saved.Bytes());
+  EXPECT_EQ(docxtest::DumpSheet(again.doc, false), docxtest::DumpSheet(l.doc, false));
+  TMemoryStream in(saved.Bytes());
+  TOPC_DOCX opc;
+  opc.OpenRead(in);
+  std::unique_ptr<TStream> part = opc.ReadNumbering();
+  ASSERT_NE(part, nullptr);
+  std::string xml(static_cast<size_t>(part->Size()), '\0');
+  part->Read(xml.data(), part->Size());
+  EXPECT_NE(xml.find("<w:lvl w:ilvl=\"2\"><w:start w:val=\"0\"/><w:numFmt w:val=\"decimalZero\"/>"), std::string::npos) << xml;
+  EXPECT_NE(xml.find("<w:lvl w:ilvl=\"3\"><w:start w:val=\"0\"/><w:numFmt w:val=\"none\"/>"), std::string::npos);
 }
 
 // The model reads lists from the paragraph alone, so a list that a

@@ -46,8 +46,8 @@ const std::string kBody =
     "<w:vertAlign w:val=\"subscript\"/></w:rPr><w:t xml:space=\"preserve\"> lead &amp; &lt;tags&gt;</w:t><w:tab/>"
     "<w:br w:type=\"page\"/></w:r><w:ins w:id=\"1\" w:author=\"A\"><w:r><w:t>new</w:t></w:r></w:ins>"
     "<w:del w:id=\"2\" w:author=\"B\"><w:r><w:delText>old</w:delText></w:r></w:del></w:p>"
-    "<w:tbl><w:tblPr><w:tblW w:w=\"5000\" w:type=\"pct\"/></w:tblPr><w:tr><w:trPr><w:trHeight w:val=\"400\"/></w:trPr>"
-    "<w:tc><w:tcPr><w:tcW w:w=\"2500\" w:type=\"pct\"/><w:vMerge w:val=\"restart\"/></w:tcPr><w:tbl><w:tr><w:tc>"
+    "<w:tbl><w:tblPr><w:tblW w:w=\"5000\" w:type=\"pct\"/></w:tblPr><w:tr><w:trPr><w:cnfStyle w:val=\"100000000000\"/>"
+    "<w:trHeight w:val=\"400\"/></w:trPr><w:tc><w:tcPr><w:cnfStyle w:val=\"001000000000\"/><w:tcW w:w=\"2500\" w:type=\"pct\"/><w:vMerge w:val=\"restart\"/></w:tcPr><w:tbl><w:tr><w:tc>"
     "<w:p><w:r><w:t>inner</w:t></w:r></w:p></w:tc></w:tr></w:tbl></w:tc><w:tc><w:tcPr><w:gridSpan w:val=\"2\"/>"
     "</w:tcPr><w:p><w:r><w:t>b</w:t></w:r></w:p></w:tc></w:tr><w:tr><w:tc><w:tcPr><w:vMerge/></w:tcPr><w:p/></w:tc>"
     "<w:tc><w:p/></w:tc><w:tc><w:p/></w:tc></w:tr></w:tbl>"
@@ -100,6 +100,16 @@ TEST(DocxWriter, PartsAreWellFormedAndRelatedFromTheirOwnParts) {
     }
   }
   EXPECT_EQ(headers, 3);
+  // Both sections name the document's headers and footers: a section without
+  // references would show none in other programs.
+  auto count = [&](const std::string& what) {
+    int n = 0;
+    for (size_t at = doc.find(what); at != std::string::npos; at = doc.find(what, at + 1)) ++n;
+    return n;
+  };
+  EXPECT_EQ(count("<w:sectPr>"), 2);
+  EXPECT_EQ(count("<w:headerReference"), 4);
+  EXPECT_EQ(count("<w:footerReference"), 2);
   for (const std::string& p : parts) {
     ASSERT_FALSE(p.empty());
     TBndSimpleDOM dom;
@@ -109,6 +119,9 @@ TEST(DocxWriter, PartsAreWellFormedAndRelatedFromTheirOwnParts) {
   // Every table has its grid; a cell ending in a table ends with a paragraph.
   EXPECT_NE(doc.find("<w:tblGrid><w:gridCol"), std::string::npos);
   EXPECT_NE(doc.find("</w:tbl><w:p>"), std::string::npos);
+  // Conditional formats of the table style a row and a cell take.
+  EXPECT_NE(doc.find("<w:trPr><w:cnfStyle w:val=\"100000000000\"/><w:trHeight w:val=\"400\"/></w:trPr>"), std::string::npos);
+  EXPECT_NE(doc.find("<w:tcPr><w:cnfStyle w:val=\"001000000000\"/><w:tcW"), std::string::npos);
   EXPECT_NE(doc.find("<w:t xml:space=\"preserve\"> lead &amp; &lt;tags&gt;</w:t>"), std::string::npos);
   EXPECT_NE(doc.find("<w:del w:id="), std::string::npos);
 }
