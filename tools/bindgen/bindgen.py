@@ -905,9 +905,9 @@ def gen_handle_ns(unit, c, w):
             skip = " || ".join('(at.NsId(i) == %s && at.LocalName(i) == "%s")' % (ns, local) for ns, local in own)
             if skip:
                 out.append("for (int i = 0; i < at.Count(); ++i)")
-                out.append("  if (!(%s)) %s.AddNameValue(at.Attributes(i), at.Values(i));" % (skip, c.rootattrs))
+                out.append("  if (!(%s)) %s.AddNameValue(U8(at.QNameBytes(i)), at.Values(i));" % (skip, c.rootattrs))
             else:
-                out.append("for (int i = 0; i < at.Count(); ++i) %s.AddNameValue(at.Attributes(i), at.Values(i));" % c.rootattrs)
+                out.append("for (int i = 0; i < at.Count(); ++i) %s.AddNameValue(U8(at.QNameBytes(i)), at.Values(i));" % c.rootattrs)
         out.append("break;")
         return out
 
@@ -989,7 +989,7 @@ def gen_assign_ns(unit, c, w):
         # The document element: what it does not bind (mc:Ignorable, declarations) the root keeps.
         w("    (void)known;\n  }\n}\n")
     else:
-        w("    if (!known) ReportUnknown(xemUnknownAttribute, aAttributes.Attributes(i));\n  }\n}\n")
+        w("    if (!known) ReportUnknown(xemUnknownAttribute, U8(aAttributes.QNameBytes(i)));\n  }\n}\n")
 
 
 def write_value(unit, a):

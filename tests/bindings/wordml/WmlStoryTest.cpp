@@ -305,9 +305,15 @@ TEST(WmlStory, NestingIsBounded) {
 
 TEST(WmlStory, RootAttributesAreEscapedAndPartsKeepTheirElement) {
   TDocxHeader h;
-  Load(h, "<w:hdr" + kNs + " x:a=\"1 &amp; 2 &quot;q&quot;\" xmlns:x=\"urn:x\"><w:p/></w:hdr>");
+  // Names are UTF-8 like the rest of the file: kept elements and attributes keep theirs.
+  Load(h, "<w:hdr" + kNs + " x:a=\"1 &amp; 2 &quot;q&quot;\" x:\u00f1=\"1\" xmlns:x=\"urn:x\"><w:p/>"
+          "<x:caf\u00e9 x:\u00fc=\"\u00e9\">\u00f6</x:caf\u00e9></w:hdr>");
   const std::string out = Tight(Save(h));
   EXPECT_NE(out.find("x:a=\"1 &amp; 2 &quot;q&quot;\""), std::string::npos) << out;
+  EXPECT_NE(out.find("x:\u00f1=\"1\""), std::string::npos) << out;
+  EXPECT_NE(out.find("<x:caf\u00e9 x:\u00fc=\"\u00e9\">\u00f6</x:caf\u00e9>"), std::string::npos) << out;
+  ASSERT_EQ(h.Errors().Count(), 1);
+  EXPECT_NE(ToUtf8(h.Errors().Items(0)).find("\"x:caf\u00e9\""), std::string::npos) << ToUtf8(h.Errors().Items(0));
   EXPECT_NE(out.find("<w:hdr "), std::string::npos) << out;
   EXPECT_NE(out.find("</w:hdr>"), std::string::npos) << out;
   TDocxHeader again;
