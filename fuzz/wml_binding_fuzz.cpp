@@ -1,7 +1,10 @@
 // libFuzzer entry: the WordprocessingML binding reader. The first byte picks
 // the part kind; the rest is read into that part's tree, which is then
 // written and read once more. Any bytes must either bind or fail with
-// EQMVError.
+// EQMVError, and what the binding wrote must read and write again to the
+// same bytes (from the second write on: text of an unknown element after its
+// first child is not kept, so the first write of such input may lose it).
+#include <cstdlib>
 #include <string>
 
 #include "bindings/wordml/WmlFontTable.h"
@@ -9,16 +12,44 @@
 #include "bindings/wordml/WmlStyles.h"
 #include "fuzz/BindRoundTrip.h"
 
+namespace {
+
+template <typename TDoc>
+std::string Rewrite(const std::string& bytes) {
+  TDoc doc;
+  qmv::TMemoryStream in(bytes);
+  try {
+    doc.LoadFromStream(in);
+  } catch (const qmv::EQMVError&) {
+  }
+  qmv::TMemoryStream out;
+  doc.SaveToStream(out);
+  return out.Bytes();
+}
+
+// What the binding wrote reads and writes to the same bytes.
+template <typename TDoc>
+void Idempotent(const std::string& bytes) {
+  BindRoundTrip<TDoc>(bytes);
+  const std::string ours = Rewrite<TDoc>(Rewrite<TDoc>(bytes));
+  if (Rewrite<TDoc>(ours) != ours) std::abort();
+}
+
+}  // namespace
+
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (size == 0) return 0;
   const std::string bytes(reinterpret_cast<const char*>(data) + 1, size - 1);
-  switch (data[0] % 6) {
-    case 0: BindRoundTrip<qmv::wml::TDocxDocument>(bytes); break;
-    case 1: BindRoundTrip<qmv::wml::TDocxStyles>(bytes); break;
-    case 2: BindRoundTrip<qmv::wml::TDocxNumbering>(bytes); break;
-    case 3: BindRoundTrip<qmv::wml::TDocxFootnotes>(bytes); break;
-    case 4: BindRoundTrip<qmv::wml::TDocxComments>(bytes); break;
-    default: BindRoundTrip<qmv::wml::TDocxFontTable>(bytes); break;
+  switch (data[0] % 9) {
+    case 0: Idempotent<qmv::wml::TDocxDocument>(bytes); break;
+    case 1: Idempotent<qmv::wml::TDocxStyles>(bytes); break;
+    case 2: Idempotent<qmv::wml::TDocxNumbering>(bytes); break;
+    case 3: Idempotent<qmv::wml::TDocxFootnotes>(bytes); break;
+    case 4: Idempotent<qmv::wml::TDocxComments>(bytes); break;
+    case 5: Idempotent<qmv::wml::TDocxFontTable>(bytes); break;
+    case 6: Idempotent<qmv::wml::TDocxHeader>(bytes); break;
+    case 7: Idempotent<qmv::wml::TDocxFooter>(bytes); break;
+    default: Idempotent<qmv::wml::TDocxEndnotes>(bytes); break;
   }
   return 0;
 }

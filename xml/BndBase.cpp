@@ -194,6 +194,19 @@ bool BndQNameIs(TBndReadXML& aReader, const char* aName) { return std::strcmp(aR
 
 namespace qmv {
 
+namespace {
+// The qualified name of the reader's current tag, UTF-8 decoded: names are
+// Unicode like the text of the file (the reader's own accessors give one
+// character per byte).
+UString QNameText(TBNDReader& aReader) {
+  std::string q;
+  for (char16_t c : aReader.Namespace()) q.push_back(static_cast<char>(c));
+  if (!q.empty()) q.push_back(':');
+  q += aReader.LocalName();
+  return U8(q);
+}
+}  // namespace
+
 int TBndVerbatim::CheckAssigned() {
   FAssigneds.Clear();
   FAssigneds.Include(xaRead);  // kept content is always written
@@ -202,7 +215,7 @@ int TBndVerbatim::CheckAssigned() {
 }
 
 void TBndVerbatim::Start(TBNDReader& aReader) {
-  FName = aReader.QName();
+  FName = QNameText(aReader);  // names are UTF-8 like any text of the file
   if (BndHasElementText(aReader)) FText = aReader.Text();
 }
 
@@ -224,7 +237,7 @@ TBNDBase* TBndVerbatim::HandleElement(TBNDReader& aReader) {
 }
 
 void TBndVerbatim::AssignAttributes(TBndXMLAttributeList& aAttributes) {
-  for (int i = 0; i < aAttributes.Count(); ++i) FAttributes.emplace_back(aAttributes.Attributes(i), aAttributes.Values(i));
+  for (int i = 0; i < aAttributes.Count(); ++i) FAttributes.emplace_back(U8(aAttributes.QNameBytes(i)), aAttributes.Values(i));
 }
 
 void TBndVerbatim::WriteElement(TBndWriteXML& aWriter) const {
@@ -265,7 +278,7 @@ int BndEnumLookup(const TBndEnumText* aTable, int aCount, UStringView aText) {
 }
 
 TBNDBase* BndUnknownElement(TBNDReader& aReader, TBNDBase* aObject) {
-  if (aObject->FOwner) aObject->FOwner->Errors().Error(xemUnknownElement, aReader.QName(), aObject->FOwner->FRow);
+  if (aObject->FOwner) aObject->FOwner->Errors().Error(xemUnknownElement, QNameText(aReader), aObject->FOwner->FRow);
   return aReader.Sink();
 }
 

@@ -108,7 +108,11 @@ void TBndXmlAttribute::DecodeValue() const {
 
 void TBndXmlAttribute::BuildName() const {
   const std::string_view name = Attribute.View();
-  sAttr.assign(name.begin(), name.end());  // one character per byte; reuses the capacity
+  // Names are UTF-8 like values; nearly all are ASCII, one character per byte (reuses the capacity).
+  if (std::all_of(name.begin(), name.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; }))
+    sAttr.assign(name.begin(), name.end());
+  else
+    AssignU8(sAttr, name);
   Pending &= static_cast<uint8_t>(~pendName);
 }
 

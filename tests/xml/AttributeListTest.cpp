@@ -106,6 +106,16 @@ TEST(AttributeList, ClearNamespaceAndHashes) {
   });
 }
 
+TEST(AttributeList, NamesAreUtf8) {
+  // A name is Unicode like a value: "x:\u00fc" is two letters after the colon, not bytes widened one by one.
+  WithAttributes("<a x:\u00fc=\"1\" na\u00efve=\"\u00e9\" plain=\"2\"/>", [](TBndXMLAttributeList& a) {
+    EXPECT_EQ(a.Attributes(0), u"x:\u00fc");
+    EXPECT_EQ(a.Attributes(1), u"na\u00efve");
+    EXPECT_EQ(a.Values(1), u"\u00e9");
+    EXPECT_EQ(a.Attributes(2), u"plain");
+  });
+}
+
 TEST(AttributeList, AssignCopiesAndXmlTextIsWellFormed) {
   TBndXMLAttributeList own;
   WithAttributes("<a x=\"a &amp; &quot;b&quot;\" y=\"&lt;&#10;&#9;\"/>", [&](TBndXMLAttributeList& a) { own.Assign(a); });

@@ -55,6 +55,7 @@ class Child:
         self.slot, self.field, self.name, self.cls, self.eager = slot, field, name, cls, eager
         self.writer = None   # a free function that writes the child instead of the standard leaf form
         self.always = False  # written (empty) also when absent or not assigned
+        self.get = False     # Create_ returns the present child (get-or-create) instead of replacing it
 
 
 class Class:
@@ -320,6 +321,8 @@ def parse_member(cls, key, args):
                 ch.writer = ident(o[len("writer="):], "writer")
             elif o == "always":
                 ch.always = True
+            elif o == "get":
+                ch.get = True
             elif o != "eager":
                 raise TableError("unknown child option %r" % o)
         cls.children.append(ch)
@@ -599,6 +602,9 @@ def gen_header(unit):
         for ch in c.children:
             if c.choice:
                 w("  // The present member, or a new one after the other members are freed.")
+            elif ch.get:
+                w("  // The present %s, or a new one (callers gather successive settings in one element)."
+                  % ("child" if ch.slot == "child" else "list"))
             else:
                 w("  // A new %s owned here (replacing any present one)." % ("child" if ch.slot == "child" else "empty list"))
             w("  %s* Create_%s();" % (slot_type(ch), field_name(ch.field)))
@@ -714,6 +720,9 @@ def gen_source(unit):
                 w("%s* %s::Create_%s() {\n  if (%s) return %s.get();\n  Clear();  // one member of the choice at a time\n"
                   "  %s = std::make_unique<%s>(FOwner);\n  return %s.get();\n}\n"
                   % (t, n, nm, ch.field, ch.field, ch.field, t, ch.field))
+            elif ch.get:
+                w("%s* %s::Create_%s() {\n  if (!%s) %s = std::make_unique<%s>(FOwner);\n  return %s.get();\n}\n"
+                  % (t, n, nm, ch.field, ch.field, t, ch.field))
             else:
                 w("%s* %s::Create_%s() {\n  %s = std::make_unique<%s>(FOwner);\n  return %s.get();\n}\n"
                   % (t, n, nm, ch.field, t, ch.field))
@@ -896,9 +905,9 @@ def gen_handle_ns(unit, c, w):
             skip = " || ".join('(at.NsId(i) == %s && at.LocalName(i) == "%s")' % (ns, local) for ns, local in own)
             if skip:
                 out.append("for (int i = 0; i < at.Count(); ++i)")
-                out.append("  if (!(%s)) %s.AddNameValue(at.Attributes(i), at.Values(i));" % (skip, c.rootattrs))
+                out.append("  if (!(%s)) %s.AddNameValue(U8(at.QNameBytes(i)), at.Values(i));" % (skip, c.rootattrs))
             else:
-                out.append("for (int i = 0; i < at.Count(); ++i) %s.AddNameValue(at.Attributes(i), at.Values(i));" % c.rootattrs)
+                out.append("for (int i = 0; i < at.Count(); ++i) %s.AddNameValue(U8(at.QNameBytes(i)), at.Values(i));" % c.rootattrs)
         out.append("break;")
         return out
 
@@ -980,7 +989,7 @@ def gen_assign_ns(unit, c, w):
         # The document element: what it does not bind (mc:Ignorable, declarations) the root keeps.
         w("    (void)known;\n  }\n}\n")
     else:
-        w("    if (!known) ReportUnknown(xemUnknownAttribute, aAttributes.Attributes(i));\n  }\n}\n")
+        w("    if (!known) ReportUnknown(xemUnknownAttribute, U8(aAttributes.QNameBytes(i)));\n  }\n}\n")
 
 
 def write_value(unit, a):

@@ -215,6 +215,77 @@ TEST(WmlStory, NotesStylesAndNumbering) {
   EXPECT_NE(s.find(R"(<w:lsdException w:name="Normal" w:qFormat="1"/>)"), std::string::npos) << s;
 }
 
+// Create_ of a child the writer fills in several steps gives the present child back, so successive
+// settings gather in one element; every other Create_ makes a new child in place of the present one.
+template <typename TObj, typename TChild>
+bool SameChildBack(TChild* (TObj::*aCreate)()) {
+  TDocxDocument doc;
+  TObj o(&doc);
+  (o.*aCreate)()->FElementCount = -7;  // a mark the generated code never writes
+  return (o.*aCreate)()->FElementCount == -7;
+}
+
+TEST(WmlStory, CreateKinds) {
+  struct TKind {
+    const char* name;
+    bool (*same)();
+    bool get;
+  };
+  const std::vector<TKind> cases = {
+      {"pPr framePr", [] { return SameChildBack(&TEG_PPrBase::Create_FramePr); }, true},
+      {"pPr numPr", [] { return SameChildBack(&TEG_PPrBase::Create_NumPr); }, true},
+      {"pPr pBdr", [] { return SameChildBack(&TEG_PPrBase::Create_PBdr); }, true},
+      {"pPr shd", [] { return SameChildBack(&TEG_PPrBase::Create_Shd); }, true},
+      {"pPr tabs", [] { return SameChildBack(&TEG_PPrBase::Create_Tabs); }, true},
+      {"pPr spacing", [] { return SameChildBack(&TEG_PPrBase::Create_Spacing); }, true},
+      {"pPr ind", [] { return SameChildBack(&TEG_PPrBase::Create_Ind); }, true},
+      {"pPr jc", [] { return SameChildBack(&TEG_PPrBase::Create_Jc); }, true},
+      {"pPr keepNext", [] { return SameChildBack(&TEG_PPrBase::Create_KeepNext); }, false},
+      {"pPr pStyle", [] { return SameChildBack(&TEG_PPrBase::Create_PStyle); }, false},
+      {"pPr rPr", [] { return SameChildBack(&TCT_PPr::Create_RPr); }, true},
+      {"pPr sectPr", [] { return SameChildBack(&TCT_PPr::Create_SectPr); }, false},
+      {"pPr pPrChange", [] { return SameChildBack(&TCT_PPr::Create_PPrChange); }, false},
+      {"numPr ilvl", [] { return SameChildBack(&TCT_NumPr::Create_Ilvl); }, true},
+      {"numPr numId", [] { return SameChildBack(&TCT_NumPr::Create_NumId); }, true},
+      {"pBdr top", [] { return SameChildBack(&TCT_PBdr::Create_Top); }, false},
+      {"sectPr titlePg", [] { return SameChildBack(&TEG_SectPrContents::Create_TitlePg); }, true},
+      {"sectPr bidi", [] { return SameChildBack(&TEG_SectPrContents::Create_Bidi); }, true},
+      {"sectPr pgSz", [] { return SameChildBack(&TEG_SectPrContents::Create_PgSz); }, false},
+      {"tblPr tblW", [] { return SameChildBack(&TEG_TblPrBase::Create_TblW); }, true},
+      {"tblPr jc", [] { return SameChildBack(&TEG_TblPrBase::Create_Jc); }, true},
+      {"tblPr tblInd", [] { return SameChildBack(&TEG_TblPrBase::Create_TblInd); }, true},
+      {"tblPr tblCaption", [] { return SameChildBack(&TEG_TblPrBase::Create_TblCaption); }, true},
+      {"tblPr tblBorders", [] { return SameChildBack(&TEG_TblPrBase::Create_TblBorders); }, false},
+      {"tblCellMar top", [] { return SameChildBack(&TCT_TblCellMar::Create_Top); }, true},
+      {"tblPrEx tblW", [] { return SameChildBack(&TEG_TblPrExBase::Create_TblW); }, true},
+      {"tblPrEx tblBorders", [] { return SameChildBack(&TEG_TblPrExBase::Create_TblBorders); }, false},
+      {"trPr trHeight", [] { return SameChildBack(&TEG_TrPrBase::Create_TrHeight); }, true},
+      {"trPr cnfStyle", [] { return SameChildBack(&TEG_TrPrBase::Create_CnfStyle); }, true},
+      {"tcPr tcW", [] { return SameChildBack(&TEG_TcPrBase::Create_TcW); }, true},
+      {"tcPr tcBorders", [] { return SameChildBack(&TEG_TcPrBase::Create_TcBorders); }, true},
+      {"tcPr vMerge", [] { return SameChildBack(&TEG_TcPrBase::Create_VMerge); }, true},
+      {"tcPr gridSpan", [] { return SameChildBack(&TEG_TcPrBase::Create_GridSpan); }, true},
+      {"tcPr tcMar", [] { return SameChildBack(&TEG_TcPrBase::Create_TcMar); }, true},
+      {"tcPr noWrap", [] { return SameChildBack(&TEG_TcPrBase::Create_NoWrap); }, false},
+      {"tcBorders top", [] { return SameChildBack(&TCT_TcBorders::Create_Top); }, false},
+      {"tcMar top", [] { return SameChildBack(&TCT_TcMar::Create_Top); }, true},
+      {"lvl start", [] { return SameChildBack(&TCT_Lvl::Create_Start); }, true},
+      {"lvl numFmt", [] { return SameChildBack(&TCT_Lvl::Create_NumFmt); }, false},
+      {"p pPr", [] { return SameChildBack(&TCT_P::Create_PPr); }, true},
+      {"tr trPr", [] { return SameChildBack(&TCT_Row::Create_TrPr); }, true},
+      {"tr tblPrEx", [] { return SameChildBack(&TCT_Row::Create_TblPrEx); }, false},
+      {"tc tcPr", [] { return SameChildBack(&TCT_Tc::Create_TcPr); }, true},
+      {"tbl tblPr", [] { return SameChildBack(&TCT_Tbl::Create_TblPr); }, false},
+      {"body sectPr", [] { return SameChildBack(&TCT_Body::Create_SectPr); }, true},
+  };
+  for (const TKind& c : cases) EXPECT_EQ(c.same(), c.get) << c.name;
+  // The tab stop list of w:tabs, likewise.
+  TDocxDocument doc;
+  TCT_Tabs tabs(&doc);
+  tabs.Create_TabBndList()->Add();
+  EXPECT_EQ(tabs.Create_TabBndList()->Count(), 1);
+}
+
 TEST(WmlStory, NestingIsBounded) {
   // 10,000 tables inside each other: a clear error, no exhausted stack.
   std::string xml = "<w:document" + kNs + "><w:body>";
@@ -234,9 +305,15 @@ TEST(WmlStory, NestingIsBounded) {
 
 TEST(WmlStory, RootAttributesAreEscapedAndPartsKeepTheirElement) {
   TDocxHeader h;
-  Load(h, "<w:hdr" + kNs + " x:a=\"1 &amp; 2 &quot;q&quot;\" xmlns:x=\"urn:x\"><w:p/></w:hdr>");
+  // Names are UTF-8 like the rest of the file: kept elements and attributes keep theirs.
+  Load(h, "<w:hdr" + kNs + " x:a=\"1 &amp; 2 &quot;q&quot;\" x:\u00f1=\"1\" xmlns:x=\"urn:x\"><w:p/>"
+          "<x:caf\u00e9 x:\u00fc=\"\u00e9\">\u00f6</x:caf\u00e9></w:hdr>");
   const std::string out = Tight(Save(h));
   EXPECT_NE(out.find("x:a=\"1 &amp; 2 &quot;q&quot;\""), std::string::npos) << out;
+  EXPECT_NE(out.find("x:\u00f1=\"1\""), std::string::npos) << out;
+  EXPECT_NE(out.find("<x:caf\u00e9 x:\u00fc=\"\u00e9\">\u00f6</x:caf\u00e9>"), std::string::npos) << out;
+  ASSERT_EQ(h.Errors().Count(), 1);
+  EXPECT_NE(ToUtf8(h.Errors().Items(0)).find("\"x:caf\u00e9\""), std::string::npos) << ToUtf8(h.Errors().Items(0));
   EXPECT_NE(out.find("<w:hdr "), std::string::npos) << out;
   EXPECT_NE(out.find("</w:hdr>"), std::string::npos) << out;
   TDocxHeader again;
