@@ -20,6 +20,7 @@ void TPdfCanvas::SetPage(TPdfPage* APage) {
   FPage = APage;
   FContents = nullptr;
   FPageFontList = nullptr;
+  FTextStates.clear();
   if (APage) {
     TPdfObject* res = APage->GetResources("Font");
     FPageFontList = dynamic_cast<TPdfDictionary*>(res);
@@ -45,8 +46,17 @@ TPdfWrite& TPdfCanvas::W() { return FContents->Writer(); }
   TPdfWrite& w = FContents->Writer(); \
   body
 
-void TPdfCanvas::GSave() { PDF_OP(w.Add("q\n");) }
-void TPdfCanvas::GRestore() { PDF_OP(w.Add("Q\n");) }
+void TPdfCanvas::GSave() {
+  PDF_OP(w.Add("q\n");)
+  FTextStates.push_back(FPage->TextState());
+}
+
+void TPdfCanvas::GRestore() {
+  PDF_OP(w.Add("Q\n");)
+  if (FTextStates.empty()) return;
+  FPage->SetTextState(FTextStates.back());
+  FTextStates.pop_back();
+}
 
 void TPdfCanvas::ConcatToCTM(float a, float b, float c, float d, float e, float f, int Decimals) {
   PDF_OP(w.AddWithSpace(a, Decimals).AddWithSpace(b, Decimals).AddWithSpace(c, Decimals).AddWithSpace(d, Decimals)

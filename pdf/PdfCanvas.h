@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "pdf/PdfObjects.h"
+#include "pdf/PdfPage.h"
 
 namespace qmv {
 
@@ -137,6 +138,10 @@ class TPdfCanvas {
   TPdfStream* FContents = nullptr;
   TPdfPage* FPage = nullptr;
   TPdfDictionary* FPageFontList = nullptr;
+  // The text state belongs to the graphics state: Q brings back the font,
+  // size and spacings of its q, so the page's record of them (which lets
+  // equal settings be skipped) is saved and restored with it.
+  std::vector<TPdfPage::TTextState> FTextStates;
   TPdfDocument* FDoc;
   float FFactor = 0.75f;
   bool FNewPath = false;

@@ -41,6 +41,21 @@ class TPdfPage : public TPdfDictionary {
   TPdfFont* Font() const { return FFont; }
   void SetFont(TPdfFont* F) { FFont = F; }
 
+  // The text state as a whole, for q/Q: restored exactly as it was saved.
+  struct TTextState {
+    TPdfFont* Font;
+    float FontSize, WordSpace, CharSpace, Leading, HorizontalScaling;
+  };
+  TTextState TextState() const { return {FFont, FFontSize, FWordSpace, FCharSpace, FLeading, FHorizontalScaling}; }
+  void SetTextState(const TTextState& S) {
+    FFont = S.Font;
+    FFontSize = S.FontSize;
+    FWordSpace = S.WordSpace;
+    FCharSpace = S.CharSpace;
+    FLeading = S.Leading;
+    FHorizontalScaling = S.HorizontalScaling;
+  }
+
   // Width in points of a WinAnsi string at the current font and size.
   float TextWidth(std::string_view Text) const;
   // How many characters of Text fit into Width points (0 when not even the first).

@@ -74,6 +74,30 @@ TEST(PdfCanvas, TextStateIsWrittenOnlyWhenItChangesAndBelongsToEachPage) {
   EXPECT_EQ(Content(doc), "2 Tw\n");
 }
 
+// Q restores the text state of its q, so a font or spacing set inside a
+// saved state must be written again after it (a reader otherwise shows text
+// with no font: "No font in show").
+TEST(PdfCanvas, TextStateSetInsideASavedStateIsWrittenAgainAfterIt) {
+  TPdfDocument doc;
+  TPdfPage* page = doc.AddPage();
+  TPdfCanvas& c = *doc.Canvas();
+  c.SetWordSpace(1);
+  c.GSave();
+  c.SetWordSpace(3);
+  TPdfFont* font = c.SetFont("Helvetica", 10, 0);
+  ASSERT_NE(font, nullptr);
+  c.GRestore();
+  EXPECT_EQ(page->Font(), nullptr);
+  EXPECT_EQ(page->WordSpace(), 1);
+  EXPECT_EQ(c.SetFont("Helvetica", 10, 0), font);
+  c.SetWordSpace(3);
+  const std::string s = Content(doc);
+  const size_t q = s.find("Q\n");
+  ASSERT_NE(q, std::string::npos);
+  EXPECT_NE(s.find(" Tf\n", q), std::string::npos) << s;
+  EXPECT_NE(s.find("3 Tw\n", q), std::string::npos) << s;
+}
+
 TEST(PdfCanvas, EllipseAndRoundedRectanglePaths) {
   TPdfDocument doc;
   doc.AddPage();
