@@ -108,6 +108,7 @@ void TQMVPaginatorDoc::Paginate(TQMVLogDocEditor* ADoc, double AWidth, double& X
   if (lazy) {
     BeginBreaking(ADoc->Paras());
     FLazyNumbering = TQMVListNumbering();
+    FLazyNext = 0;
   } else {
     DoPaginate(ADoc->Paras(), AWidth);
   }
@@ -218,7 +219,9 @@ bool TQMVPaginatorDoc::DoParasHeight(TQMVPhyPage*& APage, double& Y, TQMVLogPara
         FStopped = true;
         break;
       }
-      BreakItem(AParas, i, FWidth, FLazyNumbering);
+      // One item ahead: a paragraph's spacing reads the next one's rows.
+      for (const int to = std::min(i + 1, AParas.Count() - 1); FLazyNext <= to; ++FLazyNext)
+        BreakItem(AParas, FLazyNext, FWidth, FLazyNumbering);
     }
     if (AParas.IsPara(i)) {
       moved = DoParaHeight(APage, Y, *AParas.GetParas(i), X) || moved;

@@ -149,6 +149,7 @@ class TQMVPaginatorDoc {
   // them (DoParasHeight); the list numbering then runs along.
   bool FLazy = false;
   TQMVListNumbering FLazyNumbering;
+  int FLazyNext = 0;  // the first body item not yet broken
 };
 
 }  // namespace qmv

@@ -290,6 +290,19 @@ TEST(Paginate, WebLayoutNeverBreaksAPage) {
 // pages 1..N, and breaks no paragraph after the page it begun behind them;
 // a document that counts its pages (NUMPAGES in a footer) is laid out whole.
 TEST(Paginate, StopsAfterTheLastPageAskedFor) {
+  // Spacing between unlike paragraphs depends on the next one's rows, so the
+  // run must have broken the paragraph after the one it places.
+  auto fill = [](PagDoc& D) {
+    D.doc.MasterPAP().SpaceBefore = 6;
+    D.doc.MasterPAP().SpaceAfter = 6;
+    D.Lines(100);
+    for (int i = 1; i < 100; i += 2) D.doc.Paras().GetParas(i)->PAPX()->SetOutlineLevel(1);
+  };
+  PagDoc whole;
+  fill(whole);
+  TQMVPhyPages& all = whole.Run();
+  const int n = all.Count();
+  ASSERT_GT(n, 4);
   struct Case {
     const char* name;
     int last;
@@ -299,16 +312,12 @@ TEST(Paginate, StopsAfterTheLastPageAskedFor) {
   } cases[] = {
       {"first page", 1, false, 2, true},
       {"second page", 2, false, 3, true},
-      {"beyond the end", 9, false, 8, false},
-      {"page count shown", 1, true, 8, false},
+      {"beyond the end", n + 1, false, n, false},
+      {"page count shown", 1, true, n, false},
   };
-  PagDoc whole;
-  whole.Lines(100);
-  TQMVPhyPages& all = whole.Run();
-  ASSERT_EQ(all.Count(), 8);
   for (const Case& c : cases) {
     PagDoc d;
-    d.Lines(100);
+    fill(d);
     if (c.pageCount) {
       TQMVLogPara* f = d.doc.Footers()->AddDefault()->Paras().GetParas(0);
       f->Runs().AddSimpleField(nullptr, new TQMVSimpleField(u"NUMPAGES", asftNumpages), true)->SetRawText(u"8");

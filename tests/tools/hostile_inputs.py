@@ -210,15 +210,17 @@ for what, head, tail in [
 
 # One paragraph of 200 MB (words, no line break), its first page rendered:
 # read in place by the line breaker and the painter (no copy of the whole
-# run per run or per row), every row broken in linear time.
-para = p("one_paragraph.txt")
+# run per run or per row), every row broken in linear time. A sanitizer
+# build, several times slower, takes a quarter of it.
+MB = 50 if SANITIZED else 200
+para = p("one_paragraph_%d.txt" % MB)
 if not os.path.exists(para):
     with open(para + ".part", "wb") as f:
         block = b"lorem ipsum dolor sit amet " * (1 << 15)
-        for _ in range((200 << 20) // len(block)):
+        for _ in range((MB << 20) // len(block)):
             f.write(block)
     os.rename(para + ".part", para)
-case("one paragraph of 200 MB, page 1 rendered", ["render", para, "--pages", "1", "-o", p("page.png")], 0, "", 300)
+case("one paragraph of %d MB, page 1 rendered" % MB, ["render", para, "--pages", "1", "-o", p("page.png")], 0, "", 300)
 
 print("hostile inputs: %d handled, %d not" % (cases - failed_cases, failed_cases))
 sys.exit(1 if failures else 0)
