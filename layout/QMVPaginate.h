@@ -65,9 +65,9 @@ class TQMVPaginatorDoc {
 
   // Stops a run of the main document once page ALast (1-based) is complete:
   // pages after it cannot change the ones before, so a caller that shows
-  // only the first pages need not break the rest into rows. The paragraphs
-  // after the stop keep no rows, and the page list then ends with the page
-  // that was begun after ALast. 0 (the default) lays every page out. A
+  // only the first pages need not break the rest into rows. The items after
+  // the stop, but for the next one, keep no rows, and the page list then
+  // ends with the page that was begun after ALast. 0 (the default) lays every page out. A
   // document whose fields count over all of it (NUMPAGES, AUTONUMLGL) is
   // laid out whole all the same.
   void SetLastPage(int ALast) { FLastPage = ALast; }
