@@ -1,14 +1,18 @@
 #include <benchmark/benchmark.h>
+#include <cairo.h>
+
+#include <algorithm>
+#include <chrono>
 
 #include "layout/QMVGDIWin.h"
+#include "platform/QMVImageCodecs.h"
+#include "platform/QMVStream.h"
 
 namespace {
 
 // One A4 page of body text (11 pt, 50 rows, justified) onto a 96-dpi bitmap:
 // background, fonts, widths and glyphs, as the page renderer draws a page.
-void BM_RenderA4TextPage(benchmark::State& state) {
-  qmv::TQMVGDIWin g;
-  g.SetSize(794, 1123);
+void PaintA4TextPage(qmv::TQMVGDIWin& g) {
   qmv::TQMVFontData body, head;
   body.SetName(u"Times New Roman");
   body.SetSize(11);
@@ -17,7 +21,7 @@ void BM_RenderA4TextPage(benchmark::State& state) {
   head.SetBold(true);
   const qmv::UString words[] = {u"The quick brown fox ", u"jumps over the lazy dog; ", u"\u00e9t\u00e9 \u20ac 42, ",
                                 u"layout and painting "};
-  for (auto _ : state) {
+  {
     g.SetPaintColor(0xFFFFFF);
     g.RectangleF(0, 0, 793, 1122);
     g.SetTextAlign(qmv::xhtaLeft, qmv::xvtaBaseline);
@@ -34,10 +38,62 @@ void BM_RenderA4TextPage(benchmark::State& state) {
       }
       g.SetTextJustificationF(0, 0);
     }
+  }
+}
+
+void BM_RenderA4TextPage(benchmark::State& state) {
+  qmv::TQMVGDIWin g;
+  g.SetSize(794, 1123);
+  for (auto _ : state) {
+    PaintA4TextPage(g);
     benchmark::DoNotOptimize(g.GetBitmap());
   }
   state.SetItemsProcessed(state.iterations());
 }
 BENCHMARK(BM_RenderA4TextPage)->Unit(benchmark::kMillisecond);
+
+// The painted page written as PNG: our writer (zlib level 1, the Sub filter)
+// against cairo's own (zlib's default level, adaptive filters), the writer
+// the page renderer used before. x_cairo is our time over cairo's (best of
+// five each, in turns); bytes and cairo_bytes the two files' sizes.
+void BM_PagePng(benchmark::State& state) {
+  qmv::TQMVGDIWin g;
+  g.SetSize(794, 1123);
+  PaintA4TextPage(g);
+  uint32_t* bits = g.GetBitmap();
+  const int w = 794, h = 1123, stride = cairo_format_stride_for_width(CAIRO_FORMAT_ARGB32, w);
+  cairo_surface_t* s =
+      cairo_image_surface_create_for_data(reinterpret_cast<unsigned char*>(bits), CAIRO_FORMAT_ARGB32, w, h, stride);
+  size_t cairoBytes = 0;
+  auto cairoWrite = [&] {
+    cairoBytes = 0;
+    cairo_surface_write_to_png_stream(
+        s,
+        [](void* c, const unsigned char*, unsigned int n) -> cairo_status_t {
+          *static_cast<size_t*>(c) += n;
+          return CAIRO_STATUS_SUCCESS;
+        },
+        &cairoBytes);
+  };
+  size_t ours = 0;
+  auto ourWrite = [&] {
+    qmv::TMemoryStream m;
+    qmv::WritePagePNG(m, bits, w, h, stride);
+    ours = m.Bytes().size();
+  };
+  for (auto _ : state) ourWrite();
+  double best[2] = {1e9, 1e9};
+  for (int i = 0; i < 5; ++i)
+    for (int k = 0; k < 2; ++k) {
+      const auto t0 = std::chrono::steady_clock::now();
+      k == 0 ? ourWrite() : cairoWrite();
+      best[k] = std::min(best[k], std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count());
+    }
+  cairo_surface_destroy(s);
+  state.counters["x_cairo"] = best[0] / best[1];
+  state.counters["bytes"] = static_cast<double>(ours);
+  state.counters["cairo_bytes"] = static_cast<double>(cairoBytes);
+}
+BENCHMARK(BM_PagePng)->Unit(benchmark::kMillisecond);
 
 }  // namespace

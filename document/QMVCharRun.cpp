@@ -112,6 +112,11 @@ void TQMVCharRun::SetText(const UString& S) {
   StoreText(S);
 }
 
+void TQMVCharRun::SetText(UString&& S) {
+  if (ReadOnlyActive()) return;
+  StoreText(std::move(S));
+}
+
 void TQMVCharRun::SetRawText(const UString& S) { StoreText(S); }
 
 void TQMVCharRun::Append(const UString& S) {

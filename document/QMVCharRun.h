@@ -149,6 +149,7 @@ class TQMVCharRun : public TQMVIndexObject {
   UString PlainText() const;
   // Refused (nothing happens) while ReadOnlyActive; resynchronises positions.
   void SetText(const UString& S);
+  void SetText(UString&& S);
   // Stores S whatever the read-only flag; resynchronises positions.
   void SetRawText(const UString& S);
   // Adds S to the stored text, without resynchronising (the caller does).

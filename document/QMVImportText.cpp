@@ -139,7 +139,8 @@ void TQMVImportText::AppendLines(TDecoded& AText, TQMVLogParas& AParas) const {
   auto Append = [&] {
     if (Last) Last->SetPilcrow(true);
     Last = AParas.AppendPara();
-    Last->AppendPlainText(nullptr, Line);
+    Last->AppendPlainText(nullptr, std::move(Line));
+    Line.clear();
   };
   const std::string_view B = AText.Body;
   switch (AText.Kind) {

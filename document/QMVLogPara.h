@@ -211,6 +211,8 @@ class TQMVLogPara : public TQMVLogParaItem {
   void InsertFormattedText(const TQMVCHPX* ACHPX, int32_t ACharPos, const UString& AText);
   void InsertFormattedText(int32_t ACharPos, const UString& AText) { InsertFormattedText(nullptr, ACharPos, AText); }
   void AppendPlainText(const TQMVCHPX* ACHPX, const UString& AText);
+  // The same, taking the text (a long line is held once).
+  void AppendPlainText(const TQMVCHPX* ACHPX, UString&& AText);
   void AppendPlainText(const UString& AText);
   TQMVCharRun* AppendTextUncond(const TQMVCHPX* ACHPX, const UString& S);
   void AppendFormattedText(const TQMVCHPX* ACHPX, const UString& AText) { InsertFormattedText(ACHPX, QMVEndOfPara, AText); }

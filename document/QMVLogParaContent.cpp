@@ -176,6 +176,10 @@ void TQMVLogPara::InsertFormattedText(const TQMVCHPX* ACHPX, int32_t ACharPos, c
 }
 
 void TQMVLogPara::AppendPlainText(const TQMVCHPX* ACHPX, const UString& AText) {
+  AppendPlainText(ACHPX, UString(AText));
+}
+
+void TQMVLogPara::AppendPlainText(const TQMVCHPX* ACHPX, UString&& AText) {
   TQMVCharRun* last = CRLast();
   // Only a plain text run takes the text: a field, hyperlink or note run
   // shows a result of its own, which appended text must not become.
@@ -187,7 +191,7 @@ void TQMVLogPara::AppendPlainText(const TQMVCHPX* ACHPX, const UString& AText) {
     last->SetText(last->RawText() + AText);
   } else {
     TQMVCharRun* r = FCharRuns->Add(ACHPX);
-    r->SetText(AText);
+    r->SetText(std::move(AText));
     DoInheritCHPX(r);
     if (HasItems(ACHPX)) r->AddCHPX()->Merge(ACHPX);
   }

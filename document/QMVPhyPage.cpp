@@ -239,8 +239,17 @@ void TQMVPhyPages::EndPage(TQMVLogPara* APara, const TQMVPhyRow* ARow) {
   if (APara) {
     const TQMVPhyRows& rows = APara->Rows();
     int32_t r = -1;
-    for (int i = 0; i < rows.Count(); ++i)
-      if (rows.Items(i) == ARow) r = i;
+    if (ARow) {
+      // Rows stand in position order, so a search finds ARow's index; a page
+      // of a paragraph of millions of rows is not a walk over all of them.
+      const int32_t k = rows.FindRow(ARow->LogPos1());
+      if (k >= 0 && rows.Items(k) == ARow) {
+        r = k;
+      } else {
+        for (int i = 0; i < rows.Count(); ++i)
+          if (rows.Items(i) == ARow) r = i;
+      }
+    }
     if (r < 0 && ARow) r = rows.FindRow(std::max(ARow->LastPos() - 1, 1));
     if (r < 0) r = rows.Count() - 1;
     page->FLastPos.AssignRow(APara, r);

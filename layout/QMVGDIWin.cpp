@@ -11,6 +11,8 @@
 #include "layout/QMVGDIPlusWin.h"
 #include "platform/QMVError.h"
 #include "platform/QMVFormat.h"
+#include "platform/QMVImageCodecs.h"
+#include "platform/QMVStream.h"
 
 namespace qmv {
 
@@ -82,20 +84,17 @@ uint32_t TQMVGDIWin::Pixel(int32_t X, int32_t Y) {
 
 void TQMVGDIWin::SaveToPNG(const std::string& FileName) {
   if (!FSurface) throw EQMVError(u"The drawing surface has no bitmap");
-  cairo_surface_flush(FSurface);
-  if (cairo_surface_write_to_png(FSurface, FileName.c_str()) != CAIRO_STATUS_SUCCESS)
-    throw EQMVError(Format(u"Cannot write file \"%s\"", {U8(FileName)}));
+  TFileStream f(FileName, TFileMode::fmCreate);
+  SaveToPNG(f);
 }
 
 void TQMVGDIWin::SaveToPNG(TStream& Stream) {
   if (!FSurface) throw EQMVError(u"The drawing surface has no bitmap");
   cairo_surface_flush(FSurface);
-  auto write = [](void* closure, const unsigned char* data, unsigned int length) -> cairo_status_t {
-    static_cast<TStream*>(closure)->WriteBuffer(data, length);
-    return CAIRO_STATUS_SUCCESS;
-  };
-  if (cairo_surface_write_to_png_stream(FSurface, write, &Stream) != CAIRO_STATUS_SUCCESS)
-    throw EQMVError(u"Cannot write the PNG image");
+  // Our own writer: cairo's takes zlib's default level, most of a page's time.
+  WritePagePNG(Stream, reinterpret_cast<const uint32_t*>(cairo_image_surface_get_data(FSurface)),
+               cairo_image_surface_get_width(FSurface), cairo_image_surface_get_height(FSurface),
+               cairo_image_surface_get_stride(FSurface));
 }
 
 void TQMVGDIWin::SetOpacity(uint8_t Value) {

@@ -148,6 +148,7 @@ TQMVCharRun* TQMVPaginator::BeginCharRun(int AIndex) {
   FGDI->SetFont(*FFontData);
   FGDI->GetTextMetric();
   FTextPos = 0;
+  FSource = &FText;
   rs.FHasFootnote = false;
   switch (cr->Type_()) {
     case acrtText:
@@ -156,7 +157,13 @@ TQMVCharRun* TQMVPaginator::BeginCharRun(int AIndex) {
     case acrtSimpleField:
     case acrtFootnote:
     case acrtFootnoteRef:
-      FText = cr->GetText();
+      // A run that shows its stored text is read in place (a run can be
+      // a whole file of text): no copy per run.
+      if (cr->Type_() != acrtFootnote && cr->Type_() != acrtFootnoteRef &&
+          !(cr->CHPX() && cr->CHPX()->GetTextTransform()))
+        FSource = &cr->RawText();
+      else
+        FText = cr->GetText();
       rs.RaiseMaxima(true);
       rs.FHasFootnote = cr->Type_() == acrtFootnoteRef;
       break;
@@ -227,7 +234,7 @@ void TQMVPaginator::Paginate(TQMVGDI* AGDI, TQMVLogPara* APara, double APaperWid
     if (run->Type_() == acrtSimpleField) CalcField(APara, static_cast<TQMVCharRunSimpleField*>(run));
     TQMVCharRun* cr = BeginCharRun(i);
     rs.TQMVWordData::Clear(1);
-    while (rs.NextWord(cr, FText, FTextPos)) rs.Push();
+    while (rs.NextWord(cr, *FSource, FTextPos)) rs.Push();
     if (cr->RawText().empty()) rs.Push();
   }
   if (rs.FNextIsLineBreak) rs.EndLineBreak();

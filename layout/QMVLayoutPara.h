@@ -188,8 +188,9 @@ class TQMVPaginator {
   TQMVCHP* FMasterCHP;
   TQMVPAP* FMasterPAP;
   TQMVCharRunTab* FCRTab = nullptr;
-  UString FText;
-  size_t FTextPos = 0;  // read offset into FText
+  UString FText;                      // a text made for the run (tabs, transforms, fields)
+  const UString* FSource = &FText;    // the run's text: FText or the run's stored text
+  size_t FTextPos = 0;                // read offset into *FSource
   std::unique_ptr<TQMVRowPaginateStack> FRowStack;
 };
 

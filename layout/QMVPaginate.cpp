@@ -7,6 +7,7 @@
 #include "document/QMVLogParas.h"
 #include "document/QMVTable.h"
 #include "foundation/QMVDocSettings.h"
+#include "foundation/QMVFields.h"
 #include "foundation/QMVRenderData.h"
 
 namespace qmv {
@@ -23,7 +24,41 @@ bool IsNumbered(const TQMVLogPara& P) {
 // True when ARow ends with a page break run: the line breaker ends a row
 // after every page break, so the rows after it belong to the next page.
 bool EndsWithPageBreak(const TQMVPhyRow& ARow) { return ARow.CR2() && ARow.CR2()->IsPageBreak(); }
+
+// True when a paragraph of AParas (tables included) holds a field whose
+// value counts over the whole document.
+bool ParasHaveWholeDocumentField(TQMVLogParas& AParas) {
+  for (int i = 0; i < AParas.Count(); ++i) {
+    if (AParas.IsPara(i)) {
+      TQMVLogPara* p = AParas.GetParas(i);
+      for (int k = 0; k < p->Count(); ++k) {
+        TQMVCharRun* r = p->GetItems(k);
+        if (r->Type_() != acrtSimpleField) continue;
+        const TQMVSimpleField* f = static_cast<TQMVCharRunSimpleField*>(r)->SimpField();
+        if (f && (f->Type_() == asftNumpages || f->Type_() == asftAutonumLGL)) return true;
+      }
+    } else if (auto* t = dynamic_cast<TQMVTable*>(AParas.GetItems(i))) {
+      for (int r = 0; r < t->Rows().Count(); ++r) {
+        TQMVTableRow* row = t->Rows().Items(r);
+        for (int c = 0; c < row->Count(); ++c)
+          if (ParasHaveWholeDocumentField(row->Cells(c)->Paras())) return true;
+      }
+    }
+  }
+  return false;
+}
 }  // namespace
+
+bool TQMVPaginatorDoc::HasWholeDocumentField(TQMVLogDocEditor& ADoc) {
+  std::vector<TQMVLogDocEditor*> docs{&ADoc};
+  for (TQMVHeadersFooters* set : {ADoc.Headers(), ADoc.Footers()})
+    if (set) docs.insert(docs.end(), {set->Default_(), set->First(), set->Even()});
+  if (TQMVLogDocEditors* boxes = ADoc.TextBoxes())
+    for (int i = 0; i < boxes->Count(); ++i) docs.push_back(boxes->Items(i));
+  for (TQMVLogDocEditor* d : docs)
+    if (d && ParasHaveWholeDocumentField(d->Paras())) return true;
+  return false;
+}
 
 TQMVPaginatorDoc::TQMVPaginatorDoc(TQMVLogDocEditor* AMainDoc, TQMVGDI* AGDI, TQMVClientArea* AArea)
     : FMainDoc(AMainDoc), FGDI(AGDI), FArea(AArea), FBreaker(std::make_unique<TQMVPaginatorImpl>(AMainDoc)) {}
@@ -65,15 +100,35 @@ void TQMVPaginatorDoc::Paginate(TQMVLogDocEditor* ADoc, double AWidth, double& X
   FCurPages->Clear();
   FCurPages->BeginPages(AWidth, false);
   CollectSections(ADoc->Paras());
-  DoPaginate(ADoc->Paras(), AWidth);
+  // Nested runs (headers, text boxes) never stop early and break at once.
+  const bool outerLazy = FLazy;
+  FLazy = false;
+  const bool lazy = ADoc == FMainDoc && FLastPage > 0 && !FWeb && !HasWholeDocumentField(*ADoc);
+  if (ADoc == FMainDoc) FStopped = false;
+  if (lazy) {
+    BeginBreaking(ADoc->Paras());
+    FLazyNumbering = TQMVListNumbering();
+    FLazyNext = 0;
+  } else {
+    DoPaginate(ADoc->Paras(), AWidth);
+  }
   if (ADoc == FMainDoc && !FWeb) DoHeadersFooters(X, Y, AWidth);
+  FLazy = lazy;
 
   TQMVLogParas& paras = ADoc->Paras();
   TQMVPhyPage* page = AddPage(paras.First());
   const double startY = Y;
   DoParasHeight(page, Y, paras, 0);
   TQMVLogPara* last = paras.Last();
-  FCurPages->EndPage(last, last && last->Rows().Count() ? last->Rows().Last() : nullptr);
+  const TQMVPhyRow* lastRow = last && last->Rows().Count() ? last->Rows().Last() : nullptr;
+  if (FStopped && FCurPages->Last()) {
+    // The page begun after the last one asked for ends with what it holds.
+    const TQMVPhyRowsList& on = FCurPages->Last()->Rows();
+    lastRow = on.Count() ? on.Items(on.Count() - 1) : nullptr;
+    if (lastRow && lastRow->Para()) last = lastRow->Para();
+  }
+  FCurPages->EndPage(last, lastRow);
+  FLazy = outerLazy;
   if (FCurPages->Last()) DoFootnotesHeight(*FCurPages->Last());
 
   if (FWeb) {
@@ -90,39 +145,46 @@ void TQMVPaginatorDoc::Paginate(TQMVLogDocEditor* ADoc, double AWidth, double& X
 }
 
 void TQMVPaginatorDoc::DoPaginate(TQMVLogParas& AParas, double AWidth) {
+  BeginBreaking(AParas);
+  TQMVListNumbering numbering;
+  for (int i = 0; i < AParas.Count(); ++i) BreakItem(AParas, i, AWidth, numbering);
+}
+
+void TQMVPaginatorDoc::BeginBreaking(TQMVLogParas& AParas) {
   FBreaker->FloatSize().Clear();
   AParas.SetPPIX(FGDI->PixelsPerInchX());
   AParas.SetPPIY(FGDI->PixelsPerInchY());
   AParas.ClearRows();
-  TQMVListNumbering numbering;
+}
+
+void TQMVPaginatorDoc::BreakItem(TQMVLogParas& AParas, int AIndex, double AWidth, TQMVListNumbering& ANumbering) {
   const bool body = AParas.Level() == 0;
-  for (int i = 0; i < AParas.Count(); ++i) {
-    if (AParas.IsPara(i)) {
-      TQMVLogPara* p = AParas.GetParas(i);
-      if (IsNumbered(*p))
-        QMVDoParaNumbering(*p, numbering);
-      else
-        QMVResetParaNumbering(*p, numbering);
-      int32_t wl = 0, hl = 0, wr = 0, hr = 0;
-      if (TQMVGraphicObjList* g = p->Graphics())
-        for (int k = 0; k < g->Count(); ++k) {
-          TQMVGraphicObj* o = g->Items(k);
-          const auto w = static_cast<int32_t>(std::nearbyint(FGDI->PtToPixXF(o->TotWidth())));
-          const auto h = static_cast<int32_t>(std::nearbyint(FGDI->PtToPixYF(o->TotHeight())));
-          if (o->Wrap() == agow_ParaLeft) wl = std::max(wl, w), hl = std::max(hl, h);
-          if (o->Wrap() == agow_ParaRight) wr = std::max(wr, w), hr = std::max(hr, h);
-        }
-      FBreaker->SetPixGrWidthL(wl);
-      FBreaker->SetPixGrHeightL(hl);
-      FBreaker->SetPixGrWidthR(wr);
-      FBreaker->SetPixGrHeightR(hr);
-      const double w = body ? SectionWidth(SectionOf(p), AWidth) : AWidth;
-      FBreaker->Paginate(FGDI, p, w * FGDI->PixelsPerInchX() / 72.0);
-    } else if (auto* t = dynamic_cast<TQMVTable*>(AParas.GetItems(i))) {
-      for (int r = 0; r < t->Rows().Count(); ++r) {
-        TQMVTableRow* row = t->Rows().Items(r);
-        for (int c = 0; c < row->Count(); ++c) DoPaginate(row->Cells(c)->Paras(), row->Cells(c)->TextWidth());
+  const int i = AIndex;
+  if (AParas.IsPara(i)) {
+    TQMVLogPara* p = AParas.GetParas(i);
+    if (IsNumbered(*p))
+      QMVDoParaNumbering(*p, ANumbering);
+    else
+      QMVResetParaNumbering(*p, ANumbering);
+    int32_t wl = 0, hl = 0, wr = 0, hr = 0;
+    if (TQMVGraphicObjList* g = p->Graphics())
+      for (int k = 0; k < g->Count(); ++k) {
+        TQMVGraphicObj* o = g->Items(k);
+        const auto w = static_cast<int32_t>(std::nearbyint(FGDI->PtToPixXF(o->TotWidth())));
+        const auto h = static_cast<int32_t>(std::nearbyint(FGDI->PtToPixYF(o->TotHeight())));
+        if (o->Wrap() == agow_ParaLeft) wl = std::max(wl, w), hl = std::max(hl, h);
+        if (o->Wrap() == agow_ParaRight) wr = std::max(wr, w), hr = std::max(hr, h);
       }
+    FBreaker->SetPixGrWidthL(wl);
+    FBreaker->SetPixGrHeightL(hl);
+    FBreaker->SetPixGrWidthR(wr);
+    FBreaker->SetPixGrHeightR(hr);
+    const double w = body ? SectionWidth(SectionOf(p), AWidth) : AWidth;
+    FBreaker->Paginate(FGDI, p, w * FGDI->PixelsPerInchX() / 72.0);
+  } else if (auto* t = dynamic_cast<TQMVTable*>(AParas.GetItems(i))) {
+    for (int r = 0; r < t->Rows().Count(); ++r) {
+      TQMVTableRow* row = t->Rows().Items(r);
+      for (int c = 0; c < row->Count(); ++c) DoPaginate(row->Cells(c)->Paras(), row->Cells(c)->TextWidth());
     }
   }
 }
@@ -149,7 +211,18 @@ TQMVPhyPage* TQMVPaginatorDoc::AddPage(TQMVLogPara* APara) {
 
 bool TQMVPaginatorDoc::DoParasHeight(TQMVPhyPage*& APage, double& Y, TQMVLogParas& AParas, double X) {
   bool moved = false;
+  // Only the main document's own list is broken as it is placed.
+  const bool lazy = FLazy && &AParas == &FDoc->Paras();
   for (int i = 0; i < AParas.Count(); ++i) {
+    if (lazy) {
+      if (FCurPages->Count() > FLastPage) {
+        FStopped = true;
+        break;
+      }
+      // One item ahead: a paragraph's spacing reads the next one's rows.
+      for (const int to = std::min(i + 1, AParas.Count() - 1); FLazyNext <= to; ++FLazyNext)
+        BreakItem(AParas, FLazyNext, FWidth, FLazyNumbering);
+    }
     if (AParas.IsPara(i)) {
       moved = DoParaHeight(APage, Y, *AParas.GetParas(i), X) || moved;
     } else if (auto* t = dynamic_cast<TQMVTable*>(AParas.GetItems(i))) {

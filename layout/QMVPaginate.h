@@ -63,6 +63,17 @@ class TQMVPaginatorDoc {
   TQMVPhyPages& Pages(TQMVLogDocEditor* ADoc);
   TQMVPaginatorImpl& LineBreaker() { return *FBreaker; }
 
+  // Stops a run of the main document once page ALast (1-based) is complete:
+  // pages after it cannot change the ones before, so a caller that shows
+  // only the first pages need not break the rest into rows. The items after
+  // the stop, but for the next one, keep no rows, and the page list then
+  // ends with the page that was begun after ALast. 0 (the default) lays every page out. A
+  // document whose fields count over all of it (NUMPAGES, AUTONUMLGL) is
+  // laid out whole all the same.
+  void SetLastPage(int ALast) { FLastPage = ALast; }
+  // True when the last run stopped at the last page asked for.
+  bool Stopped() const { return FStopped; }
+
   // The body height of APage in pixels: its section's page height minus the
   // top and bottom margins, minus the page's header, footer and footnote
   // extra; unlimited in web layout.
@@ -81,6 +92,12 @@ class TQMVPaginatorDoc {
   };
   // --- QMVPaginate.cpp
   void DoPaginate(TQMVLogParas& AParas, double AWidth);
+  // Before the items of AParas are broken into rows.
+  void BeginBreaking(TQMVLogParas& AParas);
+  // Breaks item AIndex of AParas (a paragraph, or every cell of a table).
+  void BreakItem(TQMVLogParas& AParas, int AIndex, double AWidth, TQMVListNumbering& ANumbering);
+  // True when ADoc holds a field whose value counts over the whole document.
+  static bool HasWholeDocumentField(TQMVLogDocEditor& ADoc);
   TQMVPhyPage* AddPage(TQMVLogPara* APara);
   bool DoParasHeight(TQMVPhyPage*& APage, double& Y, TQMVLogParas& AParas, double X);
   bool DoParaHeight(TQMVPhyPage*& APage, double& Y, TQMVLogPara& APara, double X);
@@ -126,6 +143,13 @@ class TQMVPaginatorDoc {
   bool FWeb = false;
   std::unordered_map<const TQMVLogPara*, TQMVSEP*> FSections;
   std::unordered_map<const TQMVLogDocEditor*, double> FLaidWidth;  // points, of the last run per document
+  int FLastPage = 0;
+  bool FStopped = false;
+  // A run that stops after FLastPage breaks the body's items as it places
+  // them (DoParasHeight); the list numbering then runs along.
+  bool FLazy = false;
+  TQMVListNumbering FLazyNumbering;
+  int FLazyNext = 0;  // the first body item not yet broken
 };
 
 }  // namespace qmv

@@ -27,16 +27,23 @@ bool IsSet(uint32_t AColor) { return (AColor & 0xFF000000u) == 0; }
 
 int32_t SpaceCount(const UString& S) { return static_cast<int32_t>(std::count(S.begin(), S.end(), u' ')); }
 
-// The shown text of a text-like run; a break run shows nothing.
-UString ShownText(const TQMVCharRun& CR) {
-  if (CR.Type_() == acrtBreak) return UString();
-  return CR.GetText();
+// The shown text of a text-like run; a break run shows nothing. Most runs
+// show their stored text, read in place: a row of a long run is cut from
+// it, never from a copy of the whole run. AStore keeps a text made here.
+UStringView ShownText(const TQMVCharRun& CR, UString& AStore) {
+  if (CR.Type_() == acrtBreak) return {};
+  const bool stored = CR.Type_() != acrtFootnote && CR.Type_() != acrtFootnoteRef &&
+                      !(CR.CHPX() && CR.CHPX()->GetTextTransform());
+  if (stored) return CR.RawText();
+  AStore = CR.GetText();
+  return AStore;
 }
 
 // The part of a text-like run's shown text that lies on Row, and its first
 // position in the run.
 UString RowPiece(const TQMVCharRun& CR, const TQMVPhyRow& Row, int32_t& APos) {
-  const UString all = ShownText(CR);
+  UString store;
+  const UStringView all = ShownText(CR, store);
   const bool isFirst = &CR == Row.CR1(), isLast = &CR == Row.CR2();
   APos = 1;
   if (isFirst && isLast) {
@@ -48,7 +55,7 @@ UString RowPiece(const TQMVCharRun& CR, const TQMVPhyRow& Row, int32_t& APos) {
     return Copy(all, Row.CRPos1(), static_cast<int32_t>(all.size()));
   }
   if (isLast) return Copy(all, 1, Row.CRPos2());
-  return all;
+  return UString(all);
 }
 
 // Right-to-left (true) or left-to-right (false) by the first strong

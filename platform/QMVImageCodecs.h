@@ -10,6 +10,8 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/QMVStream.h"
+
 namespace qmv {
 
 // 32 bits per pixel, bytes in the order blue, green, red, alpha (straight,
@@ -54,6 +56,16 @@ TQMVPixels DecodeImage(std::string_view bytes, TQMVImageFormat f);
 // BMP is 24-bit when every pixel is opaque, else 32-bit; JPEG drops alpha.
 std::string EncodeBMP(const TQMVPixels& px);
 std::string EncodePNG(const TQMVPixels& px);
+
+// Page bitmaps: 32-bit pixels 0xAARRGGBB with premultiplied alpha (a cairo
+// image surface), AStride bytes from row to row. A bitmap whose every pixel
+// is opaque is written as RGB, any other as straight RGBA. A page is written
+// once and read by people, not archived: zlib level 1 with the Sub filter
+// encodes a text page several times faster than the defaults for a few per
+// cent more bytes. Raises EQMVError when AOut fails (its error passes on).
+inline constexpr int QMVPagePngLevel = 1;
+void WritePagePNG(TStream& AOut, const uint32_t* APixels, int32_t AWidth, int32_t AHeight, int32_t AStride,
+                  int ALevel = QMVPagePngLevel);
 std::string EncodeJPEG(const TQMVPixels& px, int quality = 90);
 std::string EncodeTIFF(const TQMVPixels& px);
 std::string EncodeImage(const TQMVPixels& px, TQMVImageFormat f);

@@ -2,6 +2,7 @@
 // pixels wide at 12 pt, rows 18.4 pixels apart at single spacing.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -10,6 +11,7 @@
 #include "document/QMVLogParas.h"
 #include "document/QMVTable.h"
 #include "foundation/QMVDocSettings.h"
+#include "foundation/QMVFields.h"
 #include "foundation/QMVParaProps.h"
 #include "foundation/QMVRenderData.h"
 #include "layout/QMVGDIFixed.h"
@@ -282,6 +284,61 @@ TEST(Paginate, WebLayoutNeverBreaksAPage) {
   // 100 rows of 18.4 px = 1840 px = 1380 pt, plus twice the web margin.
   EXPECT_NEAR(d.doc.DOP()->GetWebHeight(), 1400.0, 1e-3);
   EXPECT_FLOAT_EQ(d.doc.Paras().GetParas(99)->Rows().First()->Y(), static_cast<float>(99 * 18.4 + 12.8));
+}
+
+// A run asked to stop after page N lays out exactly what a whole run puts on
+// pages 1..N, and breaks no paragraph after the page it begun behind them;
+// a document that counts its pages (NUMPAGES in a footer) is laid out whole.
+TEST(Paginate, StopsAfterTheLastPageAskedFor) {
+  // Spacing between unlike paragraphs depends on the next one's rows, so the
+  // run must have broken the paragraph after the one it places.
+  auto fill = [](PagDoc& D) {
+    D.doc.MasterPAP().SpaceBefore = 6;
+    D.doc.MasterPAP().SpaceAfter = 6;
+    D.Lines(100);
+    for (int i = 1; i < 100; i += 2) D.doc.Paras().GetParas(i)->PAPX()->SetOutlineLevel(1);
+  };
+  PagDoc whole;
+  fill(whole);
+  TQMVPhyPages& all = whole.Run();
+  const int n = all.Count();
+  ASSERT_GT(n, 4);
+  struct Case {
+    const char* name;
+    int last;
+    bool pageCount;  // a NUMPAGES field in the footer
+    int pages;       // in the list after the run
+    bool stopped;
+  } cases[] = {
+      {"first page", 1, false, 2, true},
+      {"second page", 2, false, 3, true},
+      {"beyond the end", n + 1, false, n, false},
+      {"page count shown", 1, true, n, false},
+  };
+  for (const Case& c : cases) {
+    PagDoc d;
+    fill(d);
+    if (c.pageCount) {
+      TQMVLogPara* f = d.doc.Footers()->AddDefault()->Paras().GetParas(0);
+      f->Runs().AddSimpleField(nullptr, new TQMVSimpleField(u"NUMPAGES", asftNumpages), true)->SetRawText(u"8");
+    }
+    d.pag.SetLastPage(c.last);
+    TQMVPhyPages& p = d.Run();
+    EXPECT_EQ(p.Count(), c.pages) << c.name;
+    EXPECT_EQ(d.pag.Stopped(), c.stopped) << c.name;
+    for (int i = 0; i < std::min(c.last, p.Count()); ++i) {
+      TQMVPhyRowsList& got = p.Items(i)->Rows();
+      TQMVPhyRowsList& want = all.Items(i)->Rows();
+      ASSERT_EQ(got.Count(), want.Count()) << c.name << " page " << i + 1;
+      for (int r = 0; r < got.Count(); ++r) {
+        EXPECT_EQ(got.Items(r)->Para()->Index(), want.Items(r)->Para()->Index()) << c.name;
+        EXPECT_FLOAT_EQ(got.Items(r)->Y(), want.Items(r)->Y()) << c.name;
+      }
+    }
+    if (c.stopped) {
+      EXPECT_EQ(d.doc.Paras().GetParas(99)->Rows().Count(), 0) << c.name;
+    }
+  }
 }
 
 namespace {

@@ -1,9 +1,12 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <string>
+#include <vector>
 
 #include "platform/QMVError.h"
 #include "platform/QMVImageCodecs.h"
+#include "platform/QMVStream.h"
 
 namespace qmv {
 namespace {
@@ -148,6 +151,53 @@ TEST(ImageCodecs, GifAndUnknownAreReportedNotEmpty) {
   }
   EXPECT_THROW(DecodeImage("hello", TQMVImageFormat::ifUnknown), EQMVError);
   EXPECT_THROW(EncodePNG(TQMVPixels{}), EQMVError);
+}
+
+// Page bitmaps (premultiplied 0xAARRGGBB words, rows padded as a surface
+// pads them): an opaque page is written as RGB, one with transparency as
+// straight RGBA; both decode to the colours painted; a failing output's own
+// error reaches the caller.
+TEST(ImageCodecs, PagePngKeepsThePaintedColours) {
+  const int w = 5, h = 3, stride = 8 * 4;
+  for (bool transparent : {false, true}) {
+    std::vector<uint32_t> bits(static_cast<size_t>(stride / 4 * h), 0xDEADBEEF);  // padding is never read
+    for (int y = 0; y < h; ++y)
+      for (int x = 0; x < w; ++x) bits[static_cast<size_t>(y * stride / 4 + x)] = 0xFF000000u | (x * 40u << 16) | (y * 90u << 8) | 7u;
+    // Half-transparent red, premultiplied: 0x80 alpha, red 0x80 stands for 0xFF.
+    if (transparent) bits[1] = 0x80800000u;
+    TMemoryStream out;
+    WritePagePNG(out, bits.data(), w, h, stride);
+    const std::string& png = out.Bytes();
+    ASSERT_GT(png.size(), 26u);
+    EXPECT_EQ(static_cast<int>(png[25]), transparent ? 6 : 2) << "colour type";
+    const TQMVPixels px = DecodePNG(png);
+    ASSERT_EQ(px.Width, w);
+    ASSERT_EQ(px.Height, h);
+    for (int y = 0; y < h; ++y)
+      for (int x = 0; x < w; ++x) {
+        const uint8_t* p = px.Row(y) + x * 4;  // B G R A
+        if (transparent && y == 0 && x == 1) {
+          EXPECT_EQ(p[2], 255);
+          EXPECT_EQ(p[3], 128);
+          continue;
+        }
+        EXPECT_EQ(p[0], 7);
+        EXPECT_EQ(p[1], y * 90);
+        EXPECT_EQ(p[2], x * 40);
+        EXPECT_EQ(p[3], 255);
+      }
+  }
+  struct TFull : TMemoryStream {
+    int64_t Write(const void*, int64_t) override { throw EQMVError("disk full"); }
+  } full;
+  const uint32_t one = 0xFFFFFFFF;
+  try {
+    WritePagePNG(full, &one, 1, 1, 4);
+    ADD_FAILURE();
+  } catch (const EQMVError& e) {
+    EXPECT_STREQ(e.what(), "disk full");
+  }
+  EXPECT_THROW(WritePagePNG(full, nullptr, 0, 0, 0), EQMVError);
 }
 
 }  // namespace

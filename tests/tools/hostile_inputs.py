@@ -175,6 +175,19 @@ case("main document outside the package",
      ["convert", package(p("escape.docx"), [("[Content_Types].xml", CT),
                                             ("_rels/.rels", rels([("rId1", OFFICE, "../../../../etc/passwd")]))]), out_txt],
      1, "lies outside the package")
+main_rels = rels([("rId1", OFFICE, "word/document.xml")])
+case("a document part in UTF-16",
+     ["convert", package(p("utf16.docx"), [("[Content_Types].xml", CT), ("_rels/.rels", main_rels),
+                                           ("word/document.xml", (DOC % "x").encode("utf-16"))]), out_txt],
+     1, 'Unsupported encoding of xml: "UTF-16"')
+case("a document part cut off",
+     ["convert", package(p("cut.docx"), [("[Content_Types].xml", CT), ("_rels/.rels", main_rels),
+                                         ("word/document.xml", (DOC % "x")[:-40])]), out_txt],
+     1, "Unexcpected end of file in XML")
+case("content types that are binary data",
+     ["convert", package(p("binary_ct.docx"), [("[Content_Types].xml", bytes((i * 73 + 11) % 256 for i in range(4096))),
+                                               ("_rels/.rels", main_rels), ("word/document.xml", DOC % "x")]), out_txt],
+     1, "holds no content types")
 with open(p("empty_lines.txt"), "wb") as f:
     f.write(b"\n" * 10 ** 7)
 case("ten million empty lines", ["convert", p("empty_lines.txt"), out_txt], 1, "Text has more than")
@@ -194,6 +207,20 @@ for what, head, tail in [
                                              ("_rels/.rels", rels([("rId1", OFFICE, "word/document.xml")])),
                                              ("word/document.xml", spaces(HUGE, head.encode(), tail.encode()))]),
                 out_txt], 0, "1 paragraph written", 300, 5 * HUGE)
+
+# One paragraph of 200 MB (words, no line break), its first page rendered:
+# read in place by the line breaker and the painter (no copy of the whole
+# run per run or per row), every row broken in linear time. A sanitizer
+# build, several times slower, takes a quarter of it.
+MB = 50 if SANITIZED else 200
+para = p("one_paragraph_%d.txt" % MB)
+if not os.path.exists(para):
+    with open(para + ".part", "wb") as f:
+        block = b"lorem ipsum dolor sit amet " * (1 << 15)
+        for _ in range((MB << 20) // len(block)):
+            f.write(block)
+    os.rename(para + ".part", para)
+case("one paragraph of %d MB, page 1 rendered" % MB, ["render", para, "--pages", "1", "-o", p("page.png")], 0, "", 300)
 
 print("hostile inputs: %d handled, %d not" % (cases - failed_cases, failed_cases))
 sys.exit(1 if failures else 0)

@@ -73,7 +73,8 @@ int Render(const std::vector<std::string>& args) {
   } uninstall;
   qmv::TQMVGDIWin g(static_cast<int32_t>(dpi));
   TextPages t;
-  t.Load(in, g, "render");
+  // Pages after the last one asked for cannot change it: they are not laid out.
+  t.Load(in, g, "render", last < 0x7fffffff ? static_cast<int>(last) : 0);
   qmv::TQMVPhyPages& pages = t.Pages();
   if (first > pages.Count()) {
     std::fprintf(stderr, "wordloom render: %s has %s\n", in.c_str(), Plural(pages.Count(), "page").c_str());

@@ -24,10 +24,11 @@ struct TextPages {
 
   // Reads IN (raises EQMVError when unreadable or of a format not read),
   // prints the reader's warnings prefixed by ACommand and paginates on AGDI
-  // (not owned).
-  void Load(const std::string& AIn, qmv::TQMVGDI& AGDI, const char* ACommand) {
+  // (not owned); with ALastPage above 0 only as far as that page (1-based).
+  void Load(const std::string& AIn, qmv::TQMVGDI& AGDI, const char* ACommand, int ALastPage = 0) {
     if (LoadInput(w, TInput{AIn, "", ""}, ACommand) != 0) throw qmv::EQMVError(AIn + " cannot be read");
     pag = std::make_unique<qmv::TQMVPaginatorDoc>(&Doc(), &AGDI, nullptr);
+    pag->SetLastPage(ALastPage);
     pag->Paginate(&Doc(), Doc().SEP()->GetClientWidth(), false);
   }
   qmv::TQMVPhyPages& Pages() { return pag->Pages(&Doc()); }
