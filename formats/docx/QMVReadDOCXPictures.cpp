@@ -556,6 +556,8 @@ bool TQMVReadDOCX::DoVMLGroup(Node* AGroup, TQMVLogPara& APara, Node* AR, const 
       continue;
     }
     if (l != u"shape" && l != u"rect" && l != u"roundrect" && l != u"oval" && l != u"line") continue;
+    // The empty picture frame behind a drawing canvas draws nothing.
+    if (QAttr(n, u"type").ends_with(u"_x0000_t75") && !DocxChild(n, u"imagedata") && !DocxChild(n, u"textbox")) continue;
     const TVmlStyle cs(QAttr(n, u"style"));
     const double cx = f.OffX + (cs.Points(u"left") + cs.Points(u"margin-left") - f.OrgX) * f.ScaleX;
     const double cy = f.OffY + (cs.Points(u"top") + cs.Points(u"margin-top") - f.OrgY) * f.ScaleY;

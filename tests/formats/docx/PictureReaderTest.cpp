@@ -350,6 +350,21 @@ TEST_F(DocxPictureReader, VmlGroupShapesKeepTheirTextAndPlace) {
     ASSERT_NE(sub, nullptr);
     EXPECT_EQ(sub->Paras().GetParas(0)->GetPlainText(), want[i].text);
   }
+
+  // A drawing canvas in the line: its empty picture frame draws nothing, its
+  // text box stands in the line with its text.
+  Loaded canvas(Vml("<v:group editas=\"canvas\" style=\"width:126pt;height:99pt;mso-position-horizontal-relative:char;"
+                    "mso-position-vertical-relative:line\" coordorigin=\"3834,5690\" coordsize=\"1976,1533\">"
+                    "<v:shape type=\"#_x0000_t75\" style=\"position:absolute;left:3834;top:5690;width:1976;height:1533\"/>" +
+                    box("left:4257;top:5969;width:1130;height:1115", "Dictionary") + "</v:group>"));
+  bool isInline = false;
+  auto* g = dynamic_cast<TQMVGraphicRotate*>(canvas.Object(isInline));
+  ASSERT_NE(g, nullptr);
+  EXPECT_TRUE(isInline);
+  EXPECT_EQ(canvas.Para().Graphics() ? canvas.Para().Graphics()->Count() : 0, 0);
+  EXPECT_NEAR(g->Width(), 1130 * 126.0 / 1976, 0.01);
+  ASSERT_NE(g->TextBox(), nullptr);
+  EXPECT_EQ(static_cast<TQMVLogDocEditor*>(g->TextBox()->Owner())->Paras().GetParas(0)->GetPlainText(), u"Dictionary");
 }
 
 TEST(DocxVmlValues, LengthsAndColors) {
