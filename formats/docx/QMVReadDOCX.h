@@ -135,7 +135,18 @@ class TQMVReadDOCX {
   // The VML shapes of a w:pict or w:object.
   bool DoVML(Node* APict, TQMVLogPara& APara, Node* AR);
   void DoShapeType(Node* AType);
-  bool DoShape(Node* AShape, TQMVLogPara& APara, Node* AR);
+  // How a shape of a v:group stands: the style, wrap and line ends it takes
+  // in place of its own, worked out from the groups around it.
+  struct TVmlGroupPlace {
+    UString Style;
+    Node* Wrap = nullptr;
+    UString From, To;
+  };
+  bool DoShape(Node* AShape, TQMVLogPara& APara, Node* AR, const TVmlGroupPlace* APlace = nullptr);
+  // The shapes of a v:group, each as an object of its own placed where the
+  // group's coordinate space puts it (nested groups to a bounded depth).
+  struct TVmlGroupFrame;
+  bool DoVMLGroup(Node* AGroup, TQMVLogPara& APara, Node* AR, const TVmlGroupFrame* AOuter, int ADepth);
 
   // ---- styles and numbering (QMVReadDOCXStyles.cpp) ----
   void DoStyles(TQMVStyles& AStyles, Node* AStylesEl);

@@ -430,9 +430,180 @@ bool TQMVReadDOCX::DoVML(Node* APict, TQMVLogPara& APara, Node* AR) {
       DoShapeType(n);
     } else if (l == u"shape" || l == u"rect" || l == u"roundrect" || l == u"oval" || l == u"line") {
       made = DoShape(n, APara, AR) || made;
+    } else if (l == u"group") {
+      made = DoVMLGroup(n, APara, AR, nullptr, 0) || made;
     }
-    // v:group (its shapes stand in its own coordinates), v:formulas,
-    // o:OLEObject, w:control and other kinds give no object.
+    // v:formulas, o:OLEObject, w:control and other kinds give no object.
+  }
+  return made;
+}
+
+// ---- VML groups ----
+
+namespace {
+
+// "x,y" of coordsize and coordorigin; ADefault for a missing part.
+std::pair<double, double> VmlPair(UStringView AText, double ADefault) {
+  const size_t c = AText.find(u',');
+  const UStringView a = AText.substr(0, c), b = c == UStringView::npos ? UStringView() : AText.substr(c + 1);
+  return {Trim(UString(a)).empty() ? ADefault : ToDouble(Trim(UString(a)), ADefault),
+          Trim(UString(b)).empty() ? ADefault : ToDouble(Trim(UString(b)), ADefault)};
+}
+
+// Style properties that place or size a shape: a group's shapes take the
+// group's placement and get their box in points from the group.
+bool IsBoxProp(UStringView AName) {
+  static const char16_t* const kBox[] = {u"position",          u"left",
+                                         u"top",               u"width",
+                                         u"height",            u"margin-left",
+                                         u"margin-top",        u"mso-width-percent",
+                                         u"mso-height-percent", u"mso-width-relative",
+                                         u"mso-height-relative", u"rotation"};
+  for (const char16_t* k : kBox)
+    if (AName == k) return true;
+  return false;
+}
+
+UString Pt(double AValue) {
+  char buf[48];
+  std::snprintf(buf, sizeof buf, "%.4fpt", AValue);
+  return U8(buf);
+}
+
+}  // namespace
+
+struct TQMVReadDOCX::TVmlGroupFrame {
+  // A child coordinate c stands at Off + (c - Org) * Scale points.
+  double OffX = 0, OffY = 0, OrgX = 0, OrgY = 0, ScaleX = 1, ScaleY = 1;
+  // The outermost group: its style and its box in points.
+  UString Style;
+  double BoxX = 0, BoxY = 0, BoxW = 0, BoxH = 0;
+  Node* Wrap = nullptr;
+};
+
+bool TQMVReadDOCX::DoVMLGroup(Node* AGroup, TQMVLogPara& APara, Node* AR, const TVmlGroupFrame* AOuter, int ADepth) {
+  const TVmlStyle gs(QAttr(AGroup, u"style"));
+  TVmlGroupFrame f;
+  double x, y, w, h;
+  if (!AOuter) {
+    x = gs.Points(u"margin-left");
+    y = gs.Points(u"margin-top");
+    w = gs.Points(u"width");
+    h = gs.Points(u"height");
+    f.Style = QAttr(AGroup, u"style");
+    f.BoxX = x, f.BoxY = y, f.BoxW = w, f.BoxH = h;
+    f.Wrap = DocxChild(AGroup, u"wrap");
+  } else {
+    f = *AOuter;
+    x = AOuter->OffX + (gs.Points(u"left") + gs.Points(u"margin-left") - AOuter->OrgX) * AOuter->ScaleX;
+    y = AOuter->OffY + (gs.Points(u"top") + gs.Points(u"margin-top") - AOuter->OrgY) * AOuter->ScaleY;
+    w = gs.Points(u"width") * AOuter->ScaleX;
+    h = gs.Points(u"height") * AOuter->ScaleY;
+  }
+  const auto size = VmlPair(QAttr(AGroup, u"coordsize"), 1000);
+  const auto origin = VmlPair(QAttr(AGroup, u"coordorigin"), 0);
+  f.OffX = x, f.OffY = y, f.OrgX = origin.first, f.OrgY = origin.second;
+  f.ScaleX = size.first > 0 ? w / size.first : 0;
+  f.ScaleY = size.second > 0 ? h / size.second : 0;
+
+  // Where the outermost group stands: an aligned or percent position turned
+  // into an offset from the same reference.
+  const TVmlStyle os(f.Style);
+  const TQMVSEP* sep = FDoc->SEP();
+  auto resolve = [&](bool AHoriz, double ABoxPos, double ABoxSize, double& AAbs) {
+    const UString pos = os.Value(AHoriz ? u"mso-position-horizontal" : u"mso-position-vertical");
+    const UString rel = os.Value(AHoriz ? u"mso-position-horizontal-relative" : u"mso-position-vertical-relative");
+    const UStringView pct = AHoriz ? u"mso-left-percent" : u"mso-top-percent";
+    double ref = -1;
+    if (AHoriz)
+      ref = rel == u"page"                ? sep->GetPageWidth()
+            : rel == u"left-margin-area"  ? sep->GetMargLeft()
+            : rel == u"right-margin-area" ? sep->GetMargRight()
+                                          : sep->GetClientWidth();
+    else if (rel == u"page")
+      ref = sep->GetPageHeight();
+    else if (rel == u"margin")
+      ref = sep->GetClientHeight();
+    else if (rel == u"top-margin-area")
+      ref = sep->GetMargTop();
+    else if (rel == u"bottom-margin-area")
+      ref = sep->GetMargBottom();
+    if (os.Has(pct)) {
+      if (ref < 0) return false;
+      AAbs = os.Number(pct) / 1000 * ref;
+    } else if (pos.empty() || pos == u"absolute") {
+      AAbs = ABoxPos;
+    } else if (pos == u"left" || pos == u"top" || pos == u"inside") {
+      AAbs = 0;
+    } else if (ref < 0) {
+      return false;
+    } else {
+      AAbs = pos == u"center" ? (ref - ABoxSize) / 2 : ref - ABoxSize;
+    }
+    return true;
+  };
+
+  bool made = false;
+  for (int i = 0; i < AGroup->Count(); ++i) {
+    Node* n = AGroup->Items(i);
+    const UStringView l = DocxLocalName(n->QName());
+    if (l == u"shapetype") {
+      DoShapeType(n);
+      continue;
+    }
+    if (l == u"group") {
+      if (ADepth < 8) made = DoVMLGroup(n, APara, AR, &f, ADepth + 1) || made;
+      continue;
+    }
+    if (l != u"shape" && l != u"rect" && l != u"roundrect" && l != u"oval" && l != u"line") continue;
+    // The empty picture frame behind a drawing canvas draws nothing.
+    if (QAttr(n, u"type").ends_with(u"_x0000_t75") && !DocxChild(n, u"imagedata") && !DocxChild(n, u"textbox")) continue;
+    const TVmlStyle cs(QAttr(n, u"style"));
+    const double cx = f.OffX + (cs.Points(u"left") + cs.Points(u"margin-left") - f.OrgX) * f.ScaleX;
+    const double cy = f.OffY + (cs.Points(u"top") + cs.Points(u"margin-top") - f.OrgY) * f.ScaleY;
+    const double cw = cs.Points(u"width") * f.ScaleX, ch = cs.Points(u"height") * f.ScaleY;
+
+    TVmlGroupPlace place;
+    place.Wrap = DocxChild(n, u"wrap") ? DocxChild(n, u"wrap") : f.Wrap;
+    const bool floating = os.Value(u"position") == u"absolute" || os.Has(u"margin-left") || os.Has(u"margin-top") ||
+                          os.Has(u"mso-position-horizontal") || os.Has(u"mso-position-vertical");
+    double left = cx, top = cy;
+    // Where the reference area is known the group's position becomes an
+    // offset, so that each shape keeps its place inside the group.
+    bool keepH = true, keepV = true;
+    double abs = 0;
+    if (resolve(true, f.BoxX, f.BoxW, abs)) left = abs + (cx - f.BoxX), keepH = false;
+    if (resolve(false, f.BoxY, f.BoxH, abs)) top = abs + (cy - f.BoxY), keepV = false;
+    // Wrapped objects of the model stand beside their paragraph's text; a
+    // shape wholly in a page margin has no text beside it and keeps its place.
+    if (!keepH) {
+      const UString rel = os.Value(u"mso-position-horizontal-relative");
+      const double pageLeft = rel == u"page" || rel == u"left-margin-area" ? left
+                              : rel == u"right-margin-area"                ? sep->GetPageWidth() - sep->GetMargRight() + left
+                                                                           : sep->GetMargLeft() + left;
+      if (pageLeft + cw <= sep->GetMargLeft() + 0.5 || pageLeft >= sep->GetPageWidth() - sep->GetMargRight() - 0.5)
+        place.Wrap = nullptr;
+    }
+    for (const auto& [name, value] : ParseVmlStyle(f.Style)) {
+      if (IsBoxProp(name)) continue;
+      if (!keepH && (name == u"mso-position-horizontal" || name == u"mso-left-percent")) continue;
+      if (!keepV && (name == u"mso-position-vertical" || name == u"mso-top-percent")) continue;
+      place.Style += name + u":" + value + u";";
+    }
+    for (const auto& [name, value] : ParseVmlStyle(QAttr(n, u"style")))
+      if (!IsBoxProp(name) || name == u"rotation") place.Style += name + u":" + value + u";";
+    if (floating) place.Style += u"position:absolute;margin-left:" + Pt(left) + u";margin-top:" + Pt(top) + u";";
+    place.Style += u"width:" + Pt(cw) + u";height:" + Pt(ch);
+    if (l == u"line") {
+      const auto from = VmlPair(QAttr(n, u"from"), 0), to = VmlPair(QAttr(n, u"to"), 0);
+      auto at = [&](const std::pair<double, double>& p) {
+        return Pt(left - cx + f.OffX + (p.first - f.OrgX) * f.ScaleX) + u"," +
+               Pt(top - cy + f.OffY + (p.second - f.OrgY) * f.ScaleY);
+      };
+      place.From = at(from);
+      place.To = at(to);
+    }
+    made = DoShape(n, APara, AR, &place) || made;
   }
   return made;
 }
@@ -460,15 +631,15 @@ void TQMVReadDOCX::DoShapeType(Node* AType) {
   }
 }
 
-bool TQMVReadDOCX::DoShape(Node* AShape, TQMVLogPara& APara, Node* AR) {
+bool TQMVReadDOCX::DoShape(Node* AShape, TQMVLogPara& APara, Node* AR, const TVmlGroupPlace* APlace) {
   const UStringView kind = DocxLocalName(AShape->QName());
   TQMVPicture* image = PictureByRId(PrefixedAttr(DocxChild(AShape, u"imagedata"), u"id"));
   std::unique_ptr<TQMVGraphicLine> g;
   TQMVGraphicShape* shape = nullptr;
-  TVmlStyle style(QAttr(AShape, u"style"));
+  TVmlStyle style(APlace ? UStringView(APlace->Style) : UStringView(QAttr(AShape, u"style")));
   if (kind == u"line") {
     auto line = std::make_unique<TQMVGraphicLine>();
-    const UString from = QAttr(AShape, u"from"), to = QAttr(AShape, u"to");
+    const UString from = APlace ? APlace->From : QAttr(AShape, u"from"), to = APlace ? APlace->To : QAttr(AShape, u"to");
     // Coordinates of a line are CSS lengths (points when bare).
     auto css = [](const UString& s, size_t part) {
       const size_t c = s.find(u',');
@@ -558,7 +729,7 @@ bool TQMVReadDOCX::DoShape(Node* AShape, TQMVLogPara& APara, Node* AR) {
   const UString ph = style.Value(u"mso-position-horizontal"), phr = style.Value(u"mso-position-horizontal-relative");
   const UString pv = style.Value(u"mso-position-vertical"), pvr = style.Value(u"mso-position-vertical-relative");
   TQMVGrObjWrap wrap = agowInLine;
-  const UString wrapType = QAttr(DocxChild(AShape, u"wrap"), u"type");
+  const UString wrapType = QAttr(APlace ? APlace->Wrap : DocxChild(AShape, u"wrap"), u"type");
   if (isHr) {
     wrap = agowInLine;
   } else if ((ph.empty() || ph == u"absolute") && phr == u"char" && (pv.empty() || pv == u"absolute") && pvr == u"line") {

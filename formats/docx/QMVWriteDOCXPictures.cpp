@@ -158,7 +158,9 @@ std::string TQMVWriteDOCX::PictAnchor(const TQMVGraphicRotate& AGraphic, TQMVPic
 
 std::string TQMVWriteDOCX::VmlStyle(const TQMVGraphicObj& AGraphic, bool AInRun, const TQMVLogPara& APara,
                                     std::string& AWrap) {
-  std::string s = "position:absolute;";
+  // A shape in the line has no position: "position:absolute" would make
+  // other readers float it over the text.
+  std::string s = AInRun ? "" : "position:absolute;";
   double left = 0, top = 0;
   if (!AInRun) {
     left = AGraphic.PosLeft();
@@ -169,8 +171,8 @@ std::string TQMVWriteDOCX::VmlStyle(const TQMVGraphicObj& AGraphic, bool AInRun,
       left = AGraphic.Wrap() == agow_ParaLeft ? 0 : sep->GetPageWidth() - AGraphic.Width() - sep->GetMargLeft() - sep->GetMargRight();
     }
   }
-  s += "margin-left:" + Pt(left) + ";margin-top:" + Pt(top) + ";width:" + Pt(AGraphic.Width()) + ";height:" +
-       Pt(AGraphic.Height()) + ";";
+  if (!AInRun) s += "margin-left:" + Pt(left) + ";margin-top:" + Pt(top) + ";";
+  s += "width:" + Pt(AGraphic.Width()) + ";height:" + Pt(AGraphic.Height()) + ";";
   if (!AInRun && AGraphic.Wrap() == agowBehind) s += "z-index:-251657216;";
   if (const auto* r = dynamic_cast<const TQMVGraphicRotate*>(&AGraphic)) {
     const double deg = -r->Angle() * 180 / std::numbers::pi;

@@ -303,6 +303,70 @@ TEST_F(DocxPictureReader, TextBoxOfAlternateContentKeepsItsText) {
   EXPECT_EQ(static_cast<TQMVLogDocEditor*>(plain->TextBox()->Owner())->Paras().GetParas(0)->GetPlainText(), u"Boxed text");
 }
 
+// A VML group (a column of text boxes beside the text, as in resume
+// templates) keeps every shape and its text, each placed where the group's
+// coordinate space puts it, nested groups included.
+TEST_F(DocxPictureReader, VmlGroupShapesKeepTheirTextAndPlace) {
+  auto box = [](const std::string& AStyle, const std::string& AText) {
+    return "<v:rect style=\"position:absolute;" + AStyle + "\" stroked=\"f\"><v:textbox inset=\"0,0,0,0\">"
+           "<w:txbxContent><w:p><w:r><w:t>" + AText + "</w:t></w:r></w:p></w:txbxContent></v:textbox></v:rect>";
+  };
+  Loaded l(Vml("<v:group style=\"position:absolute;margin-left:10pt;margin-top:0;width:40pt;height:600pt;"
+               "z-index:5;mso-position-horizontal-relative:page;mso-position-vertical:top;"
+               "mso-position-vertical-relative:margin\" coordsize=\"400,6000\">" +
+               box("width:400;height:3000;v-text-anchor:top", "Allison, Timothy B.") +
+               "<v:group style=\"position:absolute;top:3000;width:400;height:3000\" coordsize=\"100,100\" "
+               "coordorigin=\"-50,0\">" + box("left:0;top:50;width:50;height:50;v-text-anchor:bottom", "Address 1") +
+               "</v:group><w10:wrap type=\"square\" anchorx=\"page\" anchory=\"margin\"/></v:group>"));
+  TQMVLogPara& p = l.Para();
+  ASSERT_NE(p.Graphics(), nullptr);
+  ASSERT_EQ(p.Graphics()->Count(), 2);
+  struct Want {
+    const char16_t* text;
+    double left, top, width, height;
+    TQMVTextBoxVertAlign align;
+  };
+  // The inner group's x origin -50 moves its shape right by half its width.
+  const Want want[] = {{u"Allison, Timothy B.", 10, 0, 40, 300, atbvaTop}, {u"Address 1", 30, 450, 20, 150, atbvaBottom}};
+  for (int i = 0; i < 2; ++i) {
+    SCOPED_TRACE(i);
+    auto* g = dynamic_cast<TQMVGraphicRotate*>(p.Graphics()->Items(i));
+    ASSERT_NE(g, nullptr);
+    EXPECT_NEAR(g->PosLeft(), want[i].left, 0.01);
+    EXPECT_NEAR(g->PosTop(), want[i].top, 0.01);
+    EXPECT_NEAR(g->Width(), want[i].width, 0.01);
+    EXPECT_NEAR(g->Height(), want[i].height, 0.01);
+    EXPECT_EQ(g->HorizPosRel(), agohprPage);
+    EXPECT_EQ(g->VertPosRel(), agovprMargin);
+    // "top" of the margin area is an offset of 0 from it, so the second
+    // shape keeps its place below the first.
+    EXPECT_EQ(g->VertPos(), agovpAbsolute);
+    EXPECT_EQ(g->ZIndex(), 5);
+    // Wholly in the page's left margin: nothing wraps round it.
+    EXPECT_EQ(g->Wrap(), agowInFront);
+    ASSERT_NE(g->TextBox(), nullptr);
+    EXPECT_EQ(g->TextBox()->VertAlign(), want[i].align);
+    auto* sub = static_cast<TQMVLogDocEditor*>(g->TextBox()->Owner());
+    ASSERT_NE(sub, nullptr);
+    EXPECT_EQ(sub->Paras().GetParas(0)->GetPlainText(), want[i].text);
+  }
+
+  // A drawing canvas in the line: its empty picture frame draws nothing, its
+  // text box stands in the line with its text.
+  Loaded canvas(Vml("<v:group editas=\"canvas\" style=\"width:126pt;height:99pt;mso-position-horizontal-relative:char;"
+                    "mso-position-vertical-relative:line\" coordorigin=\"3834,5690\" coordsize=\"1976,1533\">"
+                    "<v:shape type=\"#_x0000_t75\" style=\"position:absolute;left:3834;top:5690;width:1976;height:1533\"/>" +
+                    box("left:4257;top:5969;width:1130;height:1115", "Dictionary") + "</v:group>"));
+  bool isInline = false;
+  auto* g = dynamic_cast<TQMVGraphicRotate*>(canvas.Object(isInline));
+  ASSERT_NE(g, nullptr);
+  EXPECT_TRUE(isInline);
+  EXPECT_EQ(canvas.Para().Graphics() ? canvas.Para().Graphics()->Count() : 0, 0);
+  EXPECT_NEAR(g->Width(), 1130 * 126.0 / 1976, 0.01);
+  ASSERT_NE(g->TextBox(), nullptr);
+  EXPECT_EQ(static_cast<TQMVLogDocEditor*>(g->TextBox()->Owner())->Paras().GetParas(0)->GetPlainText(), u"Dictionary");
+}
+
 TEST(DocxVmlValues, LengthsAndColors) {
   struct Length {
     const char16_t* text;

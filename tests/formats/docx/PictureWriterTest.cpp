@@ -21,6 +21,7 @@
 #include "foundation/QMVPlatformLinux.h"
 #include "foundation/QMVShapeTypes.h"
 #include "platform/QMVImageCodecs.h"
+#include "tests/support/TestSupport.h"
 #include "xml/XLSZipArchive.h"
 
 using namespace qmv;
@@ -235,4 +236,39 @@ TEST_F(DocxPictureWriter, ShapesBarcodesAndWatermark) {
       barcode = b->Text() == u"4006381333931" && b->BarcodeType() == abctEAN13;
   }
   EXPECT_TRUE(barcode);
+}
+
+// A text box standing in the line (textbox_image.docx: a picture in a text
+// box between two lines of text) is written without a position, so other
+// readers keep it in the line instead of floating it over the next line.
+TEST_F(DocxPictureWriter, TextBoxInTheLineIsWrittenInline) {
+  WL_REQUIRE_CORPUS();
+  const std::string file = wltest::CorpusDir() + "/pandoc/docx/textbox_image.docx";
+  TQMVErrorManager errors;
+  TQMVLogDocEditor doc(aldtMain, &errors, nullptr);
+  TQMVReadDOCX(&doc).LoadFromFile(U8(file));
+  TMemoryStream out;
+  TQMVWriteDOCX(&doc).SaveToStream(out);
+  const std::string xml = Entries(out.Bytes()).at("word/document.xml");
+  const size_t at = xml.find("<v:shape ");
+  ASSERT_NE(at, std::string::npos) << xml;
+  const std::string tag = xml.substr(at, xml.find('>', at) - at);
+  EXPECT_FALSE(Has(tag, "position:absolute")) << tag;
+  EXPECT_FALSE(Has(tag, "margin-left")) << tag;
+  EXPECT_TRUE(Has(tag, "mso-position-horizontal-relative:char;mso-position-vertical-relative:line")) << tag;
+
+  TQMVLogDocEditor back(aldtMain, &errors, nullptr);
+  TMemoryStream in(out.Bytes());
+  TQMVReadDOCX(&back).LoadFromStream(in);
+  int inlineBoxes = 0, floating = 0;
+  for (int i = 0; i < back.Paras().Count(); ++i) {
+    TQMVLogPara& p = *back.Paras().GetParas(i);
+    for (int k = 0; k < p.Runs().Count(); ++k)
+      if (p.Runs().GetItems(k)->Type_() == acrtGraphic)
+        if (auto* r = dynamic_cast<TQMVGraphicRotate*>(static_cast<TQMVCharRunGraphic*>(p.Runs().GetItems(k))->Graphic()))
+          inlineBoxes += r->TextBox() != nullptr;
+    floating += p.Graphics() ? p.Graphics()->Count() : 0;
+  }
+  EXPECT_EQ(inlineBoxes, 1);
+  EXPECT_EQ(floating, 0);
 }
