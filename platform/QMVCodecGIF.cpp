@@ -34,8 +34,13 @@ struct TCloser {
   }
 };
 
-[[noreturn]] void Fail(int code) { throw EQMVError(std::string("Invalid GIF image: ") + GifErrorString(code)); }
 [[noreturn]] void Fail(const char* what) { throw EQMVError(std::string("Invalid GIF image: ") + what); }
+// giflib has no text for some failures (a frame header cut short leaves the
+// code unset): those read as a corrupt file rather than a null message.
+[[noreturn]] void Fail(int code) {
+  const char* text = GifErrorString(code);
+  Fail(text ? text : "corrupt data");
+}
 
 }  // namespace
 
