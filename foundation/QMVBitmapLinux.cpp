@@ -46,13 +46,13 @@ void TQMVBitmapLinux::LoadFromStream(TStream& AStream, TQMVPictureType APictType
   // Pictures often carry the wrong name (a PNG stored as "image1.jpeg"): the
   // signature wins over the type given; the type is used when there is none.
   TQMVImageFormat f = SniffImageFormat(bytes);
-  if (f == TQMVImageFormat::ifGIF) CannotDecode(aptGIF);
   if (f == TQMVImageFormat::ifUnknown) {
     switch (APictType) {
       case aptBMP: f = TQMVImageFormat::ifBMP; break;
       case aptJPG: f = TQMVImageFormat::ifJPEG; break;
       case aptPNG: f = TQMVImageFormat::ifPNG; break;
       case aptTIF: f = TQMVImageFormat::ifTIFF; break;
+      case aptGIF: f = TQMVImageFormat::ifGIF; break;
       case aptUnknown: throw EQMVError("Unknown picture data");
       default: CannotDecode(APictType);
     }

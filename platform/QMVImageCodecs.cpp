@@ -56,6 +56,7 @@ TQMVPixels DecodeImage(std::string_view bytes, TQMVImageFormat f) {
     case TQMVImageFormat::ifPNG: return DecodePNG(bytes);
     case TQMVImageFormat::ifJPEG: return DecodeJPEG(bytes);
     case TQMVImageFormat::ifTIFF: return DecodeTIFF(bytes);
+    case TQMVImageFormat::ifGIF: return DecodeGIF(bytes);
     default: break;
   }
   throw EQMVError(std::string("Can not decode ") + ImageFormatName(f) + " image");

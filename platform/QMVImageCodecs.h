@@ -48,8 +48,9 @@ TQMVPixels DecodeBMP(std::string_view bytes);
 TQMVPixels DecodePNG(std::string_view bytes);
 TQMVPixels DecodeJPEG(std::string_view bytes);
 TQMVPixels DecodeTIFF(std::string_view bytes);
-// Dispatches by format (ifUnknown: by signature); GIF and unknown content
-// raise "Can not decode <name> image".
+TQMVPixels DecodeGIF(std::string_view bytes);  // first frame of an animation
+// Dispatches by format (ifUnknown: by signature); unknown content raises
+// "Can not decode <name> image".
 TQMVPixels DecodeImage(std::string_view bytes, TQMVImageFormat f);
 
 // Encoders: return the file's bytes; raise EQMVError for an empty buffer.

@@ -91,8 +91,8 @@ TEST_F(Framework, BitmapStreamsByTypeAndBadData) {
     const char* message;
   };
   const Bad cases[] = {
-      {"GIF89a\x01\x00\x01\x00", aptGIF, "Can not decode picture type \"gif\""},
-      {"GIF89a\x01\x00\x01\x00", aptBMP, "Can not decode picture type \"gif\""},
+      {"GIF89a\x01\x00\x01\x00", aptGIF, "Invalid GIF image: No screen descriptor detected"},
+      {"GIF89a\x01\x00\x01\x00", aptBMP, "Invalid GIF image: No screen descriptor detected"},
       {"??", aptWMF, "Can not decode picture type \"wmf\""},
       {"BM\x01", aptBMP, "Invalid BMP image: missing header"},
       {"\x89PNG\r\n\x1A\n", aptPNG, ""},

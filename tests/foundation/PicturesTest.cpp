@@ -89,7 +89,7 @@ TEST_F(Pictures, DecodesPngAndReportsUndecodable) {
   ASSERT_NE(g, nullptr);
   EXPECT_EQ(g->Width(), 0);
   EXPECT_TRUE(g->Unsupported());
-  EXPECT_EQ(g->DecodeError(), u"Can not decode picture type \"gif\"");
+  EXPECT_EQ(g->DecodeError(), u"Invalid GIF image: No screen descriptor detected");  // cut short
   TMemoryStream out;
   g->SaveToStream(out);
   EXPECT_EQ(out.Bytes(), gif.Bytes());  // saved unchanged

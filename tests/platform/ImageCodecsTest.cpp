@@ -142,12 +142,85 @@ TEST(ImageCodecs, HeaderSizesAreBounded) {
   EXPECT_THROW(TQMVPixels().Resize(40000, 10), EQMVError);
 }
 
-TEST(ImageCodecs, GifAndUnknownAreReportedNotEmpty) {
-  try {
-    DecodeImage("GIF89a\x01\x00\x01\x00", TQMVImageFormat::ifUnknown);
-    ADD_FAILURE();
-  } catch (const EQMVError& e) {
-    EXPECT_STREQ(e.what(), "Can not decode GIF image");
+// A GIF in the bytes of the format: a 3 x 2 frame at (1, 1) on a 4 x 3
+// screen, a four-colour global table, index 3 transparent, the rows stored
+// interlaced when asked (the rows then arrive 0, 1 for a two-row frame),
+// then a second frame that must not be shown. LZW with 2-bit codes: the
+// data is written as clear + literal codes, which every decoder reads.
+std::string GifBytes(bool interlaced, bool secondFrame = true) {
+  std::string g = "GIF89a";
+  g += std::string("\x04\x00\x03\x00\xF1\x00\x00", 7);  // screen, global table of 4
+  g += std::string("\xFF\x00\x00" "\x00\xFF\x00" "\x00\x00\xFF" "\x10\x20\x30", 12);
+  g += std::string("\x21\xF9\x04\x01\x00\x00\x03\x00", 8);  // graphics control: index 3 transparent
+  auto frame = [&](uint8_t flags, const std::vector<int>& idx) {
+    g += std::string("\x2C\x01\x00\x01\x00\x03\x00\x02\x00", 9);
+    g += static_cast<char>(flags);
+    g += '\x02';  // minimum code size
+    // Codes of 3 bits (2 + 1): clear (4) before each literal keeps the width at 3.
+    std::vector<int> codes;
+    for (int i : idx) { codes.push_back(4); codes.push_back(i); }
+    codes.push_back(5);  // end
+    std::string data;
+    uint32_t acc = 0;
+    int bits = 0;
+    for (int c : codes) {
+      acc |= static_cast<uint32_t>(c) << bits;
+      bits += 3;
+      while (bits >= 8) { data += static_cast<char>(acc & 0xFF); acc >>= 8; bits -= 8; }
+    }
+    if (bits) data += static_cast<char>(acc & 0xFF);
+    g += static_cast<char>(data.size());
+    g += data;
+    g += '\0';
+  };
+  frame(interlaced ? 0x40 : 0x00, {0, 1, 2, 3, 2, 1});
+  if (secondFrame) frame(0x00, {1, 1, 1, 1, 1, 1});
+  g += ';';
+  return g;
+}
+
+TEST(ImageCodecs, GifFirstFrameWithTransparency) {
+  for (bool interlaced : {false, true}) {
+    const std::string bytes = GifBytes(interlaced);
+    EXPECT_EQ(SniffImageFormat(bytes), TQMVImageFormat::ifGIF);
+    const TQMVPixels px = DecodeImage(bytes, TQMVImageFormat::ifUnknown);
+    ASSERT_EQ(px.Width, 4);
+    ASSERT_EQ(px.Height, 3);
+    auto at = [&](int x, int y) {
+      const uint8_t* p = px.Row(y) + x * 4;
+      return std::vector<int>{p[0], p[1], p[2], p[3]};
+    };
+    using V = std::vector<int>;
+    EXPECT_EQ(at(0, 0), (V{0, 0, 0, 0})) << "outside the frame";
+    EXPECT_EQ(at(1, 1), (V{0, 0, 255, 255})) << "red";  // BGRA
+    EXPECT_EQ(at(2, 1), (V{0, 255, 0, 255})) << "green";
+    EXPECT_EQ(at(3, 1), (V{255, 0, 0, 255})) << "blue";
+    EXPECT_EQ(at(1, 2), (V{0, 0, 0, 0})) << "transparent index";
+    EXPECT_EQ(at(2, 2), (V{255, 0, 0, 255}));
+    EXPECT_EQ(at(3, 2), (V{0, 255, 0, 255})) << "first frame, not the second";
+  }
+}
+
+TEST(ImageCodecs, BadGifRaisesTheCodecError) {
+  const std::string good = GifBytes(false, false);
+  std::string huge = good;
+  huge[6] = huge[7] = '\xFF';  // screen 65535 wide
+  huge[8] = huge[9] = '\xFF';
+  const std::string cases[] = {
+      std::string("GIF89a\x01\x00\x01\x00", 10),  // cut in the screen
+      good.substr(0, good.size() - 6),           // cut in the pixel data
+      good.substr(0, 25),                        // cut before the frame
+      std::string("GIF89a\x01\x00\x01\x00\x00\x00\x00;", 14),  // no frame
+      huge,
+  };
+  for (const std::string& c : cases) {
+    try {
+      DecodeGIF(c);
+      ADD_FAILURE() << c.size();
+    } catch (const EQMVError& e) {
+      const std::string m = e.what();
+      EXPECT_TRUE(m.rfind("Invalid GIF image: ", 0) == 0 || m.rfind("Image too large", 0) == 0) << m;
+    }
   }
   EXPECT_THROW(DecodeImage("hello", TQMVImageFormat::ifUnknown), EQMVError);
   EXPECT_THROW(EncodePNG(TQMVPixels{}), EQMVError);
