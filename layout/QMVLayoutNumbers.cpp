@@ -158,7 +158,13 @@ void TQMVPaginatorImpl::CalcField(TQMVLogPara* APara, TQMVCharRunSimpleField* AR
       text = slash == UString::npos ? name : name.substr(slash + 1);
       break;
     }
-    default: text = f->InstrText(); break;
+    default:
+      // A field the layout cannot compute shows the result its file stored
+      // (STYLEREF, SEQ, TOC, PAGEREF ...); only a field without one shows
+      // its instruction.
+      if (!ARun->RawText().empty()) return;
+      text = f->InstrText();
+      break;
   }
   ARun->DeleteText();
   ARun->SetText(text);

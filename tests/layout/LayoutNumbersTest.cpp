@@ -124,6 +124,14 @@ TEST(FieldValues, PagesOutlineAuthorAndFileName) {
   TQMVCharRunSimpleField* f = field("AUTONUMLGL");
   pag.CalcField(p, f);
   EXPECT_EQ(ToUtf8(f->RawText()), "2.1.");
+  // A field of a kind the layout does not compute keeps the result its file
+  // stored; without one it shows its instruction.
+  TQMVCharRunSimpleField* styleRef = field("STYLEREF \"Heading 7\"");
+  pag.CalcField(p, styleRef);
+  EXPECT_EQ(ToUtf8(styleRef->RawText()), "old");
+  styleRef->SetRawText(u"");
+  pag.CalcField(p, styleRef);
+  EXPECT_EQ(ToUtf8(styleRef->RawText()), "STYLEREF \"Heading 7\"");
 }
 
 }  // namespace
