@@ -2,6 +2,7 @@
 
 #include <vector>
 
+#include "document/QMVCommands.h"
 #include "document/QMVLogEditor.h"
 #include "document/QMVLogPara.h"
 #include "document/QMVLogParas.h"
@@ -253,10 +254,10 @@ bool TQMVFindReplaceText::FindNext() {
 
 bool TQMVFindReplaceText::FindNextAndSelect() {
   const bool found = FindNext();
-  if (found) {
-    FEditor->Selections().Clear();
-    FEditor->Selections().TQMVLogSelections::Add(*FCurrSel);
-  }
+  // Through the command layer, so the caret goes to the match's end as with
+  // any selection (set directly, the caret stayed where the search began and
+  // typing or a selection move started from there).
+  if (found) TQMVDocCommands(*FEditor).CmdSelect(qmcSelectSelection, *FCurrSel);
   return found;
 }
 
