@@ -23,6 +23,7 @@
 #include "document/QMVLogSelection.h"
 #include "document/QMVTable.h"
 #include "foundation/QMVPlatformLinux.h"
+#include "platform/QMVClipboardStore.h"
 #include "platform/QMVError.h"
 #include "tools/wordloom/EditScript.h"
 
@@ -105,6 +106,8 @@ struct Run {
       CheckPos(Sel.Items(I)->LastPos(), Live, "a selection end", Script);
     }
     CheckPos(S.Doc.FindReplace().CurrPos(), Live, "the search position", Script);
+    CheckPos(S.Doc.FindReplace().CurrSelection().FirstPos(), Live, "the last match's start", Script);
+    CheckPos(S.Doc.FindReplace().CurrSelection().LastPos(), Live, "the last match's end", Script);
   }
 
   std::string Pos(Bytes& B) {
@@ -157,7 +160,7 @@ struct Run {
       case 8: Line(B.Next() & 1 ? "para more text" : "table 2 2"); break;
       case 9: {
         static const char* const kFind[] = {"find a", "findnext", "findselect", "replaceall o 0O", "replaceall l ll",
-                                            "find o w"};
+                                            "find o w", "replace zz"};
         Line(kFind[B.Next() % std::size(kFind)]);
         break;
       }
@@ -185,6 +188,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* AData, size_t ASize) {
   static qmv::TQMVEventLoop Loop(true);
   static const bool Installed = (qmv::QMVInstallLinuxPlatform(&Loop), true);
   (void)Installed;
+  // Each script starts with an empty clipboard, so a run never depends on
+  // what an earlier one copied.
+  qmv::TQMVClipboardStore::Process().Clear();
   Bytes B{AData, ASize};
   Run R;
   R.Line("para hello world");

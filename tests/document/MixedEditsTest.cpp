@@ -80,6 +80,11 @@ TEST_F(MixedEdits, Scripts) {
       // search starts from the caret.
       {"search on after its paragraph was joined away",
        "para ab;para cd c;caret 0.1;find c;findselect;select 0.2 1.3;key VK_DELETE;findselect;type X", "0: \"a X\"\ncaret 0.4\n"},
+      // The searched paragraph lost all its runs for a moment while a word
+      // deletion took the rest of it: keeping the search inside it raised
+      // "Invalid char pos".
+      {"deleting words under a search", "para hello world;para second line;find a;key ctrl+VK_DELETE;key ctrl+VK_DELETE",
+       "0: \"second line\"\ncaret 0.1\n"},
       // The log cannot take a replacement back, so undo reaches nothing older.
       {"undo after replace all", "para Hello World;type a;replaceall o 0;undo", "0: \"aHell0 W0rld\"\ncaret 0.2\n"},
   };

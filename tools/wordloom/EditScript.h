@@ -21,6 +21,7 @@
 //   find TEXT          begin a search for TEXT (the rest of the line) from the caret
 //   findnext           the next match of the search
 //   findselect         the next match, selected (a selection step)
+//   replace WITH       replace the last match of the search by WITH (the rest of the line)
 //   replaceall FIND WITH   replace every FIND by WITH (single words)
 //   undo               take back the newest step (nothing when there is none)
 //   redo               run again the line whose step the last undo took back
@@ -496,6 +497,11 @@ struct EditScript {
       Doc.FindReplace().FindNext();
     } else if (Verb == "findselect" && W.size() == 1) {
       Step(qmv::qmcSelectSelection, [&] { Doc.FindReplace().FindNextAndSelect(); });
+    } else if (Verb == "replace" && !Rest.empty()) {
+      Step(qmv::qmcExternalReplace, [&] {
+        Doc.FindReplace().SetCurrReplace(qmv::U8(Rest));
+        Doc.FindReplace().Replace();
+      });
     } else if (Verb == "replaceall" && W.size() == 3) {
       // The log cannot take a replacement back: the step clears it.
       Step(qmv::qmcExternalReplace, [&] {
