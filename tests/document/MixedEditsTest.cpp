@@ -85,6 +85,12 @@ TEST_F(MixedEdits, Scripts) {
       // "Invalid char pos".
       {"deleting words under a search", "para hello world;para second line;find a;key ctrl+VK_DELETE;key ctrl+VK_DELETE",
        "0: \"second line\"\ncaret 0.1\n"},
+      // Leaving a table's last or first row for a table right next to it read
+      // that table as a paragraph ("Para item is not para").
+      {"cell move down into the next table", "table 1 1;table 1 1;caret 0/0/0/0.1;cmd qmcMoveCellDown",
+       "0: table 1x1\n  cell 0/0\n    0:\n1: table 1x1\n  cell 0/0\n    0:\ncaret 1/0/0/0.1\n"},
+      {"cell move up into the table before", "table 1 1;table 1 1;caret 1/0/0/0.1;cmd qmcMoveCellUp",
+       "0: table 1x1\n  cell 0/0\n    0:\n1: table 1x1\n  cell 0/0\n    0:\ncaret 0/0/0/0.1\n"},
       // The log cannot take a replacement back, so undo reaches nothing older.
       {"undo after replace all", "para Hello World;type a;replaceall o 0;undo", "0: \"aHell0 W0rld\"\ncaret 0.2\n"},
   };
