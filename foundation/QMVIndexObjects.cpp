@@ -138,8 +138,8 @@ std::vector<TQMVIndexObjectList::TExtracted> TQMVIndexObjectList::DoExtractIf(co
   for (size_t i = 0; i < FItems.size(); ++i) {
     if (APred(static_cast<int>(i)))
       gone.push_back({static_cast<int>(kept), std::unique_ptr<TQMVIndexObject>(FItems[i].release())});
-    else
-      FItems[kept++] = std::move(FItems[i]);
+    else if (kept++ != i)
+      FItems[kept - 1] = std::move(FItems[i]);
   }
   if (gone.empty()) return gone;
   FItems.resize(kept);
