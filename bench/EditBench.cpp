@@ -21,10 +21,13 @@ namespace {
 struct Doc {
   qmv::TQMVErrorManager Errors;
   qmv::TQMVLogDocEditor Ed{qmv::aldtMain, &Errors, nullptr};
-  explicit Doc(int AParas, bool ATracked = false) {
+  // ATracked: every paragraph's text a tracked insertion; ADeleted: every
+  // other paragraph's text a tracked deletion instead.
+  explicit Doc(int AParas, bool ATracked = false, bool ADeleted = false) {
     for (int I = 0; I < AParas; ++I) {
       qmv::TQMVLogPara* P = Ed.Paras().AppendPara(u"abc x def");
       if (ATracked) P->GetItems(0)->AddRevision(Ed.Revision().Add(u"bench", qmv::artInsert));
+      if (ADeleted && I % 2) P->GetItems(0)->AddRevision(Ed.Revision().Add(u"bench", qmv::artDelete));
     }
     Ed.Revision().SetInvalid(true);
   }
@@ -54,6 +57,25 @@ void BM_DeleteTextAcrossParagraphs(benchmark::State& AState) {
   AState.SetComplexityN(AState.range(0));
 }
 BENCHMARK(BM_DeleteTextAcrossParagraphs)->Arg(8000)->Arg(32000)->Unit(benchmark::kMillisecond)->Complexity();
+
+// The middle half: every removal used to shift the quarter of the document
+// after the range as well.
+void BM_DeleteTextMiddleHalf(benchmark::State& AState) {
+  for (auto _ : AState) {
+    AState.PauseTiming();
+    const int N = static_cast<int>(AState.range(0));
+    auto D = std::make_unique<Doc>(N);
+    qmv::TQMVLogParas& L = D->Ed.Paras();
+    AState.ResumeTiming();
+    L.DeleteText(qmv::TQMVLogPos(L.GetParas(N / 4), 2), qmv::TQMVLogPos(L.GetParas(3 * N / 4), 2), nullptr);
+    benchmark::DoNotOptimize(L.Count());
+    AState.PauseTiming();
+    D.reset();
+    AState.ResumeTiming();
+  }
+  AState.SetComplexityN(AState.range(0));
+}
+BENCHMARK(BM_DeleteTextMiddleHalf)->Arg(8000)->Arg(32000)->Unit(benchmark::kMillisecond)->Complexity();
 
 void BM_ReplaceAll(benchmark::State& AState) {
   for (auto _ : AState) {
@@ -85,5 +107,26 @@ void BM_AcceptAll(benchmark::State& AState) {
   AState.SetComplexityN(AState.range(0));
 }
 BENCHMARK(BM_AcceptAll)->Arg(2000)->Arg(8000)->Unit(benchmark::kMillisecond)->Complexity();
+
+}  // namespace
+
+namespace {
+
+// Accepting deletions takes their paragraphs away: each removal renumbered
+// the body and shifted every paragraph after it.
+void BM_AcceptAllDeletions(benchmark::State& AState) {
+  for (auto _ : AState) {
+    AState.PauseTiming();
+    auto D = std::make_unique<Doc>(static_cast<int>(AState.range(0)), false, true);
+    AState.ResumeTiming();
+    D->Ed.Revision().AcceptAll();
+    benchmark::DoNotOptimize(D->Ed.Paras().Count());
+    AState.PauseTiming();
+    D.reset();
+    AState.ResumeTiming();
+  }
+  AState.SetComplexityN(AState.range(0));
+}
+BENCHMARK(BM_AcceptAllDeletions)->Arg(8000)->Arg(32000)->Unit(benchmark::kMillisecond)->Complexity();
 
 }  // namespace

@@ -211,6 +211,18 @@ void TQMVCaretLogPhyPosition::MoveToPos(const TQMVLogPos& APos) {
 
 // --- cell moves by Cell -----------------------------------------------------------
 
+namespace {
+// Where a move out of a table lands in the item next to it: a paragraph
+// itself; a table that follows directly (asking for its paragraph raised
+// "Para item is not para" on a key press) is entered at its first paragraph
+// from above, or at its last row's first cell from below.
+TQMVLogPara* ItemSeenFrom(TQMVLogParaItem* AItem, bool AFromBelow) {
+  if (AItem->Type_() == alptPara) return static_cast<TQMVLogPara*>(AItem);
+  const TQMVTable* T = AItem->AsTable();
+  return AFromBelow ? T->LastRowCell0LastPara() : T->FirstPara();
+}
+}  // namespace
+
 void TQMVCaretLogPhyPosition::KeepCharPosIn(TQMVLogPara* APara, int32_t ACharPos) {
   FPara = APara;
   FRowIndex = -1;
@@ -229,7 +241,7 @@ void TQMVCaretLogPhyPosition::MoveCellDown() {
     if (c)
       p = c->FirstPara();
     else if (t->Paras() && t->Index() < t->Paras()->Count() - 1)
-      p = t->Paras()->GetParas(t->Index() + 1);
+      p = ItemSeenFrom(t->Paras()->Items(t->Index() + 1), false);
     if (p) KeepCharPosIn(p, cp);
     FCell = FPara ? FPara->Cell() : nullptr;
   });
@@ -245,7 +257,7 @@ void TQMVCaretLogPhyPosition::MoveCellUp() {
     if (c)
       p = c->FirstPara();
     else if (t->Paras() && t->Index() > 0)
-      p = t->Paras()->GetParas(t->Index() - 1);
+      p = ItemSeenFrom(t->Paras()->Items(t->Index() - 1), true);
     if (p) KeepCharPosIn(p, cp);
     FCell = FPara ? FPara->Cell() : nullptr;
   });

@@ -1,7 +1,9 @@
 #include "document/QMVFindReplace.h"
 
+#include <algorithm>
 #include <vector>
 
+#include "document/QMVCommands.h"
 #include "document/QMVLogEditor.h"
 #include "document/QMVLogPara.h"
 #include "document/QMVLogParas.h"
@@ -106,7 +108,10 @@ void QMVLogParaFindData::BeginFind(const UString& AText, int32_t ACharPos, TQMVF
   InvalidateScrText();
 }
 
-void QMVLogParaFindData::InvalidateScrText() { FFindSrcText = FPara ? FPara->GetText() : UString(); }
+void QMVLogParaFindData::InvalidateScrText() {
+  FFindSrcText = FPara ? FPara->GetText() : UString();
+  if (OnChanged) OnChanged();
+}
 
 bool QMVLogParaFindData::FindNext(int32_t& ACharPos, int32_t& ALen) {
   ACharPos = QMVFindText(FFindText, FFindSrcText, FFindCharPos, FFindOptions, ALen);
@@ -155,7 +160,10 @@ void TQMVFindReplaceText::EndPara() {
   if (!FFindPara) return;
   TQMVLogPara* p = FFindPara;
   FFindPara = nullptr;
-  if (QMVLogParaFindData* d = p->FindData()) d->OnGone = nullptr;
+  if (QMVLogParaFindData* d = p->FindData()) {
+    d->OnGone = nullptr;
+    d->OnChanged = nullptr;
+  }
   p->EndFindText();
 }
 
@@ -171,6 +179,16 @@ void TQMVFindReplaceText::BeginPara() {
     FCurrPos->Clear();
     FCurrSel->Clear();
     FLastFound = false;
+  };
+  // Text taken away under the search would leave the position and the match
+  // beyond the paragraph's end: both stay inside it.
+  p->FindData()->OnChanged = [this, p] {
+    // (A paragraph whose runs all went has no end position until the list
+    // gives it an empty run again.)
+    const int32_t end = std::max(p->EndOfParaPos(), 1);
+    if (FCurrPos->Para() == p && FCurrPos->CharPos() > end) FCurrPos->SetCharPos(end);
+    if (FCurrSel->FirstPos().Para() == p && FCurrSel->LastPos().CharPos() > end)
+      FCurrSel->Assign(p, std::min(FCurrSel->FirstPos().CharPos(), end), p, end);
   };
 }
 
@@ -242,6 +260,9 @@ bool TQMVFindReplaceText::FindNext() {
       FCurrSel->Assign(p, m, p, m + len);
       return true;
     }
+    // The last match is no longer the current one: a Replace after a search
+    // that found nothing more replaced it again (or read its freed paragraph).
+    FCurrSel->Clear();
     EndPara();
     FCurrPos->MoveParaNext();
     if (!FCurrPos->Para()) return false;
@@ -253,10 +274,10 @@ bool TQMVFindReplaceText::FindNext() {
 
 bool TQMVFindReplaceText::FindNextAndSelect() {
   const bool found = FindNext();
-  if (found) {
-    FEditor->Selections().Clear();
-    FEditor->Selections().TQMVLogSelections::Add(*FCurrSel);
-  }
+  // Through the command layer, so the caret goes to the match's end as with
+  // any selection (set directly, the caret stayed where the search began and
+  // typing or a selection move started from there).
+  if (found) TQMVDocCommands(*FEditor).CmdSelect(qmcSelectSelection, *FCurrSel);
   return found;
 }
 
@@ -279,9 +300,14 @@ bool TQMVFindReplaceText::FindAll(const UString& AText, TQMVLogSelections* ASele
 
 void TQMVFindReplaceText::Replace() {
   if (!FCurrSel->Valid()) return;
-  FCurrSel->SetPlainText(FCurrReplace);
+  // Through a copy: the edit reports to the search, which keeps FCurrSel
+  // inside its paragraph.
   TQMVLogPara* p = FCurrSel->FirstPos().Para();
-  const int32_t after = FCurrSel->FirstPos().CharPos() + static_cast<int32_t>(FCurrReplace.size());
+  const int32_t first = FCurrSel->FirstPos().CharPos();
+  TQMVLogSelection one;
+  one.Assign(p, first, FCurrSel->LastPos().Para(), FCurrSel->LastPos().CharPos());
+  one.SetPlainText(FCurrReplace);
+  const int32_t after = first + static_cast<int32_t>(FCurrReplace.size());
   FEditor->PlaceCaret(p, after);
   Selections().Clear();
   FEditor->ClearSelection();

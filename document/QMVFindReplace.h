@@ -50,6 +50,8 @@ class QMVLogParaFindData {
     if (OnGone) OnGone();
   }
   std::function<void()> OnGone;
+  // Tells the searcher that the paragraph's text changed under the search.
+  std::function<void()> OnChanged;
   TQMVLogPara* Para() const { return FPara; }
   const UString& FindText() const { return FFindText; }
   const UString& FindSrcText() const { return FFindSrcText; }

@@ -296,6 +296,8 @@ class TQMVLogParas : public TQMVIndexObjectListOf<TQMVLogParaItem> {
   // Removes and frees the item at AIndex; a paragraph hands its section end
   // on first (its follower may adopt it).
   void DeleteItem(int AIndex);
+  // DeleteItem for every item from AFrom up to (not including) ATo, in one pass.
+  void DeleteItems(int AFrom, int ATo);
   // A copy of ATable (with text) right before the paragraph at ALogPos
   // (split there unless at its start); returns that paragraph.
   TQMVLogPara* InsertTableCopy(const TQMVLogPos& ALogPos, const TQMVLogParaItem& ATable);

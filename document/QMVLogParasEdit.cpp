@@ -62,6 +62,18 @@ void TQMVLogParas::DeleteItem(int AIndex) {
   static_cast<TQMVLogPara*>(Owned.get())->HandOverSEP(AIndex);
 }
 
+void TQMVLogParas::DeleteItems(int AFrom, int ATo) {
+  if (AFrom >= ATo) return;
+  std::vector<TExtracted> gone = ExtractIf([&](int I) { return I >= AFrom && I < ATo; });
+  // Last first, as one by one: a paragraph's section passes to the item that
+  // follows the range when that one has none.
+  for (auto it = gone.rbegin(); it != gone.rend(); ++it) {
+    auto* item = static_cast<TQMVLogParaItem*>(it->Item.get());
+    if (item->Type_() == alptPara) static_cast<TQMVLogPara*>(item)->HandOverSEP(it->Follower);
+    it->Item.reset();
+  }
+}
+
 void TQMVLogParas::Adopt(TQMVLogParaItem& AItem) {
   TItemListAccess::Set(AItem, this);
   if (AItem.Type_() == alptPara) static_cast<TQMVLogPara&>(AItem).SetIterator(FIterator);
@@ -141,19 +153,14 @@ void TQMVLogParas::DeleteText(const TQMVLogPos& AFirstPos, const TQMVLogPos& ALa
   } else {
     if (P1->Index() > P2->Index()) throw EQMVError(u"Position is not in this list");
     bool Join = ARevision == nullptr;
-    // Between the two paragraphs, last first. The list is renumbered once at
-    // the end, not after every item (that made long deletions quadratic);
-    // the items below the one removed keep their numbers meanwhile.
-    {
-      const int From = P1->Index(), To = P2->Index();
-      TQMVIndexObjectListUpdate Once(*this);
-      for (int I = To - 1; I > From; --I) {
-        if (ARevision) {
-          if (IsPara(I)) GetParas(I)->ApplyRevision(*ARevision);
-        } else {
-          DeleteItem(I);
-        }
-      }
+    // The items between the two paragraphs go in one pass (one by one, each
+    // removal renumbered the list and shifted everything after it).
+    const int From = P1->Index(), To = P2->Index();
+    if (ARevision) {
+      for (int I = To - 1; I > From; --I)
+        if (IsPara(I)) GetParas(I)->ApplyRevision(*ARevision);
+    } else {
+      DeleteItems(From + 1, To);
     }
     int32_t FirstCP = AFirstPos.CharPos();
     const int32_t P1End = P1->EndOfParaPos();

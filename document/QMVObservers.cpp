@@ -1,5 +1,6 @@
 #include "document/QMVObservers.h"
 
+#include <unordered_map>
 #include <unordered_set>
 
 #include "document/QMVFootnotes.h"
@@ -96,18 +97,26 @@ TQMVObserver* TQMVObservers::Change(const TQMVLogPara* APara, const TQMVCharRun*
 
 void TQMVObservers::DropStale(TQMVLogParas& ARoot) {
   if (FItems.empty()) return;
-  std::unordered_set<const void*> live;
+  // Each live run with the paragraph that holds it: a freed run's address may
+  // have been taken by a new run elsewhere, so a run counts only in its own
+  // paragraph.
+  std::unordered_set<const void*> paras;
+  std::unordered_map<const void*, const void*> runs;
   TQMVCharRunIterator it(&ARoot);
   it.BeginIterate();
   while (it.Para()) {
-    live.insert(it.Para());
-    if (it.CharRun()) live.insert(it.CharRun());
+    paras.insert(it.Para());
+    if (it.CharRun()) runs.emplace(it.CharRun(), it.Para());
     it.IterateNext();
   }
+  auto in = [&](const void* ARun, const void* APara) {
+    const auto r = runs.find(ARun);
+    return r != runs.end() && r->second == APara;
+  };
   // Only pointers are compared: nothing of a freed run or paragraph is read.
   std::erase_if(FItems, [&](const std::unique_ptr<TQMVObserver>& o) {
-    return !live.count(o->FirstPos().Para()) || !live.count(o->LastPos().Para()) || !live.count(o->CharRun1()) ||
-           !live.count(o->CharRun2());
+    return !paras.count(o->FirstPos().Para()) || !paras.count(o->LastPos().Para()) ||
+           !in(o->CharRun1(), o->FirstPos().Para()) || !in(o->CharRun2(), o->LastPos().Para());
   });
 }
 

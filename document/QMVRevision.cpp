@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <unordered_map>
 
 #include "document/QMVCharRun.h"
 #include "document/QMVFootnotes.h"
@@ -508,6 +509,27 @@ void TQMVRevision::AcceptAll() { DoAll(true); }
 
 void TQMVRevision::RejectAll() { DoAll(false); }
 
+// The paragraphs an accept emptied go, each list's in one pass (one by one,
+// every removal renumbered the list and shifted the paragraphs after it).
+void TQMVRevision::RemoveEmptied(const std::vector<TQMVLogPara*>& AEmptied) {
+  std::unordered_map<TQMVLogParas*, std::vector<bool>> marks;
+  for (TQMVLogPara* p : AEmptied) {
+    std::vector<bool>& mark = marks[p->Paras()];
+    mark.resize(static_cast<size_t>(p->Paras()->Count()), false);
+    mark[static_cast<size_t>(p->Index())] = true;
+  }
+  for (auto& entry : marks) {
+    const std::vector<bool>& mark = entry.second;
+    std::vector<TQMVLogParas::TExtracted> gone =
+        entry.first->ExtractIf([&](int I) { return mark[static_cast<size_t>(I)]; });
+    // Last first, as one by one: a section passes to the paragraph that now follows.
+    for (auto it = gone.rbegin(); it != gone.rend(); ++it) {
+      static_cast<TQMVLogPara*>(it->Item.get())->HandOverSEP(it->Follower);
+      it->Item.reset();
+    }
+  }
+}
+
 // Range by range, each accept repaired the whole body and could free records
 // other ranges still named. Here every run is visited once, from the last to
 // the first, so deleting a run never touches one still to be visited; the
@@ -524,7 +546,7 @@ void TQMVRevision::DoAll(bool AAccept) {
       it.IterateNext();
     }
   }
-  std::vector<TQMVLogPara*> touched;
+  std::vector<TQMVLogPara*> touched, emptied;
   {
     TWorking w(FIsWorking);
     TQMVLogPara* cur = nullptr;
@@ -535,14 +557,10 @@ void TQMVRevision::DoAll(bool AAccept) {
       if (!cur) return;
       if (TQMVRevisionData* pr = cur->PAPX() ? cur->PAPX()->GetRevision() : nullptr)
         if (pr->GetEnabled()) RemovePAPXRevision(cur->PAPX());
-      if (AAccept && deletedHere && cur->Count() == 0 && cur->Paras()) {
-        TQMVLogParas* list = cur->Paras();
-        const int idx = cur->Index();
-        std::unique_ptr<TQMVLogParaItem> owned = list->Extract(cur);
-        static_cast<TQMVLogPara*>(owned.get())->HandOverSEP(idx);
-      } else {
+      if (AAccept && deletedHere && cur->Count() == 0 && cur->Paras())
+        emptied.push_back(cur);
+      else
         touched.push_back(cur);
-      }
     };
     for (auto it = runs.rbegin(); it != runs.rend(); ++it) {
       if (it->first != cur) {
@@ -574,6 +592,7 @@ void TQMVRevision::DoAll(bool AAccept) {
     leave();
   }
   FStale = false;
+  RemoveEmptied(emptied);
   // Paragraphs taken away were never added to touched; combine the rest.
   for (auto it = touched.rbegin(); it != touched.rend(); ++it) {
     TQMVLogPara* p = *it;

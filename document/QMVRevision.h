@@ -196,6 +196,7 @@ class TQMVRevision {
   void AfterWork(bool AIterWasHere, int AIndex);
   // One walk over the body accepting (or rejecting) every enabled change.
   void DoAll(bool AAccept);
+  void RemoveEmptied(const std::vector<TQMVLogPara*>& AEmptied);
   bool FInvalid = true;
   int32_t FTempCount = 0;
   int32_t FInternalIdCnt = 10000;

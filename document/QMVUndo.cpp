@@ -329,12 +329,15 @@ void DeleteCharLeft(TQMVLogDocEditor& D) {
   TQMVLogPara* para = D.CaretPos().Para();
   if (!para) return;
   const int32_t cp = D.CaretPos().CharPos();
+  TQMVLogParas* paras = para->Paras();
   if (cp > 1) {
-    para->DeleteText(cp - 1, cp, nullptr);
+    // Through the list: taking the last character away keeps an empty run,
+    // as every paragraph has one (the paragraph's own deletion leaves none).
+    if (paras) paras->DeleteText(TQMVLogPos(para, cp - 1), TQMVLogPos(para, cp), nullptr);
+    else para->DeleteText(cp - 1, cp, nullptr);
     MoveCaret(D, para, cp - 1);
     return;
   }
-  TQMVLogParas* paras = para->Paras();
   const int32_t index = para->Index();
   if (!paras || index < 1 || !paras->IsPara(index - 1)) return;
   TQMVLogPara* prev = paras->GetParas(index - 1);

@@ -131,6 +131,26 @@ std::unique_ptr<TQMVIndexObject> TQMVIndexObjectList::DoExtract(TQMVIndexObject*
   return std::unique_ptr<TQMVIndexObject>(item.release());
 }
 
+std::vector<TQMVIndexObjectList::TExtracted> TQMVIndexObjectList::DoExtractIf(const std::function<bool(int)>& APred) {
+  if (!FOwnsObjects) ThrowOwnership(false);
+  std::vector<TExtracted> gone;
+  size_t kept = 0;
+  for (size_t i = 0; i < FItems.size(); ++i) {
+    if (APred(static_cast<int>(i)))
+      gone.push_back({static_cast<int>(kept), std::unique_ptr<TQMVIndexObject>(FItems[i].release())});
+    else if (kept++ != i)
+      FItems[kept - 1] = std::move(FItems[i]);
+  }
+  if (gone.empty()) return gone;
+  FItems.resize(kept);
+  const bool was = FUpdating;
+  FUpdating = true;
+  for (const TExtracted& e : gone) Notify(e.Item.get(), lnExtracted);
+  FUpdating = was;
+  if (!was) Reindex();
+  return gone;
+}
+
 void TQMVIndexObjectList::DoClear() {
   std::vector<TItemPtr> items = std::move(FItems);
   FItems.clear();

@@ -22,6 +22,7 @@
 // - The destructor frees the items without renumbering or notifying.
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -63,6 +64,13 @@ class TQMVIndexObjectList {
   // 0-based position, -1 when the item is not in the list.
   int IndexOf(const TQMVIndexObject* AObject) const;
 
+  // One item removed by ExtractIf and the position, in the list that
+  // remains, of the item that now follows it (Count when none does).
+  struct TExtracted {
+    int Follower;
+    std::unique_ptr<TQMVIndexObject> Item;
+  };
+
   bool Updating() const { return FUpdating; }
   // Setting False renumbers once (also when it already was False).
   void SetUpdating(bool AValue);
@@ -91,6 +99,11 @@ class TQMVIndexObjectList {
   // Removes AObject without freeing it. Owning list: hands it back (null when
   // absent); non-owning list: always null.
   std::unique_ptr<TQMVIndexObject> DoExtract(TQMVIndexObject* AObject);
+  // Owning list only: removes every item whose position APred accepts in one
+  // pass (each notified as extracted, the list renumbered once), keeping the
+  // others in order; the removed ones in their former order. Removing many
+  // items one by one shifts the rest each time.
+  std::vector<TExtracted> DoExtractIf(const std::function<bool(int)>& APred);
   // Removes (and when owning frees) every item, renumbering once unless Updating.
   void DoClear();
   void DoMove(int ACurIndex, int ANewIndex);
@@ -143,6 +156,7 @@ class TQMVIndexObjectListOf : public TQMVIndexObjectList {
   int Remove(T* AObject) { return DoRemove(AObject); }
   // Removes AObject without freeing it; the owning list hands it back.
   std::unique_ptr<T> Extract(T* AObject) { return std::unique_ptr<T>(static_cast<T*>(DoExtract(AObject).release())); }
+  std::vector<TExtracted> ExtractIf(const std::function<bool(int)>& APred) { return DoExtractIf(APred); }
   void Clear() { DoClear(); }
   void Move(int ACurIndex, int ANewIndex) { DoMove(ACurIndex, ANewIndex); }
   void Exchange(int AIndex1, int AIndex2) { DoExchange(AIndex1, AIndex2); }

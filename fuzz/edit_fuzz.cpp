@@ -3,8 +3,11 @@
 // and replace, clipboard, undo and redo, in the language of "wordloom dev
 // edit". After every step the document must hold together: each item in its
 // list at its index, runs covering their paragraph without gaps, the caret
-// and selections inside live paragraphs; and an undo followed by a redo must
-// give the text it took back.
+// and selections inside live paragraphs, nothing the list repair (Validate)
+// would have to mend (an empty list, a paragraph without runs); and an undo
+// followed by a redo must give the text it took back. A line the script
+// language refuses is the line's answer; any other error the editor raises
+// is a finding.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -20,6 +23,7 @@
 #include "document/QMVLogSelection.h"
 #include "document/QMVTable.h"
 #include "foundation/QMVPlatformLinux.h"
+#include "platform/QMVClipboardStore.h"
 #include "platform/QMVError.h"
 #include "tools/wordloom/EditScript.h"
 
@@ -45,20 +49,25 @@ struct Bytes {
 // and the set of live paragraphs.
 void Collect(const qmv::TQMVLogParas& L, const std::string& APrefix, std::vector<std::string>& APaths,
              std::vector<const qmv::TQMVLogPara*>& AParas, const std::string& AScript) {
+  if (L.Count() == 0) Fail("an empty paragraph list at " + (APrefix.empty() ? std::string("the body") : APrefix), AScript);
   for (int I = 0; I < L.Count(); ++I) {
     qmv::TQMVLogParaItem* Item = L.Items(I);
     if (Item->Index() != I) Fail("item " + std::to_string(I) + " has index " + std::to_string(Item->Index()), AScript);
     if (L.IsTable(I)) {
       const qmv::TQMVTable* T = Item->AsTable();
-      for (int R = 0; R < T->Count(); ++R)
+      if (T->Count() == 0) Fail("a table without rows", AScript);
+      for (int R = 0; R < T->Count(); ++R) {
+        if (T->GetRows(R)->Count() == 0) Fail("a table row without cells", AScript);
         for (int C = 0; C < T->GetRows(R)->Count(); ++C)
           Collect(T->GetRows(R)->Cells(C)->Paras(),
                   APrefix + std::to_string(I) + "/" + std::to_string(R) + "/" + std::to_string(C) + "/", APaths, AParas,
                   AScript);
+      }
       continue;
     }
     const qmv::TQMVLogPara* P = L.GetParas(I);
     if (P->Paras() != &L) Fail("paragraph names another list", AScript);
+    if (P->Count() == 0) Fail("a paragraph without runs", AScript);
     int32_t Pos = 1;
     for (int R = 0; R < P->Count(); ++R) {
       const qmv::TQMVCharRun* Run = P->GetItems(R);
@@ -97,6 +106,8 @@ struct Run {
       CheckPos(Sel.Items(I)->LastPos(), Live, "a selection end", Script);
     }
     CheckPos(S.Doc.FindReplace().CurrPos(), Live, "the search position", Script);
+    CheckPos(S.Doc.FindReplace().CurrSelection().FirstPos(), Live, "the last match's start", Script);
+    CheckPos(S.Doc.FindReplace().CurrSelection().LastPos(), Live, "the last match's end", Script);
   }
 
   std::string Pos(Bytes& B) {
@@ -112,8 +123,10 @@ struct Run {
     try {
       S.Line(ALine);
       return true;
-    } catch (const qmv::EQMVError&) {
+    } catch (const wordloom::EScriptError&) {
       return false;
+    } catch (const qmv::EQMVError& E) {
+      Fail(std::string("the editor raised \"") + E.what() + "\"", Script);
     }
   }
 
@@ -146,19 +159,9 @@ struct Run {
       case 7: Line(B.Next() & 1 ? "track on" : "track off"); break;
       case 8: Line(B.Next() & 1 ? "para more text" : "table 2 2"); break;
       case 9: {
-        qmv::TQMVFindReplaceText& F = S.Doc.FindReplace();
-        Script += "(find);";
-        const int Op = B.Next() % 4;
-        try {
-          if (Op == 0) F.BeginFind(u"a");
-          else if (Op == 1) F.FindNext();
-          else if (Op == 2) F.FindNextAndSelect();
-          else {
-            F.BeginReplaceUI(u"o", u"0O");
-            F.ReplaceAll();
-          }
-        } catch (const qmv::EQMVError&) {
-        }
+        static const char* const kFind[] = {"find a", "findnext", "findselect", "replaceall o 0O", "replaceall l ll",
+                                            "find o w", "replace zz"};
+        Line(kFind[B.Next() % std::size(kFind)]);
         break;
       }
       case 10: Line("clip pasted\\ntext"); break;
@@ -185,6 +188,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* AData, size_t ASize) {
   static qmv::TQMVEventLoop Loop(true);
   static const bool Installed = (qmv::QMVInstallLinuxPlatform(&Loop), true);
   (void)Installed;
+  // Each script starts with an empty clipboard, so a run never depends on
+  // what an earlier one copied.
+  qmv::TQMVClipboardStore::Process().Clear();
   Bytes B{AData, ASize};
   Run R;
   R.Line("para hello world");

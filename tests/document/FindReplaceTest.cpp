@@ -153,3 +153,40 @@ TEST(FindReplace, EditsAndDeletionsUnderASearch) {
   d.fr.EndFind();
   EXPECT_EQ(d.ed.Paras().GetParas(0)->FindData(), nullptr);
 }
+
+// Text taken away under a search left its position and its last match
+// beyond the paragraph's end; a Replace after a search that found nothing
+// more replaced the old match again, or read its freed paragraph.
+TEST(FindReplace, PositionAndMatchFollowTheText) {
+  Doc d({"hello world", "x"});
+  d.ed.PlaceCaret(d.ed.Paras().GetParas(0), 1);
+  d.fr.BeginReplaceUI(u"o", u"0");
+  ASSERT_TRUE(d.fr.FindNext());
+  ASSERT_TRUE(d.fr.FindNext());  // the o of "world", 8..9
+  TQMVLogPara* p = d.ed.Paras().GetParas(0);
+  d.ed.Paras().SplitAtPos(TQMVLogPos(p, 3));  // "he" | "llo world"
+  EXPECT_EQ(d.fr.CurrPos().Para(), p);
+  EXPECT_EQ(d.fr.CurrPos().CharPos(), 3);
+  EXPECT_EQ(d.fr.CurrSelection().FirstPos().CharPos(), 3);
+  EXPECT_EQ(d.fr.CurrSelection().LastPos().CharPos(), 3);
+
+  Doc e({"ab o", "cd"});
+  e.ed.PlaceCaret(e.ed.Paras().GetParas(0), 1);
+  e.fr.BeginReplaceUI(u"o", u"0");
+  ASSERT_TRUE(e.fr.FindNext());
+  e.fr.Replace();
+  EXPECT_EQ(e.Text(0), "ab 0");
+  EXPECT_FALSE(e.fr.FindNext());
+  e.fr.SetCurrReplace(u"zz");
+  e.fr.Replace();  // nothing is current any more
+  EXPECT_EQ(e.Text(0), "ab 0");
+
+  // The paragraph of the last match joined away, then Replace.
+  Doc f({"ab", "c0"});
+  f.ed.PlaceCaret(f.ed.Paras().GetParas(0), 1);
+  f.fr.BeginReplaceUI(u"0", u"zz");
+  ASSERT_TRUE(f.fr.FindNext());
+  f.ed.Paras().DeleteText(TQMVLogPos(f.ed.Paras().GetParas(0), 3), TQMVLogPos(f.ed.Paras().GetParas(1), 1), nullptr);
+  f.fr.Replace();
+  EXPECT_EQ(f.Text(0), "abc0");
+}

@@ -6,6 +6,7 @@
 #include "document/QMVLogEditor.h"
 #include "document/QMVLogPara.h"
 #include "document/QMVLogParas.h"
+#include "document/QMVTable.h"
 #include "foundation/QMVPlatformLinux.h"
 #include "tests/document/EditScriptCase.h"
 
@@ -69,8 +70,59 @@ TEST_F(MixedEdits, Scripts) {
       {"undo of backspace over three paragraphs from an end", "para abc;para mid;para def;para ghi;select 0.4 2.4;key VK_BACK;undo",
        "0: \"abc\"\n1: \"mid\"\n2: \"def\"\n3: \"ghi\"\ncaret 2.4\n"},
       {"redo of typing over a forwards selection", "para abc;para defgh;select 0.2 1.4;type a;undo;redo", "0: \"aagh\"\ncaret 0.3\n"},
+      // A match selected by the search left the caret where the search
+      // began, so redo of typing over it replaced other text.
+      {"a selected match puts the caret at its end", "para hello world;caret 0.1;find o;findselect;findselect",
+       "0: \"hello world\"\ncaret 0.9\nsel 0.8-0.9\n"},
+      {"typing over a selected match, undo and redo", "para hello world;caret 0.1;find o;findselect;type X;undo;redo",
+       "0: \"hellX world\"\ncaret 0.6\n"},
+      // The paragraph holding the search position was joined away: the next
+      // search starts from the caret.
+      {"search on after its paragraph was joined away",
+       "para ab;para cd c;caret 0.1;find c;findselect;select 0.2 1.3;key VK_DELETE;findselect;type X", "0: \"a X\"\ncaret 0.4\n"},
+      // The searched paragraph lost all its runs for a moment while a word
+      // deletion took the rest of it: keeping the search inside it raised
+      // "Invalid char pos".
+      {"deleting words under a search", "para hello world;para second line;find a;key ctrl+VK_DELETE;key ctrl+VK_DELETE",
+       "0: \"second line\"\ncaret 0.1\n"},
+      // Leaving a table's last or first row for a table right next to it read
+      // that table as a paragraph ("Para item is not para").
+      {"cell move down into the next table", "table 1 1;table 1 1;caret 0/0/0/0.1;cmd qmcMoveCellDown",
+       "0: table 1x1\n  cell 0/0\n    0:\n1: table 1x1\n  cell 0/0\n    0:\ncaret 1/0/0/0.1\n"},
+      {"cell move up into the table before", "table 1 1;table 1 1;caret 1/0/0/0.1;cmd qmcMoveCellUp",
+       "0: table 1x1\n  cell 0/0\n    0:\n1: table 1x1\n  cell 0/0\n    0:\ncaret 0/0/0/0.1\n"},
+      // The log cannot take a replacement back, so undo reaches nothing older.
+      {"undo after replace all", "para Hello World;type a;replaceall o 0;undo", "0: \"aHell0 W0rld\"\ncaret 0.2\n"},
   };
   wltest::ExpectEdits(cases, std::size(cases));
+}
+
+// Undo of a typed character took the paragraph's last run away with it,
+// leaving a paragraph without runs (which the list's repair would have to mend).
+TEST_F(MixedEdits, EveryParagraphKeepsARun) {
+  const char* const scripts[] = {
+      "table 2 2;caret 0/0/1/0.1;type a;undo",
+      "para ab;table 1 1;caret 1/0/0/0.1;type x;key VK_BACK;undo;undo",
+      "para ;caret 0.1;type a;undo",
+  };
+  for (const char* script : scripts) {
+    wordloom::EditScript S;
+    S.Run(script);
+    std::vector<const TQMVLogParas*> lists{&S.Doc.Paras()};
+    while (!lists.empty()) {
+      const TQMVLogParas& L = *lists.back();
+      lists.pop_back();
+      for (int I = 0; I < L.Count(); ++I) {
+        if (!L.IsTable(I)) {
+          EXPECT_GT(L.GetParas(I)->Count(), 0) << script << ": paragraph " << I;
+          continue;
+        }
+        const TQMVTable* T = L.GetItems(I)->AsTable();
+        for (int R = 0; R < T->Count(); ++R)
+          for (int C = 0; C < T->GetRows(R)->Count(); ++C) lists.push_back(&T->GetRows(R)->Cells(C)->Paras());
+      }
+    }
+  }
 }
 
 // Typing into a run with a case transformation stored the shown text.

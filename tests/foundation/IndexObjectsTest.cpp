@@ -236,3 +236,31 @@ TEST(IndexObjects, DescendantsExtendReindexWithTypedItems) {
   TQMVIndexObjectList& base = runs;  // generic code sees the untyped side
   EXPECT_EQ(base.IndexOf(runs.Last()), 1);
 }
+
+// Many items out in one pass: the rest keep their order and are renumbered,
+// each removed item says where its follower now stands, a non-owning list refuses.
+TEST(IndexObjects, ExtractIfTakesManyInOnePass) {
+  int live = 0;
+  TItems l;
+  Fill(l, 6, &live);
+  std::vector<TItems::TExtracted> gone = l.ExtractIf([](int I) { return I == 1 || I == 2 || I == 5; });
+  EXPECT_EQ(Tags(l), (std::vector<int>{0, 3, 4}));
+  EXPECT_EQ(Indexes(l), (std::vector<int>{0, 1, 2}));
+  ASSERT_EQ(gone.size(), 3u);
+  std::vector<int> tags, followers;
+  for (const TItems::TExtracted& e : gone) {
+    tags.push_back(static_cast<TItem*>(e.Item.get())->Tag);
+    followers.push_back(e.Follower);
+  }
+  EXPECT_EQ(tags, (std::vector<int>{1, 2, 5}));
+  EXPECT_EQ(followers, (std::vector<int>{1, 1, 3}));  // 5 was last: Count
+  EXPECT_EQ(live, 6);
+  gone.clear();
+  EXPECT_EQ(live, 3);
+  EXPECT_TRUE(l.ExtractIf([](int) { return false; }).empty());
+  EXPECT_EQ(Tags(l), (std::vector<int>{0, 3, 4}));
+
+  TItems refs(false);
+  refs.Add(l.Items(0));
+  EXPECT_THROW(refs.ExtractIf([](int) { return true; }), EQMVError);
+}

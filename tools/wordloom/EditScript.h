@@ -18,6 +18,11 @@
 //   clip TEXT          the clipboard holds TEXT as plain text (\n, \r, \\ escapes)
 //   protect POS POS    enforce protection, the range editable
 //   track on|off       track changes
+//   find TEXT          begin a search for TEXT (the rest of the line) from the caret
+//   findnext           the next match of the search
+//   findselect         the next match, selected (a selection step)
+//   replace WITH       replace the last match of the search by WITH (the rest of the line)
+//   replaceall FIND WITH   replace every FIND by WITH (single words)
 //   undo               take back the newest step (nothing when there is none)
 //   redo               run again the line whose step the last undo took back
 //   dump               print the document (also done at the end)
@@ -40,6 +45,7 @@
 
 #include "document/QMVCharRun.h"
 #include "document/QMVCommands.h"
+#include "document/QMVFindReplace.h"
 #include "document/QMVKeys.h"
 #include "document/QMVLogEditor.h"
 #include "document/QMVLogPara.h"
@@ -57,6 +63,13 @@
 #include "platform/QMVString.h"
 
 namespace wordloom {
+
+// A fault of the script itself (a position or cell that is not there, a
+// line, key or command the language does not know, a command not available).
+// Any other error comes from the editor, which a caller may want to tell apart.
+struct EScriptError : qmv::EQMVError {
+  using qmv::EQMVError::EQMVError;
+};
 
 struct EditScript {
   qmv::TQMVErrorManager Errors;
@@ -78,7 +91,7 @@ struct EditScript {
 
   EditScript() { ResetUndo(); }
 
-  static qmv::EQMVError Fail(const std::string& AMessage) { return qmv::EQMVError(qmv::U8(AMessage)); }
+  static EScriptError Fail(const std::string& AMessage) { return EScriptError(qmv::U8(AMessage)); }
 
   // --- positions ---
   qmv::TQMVLogParas& ParasAt(qmv::TQMVLogParas& AParas, std::vector<std::string>& APath) {
@@ -478,6 +491,23 @@ struct EditScript {
       // Tracked edits change revision marks the log does not keep.
       Tracking = W[1] == "on";
       ResetUndo();
+    } else if (Verb == "find" && !Rest.empty()) {
+      Doc.FindReplace().BeginFind(qmv::U8(Rest));
+    } else if (Verb == "findnext" && W.size() == 1) {
+      Doc.FindReplace().FindNext();
+    } else if (Verb == "findselect" && W.size() == 1) {
+      Step(qmv::qmcSelectSelection, [&] { Doc.FindReplace().FindNextAndSelect(); });
+    } else if (Verb == "replace" && !Rest.empty()) {
+      Step(qmv::qmcExternalReplace, [&] {
+        Doc.FindReplace().SetCurrReplace(qmv::U8(Rest));
+        Doc.FindReplace().Replace();
+      });
+    } else if (Verb == "replaceall" && W.size() == 3) {
+      // The log cannot take a replacement back: the step clears it.
+      Step(qmv::qmcExternalReplace, [&] {
+        Doc.FindReplace().BeginReplaceUI(qmv::U8(W[1]), qmv::U8(W[2]));
+        Doc.FindReplace().ReplaceAll();
+      });
     } else if (Verb == "undo" && W.size() == 1) {
       if (StepLines.empty()) return;
       Undo.Undo();
