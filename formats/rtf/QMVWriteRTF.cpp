@@ -285,7 +285,7 @@ void TQMVWriteRTF::DoMainDocument(const TQMVLogParas& AParas, bool AWhole) {
   WPropTwips("margt", S.GetMargTop());
   WPropTwips("margr", S.GetMargRight());
   WPropTwips("margb", S.GetMargBottom());
-  if (Main && S.GetTitlePg()) W("\\titlepg");
+  if (S.GetLandscape()) W("\\landscape");
   // The note separators readers draw above the notes.
   W("{\\*\\ftnsep\\pard\\plain\\chftnsep }{\\*\\ftnsepc\\pard\\plain\\chftnsepc}");
   W("{\\fonttbl");
@@ -314,6 +314,10 @@ void TQMVWriteRTF::DoMainDocument(const TQMVLogParas& AParas, bool AWhole) {
   DoStyleSheet();
   W("{\\*\\generator Wordloom_2.00.53}");
   if (FHasNumbering && !FLists.empty()) DoListTables();
+  // The first section's settings; its headers and footers belong to it.
+  W("\\sectd");
+  FMain = Main;
+  DoSection(SectionAt(AParas, 0));
   if (Main) {
     struct THF {
       TQMVLogDocEditor* Doc;
@@ -329,7 +333,9 @@ void TQMVWriteRTF::DoMainDocument(const TQMVLogParas& AParas, bool AWhole) {
       W("}");
     }
   }
+  FBody = &AParas;
   DoParas(AParas, 0);
+  FBody = nullptr;
   W("}");
 }
 
@@ -406,6 +412,8 @@ void TQMVWriteRTF::DoListTables() {
       if (N->GetAlign() == qmptaCenter) W("\\leveljc1");
       if (N->GetAlign() == qmptaRight) W("\\leveljc2");
       WProp("levelstartat", std::max(N->GetStartVal(), 0));
+      // What follows the label: a tab (RTF's default), a space or nothing.
+      if (N->GetSuffix() == 1 || N->GetSuffix() == 2) WProp("levelfollow", N->GetSuffix());
       W(LevelText(*N, J, T == anstNone || T == anstBullet));
       const TQMVPAPX* PX = N->GetPAPX();
       if (PX) {
@@ -434,9 +442,47 @@ void TQMVWriteRTF::DoListTables() {
 // ---------------------------------------------------------------------------
 // paragraphs
 
+// The section that paragraph AFrom of the body belongs to: the one its
+// section's last paragraph carries, the document's for the last section.
+const TQMVSEP& TQMVWriteRTF::SectionAt(const TQMVLogParas& AParas, int AFrom) const {
+  for (int I = AFrom; I < AParas.Count(); ++I)
+    if (AParas.IsPara(I) && AParas.GetParas(I)->SEP()) return *AParas.GetParas(I)->SEP();
+  return *FDoc->SEP();
+}
+
+// A section's own settings after its "\sectd": how it starts, its page
+// where that is not the document's, and its columns.
+void TQMVWriteRTF::DoSection(const TQMVSEP& S) {
+  switch (S.GetType_()) {
+    case astContinous: W("\\sbknone"); break;
+    case astNextColumn: W("\\sbkcol"); break;
+    case astEvenPage: W("\\sbkeven"); break;
+    case astOddPage: W("\\sbkodd"); break;
+    default: break;  // a new page, as RTF assumes
+  }
+  const TQMVSEP& D = *FDoc->SEP();
+  if (&S != &D) {
+    const std::pair<const char*, TQMVSEPLength> kLengths[] = {
+        {"pgwsxn", aslPageWidth}, {"pghsxn", aslPageHeight}, {"marglsxn", aslMargLeft},
+        {"margtsxn", aslMargTop}, {"margrsxn", aslMargRight}, {"margbsxn", aslMargBottom}};
+    for (const auto& [Word, L] : kLengths)
+      if (Twips(S.GetLength(L)) != Twips(D.GetLength(L))) WPropTwips(Word, S.GetLength(L));
+    if (S.GetLandscape()) W("\\lndscpsxn");
+  }
+  if (FMain && S.GetTitlePg()) W("\\titlepg");  // headers and footers are the main document's
+  if (const TQMVSEPCols& C = S.GetCols(); C.Count() > 1) {
+    // The mean gap between the columns (the last one's space is no gap).
+    double Gaps = 0;
+    for (int I = 0; I + 1 < C.Count(); ++I) Gaps += C.GetItems(I)->Space;
+    WProp("cols", C.Count());
+    WPropTwips("colsx", Gaps / (C.Count() - 1));
+  }
+}
+
 void TQMVWriteRTF::DoParas(const TQMVLogParas& AParas, int ALevel) {
   // List labels as the layout numbers them, for readers without lists.
   TQMVListNumbering Numbering;
+  const bool Body = &AParas == FBody;
   for (int I = 0; I < AParas.Count(); ++I) {
     const bool Last = I == AParas.Count() - 1;
     if (AParas.IsTable(I)) {
@@ -454,8 +500,12 @@ void TQMVWriteRTF::DoParas(const TQMVLogParas& AParas, int ALevel) {
     // its mark all the same: without one a reader has nothing to make it of.
     if (!Last || P.Pilcrow() || (ALevel == 0 && P.GetText().empty())) W("\\par");
     if (ALevel > 0 && Last) continue;
-    // A section ends with its last paragraph.
-    if (P.SEP() && !Last && ALevel == 0) W("\\sect\\sectd");
+    // A section ends with its last paragraph; the next one starts with its
+    // own settings.
+    if (P.SEP() && !Last && Body) {
+      W("\\sect\\sectd");
+      DoSection(SectionAt(AParas, I + 1));
+    }
   }
 }
 
@@ -480,7 +530,7 @@ void TQMVWriteRTF::DoPara(const TQMVLogPara& APara, int ALevel) {
         DoCHPX(nullptr, N->GetCHPX() && N->GetCHPX()->Count() > 0 ? N->GetCHPX() : nullptr);
         W(" ");
         WStrUC(Label);
-        W("\\tab}");
+        W(N->GetSuffix() == 1 ? " }" : N->GetSuffix() == 2 ? "}" : "\\tab}");
       }
       WProp("ls", (It - FLists.begin()) + 1);
       WProp("ilvl", N->GetLevel());

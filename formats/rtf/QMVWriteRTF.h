@@ -41,6 +41,7 @@ class TQMVCharRunLinked;
 class TQMVComment;
 class TQMVFontDataDoc;
 class TQMVStyle;
+class TQMVSEP;
 
 class TQMVWriteRTF {
  public:
@@ -65,6 +66,8 @@ class TQMVWriteRTF {
   int FontIndex(const UString& AName) const;
 
   void DoParas(const TQMVLogParas& AParas, int ALevel);
+  const TQMVSEP& SectionAt(const TQMVLogParas& AParas, int AFrom) const;
+  void DoSection(const TQMVSEP& S);
   void DoPara(const TQMVLogPara& APara, int ALevel);
   void DoPAPX(const TQMVLogPara& APara);
   void DoBorder(const char* AKeyword, const TQMVDocPropBorder* ABorder);
@@ -90,6 +93,9 @@ class TQMVWriteRTF {
   void WStrUC(UStringView AText) { FOut += EscapeText(AText); }
 
   TQMVLogDocEditor* FDoc;
+  // The body's paragraphs while they are written (sections are theirs).
+  const TQMVLogParas* FBody = nullptr;
+  bool FMain = false;  // the whole main document, with headers and footers
   std::string FOut;
   std::vector<UString> FFontTable;
   std::unordered_map<UString, int> FFontIndex;
