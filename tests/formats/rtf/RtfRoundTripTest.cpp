@@ -252,6 +252,8 @@ TEST_F(RtfRoundTrip, CorporaSurviveOurRtfAndPeersReadIt) {
     }
   }
   std::printf("LibreOffice's text of our RTF equals its text of the source: %d of %d files\n", Equal, Compared);
+  // A batch the suite left unfinished must not pass as files it cannot read.
+  EXPECT_GE(Compared + 3, static_cast<int>(Pairs.size())) << "LibreOffice read too few of the sources";
 }
 
 }  // namespace
