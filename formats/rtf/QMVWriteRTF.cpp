@@ -189,17 +189,25 @@ int TQMVWriteRTF::FontIndex(const UString& AName) const {
   return It == FFontIndex.end() ? 0 : It->second;
 }
 
-void TQMVWriteRTF::ResolveFont(const TQMVPAPX* APAPX, const TQMVCHPX* ACHPX, TQMVFontDataDoc& F) const {
-  F.Apply(FDoc->MasterCHP());
+// The master record a run resolves against: its own document's (a text
+// box or note has its own), else the written document's.
+const TQMVCHP& TQMVWriteRTF::MasterOf(const TQMVCharRun* ARun) const {
+  const TQMVRootData* Root = ARun ? ARun->RootData() : nullptr;
+  return Root && Root->GetMasterCHP() ? *Root->GetMasterCHP() : FDoc->MasterCHP();
+}
+
+void TQMVWriteRTF::ResolveFont(const TQMVPAPX* APAPX, const TQMVCHPX* ACHPX, TQMVFontDataDoc& F,
+                               const TQMVCHP* AMaster) const {
+  F.Apply(AMaster ? *AMaster : FDoc->MasterCHP());
   if (APAPX && APAPX->GetStyle()) F.Apply(*APAPX->GetStyle());
   if (APAPX && APAPX->GetCHPX()) F.Apply(*APAPX->GetCHPX());
   if (ACHPX) F.Apply(*ACHPX);
 }
 
-void TQMVWriteRTF::CollectCHPX(const TQMVPAPX* APAPX, const TQMVCHPX* ACHPX) {
+void TQMVWriteRTF::CollectCHPX(const TQMVPAPX* APAPX, const TQMVCHPX* ACHPX, const TQMVCHP* AMaster) {
   // What the run is written with: styles resolved.
   TQMVFontDataDoc F;
-  ResolveFont(APAPX, ACHPX, F);
+  ResolveFont(APAPX, ACHPX, F, AMaster);
   AddFont(F.GetName());
   AddColor(F.GetColor());
   AddColor(F.GetULColor());
@@ -239,7 +247,7 @@ void TQMVWriteRTF::Collect(const TQMVLogParas& AParas) {
     }
     for (int R = 0; R < P->Count(); ++R) {
       const TQMVCharRun* Run = P->GetItems(R);
-      CollectCHPX(X, Run->CHPX());
+      CollectCHPX(X, Run->CHPX(), &MasterOf(Run));
       if (Run->Type_() == acrtGraphic)
         if (const TQMVGraphicObj* G = static_cast<const TQMVCharRunGraphic*>(Run)->Graphic())
           if (const TQMVLogDocEditor* Box = TextBoxDoc(*G)) Collect(Box->Paras());
@@ -363,15 +371,14 @@ void TQMVWriteRTF::DoStyleSheet() {
 // counts exactly the characters that follow, each "%N" of the level's own
 // text (level N's number) as the byte N - 1, and the positions of those
 // bytes. A bullet level is its first character.
-std::string TQMVWriteRTF::LevelText(const TQMVNumbering& ALevel, int AIndex, bool ABullet) {
+std::string TQMVWriteRTF::LevelText(const TQMVNumbering& ALevel, bool ABullet) {
   static const char kHex[] = "0123456789abcdef";
   auto Byte = [](int N) { return std::string("\\'") + kHex[(N >> 4) & 15] + kHex[N & 15]; };
   UString Text = ALevel.GetText();
   if (ABullet) {
     Text = Text.empty() ? UString(1, u'\u2022') : Text.substr(0, Text[0] >= 0xD800 && Text[0] < 0xDC00 && Text.size() > 1 ? 2 : 1);
-  } else if (Text.empty()) {
-    Text = u"%" + UString(1, static_cast<char16_t>(u'1' + std::clamp(AIndex, 0, 8))) + u".";
   }
+  // A numbered level without text shows no label, and is written so.
   std::string Body, Numbers;
   int Len = 0;
   for (size_t I = 0; I < Text.size() && Len < 255; ++I) {
@@ -414,7 +421,7 @@ void TQMVWriteRTF::DoListTables() {
       WProp("levelstartat", std::max(N->GetStartVal(), 0));
       // What follows the label: a tab (RTF's default), a space or nothing.
       if (N->GetSuffix() == 1 || N->GetSuffix() == 2) WProp("levelfollow", N->GetSuffix());
-      W(LevelText(*N, J, T == anstNone || T == anstBullet));
+      W(LevelText(*N, T == anstNone || T == anstBullet));
       const TQMVPAPX* PX = N->GetPAPX();
       if (PX) {
         WPropTwips("li", PX->GetIndentLeft());
@@ -651,15 +658,16 @@ void TQMVWriteRTF::DoBorder(const char* AKeyword, const TQMVDocPropBorder* B) {
 // ---------------------------------------------------------------------------
 // runs
 
-void TQMVWriteRTF::DoCHPX(const TQMVPAPX* APAPX, const TQMVCHPX* ACHPX) {
-  const TQMVCHP& M = FDoc->MasterCHP();
-  if (!ACHPX && !(APAPX && APAPX->GetStyle())) {
+void TQMVWriteRTF::DoCHPX(const TQMVPAPX* APAPX, const TQMVCHPX* ACHPX, const TQMVCHP* AMaster) {
+  const TQMVCHP& M = AMaster ? *AMaster : FDoc->MasterCHP();
+  // Nothing but the master record: its font and size.
+  if (!ACHPX && !(APAPX && (APAPX->GetStyle() || APAPX->GetCHPX()))) {
     WProp("f", FontIndex(M.FontName));
     WProp("fs", static_cast<int64_t>(std::nearbyint(M.Size * 2)));
     return;
   }
   TQMVFontDataDoc F;
-  ResolveFont(APAPX, ACHPX, F);
+  ResolveFont(APAPX, ACHPX, F, &M);
   if (F.GetBold()) W("\\b");
   if (F.GetItalic()) W("\\i");
   if (F.GetStrikeOut()) W("\\strike");
@@ -669,11 +677,25 @@ void TQMVWriteRTF::DoCHPX(const TQMVPAPX* APAPX, const TQMVCHPX* ACHPX) {
   if (U > 0) WProp("ulc", ColorIndex(F.GetULColor()));
   if (F.GetSubSuperscript() == qmcssSubscript) W("\\sub");
   if (F.GetSubSuperscript() == qmcssSuperscript) W("\\super");
-  const double Size = ACHPX ? ACHPX->GetSize() : M.Size;
+  // The run's size, its own or its styles', as it is before the reduction
+  // sub- and superscript are drawn with (four fifths).
+  const double Size = F.GetSubSuperscript() == qmcssNone ? F.GetSize() : F.GetSize() / 0.8;
   WProp("fs", static_cast<int64_t>(std::nearbyint(Size * 2)));
   if (ACHPX && ACHPX->GetStyle()) {
     const auto It = std::find(FCharStyles.begin(), FCharStyles.end(), ACHPX->GetStyle());
-    if (It != FCharStyles.end()) WProp("cs", (It - FCharStyles.begin()) + 1);
+    if (It != FCharStyles.end()) {
+      WProp("cs", (It - FCharStyles.begin()) + 1);
+      // A reader applies the style named here, so what the run turns off of
+      // it is written off (a run of an underlined style without underline).
+      TQMVFontDataDoc St;
+      St.Apply(M);
+      St.Apply(**It);
+      if (St.GetBold() && !F.GetBold()) W("\\b0");
+      if (St.GetItalic() && !F.GetItalic()) W("\\i0");
+      if (St.GetStrikeOut() && !F.GetStrikeOut()) W("\\strike0");
+      if (St.GetUnderline() > 0 && U == 0) W("\\ulnone");
+      if (St.GetSubSuperscript() != qmcssNone && F.GetSubSuperscript() == qmcssNone) W("\\nosupersub");
+    }
   }
   WProp("f", FontIndex(F.GetName()));
 }
@@ -686,7 +708,7 @@ void TQMVWriteRTF::DoCharRun(const TQMVLogPara& APara, int& AIndex) {
     // Each run in a group of its own: its formatting ends with it (a reader
     // such as LibreOffice mis-reads "\\plain\\super" run after run).
     W("{\\plain");
-    DoCHPX(APara.PAPX(), Run.CHPX());
+    DoCHPX(APara.PAPX(), Run.CHPX(), &MasterOf(&Run));
     W(" ");
     WStrUC(Run.RawText());
     W("}");
@@ -752,7 +774,7 @@ void TQMVWriteRTF::DoCharRun(const TQMVLogPara& APara, int& AIndex) {
       for (;;) {
         const TQMVCharRun& R = *APara.GetItems(AIndex);
         W("{\\plain");
-        DoCHPX(APara.PAPX(), R.CHPX());
+        DoCHPX(APara.PAPX(), R.CHPX(), &MasterOf(&R));
         W(" ");
         WStrUC(R.RawText());
         W("}");

@@ -32,6 +32,7 @@ class TQMVLogPara;
 class TQMVTable;
 class TQMVCharRun;
 class TQMVCHPX;
+class TQMVCHP;
 class TQMVPAPX;
 class TQMVDocPropBorder;
 class TQMVGraphicObj;
@@ -53,13 +54,16 @@ class TQMVWriteRTF {
   // Escapes AText as RTF body text (see the design notes).
   static std::string EscapeText(UStringView AText);
   // A list level's "\leveltext" and "\levelnumbers" groups.
-  static std::string LevelText(const TQMVNumbering& ALevel, int AIndex, bool ABullet);
+  static std::string LevelText(const TQMVNumbering& ALevel, bool ABullet);
 
  private:
   void DoMainDocument(const TQMVLogParas& AParas, bool AWhole);
   void Collect(const TQMVLogParas& AParas);
-  void CollectCHPX(const TQMVPAPX* APAPX, const TQMVCHPX* ACHPX);
-  void ResolveFont(const TQMVPAPX* APAPX, const TQMVCHPX* ACHPX, TQMVFontDataDoc& AFont) const;
+  // AMaster: the master record to resolve against (null: the document's).
+  void CollectCHPX(const TQMVPAPX* APAPX, const TQMVCHPX* ACHPX, const TQMVCHP* AMaster = nullptr);
+  void ResolveFont(const TQMVPAPX* APAPX, const TQMVCHPX* ACHPX, TQMVFontDataDoc& AFont,
+                   const TQMVCHP* AMaster = nullptr) const;
+  const TQMVCHP& MasterOf(const TQMVCharRun* ARun) const;
   void AddColor(uint32_t AColor);
   void AddFont(const UString& AName);
   int ColorIndex(uint32_t AColor) const;
@@ -72,7 +76,7 @@ class TQMVWriteRTF {
   void DoPAPX(const TQMVLogPara& APara);
   void DoBorder(const char* AKeyword, const TQMVDocPropBorder* ABorder);
   void DoCharRun(const TQMVLogPara& APara, int& AIndex);
-  void DoCHPX(const TQMVPAPX* APAPX, const TQMVCHPX* ACHPX);
+  void DoCHPX(const TQMVPAPX* APAPX, const TQMVCHPX* ACHPX, const TQMVCHP* AMaster = nullptr);
   void DoTable(const TQMVTable& ATable, int ALevel);
   void DoPicture(const TQMVGraphicObj& AGraphic);
   void DoGraphic(const TQMVGraphicObj& AGraphic);

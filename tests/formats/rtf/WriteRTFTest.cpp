@@ -179,10 +179,13 @@ TEST(WriteRTF, ListLevelTextsFollowTheLevel) {
   TQMVNumbering* L2 = L->Add(2);
   L2->SetStyle(anstBullet);
   L2->SetText(u"\u25e6");
+  TQMVNumbering* L3 = L->Add(3);
+  L3->SetStyle(anstDecimal);  // no text: no label
   const std::pair<const TQMVNumbering*, std::string> kCases[] = {
       {L0, "\\levelnfc0\\levelstartat0{\\leveltext\\'02\\'00.;}{\\levelnumbers\\'01;}"},
       {L1, "\\levelnfc4\\levelstartat0\\levelfollow1{\\leveltext\\'05(\\'00.\\'01);}{\\levelnumbers\\'02\\'04;}"},
       {L2, "\\levelnfc23\\levelstartat0{\\leveltext\\'01\\u9702?;}{\\levelnumbers;}"},
+      {L3, "\\levelnfc0\\levelstartat0{\\leveltext\\'00;}{\\levelnumbers;}"},
   };
   TQMVLogPara* P = A.D.Paras().AppendPara(u"item");
   P->MakeNumbering(L1);
@@ -231,6 +234,30 @@ TEST(WriteRTF, CharacterStylesByName) {
   ASSERT_TRUE(Styled) << Rtf;
   ASSERT_TRUE(Styled->CHPX() && Styled->CHPX()->GetStyle()) << Rtf;
   EXPECT_EQ(Styled->CHPX()->GetStyle()->GetName(), u"Strong");
+  QMVUninstallLinuxPlatform();
+}
+
+// What a run turns off of its character style is written off, as a reader
+// applies the style it names: an underlined bold style, a run of it with
+// neither.
+TEST(WriteRTF, RunsTurnOffWhatTheirStyleSets) {
+  QMVInstallLinuxPlatform();
+  Doc A;
+  TQMVCharStyle* Loud = A.D.Styles()->AddChar(u"Loud");
+  Loud->GetCHPX()->SetBold(true);
+  Loud->GetCHPX()->SetUnderline(qmcuSingle);
+  Loud->GetCHPX()->SetSize(8);
+  TQMVLogPara* P = A.D.Paras().AppendPara();
+  TQMVCHPX Plain(&A.D.MasterCHP()), Styled(&A.D.MasterCHP());
+  Plain.SetStyle(Loud);
+  Plain.SetBold(false);
+  Plain.SetUnderline(qmcuNone);
+  Styled.SetStyle(Loud);
+  P->AppendTextUncond(&Plain, u"plain");
+  P->AppendTextUncond(&Styled, u"loud");
+  const std::string Rtf = Write(A.D);
+  EXPECT_NE(Rtf.find("\\cs1\\b0\\ulnone\\f0 plain}"), std::string::npos) << Rtf;
+  EXPECT_NE(Rtf.find("{\\plain\\b\\cf0\\ul\\ulc0\\fs16\\cs1\\f0 loud}"), std::string::npos) << Rtf;
   QMVUninstallLinuxPlatform();
 }
 
