@@ -39,6 +39,7 @@ class TQMVGraphicObj;
 class TQMVNumberingsList;
 class TQMVNumbering;
 class TQMVCharRunLinked;
+class TQMVCharRunPicture;
 class TQMVComment;
 class TQMVFontDataDoc;
 class TQMVStyle;
@@ -79,6 +80,7 @@ class TQMVWriteRTF {
   void DoCHPX(const TQMVPAPX* APAPX, const TQMVCHPX* ACHPX, const TQMVCHP* AMaster = nullptr);
   void DoTable(const TQMVTable& ATable, int ALevel);
   void DoPicture(const TQMVGraphicObj& AGraphic);
+  void DoPictureRun(const TQMVCharRunPicture& ARun);
   void DoGraphic(const TQMVGraphicObj& AGraphic);
   // The text box's own document (null without one).
   static const TQMVLogDocEditor* TextBoxDoc(const TQMVGraphicObj& AGraphic);
@@ -95,6 +97,8 @@ class TQMVWriteRTF {
   void WProp(std::string_view AWord, int64_t N);
   void WPropTwips(std::string_view AWord, double APoints);
   void WStrUC(UStringView AText) { FOut += EscapeText(AText); }
+  // Bytes as upper-case hexadecimal digits.
+  void WHex(const std::string& AData);
 
   TQMVLogDocEditor* FDoc;
   // The body's paragraphs while they are written (sections are theirs).
