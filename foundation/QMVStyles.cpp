@@ -217,7 +217,10 @@ void TQMVStyles::Fill(TQMVStyle* AMade, const TQMVStyle& ASource, TQMVStyles* AF
 
 TQMVPropObject* TQMVStyles::MapObj(TQMVPropObject* AObj) const {
   auto* level = dynamic_cast<TQMVNumbering*>(AObj);
-  if (!level || !FNumberings || level->GetOwner() == FNumberings) return nullptr;
+  if (!level || !FNumberings) return nullptr;
+  // A level of this table's own document is already the target's (a copy
+  // within one document, such as a selection copied for the clipboard).
+  if (level->GetOwner() == FNumberings) return level;
   return FNumberings->Find(level->GetId(), level->GetLevel());
 }
 

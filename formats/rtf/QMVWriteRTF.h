@@ -32,15 +32,18 @@ class TQMVLogPara;
 class TQMVTable;
 class TQMVCharRun;
 class TQMVCHPX;
+class TQMVCHP;
 class TQMVPAPX;
 class TQMVDocPropBorder;
 class TQMVGraphicObj;
 class TQMVNumberingsList;
 class TQMVNumbering;
 class TQMVCharRunLinked;
+class TQMVCharRunPicture;
 class TQMVComment;
 class TQMVFontDataDoc;
 class TQMVStyle;
+class TQMVSEP;
 
 class TQMVWriteRTF {
  public:
@@ -52,26 +55,32 @@ class TQMVWriteRTF {
   // Escapes AText as RTF body text (see the design notes).
   static std::string EscapeText(UStringView AText);
   // A list level's "\leveltext" and "\levelnumbers" groups.
-  static std::string LevelText(const TQMVNumbering& ALevel, int AIndex, bool ABullet);
+  static std::string LevelText(const TQMVNumbering& ALevel, bool ABullet);
 
  private:
   void DoMainDocument(const TQMVLogParas& AParas, bool AWhole);
   void Collect(const TQMVLogParas& AParas);
-  void CollectCHPX(const TQMVPAPX* APAPX, const TQMVCHPX* ACHPX);
-  void ResolveFont(const TQMVPAPX* APAPX, const TQMVCHPX* ACHPX, TQMVFontDataDoc& AFont) const;
+  // AMaster: the master record to resolve against (null: the document's).
+  void CollectCHPX(const TQMVPAPX* APAPX, const TQMVCHPX* ACHPX, const TQMVCHP* AMaster = nullptr);
+  void ResolveFont(const TQMVPAPX* APAPX, const TQMVCHPX* ACHPX, TQMVFontDataDoc& AFont,
+                   const TQMVCHP* AMaster = nullptr) const;
+  const TQMVCHP& MasterOf(const TQMVCharRun* ARun) const;
   void AddColor(uint32_t AColor);
   void AddFont(const UString& AName);
   int ColorIndex(uint32_t AColor) const;
   int FontIndex(const UString& AName) const;
 
   void DoParas(const TQMVLogParas& AParas, int ALevel);
+  const TQMVSEP& SectionAt(const TQMVLogParas& AParas, int AFrom) const;
+  void DoSection(const TQMVSEP& S);
   void DoPara(const TQMVLogPara& APara, int ALevel);
   void DoPAPX(const TQMVLogPara& APara);
   void DoBorder(const char* AKeyword, const TQMVDocPropBorder* ABorder);
   void DoCharRun(const TQMVLogPara& APara, int& AIndex);
-  void DoCHPX(const TQMVPAPX* APAPX, const TQMVCHPX* ACHPX);
+  void DoCHPX(const TQMVPAPX* APAPX, const TQMVCHPX* ACHPX, const TQMVCHP* AMaster = nullptr);
   void DoTable(const TQMVTable& ATable, int ALevel);
   void DoPicture(const TQMVGraphicObj& AGraphic);
+  void DoPictureRun(const TQMVCharRunPicture& ARun);
   void DoGraphic(const TQMVGraphicObj& AGraphic);
   // The text box's own document (null without one).
   static const TQMVLogDocEditor* TextBoxDoc(const TQMVGraphicObj& AGraphic);
@@ -88,8 +97,13 @@ class TQMVWriteRTF {
   void WProp(std::string_view AWord, int64_t N);
   void WPropTwips(std::string_view AWord, double APoints);
   void WStrUC(UStringView AText) { FOut += EscapeText(AText); }
+  // Bytes as upper-case hexadecimal digits.
+  void WHex(const std::string& AData);
 
   TQMVLogDocEditor* FDoc;
+  // The body's paragraphs while they are written (sections are theirs).
+  const TQMVLogParas* FBody = nullptr;
+  bool FMain = false;  // the whole main document, with headers and footers
   std::string FOut;
   std::vector<UString> FFontTable;
   std::unordered_map<UString, int> FFontIndex;

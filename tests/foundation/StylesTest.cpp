@@ -291,6 +291,19 @@ TEST(Styles, CopiesBetweenTablesKeepNoReferenceIntoTheSource) {
   }
 }
 
+// A level of the target's own document is kept as it is: a paragraph copied
+// within one document (a selection for the clipboard) stays in its list.
+TEST(Styles, CopiesWithinOneDocumentKeepTheirLevels) {
+  TQMVNumberings nums;
+  TQMVNumbering* level = nums.AddNewNumbering(anstDecimal);
+  TQMVStyles styles;
+  styles.SetNumberings(&nums);
+  TQMVPAPX from(&styles.GetMasterPAP()), to(&styles.GetMasterPAP());
+  from.SetNumbering(level);
+  to.Assign(&from, &styles, &styles);
+  EXPECT_EQ(to.GetNumbering(), level);
+}
+
 // A Next chain of many styles is copied without one call level per style.
 TEST(Styles, LongNextChainsCopyWithoutDeepRecursion) {
   constexpr int N = 100000;

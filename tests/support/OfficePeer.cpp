@@ -230,7 +230,10 @@ std::map<std::string, std::string> OfficeConverted(const std::vector<std::string
   std::vector<std::string> todo;
   for (const std::string& f : AFiles)
     if (!Fresh(cached(f), f) && !Fresh(refused(f), f)) todo.push_back(f);
-  if (!todo.empty()) {
+  // The suite sometimes ends a long batch early and still exits with 0; the
+  // files it left are given to it again (a few rounds while it makes
+  // progress) before they count as refused.
+  for (int round = 0; round < 3 && !todo.empty(); ++round) {
     std::vector<std::string> argv = {office,
                                      "-env:UserInstallation=" + FileUrl(fs::absolute(work / "profile").string()),
                                      "--headless", "--norestore", "--convert-to", AFilter,
@@ -241,9 +244,14 @@ std::map<std::string, std::string> OfficeConverted(const std::vector<std::string
       if (AWhy) *AWhy = "soffice failed (exit " + std::to_string(rc) + "): " + ReadAll(work / "soffice.log");
       return out;
     }
+    std::vector<std::string> left;
     for (const std::string& f : todo)
-      if (!fs::is_regular_file(cached(f), ec)) std::ofstream(refused(f)) << "";
+      if (!fs::is_regular_file(cached(f), ec)) left.push_back(f);
+    const bool progress = left.size() < todo.size();
+    todo.swap(left);
+    if (!progress) break;
   }
+  for (const std::string& f : todo) std::ofstream(refused(f)) << "";
   for (const std::string& f : AFiles) {
     const fs::path t = cached(f);
     if (fs::is_regular_file(t, ec)) out[f] = t.string();

@@ -5,6 +5,7 @@
 // the headers, footers and notes. Two documents with equal dumps hold the
 // same text, paragraph and character formatting and tables.
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <string>
 
@@ -195,8 +196,9 @@ inline void DumpPara(const qmv::TQMVLogPara& P, const std::string& AIndent, std:
         std::snprintf(B, sizeof B, " cf %06X", static_cast<unsigned>(F.GetColor()));
         Line += B;
       }
-      const TQMVCHPX* C = Run->GetValidCHPX();
-      Line += " " + Num(C ? C->GetSize() : F.GetSize()) + "pt " + ToUtf8(F.GetName());
+      // The size with styles, before the sub/superscript reduction (4/5).
+      const double Size = F.GetSubSuperscript() == qmcssNone ? F.GetSize() : F.GetSize() / 0.8;
+      Line += " " + Num(std::nearbyint(Size * 100) / 100) + "pt " + ToUtf8(F.GetName());
     }
     // Neighbouring text runs that look the same are one stretch of text.
     if (AOpt.Resolved && Run->Type_() == acrtText && !Merge.Prefix.empty()) {

@@ -91,12 +91,8 @@ const std::map<std::string, std::string> kDumpDifferences = {
     {"poi-docx_endnotes.docx", "the reader gives a note's paragraphs default properties"},
     {"poi-docx_table_footnotes.docx", "the reader gives a note's paragraphs default properties"},
     {"pandoc-docx_nested_anchors_in_header.docx", "a hyperlink in a bold paragraph mark reads back bold"},
-    {"pandoc-docx_normalize.docx", "a theme font of the source resolves otherwise when read back"},
-    {"poi-docx_truncated62886.docx", "a theme font of the source resolves otherwise when read back"},
-    {"poi-docx_WordWithAttachments.docx", "bold complex-script text reads back plain"},
     {"poi-docx_bug59058.docx", "RTF has no word for GIF and we cannot decode it to write it as PNG"},
-    {"poi-docx_Bug55142.docx", "the content controls' text runs regroup with their formatting"},
-    {"poi-docx_bug65738.docx", "a numbered level without text of its own is written with the default \"%1.\"; the empty paragraph after a nested table at a cell's end is not read back"},
+    {"poi-docx_bug65738.docx", "the empty paragraph after a nested table at a cell's end is not read back"},
     {"poi-docx_form_footnotes.docx", "a bar tab stop has no RTF word of ours and is written as a left one"},
     // The DOCX reader brings moves and comment ranges that the RTF writer
     // does not write (no move or annotation range groups).
@@ -117,13 +113,12 @@ const std::map<std::string, std::string> kLibreOfficeDifferences = {
     {"poi-docx_Numbering.docx", "a list the DOCX reader keeps as bullets"},
     {"pandoc-rtf_table_nested_malformed_itap.rtf", "LibreOffice exports nothing of the malformed source"},
     {"pandoc-rtf_table_simple.rtf", "LibreOffice drops the source's cells past its one \\cellx; we keep them"},
-    {"pandoc-docx_deep_normalize.docx", "a level's extended number format (roman with parenthesis) is written as decimal"},
+    {"pandoc-docx_deep_normalize.docx", "we write the third paragraph at the list's third level (\\ilvl2, label \"i)\"); LibreOffice numbers it at the first"},
     {"pandoc-docx_drop_cap.docx", "a drop cap frame is written as a plain frame, which LibreOffice exports apart"},
-    {"pandoc-docx_lists_level_override.docx", "list start overrides are not written"},
-    {"pandoc-docx_lists_restart_8367.docx", "list restarts are not written"},
-    {"pandoc-docx_lists_sublist_reset.docx", "list restarts are not written"},
+    {"pandoc-docx_lists_level_override.docx", "the DOCX reader does not read start overrides (w:lvlOverride): the model continues the list"},
+    {"pandoc-docx_lists_restart_8367.docx", "the DOCX reader does not read start overrides (w:lvlOverride): the model continues the list"},
+    {"pandoc-docx_lists_sublist_reset.docx", "the DOCX reader does not read start overrides (w:lvlOverride): the model continues the list"},
     {"poi-docx_Bug55142.docx", "LibreOffice drops line breaks inside the source's content control"},
-    {"poi-docx_bug65738.docx", "the empty paragraph after a nested table at a cell's end is not written"},
     {"poi-docx_form_footnotes.docx", "a bullet in a symbol font of the source is exported as another character"},
 };
 
@@ -252,6 +247,8 @@ TEST_F(RtfRoundTrip, CorporaSurviveOurRtfAndPeersReadIt) {
     }
   }
   std::printf("LibreOffice's text of our RTF equals its text of the source: %d of %d files\n", Equal, Compared);
+  // A batch the suite left unfinished must not pass as files it cannot read.
+  EXPECT_GE(Compared + 3, static_cast<int>(Pairs.size())) << "LibreOffice read too few of the sources";
 }
 
 }  // namespace

@@ -2,14 +2,18 @@
 // and round trips of hand-written documents through our own RTF.
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include "document/QMVFormatStubs.h"
 #include "document/QMVLogEditor.h"
 #include "document/QMVLogPara.h"
+#include "document/QMVLogSelection.h"
 #include "formats/rtf/QMVReadRTF.h"
 #include "formats/rtf/QMVWriteRTF.h"
 #include "foundation/QMVErrors.h"
 #include "foundation/QMVMarkup.h"
 #include "foundation/QMVPlatformLinux.h"
+#include "foundation/QMVSectionProps.h"
 #include "foundation/QMVStyles.h"
 #include "tests/formats/rtf/RtfDump.h"
 
@@ -171,13 +175,17 @@ TEST(WriteRTF, ListLevelTextsFollowTheLevel) {
   TQMVNumbering* L1 = L->Add(1);
   L1->SetStyle(anstLowerLetter);
   L1->SetText(u"(%1.%2)");
+  L1->SetSuffix(1);  // a space after the label
   TQMVNumbering* L2 = L->Add(2);
   L2->SetStyle(anstBullet);
   L2->SetText(u"\u25e6");
+  TQMVNumbering* L3 = L->Add(3);
+  L3->SetStyle(anstDecimal);  // no text: no label
   const std::pair<const TQMVNumbering*, std::string> kCases[] = {
       {L0, "\\levelnfc0\\levelstartat0{\\leveltext\\'02\\'00.;}{\\levelnumbers\\'01;}"},
-      {L1, "\\levelnfc4\\levelstartat0{\\leveltext\\'05(\\'00.\\'01);}{\\levelnumbers\\'02\\'04;}"},
+      {L1, "\\levelnfc4\\levelstartat0\\levelfollow1{\\leveltext\\'05(\\'00.\\'01);}{\\levelnumbers\\'02\\'04;}"},
       {L2, "\\levelnfc23\\levelstartat0{\\leveltext\\'01\\u9702?;}{\\levelnumbers;}"},
+      {L3, "\\levelnfc0\\levelstartat0{\\leveltext\\'00;}{\\levelnumbers;}"},
   };
   TQMVLogPara* P = A.D.Paras().AppendPara(u"item");
   P->MakeNumbering(L1);
@@ -185,6 +193,10 @@ TEST(WriteRTF, ListLevelTextsFollowTheLevel) {
   for (const auto& [Level, Text] : kCases)
     EXPECT_NE(Rtf.find(Text), std::string::npos) << Level->GetLevel() << "\n" << Rtf;
   EXPECT_NE(Rtf.find("\\ls1\\ilvl1"), std::string::npos) << Rtf;
+  // The label as text ends as the level says: with a space, not a tab.
+  const size_t Label = Rtf.find("{\\listtext");
+  ASSERT_NE(Label, std::string::npos) << Rtf;
+  EXPECT_EQ(Rtf.substr(Rtf.find('}', Label) - 1, 2), " }") << Rtf;
 }
 
 // A list paragraph carries its label as text too, for readers without
@@ -222,6 +234,30 @@ TEST(WriteRTF, CharacterStylesByName) {
   ASSERT_TRUE(Styled) << Rtf;
   ASSERT_TRUE(Styled->CHPX() && Styled->CHPX()->GetStyle()) << Rtf;
   EXPECT_EQ(Styled->CHPX()->GetStyle()->GetName(), u"Strong");
+  QMVUninstallLinuxPlatform();
+}
+
+// What a run turns off of its character style is written off, as a reader
+// applies the style it names: an underlined bold style, a run of it with
+// neither.
+TEST(WriteRTF, RunsTurnOffWhatTheirStyleSets) {
+  QMVInstallLinuxPlatform();
+  Doc A;
+  TQMVCharStyle* Loud = A.D.Styles()->AddChar(u"Loud");
+  Loud->GetCHPX()->SetBold(true);
+  Loud->GetCHPX()->SetUnderline(qmcuSingle);
+  Loud->GetCHPX()->SetSize(8);
+  TQMVLogPara* P = A.D.Paras().AppendPara();
+  TQMVCHPX Plain(&A.D.MasterCHP()), Styled(&A.D.MasterCHP());
+  Plain.SetStyle(Loud);
+  Plain.SetBold(false);
+  Plain.SetUnderline(qmcuNone);
+  Styled.SetStyle(Loud);
+  P->AppendTextUncond(&Plain, u"plain");
+  P->AppendTextUncond(&Styled, u"loud");
+  const std::string Rtf = Write(A.D);
+  EXPECT_NE(Rtf.find("\\cs1\\b0\\ulnone\\f0 plain}"), std::string::npos) << Rtf;
+  EXPECT_NE(Rtf.find("{\\plain\\b\\cf0\\ul\\ulc0\\fs16\\cs1\\f0 loud}"), std::string::npos) << Rtf;
   QMVUninstallLinuxPlatform();
 }
 
@@ -268,6 +304,67 @@ TEST_F(WriteRTFPictures, BitmapRunWithoutFileHeader) {
   const std::string Rtf = Write(A.D);
   EXPECT_NE(Rtf.find("\\dibitmap0 28000000"), std::string::npos) << Rtf;
   EXPECT_EQ(Rtf.find("424D"), std::string::npos) << Rtf;
+}
+
+}  // namespace
+
+namespace {
+
+// Each section ends with "\sect" and the next one starts with "\sectd" and
+// its own settings: how it starts, its page where that is not the
+// document's, its columns. The last section is the document's own.
+TEST(WriteRTF, EverySectionEndsAndStartsWithItsSettings) {
+  Doc A;
+  A.D.SEP()->AddCols(2, 36);
+  A.D.Paras().AppendPara(u"one");
+  TQMVLogPara* Two = A.D.Paras().AppendPara(u"two");
+  TQMVSEP* Wide = Two->AddSEP(A.D.SEP(), nullptr, astContinous);
+  Wide->SetPageWidth(A.D.SEP()->GetPageHeight());
+  Wide->SetPageHeight(A.D.SEP()->GetPageWidth());
+  A.D.Paras().AppendPara(u"three");
+  const std::string Rtf = Write(A.D);
+  const std::string First = "\\sectd\\sbknone\\pgwsxn" + std::to_string(std::lround(A.D.SEP()->GetPageHeight() * 20));
+  const size_t At1 = Rtf.find(First), At2 = Rtf.find(" two}\\par\\sect\\sectd\\cols2\\colsx720");
+  EXPECT_NE(At1, std::string::npos) << Rtf;
+  EXPECT_NE(Rtf.find("\\lndscpsxn", At1), std::string::npos) << Rtf;
+  EXPECT_LT(At1, Rtf.find(" one}")) << Rtf;
+  EXPECT_NE(At2, std::string::npos) << Rtf;
+  // One "\sect" between two sections, none after the last.
+  EXPECT_EQ(Rtf.find("\\sect\\"), At2 + 9) << Rtf;
+  EXPECT_EQ(Rtf.find("\\sect\\", At2 + 10), std::string::npos) << Rtf;
+}
+
+// A selection is written with what it holds: its own fonts, colours, lists
+// and tables, never those of the rest of the document; a selection that
+// ends inside a paragraph gets no closing "\par".
+TEST(WriteRTF, SelectionWritesOnlyItsContent) {
+  QMVInstallLinuxPlatform();
+  Doc A;
+  Read(A.D, R"({\rtf1{\fonttbl{\f0 Arial;}{\f1 Courier New;}}{\colortbl;\red255\green0\blue0;})"
+            R"({\*\listtable{\list{\listlevel\levelnfc0{\leveltext\'02\'00.;}{\levelnumbers\'01;}}\listid5}})"
+            R"({\*\listoverridetable{\listoverride\listid5\ls1}})"
+            R"(\pard\ls1 {\f1\cf1 listed}\par\trowd\cellx2000\pard\intbl cell\cell\row\pard chosen words\par\pard tail\par})");
+  TQMVLogPara* Chosen = nullptr;
+  for (int I = 0; I < A.D.Paras().Count(); ++I)
+    if (A.D.Paras().IsPara(I) && A.D.Paras().GetParas(I)->GetText() == u"chosen words") Chosen = A.D.Paras().GetParas(I);
+  ASSERT_TRUE(Chosen);
+  TQMVLogSelection Sel;
+  Sel.Assign(Chosen, 1, Chosen, 7);  // "chosen" (positions from 1)
+  TMemoryStream S;
+  QMVWriteRtfStream(A.D, S, &Sel);
+  const std::string Rtf = S.Bytes();
+  EXPECT_NE(Rtf.find(" chosen}"), std::string::npos) << Rtf;
+  for (const char* Absent : {"words", "listed", "cell", "tail", "\\colortbl", "Courier", "\\listtable", "\\trowd"})
+    EXPECT_EQ(Rtf.find(Absent), std::string::npos) << Absent << "\n" << Rtf;
+  EXPECT_EQ(Rtf.substr(Rtf.size() - 9), " chosen}}") << Rtf;
+  // A selection over the list and the table brings both along.
+  TQMVLogSelection All;
+  All.Assign(A.D.Paras().GetParas(0), 1, Chosen, 7);
+  TMemoryStream S2;
+  QMVWriteRtfStream(A.D, S2, &All);
+  for (const char* Present : {"\\colortbl;\\red255\\green0\\blue0;", "Courier New", "\\listtable", "\\ls1\\ilvl0", "\\trowd", " listed}", " cell}"})
+    EXPECT_NE(S2.Bytes().find(Present), std::string::npos) << Present << "\n" << S2.Bytes();
+  QMVUninstallLinuxPlatform();
 }
 
 }  // namespace
