@@ -7,8 +7,9 @@
 #include "platform/QMVError.h"
 #include "platform/QMVStream.h"
 
+// The bytes a bound tree of TDoc writes after reading Bytes.
 template <typename TDoc>
-void BindRoundTrip(const std::string& bytes) {
+std::string BindRewrite(const std::string& bytes) {
   TDoc doc;
   qmv::TMemoryStream in(bytes);
   try {
@@ -17,7 +18,12 @@ void BindRoundTrip(const std::string& bytes) {
   }
   qmv::TMemoryStream out;
   doc.SaveToStream(out);
+  return out.Bytes();
+}
+
+template <typename TDoc>
+void BindRoundTrip(const std::string& bytes) {
   TDoc again;
-  qmv::TMemoryStream back(out.Bytes());
+  qmv::TMemoryStream back(BindRewrite<TDoc>(bytes));
   again.LoadFromStream(back);
 }

@@ -14,25 +14,12 @@
 
 namespace {
 
-template <typename TDoc>
-std::string Rewrite(const std::string& bytes) {
-  TDoc doc;
-  qmv::TMemoryStream in(bytes);
-  try {
-    doc.LoadFromStream(in);
-  } catch (const qmv::EQMVError&) {
-  }
-  qmv::TMemoryStream out;
-  doc.SaveToStream(out);
-  return out.Bytes();
-}
-
 // What the binding wrote reads and writes to the same bytes.
 template <typename TDoc>
 void Idempotent(const std::string& bytes) {
   BindRoundTrip<TDoc>(bytes);
-  const std::string ours = Rewrite<TDoc>(Rewrite<TDoc>(bytes));
-  if (Rewrite<TDoc>(ours) != ours) std::abort();
+  const std::string ours = BindRewrite<TDoc>(BindRewrite<TDoc>(bytes));
+  if (BindRewrite<TDoc>(ours) != ours) std::abort();
 }
 
 }  // namespace

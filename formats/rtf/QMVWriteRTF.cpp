@@ -354,7 +354,8 @@ void TQMVWriteRTF::DoListTables() {
       WProp("levelstartat", std::max(N->GetStartVal(), 0));
       // What follows the label: a tab (RTF's default), a space or nothing.
       if (N->GetSuffix() == 1 || N->GetSuffix() == 2) WProp("levelfollow", N->GetSuffix());
-      W(LevelText(*N, T == anstNone || T == anstBullet));
+      // A level of no number shows no label (a bullet would stand in for its empty text).
+      W(T == anstNone ? std::string("{\\leveltext\\'00;}{\\levelnumbers;}") : LevelText(*N, T == anstBullet));
       const TQMVPAPX* PX = N->GetPAPX();
       if (PX) {
         WPropTwips("li", PX->GetIndentLeft());

@@ -99,6 +99,8 @@ const std::map<std::string, std::string> kDumpDifferences = {
     {"pandoc-docx_textbox_image.docx", "picture sizes read back in whole twips"},
     {"pandoc-docx_textbox_image_duplicate_encoding.docx", "picture sizes read back in whole twips"},
     {"poi-docx_VariousPictures.docx", "picture sizes read back in whole twips"},
+    {"poi-docx_60316.docx", "the sizes of a group's text boxes read back in whole twips"},
+    {"poi-docx_WordWithAttachments.docx", "picture sizes read back in whole twips"},
     {"poi-docx_WithGIF.docx", "RTF has no word for GIF and we cannot decode it to write it as PNG"},
     {"pandoc-docx_track_changes_move.docx", "move ranges are not written"},
     {"poi-docx_comment.docx", "comment ranges are not written as annotations"},

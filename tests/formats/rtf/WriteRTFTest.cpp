@@ -181,11 +181,14 @@ TEST(WriteRTF, ListLevelTextsFollowTheLevel) {
   L2->SetText(u"\u25e6");
   TQMVNumbering* L3 = L->Add(3);
   L3->SetStyle(anstDecimal);  // no text: no label
+  TQMVNumbering* L4 = L->Add(4);
+  L4->SetStyle(anstNone);  // no number: no label, not a bullet
   const std::pair<const TQMVNumbering*, std::string> kCases[] = {
       {L0, "\\levelnfc0\\levelstartat0{\\leveltext\\'02\\'00.;}{\\levelnumbers\\'01;}"},
       {L1, "\\levelnfc4\\levelstartat0\\levelfollow1{\\leveltext\\'05(\\'00.\\'01);}{\\levelnumbers\\'02\\'04;}"},
       {L2, "\\levelnfc23\\levelstartat0{\\leveltext\\'01\\u9702?;}{\\levelnumbers;}"},
       {L3, "\\levelnfc0\\levelstartat0{\\leveltext\\'00;}{\\levelnumbers;}"},
+      {L4, "\\levelnfc255\\levelstartat0{\\leveltext\\'00;}{\\levelnumbers;}"},
   };
   TQMVLogPara* P = A.D.Paras().AppendPara(u"item");
   P->MakeNumbering(L1);
