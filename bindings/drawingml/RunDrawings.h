@@ -7,36 +7,30 @@
 #include "bindings/drawingml/WpDrawing.h"
 #include "bindings/wordml/WmlDrawings.h"
 
-namespace qmv::wp {
+namespace qmv::dml {
 
-// w:drawing as typed content of a run.
-class TWpRunDrawing : public wml::TWmlDrawingContent {
+// A run's drawing content as one bound tree of TTree: w:drawing holds
+// DrawingML anchors, w:pict and w:object their VML.
+template <typename TTree>
+class TRunDrawingTree : public wml::TWmlDrawingContent {
  public:
-  explicit TWpRunDrawing(TBNDDocBase* aOwner) : wml::TWmlDrawingContent(aOwner), FTree(aOwner) {}
+  explicit TRunDrawingTree(TBNDDocBase* aOwner) : wml::TWmlDrawingContent(aOwner), FTree(aOwner) {}
   int CheckAssigned() override { return FTree.CheckAssigned(); }
   TBNDBase* HandleElement(TBNDReader& aReader) override { return FTree.HandleElement(aReader); }
   void WriteAttributes(TBndWriteXML&) const override {}
   void Write(TBndWriteXML& aWriter) const override { FTree.Write(aWriter); }
   bool HasElements() const override { return FTree.Assigneds().Has(xaElements); }
-  TCT_WordDrawing FTree;
+  TTree FTree;
 };
 
+}  // namespace qmv::dml
+
+namespace qmv::wp {
+using TWpRunDrawing = dml::TRunDrawingTree<TCT_WordDrawing>;
 }  // namespace qmv::wp
 
 namespace qmv::vml {
-
-// w:pict and w:object as typed content of a run: their VML.
-class TVmlRunPicture : public wml::TWmlDrawingContent {
- public:
-  explicit TVmlRunPicture(TBNDDocBase* aOwner) : wml::TWmlDrawingContent(aOwner), FTree(aOwner) {}
-  int CheckAssigned() override { return FTree.CheckAssigned(); }
-  TBNDBase* HandleElement(TBNDReader& aReader) override { return FTree.HandleElement(aReader); }
-  void WriteAttributes(TBndWriteXML&) const override {}
-  void Write(TBndWriteXML& aWriter) const override { FTree.Write(aWriter); }
-  bool HasElements() const override { return FTree.Assigneds().Has(xaElements); }
-  TVMLReader FTree;
-};
-
+using TVmlRunPicture = dml::TRunDrawingTree<TVMLReader>;
 }  // namespace qmv::vml
 
 namespace qmv::dml {
