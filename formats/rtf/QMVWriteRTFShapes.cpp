@@ -17,11 +17,12 @@ namespace qmv {
 
 namespace {
 
-// RTF has no word for TIFF: such a picture is written as PNG. False when
-// the data cannot be decoded.
-bool TiffAsPng(std::string& AData) {
+// RTF has no word for TIFF or GIF: such a picture is written as PNG (a GIF's
+// first frame, which is what every reader shows). False when the data cannot
+// be decoded.
+bool AsPng(std::string& AData, TQMVPixels (*ADecode)(std::string_view)) {
   try {
-    AData = EncodePNG(DecodeTIFF(AData));
+    AData = EncodePNG(ADecode(AData));
     return true;
   } catch (const EQMVError&) {
     return false;
@@ -30,8 +31,8 @@ bool TiffAsPng(std::string& AData) {
 
 // The picture-type word for AType, AData made what the word wants: a bitmap
 // without its file header (a device-independent bitmap), a metafile without
-// its placeable header, TIFF as PNG. Null for a type RTF has no word for
-// (GIF), which is not written as another type.
+// its placeable header, TIFF and GIF as PNG. Null for a type RTF has no word
+// for, or a picture that cannot be decoded.
 const char* PictureWord(TQMVPictureType AType, std::string& AData) {
   switch (AType) {
     case aptJPG: return "\\jpegblip";
@@ -45,7 +46,8 @@ const char* PictureWord(TQMVPictureType AType, std::string& AData) {
     case aptBMP:
       if (AData.size() > 14 && AData[0] == 'B' && AData[1] == 'M') AData.erase(0, 14);
       return "\\dibitmap0";
-    case aptTIF: return TiffAsPng(AData) ? "\\pngblip" : nullptr;
+    case aptTIF: return AsPng(AData, DecodeTIFF) ? "\\pngblip" : nullptr;
+    case aptGIF: return AsPng(AData, DecodeGIF) ? "\\pngblip" : nullptr;
     default: return nullptr;
   }
 }

@@ -91,7 +91,6 @@ const std::map<std::string, std::string> kDumpDifferences = {
     {"poi-docx_endnotes.docx", "the reader gives a note's paragraphs default properties"},
     {"poi-docx_table_footnotes.docx", "the reader gives a note's paragraphs default properties"},
     {"pandoc-docx_nested_anchors_in_header.docx", "a hyperlink in a bold paragraph mark reads back bold"},
-    {"poi-docx_bug59058.docx", "RTF has no word for GIF and we cannot decode it to write it as PNG"},
     {"poi-docx_bug65738.docx", "the empty paragraph after a nested table at a cell's end is not read back"},
     {"poi-docx_form_footnotes.docx", "a bar tab stop has no RTF word of ours and is written as a left one"},
     // The DOCX reader brings moves and comment ranges that the RTF writer
@@ -101,7 +100,7 @@ const std::map<std::string, std::string> kDumpDifferences = {
     {"poi-docx_VariousPictures.docx", "picture sizes read back in whole twips"},
     {"poi-docx_60316.docx", "the sizes of a group's text boxes read back in whole twips"},
     {"poi-docx_WordWithAttachments.docx", "picture sizes read back in whole twips"},
-    {"poi-docx_WithGIF.docx", "RTF has no word for GIF and we cannot decode it to write it as PNG"},
+    {"poi-docx_WithGIF.docx", "picture sizes read back in whole twips"},
     {"pandoc-docx_track_changes_move.docx", "move ranges are not written"},
     {"poi-docx_comment.docx", "comment ranges are not written as annotations"},
     {"poi-docx_delins.docx", "a hyperlink split by tracked changes reads back as one link"},

@@ -2,6 +2,7 @@
 // and round trips of hand-written documents through our own RTF.
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <cmath>
 
 #include "document/QMVFormatStubs.h"
@@ -15,6 +16,7 @@
 #include "foundation/QMVPlatformLinux.h"
 #include "foundation/QMVSectionProps.h"
 #include "foundation/QMVStyles.h"
+#include "platform/QMVImageCodecs.h"
 #include "tests/formats/rtf/RtfDump.h"
 
 namespace {
@@ -307,6 +309,28 @@ TEST_F(WriteRTFPictures, BitmapRunWithoutFileHeader) {
   const std::string Rtf = Write(A.D);
   EXPECT_NE(Rtf.find("\\dibitmap0 28000000"), std::string::npos) << Rtf;
   EXPECT_EQ(Rtf.find("424D"), std::string::npos) << Rtf;
+}
+
+// RTF has no word for GIF: a GIF picture is written as PNG of the same
+// pixels instead of being dropped.
+TEST_F(WriteRTFPictures, GifRunAsPng) {
+  // A 1 x 1 GIF whose one pixel is the first colour of its palette (red).
+  const std::string kGif("GIF89a\x01\x00\x01\x00\x80\x00\x00\xff\x00\x00\x00\x00\x00"
+                         ",\x00\x00\x00\x00\x01\x00\x01\x00\x00\x02\x02\x44\x01\x00;",
+                         35);
+  Doc A;
+  TMemoryStream S(kGif);
+  A.D.Paras().AppendPara()->Runs().AddPicture(&S, aptGIF);
+  const std::string Rtf = Write(A.D);
+  const size_t At = Rtf.find("\\pngblip ");
+  ASSERT_NE(At, std::string::npos) << Rtf;
+  std::string Png;
+  for (size_t I = At + 9; I + 1 < Rtf.size() && std::isxdigit(static_cast<unsigned char>(Rtf[I])); I += 2)
+    Png += static_cast<char>(std::stoi(Rtf.substr(I, 2), nullptr, 16));
+  const TQMVPixels Px = DecodePNG(Png);
+  ASSERT_EQ(Px.Width, 1);
+  ASSERT_EQ(Px.Height, 1);
+  EXPECT_EQ(Px.Data, (std::vector<uint8_t>{0, 0, 255, 255}));  // blue, green, red, alpha
 }
 
 }  // namespace
