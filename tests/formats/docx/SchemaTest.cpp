@@ -16,6 +16,7 @@
 #include "formats/docx/QMVWriteDOCX.h"
 #include "foundation/QMVErrors.h"
 #include "foundation/QMVPlatformLinux.h"
+#include "tests/support/OfficePeer.h"
 #include "tests/support/TestSupport.h"
 
 using namespace qmv;
@@ -46,7 +47,8 @@ TEST(DocxSchema, WrittenPartsKeepTheSchema) {
   const fs::path schema = fs::path(wltest::FixturePath("schema/wordml")) / "wordml.xsd";
   if (!Have("xmllint") || !Have("unzip") || !fs::exists(schema)) GTEST_SKIP() << "no xmllint, unzip or schema";
   QMVInstallLinuxPlatform();
-  const fs::path work = fs::current_path() / "docx_schema";
+  // In the build tree, not the folder the test runs from; kept for a look after a failure.
+  const fs::path work = fs::path(wltest::PeerCacheDir("docx_schema"));
   fs::remove_all(work);
   std::vector<std::string> parts;
   int files = 0;
