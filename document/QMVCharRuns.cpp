@@ -32,9 +32,7 @@ TQMVCharRuns::TQMVCharRuns(TQMVRootData* ARootData) : FRootData(ARootData) {}
 
 TQMVCharRuns::~TQMVCharRuns() {
   // Freeing only: nobody is told (the owner is going away too).
-  OnDeleteCR = nullptr;
-  OnDirtyCR = nullptr;
-  OnChange = nullptr;
+  FOwner = nullptr;
   SetUpdating(true);
   for (int i = Count() - 1; i >= 0; --i) Items(i)->FParent = nullptr;
 }
@@ -52,7 +50,7 @@ TQMVCharRun* TQMVCharRuns::Prev(const TQMVCharRun* CR) const {
 }
 
 void TQMVCharRuns::FireDirty() {
-  if (OnDirtyCR) OnDirtyCR(this);
+  if (FOwner) FOwner->CharRunsDirty(*this);
 }
 
 // ---- numbering -------------------------------------------------------------------
@@ -410,7 +408,7 @@ TQMVCharRunHyperlink* TQMVCharRuns::MakeHyperlink(TQMVHyperlink* AHyperlink, int
 void TQMVCharRuns::RemoveAt(int AIndex) {
   TQMVCharRun* r = Items(AIndex);
   r->BeforeRemove();
-  if (OnChange) OnChange(r, acrcDeleted);
+  if (FOwner) FOwner->CharRunChanging(*r, acrcDeleted);
   r->FListed = false;
   TBase::Delete(AIndex);
 }
@@ -418,7 +416,7 @@ void TQMVCharRuns::RemoveAt(int AIndex) {
 void TQMVCharRuns::Delete(int AIndex) {
   TQMVCharRun* r = Items(AIndex);
   if (r->ReadOnlyActive()) return;
-  if (OnDeleteCR && r->Type_() == acrtLinked) OnDeleteCR(r);
+  if (FOwner && r->Type_() == acrtLinked) FOwner->LinkedCharRunDeleting(*r);
   RemoveAt(AIndex);
 }
 

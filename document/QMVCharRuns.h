@@ -6,18 +6,19 @@
 // linked spans and builds complex-field and table-of-contents sequences.
 //
 // Design:
-// - Changes travel up through three callbacks the paragraph wires: OnDirtyCR
-//   (a run changed; sender is the list), OnDeleteCR (before a linked run is
-//   deleted), OnChange (a run is being removed: acrcDeleted).
+// - Changes travel up to the list's owner (the paragraph), a plain pointer
+//   rather than three callbacks per list, since every paragraph holds a list:
+//   CharRunsDirty (a run changed), LinkedCharRunDeleting (before a linked run
+//   is deleted), CharRunChanging (a run is being removed: acrcDeleted). A
+//   list without an owner tells nobody.
 // - Every removal that frees a run goes through one place that first lets
 //   the run do its removal work (chain repair, revision reports) and reports
-//   OnChange; destroying the list only frees.
+//   the owner is told; destroying the list only frees.
 // - Merging and splitting move raw text and never consult the read-only
 //   guard, so neither can lose or duplicate text; under enforced protection a
 //   read-only run is merged only with another read-only run.
 
 #include <cstdint>
-#include <functional>
 #include <memory>
 
 #include "document/QMVCharRun.h"
@@ -29,7 +30,21 @@ namespace qmv {
 class TQMVPicture;
 class TQMVHyperlink;
 
-using TQMVCharRunChangeEvent = std::function<void(TQMVCharRun* ACR, TQMVCharRunChange AChange)>;
+class TQMVCharRuns;
+
+// What a run list tells its owner.
+class TQMVCharRunsOwner {
+ public:
+  // A run of ARuns changed.
+  virtual void CharRunsDirty(TQMVCharRuns& ARuns) = 0;
+  // ACR, a linked run, is about to be deleted.
+  virtual void LinkedCharRunDeleting(TQMVCharRun& ACR) = 0;
+  // ACR is being removed (AChange: acrcDeleted).
+  virtual void CharRunChanging(TQMVCharRun& ACR, TQMVCharRunChange AChange) = 0;
+
+ protected:
+  ~TQMVCharRunsOwner() = default;
+};
 
 class TQMVCharRuns : public TQMVIndexObjectListOf<TQMVCharRun> {
  public:
@@ -44,9 +59,9 @@ class TQMVCharRuns : public TQMVIndexObjectListOf<TQMVCharRun> {
   TQMVCharRun* Next(const TQMVCharRun* CR) const;
   TQMVCharRun* Prev(const TQMVCharRun* CR) const;
 
-  TQMVNotifyEvent OnDeleteCR;  // sender: the linked run about to be deleted
-  TQMVNotifyEvent OnDirtyCR;   // sender: this list
-  TQMVCharRunChangeEvent OnChange;    // a run is being removed
+  // The owner told of changes (not owned; null: nobody is told).
+  TQMVCharRunsOwner* Owner() const { return FOwner; }
+  void SetOwner(TQMVCharRunsOwner* AOwner) { FOwner = AOwner; }
 
   // --- factories: Add appends, Insert inserts at AIndex; each returns the new run ---
   TQMVCharRun* Add();
@@ -184,7 +199,7 @@ class TQMVCharRuns : public TQMVIndexObjectListOf<TQMVCharRun> {
  private:
   template <typename T>
   T* Place(int AIndex, std::unique_ptr<T> ARun);  // -1: append
-  // The one removal path: BeforeRemove, OnChange, free, renumber.
+  // The one removal path: BeforeRemove, the owner's CharRunChanging, free, renumber.
   void RemoveAt(int AIndex);
   // Merges the run at I+1 into the run at I (raw text).
   void MergePair(int I);
@@ -193,6 +208,7 @@ class TQMVCharRuns : public TQMVIndexObjectListOf<TQMVCharRun> {
   void FireDirty();
 
   TQMVRootData* FRootData;
+  TQMVCharRunsOwner* FOwner = nullptr;
   bool FNoRenumber = false;
   friend class TQMVCharRun;
 };

@@ -10,6 +10,7 @@
 // - Streams are read from their current position, not from the start.
 
 #include <cstdint>
+#include <functional>
 #include <string>
 
 #include "platform/QMVStream.h"
@@ -86,6 +87,12 @@ class TQMVImportText : public TQMVImportDoc {
   void Decode(const std::string& ABytes, TDecoded& AOut) const;
   void CheckLines(const TDecoded& AText) const;
   void AppendLines(TDecoded& AText, TQMVLogParas& AParas) const;
+  // Text of a known size in UTF-8 or Windows-1252 is read twice in pieces
+  // and never held whole: once to decide the encoding and count the lines,
+  // once to make the paragraphs, in the list ABegin gives once the text is
+  // accepted. False, with the stream where it was, for text that is to be
+  // decoded whole (UTF-16, other code pages, streams of unknown size).
+  bool LoadInPieces(TStream& AStream, const std::function<TQMVLogParas&()>& ABegin) const;
   void Report(const TDecoded& AText) const;
 
   int32_t FCodePage = 0;

@@ -1,3 +1,6 @@
+#include <algorithm>
+#include <cstring>
+#include <functional>
 #include <string>
 
 #include "document/QMVImportDoc.h"
@@ -48,6 +51,46 @@ size_t CountReplacements(const UString& AText) {
   size_t N = 0;
   for (char16_t C : AText) N += C == 0xFFFD;
   return N;
+}
+
+// About the bytes one piece of a text read in pieces holds.
+constexpr size_t PieceBytes = size_t{1} << 20;
+
+// Where a piece of the first AN bytes may end so that it holds whole lines:
+// after the last LF, else after the last CR that is not the last byte (that
+// one may be the first half of a CR LF); 0 when neither is there. Bytes
+// before AFrom were looked at before and hold no such place.
+size_t LineCut(const char* AP, size_t AFrom, size_t AN) {
+  for (size_t I = AN; I > AFrom; --I)
+    if (AP[I - 1] == '\n') return I;
+  for (size_t I = AN - 1; I > AFrom; --I)
+    if (AP[I - 1] == '\r') return I;
+  return 0;
+}
+
+// Reads at most ALimit bytes of AStream from its position and hands them to
+// AOnPiece in pieces of whole lines of about PieceBytes: a longer line
+// makes a longer piece, and the last piece may end without a line end.
+template <typename F>
+void ForEachPiece(TStream& AStream, int64_t ALimit, F&& AOnPiece) {
+  std::string Buf;
+  size_t Kept = 0;  // the start of a line the previous piece did not finish
+  int64_t Left = ALimit;
+  while (Left > 0) {
+    Buf.resize(Kept + PieceBytes);
+    const int64_t N = AStream.Read(Buf.data() + Kept, std::min<int64_t>(static_cast<int64_t>(PieceBytes), Left));
+    if (N <= 0) break;
+    Left -= N;
+    const size_t Have = Kept + static_cast<size_t>(N);
+    // A CR kept last time may end a line once the byte after it is known.
+    const size_t Cut = Left > 0 ? LineCut(Buf.data(), Kept > 0 ? Kept - 1 : 0, Have) : Have;
+    Kept = Have;
+    if (Cut == 0) continue;  // one line goes on: read more of it
+    AOnPiece(std::string_view(Buf.data(), Cut));
+    Kept = Have - Cut;
+    std::memmove(Buf.data(), Buf.data() + Cut, Kept);
+  }
+  if (Kept > 0) AOnPiece(std::string_view(Buf.data(), Kept));
 }
 
 }  // namespace
@@ -130,41 +173,106 @@ void TQMVImportText::CheckLines(const TDecoded& AText) const {
   if (Lines > FMaxLines) throw EQMVError(Format(u"Text has more than %d lines", {static_cast<int>(FMaxLines)}));
 }
 
-void TQMVImportText::AppendLines(TDecoded& AText, TQMVLogParas& AParas) const {
-  // Appending renumbers the whole list each time unless it is updating; the
-  // list is renumbered once when the guard ends, as it would have been anyway.
-  TQMVIndexObjectListUpdate Guard(AParas);
-  TQMVLogPara* Last = nullptr;
-  UString Line;
-  auto Append = [&] {
-    if (Last) Last->SetPilcrow(true);
-    Last = AParas.AppendPara();
-    Last->AppendPlainText(nullptr, std::move(Line));
-    Line.clear();
-  };
-  const std::string_view B = AText.Body;
-  switch (AText.Kind) {
-    case TDecoded::dkUtf8:
-      ForEachLine(B.data(), B.size(), [&](size_t S, size_t E) {
-        Line.clear();
-        AText.Bad += QMVDecodeUtf8(B.substr(S, E - S), Line);
-        Append();
-      });
-      break;
-    case TDecoded::dkCp1252:
-      ForEachLine(B.data(), B.size(), [&](size_t S, size_t E) {
-        Line = FromCp1252(B.substr(S, E - S));
-        Append();
-      });
-      break;
-    case TDecoded::dkWhole:
-      ForEachLine(AText.Whole.data(), AText.Whole.size(), [&](size_t S, size_t E) {
-        Line.assign(AText.Whole, S, E - S);
-        Append();
-      });
-      break;
+namespace {
+
+// Makes one paragraph per line, each but the last with its Pilcrow flag.
+// Appending renumbers the whole list each time unless it is updating; the
+// list is renumbered once when the sink ends, as it would have been anyway.
+class TLineSink {
+ public:
+  explicit TLineSink(TQMVLogParas& AParas) : FParas(AParas), FGuard(AParas) {}
+  ~TLineSink() {
+    if (FLast) FLast->SetPilcrow(false);
   }
-  if (Last) Last->SetPilcrow(false);
+  // The next line's text, to be filled before Add.
+  UString& Line() { return FLine; }
+  void Add() {
+    if (FLast) FLast->SetPilcrow(true);
+    FLast = FParas.AppendPara();
+    FLast->AppendPlainText(nullptr, std::move(FLine));
+    FLine.clear();
+  }
+  // Decodes [AS, AE) of AB as UTF-8 or Windows-1252 into a new paragraph;
+  // the count of undecodable bytes.
+  size_t AddBytes(std::string_view AB, size_t AS, size_t AE, bool AUtf8) {
+    size_t Bad = 0;
+    if (AUtf8)
+      Bad = QMVDecodeUtf8(AB.substr(AS, AE - AS), FLine);
+    else
+      FLine = FromCp1252(AB.substr(AS, AE - AS));
+    Add();
+    return Bad;
+  }
+
+ private:
+  TQMVLogParas& FParas;
+  TQMVIndexObjectListUpdate FGuard;
+  TQMVLogPara* FLast = nullptr;
+  UString FLine;
+};
+
+}  // namespace
+
+void TQMVImportText::AppendLines(TDecoded& AText, TQMVLogParas& AParas) const {
+  TLineSink Sink(AParas);
+  const std::string_view B = AText.Body;
+  if (AText.Kind == TDecoded::dkWhole) {
+    ForEachLine(AText.Whole.data(), AText.Whole.size(), [&](size_t S, size_t E) {
+      Sink.Line().assign(AText.Whole, S, E - S);
+      Sink.Add();
+    });
+    return;
+  }
+  const bool Utf8 = AText.Kind == TDecoded::dkUtf8;
+  ForEachLine(B.data(), B.size(), [&](size_t S, size_t E) { AText.Bad += Sink.AddBytes(B, S, E, Utf8); });
+}
+
+bool TQMVImportText::LoadInPieces(TStream& AStream, const std::function<TQMVLogParas&()>& ABegin) const {
+  const int64_t Start = AStream.Position();
+  const int64_t Known = Start >= 0 ? AStream.Size() - Start : 0;
+  if (Known <= 0) return false;
+  if (Known > QMVMaxImportTextBytes) throw EQMVError(u"Text is too large");
+  char Head[4];
+  const int64_t HeadLen = AStream.Read(Head, sizeof Head);
+  size_t BomLen = 0;
+  const TQMVTextBOM Bom = QMVDetectBOM(std::string_view(Head, static_cast<size_t>(std::max<int64_t>(HeadLen, 0))), BomLen);
+  AStream.SetPosition(Start);
+  if (Bom == TQMVTextBOM::Utf16LE || Bom == TQMVTextBOM::Utf16BE) return false;
+  const int64_t Body = Start + static_cast<int64_t>(BomLen);
+  const int64_t BodyLen = Known - static_cast<int64_t>(BomLen);
+
+  // First reading: the encoding, as the whole text decides it, and the lines.
+  bool Utf8 = true;
+  int64_t Lines = 0;
+  auto TooMany = [&] { return EQMVError(Format(u"Text has more than %d lines", {static_cast<int>(FMaxLines)})); };
+  AStream.SetPosition(Body);
+  ForEachPiece(AStream, BodyLen, [&](std::string_view P) {
+    if (Utf8 && Bom == TQMVTextBOM::None) Utf8 = QMVIsUtf8(P);  // pieces end after line ends, never inside a character
+    ForEachLine(P.data(), P.size(), [&](size_t, size_t) { ++Lines; });
+    if (Lines > FMaxLines) throw TooMany();
+  });
+  if (!Utf8 && FCodePage != 0 && FCodePage != 1252) {
+    AStream.SetPosition(Start);
+    return false;
+  }
+
+  // Second reading: the paragraphs. A file that grew in between is still held to the limit.
+  TQMVLogParas& Paras = ABegin();
+  TDecoded Text;
+  Text.Kind = Utf8 ? TDecoded::dkUtf8 : TDecoded::dkCp1252;
+  Lines = 0;
+  AStream.SetPosition(Body);
+  {
+    TLineSink Sink(Paras);
+    ForEachPiece(AStream, BodyLen, [&](std::string_view P) {
+      ForEachLine(P.data(), P.size(), [&](size_t S, size_t E) {
+        if (++Lines > FMaxLines) throw TooMany();
+        Text.Bad += Sink.AddBytes(P, S, E, Utf8);
+      });
+    });
+  }
+  Report(Text);
+  return true;
 }
 
 UString TQMVImportText::ReadText(TStream& AStream) const {
@@ -192,6 +300,7 @@ void TQMVImportText::LoadFromFile(const UString& AFileName, TQMVLogParas& AParas
 }
 
 void TQMVImportText::LoadFromStream(TStream& AStream, TQMVLogParas& AParas, bool) {
+  if (LoadInPieces(AStream, [&]() -> TQMVLogParas& { return AParas; })) return;
   const std::string Bytes = ReadRest(AStream);
   TDecoded Text;
   Decode(Bytes, Text);
@@ -202,14 +311,20 @@ void TQMVImportText::LoadFromStream(TStream& AStream, TQMVLogParas& AParas, bool
 
 void TQMVImportText::LoadFromStream(TStream& AStream, bool AAppend) {
   // Read, decode and count first: input that is refused leaves the document as it was.
-  const std::string Bytes = ReadRest(AStream);
-  TDecoded Text;
-  Decode(Bytes, Text);
-  CheckLines(Text);
   TQMVLogDocEditor& D = *Doc();
-  if (!AAppend) D.Clear();
-  AppendLines(Text, D.Paras());
-  Report(Text);
+  const bool Pieces = LoadInPieces(AStream, [&]() -> TQMVLogParas& {
+    if (!AAppend) D.Clear();
+    return D.Paras();
+  });
+  if (!Pieces) {
+    const std::string Bytes = ReadRest(AStream);
+    TDecoded Text;
+    Decode(Bytes, Text);
+    CheckLines(Text);
+    if (!AAppend) D.Clear();
+    AppendLines(Text, D.Paras());
+    Report(Text);
+  }
   D.Paras().Validate();
   D.PlaceCaret(D.Paras().First(), 1);
 }

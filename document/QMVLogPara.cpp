@@ -66,25 +66,50 @@ TQMVTableCell* TQMVLogParaIterator::NextCellRight() { QMVAbstractError(); }
 
 // ---- lifetime
 
+namespace {
+TQMVRootData* RootOf(TQMVLogParas* AParas) { return AParas ? AParas->RootData() : nullptr; }
+TQMVPAP* MasterPAPOf(TQMVLogParas* AParas) {
+  TQMVRootData* root = RootOf(AParas);
+  return root ? root->GetMasterPAP() : nullptr;
+}
+}  // namespace
+
 TQMVLogPara::TQMVLogPara(TQMVLogParas* AOwner, TQMVLogParaIterator* AIterator)
-    : TQMVLogParaItem(AOwner), FIterator(AIterator) {
-  TQMVRootData* root = RootData();
-  FPAPX = std::make_unique<TQMVPAPX>(root ? root->GetMasterPAP() : nullptr);
-  FCharRuns = std::make_unique<TQMVCharRuns>(root);
-  if (root)
-    FCharRuns->OnDeleteCR = [root](void* Sender) {
-      if (root->GetDeleteCREvent()) root->GetDeleteCREvent()(Sender);
-    };
-  FCharRuns->OnDirtyCR = [this](void* Sender) { DirtyCharRun(Sender); };
-  FCharRuns->OnChange = [this](TQMVCharRun* ACR, TQMVCharRunChange AChange) { CharRunChange(ACR, AChange); };
+    : TQMVLogParaItem(AOwner), FIterator(AIterator), FPAPX(MasterPAPOf(AOwner)), FCharRuns(RootOf(AOwner)) {
+  FCharRuns.SetOwner(this);
   if (FParas && FParas->OnDirtyPara) FParas->OnDirtyPara(this);
 }
 
-TQMVLogPara::~TQMVLogPara() {
-  // The runs go first: their removal never reaches back into a half-freed paragraph.
-  FCharRuns->OnDirtyCR = nullptr;
-  FCharRuns->OnChange = nullptr;
-  FCharRuns.reset();
+// The runs are freed first (the last member) and tell nobody.
+TQMVLogPara::~TQMVLogPara() { FCharRuns.SetOwner(nullptr); }
+
+void TQMVLogPara::LinkedCharRunDeleting(TQMVCharRun& ACR) {
+  // The document the paragraph was made in hears of it, as the runs were made there.
+  TQMVRootData* root = FCharRuns.RootData();
+  if (root && root->GetDeleteCREvent()) root->GetDeleteCREvent()(&ACR);
+}
+
+TQMVLogPara::TRare& TQMVLogPara::Rare() {
+  if (!FRare) FRare = std::make_unique<TRare>();
+  return *FRare;
+}
+
+const UString& TQMVLogPara::NumbText() const {
+  static const UString None;
+  return FRare ? FRare->NumbText : None;
+}
+
+void TQMVLogPara::SetNumbText(const UString& AValue) {
+  if (FRare || !AValue.empty()) Rare().NumbText = AValue;
+}
+
+const UString& TQMVLogPara::Name() const {
+  static const UString None;
+  return FRare ? FRare->Name : None;
+}
+
+void TQMVLogPara::SetName(const UString& AValue) {
+  if (FRare || !AValue.empty()) Rare().Name = AValue;
 }
 
 TQMVRootData* TQMVLogPara::RootData() const { return FParas ? FParas->RootData() : nullptr; }
@@ -102,30 +127,32 @@ void TQMVLogPara::HandOverSEP(int32_t AOldIndex) {
 }
 
 void TQMVLogPara::Clear() {
-  FCharRuns->Clear();
-  FPAPX->Clear();
+  FCharRuns.Clear();
+  FPAPX.Clear();
   FSEP.reset();
   FGraphics.reset();
-  FNumbText.clear();
-  FName.clear();
-  FPAPX->SetNumbering(nullptr);
+  if (FRare) {
+    FRare->NumbText.clear();
+    FRare->Name.clear();
+  }
+  FPAPX.SetNumbering(nullptr);
   ClearRows();
 }
 
 void TQMVLogPara::ClearText() {
-  FCharRuns->Clear();
+  FCharRuns.Clear();
   RemoveTabStops();
 }
 
 void TQMVLogPara::Assign(const TQMVLogPara& APara, bool AAssignText) {
   if (AAssignText) {
-    FCharRuns->Assign(APara.Runs());
+    FCharRuns.Assign(APara.Runs());
     FPilcrow = APara.FPilcrow;
   }
-  if (APara.FPAPX) {
+  {
     TQMVRootData* src = APara.RootData();
     TQMVRootData* dst = RootData();
-    FPAPX->Assign(APara.FPAPX.get(), dst ? dst->GetStyles() : nullptr, src ? src->GetStyles() : nullptr);
+    FPAPX.Assign(&APara.FPAPX, dst ? dst->GetStyles() : nullptr, src ? src->GetStyles() : nullptr);
   }
   if (APara.TabStops()) AddTabStops()->Assign(*APara.TabStops());
   if (APara.FSEP) {
@@ -163,12 +190,12 @@ TQMVLogParaItem* TQMVLogPara::Clone(TQMVLogParas* AParas, int32_t ACharPos1, int
   TQMVLogPara* p = AParas->_Add();
   p->Assign(*this, false);
   p->FPilcrow = FPilcrow;
-  TQMVCharRun* r1 = FCharRuns->FindAbsolute(ACharPos1, false);
-  TQMVCharRun* r2 = FCharRuns->FindAbsolute(ACharPos2 - 1, false);
+  TQMVCharRun* r1 = FCharRuns.FindAbsolute(ACharPos1, false);
+  TQMVCharRun* r2 = FCharRuns.FindAbsolute(ACharPos2 - 1, false);
   if (!r1 || !r2) return p;
   if (r1 != r2) {
     p->Runs().Add(r1->Clone(ACharPos1, r1->EndPos()));
-    for (int i = r1->Index() + 1; i < r2->Index(); ++i) p->Runs().Add(FCharRuns->GetItems(i)->Clone());
+    for (int i = r1->Index() + 1; i < r2->Index(); ++i) p->Runs().Add(FCharRuns.GetItems(i)->Clone());
     p->Runs().Add(r2->Clone(r2->StartPos(), ACharPos2));
   } else {
     p->Runs().Add(r1->Clone(ACharPos1, ACharPos2));
@@ -177,8 +204,9 @@ TQMVLogParaItem* TQMVLogPara::Clone(TQMVLogParas* AParas, int32_t ACharPos1, int
 }
 
 TQMVParaFrame* TQMVLogPara::AddFrame() {
-  if (!FFrame) FFrame = std::make_unique<TQMVParaFrame>();
-  return FFrame.get();
+  TRare& rare = Rare();
+  if (!rare.Frame) rare.Frame = std::make_unique<TQMVParaFrame>();
+  return rare.Frame.get();
 }
 
 // ---- questions about the text
@@ -186,7 +214,7 @@ TQMVParaFrame* TQMVLogPara::AddFrame() {
 TQMVCHPX* TQMVLogPara::LastCHPX() const { return Count() ? CRLast()->CHPX() : nullptr; }
 
 TQMVCHPX* TQMVLogPara::CHPXAtPos(int32_t CP) const {
-  TQMVCharRun* r = FCharRuns->FindAbsolute(CP, false);
+  TQMVCharRun* r = FCharRuns.FindAbsolute(CP, false);
   return r ? r->CHPX() : nullptr;
 }
 
@@ -218,18 +246,18 @@ bool TQMVLogPara::HasPageBreak() const { return Count() && CRLast()->IsPageBreak
 
 char16_t TQMVLogPara::CharAtPos(int32_t CP) const {
   if (CP >= EndOfParaPos()) return u'\r';
-  TQMVCharRun* r = FCharRuns->FindAbsolute(CP, true);
+  TQMVCharRun* r = FCharRuns.FindAbsolute(CP, true);
   if (!r) return u'\r';
   return r->CPGetChar(CP);
 }
 
 char16_t TQMVLogPara::GetChar(int32_t P) const {
-  TQMVCharRun* r = FCharRuns->FindAbsolute(P, true);
+  TQMVCharRun* r = FCharRuns.FindAbsolute(P, true);
   return r ? r->CPGetChar(P) : u'\0';
 }
 
 TQMVCharType TQMVLogPara::CharTypeAtPos(int32_t CP) const {
-  if (CP >= EndOfParaPos() || !FCharRuns->FindAbsolute(CP, true)) return actInvalid;
+  if (CP >= EndOfParaPos() || !FCharRuns.FindAbsolute(CP, true)) return actInvalid;
   const char16_t c = CharAtPos(CP);
   if (CharIsWhitespace(c)) return actWhitespace;
   if (IsPunctuation(c) || IsWhiteSpace(c)) return actPunctuation;
@@ -253,7 +281,7 @@ UString TQMVLogPara::GetPlainText() const {
 
 void TQMVLogPara::SetPlainText(const UString& AText) {
   ClearText();
-  FCharRuns->Add()->SetText(AText);
+  FCharRuns.Add()->SetText(AText);
 }
 
 UString TQMVLogPara::GetFileText() const {
@@ -270,14 +298,14 @@ UString TQMVLogPara::GetFileText() const {
 }
 
 UString TQMVLogPara::AsPlainText(int32_t ACharPos1, int32_t ACharPos2) const {
-  if (!FCharRuns->FindAbsolute(ACharPos1, true) || !FCharRuns->FindAbsolute(ACharPos2, true)) return UString();
+  if (!FCharRuns.FindAbsolute(ACharPos1, true) || !FCharRuns.FindAbsolute(ACharPos2, true)) return UString();
   UString s;
   for (int32_t p = ACharPos1; p <= ACharPos2 && p < EndOfParaPos(); ++p) s += CharAtPos(p);
   return s;
 }
 
 UString TQMVLogPara::AsPlainTextLeft(int32_t ACharPos) const {
-  TQMVCharRun* r = FCharRuns->FindAbsolute(ACharPos, true);
+  TQMVCharRun* r = FCharRuns.FindAbsolute(ACharPos, true);
   if (!r) return UString();
   UString s;
   for (int i = 0; i < r->Index(); ++i) s += GetItems(i)->PlainText();
@@ -287,7 +315,7 @@ UString TQMVLogPara::AsPlainTextLeft(int32_t ACharPos) const {
 }
 
 UString TQMVLogPara::AsPlainTextRight(int32_t ACharPos) const {
-  TQMVCharRun* r = FCharRuns->FindAbsolute(ACharPos, true);
+  TQMVCharRun* r = FCharRuns.FindAbsolute(ACharPos, true);
   if (!r) return UString();
   const UString own = r->Text();
   const int32_t skip = std::clamp<int32_t>(ACharPos - r->StartPos(), 0, static_cast<int32_t>(own.size()));
@@ -336,16 +364,16 @@ int32_t TQMVLogPara::RootIndex() const {
 // ---- insertion points
 
 TQMVCharRun* TQMVLogPara::MakeInsertionPoint(int32_t ACP, bool AReturnLeftPart) {
-  if (ACP <= 1) return FCharRuns->Insert(0);
+  if (ACP <= 1) return FCharRuns.Insert(0);
   if (ACP == EndOfParaPos()) {
-    TQMVCharRun* r = FCharRuns->Add();
+    TQMVCharRun* r = FCharRuns.Add();
     DoInheritCHPX(r);
     return r;
   }
-  TQMVCharRun* r = FCharRuns->FindAbsolute(ACP, true);
+  TQMVCharRun* r = FCharRuns.FindAbsolute(ACP, true);
   if (!r) return nullptr;
   if (r->StartPos() < ACP && ACP <= r->LastPos() && r->IsNotAtom()) {
-    TQMVCharRun* right = FCharRuns->SplitAndInsert(*r, ACP);
+    TQMVCharRun* right = FCharRuns.SplitAndInsert(*r, ACP);
     return AReturnLeftPart ? r : right;
   }
   if (AReturnLeftPart && r->Prev()) return r->Prev();
@@ -356,12 +384,12 @@ TQMVCharRun* TQMVLogPara::SplitAndInsertCR(TQMVCharRun* CR, int32_t CP1, int32_t
   const bool cutLeft = CP1 > CR->StartPos();
   const bool cutRight = CR->LastPos() > CP2;
   if (cutLeft && cutRight) {
-    TQMVCharRun* mid = FCharRuns->SplitAndInsert(*CR, CP1);
-    FCharRuns->SplitAndInsert(*mid, CP2 + 1);
+    TQMVCharRun* mid = FCharRuns.SplitAndInsert(*CR, CP1);
+    FCharRuns.SplitAndInsert(*mid, CP2 + 1);
     return mid;
   }
-  if (cutLeft) return FCharRuns->SplitAndInsert(*CR, CP1);
-  if (cutRight) FCharRuns->SplitAndInsert(*CR, CP2 + 1);
+  if (cutLeft) return FCharRuns.SplitAndInsert(*CR, CP1);
+  if (cutRight) FCharRuns.SplitAndInsert(*CR, CP2 + 1);
   return CR;
 }
 
@@ -399,29 +427,29 @@ bool Matches(TQMVCharType AType, char16_t C) {
 // The steps move ACharPos one character across runs; a step that fails has
 // still moved it (past the start to 0, past the end beyond EndOfParaPos).
 bool TQMVLogPara::FindLastCharOfCharType(TQMVCharType ACharType, int32_t& ACharPos) const {
-  TQMVCharRun* cr = FCharRuns->FindAbsolute(ACharPos, true);
+  TQMVCharRun* cr = FCharRuns.FindAbsolute(ACharPos, true);
   if (!cr) return ACharPos >= 1;
   char16_t c = 0;
   if (CharTypeAtPos(ACharPos) == ACharType) {
-    while (FCharRuns->NextChar(cr, ACharPos, c) && Matches(ACharType, c)) {
+    while (FCharRuns.NextChar(cr, ACharPos, c) && Matches(ACharType, c)) {
     }
     ACharPos = std::min(ACharPos, EndOfParaPos());
     if (ACharPos > 1) --ACharPos;
   } else {
-    while (FCharRuns->PrevChar(cr, ACharPos, c) && !Matches(ACharType, c)) {
+    while (FCharRuns.PrevChar(cr, ACharPos, c) && !Matches(ACharType, c)) {
     }
   }
   return ACharPos >= 1;
 }
 
 bool TQMVLogPara::FindFirstCharOfCharType(TQMVCharType ACharType, int32_t& ACharPos) const {
-  TQMVCharRun* cr = FCharRuns->FindAbsolute(ACharPos, true);
+  TQMVCharRun* cr = FCharRuns.FindAbsolute(ACharPos, true);
   if (!cr) return false;
   char16_t c = 0;
   if (CharTypeAtPos(ACharPos) == ACharType) {
     bool ok;
     do {
-      ok = FCharRuns->PrevChar(cr, ACharPos, c) && Matches(ACharType, c);
+      ok = FCharRuns.PrevChar(cr, ACharPos, c) && Matches(ACharType, c);
     } while (ok);
     if (ACharPos < EndOfParaPos()) {
       ++ACharPos;
@@ -429,26 +457,26 @@ bool TQMVLogPara::FindFirstCharOfCharType(TQMVCharType ACharType, int32_t& AChar
     }
     return ok;
   }
-  while (FCharRuns->NextChar(cr, ACharPos, c) && !Matches(ACharType, c)) {
+  while (FCharRuns.NextChar(cr, ACharPos, c) && !Matches(ACharType, c)) {
   }
   ACharPos = std::min(ACharPos, EndOfParaPos());
   return ACharPos < EndOfParaPos() && CharTypeAtPos(ACharPos) == ACharType;
 }
 
 bool TQMVLogPara::FindNextWord(int32_t& CP) const {
-  TQMVCharRun* cr = FCharRuns->FindAbsolute(CP, true);
+  TQMVCharRun* cr = FCharRuns.FindAbsolute(CP, true);
   if (!cr || CP >= EndOfParaPos()) return false;
   if (cr->IsTextLike()) {
     char16_t c = CharAtPos(CP);
     // Over the rest of this word, then over the spaces after it.
     while (!CharIsWhitespace(c)) {
-      if (!FCharRuns->NextChar(cr, CP, c)) {
+      if (!FCharRuns.NextChar(cr, CP, c)) {
         CP = EndOfParaPos();
         return true;
       }
     }
     while (CharIsWhitespace(c)) {
-      if (!FCharRuns->NextChar(cr, CP, c)) {
+      if (!FCharRuns.NextChar(cr, CP, c)) {
         CP = EndOfParaPos();
         return true;
       }
@@ -461,17 +489,17 @@ bool TQMVLogPara::FindNextWord(int32_t& CP) const {
 }
 
 bool TQMVLogPara::FindPrevWord(int32_t& CP) const {
-  TQMVCharRun* cr = FCharRuns->FindAbsolute(CP, true);
+  TQMVCharRun* cr = FCharRuns.FindAbsolute(CP, true);
   if (!cr || CP <= 1) return false;
   if (cr->IsTextLike()) {
     char16_t c = 0;
     int32_t p = CP;
     TQMVCharRun* r = cr;
-    while (FCharRuns->PrevChar(r, p, c) && CharIsWhitespace(c)) {
+    while (FCharRuns.PrevChar(r, p, c) && CharIsWhitespace(c)) {
     }
     ++p;  // back onto the first space (or the start)
-    r = FCharRuns->FindAbsolute(std::max(p, 1), true);
-    while (FCharRuns->PrevChar(r, p, c) && !CharIsWhitespace(c)) {
+    r = FCharRuns.FindAbsolute(std::max(p, 1), true);
+    while (FCharRuns.PrevChar(r, p, c) && !CharIsWhitespace(c)) {
     }
     CP = std::max(p + 1, 1);
     return true;
@@ -482,12 +510,12 @@ bool TQMVLogPara::FindPrevWord(int32_t& CP) const {
 }
 
 bool TQMVLogPara::WordAtPos(int32_t CP, int32_t& P1, int32_t& P2, TQMVCharRun*& CR1, TQMVCharRun*& CR2) const {
-  TQMVCharRun* cr = FCharRuns->FindAbsolute(CP, true);
+  TQMVCharRun* cr = FCharRuns.FindAbsolute(CP, true);
   if (!cr) return false;
   P1 = CP;
   P2 = CP;
-  CR1 = FCharRuns->FindBeginningOfWord(P1, cr);
-  CR2 = FCharRuns->FindEndOfWord(P2, cr);
+  CR1 = FCharRuns.FindBeginningOfWord(P1, cr);
+  CR2 = FCharRuns.FindEndOfWord(P2, cr);
   return CR1 && CR2;
 }
 

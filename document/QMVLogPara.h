@@ -12,6 +12,11 @@
 //   before freeing it.
 // - Property lists passed in are read, never changed; a list that is adopted
 //   is passed as std::unique_ptr.
+// - A plain paragraph is one object with its run list and paragraph list
+//   inside it; what few paragraphs have (a numbering text, a name, a frame)
+//   lives in a part made on first use, and the rows when layout first asks
+//   for them. The run list tells the paragraph of changes through its owner
+//   pointer. A long plain text is thus a few allocations per line.
 
 #include <cstdint>
 #include <memory>
@@ -24,6 +29,7 @@
 #include "foundation/QMVFields.h"
 #include "foundation/QMVGraphics.h"
 #include "foundation/QMVNumbering.h"
+#include "foundation/QMVParaProps.h"
 #include "foundation/QMVSectionProps.h"
 #include "foundation/QMVTabStops.h"
 
@@ -69,7 +75,7 @@ inline constexpr int32_t QMVEndOfPara = 2147483647;
 // The visible result of a form field without a value: four spaces.
 inline constexpr char16_t QMVFormFieldPlaceholder[] = u"    ";
 
-class TQMVLogPara : public TQMVLogParaItem {
+class TQMVLogPara : public TQMVLogParaItem, private TQMVCharRunsOwner {
  public:
   // AOwner (not owned) is the list the paragraph will live in (the list adds
   // it); AIterator (not owned) knows document order. Either may be null in
@@ -93,43 +99,50 @@ class TQMVLogPara : public TQMVLogParaItem {
   TQMVLogParaType Type_() const override { return alptPara; }
   TQMVLogParaItem* Clone(TQMVLogParas* AParas) const override;
   TQMVLogParaItem* Clone(TQMVLogParas* AParas, int32_t ACharPos1, int32_t ACharPos2) const override;
-  void ClearRows() override { FRows->Clear(); }
+  void ClearRows() override {
+    if (FRows) FRows->Clear();
+  }
   void FormatAll(const TQMVCHPX* ACHPX) override;
   void FormatRange(const TQMVCHPX* ACHPX, int32_t ACharPos1, int32_t ACharPos2) override;
   void FormatAllUncond(const TQMVCHPX* ACHPX) override;
-  int32_t EndOfParaPos() const override { return FCharRuns->EndOfParaPos(); }
-  void CombineCharRuns() override { FCharRuns->Combine2(); }
-  double PixHeight() const override { return FRows->Height(); }
-  double PixWidth() const override { return FRows->Width(); }
+  int32_t EndOfParaPos() const override { return FCharRuns.EndOfParaPos(); }
+  void CombineCharRuns() override { FCharRuns.Combine2(); }
+  double PixHeight() const override { return FRows ? FRows->Height() : 0; }
+  double PixWidth() const override { return FRows ? FRows->Width() : 0; }
 
   // --- data ---
   TQMVLogParaIterator* Iterator() const { return FIterator; }
   void SetIterator(TQMVLogParaIterator* AValue) { FIterator = AValue; }
-  TQMVCharRuns& Runs() const { return *FCharRuns; }
-  // The laid-out rows, written by layout; owned here.
-  TQMVPhyRows& Rows() const { return *FRows; }
-  TQMVCharRun* GetItems(int32_t AIndex) const { return FCharRuns->GetItems(AIndex); }
-  TQMVPAPX* PAPX() const { return FPAPX.get(); }
+  TQMVCharRuns& Runs() const { return FCharRuns; }
+  // The laid-out rows, written by layout; owned here, made on first use.
+  TQMVPhyRows& Rows() const {
+    if (!FRows) FRows = std::make_unique<TQMVPhyRows>();
+    return *FRows;
+  }
+  // Whether layout has made the rows (no rows are made by asking).
+  bool HasRows() const { return FRows != nullptr; }
+  TQMVCharRun* GetItems(int32_t AIndex) const { return FCharRuns.GetItems(AIndex); }
+  TQMVPAPX* PAPX() const { return &FPAPX; }
   TQMVSEP* SEP() const { return FSEP.get(); }
   void SetSEP(std::unique_ptr<TQMVSEP> AValue) { FSEP = std::move(AValue); }
   TQMVGraphicObjList* Graphics() const { return FGraphics.get(); }
-  const UString& NumbText() const { return FNumbText; }
-  void SetNumbText(const UString& AValue) { FNumbText = AValue; }
-  TQMVParaFrame* Frame() const { return FFrame.get(); }
+  const UString& NumbText() const;
+  void SetNumbText(const UString& AValue);
+  TQMVParaFrame* Frame() const { return FRare ? FRare->Frame.get() : nullptr; }
   TQMVParaFrame* AddFrame();
-  const UString& Name() const { return FName; }
-  void SetName(const UString& AValue) { FName = AValue; }
+  const UString& Name() const;
+  void SetName(const UString& AValue);
   bool Pilcrow() const { return FPilcrow; }
   void SetPilcrow(bool AValue) { FPilcrow = AValue; }
   // The document context; null without a list.
   TQMVRootData* RootData() const;
 
   // --- questions about the text (no side effects) ---
-  int32_t Count() const { return FCharRuns->Count(); }
+  int32_t Count() const { return FCharRuns.Count(); }
   int32_t Len() const { return Count() ? EndOfParaPos() - 1 : 0; }
-  int32_t TextLength() const { return FCharRuns->TextLength(); }
-  TQMVCharRun* CRFirst() const { return FCharRuns->First(); }
-  TQMVCharRun* CRLast() const { return FCharRuns->Last(); }
+  int32_t TextLength() const { return FCharRuns.TextLength(); }
+  TQMVCharRun* CRFirst() const { return FCharRuns.First(); }
+  TQMVCharRun* CRLast() const { return FCharRuns.Last(); }
   TQMVCHPX* LastCHPX() const;
   TQMVCHPX* CHPXAtPos(int32_t CP) const;
   bool Empty() const;
@@ -195,7 +208,7 @@ class TQMVLogPara : public TQMVLogParaItem {
   QMVLogParaFindData* FindData() const { return FFind.get(); }
   void InvalidateFind();
 
-  // --- callbacks from the run list ---
+  // --- what the run list reports (it calls these as its owner) ---
   void DirtyCharRun(void* Sender);
   void CharRunChange(TQMVCharRun* ACR, TQMVCharRunChange AChange);
 
@@ -379,17 +392,32 @@ class TQMVLogPara : public TQMVLogParaItem {
                                       const UString& AText);
   bool BookmarkNameFree(const UString& AName);
 
+  // TQMVCharRunsOwner
+  void CharRunsDirty(TQMVCharRuns& ARuns) override { DirtyCharRun(&ARuns); }
+  void LinkedCharRunDeleting(TQMVCharRun& ACR) override;
+  void CharRunChanging(TQMVCharRun& ACR, TQMVCharRunChange AChange) override { CharRunChange(&ACR, AChange); }
+
+  // What few paragraphs have.
+  struct TRare {
+    UString NumbText;
+    UString Name;
+    std::unique_ptr<TQMVParaFrame> Frame;
+  };
+  TRare& Rare();
+
   TQMVLogParaIterator* FIterator;
-  std::unique_ptr<TQMVCharRuns> FCharRuns;
-  std::unique_ptr<TQMVPAPX> FPAPX;
+  // The parts are handed out by the const questions too, as when they were
+  // held through pointers.
+  mutable TQMVPAPX FPAPX;
+  bool FPilcrow = false;
   std::unique_ptr<TQMVSEP> FSEP;
   std::unique_ptr<TQMVGraphicObjList> FGraphics;
-  UString FNumbText;
-  std::unique_ptr<TQMVParaFrame> FFrame;
-  UString FName;
-  bool FPilcrow = false;
-  std::unique_ptr<TQMVPhyRows> FRows = std::make_unique<TQMVPhyRows>();
+  std::unique_ptr<TRare> FRare;
+  mutable std::unique_ptr<TQMVPhyRows> FRows;
   std::unique_ptr<QMVLogParaFindData> FFind;
+  // Last, so it is freed first: freeing runs never reaches back into a
+  // half-freed paragraph.
+  mutable TQMVCharRuns FCharRuns;
 };
 
 }  // namespace qmv

@@ -38,13 +38,13 @@ std::unique_ptr<TQMVFieldSelectionImpl> TQMVLogPara::NewSelection(TQMVLogPara* A
 // below position 1, the new run is appended; a text-like R is cut at the
 // position; an atom R puts the new run before or after it.
 int32_t TQMVLogPara::PlaceIndex(int32_t ACharPos, bool AAtomBefore, TQMVCharRun** AR) {
-  TQMVCharRun* r = ACharPos >= 1 ? FCharRuns->FindAbsolute(ACharPos, false) : nullptr;
+  TQMVCharRun* r = ACharPos >= 1 ? FCharRuns.FindAbsolute(ACharPos, false) : nullptr;
   if (AR) *AR = r;
   if (!r) return Count();
   if (r->IsTextLike()) {
     if (ACharPos <= r->StartPos()) return r->Index();
     if (ACharPos >= r->EndPos()) return r->Index() + 1;
-    FCharRuns->SplitAndInsert(*r, ACharPos);
+    FCharRuns.SplitAndInsert(*r, ACharPos);
     return r->Index() + 1;
   }
   return AAtomBefore ? r->Index() : r->Index() + 1;
@@ -53,13 +53,13 @@ int32_t TQMVLogPara::PlaceIndex(int32_t ACharPos, bool AAtomBefore, TQMVCharRun*
 // ---- text
 
 void TQMVLogPara::InsertText(const UString& S, int32_t ACP, bool) {
-  TQMVCharRun* t = Count() == 0 ? FCharRuns->Add() : FCharRuns->FindAbsolute(ACP, true);
+  TQMVCharRun* t = Count() == 0 ? FCharRuns.Add() : FCharRuns.FindAbsolute(ACP, true);
   if (!t) t = MakeInsertionPoint(ACP, true);  // a position below 1: an empty run at the start
   if (!t) return;
   if (t->Len() > 0 && ACP == t->StartPos() && t->Prev() && t->Prev()->IsTextLike()) t = t->Prev();
   if (t->IsAtom()) {
     t = MakeInsertionPoint(ACP, true);
-    if (t && t->IsAtom()) t = FCharRuns->Insert(t->Index() + 1);
+    if (t && t->IsAtom()) t = FCharRuns.Insert(t->Index() + 1);
     if (!t) return;
   }
   // The stored text: a case transformation (all caps, small caps) is a
@@ -79,12 +79,12 @@ void TQMVLogPara::InsertText(const UString& S, int32_t ACP, bool) {
 TQMVCharRun* TQMVLogPara::InsertCharRun(int32_t ACP) {
   TQMVCharRun* r;
   if (ACP <= 1) {
-    r = FCharRuns->Insert(0);
+    r = FCharRuns.Insert(0);
   } else if (ACP >= EndOfParaPos()) {
-    r = FCharRuns->Add();
+    r = FCharRuns.Add();
   } else {
     TQMVCharRun* at = MakeInsertionPoint(ACP, false);
-    r = at ? FCharRuns->Insert(at->Index()) : FCharRuns->Add();
+    r = at ? FCharRuns.Insert(at->Index()) : FCharRuns.Add();
   }
   DoInheritCHPX(r);
   Conclude();
@@ -93,19 +93,19 @@ TQMVCharRun* TQMVLogPara::InsertCharRun(int32_t ACP) {
 
 TQMVCharRun* TQMVLogPara::InsertCharRun(int32_t ACP, std::unique_ptr<TQMVCharRun> ACR) {
   const int32_t idx = PlaceIndex(ACP, true, nullptr);
-  TQMVCharRun* r = FCharRuns->Insert(idx, std::move(ACR));
+  TQMVCharRun* r = FCharRuns.Insert(idx, std::move(ACR));
   Conclude();
   return r;
 }
 
 void TQMVLogPara::InsertCharRuns(int32_t ACP, TQMVCharRuns& ARuns) {
-  TQMVCharRun* r = ACP >= 1 ? FCharRuns->FindAbsolute(ACP, false) : nullptr;
+  TQMVCharRun* r = ACP >= 1 ? FCharRuns.FindAbsolute(ACP, false) : nullptr;
   int32_t idx;
   if (r && r->IsTextLike() && Count() == 1 && r->Len() == 1)
     idx = 0;
   else
     idx = PlaceIndex(ACP, false, nullptr);
-  while (ARuns.Count() > 0) FCharRuns->Insert(idx++, ARuns.Detach(0));
+  while (ARuns.Count() > 0) FCharRuns.Insert(idx++, ARuns.Detach(0));
   ARuns.Reindex();
   Conclude();
 }
@@ -113,7 +113,7 @@ void TQMVLogPara::InsertCharRuns(int32_t ACP, TQMVCharRuns& ARuns) {
 void TQMVLogPara::InsertPlainText(int32_t ACharPos, const UString& AText) {
   TQMVCharRun* r = InsertCharRun(ACharPos);
   r->SetText(AText);
-  if (TQMVCharRun* prev = r->Prev()) FCharRuns->Combine(prev->Index(), r->Index());
+  if (TQMVCharRun* prev = r->Prev()) FCharRuns.Combine(prev->Index(), r->Index());
   Conclude();
 }
 
@@ -154,7 +154,7 @@ void TQMVLogPara::InsertFormattedText(const TQMVCHPX* ACHPX, int32_t ACharPos, c
   UString rest = AText;
   TQMVCharRun* prev = nullptr;
   while (!rest.empty()) {
-    TQMVCharRun* r = prev ? FCharRuns->Insert(prev->Index() + 1) : InsertCharRun(ACharPos);
+    TQMVCharRun* r = prev ? FCharRuns.Insert(prev->Index() + 1) : InsertCharRun(ACharPos);
     TQMVCHPX* list = r->AddCHPX();
     if (ACHPX) list->Merge(ACHPX);
     if (prev) DoInheritCHPX(r);
@@ -190,12 +190,12 @@ void TQMVLogPara::AppendPlainText(const TQMVCHPX* ACHPX, UString&& AText) {
   if (join) {
     last->SetText(last->RawText() + AText);
   } else {
-    TQMVCharRun* r = FCharRuns->Add(ACHPX);
+    TQMVCharRun* r = FCharRuns.Add(ACHPX);
     r->SetText(std::move(AText));
     DoInheritCHPX(r);
     if (HasItems(ACHPX)) r->AddCHPX()->Merge(ACHPX);
   }
-  FCharRuns->Sync(0);
+  FCharRuns.Sync(0);
   InvalidateFind();
 }
 
@@ -205,47 +205,47 @@ void TQMVLogPara::AppendPlainText(const UString& AText) {
 }
 
 TQMVCharRun* TQMVLogPara::AppendTextUncond(const TQMVCHPX* ACHPX, const UString& S) {
-  TQMVCharRun* r = FCharRuns->Add(ACHPX);
+  TQMVCharRun* r = FCharRuns.Add(ACHPX);
   r->SetText(S);
   return r;
 }
 
 void TQMVLogPara::AppendTab(int32_t ACount) {
-  for (int32_t i = 0; i < ACount; ++i) DoInheritCHPX(FCharRuns->AddTab());
+  for (int32_t i = 0; i < ACount; ++i) DoInheritCHPX(FCharRuns.AddTab());
 }
 
 TQMVCharRunTab* TQMVLogPara::InsertTab(int32_t ACharPos) {
-  TQMVCharRunTab* tab = InsertAtomAt(ACharPos, [this](int32_t i) { return FCharRuns->InsertTab(i); });
+  TQMVCharRunTab* tab = InsertAtomAt(ACharPos, [this](int32_t i) { return FCharRuns.InsertTab(i); });
   Conclude();
   return tab;
 }
 
 TQMVCharRunBreak* TQMVLogPara::InsertBreak(TQMVCharRunBreakType ABreakType, int32_t ACharPos) {
-  TQMVCharRun* r = ACharPos >= 1 ? FCharRuns->FindAbsolute(ACharPos, false) : nullptr;
+  TQMVCharRun* r = ACharPos >= 1 ? FCharRuns.FindAbsolute(ACharPos, false) : nullptr;
   const int32_t idx = PlaceIndex(ACharPos, r && r->Type_() == acrtTab, nullptr);
-  TQMVCharRunBreak* br = FCharRuns->InsertBreak(idx, ABreakType);
+  TQMVCharRunBreak* br = FCharRuns.InsertBreak(idx, ABreakType);
   Conclude();
   return br;
 }
 
 void TQMVLogPara::AppendCharRun(std::unique_ptr<TQMVCharRun> ACR) {
   const int last = Count() - 1;
-  FCharRuns->Add(std::move(ACR));
-  if (last >= 0) FCharRuns->Combine(last, last + 1);
+  FCharRuns.Add(std::move(ACR));
+  if (last >= 0) FCharRuns.Combine(last, last + 1);
   Conclude();
 }
 
 void TQMVLogPara::Append(const TQMVLogPara& Para) {
   const int last = Count() - 1;
-  FCharRuns->Append(Para.Runs());
-  if (last >= 0) FCharRuns->Combine(last, last + 1);
+  FCharRuns.Append(Para.Runs());
+  if (last >= 0) FCharRuns.Combine(last, last + 1);
   Conclude();
 }
 
 void TQMVLogPara::Append(TQMVCharRuns& ARuns) {
   const int last = Count() - 1;
-  FCharRuns->Add(ARuns);
-  if (last >= 0) FCharRuns->Combine(last, Count() - 1);
+  FCharRuns.Add(ARuns);
+  if (last >= 0) FCharRuns.Combine(last, Count() - 1);
   Conclude();
 }
 
@@ -254,9 +254,9 @@ void TQMVLogPara::Append(TQMVCharRuns& ARuns) {
 TQMVCharRunSimpleField* TQMVLogPara::InsertField(const TQMVCHPX* ACHPX, int32_t ACP, const UString& AText,
                                                  const UString& AInstr) {
   auto* field = new TQMVSimpleField(AInstr, asftMergeField);
-  TQMVCharRun* r = ACP >= 1 ? FCharRuns->FindAbsolute(ACP, false) : nullptr;
-  TQMVCharRunSimpleField* run = r && ACP != QMVEndOfPara ? FCharRuns->InsertSimpleField(r->Index() + 1, ACHPX, field, true)
-                                                         : FCharRuns->AddSimpleField(ACHPX, field, true);
+  TQMVCharRun* r = ACP >= 1 ? FCharRuns.FindAbsolute(ACP, false) : nullptr;
+  TQMVCharRunSimpleField* run = r && ACP != QMVEndOfPara ? FCharRuns.InsertSimpleField(r->Index() + 1, ACHPX, field, true)
+                                                         : FCharRuns.AddSimpleField(ACHPX, field, true);
   run->SetText(AText);
   DoInheritCHPX(run);
   return run;
@@ -269,17 +269,17 @@ TQMVCharRunSimpleField* TQMVLogPara::AppendField(const TQMVCHPX* ACHPX, const US
   return InsertField(ACHPX, QMVEndOfPara, AText, AInstr);
 }
 TQMVCharRunFldChar* TQMVLogPara::AppendComplexField(const UString& AText, const UString& ACode) {
-  TQMVCharRunFldChar* r = FCharRuns->AddComplexField(AText, ACode);
+  TQMVCharRunFldChar* r = FCharRuns.AddComplexField(AText, ACode);
   Conclude();
   return r;
 }
 TQMVCharRunFldChar* TQMVLogPara::BeginTOC(const UString& AText, const UString& ACode) {
-  TQMVCharRunFldChar* r = FCharRuns->BeginTOC(AText, ACode);
+  TQMVCharRunFldChar* r = FCharRuns.BeginTOC(AText, ACode);
   Conclude();
   return r;
 }
 TQMVCharRunFldChar* TQMVLogPara::EndTOC() {
-  TQMVCharRunFldChar* r = FCharRuns->EndTOC();
+  TQMVCharRunFldChar* r = FCharRuns.EndTOC();
   Conclude();
   return r;
 }
@@ -331,13 +331,13 @@ TQMVComplexField* TQMVLogPara::DoAppendFormField(const TQMVCHPX* ACHPX, std::uni
   TQMVFieldSelectionImpl* sel = owned.get();
   TQMVComplexField* field = AField.release();  // owned by its markers from here on
   field->SetSelection(std::move(owned));
-  TQMVCharRunLinked* begin = FCharRuns->AddLinked(ACHPX, field);
+  TQMVCharRunLinked* begin = FCharRuns.AddLinked(ACHPX, field);
   DoInheritCHPX(begin);
-  TQMVCharRunLinked* sep = begin->AddNext(ACHPX, *FCharRuns);
+  TQMVCharRunLinked* sep = begin->AddNext(ACHPX, FCharRuns);
   DoInheritCHPX(sep);
   sel->FFirstRun = sep;
   AppendPlainText(AText);
-  TQMVCharRunLinked* end = begin->AddNext(ACHPX, *FCharRuns);
+  TQMVCharRunLinked* end = begin->AddNext(ACHPX, FCharRuns);
   DoInheritCHPX(end);
   sel->FLastRun = end;
   Conclude();
@@ -346,7 +346,7 @@ TQMVComplexField* TQMVLogPara::DoAppendFormField(const TQMVCHPX* ACHPX, std::uni
 
 TQMVComplexField* TQMVLogPara::DoInsertFormField(int32_t ACharPos, std::unique_ptr<TQMVComplexField> AField,
                                                  const UString& AText) {
-  if (ACharPos < 1 || !FCharRuns->FindAbsolute(ACharPos, false)) return nullptr;  // AField is freed
+  if (ACharPos < 1 || !FCharRuns.FindAbsolute(ACharPos, false)) return nullptr;  // AField is freed
   TQMVCharRun* at = MakeInsertionPoint(ACharPos, false);
   if (!at) return nullptr;
   auto owned = NewSelection(this, this);
@@ -354,14 +354,14 @@ TQMVComplexField* TQMVLogPara::DoInsertFormField(int32_t ACharPos, std::unique_p
   TQMVComplexField* field = AField.release();
   field->SetSelection(std::move(owned));
   int idx = at->Index();
-  TQMVCharRunLinked* begin = FCharRuns->InsertLinked(field, idx);
+  TQMVCharRunLinked* begin = FCharRuns.InsertLinked(field, idx);
   DoInheritCHPX(begin);
-  TQMVCharRunLinked* sep = begin->InsertNext(*FCharRuns, idx + 1);
+  TQMVCharRunLinked* sep = begin->InsertNext(FCharRuns, idx + 1);
   DoInheritCHPX(sep);
   sel->FFirstRun = sep;
-  TQMVCharRun* text = FCharRuns->Insert(idx + 2, sep->CHPX());
+  TQMVCharRun* text = FCharRuns.Insert(idx + 2, sep->CHPX());
   text->SetText(AText);
-  TQMVCharRunLinked* end = begin->InsertNext(*FCharRuns, idx + 3);
+  TQMVCharRunLinked* end = begin->InsertNext(FCharRuns, idx + 3);
   DoInheritCHPX(end);
   sel->FLastRun = end;
   Conclude();
@@ -395,11 +395,11 @@ TQMVComplexField* TQMVLogPara::AppendFormFieldCheckBox(const TQMVCHPX* ACHPX, co
   TQMVFieldSelectionImpl* sel = owned.get();
   TQMVComplexField* field = DoCreateFormFieldCheckBox(AName, ADefault).release();
   field->SetSelection(std::move(owned));
-  TQMVCharRunLinked* begin = FCharRuns->AddLinked(ACHPX, field);
+  TQMVCharRunLinked* begin = FCharRuns.AddLinked(ACHPX, field);
   sel->FFirstRun = begin;
-  begin->AddNext(nullptr, *FCharRuns);
+  begin->AddNext(nullptr, FCharRuns);
   AppendPlainText(QMVFormFieldPlaceholder);
-  sel->FLastRun = begin->AddNext(nullptr, *FCharRuns);
+  sel->FLastRun = begin->AddNext(nullptr, FCharRuns);
   Conclude();
   return field;
 }
@@ -444,9 +444,9 @@ TQMVBookmark* TQMVLogPara::InsertBookmark(int32_t ACharPos, const UString& AName
   TQMVCharRunLinked* start;
   if (ACharPos < EndOfParaPos()) {
     TQMVCharRun* at = MakeInsertionPoint(ACharPos, false);
-    start = FCharRuns->InsertLinked(bm, at ? at->Index() : Count(), acrltBookmark);
+    start = FCharRuns.InsertLinked(bm, at ? at->Index() : Count(), acrltBookmark);
   } else {
-    start = FCharRuns->AddLinked(nullptr, bm, acrltBookmark);
+    start = FCharRuns.AddLinked(nullptr, bm, acrltBookmark);
   }
   sel->FFirstRun = start;
   DoInheritCHPX(start);
@@ -464,22 +464,22 @@ TQMVBookmark* TQMVLogPara::InsertBookmark(int32_t ACharPos, const UString& AName
   if (ACharPos < EndOfParaPos()) {
     TQMVCharRun* at = MakeInsertionPoint(ACharPos, false);
     const int idx = at ? at->Index() : Count();
-    start = FCharRuns->InsertLinked(bm, idx, acrltBookmark);
+    start = FCharRuns.InsertLinked(bm, idx, acrltBookmark);
     DoInheritCHPX(start);
-    TQMVCharRun* text = FCharRuns->Insert(idx + 1);
+    TQMVCharRun* text = FCharRuns.Insert(idx + 1);
     text->SetText(AText);
     DoInheritCHPX(text);
-    end = start->InsertNext(*FCharRuns, idx + 2);
+    end = start->InsertNext(FCharRuns, idx + 2);
   } else {
-    start = FCharRuns->AddLinked(nullptr, bm, acrltBookmark);
+    start = FCharRuns.AddLinked(nullptr, bm, acrltBookmark);
     DoInheritCHPX(start);
     AppendPlainText(AText);
-    end = start->AddNext(nullptr, *FCharRuns);
+    end = start->AddNext(nullptr, FCharRuns);
   }
   sel->FFirstRun = start;
   sel->FLastRun = end;
   DoInheritCHPX(end);
-  FCharRuns->Combine2();
+  FCharRuns.Combine2();
   Conclude();
   return bm;
 }
@@ -492,15 +492,15 @@ TQMVBookmark* TQMVLogPara::InsertBookmark(int32_t ACharPos1, int32_t ACharPos2, 
     TQMVFieldSelectionImpl* sel = owned.get();
     bm = RootData()->GetBookmarks()->Add(AName, std::move(owned));
     TQMVCharRun* at = MakeInsertionPoint(ACharPos1, false);
-    TQMVCharRunLinked* start = FCharRuns->InsertLinked(bm, at ? at->Index() : Count(), acrltBookmark);
+    TQMVCharRunLinked* start = FCharRuns.InsertLinked(bm, at ? at->Index() : Count(), acrltBookmark);
     DoInheritCHPX(start);
     TQMVCharRun* left = MakeInsertionPoint(ACharPos2, true);
     // The end marker goes after the last character of the range, never before the start.
     const int idx = left && left->Index() > start->Index() ? left->Index() + 1 : start->Index() + 1;
     sel->FFirstRun = start;
-    sel->FLastRun = start->InsertNext(*FCharRuns, idx);
+    sel->FLastRun = start->InsertNext(FCharRuns, idx);
   }
-  FCharRuns->Combine2();
+  FCharRuns.Combine2();
   Conclude();
   return bm;
 }
@@ -510,7 +510,7 @@ void TQMVLogPara::EndBookmark(TQMVBookmark* ABookmark) {
   auto* start = sel ? dynamic_cast<TQMVCharRunLinked*>(sel->FFirstRun) : nullptr;
   if (!start) return;
   sel->FLastPara = this;
-  sel->FLastRun = start->AddNext(nullptr, *FCharRuns);
+  sel->FLastRun = start->AddNext(nullptr, FCharRuns);
   DoInheritCHPX(sel->FLastRun);
   Conclude();
 }
@@ -523,7 +523,7 @@ TQMVComment* TQMVLogPara::AppendComment(const TQMVCHPX* ACHPX, const UString& AA
   auto* comment = new TQMVComment(std::move(owned));  // owned by its marker chain
   comment->SetAuthor(AAuthor);
   for (const auto& e : AStrings.Items()) comment->Text().Add(e.Str);
-  TQMVCharRunLinked* start = FCharRuns->AddLinked(ACHPX, comment, acrltComment);
+  TQMVCharRunLinked* start = FCharRuns.AddLinked(ACHPX, comment, acrltComment);
   sel->FFirstRun = start;
   sel->FLastRun = start;
   DoInheritCHPX(start);
@@ -541,7 +541,7 @@ void TQMVLogPara::EndComment(TQMVComment* AComment) {
   auto* start = sel ? dynamic_cast<TQMVCharRunLinked*>(sel->FFirstRun) : nullptr;
   if (!start) return;
   sel->FLastPara = this;
-  sel->FLastRun = start->AddNext(nullptr, *FCharRuns);
+  sel->FLastRun = start->AddNext(nullptr, FCharRuns);
   DoInheritCHPX(sel->FLastRun);
   Conclude();
 }
@@ -565,7 +565,7 @@ TQMVCharRunHyperlink* TQMVLogPara::InsertHyperlink(const TQMVCHPX* ACHPX, TQMVHy
   TQMVCharRun* r = nullptr;
   const int32_t idx = PlaceIndex(ACharPos, false, &r);
   const TQMVCHPX* props = r && r->IsAtom() ? r->CHPX() : ACHPX;
-  TQMVCharRunHyperlink* run = FCharRuns->InsertHyperlink(idx, props, AHyperlink);
+  TQMVCharRunHyperlink* run = FCharRuns.InsertHyperlink(idx, props, AHyperlink);
   run->SetText(AText);
   DoInheritCHPX(run);
   UseStyle(run, u"Hyperlink");
@@ -588,7 +588,7 @@ TQMVHyperlink* TQMVLogPara::InsertHyperlink(const UString& AAddress, const UStri
 }
 TQMVHyperlink* TQMVLogPara::AppendHyperlink(const TQMVCHPX* ACHPX, const UString& AAddress, const UString& AText) {
   TQMVHyperlink* link = RootData()->GetHyperlinks()->Add(AAddress, IsURL(AAddress) ? ahtURL : ahtBookmark);
-  TQMVCharRunHyperlink* run = FCharRuns->AddHyperlink(ACHPX, link);
+  TQMVCharRunHyperlink* run = FCharRuns.AddHyperlink(ACHPX, link);
   run->SetText(AText);
   DoInheritCHPX(run);
   UseStyle(run, u"Hyperlink");
@@ -599,7 +599,7 @@ TQMVHyperlink* TQMVLogPara::AppendHyperlink(const UString& AAddress, const UStri
 }
 TQMVCharRunHyperlink* TQMVLogPara::AppendHyperlink(const TQMVCHPX* ACHPX, TQMVHyperlink* AHyperlink,
                                                    const UString& AText) {
-  TQMVCharRunHyperlink* run = FCharRuns->AddHyperlink(ACHPX, AHyperlink);
+  TQMVCharRunHyperlink* run = FCharRuns.AddHyperlink(ACHPX, AHyperlink);
   run->SetText(AText);
   DoInheritCHPX(run);
   return run;
@@ -614,7 +614,7 @@ TQMVGraphicObj* TQMVLogPara::InsertGraphic(std::unique_ptr<TQMVGraphicObj> AGrap
                                            bool AFullWidth) {
   TQMVGraphicObj* g = AGraphic.get();
   TQMVCharRunGraphic* run =
-      InsertAtomAt(ACharPos, [&](int32_t i) { return FCharRuns->InsertGraphic(i, std::move(AGraphic)); });
+      InsertAtomAt(ACharPos, [&](int32_t i) { return FCharRuns.InsertGraphic(i, std::move(AGraphic)); });
   run->SetFullWidth(AFullWidth);
   DoInheritCHPX(run);
   Conclude();
@@ -674,7 +674,7 @@ TQMVGraphicObj* TQMVLogPara::InsertHorizontalLine(int32_t ACharPos, TQMVGrObjHor
 }
 
 TQMVCharRunGraphic* TQMVLogPara::_AppendHorizontalLine(TQMVGrObjHorizAlignmentType AAlign, double AHeight) {
-  TQMVCharRunGraphic* run = FCharRuns->AddGraphic(NewHorizLine(AAlign, AHeight));
+  TQMVCharRunGraphic* run = FCharRuns.AddGraphic(NewHorizLine(AAlign, AHeight));
   run->SetFullWidth(true);
   DoInheritCHPX(run);
   return run;
@@ -739,19 +739,19 @@ std::unique_ptr<TQMVGraphicObj> TQMVLogPara::SnatchGraphic(TQMVGraphicObj* AGrap
 // ---- note marks
 
 TQMVCharRunFootnote* TQMVLogPara::InsertFootnote(int32_t ACharPos) {
-  TQMVCharRunFootnote* n = InsertAtomAt(ACharPos, [this](int32_t i) { return FCharRuns->InsertFootnote(i); });
+  TQMVCharRunFootnote* n = InsertAtomAt(ACharPos, [this](int32_t i) { return FCharRuns.InsertFootnote(i); });
   Conclude();
   return n;
 }
 
 TQMVCharRunFootnote* TQMVLogPara::InsertFootnoteRef(int32_t ACharPos) {
-  TQMVCharRunFootnote* n = InsertAtomAt(ACharPos, [this](int32_t i) { return FCharRuns->InsertFootnoteRef(i); });
+  TQMVCharRunFootnote* n = InsertAtomAt(ACharPos, [this](int32_t i) { return FCharRuns.InsertFootnoteRef(i); });
   Conclude();
   return n;
 }
 
 TQMVCharRunFootnote* TQMVLogPara::FindNextFootnoteRef(int32_t ACP, bool AEndnote) {
-  TQMVCharRun* r = ACP >= 1 ? FCharRuns->FindAbsolute(ACP, false) : nullptr;
+  TQMVCharRun* r = ACP >= 1 ? FCharRuns.FindAbsolute(ACP, false) : nullptr;
   if (!r) return nullptr;
   TQMVLogPara* p = this;
   int from = r->Index();
@@ -769,7 +769,7 @@ TQMVCharRunFootnote* TQMVLogPara::FindNextFootnoteRef(int32_t ACP, bool AEndnote
 // ---- copying runs
 
 void TQMVLogPara::Insert(int32_t ADestCharPos, TQMVLogPara& ASrcPara, int32_t ASrcCharPos1, int32_t ASrcCharPos2) {
-  if (ADestCharPos < 1 || !FCharRuns->FindAbsolute(ADestCharPos, false) || ASrcCharPos2 <= ASrcCharPos1) return;
+  if (ADestCharPos < 1 || !FCharRuns.FindAbsolute(ADestCharPos, false) || ASrcCharPos2 <= ASrcCharPos1) return;
   // Copies are taken before anything here changes, so a paragraph may copy from itself.
   TQMVCharRun* s1 = ASrcPara.MakeInsertionPoint(ASrcCharPos1, false);
   TQMVCharRun* s2 = ASrcPara.MakeInsertionPoint(ASrcCharPos2, true);
@@ -778,7 +778,7 @@ void TQMVLogPara::Insert(int32_t ADestCharPos, TQMVLogPara& ASrcPara, int32_t AS
   for (int i = s1->Index(); i <= s2->Index(); ++i) copies.push_back(ASrcPara.GetItems(i)->Clone());
   TQMVCharRun* left = MakeInsertionPoint(ADestCharPos, true);
   int idx = left ? left->Index() + 1 : Count();
-  for (auto& c : copies) FCharRuns->Insert(idx++, std::move(c));
+  for (auto& c : copies) FCharRuns.Insert(idx++, std::move(c));
   CombineCharRuns();
   Conclude();
 }
@@ -787,8 +787,8 @@ void TQMVLogPara::Insert(int32_t ADestCharPos, TQMVLogPara& ASrcPara, int32_t AS
 
 void TQMVLogPara::DeleteText(int32_t ACharPos1, int32_t ACharPos2, const TQMVRevisionData* ARevision) {
   if (ACharPos2 <= ACharPos1 || Count() == 0) return;
-  TQMVCharRun* a = FCharRuns->FindAbsolute(ACharPos1, true);
-  TQMVCharRun* b = FCharRuns->FindAbsolute(ACharPos2, true);
+  TQMVCharRun* a = FCharRuns.FindAbsolute(ACharPos1, true);
+  TQMVCharRun* b = FCharRuns.FindAbsolute(ACharPos2, true);
   if (a && b)
     for (int i = a->Index(); i <= b->Index(); ++i)
       if (GetItems(i)->ReadOnlyActive()) return;
@@ -798,23 +798,23 @@ void TQMVLogPara::DeleteText(int32_t ACharPos1, int32_t ACharPos2, const TQMVRev
   for (int i = r->Index(), lo = l->Index(); i >= lo; --i) {
     TQMVCharRun* run = GetItems(i);
     if (!ARevision || (run->Revision() && run->Revision()->GetId() == -1))
-      FCharRuns->Delete(i);
+      FCharRuns.Delete(i);
     else
       run->AddRevision(ARevision->Clone());
   }
-  FCharRuns->Combine2();
+  FCharRuns.Combine2();
   InvalidateFind();
   FireDirtyPara();
 }
 
-void TQMVLogPara::ApplyRevision(const TQMVRevisionData& ARevision) { FCharRuns->AddRevision(ARevision); }
+void TQMVLogPara::ApplyRevision(const TQMVRevisionData& ARevision) { FCharRuns.AddRevision(ARevision); }
 
 void TQMVLogPara::ApplyRevision(const TQMVRevisionData& ARevision, int32_t ACharPos1, int32_t ACharPos2) {
   TQMVCharRun* l = MakeInsertionPoint(ACharPos1, false);
   TQMVCharRun* r = MakeInsertionPoint(ACharPos2, true);
   if (!l || !r) return;
   for (int i = l->Index(); i <= r->Index(); ++i) GetItems(i)->AddRevision(ARevision.Clone());
-  FCharRuns->Combine(l->Index(), r->Index());
+  FCharRuns.Combine(l->Index(), r->Index());
 }
 
 }  // namespace qmv

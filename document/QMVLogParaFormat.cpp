@@ -29,7 +29,7 @@ void TQMVLogPara::ApplyFormatRuns(const TQMVCHPX* ACHPX, TQMVCharRun* CR1, TQMVC
     r->DeleteCHPXIfEmpty();
     FireDirtyPara();
   }
-  FCharRuns->Combine(CR1->Index(), CR2->Index());
+  FCharRuns.Combine(CR1->Index(), CR2->Index());
 }
 
 void TQMVLogPara::ApplyFormatPos(const TQMVCHPX* ACHPX, int32_t ACharPos1, int32_t ACharPos2) {
@@ -45,7 +45,7 @@ void TQMVLogPara::ApplyFormatPos(const TQMVCHPX* ACHPX, int32_t ACharPos1, int32
   } else {
     TQMVCharRun* l = MakeInsertionPoint(ACharPos1, true);
     if (l) {
-      TQMVCharRun* typing = FCharRuns->Insert(l->Index() + 1, l->CHPX());
+      TQMVCharRun* typing = FCharRuns.Insert(l->Index() + 1, l->CHPX());
       typing->AddCHPX()->Merge(ACHPX);
     }
   }
@@ -55,7 +55,7 @@ void TQMVLogPara::ApplyFormatPos(const TQMVCHPX* ACHPX, int32_t ACharPos1, int32
 void TQMVLogPara::SetFormat(const TQMVCHPX* ACHPX, TQMVCharRun* CR1, TQMVCharRun* CR2) {
   if (!HasItems(ACHPX) || !CR1 || !CR2) return;
   for (int i = CR1->Index(); i <= CR2->Index(); ++i) GetItems(i)->SetCHPX(ACHPX);
-  FCharRuns->Combine(CR1->Index(), CR2->Index());
+  FCharRuns.Combine(CR1->Index(), CR2->Index());
 }
 
 void TQMVLogPara::FormatAll(const TQMVCHPX* ACHPX) {
@@ -71,7 +71,7 @@ void TQMVLogPara::FormatAllUncond(const TQMVCHPX* ACHPX) {
 }
 
 void TQMVLogPara::FormatRangeUncond(const TQMVCHPX* ACHPX, int32_t ACharPos1, int32_t ACharPos2) {
-  if (!HasItems(ACHPX) || !FCharRuns->FindAbsolute(ACharPos1, true) || !FCharRuns->FindAbsolute(ACharPos2, true))
+  if (!HasItems(ACHPX) || !FCharRuns.FindAbsolute(ACharPos1, true) || !FCharRuns.FindAbsolute(ACharPos2, true))
     return;
   TQMVCharRun* l = MakeInsertionPoint(ACharPos1, false);
   TQMVCharRun* r = MakeInsertionPoint(ACharPos2, true);
@@ -92,13 +92,7 @@ bool TQMVLogPara::FormatWord(const TQMVCHPX* ACHPX, int32_t ACharPos) {
   return true;
 }
 
-TQMVPAPX* TQMVLogPara::AddPAPX() {
-  if (!FPAPX) {
-    TQMVRootData* root = RootData();
-    FPAPX = std::make_unique<TQMVPAPX>(root ? root->GetMasterPAP() : nullptr);
-  }
-  return FPAPX.get();
-}
+TQMVPAPX* TQMVLogPara::AddPAPX() { return &FPAPX; }
 
 // ---- numbering
 
@@ -128,74 +122,74 @@ bool IsListParagraph(const TQMVStyle* AStyle) {
 
 void TQMVLogPara::BeginBullet() {
   TQMVRootData* root = RootData();
-  if (!LevelOf(FPAPX.get()) && root && root->GetNumberings())
-    FPAPX->SetNumbering(root->GetNumberings()->AddNewBullet(u"\uF06C"));
+  if (!LevelOf(&FPAPX) && root && root->GetNumberings())
+    FPAPX.SetNumbering(root->GetNumberings()->AddNewBullet(u"\uF06C"));
   if (FParas && FParas->GetAutoNumbering() == anstNone) FParas->SetAutoNumbering(anstBullet);
-  if (TQMVNumbering* level = LevelOf(FPAPX.get()))
+  if (TQMVNumbering* level = LevelOf(&FPAPX))
     level->SetText(BulletText(FParas ? FParas->GetBulletStyle() : ablsDefault));
 }
 
 void TQMVLogPara::BeginNumbering(TQMVNumberingStyleType AListStyle) {
   TQMVRootData* root = RootData();
-  if (!LevelOf(FPAPX.get()) && root && root->GetNumberings()) {
-    FPAPX->SetNumbering(root->GetNumberings()->AddNewNumbering(AListStyle));
-    FPAPX->SetStyle(ListParagraphStyle(root));
+  if (!LevelOf(&FPAPX) && root && root->GetNumberings()) {
+    FPAPX.SetNumbering(root->GetNumberings()->AddNewNumbering(AListStyle));
+    FPAPX.SetStyle(ListParagraphStyle(root));
   }
   if (FParas && FParas->GetAutoNumbering() == anstNone) FParas->SetAutoNumbering(anstDecimal);
 }
 
 void TQMVLogPara::BeginMultilevel(TQMVMultilevelListStyle AListStyle) {
   TQMVRootData* root = RootData();
-  if (!LevelOf(FPAPX.get()) && root && root->GetNumberings()) {
-    FPAPX->SetNumbering(root->GetNumberings()->AddNewMultilevel(AListStyle));
-    FPAPX->SetStyle(ListParagraphStyle(root));
+  if (!LevelOf(&FPAPX) && root && root->GetNumberings()) {
+    FPAPX.SetNumbering(root->GetNumberings()->AddNewMultilevel(AListStyle));
+    FPAPX.SetStyle(ListParagraphStyle(root));
   }
 }
 
 void TQMVLogPara::MakeNumbering(TQMVNumbering* ANumbering) {
-  FPAPX->SetNumbering(ANumbering);
-  FPAPX->SetStyle(ListParagraphStyle(RootData()));
+  FPAPX.SetNumbering(ANumbering);
+  FPAPX.SetStyle(ListParagraphStyle(RootData()));
 }
 
 void TQMVLogPara::ChangeMultilevelLevel(int32_t ALevel) {
-  TQMVNumbering* level = LevelOf(FPAPX.get());
+  TQMVNumbering* level = LevelOf(&FPAPX);
   if (!level || !level->GetNumList() || ALevel < 0 || ALevel >= level->GetNumList()->Count()) return;
-  FPAPX->SetNumbering(level->GetNumList()->GetItems(ALevel));
+  FPAPX.SetNumbering(level->GetNumList()->GetItems(ALevel));
 }
 
 void TQMVLogPara::EndBulletNumbering() {
-  FPAPX->SetNumbering(nullptr);
+  FPAPX.SetNumbering(nullptr);
   if (FParas) FParas->SetAutoNumbering(anstNone);
-  if (IsListParagraph(FPAPX->GetStyle())) FPAPX->SetStyle(nullptr);
+  if (IsListParagraph(FPAPX.GetStyle())) FPAPX.SetStyle(nullptr);
 }
 
 void TQMVLogPara::RemoveBulletNumbering() {
-  FPAPX->SetNumbering(nullptr);
-  if (IsListParagraph(FPAPX->GetStyle())) FPAPX->SetStyle(nullptr);
+  FPAPX.SetNumbering(nullptr);
+  if (IsListParagraph(FPAPX.GetStyle())) FPAPX.SetStyle(nullptr);
   FireDirtyPara();
 }
 
 void TQMVLogPara::CheckNumbering() {
   TQMVLogPara* prev = Prev();
   if (!prev) return;
-  if (!FPAPX->GetNumbering() && prev->PAPX()->GetNumbering()) {
-    FPAPX->Inherit(prev->PAPX());
-    FPAPX->SetNumbering(prev->PAPX()->GetNumbering());
+  if (!FPAPX.GetNumbering() && prev->PAPX()->GetNumbering()) {
+    FPAPX.Inherit(prev->PAPX());
+    FPAPX.SetNumbering(prev->PAPX()->GetNumbering());
     return;
   }
   TQMVLogPara* next = Next();
-  if (next && !FPAPX->GetNumbering() && next->PAPX()->GetNumbering()) {
-    FPAPX->Inherit(next->PAPX());
-    FPAPX->SetNumbering(next->PAPX()->GetNumbering());
+  if (next && !FPAPX.GetNumbering() && next->PAPX()->GetNumbering()) {
+    FPAPX.Inherit(next->PAPX());
+    FPAPX.SetNumbering(next->PAPX()->GetNumbering());
   }
 }
 
 // ---- tabs
 
-TQMVTabStops* TQMVLogPara::TabStops() const { return FPAPX ? FPAPX->GetTabStops() : nullptr; }
+TQMVTabStops* TQMVLogPara::TabStops() const { return FPAPX.GetTabStops(); }
 TQMVTabStops* TQMVLogPara::AddTabStops() { return AddPAPX()->AddTabStops(); }
 void TQMVLogPara::RemoveTabStops() {
-  if (FPAPX) FPAPX->RemoveTabStops();
+  FPAPX.RemoveTabStops();
 }
 
 void TQMVLogPara::GetTabs(double APaperWidth, std::vector<double>& ATabs) const {
@@ -219,9 +213,9 @@ TQMVTabStop* TQMVLogPara::MapTab(double AWidth, double& APixelPos, bool AIsFirst
   TQMVRootData* root = RootData();
   TQMVDOP* dop = root ? root->GetDOP() : nullptr;
   const double scale = (root ? root->GetPPIX() : 96) / 72.0;
-  const double left = FPAPX->GetStyledIndentLeft();
+  const double left = FPAPX.GetStyledIndentLeft();
   const TQMVTabStops* own = TabStops();
-  if (AIsFirstTabAndFirstRow && !own && FPAPX->GetStyledIndentHanging() != 0 && left != 0 && FParas) {
+  if (AIsFirstTabAndFirstRow && !own && FPAPX.GetStyledIndentHanging() != 0 && left != 0 && FParas) {
     TQMVTabStop& temp = FParas->TempTab();
     temp.Position = left;
     APixelPos += scale * left;
@@ -232,7 +226,7 @@ TQMVTabStop* TQMVLogPara::MapTab(double AWidth, double& APixelPos, bool AIsFirst
   // list reads as an empty one.
   const TQMVTabStops* stops = own && own->Count() > 0 ? own : nullptr;
   if (!stops)
-    if (const TQMVStyle* style = FPAPX->GetStyle())
+    if (const TQMVStyle* style = FPAPX.GetStyle())
       if (const TQMVPAPX* sp = style->GetPAPX()) stops = sp->GetTabStops();
   TQMVTabStop* candidate = dop ? &dop->GetDefTab() : nullptr;
   const double interval = dop ? dop->GetTabWidth() : 0;
@@ -260,8 +254,8 @@ void TQMVLogPara::SetupParaData(TQMVParaData& AParaData) const {
     AParaData.SetSpaceBefore(0);
     AParaData.SetSpaceAfter(0);
   }
-  AParaData.Apply(*FPAPX);
-  if (const TQMVNumbering* level = LevelOf(FPAPX.get()))
+  AParaData.Apply(FPAPX);
+  if (const TQMVNumbering* level = LevelOf(&FPAPX))
     if (level->GetPAPX()) AParaData.Apply(*level->GetPAPX());
 }
 

@@ -98,12 +98,21 @@ void TWordloom::SaveToStream(TStream& AStream, TQMVFileType AFiletype) {
 
 void TWordloom::SaveToFile(const UString& AFilename) {
   CheckName(AFilename);
-  const TQMVFileFormat& f = Writable(GetFiletype(AFilename));
-  // Writers may seek back over what they wrote, so the file is made in
-  // memory and then written whole beside the target and renamed over it.
-  TMemoryStream bytes;
-  f.Write(*FEditor, bytes, TQMVWriteOptions{FPassword, AFilename});
-  QMVWriteFileAtomically(ToUtf8(AFilename), bytes.Bytes());
+  const TQMVFileType type = GetFiletype(AFilename);
+  const TQMVFileFormat& f = Writable(type);
+  if (type == aftTXT) {
+    // Text is written in order, paragraph by paragraph, straight into the
+    // file beside the target, which then replaces it.
+    TQMVOutputFile file(ToUtf8(AFilename));
+    f.Write(*FEditor, file, TQMVWriteOptions{FPassword, AFilename});
+    file.Commit();
+  } else {
+    // Other writers may seek back over what they wrote, so the file is made
+    // in memory and then written whole beside the target and renamed over it.
+    TMemoryStream bytes;
+    f.Write(*FEditor, bytes, TQMVWriteOptions{FPassword, AFilename});
+    QMVWriteFileAtomically(ToUtf8(AFilename), bytes.Bytes());
+  }
   FFilename = AFilename;
 }
 

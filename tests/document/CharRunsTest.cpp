@@ -216,12 +216,18 @@ TEST(CharRuns, SequencesAndTheTocCounterSkipsNamesInUse) {
 TEST(CharRuns, DeletingLinkedRunsAndCallbacks) {
   RunsDoc d;
   TQMVCharRuns runs(&d.root);
-  std::vector<TQMVCharRun*> deleted, changed;
-  runs.OnDeleteCR = [&](void* s) { deleted.push_back(static_cast<TQMVCharRun*>(s)); };
-  runs.OnChange = [&](TQMVCharRun* r, TQMVCharRunChange ch) {
-    EXPECT_EQ(ch, acrcDeleted);
-    changed.push_back(r);
-  };
+  struct TOwner : TQMVCharRunsOwner {
+    std::vector<TQMVCharRun*> deleted, changed;
+    void CharRunsDirty(TQMVCharRuns&) override {}
+    void LinkedCharRunDeleting(TQMVCharRun& ACR) override { deleted.push_back(&ACR); }
+    void CharRunChanging(TQMVCharRun& ACR, TQMVCharRunChange AChange) override {
+      EXPECT_EQ(AChange, acrcDeleted);
+      changed.push_back(&ACR);
+    }
+  } owner;
+  runs.SetOwner(&owner);
+  std::vector<TQMVCharRun*>& deleted = owner.deleted;
+  std::vector<TQMVCharRun*>& changed = owner.changed;
   AddText(runs, "pre");
   TQMVCharRunLinked* start = runs.AddLinked(nullptr, static_cast<TQMVMarkup*>(nullptr), acrltBookmark);
   Build(runs, {"ab", "cd"});

@@ -13,6 +13,7 @@
 #include "document/QMVLogPara.h"
 #include "document/QMVLogParas.h"
 #include "foundation/QMVErrors.h"
+#include "platform/QMVCodePage1252.h"
 #include "platform/QMVError.h"
 #include "platform/QMVStream.h"
 #include "tests/support/TestSupport.h"
@@ -218,6 +219,39 @@ TEST(ImportText, OneLongLineOfTenMegabytes) {
   EXPECT_EQ(P->Count(), 1);
   EXPECT_EQ(P->EndOfParaPos(), static_cast<int32_t>(Line.size()) + 1);
   EXPECT_EQ(ToUtf8(T.D.FileText()), Line + "\r\n");
+}
+
+// Long text is read in pieces of 1 MiB that end after a line end; the lines
+// must be those of the whole text wherever the reads fall: a CR LF split by a
+// read, a character of three bytes across the next, a line longer than a read,
+// lone CRs, a last line without an end; and one Windows-1252 byte in the last
+// piece makes all of it Windows-1252, as it does for the text taken whole.
+TEST(ImportText, LongTextReadInPiecesGivesTheLinesOfTheWhole) {
+  constexpr size_t MiB = size_t{1} << 20;
+  std::vector<std::string> Lines;
+  std::string B;
+  auto Add = [&](const std::string& ALine, const char* AEnd) {
+    Lines.push_back(ALine);
+    B += ALine + AEnd;
+  };
+  for (int I = 0; B.size() < MiB - 200; ++I) Add("line " + std::to_string(I) + std::string(I % 70, 'a'), "\n");
+  Add(std::string(MiB - 1 - B.size(), 'x'), "\r\n");  // the CR is the last byte of the first read
+  Add("caf" + std::string(2 * MiB - 1 - B.size() - 3, 'z') + "\xE2\x82\xAC", "\n");  // the euro sign spans 2 MiB
+  Add(std::string(MiB + MiB / 2, 'y'), "\r");
+  Add("a", "\r");
+  Add("", "\r\n");
+  for (const bool Ansi : {false, true}) {
+    std::string Text = B + (Ansi ? "end\xE9" : "end");
+    std::vector<UString> Want;
+    for (const std::string& L : Lines) Want.push_back(Ansi ? FromCp1252(L) : U8(L));
+    Want.push_back(Ansi ? u"end\u00E9" : u"end");
+    Doc T;
+    T.Load(Text);
+    EXPECT_EQ(T.Lines(), Want) << (Ansi ? "Windows-1252" : "UTF-8");
+    EXPECT_EQ(T.Errors.Text().Count(), 0);
+    EXPECT_FALSE(T.D.Paras().GetParas(T.D.Paras().Count() - 1)->Pilcrow());
+    EXPECT_TRUE(T.D.Paras().GetParas(0)->Pilcrow());
+  }
 }
 
 TEST(ImportText, LineLimitRefusesBeforeAnythingChanges) {

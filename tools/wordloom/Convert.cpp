@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "document/QMVLogEditor.h"
+#include "document/QMVLogParas.h"
 #include "document/QMVRevision.h"
 #include "foundation/QMVPlatformLinux.h"
 #include "platform/QMVCodePage1252.h"
@@ -48,6 +49,61 @@ void WriteOut(const std::string& out, const std::string& bytes) {
     return;
   }
   qmv::QMVWriteFileAtomically(out, bytes);
+}
+
+// Standard output as a stream written in order.
+class TStandardOutput : public qmv::TStream {
+ public:
+  ~TStandardOutput() override { std::fflush(stdout); }
+  int64_t Read(void*, int64_t) override { return 0; }
+  int64_t Write(const void* buffer, int64_t count) override {
+    if (count <= 0) return 0;
+    if (std::fwrite(buffer, 1, static_cast<size_t>(count), stdout) != static_cast<size_t>(count))
+      throw qmv::EQMVError("cannot write standard output");
+    FWritten += count;
+    return count;
+  }
+  int64_t Seek(int64_t offset, qmv::TSeekOrigin origin) override {
+    if ((offset == 0 && origin != qmv::TSeekOrigin::soBeginning) ||
+        (origin == qmv::TSeekOrigin::soBeginning && offset == FWritten))
+      return FWritten;
+    throw qmv::EQMVError("cannot write standard output: the output is written in order");
+  }
+  void SetSize(int64_t) override { throw qmv::EQMVError("cannot write standard output: the output is written in order"); }
+
+ private:
+  int64_t FWritten = 0;
+};
+
+// Text goes out paragraph by paragraph, so the document is never held a
+// second time: AWrite(stream) writes it to OUT (through a file beside it that
+// then replaces it) or to standard output for "-".
+template <typename F>
+void WriteTextOut(const std::string& out, F&& AWrite) {
+  if (out == "-") {
+    TStandardOutput s;
+    AWrite(s);
+    return;
+  }
+  qmv::TQMVOutputFile file(out);
+  AWrite(file);
+  file.Commit();
+}
+
+// The document as Windows-1252 with LF line ends into AOut; the count of
+// characters the code page lacks (written as '?').
+size_t WriteAnsi(qmv::TQMVLogDocEditor& doc, qmv::TStream& AOut) {
+  const qmv::TQMVLogParas& paras = doc.Paras();
+  size_t lost = 0;
+  for (int i = 0; i < paras.Count(); ++i) {
+    const qmv::UString text = paras.Items(i)->FileText() + u"\r\n";
+    const std::string bytes = qmv::ToCp1252(text);
+    // '?' in the output that was not '?' in the text: characters the code page lacks.
+    for (size_t k = 0; k < text.size(); ++k) lost += bytes[k] == '?' && text[k] != u'?';
+    const std::string lf = ToLf(bytes);  // each piece ends in CR LF, so none is split
+    AOut.WriteBuffer(lf.data(), static_cast<int64_t>(lf.size()));
+  }
+  return lost;
 }
 
 int RunConvert(const std::vector<std::string>& args) {
@@ -119,15 +175,13 @@ int RunConvert(const std::vector<std::string>& args) {
 
   if (outType == qmv::aftPDF) return WritePdf(w, out, pdfOptions);
   if (ansi) {
-    const qmv::UString text = doc.FileText();
-    const std::string bytes = qmv::ToCp1252(text);
-    // '?' in the output that was not '?' in the text: characters the code page lacks.
     size_t lost = 0;
-    for (size_t i = 0; i < text.size(); ++i) lost += bytes[i] == '?' && text[i] != u'?';
+    WriteTextOut(out, [&](qmv::TStream& s) { lost = WriteAnsi(doc, s); });
     if (lost > 0)
       std::fprintf(stderr, "wordloom convert: warning: %s no Windows-1252 form and became '?'\n",
                    (Plural(static_cast<long long>(lost), "character") + (lost == 1 ? " has" : " have")).c_str());
-    WriteOut(out, ToLf(bytes));
+  } else if (outType == qmv::aftTXT) {
+    WriteTextOut(out, [&](qmv::TStream& s) { w.SaveToStream(s, outType); });
   } else if (out == "-" || qmv::TWordloom::GetFiletype(qmv::U8(out)) != outType) {
     qmv::TMemoryStream s;
     w.SaveToStream(s, outType);
