@@ -168,15 +168,15 @@ struct BindingLikeReader : qmv::TBndReadXML {
 };
 
 // What pugixml's parse leaves behind, read from our reader: every tag name,
-// each attribute's local name and value with references decoded in place,
-// and the decoded text, all as bytes (no UTF-16), as a consumer that keeps
-// UTF-8 reads them.
+// each attribute's name as written and its value with references decoded in
+// place, and the decoded text, all as bytes (no UTF-16), as a consumer that
+// keeps UTF-8 reads them.
 struct BytesReader : qmv::TBndReadXML {
   uint64_t sum = 0;
   void BeginTag() override {
     sum += FTag.View().size();
     qmv::TBndXMLAttributeList& a = Attributes();
-    for (int i = 0; i < a.Count(); ++i) sum += a.LocalName(i).size() + DecodedValue(i).Length();
+    for (int i = 0; i < a.Count(); ++i) sum += a.QNameBytes(i).size() + DecodedValue(i).Length();
     if (HasText()) sum += TextBytes().size();
   }
   void EndTag() override { ++sum; }

@@ -565,7 +565,11 @@ std::string_view TBndReadXML::TextBytes() {
 TBndXMLString& TBndReadXML::DecodedValue(int i) {
   if (i < 0 || i >= FAttrCount) throw std::out_of_range("attribute index out of range");
   TBndXmlAttribute& a = FAttributes[static_cast<size_t>(i)];
-  a.DecodeValue();
+  if (a.Pending & TBndXmlAttribute::pendValue) {
+    // Nearly every value holds no reference: nothing to decode.
+    if (BndHasNeither(a.Value.View(), '&', '&')) a.Pending &= static_cast<uint8_t>(~TBndXmlAttribute::pendValue);
+    else a.DecodeValue();
+  }
   return a.Value;
 }
 
