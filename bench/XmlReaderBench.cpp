@@ -1,5 +1,7 @@
 // The XML reader on the hot path of every DOCX load, against two peers in the
-// same process over the same bytes: pugixml (builds its DOM in a copy of the
+// same process over the same bytes (two rows of ours: values and text read
+// as UTF-16, as the generated classes read them, and read as decoded bytes,
+// what pugixml's parse gives): pugixml (builds its DOM in a copy of the
 // buffer, as our reader copies the stream) and expat (streaming callbacks).
 // The document is the word/document.xml of a real file from the shared corpus
 // (a fixture when the corpus is absent), its body repeated to at least 20 MB;
@@ -10,8 +12,8 @@
 // next load pays for new pages again, unevenly between the two readers. So
 // malloc is set warm for all of them (no trim, blocks of the document's size
 // from the heap), each side loads once untimed before it is measured, and
-// the label says so. The counter x_pugixml is our time over pugixml's, both
-// the best of loads taken in turns in the same row (the target is <= 1).
+// the label says so. The counter x_pugixml is our CPU time over pugixml's,
+// both the best of loads taken in turns in the same row (the target is <= 1).
 //
 // Run: cmake -S . -B build/bench -G Ninja -DCMAKE_BUILD_TYPE=Release -DWORDLOOM_BENCH=ON
 //      cmake --build build/bench --target wordloom_bench
@@ -22,9 +24,9 @@
 #include <pugixml.hpp>
 
 #include <malloc.h>
+#include <time.h>
 
 #include <algorithm>
-#include <chrono>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -118,11 +120,19 @@ void Report(benchmark::State& state, size_t bytes) {
   state.SetLabel(g_source + "; " + WarmMalloc());
 }
 
+// CPU time of this thread: on a machine shared with builds, wall time
+// mostly measures the others.
+double ThreadSeconds() {
+  timespec t;
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+  return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
+}
+
 template <class F>
 double Seconds(F&& f) {
-  const auto t0 = std::chrono::steady_clock::now();
+  const double t0 = ThreadSeconds();
   f();
-  return std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+  return ThreadSeconds() - t0;
 }
 
 void PugixmlLoad(const std::string& aDoc) {
@@ -157,6 +167,21 @@ struct BindingLikeReader : qmv::TBndReadXML {
   void EndTag() override { ++sum; }
 };
 
+// What pugixml's parse leaves behind, read from our reader: every tag name,
+// each attribute's name as written and its value with references decoded in
+// place, and the decoded text, all as bytes (no UTF-16), as a consumer that
+// keeps UTF-8 reads them.
+struct BytesReader : qmv::TBndReadXML {
+  uint64_t sum = 0;
+  void BeginTag() override {
+    sum += FTag.View().size();
+    qmv::TBndXMLAttributeList& a = Attributes();
+    for (int i = 0; i < a.Count(); ++i) sum += a.QNameBytes(i).size() + DecodedValue(i).Length();
+    if (HasText()) sum += TextBytes().size();
+  }
+  void EndTag() override { ++sum; }
+};
+
 // Allocations of one load by a new reader: the same for the body once and for
 // the 20 MB document when nothing is allocated per element or attribute.
 double AllocsPerLoad(const std::string& aDoc) {
@@ -185,6 +210,23 @@ void BM_Xml_TBndReadXML(benchmark::State& state) {
   state.counters["x_pugixml"] = RatioToPugixml(doc, load);
 }
 BENCHMARK(BM_Xml_TBndReadXML)->Unit(benchmark::kMillisecond);
+
+void BM_Xml_TBndReadXMLBytes(benchmark::State& state) {
+  const std::string& doc = BigDocument();
+  WarmMalloc();
+  BytesReader r;
+  qmv::TMemoryStream m(doc);
+  auto load = [&] {
+    m.SetPosition(0);
+    r.LoadFromStream(m);
+    benchmark::DoNotOptimize(r.sum);
+  };
+  load();
+  for (auto _ : state) load();
+  Report(state, doc.size());
+  state.counters["x_pugixml"] = RatioToPugixml(doc, load);
+}
+BENCHMARK(BM_Xml_TBndReadXMLBytes)->Unit(benchmark::kMillisecond);
 
 void BM_Xml_Pugixml(benchmark::State& state) {
   const std::string& doc = BigDocument();

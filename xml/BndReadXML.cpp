@@ -3,11 +3,13 @@
 #include <algorithm>
 #include <array>
 #include <cstring>
+#include <stdexcept>
 
 #include "platform/QMVError.h"
 #include "platform/QMVFormat.h"
 #include "platform/QMVUtf8Assign.h"
 #include "xml/BndXmlHash.h"
+#include "xml/BndXmlScan.h"
 
 namespace qmv {
 namespace {
@@ -82,10 +84,17 @@ int TBndReadXML::Load(TStream& aStream) {
   if (size < 3) return 0;
   // The whole rest of the stream in one buffer. Streams may return short
   // counts (inflating readers do), so read until full or at the end.
-  auto buf = std::make_unique_for_overwrite<char[]>(static_cast<size_t>(size) + 1);
+  FBuffer = std::make_unique_for_overwrite<char[]>(static_cast<size_t>(size) + 1);
+  struct TRelease {
+    TBndReadXML& r;
+    ~TRelease() {
+      if (!r.FKeepBuffer) r.FBuffer.reset();
+    }
+  } release{*this};
+  char* const buf = FBuffer.get();
   int64_t n = 0;
   while (n < size) {
-    const int64_t r = aStream.Read(buf.get() + n, size - n);
+    const int64_t r = aStream.Read(buf + n, size - n);
     if (r <= 0) break;
     n += r;
   }
@@ -100,7 +109,7 @@ int TBndReadXML::Load(TStream& aStream) {
       throw EQMVError(u"Unsupported encoding of xml: \"UTF-16\". Must be utf-8");
   }
   buf[static_cast<size_t>(n)] = 0;  // stops the scans (see TokenizeFrom)
-  Tokenize<Html>(buf.get(), buf.get() + n);
+  Tokenize<Html>(buf, buf + n);
   // Elements still open at the end: the document was cut off.
   if (!Html && FDepth > 0 && !FAborted) FTruncated = true;
   FTag.Clear(), FNamespace.Clear(), FText.Clear(), FComment.Clear();
@@ -260,14 +269,52 @@ char* TBndReadXML::TokenizeFrom(char* p, char* const end) {
       while (Cls(*p) & ccSpace) ++p;
       char* attrStart = p;
       char* eq = nullptr;
-      while (true) {
-        // Attribute names are most of these bytes: four at a time.
-        while (!(Cls(p[0]) & ccAttr)) {
-          if (Cls(p[1]) & ccAttr) { p += 1; break; }
-          if (Cls(p[2]) & ccAttr) { p += 2; break; }
-          if (Cls(p[3]) & ccAttr) { p += 3; break; }
-          p += 4;
+      // Attribute names are most of these bytes: four at a time.
+      auto plain = [](char* q) {
+        while (!(Cls(q[0]) & ccAttr)) {
+          if (Cls(q[1]) & ccAttr) return q + 1;
+          if (Cls(q[2]) & ccAttr) return q + 2;
+          if (Cls(q[3]) & ccAttr) return q + 3;
+          q += 4;
         }
+        return q;
+      };
+      while (true) {
+        // The usual shape first, name="value" and then a blank, "/>" or
+        // ">", on tests whose outcome the processor learns; the general walk
+        // below branches on every byte it stops at, which mispredicts.
+        // Both take the same bytes the same way.
+        if (!eq) {
+          char* const q = plain(p);
+          // Behind an '=' there is at least the NUL at the end.
+          const char quote = *q == '=' ? q[1] : 0;
+          if (quote == '"' || quote == '\'') {
+            char* const v = q + 2;
+            char* r = v;
+            while (true) {
+              while (!(Cls(*r) & ccQuote)) ++r;
+              if (*r == quote || r >= end) break;
+              ++r;
+            }
+            if (r >= end) return q + 1;  // unterminated value: the tag is dropped
+            makeRoom(q + 1);
+            AddRecord(attrStart, q - 1, v, r - 1);
+            p = r + 1;
+            attrStart = p;
+            if (Cls(*p) & ccSpace) {
+              attrStart = ++p;
+              continue;
+            }
+            if (*p == '>') break;
+            if (*p == '/' && p[1] == '>') {
+              slash = true, ++p;
+              break;
+            }
+            continue;
+          }
+          p = q;
+        }
+        p = plain(p);
         const char c = *p;
         if (Cls(c) & ccSpace) {
           attrStart = ++p;
@@ -501,6 +548,29 @@ const UString& TBndReadXML::Text() {
   }
   AssignU8(FTextStr, FText.View());
   return FTextStr;
+}
+
+std::string_view TBndReadXML::TextBytes() {
+  if (!FHasText) return {};
+  if (!FTextDecoded) {
+    FTextDecoded = true;
+    // Nearly all text holds no reference and no CDATA section.
+    if (BndHasNeither(FText.View(), '&', '<')) return FText.View();
+    const size_t n = BndDecodeText(FText.pStart, FText.Length(), FDecodeEnteties);
+    FText.pEnd = FText.pStart + n - 1;
+  }
+  return FText.View();
+}
+
+TBndXMLString& TBndReadXML::DecodedValue(int i) {
+  if (i < 0 || i >= FAttrCount) throw std::out_of_range("attribute index out of range");
+  TBndXmlAttribute& a = FAttributes[static_cast<size_t>(i)];
+  if (a.Pending & TBndXmlAttribute::pendValue) {
+    // Nearly every value holds no reference: nothing to decode.
+    if (BndHasNeither(a.Value.View(), '&', '&')) a.Pending &= static_cast<uint8_t>(~TBndXmlAttribute::pendValue);
+    else a.DecodeValue();
+  }
+  return a.Value;
 }
 
 UString TBndReadXML::TakeText() {

@@ -131,6 +131,12 @@ class TBndReadXML {
   // Decodes in place as Text does and narrows the slice to the decoded bytes.
   UString GetAsStringUTF8(TBndXMLString& s) const;
   static void MakeLowercase(TBndXMLString& s);
+  // The text's bytes, decoded in place as Text decodes them (UTF-8 left to
+  // the caller); valid as long as the buffer is.
+  std::string_view TextBytes();
+  // Attribute I of the current tag (below Attributes().Count()), references
+  // decoded in place; the slice may be narrowed further in place.
+  TBndXMLString& DecodedValue(int i);
 
   TBndXMLString FTag;
   TBndXMLString FNamespace;
@@ -142,6 +148,11 @@ class TBndReadXML {
   bool FDecodeUTF8 = true;
   bool FAborted = false;
   bool FTruncated = false;
+  // Keeps the buffer of a load in FBuffer after it (and after an exception):
+  // for a descendant whose results point into it. Otherwise it goes at the
+  // end of the load.
+  bool FKeepBuffer = false;
+  std::unique_ptr<char[]> FBuffer;
 
  private:
   template <bool Html>

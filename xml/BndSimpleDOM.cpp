@@ -2,6 +2,10 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
+#include <cstring>
+#include <new>
+#include <typeinfo>
 
 #include "platform/QMVError.h"
 #include "platform/QMVFormat.h"
@@ -31,11 +35,96 @@ void TrimInPlace(UString& s) {
 
 }  // namespace
 
+// FNV-1a over the bytes of a name.
+size_t NameHash(std::string_view s) {
+  uint32_t h = 2166136261u;
+  for (char c : s) h = (h ^ static_cast<unsigned char>(c)) * 16777619u;
+  return h;
+}
+
+// True when the UTF-8 bytes A spell the string B.
+bool SameName(std::string_view a, UStringView b) {
+  if (a.size() == b.size()) {
+    size_t i = 0;
+    while (i < a.size() && static_cast<unsigned char>(a[i]) < 0x80 && static_cast<unsigned char>(a[i]) == b[i]) ++i;
+    if (i == a.size()) return true;
+    if (static_cast<unsigned char>(a[i]) < 0x80) return false;
+  } else if (a.size() < b.size()) {
+    return false;  // UTF-8 is never shorter than its UTF-16
+  }
+  return U8(a) == b;
+}
+
+// The bytes with every TAB removed and every run of CR and LF made one blank,
+// in place (HtmlCheckText on bytes); returns the new length.
+size_t CheckTextBytes(char* p, size_t n) {
+  size_t w = 0;
+  for (size_t r = 0; r < n;) {
+    const char c = p[r];
+    if (c == '\t') {
+      ++r;
+    } else if (c == '\r' || c == '\n') {
+      while (r < n && (p[r] == '\r' || p[r] == '\n')) ++r;
+      p[w++] = ' ';
+    } else {
+      p[w++] = c, ++r;
+    }
+  }
+  return w;
+}
+
+// ---- TBndDOMBytes ----
+
+void TBndDOMBytes::Assign(std::string_view v) {
+  if (v.empty()) {
+    FOwn.reset();
+    FData = nullptr, FSize = 0;
+    return;
+  }
+  auto own = std::make_unique_for_overwrite<char[]>(v.size());
+  std::memcpy(own.get(), v.data(), v.size());
+  FOwn = std::move(own);
+  FData = FOwn.get(), FSize = v.size();
+}
+
+// ---- TBndDOMArena ----
+
+void TBndDOMArena::Release() {
+  for (void* b : FBlocks) std::free(b);
+  FBlocks.clear();
+  FNext = FEnd = nullptr;
+}
+
+void* TBndDOMArena::do_allocate(size_t aBytes, size_t aAlign) {
+  constexpr size_t kBlock = size_t(256) << 10;
+  auto fits = [&] {
+    const uintptr_t p = (reinterpret_cast<uintptr_t>(FNext) + aAlign - 1) & ~(uintptr_t(aAlign) - 1);
+    return FNext && p + aBytes <= reinterpret_cast<uintptr_t>(FEnd);
+  };
+  if (!fits()) {
+    // A piece larger than a quarter block gets a block of its own.
+    const size_t size = aBytes + aAlign > kBlock / 4 ? aBytes + aAlign : kBlock;
+    FBlocks.reserve(FBlocks.size() + 1);
+    void* block = std::malloc(size);
+    if (!block) throw std::bad_alloc();
+    FBlocks.push_back(block);
+    if (size != kBlock) {
+      const uintptr_t p = (reinterpret_cast<uintptr_t>(block) + aAlign - 1) & ~(uintptr_t(aAlign) - 1);
+      return reinterpret_cast<void*>(p);
+    }
+    FNext = static_cast<char*>(block);
+    FEnd = FNext + size;
+  }
+  const uintptr_t p = (reinterpret_cast<uintptr_t>(FNext) + aAlign - 1) & ~(uintptr_t(aAlign) - 1);
+  FNext = reinterpret_cast<char*>(p + aBytes);
+  return reinterpret_cast<void*>(p);
+}
+
 // ---- TBndDOMAttribute ----
 
-int32_t TBndDOMAttribute::AsInteger() const { return ToInt32Or0(Value); }
+int32_t TBndDOMAttribute::AsInteger() const { return ToInt32Or0(Value()); }
 
-std::string TBndDOMAttribute::AsBase64() const { return BNDDecodeBase64(ToLatin1(Value)); }
+std::string TBndDOMAttribute::AsBase64() const { return BNDDecodeBase64(ToLatin1(Value())); }
 
 // ---- TBndDOMAttributes ----
 
@@ -46,8 +135,8 @@ TBndDOMAttribute* TBndDOMAttributes::Add(const UString& aName, const UString& aV
 TBndDOMAttribute* TBndDOMAttributes::Add(const UString& aName, UString&& aValue, int32_t aId) {
   // Built before it is appended: the name may be one of this array's own.
   TBndDOMAttribute a;
-  a.Name = aName;
-  a.Value = std::move(aValue);
+  a.FOwnName = aName;
+  a.FValue.Assign(UStringView(aValue));
   a.Id = aId;
   return &FItems.emplace_back(std::move(a));
 }
@@ -58,7 +147,7 @@ TBndDOMAttribute* TBndDOMAttributes::Add(const UString& aName, bool aValue) { re
 
 TBndDOMAttribute* TBndDOMAttributes::Update(const UString& aName, const UString& aValue) {
   if (TBndDOMAttribute* a = Find(aName)) {
-    a->Value = aValue;
+    a->SetValue(aValue);
     return a;
   }
   return Add(aName, aValue);
@@ -73,13 +162,19 @@ TBndDOMAttribute* TBndDOMAttributes::Update(const UString& aName, double aValue)
 
 TBndDOMAttribute* TBndDOMAttributes::Find(UStringView aName) const {
   for (const auto& a : FItems)
-    if (a.Name == aName) return const_cast<TBndDOMAttribute*>(&a);
+    if (a.Name() == aName) return const_cast<TBndDOMAttribute*>(&a);
+  return nullptr;
+}
+
+TBndDOMAttribute* TBndDOMAttributes::FindBytes(std::string_view aName) const {
+  for (const auto& a : FItems)
+    if (SameName(aName, a.Name())) return const_cast<TBndDOMAttribute*>(&a);
   return nullptr;
 }
 
 UString TBndDOMAttributes::FindDef(UStringView aName, const UString& aDefault) const {
   const TBndDOMAttribute* a = Find(aName);
-  return a ? a->Value : aDefault;
+  return a ? a->Value() : aDefault;
 }
 
 UString TBndDOMAttributes::FindValue(UStringView aName) const { return FindDef(aName, UString()); }
@@ -96,28 +191,30 @@ int32_t TBndDOMAttributes::FindValueIntDef(UStringView aName, int32_t aDefault) 
 
 double TBndDOMAttributes::FindValueFloat(UStringView aName) const {
   const TBndDOMAttribute* a = Find(aName);
-  return a ? XmlStrToFloat(a->Value) : 0.0;
+  return a ? XmlStrToFloat(a->Value()) : 0.0;
 }
 
 double TBndDOMAttributes::FindValueFloatDef(UStringView aName, double aDefault) const {
   const TBndDOMAttribute* a = Find(aName);
-  return a ? XmlStrToFloat(a->Value) : aDefault;
+  return a ? XmlStrToFloat(a->Value()) : aDefault;
 }
 
 bool TBndDOMAttributes::FindValueBool(UStringView aName) const {
   const TBndDOMAttribute* a = Find(aName);
-  return a && (LowerCase(a->Value) == u"true" || a->Value == u"1");
+  if (!a) return false;
+  const UString v = a->Value();
+  return LowerCase(v) == u"true" || v == u"1";
 }
 
 bool TBndDOMAttributes::FindValueBoolDef(UStringView aName, bool aDefault) const {
   const TBndDOMAttribute* a = Find(aName);
-  return a ? XmlStrToBoolDef(a->Value, aDefault) : aDefault;
+  return a ? XmlStrToBoolDef(a->Value(), aDefault) : aDefault;
 }
 
 bool TBndDOMAttributes::EqualValue(UStringView aName, UStringView aMatchPrefix, UStringView aValue) const {
   const TBndDOMAttribute* a = Find(aName);
-  if (!a || a->Value.empty()) return false;
-  const UString& v = a->Value;
+  if (!a || a->ValueBytes().empty()) return false;
+  const UString v = a->Value();
   size_t i = 0;
   while (i < v.size()) {
     while (i < v.size() && v[i] <= 32) ++i;
@@ -138,14 +235,18 @@ bool TBndDOMAttributes::EqualValue(UStringView aName, UStringView aMatchPrefix, 
 
 UString TBndDOMAttributes::AsText() const {
   UString r;
-  for (const auto& a : FItems) r += Format(u"%s=\"%s\" ", {a.Name, XmlEscapeAttr(a.Value)});
+  for (const auto& a : FItems) r += Format(u"%s=\"%s\" ", {a.Name(), XmlEscapeAttr(a.Value())});
   return r;
 }
 
 void TBndDOMAttributes::Assign(const TBndDOMAttributes& aSource) {
   if (&aSource == this) return;
   Clear();
-  for (const auto& a : aSource.FItems) Add(a.Name, a.Value);
+  for (const auto& a : aSource.FItems) {
+    TBndDOMAttribute& c = FItems.emplace_back(a);  // a copy owns its bytes
+    c.Own();
+    c.Id = 0;
+  }
 }
 
 void TBndDOMAttributes::Assign(UStringView aSource) {
@@ -178,36 +279,45 @@ std::unique_ptr<TBndDOMAttributes> TBndDOMAttributes::Clone() const {
 
 TBndDOMNode::TBndDOMNode(TBndDOMNode* aParent) : FParent(aParent) {}
 
+TBndDOMNode::TBndDOMNode(TBndDOMNode* aParent, std::pmr::memory_resource* aArena)
+    : FParent(aParent), FAttributes(aArena), FChilds(aArena), FInArena(true) {}
+
 TBndDOMNode::~TBndDOMNode() { Clear(); }
+
+void TBndDOMNode::Destroy(TBndDOMNode* aNode) {
+  // Children are taken off each node before it ends, so no destructor recurses.
+  std::vector<TBndDOMNode*> work{aNode};
+  while (!work.empty()) {
+    TBndDOMNode* n = work.back();
+    work.pop_back();
+    work.insert(work.end(), n->FChilds.begin(), n->FChilds.end());
+    n->FChilds.clear();
+    if (n->FInArena) n->~TBndDOMNode();
+    else delete n;
+  }
+}
 
 std::unique_ptr<TBndDOMNode> TBndDOMNode::CreateNode(TBndDOMNode* aParent) { return std::make_unique<TBndDOMNode>(aParent); }
 
 void TBndDOMNode::Clear() {
-  // Free the subtree with a work list instead of recursion.
-  std::vector<std::unique_ptr<TBndDOMNode>> work = std::move(FChilds);
+  for (TBndDOMNode* c : FChilds) Destroy(c);
   FChilds.clear();
-  while (!work.empty()) {
-    std::unique_ptr<TBndDOMNode> n = std::move(work.back());
-    work.pop_back();
-    for (auto& c : n->FChilds) work.push_back(std::move(c));
-    n->FChilds.clear();
-  }
 }
 
 TBndDOMNode* TBndDOMNode::AddChild(UString&& aQName) {
   std::unique_ptr<TBndDOMNode> n = CreateNode(this);
   n->FParent = this;
-  n->FQName = std::move(aQName);
+  n->FOwnQName = std::move(aQName);
   // Most elements have a few children: room for four at once instead of
   // growing through one, two and four.
   if (FChilds.empty()) FChilds.reserve(4);
-  FChilds.push_back(std::move(n));
-  return FChilds.back().get();
+  FChilds.push_back(n.get());
+  return n.release();
 }
 
 TBndDOMNode* TBndDOMNode::AddChild(const UString& aQName, const UString& aContent) {
   TBndDOMNode* n = AddChild(aQName);
-  n->FContent = aContent;
+  n->SetContent(aContent);
   return n;
 }
 
@@ -229,24 +339,49 @@ TBndDOMAttribute* TBndDOMNode::CheckAttribute(const UString& aQName, const UStri
 void TBndDOMNode::Insert(std::unique_ptr<TBndDOMNode> aNode) {
   if (!aNode) return;
   aNode->FParent = this;
-  FChilds.push_back(std::move(aNode));
+  FChilds.push_back(aNode.get());
+  aNode.release();
 }
 
 void TBndDOMNode::Delete(int aIndex) {
-  std::unique_ptr<TBndDOMNode> n = Detach(aIndex);
+  if (aIndex < 0 || aIndex >= Count()) throw EQMVError(Format(u"List index out of bounds (%d)", {aIndex}));
+  TBndDOMNode* n = FChilds[static_cast<size_t>(aIndex)];
+  FChilds.erase(FChilds.begin() + aIndex);
+  Destroy(n);
 }
 
 std::unique_ptr<TBndDOMNode> TBndDOMNode::Detach(int aIndex) {
   if (aIndex < 0 || aIndex >= Count()) throw EQMVError(Format(u"List index out of bounds (%d)", {aIndex}));
-  std::unique_ptr<TBndDOMNode> n = std::move(FChilds[static_cast<size_t>(aIndex)]);
+  TBndDOMNode* c = FChilds[static_cast<size_t>(aIndex)];
+  std::unique_ptr<TBndDOMNode> n;
+  if (c->FInArena) {
+    // The caller owns what it gets: a copy of the heap's, the original goes.
+    n = c->Clone();
+    Destroy(c);
+  } else {
+    n.reset(c);
+    n->OwnAll();  // the caller may keep it longer than the DOM it came from
+  }
   FChilds.erase(FChilds.begin() + aIndex);
   n->FParent = nullptr;
   return n;
 }
 
+void TBndDOMNode::OwnAll() {
+  std::vector<TBndDOMNode*> work{this};
+  while (!work.empty()) {
+    TBndDOMNode* n = work.back();
+    work.pop_back();
+    if (n->FQName) n->FOwnQName = *n->FQName, n->FQName = nullptr;
+    n->FContent.Own();
+    for (auto& a : n->FAttributes.FItems) a.Own();
+    for (TBndDOMNode* c : n->FChilds) work.push_back(c);
+  }
+}
+
 bool TBndDOMNode::DeleteChildFirst(UStringView aName) {
   for (int i = 0; i < Count(); ++i)
-    if (FChilds[static_cast<size_t>(i)]->FQName == aName) {
+    if (FChilds[static_cast<size_t>(i)]->NameIs(aName)) {
       Delete(i);
       return true;
     }
@@ -262,7 +397,7 @@ bool TBndDOMNode::DeleteChildFirst(const std::vector<UString>& aNames) {
 int TBndDOMNode::DeleteChildAll(UStringView aName) {
   int n = 0;
   for (int i = Count() - 1; i >= 0; --i)
-    if (FChilds[static_cast<size_t>(i)]->FQName == aName) Delete(i), ++n;
+    if (FChilds[static_cast<size_t>(i)]->NameIs(aName)) Delete(i), ++n;
   return n;
 }
 
@@ -274,9 +409,9 @@ TBndDOMNode* TBndDOMNode::Find(UStringView aPathName, bool aRequired) const {
     bool hasRest;
     SplitHead(path, head, rest, hasRest);
     const TBndDOMNode* found = nullptr;
-    for (const auto& c : node->FChilds)
-      if (c->FQName == head) {
-        found = c.get();
+    for (const TBndDOMNode* c : node->FChilds)
+      if (c->NameIs(head)) {
+        found = c;
         break;
       }
     if (!found) {
@@ -296,9 +431,9 @@ bool TBndDOMNode::Find(UStringView aPathName, TBndDOMNode*& aNode) const {
 
 int TBndDOMNode::Find(const std::vector<UString>& aNames, bool aRequired, TBndDOMNode*& aNode) const {
   for (size_t i = 0; i < aNames.size(); ++i)
-    for (const auto& c : FChilds)
-      if (c->FQName == aNames[i]) {
-        aNode = c.get();
+    for (TBndDOMNode* c : FChilds)
+      if (c->NameIs(aNames[i])) {
+        aNode = c;
         return static_cast<int>(i);
       }
   if (aRequired) throw EQMVError("Can not find expected node");
@@ -310,10 +445,10 @@ void TBndDOMNode::CollectAll(UStringView aPath, TBndDOMNodeList& aOut) const {
   UStringView head, rest;
   bool hasRest;
   SplitHead(aPath, head, rest, hasRest);
-  for (const auto& c : FChilds) {
-    if (c->FQName != head) continue;
+  for (TBndDOMNode* c : FChilds) {
+    if (!c->NameIs(head)) continue;
     if (hasRest) c->CollectAll(rest, aOut);  // depth bounded by the path's steps
-    else aOut.push_back(c.get());
+    else aOut.push_back(c);
   }
 }
 
@@ -324,14 +459,14 @@ TBndDOMNodeList TBndDOMNode::FindAll(UStringView aPathName) const {
 }
 
 TBndDOMNode* TBndDOMNode::FindChildWithAttrValue(UStringView aAttribute, UStringView aValue) const {
-  for (const auto& c : FChilds)
-    if (c->FAttributes.FindValue(aAttribute) == aValue) return c.get();
+  for (TBndDOMNode* c : FChilds)
+    if (c->FAttributes.FindValue(aAttribute) == aValue) return c;
   return nullptr;
 }
 
 UString TBndDOMNode::GetContent(UStringView aName) const {
   const TBndDOMNode* n = Find(aName, false);
-  return n ? n->FContent : UString();
+  return n ? n->Content() : UString();
 }
 
 std::unique_ptr<TBndDOMNode> TBndDOMNode::Clone() const {
@@ -341,14 +476,15 @@ std::unique_ptr<TBndDOMNode> TBndDOMNode::Clone() const {
   while (!work.empty()) {
     auto [src, dst] = work.back();
     work.pop_back();
-    dst->FQName = src->FQName;
-    dst->FContent = src->FContent;
+    dst->FOwnQName = src->QName();
+    dst->FQName = nullptr;
+    dst->FContent = src->FContent;  // a copy owns its bytes
     dst->FAttributes.Assign(src->FAttributes);
-    for (const auto& c : src->FChilds) {
-      std::unique_ptr<TBndDOMNode> n = const_cast<TBndDOMNode*>(c.get())->CreateNode(dst);
+    for (TBndDOMNode* c : src->FChilds) {
+      std::unique_ptr<TBndDOMNode> n = c->CreateNode(dst);
       n->FParent = dst;
-      dst->FChilds.push_back(std::move(n));
-      work.emplace_back(c.get(), dst->FChilds.back().get());
+      dst->FChilds.push_back(n.release());
+      work.emplace_back(c, dst->FChilds.back());
     }
   }
   top->FParent = FParent;
@@ -358,7 +494,7 @@ std::unique_ptr<TBndDOMNode> TBndDOMNode::Clone() const {
 int TBndDOMNode::FindIndex() const {
   if (!FParent) return -1;
   for (int i = 0; i < FParent->Count(); ++i)
-    if (FParent->FChilds[static_cast<size_t>(i)].get() == this) return i;
+    if (FParent->FChilds[static_cast<size_t>(i)] == this) return i;
   return -1;
 }
 
@@ -372,17 +508,17 @@ TBndDOMNode* TBndDOMNode::PrevSibling() const {
   return i <= 0 ? nullptr : FParent->Items(i - 1);
 }
 
-int32_t TBndDOMNode::AsInteger() const { return ToInt32Or0(FContent); }
-double TBndDOMNode::AsFloat() const { return XmlStrToFloat(FContent); }
-bool TBndDOMNode::AsBoolean() const { return LowerCase(FContent) == u"true"; }
+int32_t TBndDOMNode::AsInteger() const { return ToInt32Or0(Content()); }
+double TBndDOMNode::AsFloat() const { return XmlStrToFloat(Content()); }
+bool TBndDOMNode::AsBoolean() const { return LowerCase(Content()) == u"true"; }
 TDateTime TBndDOMNode::AsDateTime() const {
   TDateTime v = 0;
-  return XmlTryStrToDateTime(FContent, v) ? v : 0.0;
+  return XmlTryStrToDateTime(Content(), v) ? v : 0.0;
 }
-void TBndDOMNode::SetAsInteger(int32_t v) { FContent = XmlIntToStr(v); }
-void TBndDOMNode::SetAsFloat(double v) { FContent = XmlFloatToStr(v); }
-void TBndDOMNode::SetAsBoolean(bool v) { FContent = XmlBoolToStr(v); }
-void TBndDOMNode::SetAsDateTime(TDateTime v) { FContent = XmlDateTimeToStr(v); }
+void TBndDOMNode::SetAsInteger(int32_t v) { SetContent(XmlIntToStr(v)); }
+void TBndDOMNode::SetAsFloat(double v) { SetContent(XmlFloatToStr(v)); }
+void TBndDOMNode::SetAsBoolean(bool v) { SetContent(XmlBoolToStr(v)); }
+void TBndDOMNode::SetAsDateTime(TDateTime v) { SetContent(XmlDateTimeToStr(v)); }
 
 void TBndDOMNode::SaveTo(TBndWriteXML& aWriter) const {
   // Iterative walk: an entry with Close set writes the end tag of an element.
@@ -400,21 +536,24 @@ void TBndDOMNode::SaveTo(TBndWriteXML& aWriter) const {
     }
     const TBndDOMNode* n = s.node;
     for (int i = 0; i < n->FAttributes.Count(); ++i)
-      aWriter.AddAttribute(n->FAttributes.Items(i)->Name, n->FAttributes.Items(i)->Value);
+      aWriter.AddAttribute(n->FAttributes.Items(i)->Name(), n->FAttributes.Items(i)->Value());
     if (n->FChilds.empty()) {
-      aWriter.Text = n->FContent;
-      aWriter.SimpleTag(n->FQName);
+      aWriter.Text = n->Content();
+      aWriter.SimpleTag(n->QName());
       continue;
     }
-    aWriter.BeginTag(n->FQName);  // the node's own content is not written
+    aWriter.BeginTag(n->QName());  // the node's own content is not written
     work.push_back({n, true});
-    for (size_t i = n->FChilds.size(); i-- > 0;) work.push_back({n->FChilds[i].get(), false});
+    for (size_t i = n->FChilds.size(); i-- > 0;) work.push_back({n->FChilds[i], false});
   }
 }
 
 // ---- TBndSimpleDOM ----
 
-TBndSimpleDOM::TBndSimpleDOM() { FDecodeEnteties = false; }
+TBndSimpleDOM::TBndSimpleDOM() {
+  FDecodeEnteties = false;
+  FKeepBuffer = true;  // the loaded nodes point into it
+}
 
 TBndSimpleDOM::~TBndSimpleDOM() = default;
 
@@ -433,6 +572,46 @@ void TBndSimpleDOM::Clear() {
   TBndReadXML::Clear();
   FStack.clear();
   Root()->Clear();
+  DropLoad();
+}
+
+void TBndSimpleDOM::DropLoad() {
+  // Only the buffer and the arena go: the root's own attributes and content
+  // are never views (a load adds children only).
+  FBuffer.reset();
+  FArena.Release();
+}
+
+const UString* TBndSimpleDOM::TNames::Keep(std::string_view aName, bool aUtf8) {
+  // Linear probing over a power-of-two table, at most half full.
+  if ((FCount + 1) * 2 > FItems.size()) {
+    std::vector<TName> old(std::max<size_t>(64, FItems.size() * 2));
+    old.swap(FItems);
+    for (TName& e : old)
+      if (e.name) {
+        size_t j = NameHash(e.bytes) & (FItems.size() - 1);
+        while (FItems[j].name) j = (j + 1) & (FItems.size() - 1);
+        FItems[j] = std::move(e);
+      }
+  }
+  const size_t mask = FItems.size() - 1;
+  size_t j = NameHash(aName) & mask;
+  while (FItems[j].name) {
+    if (FItems[j].bytes == aName) return FItems[j].name.get();
+    j = (j + 1) & mask;
+  }
+  FItems[j].bytes.assign(aName);
+  FItems[j].name = std::make_unique<UString>(aUtf8 ? U8(aName) : FromLatin1(aName));
+  ++FCount;
+  return FItems[j].name.get();
+}
+
+std::string_view TBndSimpleDOM::ElementNameBytes() {
+  if (FNamespace.Empty()) return FTag.View();
+  // The prefix, ':' and the local name stand side by side in the buffer.
+  if (!FTag.Empty() && FNamespace.pEnd + 2 == FTag.pStart)
+    return std::string_view(FNamespace.pStart, static_cast<size_t>(FTag.pEnd - FNamespace.pStart + 1));
+  return QNameP();
 }
 
 namespace {
@@ -511,22 +690,56 @@ void TBndSimpleDOM::BeginTag() {
   // reader checks XML already; HTML reaches here unchecked.
   if (static_cast<int>(FStack.size()) > MaxDepth)
     throw EQMVError(Format(u"XML error: elements nested deeper than %d (row %d)", {MaxDepth, Row()}));
-  UString name = QName();
-  BeforeAddNode(name);
-  TBndDOMNode* n = FStack.back()->AddChild(std::move(name));
-  // Text and values are moved into the node, never copied: a long one
-  // (hostile input) is held once.
+  const UString* name = FElementNames.Keep(ElementNameBytes(), false);
+  BeforeAddNode(*name);
+  TBndDOMNode* parent = FStack.back();
+  TBndDOMNode* n;
+  if (typeid(*parent) == typeid(TBndDOMNode)) {
+    // Nodes of the plain class come from the arena (a subclass's own kind
+    // from its CreateNode).
+    n = new (FArena.allocate(sizeof(TBndDOMNode), alignof(TBndDOMNode))) TBndDOMNode(parent, &FArena);
+  } else {
+    std::unique_ptr<TBndDOMNode> made = parent->CreateNode(parent);
+    // Most elements have a few children: room for four at once.
+    if (parent->FChilds.empty()) parent->FChilds.reserve(4);
+    parent->FChilds.push_back(made.get());
+    n = made.release();
+    n->FParent = parent;
+  }
+  n->FQName = name;
+  if (n->FInArena) {
+    if (parent->FChilds.empty()) parent->FChilds.reserve(4);
+    parent->FChilds.push_back(n);
+  }
+  // Text and values stay where they are in the buffer (this DOM keeps it):
+  // a long one (hostile input) is held once, as the bytes it came as.
   if (HasText()) {
-    UString t = TakeText();
-    if (!PreserveSpaces) TrimInPlace(t);
-    n->SetContent(std::move(t));
+    if (FDecodeUTF8) {
+      std::string_view t = TextBytes();
+      if (!PreserveSpaces) {
+        while (!t.empty() && static_cast<unsigned char>(t.back()) <= ' ') t.remove_suffix(1);
+        while (!t.empty() && static_cast<unsigned char>(t.front()) <= ' ') t.remove_prefix(1);
+      }
+      n->FContent.SetView(t);
+    } else {
+      UString t = TakeText();
+      if (!PreserveSpaces) TrimInPlace(t);
+      n->SetContent(t);
+    }
   }
   TBndXMLAttributeList& a = Attributes();
-  if (a.Count() > 0) n->Attributes().Reserve(a.Count());
-  for (int i = 0; i < a.Count(); ++i) {
-    UString v = a.TakeValue(i);
-    HtmlCheckText(v);
-    n->Attributes().Add(a.Attributes(i), std::move(v), GetAttributeId(a.Attributes(i)));
+  const int count = a.Count();
+  if (count > 0) {
+    auto& items = n->FAttributes.FItems;
+    items.reserve(static_cast<size_t>(count));
+    for (int i = 0; i < count; ++i) {
+      TBndXMLString& v = DecodedValue(i);
+      const std::string_view nameBytes = a.QNameBytes(i);
+      TBndDOMAttribute& at = items.emplace_back();
+      at.FName = FAttributeNames.Keep(nameBytes, true);
+      at.FValue.SetView(std::string_view(v.pStart, CheckTextBytes(v.pStart, v.Length())));
+      at.Id = GetAttributeId(nameBytes);
+    }
   }
   FStack.push_back(n);
 }

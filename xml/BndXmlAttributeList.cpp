@@ -8,6 +8,7 @@
 #include "platform/QMVUtf8Assign.h"
 #include "xml/BndXmlConvert.h"
 #include "xml/BndXmlHash.h"
+#include "xml/BndXmlScan.h"
 
 namespace qmv {
 
@@ -130,7 +131,7 @@ void TBndXmlAttribute::BuildVal() const {
 }
 
 size_t BndDecodeEntities(char* p, size_t len) {
-  if (!memchr(p, '&', len)) return len;
+  if (BndHasNeither(std::string_view(p, len), '&', '&')) return len;  // nearly every value
   return static_cast<size_t>(DecodeRun(p, p, p + len) - p);
 }
 

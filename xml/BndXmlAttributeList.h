@@ -11,6 +11,10 @@
 #include <string_view>
 #include <vector>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "platform/QMVString.h"
 #include "platform/QMVStringList.h"
 #include "xml/BndNamespaces.h"
@@ -29,30 +33,65 @@ size_t BndDecodeEntities(char* p, size_t len);
 // sections, whose content is taken unchanged without their markers.
 size_t BndDecodeText(char* p, size_t len, bool aEntities);
 // Widens ABytes into AOut one character per byte; true when they hold no
-// byte above 0x7F, no '&' and no AStop, so that the result is the decoded text.
+// byte above 0x7F, no '&' and no AStop, so that the result is the decoded
+// text (false leaves AOut to the caller).
+//
+// Nearly every value is a few bytes, so neither pass loops per byte: words of
+// eight (or four) bytes are read, the last one overlapping the one before,
+// which keeps the branches the same for values of similar length.
 inline bool BndWidenPlain(UString& aOut, std::string_view aBytes, char aStop) {
   const char* const b = aBytes.data();
   const size_t n = aBytes.size();
-  // Eight bytes at a time: a byte above 0x7F, or one equal to '&' or AStop
-  // (a zero byte after the XOR), marks text that needs decoding.
   constexpr uint64_t kOnes = 0x0101010101010101u, kHigh = 0x8080808080808080u;
   const uint64_t amp = kOnes * static_cast<unsigned char>('&'), stop = kOnes * static_cast<unsigned char>(aStop);
-  uint64_t bad = 0;
-  size_t i = 0;
-  for (; i + 8 <= n; i += 8) {
-    uint64_t x;
-    std::memcpy(&x, b + i, 8);
+  // A byte above 0x7F, or one equal to '&' or AStop (a zero byte after the
+  // XOR), marks text that needs decoding.
+  auto bad = [&](uint64_t x) {
     const uint64_t a = x ^ amp, s = x ^ stop;
-    bad |= x | ((a - kOnes) & ~a) | ((s - kOnes) & ~s);
+    return (x | ((a - kOnes) & ~a) | ((s - kOnes) & ~s)) & kHigh;
+  };
+  if (n >= 8) {
+    uint64_t x, acc = 0;
+    size_t i = 0;
+    for (; i + 8 < n; i += 8) {
+      std::memcpy(&x, b + i, 8);
+      acc |= bad(x);
+    }
+    std::memcpy(&x, b + n - 8, 8);
+    if (acc | bad(x)) return false;
+  } else if (n >= 4) {
+    uint32_t lo, hi;
+    std::memcpy(&lo, b, 4);
+    std::memcpy(&hi, b + n - 4, 4);
+    if (bad(lo | static_cast<uint64_t>(hi) << 32)) return false;
+  } else {
+    for (size_t i = 0; i < n; ++i) {
+      const auto c = static_cast<unsigned char>(b[i]);
+      if (c >= 0x80 || c == '&' || c == static_cast<unsigned char>(aStop)) return false;
+    }
   }
-  for (; i < n; ++i) {
-    const auto c = static_cast<unsigned char>(b[i]);
-    bad |= c == '&' || c == static_cast<unsigned char>(aStop) ? kHigh : c;
-  }
-  if (bad & kHigh) return false;
-  aOut.resize(n);
+  if (aOut.size() != n) aOut.resize(n);
   char16_t* const w = aOut.data();
-  for (i = 0; i < n; ++i) w[i] = static_cast<unsigned char>(b[i]);
+#if defined(__SSE2__)
+  const __m128i zero = _mm_setzero_si128();
+  if (n >= 8) {
+    for (size_t i = 0; i + 8 < n; i += 8)
+      _mm_storeu_si128(reinterpret_cast<__m128i*>(w + i),
+                       _mm_unpacklo_epi8(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(b + i)), zero));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(w + n - 8),
+                     _mm_unpacklo_epi8(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(b + n - 8)), zero));
+    return true;
+  }
+  if (n >= 4) {
+    int32_t lo, hi;
+    std::memcpy(&lo, b, 4);
+    std::memcpy(&hi, b + n - 4, 4);
+    _mm_storel_epi64(reinterpret_cast<__m128i*>(w), _mm_unpacklo_epi8(_mm_cvtsi32_si128(lo), zero));
+    _mm_storel_epi64(reinterpret_cast<__m128i*>(w + n - 4), _mm_unpacklo_epi8(_mm_cvtsi32_si128(hi), zero));
+    return true;
+  }
+#endif
+  for (size_t i = 0; i < n; ++i) w[i] = static_cast<unsigned char>(b[i]);
   return true;
 }
 

@@ -29,13 +29,13 @@ static const TBndDOMAttribute* FindAttr(const TBndDOMNode* ANode, UStringView AL
   if (!ANode) return nullptr;
   const TBndDOMAttributes& a = ANode->Attributes();
   for (int i = 0; i < a.Count(); ++i)
-    if (DocxLocalName(a.Items(i)->Name) == ALocal) return a.Items(i);
+    if (DocxLocalName(a.Items(i)->Name()) == ALocal) return a.Items(i);
   return nullptr;
 }
 
 UString DocxAttr(const TBndDOMNode* ANode, UStringView ALocal) {
   const TBndDOMAttribute* a = FindAttr(ANode, ALocal);
-  return a ? a->Value : UString();
+  return a ? a->Value() : UString();
 }
 
 bool DocxHasAttr(const TBndDOMNode* ANode, UStringView ALocal) { return FindAttr(ANode, ALocal) != nullptr; }
@@ -43,7 +43,7 @@ bool DocxHasAttr(const TBndDOMNode* ANode, UStringView ALocal) { return FindAttr
 int32_t DocxAttrInt(const TBndDOMNode* ANode, UStringView ALocal, int32_t ADefault) {
   const TBndDOMAttribute* a = FindAttr(ANode, ALocal);
   if (!a) return ADefault;
-  const std::string s = ToUtf8(a->Value);
+  const std::string s = ToUtf8(a->Value());
   int32_t v = 0;
   const auto r = std::from_chars(s.data(), s.data() + s.size(), v);
   return r.ec == std::errc() ? v : ADefault;
@@ -53,7 +53,7 @@ bool DocxIsOn(const TBndDOMNode* ANode) {
   if (!ANode) return false;
   const TBndDOMAttribute* a = FindAttr(ANode, u"val");
   if (!a) return true;
-  const UString v = LowerCase(a->Value);
+  const UString v = LowerCase(a->Value());
   return !(v == u"0" || v == u"false" || v == u"off");
 }
 

@@ -63,13 +63,13 @@ void TQMVReadDOCX::SetPrefixFrom(Node* ARoot) {
   const TBndDOMAttributes& a = ARoot->Attributes();
   for (int i = 0; i < a.Count(); ++i) {
     const TBndDOMAttribute* at = a.Items(i);
-    if (at->Value != kWordNS && at->Value != kWordNSStrict) continue;
-    if (at->Name == u"xmlns") {
+    if (at->Value() != kWordNS && at->Value() != kWordNSStrict) continue;
+    if (at->Name() == u"xmlns") {
       FPrefix.clear();
       return;
     }
-    if (at->Name.rfind(u"xmlns:", 0) == 0) {
-      FPrefix = at->Name.substr(6) + u":";
+    if (at->Name().rfind(u"xmlns:", 0) == 0) {
+      FPrefix = at->Name().substr(6) + u":";
       return;
     }
   }
@@ -99,7 +99,7 @@ static const TBndDOMAttribute* FindWAttr(const TBndDOMNode* ANode, const UString
   if (!ANode) return nullptr;
   const TBndDOMAttributes& a = ANode->Attributes();
   for (int i = 0; i < a.Count(); ++i) {
-    const UString& n = a.Items(i)->Name;
+    const UString& n = a.Items(i)->Name();
     // Attributes carry the prefix; some writers leave it off.
     if (n.size() == APrefix.size() + ALocal.size() && n.compare(0, APrefix.size(), APrefix) == 0 &&
         n.compare(APrefix.size(), ALocal.size(), ALocal.data(), ALocal.size()) == 0)
@@ -111,7 +111,7 @@ static const TBndDOMAttribute* FindWAttr(const TBndDOMNode* ANode, const UString
 
 UString TQMVReadDOCX::WAttr(Node* ANode, UStringView ALocal) const {
   const TBndDOMAttribute* a = FindWAttr(ANode, FPrefix, ALocal);
-  return a ? a->Value : UString();
+  return a ? a->Value() : UString();
 }
 
 bool TQMVReadDOCX::HasWAttr(Node* ANode, UStringView ALocal) const {
@@ -121,7 +121,7 @@ bool TQMVReadDOCX::HasWAttr(Node* ANode, UStringView ALocal) const {
 int32_t TQMVReadDOCX::WInt(Node* ANode, UStringView ALocal, int32_t ADefault) const {
   const TBndDOMAttribute* a = FindWAttr(ANode, FPrefix, ALocal);
   if (!a) return ADefault;
-  const std::string s = ToUtf8(a->Value);
+  const std::string s = ToUtf8(a->Value());
   // Some writers put decimals on twips ("720.0"); the integer part counts.
   double d = 0;
   const auto r = std::from_chars(s.data(), s.data() + s.size(), d);
@@ -133,7 +133,7 @@ bool TQMVReadDOCX::WOn(Node* ANode) const {
   if (!ANode) return false;
   const TBndDOMAttribute* a = FindWAttr(ANode, FPrefix, u"val");
   if (!a) return true;
-  const UString v = LowerCase(a->Value);
+  const UString v = LowerCase(a->Value());
   return !(v == u"0" || v == u"false" || v == u"off");
 }
 
@@ -309,7 +309,7 @@ void TQMVReadDOCX::DoSEP(Node* ASectPr, TQMVSEP& ASEP) {
       // The relationship id is in the r: namespace.
       UString rid;
       for (int a = 0; a < n->Attributes().Count(); ++a)
-        if (DocxLocalName(n->Attributes().Items(a)->Name) == u"id") rid = n->Attributes().Items(a)->Value;
+        if (DocxLocalName(n->Attributes().Items(a)->Name()) == u"id") rid = n->Attributes().Items(a)->Value();
       const UString kind = WAttr(n, u"type");
       DoHeaderFooter(l == u"headerReference", rid, kind.empty() ? UString(u"default") : kind);
     } else if (l == u"titlePg") {

@@ -287,8 +287,8 @@ TQMVHyperlink* TQMVReadDOCX::HyperlinkOf(Node* AHyperlink) {
   // The relationship id is in the r: namespace.
   UString rid;
   for (int a = 0; a < AHyperlink->Attributes().Count(); ++a) {
-    const UString& name = AHyperlink->Attributes().Items(a)->Name;
-    if (DocxLocalName(name) == u"id" && name != FPrefix + u"id") rid = AHyperlink->Attributes().Items(a)->Value;
+    const UString& name = AHyperlink->Attributes().Items(a)->Name();
+    if (DocxLocalName(name) == u"id" && name != FPrefix + u"id") rid = AHyperlink->Attributes().Items(a)->Value();
   }
   const UString anchor = WAttr(AHyperlink, u"anchor");
   if (!rid.empty()) {
@@ -373,7 +373,7 @@ void TQMVReadDOCX::DoCharRun(Node* AR, TQMVLogPara& APara) {
     if (l == u"t" || l == u"delText") {
       // Without xml:space="preserve" the blanks around the text are layout of the XML.
       if (n->Attributes().FindValue(u"xml:space") == u"preserve") {
-        if (!n->Content().empty()) text(n->Content());
+        if (!n->ContentBytes().empty()) text(n->Content());
       } else {
         const UString& c = n->Content();
         const size_t b = c.find_first_not_of(u" \t\r\n");

@@ -55,9 +55,9 @@ bool BoolText(UStringView AText) {
 UString PrefixedAttr(Node* ANode, UStringView ALocal) {
   if (!ANode) return UString();
   for (int i = 0; i < ANode->Attributes().Count(); ++i) {
-    const UString& n = ANode->Attributes().Items(i)->Name;
+    const UString& n = ANode->Attributes().Items(i)->Name();
     if (n.find(u':') != UString::npos && DocxLocalName(n) == ALocal && n.rfind(u"o:", 0) != 0)
-      return ANode->Attributes().Items(i)->Value;
+      return ANode->Attributes().Items(i)->Value();
   }
   return UString();
 }
@@ -66,7 +66,7 @@ UString PrefixedAttr(Node* ANode, UStringView ALocal) {
 UString QAttr(Node* ANode, UStringView AName) {
   if (!ANode) return UString();
   for (int i = 0; i < ANode->Attributes().Count(); ++i)
-    if (ANode->Attributes().Items(i)->Name == AName) return ANode->Attributes().Items(i)->Value;
+    if (ANode->Attributes().Items(i)->Name() == AName) return ANode->Attributes().Items(i)->Value();
   return UString();
 }
 

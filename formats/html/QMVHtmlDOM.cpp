@@ -180,7 +180,7 @@ TBndHtmlDOMNode* TBndHtmlDOMNode::FindParent(uint8_t ATag, UStringView AName) co
 bool TBndHtmlDOMNode::HasClass(UStringView AName) const {
   const TBndDOMAttribute* A = Attributes().Find(u"class");
   if (!A) return false;
-  const UString& V = A->Value;
+  const UString& V = A->Value();
   size_t I = 0;
   while (I < V.size()) {
     while (I < V.size() && IsSpace(V[I])) ++I;
@@ -201,7 +201,7 @@ TBndHtmlDOMNode* TBndHtmlDOMNode::FindParentWithClass(UStringView AName) const {
 TBndHtmlDOMNode* TBndHtmlDOMNode::FindParentWithId(UStringView AId) const {
   for (TBndHtmlDOMNode* P = Parent(); P; P = P->Parent()) {
     const TBndDOMAttribute* A = P->Attributes().Find(u"id");
-    if (A && A->Value == AId) return P;
+    if (A && A->Value() == AId) return P;
   }
   return nullptr;
 }
@@ -471,9 +471,9 @@ UString QMVHtmlDumpTree(const TBndHtmlDOMNode& ANode) {
     R += It.N->QName();
     for (int A = 0; A < It.N->Attributes().Count(); ++A) {
       const TBndDOMAttribute* At = It.N->Attributes().Items(A);
-      R += u" " + At->Name + u"=" + At->Value;
+      R += u" " + At->Name() + u"=" + At->Value();
     }
-    if (!It.N->Content().empty()) R += u" '" + It.N->Content() + u"'";
+    if (!It.N->ContentBytes().empty()) R += u" '" + It.N->Content() + u"'";
     R += u"\n";
     for (int I = It.N->Count(); I-- > 0;) Work.push_back({It.N->GetItems(I), It.Depth + 1});
   }

@@ -33,7 +33,7 @@ struct TEndUpdate {
 
 UString Attr(const TBndHtmlDOMNode& N, UStringView AName) {
   const TBndDOMAttribute* A = N.Attributes().Find(AName);
-  return A ? A->Value : UString();
+  return A ? A->Value() : UString();
 }
 bool HasAttr(const TBndHtmlDOMNode& N, UStringView AName) { return N.Attributes().Find(AName) != nullptr; }
 
@@ -355,8 +355,8 @@ void TQMVReadHTML::BeforeElement(TBndHtmlDOMNode& N, bool AForcePara) {
   // An element's id is a target of in-page links: a bookmark where its
   // content starts (the next paragraph when none is open yet).
   if (N.HtmlTag() != qmtA && !FStrictHtml5)
-    if (const TBndDOMAttribute* Id = N.Attributes().Find(u"id"); Id && !Trim(Id->Value).empty()) {
-      FPendingIds.push_back(Trim(Id->Value));
+    if (const TBndDOMAttribute* Id = N.Attributes().Find(u"id"); Id && !Trim(Id->Value()).empty()) {
+      FPendingIds.push_back(Trim(Id->Value()));
       // Table structure holds no text of its own: its id waits for the first cell's paragraph.
       const uint8_t T = N.HtmlTag();
       const bool Structure = T == qmtTABLE || T == qmtTR || T == qmtTBODY || T == qmtTHEAD || T == qmtTFOOT;

@@ -17,7 +17,7 @@ namespace {
 
 UString Attr(const TBndHtmlDOMNode& N, UStringView AName) {
   const TBndDOMAttribute* A = N.Attributes().Find(AName);
-  return A ? A->Value : UString();
+  return A ? A->Value() : UString();
 }
 
 std::vector<UString> Words(const UString& S) {
@@ -174,7 +174,7 @@ void TQMVReadHTML::DoCSS(TBndHtmlDOMNode& N) {
     return A.Sel->Order() < B.Sel->Order();
   });
   std::unique_ptr<TQmCSSSelector> Inline;
-  if (const TBndDOMAttribute* St = N.Attributes().Find(u"style")) Inline = QmCSSParseInline(St->Value);
+  if (const TBndDOMAttribute* St = N.Attributes().Find(u"style")) Inline = QmCSSParseInline(St->Value());
   FInline.clear();
   if (Inline) {
     // The element's own declarations live as long as the element's state.

@@ -66,10 +66,10 @@ void TQMVXmlProps::Assign(const TBndDOMAttributes& AAttributes) {
   for (int i = 0; i < AAttributes.Count(); ++i) {
     const TBndDOMAttribute* a = AAttributes.Items(i);
     // Every property of that name (a name registered twice gets the value twice).
-    const auto it = FIndex.find(a->Name);
+    const auto it = FIndex.find(a->Name());
     if (it == FIndex.end()) continue;
     for (size_t k = it->second; k < FItems.size(); ++k)
-      if (FItems[k]->QName() == a->Name) FItems[k]->Assign(a->Value);
+      if (FItems[k]->QName() == a->Name()) FItems[k]->Assign(a->Value());
   }
 }
 
@@ -171,6 +171,7 @@ TQMVAttributes* TQMVValues::Find(UStringView AName) const {
 TQMVOdtDOM::TQMVOdtDOM() {
   PreserveSpaces = true;
   EndTagText = true;
+  FKeepBuffer = false;  // its nodes own their strings (see BeginTag)
 }
 
 int TQMVOdtDOM::LoadFromStream(TStream& AStream) {

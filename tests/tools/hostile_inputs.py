@@ -192,9 +192,9 @@ with open(p("empty_lines.txt"), "wb") as f:
     f.write(b"\n" * 10 ** 7)
 case("ten million empty lines", ["convert", p("empty_lines.txt"), out_txt], 1, "Text has more than")
 
-# A 100 MB attribute value and a 100 MB text: read whole, each held once as
-# the DOM's string (two bytes a character) beside the part and the reader's
-# buffer, about 4 bytes per input byte at the peak.
+# A 100 MB attribute value: read whole and held once, as a view into the
+# reader's buffer (no string is made of it until a caller asks), so the peak
+# is the inflated part and that buffer, about 2 bytes per input byte.
 HUGE = 100 << 20
 W = "http://schemas.openxmlformats.org/wordprocessingml/2006/main"
 for what, head, tail in [
@@ -206,7 +206,7 @@ for what, head, tail in [
     case(what, ["convert", package(p(name), [("[Content_Types].xml", CT),
                                              ("_rels/.rels", rels([("rId1", OFFICE, "word/document.xml")])),
                                              ("word/document.xml", spaces(HUGE, head.encode(), tail.encode()))]),
-                out_txt], 0, "1 paragraph written", 300, 5 * HUGE)
+                out_txt], 0, "1 paragraph written", 300, 3 * HUGE)
 
 # One paragraph of 200 MB (words, no line break), its first page rendered:
 # read in place by the line breaker and the painter (no copy of the whole

@@ -73,6 +73,21 @@ TEST(AttributeList, WidenPlainFindsEveryByteToDecode) {
       EXPECT_EQ(out, FromLatin1(c.bytes)) << c.bytes;
     }
   }
+  // Every length through the short forms (words read and written
+  // overlapping) and every position of the byte that needs decoding.
+  for (size_t n = 0; n <= 40; ++n) {
+    std::string plain(n, ' ');
+    for (size_t i = 0; i < n; ++i) plain[i] = static_cast<char>('A' + i % 50);
+    UString out(3, u'x');
+    ASSERT_TRUE(BndWidenPlain(out, plain, '<')) << n;
+    EXPECT_EQ(out, FromLatin1(plain)) << n;
+    for (size_t at = 0; at < n; ++at)
+      for (char bad : {'&', '<', '\xE9'}) {
+        std::string b = plain;
+        b[at] = bad;
+        EXPECT_FALSE(BndWidenPlain(out, b, '<')) << n << " " << at << " " << int(bad);
+      }
+  }
 }
 
 TEST(AttributeList, SnatchingReportsUnreadAttributesAndBadEnums) {

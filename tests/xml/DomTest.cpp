@@ -84,14 +84,50 @@ TEST(Dom, TextAttributesAndRoundTrip) {
 TEST(Dom, AttributesAddedFromTheirOwnNames) {
   TBndDOMAttributes a;
   a.Add(u"a long attribute name", u"v");
-  for (int i = 0; i < 40; ++i) a.Add(a.Items(i)->Name, a.Items(i)->Value + u"+");
+  for (int i = 0; i < 40; ++i) a.Add(a.Items(i)->Name(), a.Items(i)->Value() + u"+");
   ASSERT_EQ(a.Count(), 41);
-  EXPECT_EQ(a.Items(40)->Name, u"a long attribute name");
-  EXPECT_EQ(a.Items(40)->Value, u"v" + UString(40, u'+'));
+  EXPECT_EQ(a.Items(40)->Name(), u"a long attribute name");
+  EXPECT_EQ(a.Items(40)->Value(), u"v" + UString(40, u'+'));
   TBndDOMAttributes copy;
   copy.Assign(a);
   copy.Assign(copy);  // itself: unchanged
   EXPECT_EQ(copy.AsText(), a.AsText());
+}
+
+// A load's names, values and texts point into the buffer its DOM keeps; a
+// node that leaves the tree (detached or copied) must own them, and a failed
+// load must leave what it built readable (run under AddressSanitizer).
+TEST(Dom, LoadedTextOutlivesItsBuffer) {
+  const UString doc = u"<r xmlns:\u00e9=\"u\"><\u00e9:p \u00e9:k=\"caf\u00e9 &amp; \u20ac\">na\u00efve<q v=\"1\"/></\u00e9:p>"
+                      u"<s>  t  </s></r>";
+  std::unique_ptr<TBndDOMNode> detached, copy;
+  {
+    TBndSimpleDOM dom;
+    dom.LoadFromString(doc);
+    TBndDOMNode* r = dom.Root()->Items(0);
+    // Element names as the reader gives them (one character per byte),
+    // attribute names and all text UTF-8 decoded.
+    const UString p = FromLatin1(ToUtf8(u"\u00e9:p"));
+    ASSERT_EQ(r->Items(0)->QName(), p);
+    EXPECT_EQ(r->Items(0)->Attributes().FindValue(u"\u00e9:k"), u"caf\u00e9 & \u20ac");
+    EXPECT_EQ(r->Items(0)->Attributes().FindBytes("\xc3\xa9:k"), r->Items(0)->Attributes().Items(0));
+    EXPECT_EQ(r->Items(0)->ContentBytes(), "na\xc3\xafve");
+    copy = r->Clone();
+    detached = r->Detach(0);
+    dom.LoadFromString(u"<other a=\"b\"/>");  // frees the first buffer
+    EXPECT_EQ(dom.Root()->Items(0)->Attributes().FindValue(u"a"), u"b");
+  }
+  EXPECT_EQ(detached->Content(), u"na\u00efve");
+  EXPECT_EQ(detached->Attributes().Items(0)->Name(), u"\u00e9:k");
+  EXPECT_EQ(detached->Attributes().Items(0)->Value(), u"caf\u00e9 & \u20ac");
+  EXPECT_EQ(detached->Items(0)->Attributes().FindValue(u"v"), u"1");
+  EXPECT_EQ(copy->Items(1)->Content(), u"t");
+  EXPECT_EQ(copy->Items(0)->Items(0)->QName(), u"q");
+
+  TBndSimpleDOM cut;
+  EXPECT_THROW(cut.LoadFromString(u"<r><a v=\"kept\">text</a><b>"), EQMVError);
+  EXPECT_EQ(cut.Root()->Find(u"r/a", true)->Content(), u"text");
+  EXPECT_EQ(cut.Root()->Find(u"r/a", true)->Attributes().FindValue(u"v"), u"kept");
 }
 
 TEST(Dom, SaveWritesOnlyTheFirstTopLevelElement) {
@@ -129,9 +165,9 @@ TEST(Dom, AttributeAccessors) {
   EXPECT_TRUE(a.EqualValue(u"cls", u"x-", u"x-red"));
   EXPECT_TRUE(a.EqualValue(u"cls", u"", u"two words"));
   EXPECT_FALSE(a.EqualValue(u"cls", u"", u"two"));
-  EXPECT_EQ(a.Update(u"i", 2.5)->Value, u"2");  // halves to even
-  EXPECT_EQ(a.Update(u"i", 3.5)->Value, u"4");
-  EXPECT_EQ(a.Update(u"new", u"v")->Value, u"v");
+  EXPECT_EQ(a.Update(u"i", 2.5)->Value(), u"2");  // halves to even
+  EXPECT_EQ(a.Update(u"i", 3.5)->Value(), u"4");
+  EXPECT_EQ(a.Update(u"new", u"v")->Value(), u"v");
   EXPECT_EQ(a.Count(), 6);
 
   TBndDOMAttributes p;
@@ -140,7 +176,7 @@ TEST(Dom, AttributeAccessors) {
   auto c = p.Clone();
   EXPECT_EQ(c->AsText(), p.AsText());
   TBndDOMAttribute b64;
-  b64.Value = u"QUJD";
+  b64.SetValue(u"QUJD");
   EXPECT_EQ(b64.AsBase64(), "ABC");
 }
 
@@ -155,7 +191,7 @@ TEST(Dom, NodeEditing) {
   EXPECT_EQ(n.GetContent(u"b"), u"true");
   c->AddChild(u"g")->SetAsInteger(7);
   c->CheckAttribute(u"k", u"d");
-  EXPECT_EQ(c->CheckAttribute(u"k", u"other")->Value, u"d");
+  EXPECT_EQ(c->CheckAttribute(u"k", u"other")->Value(), u"d");
 
   auto clone = n.Clone();
   EXPECT_EQ(clone->Parent(), nullptr);
@@ -241,7 +277,7 @@ TEST(Dom, RealPartsMatchAPeerParser) {
       work.pop_back();
       int attrs = 0;
       for (int i = 0; i < node->Attributes().Count(); ++i) {
-        const UString& an = node->Attributes().Items(i)->Name;
+        const UString& an = node->Attributes().Items(i)->Name();
         if (an != u"xmlns" && an.rfind(u"xmlns:", 0) != 0) ++attrs;
       }
       std::string text;

@@ -73,6 +73,14 @@ INSTANTIATE_TEST_SUITE_P(
         Case{"SingleCharNames", false, "<p><r/></p>", "B(p)B(r)E(r)E(p)"},
         Case{"NbspDoesNotBecomeApostrophe", false, "<t>a&nbsp;b</t><u v=\"&nbsp;\"/>", "B(t){ab}E(t)B(u)[v=]E(u)"},
         Case{"AttributesWithoutBlank", false, "<a x=\"1\"y=\"2\"/>", "B(a)[x=1 y=2]E(a)"},
+        // The usual shape, name="value", is read on a path of its own; these
+        // stand at its edges and must read as the general walk reads them.
+        Case{"BlanksOfEveryKindBetween", false, "<a  x=\"1\"\ty='2'\r\n z=\"3\" >t</a>", "B(a)[x=1 y=2 z=3]{t}E(a)"},
+        Case{"EmptyValues", false, "<a x=\"\" y=''/>", "B(a)[x= y=]E(a)"},
+        Case{"SlashBeforeAnotherAttribute", false, "<a x=\"1\"/y=\"2\">", "B(a)[x=1 /y=2]E(a)"},
+        Case{"SlashAndBlanksBeforeGt", false, "<a x=\"1\" / ><b y=\"2\"/ >", "B(a)[x=1]E(a)B(b)[y=2]E(b)"},
+        Case{"DoubleEquals", false, "<a x==\"1\"/>", "B(a)[x==1]E(a)"},
+        Case{"QuoteWithoutEquals", false, "<a x\"1\" y=\"2\"/>", "B(a)[y=2]E(a)"},
         // The scans stop at a NUL behind the buffer; one inside is a byte.
         Case{"NulInNameAndValue", false, "<a\0b x\0=\"1\0'\"/><c/>"s, "B(a\0b)[x\0=1\0']E(a\0b)B(c)E(c)"s},
         Case{"NulBetweenAttributes", false, "<a x=\"1\"\0y=\"2\"/>"s, "B(a)[x=1 \0y=2]E(a)"s},

@@ -77,9 +77,9 @@ int RunDom(const std::vector<std::string>& args) {
       std::printf("%s (child %d of %s)\n", qmv::ToUtf8(n->QName()).c_str(), n->FindIndex(),
                   qmv::ToUtf8(n->Parent()->QName()).c_str());
       for (int i = 0; i < n->Attributes().Count(); ++i)
-        std::printf("  @%s=%s\n", qmv::ToUtf8(n->Attributes().Items(i)->Name).c_str(),
-                    Quoted(n->Attributes().Items(i)->Value).c_str());
-      if (!n->Content().empty()) std::printf("  content %s\n", Quoted(n->Content()).c_str());
+        std::printf("  @%s=%s\n", qmv::ToUtf8(n->Attributes().Items(i)->Name()).c_str(),
+                    Quoted(n->Attributes().Items(i)->Value()).c_str());
+      if (!n->ContentBytes().empty()) std::printf("  content %s\n", Quoted(n->Content()).c_str());
       for (int i = 0; i < n->Count(); ++i) std::printf("  child %s\n", qmv::ToUtf8(n->Items(i)->QName()).c_str());
     }
     return 0;
