@@ -15,6 +15,7 @@ class TBndForward : public TBNDBase {
   TBNDBase* HandleElement(TBNDReader& aReader) override { return FTarget->HandleElement(aReader); }
   void BeforeTag(TBNDReader& aReader) override { FTarget->BeforeTag(aReader); }
   void AfterTag() override { FTarget->AfterTag(); }
+  void AfterTagText(TBNDReader& aReader) override { FTarget->AfterTagText(aReader); }
   TBNDBase* FTarget = nullptr;
 };
 
@@ -74,6 +75,7 @@ bool TBNDReader::Understands(std::string_view aRequires) const {
 TBNDReader::TBNDReader(TBndPErrors& aErrors, TBNDBase& aRoot, bool aPackage)
     : FCurrent(&aRoot), FErrors(&aErrors), FDoc(aRoot.FOwner), FPackage(aPackage) {
   FErrors->NoDuplicates = true;
+  EndTagText = true;  // text between the children of kept elements is kept too
 }
 
 void TBNDReader::BeginTag() {
@@ -127,6 +129,7 @@ void TBNDReader::EndTag() {
   FCurrent = FStack.back();
   FStack.pop_back();
   FCurrent->AfterTag();
+  if (HasText()) FCurrent->AfterTagText(*this);
   if (FNamespaced) FScope.Pop();
 }
 
@@ -216,24 +219,35 @@ int TBndVerbatim::CheckAssigned() {
 
 void TBndVerbatim::Start(TBNDReader& aReader) {
   FName = QNameText(aReader);  // names are UTF-8 like any text of the file
-  if (BndHasElementText(aReader)) FText = aReader.Text();
+  // Kept as it stands: whether it is layout depends on the rest of the content.
+  if (aReader.HasText() && !aReader.EmptyElementTag()) FText = aReader.Text();
+}
+
+bool BndIsText(const UString& aText) {
+  if (aText.empty()) return false;
+  if (aText.find_first_not_of(u" \t\r\n") != UString::npos) return true;
+  return aText.find_first_of(u"\r\n") == UString::npos;  // spaces alone are text (a:t " ")
 }
 
 bool BndHasElementText(TBndReadXML& aReader) {
-  if (!aReader.HasText()) return false;
-  const UString& t = aReader.Text();
-  if (t.find_first_not_of(u" \t\r\n") != UString::npos) return true;
-  return t.find_first_of(u"\r\n") == UString::npos;  // spaces alone are text (a:t " ")
+  return aReader.HasText() && !aReader.EmptyElementTag() && BndIsText(aReader.Text());
 }
 
 TBNDBase* TBndVerbatim::HandleElement(TBNDReader& aReader) {
-  // Blanks before a child element are layout, not content.
-  if (FChildren.empty() && !FText.empty() &&
-      FText.find_first_not_of(u" \t\r\n") == UString::npos)
-    FText.clear();
   FChildren.push_back(std::make_unique<TBndVerbatim>(FOwner));
   FChildren.back()->Start(aReader);
   return FChildren.back().get();
+}
+
+void TBndVerbatim::AfterTagText(TBNDReader& aReader) {
+  if (!FChildren.empty()) FChildren.back()->FTail += aReader.Text();
+}
+
+bool TBndVerbatim::Mixed() const {
+  if (BndIsText(FText)) return true;
+  for (const auto& c : FChildren)
+    if (BndIsText(c->FTail)) return true;
+  return false;
 }
 
 void TBndVerbatim::AssignAttributes(TBndXMLAttributeList& aAttributes) {
@@ -243,14 +257,26 @@ void TBndVerbatim::AssignAttributes(TBndXMLAttributeList& aAttributes) {
 void TBndVerbatim::WriteElement(TBndWriteXML& aWriter) const {
   for (const auto& [n, v] : FAttributes) aWriter.AddAttribute(n, v);
   if (FChildren.empty()) {
-    aWriter.Text = FText;
+    if (BndIsText(FText)) aWriter.Text = FText;
     aWriter.SimpleTag(FName);
     return;
   }
   aWriter.BeginTag(FName);
-  for (const auto& c : FChildren) c->WriteElement(aWriter);
-  aWriter.Text = FText;
+  WriteContent(aWriter);
   aWriter.EndTag();
+}
+
+void TBndVerbatim::WriteContent(TBndWriteXML& aWriter) const {
+  if (!Mixed()) {
+    for (const auto& c : FChildren) c->WriteElement(aWriter);
+    return;
+  }
+  // Every text exactly where it stood, layout included: in mixed content it is text.
+  aWriter.WriteText(FText);
+  for (const auto& c : FChildren) {
+    c->WriteElement(aWriter);
+    aWriter.WriteText(c->FTail);
+  }
 }
 
 int BndEnumLookup(const TBndEnumText* aTable, int aCount, UStringView aText) {

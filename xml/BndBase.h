@@ -86,6 +86,9 @@ class TBNDBase {
   virtual void BeforeTag(TBNDReader&) {}
   // Runs on the parent after each of its child elements has ended.
   virtual void AfterTag() {}
+  // Then, when text follows the child's end tag (the reader's Text): text
+  // between this element's children, which only kept elements keep.
+  virtual void AfterTagText(TBNDReader&) {}
 
   bool Assigned() const { return !FAssigneds.Empty(); }
   bool Available() const { return FAssigneds.Has(xaRead); }
@@ -263,9 +266,11 @@ struct TBndOrderedItem {
   std::unique_ptr<TBNDBase> obj;
 };
 // The text of the reader's current element for a binding: blanks that hold a
-// line break are layout of the file (the reader also reports what follows an
-// empty element tag, and every writer ends its tags with one), not text.
+// line break are layout of the file (every writer ends its tags with one), not
+// text, and what follows an empty element tag is the parent's.
 bool BndHasElementText(TBndReadXML& aReader);
+// True when a text is more than such layout.
+bool BndIsText(const UString& aText);
 // The kind of an item kept as it stands (a TBndVerbatim).
 inline constexpr uint16_t kBndVerbatimItem = 0xFFFF;
 // True when a text begins or ends with a blank, which readers drop unless
@@ -276,20 +281,27 @@ inline bool BndNeedsPreserve(const UString& aText) {
 }
 
 // An element kept as it stands, because no binding models it (yet): its
-// qualified name as written, attributes, text and child elements. Text that
-// is only blanks between child elements is not kept (it is layout of the
-// file, and a writer puts element text after the children).
+// qualified name as written, attributes, child elements and its text before,
+// between and behind them. Text and children mix (Mixed) when any of those
+// texts is more than layout (BndIsText): then every one is written exactly
+// where it stood; otherwise the element holds only children (or only text)
+// and its layout is the writer's.
 class TBndVerbatim : public TBNDBase {
  public:
   explicit TBndVerbatim(TBNDDocBase* aOwner) : TBNDBase(aOwner) {}
   int CheckAssigned() override;
   TBNDBase* HandleElement(TBNDReader& aReader) override;
   void AssignAttributes(TBndXMLAttributeList& aAttributes) override;
+  void AfterTagText(TBNDReader& aReader) override;
   // Takes name and text of the reader's current tag.
   void Start(TBNDReader& aReader);
   void WriteElement(TBndWriteXML& aWriter) const;
+  // What stands between the tags of the element: text and children.
+  void WriteContent(TBndWriteXML& aWriter) const;
+  bool Mixed() const;
   UString FName;
-  UString FText;
+  UString FText;  // before the first child (all of it without children)
+  UString FTail;  // behind the element, inside a kept parent
   std::vector<std::pair<UString, UString>> FAttributes;
   std::vector<std::unique_ptr<TBndVerbatim>> FChildren;
 };
