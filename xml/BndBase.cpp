@@ -1,11 +1,113 @@
 #include "xml/BndBase.h"
 
+#include <algorithm>
+#include <climits>
 #include <cstring>
 #include "xml/BndXmlConvert.h"
+
+#if defined(__SANITIZE_ADDRESS__)
+#define WL_HAS_ASAN 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define WL_HAS_ASAN 1
+#endif
+#endif
+#ifdef WL_HAS_ASAN
+#include <sanitizer/asan_interface.h>
+#define WL_ASAN_POISON(p, n) ASAN_POISON_MEMORY_REGION(p, n)
+#else
+#define WL_ASAN_POISON(p, n) ((void)(p), (void)(n))
+#endif
 
 namespace qmv {
 
 TBNDBase* TBNDBase::HandleElement(TBNDReader&) { return this; }
+
+namespace {
+
+// The arena of the load open on this thread.
+thread_local TBndArena* t_arena = nullptr;
+
+// Every allocation starts with this header (16 bytes keep the alignment).
+struct alignas(16) TAllocHeader {
+  TBndArena* arena;  // nullptr: the heap
+  size_t size;       // asked for
+};
+static_assert(sizeof(TAllocHeader) == 16);
+
+constexpr size_t kBatch = 1024;  // live allocations counted ahead
+constexpr size_t kMaxBlock = 1u << 20;
+
+}  // namespace
+
+TBndArena::~TBndArena() {
+  while (FBlocks) {
+    TBlock* next = FBlocks->next;
+    ::operator delete(FBlocks);
+    FBlocks = next;
+  }
+}
+
+void* TBndArena::Alloc(size_t aN) {
+  aN = (aN + 15) & ~size_t(15);
+  if (static_cast<size_t>(FEnd - FPos) < aN) {
+    // A new block; what was left of the last one stays unused.
+    const size_t size = std::max(FNext, aN + 16);
+    if (FNext < kMaxBlock) FNext *= 2;
+    auto* b = static_cast<TBlock*>(::operator new(size));
+    b->next = FBlocks;
+    FBlocks = b;
+    FPos = reinterpret_cast<char*>(b) + 16;
+    FEnd = reinterpret_cast<char*>(b) + size;
+  }
+  if (FReserved == 0) {
+    FLive.fetch_add(static_cast<int64_t>(kBatch), std::memory_order_relaxed);
+    FReserved = kBatch;
+  }
+  --FReserved;
+  void* p = FPos;
+  FPos += aN;
+  return p;
+}
+
+void TBndArena::Release() noexcept {
+  if (FLive.fetch_sub(1, std::memory_order_acq_rel) == 1) delete this;
+}
+
+void TBndArena::Finish() noexcept {
+  FLive.fetch_sub(FReserved, std::memory_order_relaxed);  // the hold below keeps it above zero
+  FReserved = 0;
+  FPos = FEnd;  // nothing more from here
+  Release();
+}
+
+void* BndAlloc(size_t aN) {
+  const size_t n = aN + sizeof(TAllocHeader);
+  TBndArena* a = t_arena;
+  void* p = a ? a->Alloc(n) : ::operator new(n);
+  static_cast<TAllocHeader*>(p)->arena = a;
+  static_cast<TAllocHeader*>(p)->size = aN;
+  return static_cast<char*>(p) + sizeof(TAllocHeader);
+}
+
+void BndFree(void* aP) noexcept {
+  if (!aP) return;
+  auto* h = reinterpret_cast<TAllocHeader*>(static_cast<char*>(aP) - sizeof(TAllocHeader));
+  if (h->arena) {
+    // An object freed inside a block: the address sanitizer still sees a use after it.
+    WL_ASAN_POISON(aP, h->size);
+    h->arena->Release();
+  } else {
+    ::operator delete(h);
+  }
+}
+
+TBndLoadArena::TBndLoadArena() : FArena(new TBndArena), FOuter(t_arena) { t_arena = FArena; }
+
+TBndLoadArena::~TBndLoadArena() {
+  t_arena = FOuter;
+  FArena->Finish();
+}
 
 // Hands every element to a target object (the children of the chosen branch
 // of mc:AlternateContent go to the object that was current around it).
@@ -118,6 +220,7 @@ void TBNDReader::BeginTag() {
 }
 
 int TBNDReader::LoadFromStream(TStream& aStream) {
+  TBndLoadArena arena;  // the objects of this load come from blocks of their own
   const int n = TBndReadXML::LoadFromStream(aStream);
   if (Truncated()) FErrors->Error(xemTruncated, UString(), Row());
   return n;
@@ -303,6 +406,30 @@ int BndEnumLookup(const TBndEnumText* aTable, int aCount, UStringView aText) {
   return -1;
 }
 
+int BndEnumLookup(const TBndEnumText* aTable, int aCount, std::string_view aBytes) {
+  // Bytes above 0x7F never equal the ASCII entries, as in the text form.
+  auto cmp = [&](const char* t) {
+    size_t i = 0;
+    for (; i < aBytes.size() && t[i]; ++i) {
+      auto c = static_cast<unsigned char>(aBytes[i]);
+      if (c >= 'A' && c <= 'Z') c = static_cast<unsigned char>(c + 32);
+      const auto e = static_cast<unsigned char>(t[i]);
+      if (c != e) return c < e ? -1 : 1;
+    }
+    if (i < aBytes.size()) return 1;
+    return t[i] ? -1 : 0;
+  };
+  int lo = 0, hi = aCount - 1;
+  while (lo <= hi) {
+    const int mid = (lo + hi) / 2;
+    const int c = cmp(aTable[mid].text);
+    if (c == 0) return aTable[mid].value;
+    if (c < 0) hi = mid - 1;
+    else lo = mid + 1;
+  }
+  return -1;
+}
+
 TBNDBase* BndUnknownElement(TBNDReader& aReader, TBNDBase* aObject) {
   if (aObject->FOwner) aObject->FOwner->Errors().Error(xemUnknownElement, QNameText(aReader), aObject->FOwner->FRow);
   return aReader.Sink();
@@ -327,6 +454,46 @@ int32_t BndStrToInt(UStringView aText) {
     r = r * 10 + (c - u'0');
   }
   return r <= 0xFFFFFFFFu ? static_cast<int32_t>(static_cast<uint32_t>(r)) : 0;
+}
+
+int32_t BndStrToInt(std::string_view aBytes) {
+  // Nearly every value is a short decimal: read at once; anything else as text.
+  if (!aBytes.empty() && aBytes.size() <= 10) {
+    const bool neg = aBytes[0] == '-';
+    size_t i = neg ? 1 : 0;
+    int64_t v = 0;
+    for (; i < aBytes.size() && aBytes[i] >= '0' && aBytes[i] <= '9'; ++i) v = v * 10 + (aBytes[i] - '0');
+    if (i == aBytes.size() && aBytes.size() > (neg ? 1u : 0u)) {
+      if (neg) v = -v;
+      if (v >= INT32_MIN && v <= INT32_MAX) return static_cast<int32_t>(v);
+      if (v > 0 && v <= 0xFFFFFFFF) return static_cast<int32_t>(static_cast<uint32_t>(v));
+    }
+  }
+  return BndStrToInt(UStringView(U8(aBytes)));
+}
+
+int32_t BndStrHexToInt(std::string_view aBytes) {
+  if (aBytes.empty() || aBytes.size() > 8) return 0;
+  uint32_t v = 0;
+  for (char c : aBytes) {
+    uint32_t d;
+    if (c >= '0' && c <= '9') d = static_cast<uint32_t>(c - '0');
+    else if (c >= 'a' && c <= 'f') d = static_cast<uint32_t>(c - 'a' + 10);
+    else if (c >= 'A' && c <= 'F') d = static_cast<uint32_t>(c - 'A' + 10);
+    else return 0;
+    v = v * 16 + d;
+  }
+  return static_cast<int32_t>(v);
+}
+
+bool BndStrToBool(std::string_view aBytes, bool aDefault) {
+  char l[6];
+  if (aBytes.empty() || aBytes.size() > 5) return aDefault;
+  for (size_t i = 0; i < aBytes.size(); ++i) l[i] = aBytes[i] >= 'A' && aBytes[i] <= 'Z' ? static_cast<char>(aBytes[i] + 32) : aBytes[i];
+  const std::string_view t(l, aBytes.size());
+  if (t == "true" || t == "1" || t == "t") return true;
+  if (t == "false" || t == "0" || t == "f") return false;
+  return aDefault;
 }
 
 int32_t BndStrHexToInt(UStringView aText) {

@@ -86,6 +86,20 @@ bool BndStrToMeasure(UStringView aText, int aPerInch, int32_t& aValue) {
   return false;
 }
 
+bool BndStrToMeasure(std::string_view aBytes, int aPerInch, int32_t& aValue) {
+  if (!aBytes.empty() && aBytes.size() <= 9) {
+    const bool neg = aBytes[0] == '-';
+    size_t i = neg ? 1 : 0;
+    int32_t v = 0;
+    for (; i < aBytes.size() && aBytes[i] >= '0' && aBytes[i] <= '9'; ++i) v = v * 10 + (aBytes[i] - '0');
+    if (i == aBytes.size() && aBytes.size() > (neg ? 1u : 0u)) {
+      aValue = neg ? -v : v;
+      return true;
+    }
+  }
+  return BndStrToMeasure(UStringView(U8(aBytes)), aPerInch, aValue);
+}
+
 bool BndUnionRead(UStringView aText, TST_HexColor& aValue) {
   TST_HexColorAuto a;
   if (TST_HexColorAutoFromStr(aText, a)) {

@@ -571,6 +571,7 @@ def gen_header(unit):
         w("const std::vector<UString>& %sNames();" % e)
         w("// The value of a schema text in any letter case; false (AValue untouched) for none.")
         w("bool %sFromStr(UStringView aText, %s& aValue);" % (e, e))
+        w("bool %sFromStr(std::string_view aBytes, %s& aValue);" % (e, e))
         w("// The schema text of a value; empty for a value outside the type.")
         w("UString %sToStr(%s aValue);\n" % (e, e))
     if unit.enum_order:
@@ -632,7 +633,7 @@ def gen_header(unit):
         for f, g in c.groups:
             w("  std::unique_ptr<%s> %s;  // created by the constructor" % (g, f))
         if c.ordered:
-            w("  std::vector<TBndOrderedItem> %s;  // the content in document order" % c.ordered[0])
+            w("  TBndOrderedItems %s;  // the content in document order" % c.ordered[0])
         if c.keep:
             w("  std::vector<std::unique_ptr<TBndVerbatim>> %s;  // unknown elements, kept as they stand" % c.keep)
         w("  static constexpr int kElementCount = %d;\n  static constexpr int kAttributeCount = %d;" % (nelem, nattr))
@@ -686,10 +687,11 @@ def gen_source(unit):
         entries = [(v.lower(), i) for i, v in enumerate(values)]
         entries += [(a.lower(), values.index(b)) for a, b in unit.aliases.get(e, [])]
         entries.sort()
-        w("bool %sFromStr(UStringView aText, %s& aValue) {" % (e, e))
-        w("  static constexpr TBndEnumText kTexts[] = {%s};" % ", ".join('{"%s", %d}' % (t, i) for t, i in entries))
-        w("  const int v = BndEnumLookup(kTexts, %d, aText);" % len(entries))
-        w("  if (v < 0) return false;\n  aValue = static_cast<%s>(v);\n  return true;\n}\n" % e)
+        w("static constexpr TBndEnumText kTexts_%s[] = {%s};\n" % (e, ", ".join('{"%s", %d}' % (t, i) for t, i in entries)))
+        for arg in ("UStringView aText", "std::string_view aText"):
+            w("bool %sFromStr(%s, %s& aValue) {" % (e, arg, e))
+            w("  const int v = BndEnumLookup(kTexts_%s, %d, aText);" % (e, len(entries)))
+            w("  if (v < 0) return false;\n  aValue = static_cast<%s>(v);\n  return true;\n}\n" % e)
         w("UString %sToStr(%s aValue) {" % (e, e))
         w("  const auto& names = %sNames();" % e)
         w("  return static_cast<size_t>(aValue) < names.size() ? names[aValue] : UString();\n}\n")
@@ -896,7 +898,7 @@ def gen_handle_ns(unit, c, w):
                 return out
             cl = unit.classes[clname]
         if cl.content:
-            out.append("if (BndHasElementText(aReader)) o->%s = aReader.Text();" % cl.content)
+            out.append("if (BndHasElementText(aReader)) o->%s = aReader.TakeText();" % cl.content)
         out.append("r = o;")
         if c.rootattrs:
             out.append("TBndXMLAttributeList& at = aReader.Attributes();")
@@ -936,6 +938,31 @@ def gen_handle_ns(unit, c, w):
     else:
         w("  return BndUnknownElement(aReader, this);")
     w("}\n")
+
+
+# Kinds read from the value's bytes (no string is built for them).
+BYTES_KINDS = ("int", "hex", "hex2", "hex4", "hex8", "bool", "twips", "hps")
+
+
+def reads_bytes(a):
+    return bool(a.enum) or (a.kind in BYTES_KINDS and not getattr(a, "union", None))
+
+
+def read_bytes_expr(unit, a):
+    """Lines that convert the value bytes b into the field."""
+    bad = "BndUnknownValue(FOwner, aAttributes.Attributes(i), aAttributes.Values(i));"
+    if a.enum:
+        return ["if (!%sFromStr(b, %s)) %s" % (a.enum, a.field, bad)]
+    if a.kind == "int":
+        return ["%s = BndStrToInt(b);" % a.field]
+    if a.kind in MEASURE_PER_INCH:
+        return ["if (!BndStrToMeasure(b, %d, %s)) %s" % (MEASURE_PER_INCH[a.kind], a.field, bad)]
+    if a.kind in ("hex", "hex2", "hex4", "hex8"):
+        return ["%s = BndStrHexToInt(b);" % a.field]
+    bd = "false"
+    if a.default is not None:
+        bd = "true" if a.default in ("true", "1") else "false"
+    return ["%s = static_cast<uint8_t>(BndStrToBool(b, %s));" % (a.field, bd)]
 
 
 def read_expr(unit, a):
@@ -980,6 +1007,9 @@ def gen_assign_ns(unit, c, w):
         entries.append((ns, local, a))
 
     def body(a):
+        if reads_bytes(a):
+            return ["const std::string_view b = aAttributes.ValueBytes(i);"] + read_bytes_expr(unit, a) + \
+                ["known = true;", "break;"]
         return ["const UString& v = aAttributes.Values(i);"] + read_expr(unit, a) + ["known = true;", "break;"]
 
     w("    do {")
