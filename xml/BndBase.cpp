@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <climits>
 #include <cstring>
+#include <mutex>
+#include "platform/QMVUtf8Assign.h"
 #include "xml/BndXmlConvert.h"
 
 #if defined(__SANITIZE_ADDRESS__)
@@ -36,14 +38,54 @@ struct alignas(16) TAllocHeader {
 static_assert(sizeof(TAllocHeader) == 16);
 
 constexpr size_t kBatch = 1024;  // live allocations counted ahead
-constexpr size_t kMaxBlock = 1u << 20;
+constexpr size_t kBlock = 64 * 1024;
+
+// Blocks of arenas that are gone, for the next load: a load then writes into
+// memory the process already has instead of asking the system for fresh
+// pages (a fault each). Kept up to a bound; the address sanitizer build keeps
+// none, so that it sees any use of a freed arena.
+class TBlockPool {
+ public:
+  void* Take() {
+    std::lock_guard<std::mutex> lock(FMutex);
+    if (FFree.empty()) return nullptr;
+    void* b = FFree.back();
+    FFree.pop_back();
+    return b;
+  }
+  void Give(void* aBlock) {
+    if (kMaxPooled > 0) {
+      std::lock_guard<std::mutex> lock(FMutex);
+      if (FFree.size() < kMaxPooled) {
+        FFree.push_back(aBlock);
+        return;
+      }
+    }
+    ::operator delete(aBlock);
+  }
+
+ private:
+#ifdef WL_HAS_ASAN
+  static constexpr size_t kMaxPooled = 0;
+#else
+  static constexpr size_t kMaxPooled = 512;  // 32 MB
+#endif
+  std::mutex FMutex;
+  std::vector<void*> FFree;
+};
+
+TBlockPool& BlockPool() {
+  static TBlockPool* pool = new TBlockPool;  // lives to the end of the process, as the heap does
+  return *pool;
+}
 
 }  // namespace
 
 TBndArena::~TBndArena() {
   while (FBlocks) {
     TBlock* next = FBlocks->next;
-    ::operator delete(FBlocks);
+    if (FBlocks->size == kBlock) BlockPool().Give(FBlocks);
+    else ::operator delete(FBlocks);
     FBlocks = next;
   }
 }
@@ -51,11 +93,14 @@ TBndArena::~TBndArena() {
 void* TBndArena::Alloc(size_t aN) {
   aN = (aN + 15) & ~size_t(15);
   if (static_cast<size_t>(FEnd - FPos) < aN) {
-    // A new block; what was left of the last one stays unused.
-    const size_t size = std::max(FNext, aN + 16);
-    if (FNext < kMaxBlock) FNext *= 2;
-    auto* b = static_cast<TBlock*>(::operator new(size));
+    // A new block; what was left of the last one stays unused. Blocks stay
+    // small enough for the heap to hand the same memory to the next load
+    // (larger ones are mapped fresh from the system, a page fault per page).
+    const size_t size = std::max(kBlock, aN + 16);
+    void* mem = size == kBlock ? BlockPool().Take() : nullptr;
+    auto* b = static_cast<TBlock*>(mem ? mem : ::operator new(size));
     b->next = FBlocks;
+    b->size = size;
     FBlocks = b;
     FPos = reinterpret_cast<char*>(b) + 16;
     FEnd = reinterpret_cast<char*>(b) + size;
@@ -185,19 +230,26 @@ void TBNDReader::BeginTag() {
     FScope.Push();
     TBndXMLAttributeList& at = Attributes();
     const int n = at.Count();
-    for (int i = 0; i < n; ++i) {
-      const std::string_view q = at.QNameBytes(i);
-      if (q.substr(0, 5) != "xmlns" || (q.size() > 5 && q[5] != ':')) continue;
-      FScope.Declare(q.size() > 6 ? q.substr(6) : std::string_view(), ToUtf8(at.Values(i)));
+    FAttrNs.resize(static_cast<size_t>(n));
+    // One pass over the names; declarations (nearly only on the document
+    // element) apply to every attribute of their tag, so a tag that makes
+    // one resolves its attributes once more.
+    bool declared = false;
+    for (int pass = 0; pass < (declared ? 2 : 1); ++pass) {
+      for (int i = 0; i < n; ++i) {
+        std::string_view prefix, local;
+        BndSplitQName(at.QNameBytes(i), prefix, local);
+        const bool decl = prefix.empty() ? local == "xmlns" : prefix == "xmlns";
+        if (decl) {
+          if (pass == 0) FScope.Declare(prefix.empty() ? std::string_view() : local, at.ValueBytes(i));
+          declared = true;
+          FAttrNs[static_cast<size_t>(i)] = bnsXmlns;
+        } else {
+          FAttrNs[static_cast<size_t>(i)] = FScope.ResolveAttribute(prefix);
+        }
+      }
     }
     FElementNs = FScope.ResolveElement(FNamespace.View());
-    FAttrNs.resize(static_cast<size_t>(n));
-    for (int i = 0; i < n; ++i) {
-      std::string_view prefix, local;
-      BndSplitQName(at.QNameBytes(i), prefix, local);
-      FAttrNs[static_cast<size_t>(i)] =
-          prefix.empty() && local == "xmlns" ? bnsXmlns : FScope.ResolveAttribute(prefix);
-    }
     at.SetNsIds(FAttrNs.data());
     if (FDoc) FDoc->FRow = Row() + 1;  // lines count from 1 for the reader of a report
     if (FElementNs == bnsMc && LocalName() == "AlternateContent") {
@@ -485,6 +537,8 @@ int32_t BndStrHexToInt(std::string_view aBytes) {
   }
   return static_cast<int32_t>(v);
 }
+
+void BndAssignBytes(UString& aField, std::string_view aBytes) { AssignU8(aField, aBytes); }
 
 bool BndStrToBool(std::string_view aBytes, bool aDefault) {
   char l[6];

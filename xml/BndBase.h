@@ -79,11 +79,11 @@ class TBndArena {
   ~TBndArena();
   struct TBlock {
     TBlock* next;
+    size_t size;
   };
   TBlock* FBlocks = nullptr;
   char* FPos = nullptr;
   char* FEnd = nullptr;
-  size_t FNext = 64 * 1024;  // size of the next block
   int64_t FReserved = 0;     // counted live ahead, not yet handed out
   std::atomic<int64_t> FLive{1};
 };
@@ -417,6 +417,8 @@ int32_t BndStrToInt(std::string_view aBytes);
 int32_t BndStrHexToInt(std::string_view aBytes);
 // "true", "1", "t" and "false", "0", "f" in any letter case; other text gives the default.
 bool BndStrToBool(std::string_view aBytes, bool aDefault);
+// A string value from the bytes of a value (UTF-8 decoded; reuses the capacity).
+void BndAssignBytes(UString& aField, std::string_view aBytes);
 // The attribute text of a namespace-aware document element: declarations of
 // the namespaces the unit writes under their conventional prefixes, then the
 // stored attributes except declarations of those prefixes.

@@ -104,7 +104,12 @@ void TBndNsScope::Clear() {
 }
 
 TBndNs TBndNsScope::Lookup(std::string_view aPrefix) const {
-  if (FLastValid && aPrefix == FLastPrefix) return FLastNs;
+  // Prefixes are a byte or three: compared by hand, not by a library call.
+  if (FLastValid && aPrefix.size() == FLastPrefix.size()) {
+    size_t i = 0;
+    while (i < aPrefix.size() && aPrefix[i] == FLastPrefix[i]) ++i;
+    if (i == aPrefix.size()) return FLastNs;
+  }
   TBndNs ns = bnsNone;
   size_t i = FBindings.size();
   while (i-- > 0)

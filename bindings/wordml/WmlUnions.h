@@ -32,6 +32,9 @@ struct TST_Lang {
 // Reads the attribute text; false (value unchanged) when it is none.
 bool BndUnionRead(UStringView aText, TST_HexColor& aValue);
 bool BndUnionRead(UStringView aText, TST_Lang& aValue);
+// The same read from the bytes of a value.
+bool BndUnionRead(std::string_view aBytes, TST_HexColor& aValue);
+bool BndUnionRead(std::string_view aBytes, TST_Lang& aValue);
 // The attribute text; empty while not set.
 UString BndUnionWrite(const TST_HexColor& aValue);
 UString BndUnionWrite(const TST_Lang& aValue);
