@@ -2,8 +2,7 @@
 // the part kind; the rest is read into that part's tree, which is then
 // written and read once more. Any bytes must either bind or fail with
 // EQMVError, and what the binding wrote must read and write again to the
-// same bytes (from the second write on: text of an unknown element after its
-// first child is not kept, so the first write of such input may lose it).
+// same bytes.
 #include <cstdlib>
 #include <string>
 
@@ -14,12 +13,16 @@
 
 namespace {
 
-// What the binding wrote reads and writes to the same bytes.
+// What the binding wrote reads without fail and writes to the same bytes.
 template <typename TDoc>
 void Idempotent(const std::string& bytes) {
-  BindRoundTrip<TDoc>(bytes);
-  const std::string ours = BindRewrite<TDoc>(BindRewrite<TDoc>(bytes));
-  if (BindRewrite<TDoc>(ours) != ours) std::abort();
+  const std::string ours = BindRewrite<TDoc>(bytes);
+  TDoc again;
+  qmv::TMemoryStream back(ours);
+  again.LoadFromStream(back);
+  qmv::TMemoryStream out;
+  again.SaveToStream(out);
+  if (out.Bytes() != ours) std::abort();
 }
 
 }  // namespace

@@ -1,11 +1,158 @@
 #include "xml/BndBase.h"
 
+#include <algorithm>
+#include <climits>
 #include <cstring>
+#include <mutex>
+#include "platform/QMVUtf8Assign.h"
 #include "xml/BndXmlConvert.h"
+
+#if defined(__SANITIZE_ADDRESS__)
+#define WL_HAS_ASAN 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define WL_HAS_ASAN 1
+#endif
+#endif
+#ifdef WL_HAS_ASAN
+#include <sanitizer/asan_interface.h>
+#define WL_ASAN_POISON(p, n) ASAN_POISON_MEMORY_REGION(p, n)
+#else
+#define WL_ASAN_POISON(p, n) ((void)(p), (void)(n))
+#endif
 
 namespace qmv {
 
 TBNDBase* TBNDBase::HandleElement(TBNDReader&) { return this; }
+
+namespace {
+
+// The arena of the load open on this thread.
+thread_local TBndArena* t_arena = nullptr;
+
+// Every allocation starts with this header (16 bytes keep the alignment).
+struct alignas(16) TAllocHeader {
+  TBndArena* arena;  // nullptr: the heap
+  size_t size;       // asked for
+};
+static_assert(sizeof(TAllocHeader) == 16);
+
+constexpr size_t kBatch = 1024;  // live allocations counted ahead
+constexpr size_t kBlock = 64 * 1024;
+
+// Blocks of arenas that are gone, for the next load: a load then writes into
+// memory the process already has instead of asking the system for fresh
+// pages (a fault each). Kept up to a bound; the address sanitizer build keeps
+// none, so that it sees any use of a freed arena.
+class TBlockPool {
+ public:
+  void* Take() {
+    std::lock_guard<std::mutex> lock(FMutex);
+    if (FFree.empty()) return nullptr;
+    void* b = FFree.back();
+    FFree.pop_back();
+    return b;
+  }
+  void Give(void* aBlock) {
+    if (kMaxPooled > 0) {
+      std::lock_guard<std::mutex> lock(FMutex);
+      if (FFree.size() < kMaxPooled) {
+        FFree.push_back(aBlock);
+        return;
+      }
+    }
+    ::operator delete(aBlock);
+  }
+
+ private:
+#ifdef WL_HAS_ASAN
+  static constexpr size_t kMaxPooled = 0;
+#else
+  static constexpr size_t kMaxPooled = 512;  // 32 MB
+#endif
+  std::mutex FMutex;
+  std::vector<void*> FFree;
+};
+
+TBlockPool& BlockPool() {
+  static TBlockPool* pool = new TBlockPool;  // lives to the end of the process, as the heap does
+  return *pool;
+}
+
+}  // namespace
+
+TBndArena::~TBndArena() {
+  while (FBlocks) {
+    TBlock* next = FBlocks->next;
+    if (FBlocks->size == kBlock) BlockPool().Give(FBlocks);
+    else ::operator delete(FBlocks);
+    FBlocks = next;
+  }
+}
+
+void* TBndArena::Alloc(size_t aN) {
+  aN = (aN + 15) & ~size_t(15);
+  if (static_cast<size_t>(FEnd - FPos) < aN) {
+    // A new block; what was left of the last one stays unused. Blocks stay
+    // small enough for the heap to hand the same memory to the next load
+    // (larger ones are mapped fresh from the system, a page fault per page).
+    const size_t size = std::max(kBlock, aN + 16);
+    void* mem = size == kBlock ? BlockPool().Take() : nullptr;
+    auto* b = static_cast<TBlock*>(mem ? mem : ::operator new(size));
+    b->next = FBlocks;
+    b->size = size;
+    FBlocks = b;
+    FPos = reinterpret_cast<char*>(b) + 16;
+    FEnd = reinterpret_cast<char*>(b) + size;
+  }
+  if (FReserved == 0) {
+    FLive.fetch_add(static_cast<int64_t>(kBatch), std::memory_order_relaxed);
+    FReserved = kBatch;
+  }
+  --FReserved;
+  void* p = FPos;
+  FPos += aN;
+  return p;
+}
+
+void TBndArena::Release() noexcept {
+  if (FLive.fetch_sub(1, std::memory_order_acq_rel) == 1) delete this;
+}
+
+void TBndArena::Finish() noexcept {
+  FLive.fetch_sub(FReserved, std::memory_order_relaxed);  // the hold below keeps it above zero
+  FReserved = 0;
+  FPos = FEnd;  // nothing more from here
+  Release();
+}
+
+void* BndAlloc(size_t aN) {
+  const size_t n = aN + sizeof(TAllocHeader);
+  TBndArena* a = t_arena;
+  void* p = a ? a->Alloc(n) : ::operator new(n);
+  static_cast<TAllocHeader*>(p)->arena = a;
+  static_cast<TAllocHeader*>(p)->size = aN;
+  return static_cast<char*>(p) + sizeof(TAllocHeader);
+}
+
+void BndFree(void* aP) noexcept {
+  if (!aP) return;
+  auto* h = reinterpret_cast<TAllocHeader*>(static_cast<char*>(aP) - sizeof(TAllocHeader));
+  if (h->arena) {
+    // An object freed inside a block: the address sanitizer still sees a use after it.
+    WL_ASAN_POISON(aP, h->size);
+    h->arena->Release();
+  } else {
+    ::operator delete(h);
+  }
+}
+
+TBndLoadArena::TBndLoadArena() : FArena(new TBndArena), FOuter(t_arena) { t_arena = FArena; }
+
+TBndLoadArena::~TBndLoadArena() {
+  t_arena = FOuter;
+  FArena->Finish();
+}
 
 // Hands every element to a target object (the children of the chosen branch
 // of mc:AlternateContent go to the object that was current around it).
@@ -15,6 +162,7 @@ class TBndForward : public TBNDBase {
   TBNDBase* HandleElement(TBNDReader& aReader) override { return FTarget->HandleElement(aReader); }
   void BeforeTag(TBNDReader& aReader) override { FTarget->BeforeTag(aReader); }
   void AfterTag() override { FTarget->AfterTag(); }
+  void AfterTagText(TBNDReader& aReader) override { FTarget->AfterTagText(aReader); }
   TBNDBase* FTarget = nullptr;
 };
 
@@ -74,6 +222,7 @@ bool TBNDReader::Understands(std::string_view aRequires) const {
 TBNDReader::TBNDReader(TBndPErrors& aErrors, TBNDBase& aRoot, bool aPackage)
     : FCurrent(&aRoot), FErrors(&aErrors), FDoc(aRoot.FOwner), FPackage(aPackage) {
   FErrors->NoDuplicates = true;
+  EndTagText = true;  // text between the children of kept elements is kept too
 }
 
 void TBNDReader::BeginTag() {
@@ -81,19 +230,26 @@ void TBNDReader::BeginTag() {
     FScope.Push();
     TBndXMLAttributeList& at = Attributes();
     const int n = at.Count();
-    for (int i = 0; i < n; ++i) {
-      const std::string_view q = at.QNameBytes(i);
-      if (q.substr(0, 5) != "xmlns" || (q.size() > 5 && q[5] != ':')) continue;
-      FScope.Declare(q.size() > 6 ? q.substr(6) : std::string_view(), ToUtf8(at.Values(i)));
+    FAttrNs.resize(static_cast<size_t>(n));
+    // One pass over the names; declarations (nearly only on the document
+    // element) apply to every attribute of their tag, so a tag that makes
+    // one resolves its attributes once more.
+    bool declared = false;
+    for (int pass = 0; pass < (declared ? 2 : 1); ++pass) {
+      for (int i = 0; i < n; ++i) {
+        std::string_view prefix, local;
+        BndSplitQName(at.QNameBytes(i), prefix, local);
+        const bool decl = prefix.empty() ? local == "xmlns" : prefix == "xmlns";
+        if (decl) {
+          if (pass == 0) FScope.Declare(prefix.empty() ? std::string_view() : local, at.ValueBytes(i));
+          declared = true;
+          FAttrNs[static_cast<size_t>(i)] = bnsXmlns;
+        } else {
+          FAttrNs[static_cast<size_t>(i)] = FScope.ResolveAttribute(prefix);
+        }
+      }
     }
     FElementNs = FScope.ResolveElement(FNamespace.View());
-    FAttrNs.resize(static_cast<size_t>(n));
-    for (int i = 0; i < n; ++i) {
-      std::string_view prefix, local;
-      BndSplitQName(at.QNameBytes(i), prefix, local);
-      FAttrNs[static_cast<size_t>(i)] =
-          prefix.empty() && local == "xmlns" ? bnsXmlns : FScope.ResolveAttribute(prefix);
-    }
     at.SetNsIds(FAttrNs.data());
     if (FDoc) FDoc->FRow = Row() + 1;  // lines count from 1 for the reader of a report
     if (FElementNs == bnsMc && LocalName() == "AlternateContent") {
@@ -116,6 +272,7 @@ void TBNDReader::BeginTag() {
 }
 
 int TBNDReader::LoadFromStream(TStream& aStream) {
+  TBndLoadArena arena;  // the objects of this load come from blocks of their own
   const int n = TBndReadXML::LoadFromStream(aStream);
   if (Truncated()) FErrors->Error(xemTruncated, UString(), Row());
   return n;
@@ -127,6 +284,7 @@ void TBNDReader::EndTag() {
   FCurrent = FStack.back();
   FStack.pop_back();
   FCurrent->AfterTag();
+  if (HasText()) FCurrent->AfterTagText(*this);
   if (FNamespaced) FScope.Pop();
 }
 
@@ -216,24 +374,35 @@ int TBndVerbatim::CheckAssigned() {
 
 void TBndVerbatim::Start(TBNDReader& aReader) {
   FName = QNameText(aReader);  // names are UTF-8 like any text of the file
-  if (BndHasElementText(aReader)) FText = aReader.Text();
+  // Kept as it stands: whether it is layout depends on the rest of the content.
+  if (aReader.HasText() && !aReader.EmptyElementTag()) FText = aReader.Text();
+}
+
+bool BndIsText(const UString& aText) {
+  if (aText.empty()) return false;
+  if (aText.find_first_not_of(u" \t\r\n") != UString::npos) return true;
+  return aText.find_first_of(u"\r\n") == UString::npos;  // spaces alone are text (a:t " ")
 }
 
 bool BndHasElementText(TBndReadXML& aReader) {
-  if (!aReader.HasText()) return false;
-  const UString& t = aReader.Text();
-  if (t.find_first_not_of(u" \t\r\n") != UString::npos) return true;
-  return t.find_first_of(u"\r\n") == UString::npos;  // spaces alone are text (a:t " ")
+  return aReader.HasText() && !aReader.EmptyElementTag() && BndIsText(aReader.Text());
 }
 
 TBNDBase* TBndVerbatim::HandleElement(TBNDReader& aReader) {
-  // Blanks before a child element are layout, not content.
-  if (FChildren.empty() && !FText.empty() &&
-      FText.find_first_not_of(u" \t\r\n") == UString::npos)
-    FText.clear();
   FChildren.push_back(std::make_unique<TBndVerbatim>(FOwner));
   FChildren.back()->Start(aReader);
   return FChildren.back().get();
+}
+
+void TBndVerbatim::AfterTagText(TBNDReader& aReader) {
+  if (!FChildren.empty()) FChildren.back()->FTail += aReader.Text();
+}
+
+bool TBndVerbatim::Mixed() const {
+  if (BndIsText(FText)) return true;
+  for (const auto& c : FChildren)
+    if (BndIsText(c->FTail)) return true;
+  return false;
 }
 
 void TBndVerbatim::AssignAttributes(TBndXMLAttributeList& aAttributes) {
@@ -243,14 +412,26 @@ void TBndVerbatim::AssignAttributes(TBndXMLAttributeList& aAttributes) {
 void TBndVerbatim::WriteElement(TBndWriteXML& aWriter) const {
   for (const auto& [n, v] : FAttributes) aWriter.AddAttribute(n, v);
   if (FChildren.empty()) {
-    aWriter.Text = FText;
+    if (BndIsText(FText)) aWriter.Text = FText;
     aWriter.SimpleTag(FName);
     return;
   }
   aWriter.BeginTag(FName);
-  for (const auto& c : FChildren) c->WriteElement(aWriter);
-  aWriter.Text = FText;
+  WriteContent(aWriter);
   aWriter.EndTag();
+}
+
+void TBndVerbatim::WriteContent(TBndWriteXML& aWriter) const {
+  if (!Mixed()) {
+    for (const auto& c : FChildren) c->WriteElement(aWriter);
+    return;
+  }
+  // Every text exactly where it stood, layout included: in mixed content it is text.
+  aWriter.WriteText(FText);
+  for (const auto& c : FChildren) {
+    c->WriteElement(aWriter);
+    aWriter.WriteText(c->FTail);
+  }
 }
 
 int BndEnumLookup(const TBndEnumText* aTable, int aCount, UStringView aText) {
@@ -264,6 +445,30 @@ int BndEnumLookup(const TBndEnumText* aTable, int aCount, UStringView aText) {
       if (c != e) return c < e ? -1 : 1;
     }
     if (i < aText.size()) return 1;
+    return t[i] ? -1 : 0;
+  };
+  int lo = 0, hi = aCount - 1;
+  while (lo <= hi) {
+    const int mid = (lo + hi) / 2;
+    const int c = cmp(aTable[mid].text);
+    if (c == 0) return aTable[mid].value;
+    if (c < 0) hi = mid - 1;
+    else lo = mid + 1;
+  }
+  return -1;
+}
+
+int BndEnumLookup(const TBndEnumText* aTable, int aCount, std::string_view aBytes) {
+  // Bytes above 0x7F never equal the ASCII entries, as in the text form.
+  auto cmp = [&](const char* t) {
+    size_t i = 0;
+    for (; i < aBytes.size() && t[i]; ++i) {
+      auto c = static_cast<unsigned char>(aBytes[i]);
+      if (c >= 'A' && c <= 'Z') c = static_cast<unsigned char>(c + 32);
+      const auto e = static_cast<unsigned char>(t[i]);
+      if (c != e) return c < e ? -1 : 1;
+    }
+    if (i < aBytes.size()) return 1;
     return t[i] ? -1 : 0;
   };
   int lo = 0, hi = aCount - 1;
@@ -301,6 +506,48 @@ int32_t BndStrToInt(UStringView aText) {
     r = r * 10 + (c - u'0');
   }
   return r <= 0xFFFFFFFFu ? static_cast<int32_t>(static_cast<uint32_t>(r)) : 0;
+}
+
+int32_t BndStrToInt(std::string_view aBytes) {
+  // Nearly every value is a short decimal: read at once; anything else as text.
+  if (!aBytes.empty() && aBytes.size() <= 10) {
+    const bool neg = aBytes[0] == '-';
+    size_t i = neg ? 1 : 0;
+    int64_t v = 0;
+    for (; i < aBytes.size() && aBytes[i] >= '0' && aBytes[i] <= '9'; ++i) v = v * 10 + (aBytes[i] - '0');
+    if (i == aBytes.size() && aBytes.size() > (neg ? 1u : 0u)) {
+      if (neg) v = -v;
+      if (v >= INT32_MIN && v <= INT32_MAX) return static_cast<int32_t>(v);
+      if (v > 0 && v <= 0xFFFFFFFF) return static_cast<int32_t>(static_cast<uint32_t>(v));
+    }
+  }
+  return BndStrToInt(UStringView(U8(aBytes)));
+}
+
+int32_t BndStrHexToInt(std::string_view aBytes) {
+  if (aBytes.empty() || aBytes.size() > 8) return 0;
+  uint32_t v = 0;
+  for (char c : aBytes) {
+    uint32_t d;
+    if (c >= '0' && c <= '9') d = static_cast<uint32_t>(c - '0');
+    else if (c >= 'a' && c <= 'f') d = static_cast<uint32_t>(c - 'a' + 10);
+    else if (c >= 'A' && c <= 'F') d = static_cast<uint32_t>(c - 'A' + 10);
+    else return 0;
+    v = v * 16 + d;
+  }
+  return static_cast<int32_t>(v);
+}
+
+void BndAssignBytes(UString& aField, std::string_view aBytes) { AssignU8(aField, aBytes); }
+
+bool BndStrToBool(std::string_view aBytes, bool aDefault) {
+  char l[6];
+  if (aBytes.empty() || aBytes.size() > 5) return aDefault;
+  for (size_t i = 0; i < aBytes.size(); ++i) l[i] = aBytes[i] >= 'A' && aBytes[i] <= 'Z' ? static_cast<char>(aBytes[i] + 32) : aBytes[i];
+  const std::string_view t(l, aBytes.size());
+  if (t == "true" || t == "1" || t == "t") return true;
+  if (t == "false" || t == "0" || t == "f") return false;
+  return aDefault;
 }
 
 int32_t BndStrHexToInt(UStringView aText) {

@@ -11,6 +11,7 @@
 // a parent knows its children's classes and calls them directly. Nothing in a
 // tree points upward except FOwner, the part's document object, which holds
 // the error list that unknown content is reported to.
+#include <atomic>
 #include <bitset>
 #include <cstdint>
 #include <functional>
@@ -49,6 +50,77 @@ class TBNDBase;
 class TBNDReader;
 class TBndAltContent;
 
+// The memory of the objects one load of a part makes.
+//
+// Why it is built so: a bound part is one object per element, made in
+// document order and freed together, so a load takes its objects (and the
+// storage of their lists) from large blocks instead of one heap call each.
+// While a TBndLoadArena is open on a thread, every bound object and list
+// storage that thread makes comes from its arena; at any other time from the
+// heap. Every allocation carries a header naming its arena (or none), so an
+// object freed alone (replaced by Create_, moved out of its tree) goes back
+// the right way, and the blocks live as long as any object in them: a count
+// of live allocations, taken ahead in batches so that a load pays no atomic
+// operation per object.
+class TBndArena {
+ public:
+  TBndArena() = default;
+  TBndArena(const TBndArena&) = delete;
+  TBndArena& operator=(const TBndArena&) = delete;
+  // AN bytes, 16-aligned, counted live; only from the thread of the load.
+  void* Alloc(size_t aN);
+  // One allocation freed (any thread); the last frees the blocks.
+  void Release() noexcept;
+  // Ends the load: the part of the batch not handed out is given back, and
+  // the load's own hold (the arena is made with one) with it.
+  void Finish() noexcept;
+
+ private:
+  ~TBndArena();
+  struct TBlock {
+    TBlock* next;
+    size_t size;
+  };
+  TBlock* FBlocks = nullptr;
+  char* FPos = nullptr;
+  char* FEnd = nullptr;
+  int64_t FReserved = 0;     // counted live ahead, not yet handed out
+  std::atomic<int64_t> FLive{1};
+};
+// Memory with the header that says where it came from: the arena of the
+// load open on this thread, else the heap. BndFree gives it back either way.
+void* BndAlloc(size_t aN);
+void BndFree(void* aP) noexcept;
+
+// Opens a load's arena on this thread for its lifetime (loads may nest: the
+// outer one's comes back after).
+class TBndLoadArena {
+ public:
+  TBndLoadArena();
+  ~TBndLoadArena();
+  TBndLoadArena(const TBndLoadArena&) = delete;
+  TBndLoadArena& operator=(const TBndLoadArena&) = delete;
+
+ private:
+  TBndArena* FArena;
+  TBndArena* FOuter;
+};
+
+// A standard allocator over BndAlloc, for the lists of bound objects. Any
+// instance frees what any other allocated (the header tells).
+template <typename T>
+struct TBndArenaAllocator {
+  using value_type = T;
+  using is_always_equal = std::true_type;
+  TBndArenaAllocator() = default;
+  template <typename U>
+  TBndArenaAllocator(const TBndArenaAllocator<U>&) {}
+  T* allocate(size_t n) { return static_cast<T*>(BndAlloc(n * sizeof(T))); }
+  void deallocate(T* p, size_t) noexcept { BndFree(p); }
+  template <typename U>
+  bool operator==(const TBndArenaAllocator<U>&) const { return true; }
+};
+
 // Owner of one bound part: its error list and the relationship-id callback.
 class TBNDDocBase {
  public:
@@ -76,6 +148,9 @@ class TBNDBase {
   virtual ~TBNDBase() = default;
   TBNDBase(const TBNDBase&) = delete;
   TBNDBase& operator=(const TBNDBase&) = delete;
+  // From the arena of the load running on this thread, else the heap.
+  static void* operator new(size_t aN) { return BndAlloc(aN); }
+  static void operator delete(void* aP) noexcept { BndFree(aP); }
 
   // Sets FAssigneds from scratch and returns how much there is to write.
   virtual int CheckAssigned() { return 1; }
@@ -86,6 +161,9 @@ class TBNDBase {
   virtual void BeforeTag(TBNDReader&) {}
   // Runs on the parent after each of its child elements has ended.
   virtual void AfterTag() {}
+  // Then, when text follows the child's end tag (the reader's Text): text
+  // between this element's children, which only kept elements keep.
+  virtual void AfterTagText(TBNDReader&) {}
 
   bool Assigned() const { return !FAssigneds.Empty(); }
   bool Available() const { return FAssigneds.Has(xaRead); }
@@ -168,6 +246,8 @@ class TBNDReader : public TBndReadXML {
 class TBNDBaseObjectList {
  public:
   explicit TBNDBaseObjectList(TBNDDocBase* aOwner) : FOwner(aOwner) {}
+  static void* operator new(size_t aN) { return BndAlloc(aN); }
+  static void operator delete(void* aP) noexcept { BndFree(aP); }
   TBNDDocBase* FOwner;     // given to every item it creates
   bool FAssigned = false;  // the last CheckAssigned found something to write
 };
@@ -200,7 +280,7 @@ class TBndObjectList : public TBNDBaseObjectList {
   }
 
  private:
-  std::vector<std::unique_ptr<T>> FItems;
+  std::vector<std::unique_ptr<T>, TBndArenaAllocator<std::unique_ptr<T>>> FItems;
 };
 
 // An element a binding does not model, kept so that it can be written back.
@@ -262,10 +342,14 @@ struct TBndOrderedItem {
   uint16_t kind;
   std::unique_ptr<TBNDBase> obj;
 };
+// Ordered content: its storage comes from the arena of the load that made it.
+using TBndOrderedItems = std::vector<TBndOrderedItem, TBndArenaAllocator<TBndOrderedItem>>;
 // The text of the reader's current element for a binding: blanks that hold a
-// line break are layout of the file (the reader also reports what follows an
-// empty element tag, and every writer ends its tags with one), not text.
+// line break are layout of the file (every writer ends its tags with one), not
+// text, and what follows an empty element tag is the parent's.
 bool BndHasElementText(TBndReadXML& aReader);
+// True when a text is more than such layout.
+bool BndIsText(const UString& aText);
 // The kind of an item kept as it stands (a TBndVerbatim).
 inline constexpr uint16_t kBndVerbatimItem = 0xFFFF;
 // True when a text begins or ends with a blank, which readers drop unless
@@ -276,20 +360,27 @@ inline bool BndNeedsPreserve(const UString& aText) {
 }
 
 // An element kept as it stands, because no binding models it (yet): its
-// qualified name as written, attributes, text and child elements. Text that
-// is only blanks between child elements is not kept (it is layout of the
-// file, and a writer puts element text after the children).
+// qualified name as written, attributes, child elements and its text before,
+// between and behind them. Text and children mix (Mixed) when any of those
+// texts is more than layout (BndIsText): then every one is written exactly
+// where it stood; otherwise the element holds only children (or only text)
+// and its layout is the writer's.
 class TBndVerbatim : public TBNDBase {
  public:
   explicit TBndVerbatim(TBNDDocBase* aOwner) : TBNDBase(aOwner) {}
   int CheckAssigned() override;
   TBNDBase* HandleElement(TBNDReader& aReader) override;
   void AssignAttributes(TBndXMLAttributeList& aAttributes) override;
+  void AfterTagText(TBNDReader& aReader) override;
   // Takes name and text of the reader's current tag.
   void Start(TBNDReader& aReader);
   void WriteElement(TBndWriteXML& aWriter) const;
+  // What stands between the tags of the element: text and children.
+  void WriteContent(TBndWriteXML& aWriter) const;
+  bool Mixed() const;
   UString FName;
-  UString FText;
+  UString FText;  // before the first child (all of it without children)
+  UString FTail;  // behind the element, inside a kept parent
   std::vector<std::pair<UString, UString>> FAttributes;
   std::vector<std::unique_ptr<TBndVerbatim>> FChildren;
 };
@@ -307,6 +398,7 @@ struct TBndEnumType {
 };
 // The value of AText in any letter case in a table sorted by text; -1 when absent.
 int BndEnumLookup(const TBndEnumText* aTable, int aCount, UStringView aText);
+int BndEnumLookup(const TBndEnumText* aTable, int aCount, std::string_view aBytes);
 
 // Helpers the generated code calls.
 // Reports the reader's current element as unknown (its qualified name) and
@@ -320,6 +412,13 @@ void BndUnknownValue(TBNDDocBase* aOwner, const UString& aName, const UString& a
 int32_t BndStrToInt(UStringView aText);
 // Hexadecimal integer of at most eight digits; other text gives 0.
 int32_t BndStrHexToInt(UStringView aText);
+// The same read from the bytes of a value (TBndXMLAttributeList::ValueBytes).
+int32_t BndStrToInt(std::string_view aBytes);
+int32_t BndStrHexToInt(std::string_view aBytes);
+// "true", "1", "t" and "false", "0", "f" in any letter case; other text gives the default.
+bool BndStrToBool(std::string_view aBytes, bool aDefault);
+// A string value from the bytes of a value (UTF-8 decoded; reuses the capacity).
+void BndAssignBytes(UString& aField, std::string_view aBytes);
 // The attribute text of a namespace-aware document element: declarations of
 // the namespaces the unit writes under their conventional prefixes, then the
 // stored attributes except declarations of those prefixes.

@@ -85,24 +85,41 @@ void TBndNsScope::Declare(std::string_view aPrefix, std::string_view aUri) {
   // xmlns:p="" undeclares the prefix (XML Namespaces 1.1); xmlns="" the default.
   const TBndNs ns = aUri.empty() ? (aPrefix.empty() ? bnsNone : bnsUnbound) : BndNsOfUri(aUri);
   FBindings.push_back({std::string(aPrefix), ns});
+  FLastValid = false;
 }
 
 void TBndNsScope::Pop() {
   if (FMarks.empty()) return;
-  FBindings.resize(FMarks.back());
+  if (FBindings.size() != FMarks.back()) {
+    FBindings.resize(FMarks.back());
+    FLastValid = false;
+  }
   FMarks.pop_back();
 }
 
 void TBndNsScope::Clear() {
   FBindings.clear();
   FMarks.clear();
+  FLastValid = false;
 }
 
 TBndNs TBndNsScope::Lookup(std::string_view aPrefix) const {
-  for (size_t i = FBindings.size(); i-- > 0;)
-    if (FBindings[i].prefix == aPrefix) return FBindings[i].ns;
-  if (aPrefix.empty()) return bnsNone;
-  return BndNsOfConventionalPrefix(aPrefix);
+  // Prefixes are a byte or three: compared by hand, not by a library call.
+  if (FLastValid && aPrefix.size() == FLastPrefix.size()) {
+    size_t i = 0;
+    while (i < aPrefix.size() && aPrefix[i] == FLastPrefix[i]) ++i;
+    if (i == aPrefix.size()) return FLastNs;
+  }
+  TBndNs ns = bnsNone;
+  size_t i = FBindings.size();
+  while (i-- > 0)
+    if (FBindings[i].prefix == aPrefix) break;
+  if (i != static_cast<size_t>(-1)) ns = FBindings[i].ns;
+  else if (!aPrefix.empty()) ns = BndNsOfConventionalPrefix(aPrefix);
+  FLastPrefix.assign(aPrefix);
+  FLastNs = ns;
+  FLastValid = true;
+  return ns;
 }
 
 TBndNs TBndNsScope::ResolveElement(std::string_view aPrefix) const { return Lookup(aPrefix); }

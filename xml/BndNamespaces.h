@@ -86,6 +86,11 @@ class TBndNsScope {
   };
   std::vector<TBinding> FBindings;
   std::vector<uint32_t> FMarks;
+  // The last prefix looked up and its namespace (nearly every name of a part
+  // has the same prefix); dropped whenever the declarations change.
+  mutable std::string FLastPrefix;
+  mutable TBndNs FLastNs = bnsNone;
+  mutable bool FLastValid = false;
 };
 
 // Splits "prefix:local" (no colon: empty prefix, whole name as local).

@@ -443,6 +443,7 @@ char* TBndReadXML::TokenizeFrom(char* p, char* const end) {
       Declaration();
     } else if (endTag) {
       if (FDepth > 0) --FDepth;
+      FEmptyTag = false;
       EndTag();
     } else {
       FAttrList.TakeRecords(FAttributes, FAttrCount);
@@ -451,6 +452,7 @@ char* TBndReadXML::TokenizeFrom(char* p, char* const end) {
           throw EQMVError(Format(u"XML error: elements nested deeper than %d (row %d)", {MaxDepth, FRow}));
         if (!slash) ++FDepth;
       }
+      FEmptyTag = slash;
       BeginTag();
       if (slash && !FAborted) EndTag();
     }

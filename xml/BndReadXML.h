@@ -125,6 +125,10 @@ class TBndReadXML {
   // bytes"); values above 2 GB - 2 act as that.
   int64_t MaxStreamSize = kBndMaxStreamSize;
 
+  // Inside BeginTag and EndTag of an empty-element tag (<x/>), whose Text is
+  // what follows it: text of the element around it.
+  bool EmptyElementTag() const { return FEmptyTag; }
+
  protected:
   // Slice routines for descendants.
   static UString GetAsString(const TBndXMLString& s) { return FromLatin1(s.View()); }
@@ -175,6 +179,7 @@ class TBndReadXML {
   const char* FEnd = nullptr;     // of the buffer
   int FDepth = 0;
   bool FTextDecoded = false;
+  bool FEmptyTag = false;
   UString FTextStr;           // Text's result; reuses its capacity
   mutable std::string FBuf;  // QNameP's scratch; reuses its capacity
   char FFirst[2] = {};       // QNameT's

@@ -106,15 +106,29 @@ void TBndWriteXML::FlushPending() {
 // pending attributes are bounded by the staging block.
 void TBndWriteXML::WriteEscapedText(const UString& aText) { Put(ToUtf8(XmlEscape(aText))); }
 
+void TBndWriteXML::EndOfTag(std::string_view aClose) {
+  Put(aClose);
+  if (FStack.Count() == 0) Put("\r");
+  else FBreak = true;
+}
+
 void TBndWriteXML::BeginTag(const UString& aName) {
+  PutBreak();
   Put("<");
   PutName(aName);
   FlushPending();
-  Put(">\r");
   FStack.Push(aName);
+  EndOfTag(">");
+}
+
+void TBndWriteXML::WriteText(const UString& aText) {
+  if (FStack.Count() == 0) throw EQMVError("Empty stack");
+  FBreak = false;
+  if (!aText.empty()) WriteEscapedText(aText);
 }
 
 void TBndWriteXML::EndTag() {
+  PutBreak();
   if (!Text.empty()) {
     WriteEscapedText(Text);
     Text.clear();
@@ -122,10 +136,11 @@ void TBndWriteXML::EndTag() {
   const UString name = FStack.Pop();
   Put("</");
   PutName(name);
-  Put(">\r");
+  EndOfTag(">");
 }
 
 void TBndWriteXML::SimpleTextTag(const UString& aName, const UString& aText) {
+  PutBreak();
   Put("<");
   PutName(aName);
   FlushPending();
@@ -133,7 +148,7 @@ void TBndWriteXML::SimpleTextTag(const UString& aName, const UString& aText) {
   WriteEscapedText(aText);
   Put("</");
   PutName(aName);
-  Put(">\r");
+  EndOfTag(">");
 }
 
 void TBndWriteXML::SimpleTag(const UString& aName) {
@@ -143,16 +158,18 @@ void TBndWriteXML::SimpleTag(const UString& aName) {
     SimpleTextTag(aName, t);
     return;
   }
+  PutBreak();
   Put("<");
   PutName(aName);
   FlushPending();
-  Put("/>\r");
+  EndOfTag("/>");
 }
 
 void TBndWriteXML::EmptyTag(const UString& aName) {
+  PutBreak();
   Put("<");
   PutName(aName);
-  Put("/>\r");
+  EndOfTag("/>");
 }
 
 }  // namespace qmv

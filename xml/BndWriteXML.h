@@ -2,7 +2,10 @@
 // Streaming XML writer: tags go to the target as the caller issues them, with
 // a fixed byte form (standalone UTF-8 declaration, one CR after every tag, no
 // indentation, values and text escaped with the five predefined entities;
-// LF, TAB and CR in attribute values as character references).
+// LF, TAB and CR in attribute values as character references). WriteText
+// puts text straight behind the tag before it, without that CR, for elements
+// whose text and children mix (the CR would be text of theirs): so the CR
+// after a tag inside an element goes out with whatever comes next.
 // Only the open element names, the pending attributes and the current text
 // are held. Element text has no length limit. Raises EQMVError "Write XML
 // buffer owerflow" when pending attributes reach 32,767 bytes, "Empty stack" on an unbalanced EndTag; stream
@@ -57,6 +60,10 @@ class TBndWriteXML {
   void SimpleTextTag(const UString& aName, const UString& aText);
   void SimpleTag(const UString& aName);
   void EmptyTag(const UString& aName);
+  // Escaped text at this place of the open element, straight behind the tag
+  // written last (no CR between); raises "Empty stack" outside any element.
+  // Text (the member) is still written by the next EndTag or SimpleTag.
+  void WriteText(const UString& aText);
 
   UString Text;            // written by the next EndTag or SimpleTag
   bool UseAttrNS = false;  // attribute names get the prefix too
@@ -69,11 +76,22 @@ class TBndWriteXML {
   void AppendEscaped(const UString& aValue);
   void WriteEscapedText(const UString& aText);
   void FlushPending();
+  // Before a tag: the CR owed to the tag before it.
+  void PutBreak() {
+    if (FBreak) {
+      FBreak = false;
+      Put("\r");
+    }
+  }
+  // Ends a tag: the CR goes out at once outside every element, else with
+  // whatever is written next (WriteText leaves it out).
+  void EndOfTag(std::string_view aClose);
 
   TStream* FStream = nullptr;
   std::unique_ptr<TStream> FOwned;
   std::unique_ptr<char[]> FStage;  // 65,535-byte staging block for attributes
   size_t FPending = 0;
+  bool FBreak = false;  // a CR is owed behind the last tag
   TBndStrStack FStack;
   UString FNamespace;
   std::vector<UString> FNSStack;

@@ -412,4 +412,14 @@ std::string_view TBndXMLAttributeList::LocalName(int i) const {
   return local;
 }
 
+std::string_view TBndXMLAttributeList::ValueBytes(int i) {
+  const TBndXmlAttribute& a = Rec(i);
+  if (a.Attribute.Empty() && a.Value.Empty()) {  // added by name: its string is the value
+    FValueBytes = ToUtf8(a.sVal);
+    return FValueBytes;
+  }
+  a.DecodeValue();
+  return a.Value.View();
+}
+
 }  // namespace qmv

@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <cstring>
 #include <functional>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -162,6 +163,9 @@ class TBndXMLAttributeList {
   TBndNs NsId(int i) const;
   // Set by the binding reader for the current tag (one id per attribute; not owned).
   void SetNsIds(const uint8_t* aIds) { FNsIds = aIds; }
+  // The value as UTF-8 bytes, references decoded, without building its
+  // string: what typed values are read from (valid until the next tag or call).
+  std::string_view ValueBytes(int i);
 
  private:
   const TBndXmlAttribute& Rec(int i) const {
@@ -189,6 +193,7 @@ class TBndXMLAttributeList {
   TBndXmlAttributeArray FOwn;                      // storage of records added by name
   TBndXmlAttributeArray* FAttributes = &FOwn;      // the reader's records or FOwn
   const uint8_t* FNsIds = nullptr;                 // the binding reader's namespaces of this tag
+  std::string FValueBytes;                         // ValueBytes of a record added by name
 };
 
 // xemUnknownValue: an attribute text that is none of its type's values

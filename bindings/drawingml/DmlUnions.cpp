@@ -32,6 +32,8 @@ UString WriteNumberOrName(const T& aValue) {
 
 bool BndUnionRead(UStringView aText, TST_AdjCoordinate& aValue) { return ReadNumberOrName(aText, aValue); }
 bool BndUnionRead(UStringView aText, TST_AdjAngle& aValue) { return ReadNumberOrName(aText, aValue); }
+bool BndUnionRead(std::string_view aBytes, TST_AdjCoordinate& aValue) { return ReadNumberOrName(UStringView(U8(aBytes)), aValue); }
+bool BndUnionRead(std::string_view aBytes, TST_AdjAngle& aValue) { return ReadNumberOrName(UStringView(U8(aBytes)), aValue); }
 UString BndUnionWrite(const TST_AdjCoordinate& aValue) { return WriteNumberOrName(aValue); }
 UString BndUnionWrite(const TST_AdjAngle& aValue) { return WriteNumberOrName(aValue); }
 

@@ -4,6 +4,7 @@
 // guide. Selector -1 while never set.
 
 #include <cstdint>
+#include <string_view>
 
 #include "platform/QMVString.h"
 
@@ -27,6 +28,9 @@ struct TST_AdjAngle {
 // an empty text is none (false, value unchanged).
 bool BndUnionRead(UStringView aText, TST_AdjCoordinate& aValue);
 bool BndUnionRead(UStringView aText, TST_AdjAngle& aValue);
+// The same read from the bytes of a value.
+bool BndUnionRead(std::string_view aBytes, TST_AdjCoordinate& aValue);
+bool BndUnionRead(std::string_view aBytes, TST_AdjAngle& aValue);
 // The attribute text; empty while not set.
 UString BndUnionWrite(const TST_AdjCoordinate& aValue);
 UString BndUnionWrite(const TST_AdjAngle& aValue);

@@ -35,6 +35,7 @@ class TWmlTee : public TBNDBase {
   void AfterTag() override {
     if (FTyped) FTyped->AfterTag();
   }
+  void AfterTagText(TBNDReader& aReader) override { FKeep->AfterTagText(aReader); }
 
  private:
   TBNDBase* FTyped;
@@ -59,6 +60,7 @@ void TWmlRunDrawing::Clear() {
   FKeep.FAttributes.clear();
   FKeep.FChildren.clear();
   FKeep.FText.clear();
+  FKeep.FTail.clear();
   FKept = false;
   FTees.clear();
   if (TWmlDrawingFactory f = WmlDrawingFactory()) FContent = f(FKind, FOwner);
@@ -104,6 +106,10 @@ void TWmlRunDrawing::AfterTag() {
   if (FContent) FContent->AfterTag();
 }
 
+void TWmlRunDrawing::AfterTagText(TBNDReader& aReader) {
+  if (KeepsVerbatim()) FKeep.AfterTagText(aReader);
+}
+
 void TWmlRunDrawing::WriteElement(TBndWriteXML& aWriter, const UString& aName) const {
   if (FContent && (!FKept || !KeepsVerbatim())) {
     FContent->WriteAttributes(aWriter);
@@ -122,7 +128,7 @@ void TWmlRunDrawing::WriteElement(TBndWriteXML& aWriter, const UString& aName) c
     return;
   }
   aWriter.BeginTag(aName);
-  for (const auto& c : FKeep.FChildren) c->WriteElement(aWriter);
+  FKeep.WriteContent(aWriter);
   aWriter.EndTag();
 }
 
@@ -144,6 +150,9 @@ class TWmlFragmentRoot : public TBNDBase {
     if (FInRoot) FHolder.BeforeTag(aReader);
   }
   void AfterTag() override { FHolder.AfterTag(); }
+  void AfterTagText(TBNDReader& aReader) override {
+    if (FInRoot) FHolder.AfterTagText(aReader);
+  }
 
  private:
   TWmlRunDrawing& FHolder;

@@ -49,6 +49,7 @@ class TWmlRunDrawing : public TBNDBase {
   void AssignAttributes(TBndXMLAttributeList& aAttributes) override;
   void BeforeTag(TBNDReader& aReader) override;
   void AfterTag() override;
+  void AfterTagText(TBNDReader& aReader) override;
   void Clear();
   void WriteElement(TBndWriteXML& aWriter, const UString& aName) const;
   // The typed content (nullptr without a factory). Create_Content makes it for

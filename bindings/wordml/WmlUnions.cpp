@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "xml/BndBase.h"
 #include "xml/BndXmlConvert.h"
 
 namespace qmv::wml {
@@ -86,6 +87,20 @@ bool BndStrToMeasure(UStringView aText, int aPerInch, int32_t& aValue) {
   return false;
 }
 
+bool BndStrToMeasure(std::string_view aBytes, int aPerInch, int32_t& aValue) {
+  if (!aBytes.empty() && aBytes.size() <= 9) {
+    const bool neg = aBytes[0] == '-';
+    size_t i = neg ? 1 : 0;
+    int32_t v = 0;
+    for (; i < aBytes.size() && aBytes[i] >= '0' && aBytes[i] <= '9'; ++i) v = v * 10 + (aBytes[i] - '0');
+    if (i == aBytes.size() && aBytes.size() > (neg ? 1u : 0u)) {
+      aValue = neg ? -v : v;
+      return true;
+    }
+  }
+  return BndStrToMeasure(UStringView(U8(aBytes)), aPerInch, aValue);
+}
+
 bool BndUnionRead(UStringView aText, TST_HexColor& aValue) {
   TST_HexColorAuto a;
   if (TST_HexColorAutoFromStr(aText, a)) {
@@ -117,6 +132,39 @@ bool BndUnionRead(UStringView aText, TST_Lang& aValue) {
   }
   aValue.nVal = 1;
   aValue.Val2 = UString(aText);
+  return true;
+}
+
+bool BndUnionRead(std::string_view aBytes, TST_HexColor& aValue) {
+  // Six hex digits nearly always: read at once; anything else as text.
+  if (aBytes.size() == 6) {
+    int32_t v = 0;
+    bool hex = true;
+    for (char c : aBytes) {
+      int d;
+      if (c >= '0' && c <= '9') d = c - '0';
+      else if (c >= 'a' && c <= 'f') d = c - 'a' + 10;
+      else if (c >= 'A' && c <= 'F') d = c - 'A' + 10;
+      else {
+        hex = false;
+        break;
+      }
+      v = v * 16 + d;
+    }
+    if (hex) {
+      aValue.nVal = 1;
+      aValue.Val2 = v;
+      return true;
+    }
+  }
+  return BndUnionRead(UStringView(U8(aBytes)), aValue);
+}
+
+bool BndUnionRead(std::string_view aBytes, TST_Lang& aValue) {
+  if (aBytes.size() == 4) return BndUnionRead(UStringView(U8(aBytes)), aValue);  // perhaps an identifier
+  if (aBytes.empty()) return false;
+  aValue.nVal = 1;
+  BndAssignBytes(aValue.Val2, aBytes);
   return true;
 }
 

@@ -4,6 +4,7 @@
 // a record with a selector: -1 while never set.
 
 #include <cstdint>
+#include <string_view>
 
 #include "bindings/wordml/WmlEnums.h"
 #include "platform/QMVString.h"
@@ -31,6 +32,9 @@ struct TST_Lang {
 // Reads the attribute text; false (value unchanged) when it is none.
 bool BndUnionRead(UStringView aText, TST_HexColor& aValue);
 bool BndUnionRead(UStringView aText, TST_Lang& aValue);
+// The same read from the bytes of a value.
+bool BndUnionRead(std::string_view aBytes, TST_HexColor& aValue);
+bool BndUnionRead(std::string_view aBytes, TST_Lang& aValue);
 // The attribute text; empty while not set.
 UString BndUnionWrite(const TST_HexColor& aValue);
 UString BndUnionWrite(const TST_Lang& aValue);
@@ -42,5 +46,7 @@ inline bool BndUnionIsSet(const TST_Lang& aValue) { return aValue.nVal >= 0; }
 // and mm, cm, in, pt, pc or pi), converted and rounded to the nearest unit.
 // False (value unchanged) for any other text.
 bool BndStrToMeasure(UStringView aText, int aPerInch, int32_t& aValue);
+// The same read from the bytes of a value.
+bool BndStrToMeasure(std::string_view aBytes, int aPerInch, int32_t& aValue);
 
 }  // namespace qmv::wml

@@ -55,6 +55,22 @@ TEST(AttributeList, TakenValuesReadAgain) {
   });
 }
 
+// The bytes of a value are the decoded UTF-8 of its string, in any order of
+// asking and for records added by name too.
+TEST(AttributeList, ValueBytesAreTheDecodedValue) {
+  WithAttributes("<a x=\"caf&#233; &amp;lt;\" y=\"plain\" z=\"\"/>", [](TBndXMLAttributeList& a) {
+    EXPECT_EQ(a.ValueBytes(0), "caf\xC3\xA9 &lt;");
+    EXPECT_EQ(a.Values(0), u"caf\u00E9 &lt;");
+    EXPECT_EQ(a.ValueBytes(0), "caf\xC3\xA9 &lt;");
+    EXPECT_EQ(a.Values(1), u"plain");
+    EXPECT_EQ(a.ValueBytes(1), "plain");
+    EXPECT_EQ(a.ValueBytes(2), "");
+  });
+  TBndXMLAttributeList own;
+  own.Add(u"n", u"\u00FC&");
+  EXPECT_EQ(own.ValueBytes(0), "\xC3\xBC&");
+}
+
 // Plain bytes are widened in one pass; anything that needs decoding is
 // refused, wherever it stands among the eight-byte blocks and the tail.
 TEST(AttributeList, WidenPlainFindsEveryByteToDecode) {

@@ -99,3 +99,62 @@ TEST(BindingAnyElements, WriteBackWhatWasKept) {
   any.Write(w);
   EXPECT_NE(out.Bytes().find("<x:a k=\"v&amp;\" >text</x:a>\r<x:b/>\r"), std::string::npos) << out.Bytes();
 }
+
+namespace {
+
+// The scope answers by the innermost declaration, also after the lookups it
+// remembers: a prefix declared again inside, and back out.
+TEST(BindingScope, PrefixesResolveByTheirInnermostDeclaration) {
+  const std::string w = "http://schemas.openxmlformats.org/wordprocessingml/2006/main";
+  const std::string r = "http://schemas.openxmlformats.org/officeDocument/2006/relationships";
+  TBndNsScope s;
+  EXPECT_EQ(s.ResolveElement("a"), bnsA);  // conventional without a declaration
+  s.Push();
+  s.Declare("a", w);
+  EXPECT_EQ(s.ResolveElement("a"), bnsW);
+  EXPECT_EQ(s.ResolveAttribute("a"), bnsW);
+  s.Push();
+  EXPECT_EQ(s.ResolveElement("a"), bnsW);
+  s.Declare("a", r);
+  EXPECT_EQ(s.ResolveElement("a"), bnsR);
+  s.Pop();
+  EXPECT_EQ(s.ResolveElement("a"), bnsW);
+  EXPECT_EQ(s.ResolveElement(""), bnsNone);
+  s.Push();
+  s.Declare("", w);
+  EXPECT_EQ(s.ResolveElement(""), bnsW);
+  s.Pop();
+  EXPECT_EQ(s.ResolveElement(""), bnsNone);
+  s.Pop();
+  EXPECT_EQ(s.ResolveElement("a"), bnsA);
+}
+
+// The objects of a load come from its arena: one kept after its tree and
+// document are gone, or freed alone before them, is still a whole object
+// (the address sanitizer build sees any use of freed memory).
+TEST(BindingArena, ObjectsOutliveTheirLoadAndFreeAlone) {
+  std::unique_ptr<TNode> kept;
+  {
+    TDoc doc;
+    TNode root(&doc);
+    TBNDReader reader(doc.Errors(), root);
+    std::string xml = "<r>";
+    for (int i = 0; i < 5000; ++i) xml += "<item a=\"1\"><item/></item>";
+    xml += "</r>";
+    TMemoryStream m(xml);
+    reader.LoadFromStream(m);
+    ASSERT_EQ(root.Items.size(), 5000u);
+    root.Items[10].reset();  // freed alone, inside a block
+    kept = std::move(root.Items[4321]);
+    root.Items.clear();
+    // Made after the load: from the heap, freed there.
+    root.Items.push_back(std::make_unique<TNode>(&doc));
+  }
+  ASSERT_TRUE(kept);
+  EXPECT_EQ(kept->Attrs, 1);
+  ASSERT_EQ(kept->Items.size(), 1u);
+  kept->Items.push_back(std::make_unique<TNode>(nullptr));
+  EXPECT_EQ(kept->Items.back()->Attrs, 0);
+}
+
+}  // namespace

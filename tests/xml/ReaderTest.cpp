@@ -117,6 +117,20 @@ TEST(Reader, HtmlEndTagCarriesFollowingText) {
   EXPECT_EQ(r.Log, "B(b){x}E{ tail}B(i)E{}");
 }
 
+// With EndTagText, end tags carry the text behind them; an empty-element
+// tag says so in both its callbacks, since the text it carries is not its own.
+TEST(Reader, EndTagTextAndEmptyElementTags) {
+  struct R : TLogReader {
+    void BeginTag() override {
+      Log += "B(" + ToUtf8(Tag()) + (EmptyElementTag() ? "/" : "") + "){" + ToUtf8(Text()) + "}";
+    }
+    void EndTag() override { Log += "E(" + ToUtf8(Tag()) + (EmptyElementTag() ? "/" : "") + "){" + ToUtf8(Text()) + "}"; }
+  } r;
+  r.EndTagText = true;
+  LoadXml(r, "<a>x<b/>y<c></c>z<d>w</d></a>");
+  EXPECT_EQ(r.Log, "B(a){x}B(b/){y}E(b/){y}B(c){}E(c){z}B(d){w}E(d){}E(a){}");
+}
+
 TEST(Reader, Errors) {
   const struct {
     std::string input;

@@ -77,6 +77,18 @@ TEST(Writer, ByteForm) {
          w.SimpleTag(u"f");
        },
        "<e/>\r<f a=\"1\" >x</f>\r"},
+      {"WriteTextStandsStraightBehindTags",
+       [](TBndWriteXML& w) {
+         w.BeginTag(u"a");
+         w.WriteText(u"x<");
+         w.SimpleTag(u"b");
+         w.WriteText(u"");
+         w.SimpleTextTag(u"c", u"t");
+         w.WriteText(u" y\n");
+         w.EndTag();
+         w.SimpleTag(u"d");
+       },
+       "<a>x&lt;<b/><c>t</c> y\n</a>\r<d/>\r"},
       {"RawAttributes",
        [](TBndWriteXML& w) {
          w.SetAttributes(u"xmlns:w=\"urn:x\" \r\n");
@@ -100,6 +112,7 @@ TEST(Writer, Limits) {
        },
        "Write XML buffer owerflow"},
       {[](TBndWriteXML& w) { w.EndTag(); }, "Empty stack"},
+      {[](TBndWriteXML& w) { w.WriteText(u"x"); }, "Empty stack"},
   };
   for (const auto& c : cases) {
     try {

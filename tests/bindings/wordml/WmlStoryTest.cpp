@@ -325,3 +325,47 @@ TEST(WmlStory, RootAttributesAreEscapedAndPartsKeepTheirElement) {
 }
 
 }  // namespace
+
+namespace {
+
+// Elements no binding models keep their text before, between and behind their
+// children, in order; layout alone between children stays the writer's.
+TEST(WmlStory, KeptElementsKeepMixedContent) {
+  const struct {
+    const char* name;
+    std::string body;  // inside w:body
+    std::string kept;  // what the first write holds, byte for byte
+  } cases[] = {
+      {"TextAroundChildren", "<x:a>before<x:b/>between<x:c>in</x:c>after</x:a>",
+       "<x:a>before<x:b/>between<x:c>in</x:c>after</x:a>\r"},
+      {"Nested", "<x:a>1<x:b>2<x:c/>3</x:b>4</x:a>", "<x:a>1<x:b>2<x:c/>3</x:b>4</x:a>\r"},
+      {"TextOnlyBehindAnEmptyChild", "<x:a><x:b/>tail</x:a>", "<x:a><x:b/>tail</x:a>\r"},
+      {"BlanksOfMixedContentAreText", "<x:a>t <x:b/>\n <x:c/></x:a>", "<x:a>t <x:b/>\n <x:c/></x:a>\r"},
+      {"References", "<x:a>a&amp;b<x:b q=\"1\"/>&lt;</x:a>", "<x:a>a&amp;b<x:b q=\"1\" />&lt;</x:a>\r"},
+      {"LayoutOnly", "<x:a>\n  <x:b/>\n  <x:c>t</x:c>\n</x:a>", "<x:a>\r<x:b/>\r<x:c>t</x:c>\r</x:a>\r"},
+      {"InsideAParagraph", "<w:p><x:a>q<x:b/></x:a><w:r><w:t>r</w:t></w:r></w:p>",
+       "<x:a>q<x:b/></x:a>\r<w:r>\r<w:t>r</w:t>\r</w:r>\r"},
+      {"DirectlyInAPicture", "<w:p><w:r><w:pict><v:x>a<v:y/>b</v:x>c<v:z/></w:pict></w:r></w:p>",
+       "<w:pict><v:x>a<v:y/>b</v:x>c<v:z/></w:pict>\r"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    TDocxDocument doc;
+    Load(doc, "<w:document" + kNs + "><w:body>" + c.body + "</w:body></w:document>");
+    const std::string out = Save(doc);
+    EXPECT_NE(out.find(c.kept), std::string::npos) << out;
+    TDocxDocument again;
+    Load(again, out);
+    EXPECT_EQ(Save(again), out);
+  }
+  // An unknown element of the document itself, as the fuzzer found it.
+  TDocxDocument doc;
+  Load(doc, "<w:document" + kNs + "><w:bod>y<w:p/>z</w:bod></w:document>");
+  const std::string out = Save(doc);
+  EXPECT_NE(out.find("<w:bod>y<w:p/>z</w:bod>"), std::string::npos) << out;
+  TDocxDocument again;
+  Load(again, out);
+  EXPECT_EQ(Save(again), out);
+}
+
+}  // namespace
