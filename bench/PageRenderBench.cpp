@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <ctime>
 
 #include "layout/QMVGDIWin.h"
 #include "platform/QMVImageCodecs.h"
@@ -41,6 +42,43 @@ void PaintA4TextPage(qmv::TQMVGDIWin& g) {
   }
 }
 
+// The peer: the same page straight through cairo's own text calls (the same
+// words at the same places, fonts found by fontconfig as ours are, each
+// word's advance from cairo), which is what our surface's layer costs over.
+void CairoA4TextPage(cairo_t* cr) {
+  const char* const words[] = {"The quick brown fox ", "jumps over the lazy dog; ", "\u00e9t\u00e9 \u20ac 42, ",
+                               "layout and painting "};
+  cairo_set_source_rgb(cr, 1, 1, 1);
+  cairo_rectangle(cr, 0, 0, 794, 1123);
+  cairo_fill(cr);
+  cairo_set_source_rgb(cr, 0, 0, 0);
+  const double px = 11.0 * 96 / 72;  // 11 pt at 96 dpi
+  double y = 96;
+  for (int row = 0; row < 50; ++row, y += 19) {
+    double x = 96;
+    for (int i = 0; i < 5; ++i) {
+      const bool head = i == 0 && row % 10 == 0;
+      cairo_select_font_face(cr, head ? "Arial" : "Times New Roman", CAIRO_FONT_SLANT_NORMAL,
+                             head ? CAIRO_FONT_WEIGHT_BOLD : CAIRO_FONT_WEIGHT_NORMAL);
+      cairo_set_font_size(cr, px);
+      const char* w = words[(row + i) % 4];
+      cairo_move_to(cr, x, y);
+      cairo_show_text(cr, w);
+      cairo_text_extents_t e;
+      cairo_text_extents(cr, w, &e);
+      x += e.x_advance;
+    }
+  }
+}
+
+double ThreadSeconds() {
+  timespec t;
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+  return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
+}
+
+// x_cairo is our CPU time over the peer's, the best of five pages each, the
+// two taken in turns (a shared machine moves both alike).
 void BM_RenderA4TextPage(benchmark::State& state) {
   qmv::TQMVGDIWin g;
   g.SetSize(794, 1123);
@@ -49,6 +87,25 @@ void BM_RenderA4TextPage(benchmark::State& state) {
     benchmark::DoNotOptimize(g.GetBitmap());
   }
   state.SetItemsProcessed(state.iterations());
+  cairo_surface_t* s = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, 794, 1123);
+  cairo_t* cr = cairo_create(s);
+  CairoA4TextPage(cr);  // fonts found and glyphs cached before timing, as ours are
+  double best[2] = {1e9, 1e9};
+  for (int i = 0; i < 5; ++i)
+    for (int k = 0; k < 2; ++k) {
+      const double t0 = ThreadSeconds();
+      if (k == 0) {
+        PaintA4TextPage(g);
+        benchmark::DoNotOptimize(g.GetBitmap());
+      } else {
+        CairoA4TextPage(cr);
+        cairo_surface_flush(s);
+      }
+      best[k] = std::min(best[k], ThreadSeconds() - t0);
+    }
+  cairo_destroy(cr);
+  cairo_surface_destroy(s);
+  state.counters["x_cairo"] = best[0] / best[1];
 }
 BENCHMARK(BM_RenderA4TextPage)->Unit(benchmark::kMillisecond);
 
