@@ -306,6 +306,24 @@ TEST(ReadRTFErrors, BinBytesInAPictureAreData) {
   QMVUninstallLinuxPlatform();
 }
 
+// A picture or a text box word in the shape's own group ends the shape (a
+// second destination in one group); what it starts must not use the shape,
+// which is gone by then.
+TEST(ReadRTFErrors, DestinationInTheShapesOwnGroup) {
+  QMVInstallLinuxPlatform();
+  const std::pair<std::string, std::string> kCases[] = {
+      // No text box can be made: its text is skipped, as in a header.
+      {R"({\rtf1\pard a{\shp\shptxt in box}b\par})", "para left mark\n  text \"ab\" 10pt Arial\n"},
+      {std::string(R"({\rtf1\pard a{\shp\pict\pngblip )") + kPngHex + "}b\\par}",
+       "para left mark\n  text \"a\" 10pt Arial\n  graphic 0.75x0.75\n  text \"b\" 10pt Arial\n"},
+  };
+  for (const auto& [Rtf, Dump] : kCases) {
+    Doc D;
+    EXPECT_EQ(D.Load(Rtf), Dump) << Rtf;
+  }
+  QMVUninstallLinuxPlatform();
+}
+
 // --- appending into a given list (paste, append) ---
 TEST(ReadRTFTargets, ReadingIntoAListKeepsTheBody) {
   Doc D;
