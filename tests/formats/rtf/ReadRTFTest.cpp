@@ -400,4 +400,33 @@ TEST(ReadRTFErrors, FailureInsideAHeaderLeavesItUsable) {
   EXPECT_EQ(D.D.Paras().GetPlainText(), u"body\r\n");
 }
 
+// A second header replaces the first, and with it the bookmarks and text
+// boxes that stood in it: none may be left pointing at its paragraphs (an
+// open bookmark ended in the new header, a PDF's outline or a laid-out box
+// would use them). A bookmark of the body stays.
+TEST(ReadRTFTables, ASecondHeaderTakesTheFirstOnesBookmarksAndBoxes) {
+  QMVInstallLinuxPlatform();
+  struct TCase {
+    const char* Rtf;
+    int Bookmarks, Boxes;
+  };
+  const TCase kCases[] = {
+      {R"({\rtf1{\header a{\*\bkmkstart b}}{\header y{\*\bkmkend b}}z\par})", 0, 0},
+      {R"({\rtf1{\header a{\*\bkmkstart b}c{\*\bkmkend b}}{\header y}z\par})", 0, 0},
+      {R"({\rtf1{\header\trowd\cellx1000\pard\intbl a{\*\bkmkstart t}c\cell\row}{\header y}z\par})", 0, 0},
+      {R"({\rtf1{\header a{\shp{\*\shpinst{\shptxt bo{\*\bkmkstart q}x}}}}{\header y}z\par})", 0, 0},
+      {R"({\rtf1{\*\bkmkstart k}{\header a{\shp{\*\shpinst{\shptxt box}}}}{\header y}z{\*\bkmkend k}\par})", 1, 0},
+      {R"({\rtf1{\header a}{\header y{\shp{\*\shpinst{\shptxt box}}}}z\par})", 0, 1},
+  };
+  for (const TCase& C : kCases) {
+    Doc D;
+    D.Load(C.Rtf);
+    ASSERT_TRUE(D.D.Headers()->Default_()) << C.Rtf;
+    EXPECT_EQ(D.D.Headers()->Default_()->Paras().GetPlainText(), u"y") << C.Rtf;
+    EXPECT_EQ(D.D.Bookmarks()->Count(), C.Bookmarks) << C.Rtf;
+    EXPECT_EQ(D.D.TextBoxes()->Count(), C.Boxes) << C.Rtf;
+  }
+  QMVUninstallLinuxPlatform();
+}
+
 }  // namespace
