@@ -241,6 +241,9 @@ void TBndVerbatim::AssignAttributes(TBndXMLAttributeList& aAttributes) {
 }
 
 void TBndVerbatim::WriteElement(TBndWriteXML& aWriter) const {
+  // A tag kept without a local name ("<>", "<x:>") names no element: written,
+  // it would read back as something else.
+  if (FName.empty() || FName.back() == u':') return;
   for (const auto& [n, v] : FAttributes) aWriter.AddAttribute(n, v);
   if (FChildren.empty()) {
     aWriter.Text = FText;

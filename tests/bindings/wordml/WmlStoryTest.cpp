@@ -324,4 +324,28 @@ TEST(WmlStory, RootAttributesAreEscapedAndPartsKeepTheirElement) {
   EXPECT_NE(Tight(Save(none)).find("<w:comments "), std::string::npos);
 }
 
+TEST(WmlStory, KeptContentHasNoTagsWithoutAName) {
+  // "<>" and "<x:/>" name no element: kept, they would be written as
+  // tags no reader takes back the same way.
+  const std::string kInputs[] = {
+      "<w:hdr" + kNs + "><w:p/><><x:/></></w:hdr>",
+      "<w:hdr" + kNs + " xmlns:x=\"urn:x\"><x:k><x:/>t<x:c/></x:k></w:hdr>",
+      "<w:document" + kNs + "><><:>",
+  };
+  for (const std::string& in : kInputs) {
+    TDocxHeader h;
+    try {
+      Load(h, in);
+    } catch (const EQMVError&) {
+    }
+    const std::string out = Tight(Save(h));
+    EXPECT_EQ(out.find("<>"), std::string::npos) << out;
+    EXPECT_EQ(out.find("</>"), std::string::npos) << out;
+    EXPECT_EQ(out.find("<x:/>"), std::string::npos) << out;
+    TDocxHeader again;
+    Load(again, Save(h));
+    EXPECT_EQ(Save(again), Save(h)) << in;
+  }
+}
+
 }  // namespace
