@@ -241,9 +241,11 @@ void TBndVerbatim::AssignAttributes(TBndXMLAttributeList& aAttributes) {
 }
 
 void TBndVerbatim::WriteElement(TBndWriteXML& aWriter) const {
-  // A tag kept without a local name ("<>", "<x:>") names no element: written,
-  // it would read back as something else.
-  if (FName.empty() || FName.back() == u':') return;
+  // A tag kept without a local name ("<>", "<x:>") or with a byte no name
+  // holds (a NUL, '/' that reads as the empty-element mark, markup) names no
+  // element: written, it would read back as something else.
+  if (FName.empty() || FName.back() == u':' || FName.find_first_of(std::u16string_view(u"\0/<>=\"'", 7)) != UString::npos)
+    return;
   for (const auto& [n, v] : FAttributes) aWriter.AddAttribute(n, v);
   if (FChildren.empty()) {
     aWriter.Text = FText;

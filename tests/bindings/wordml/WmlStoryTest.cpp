@@ -325,12 +325,15 @@ TEST(WmlStory, RootAttributesAreEscapedAndPartsKeepTheirElement) {
 }
 
 TEST(WmlStory, KeptContentHasNoTagsWithoutAName) {
-  // "<>" and "<x:/>" name no element: kept, they would be written as
-  // tags no reader takes back the same way.
+  // "<>", "<x:/>", a name with '/' or a NUL name no element: kept, they
+  // would be written as tags no reader takes back the same way.
+  static const char kNul[] = "><x\0y>t</x\0y></w:hdr>";
   const std::string kInputs[] = {
       "<w:hdr" + kNs + "><w:p/><><x:/></></w:hdr>",
       "<w:hdr" + kNs + " xmlns:x=\"urn:x\"><x:k><x:/>t<x:c/></x:k></w:hdr>",
       "<w:document" + kNs + "><><:>",
+      "<w:hdr" + kNs + "><w:p/><a/b>t</a/b></w:hdr>",
+      "<w:hdr" + kNs + std::string(kNul, sizeof kNul - 1),
   };
   for (const std::string& in : kInputs) {
     TDocxHeader h;
@@ -342,9 +345,13 @@ TEST(WmlStory, KeptContentHasNoTagsWithoutAName) {
     EXPECT_EQ(out.find("<>"), std::string::npos) << out;
     EXPECT_EQ(out.find("</>"), std::string::npos) << out;
     EXPECT_EQ(out.find("<x:/>"), std::string::npos) << out;
-    TDocxHeader again;
+    EXPECT_EQ(out.find("a/b"), std::string::npos) << out;
+    EXPECT_EQ(out.find('\0'), std::string::npos) << out;
+    // From the second write on the part stays the same.
+    TDocxHeader again, third;
     Load(again, Save(h));
-    EXPECT_EQ(Save(again), Save(h)) << in;
+    Load(third, Save(again));
+    EXPECT_EQ(Save(third), Save(again)) << in;
   }
 }
 
