@@ -244,9 +244,11 @@ void TBndVerbatim::WriteElement(TBndWriteXML& aWriter) const {
   // A tag kept without a local name ("<>", "<x:>") or with a byte no name
   // holds (a NUL, '/' that reads as the empty-element mark, markup) names no
   // element: written, it would read back as something else.
-  if (FName.empty() || FName.back() == u':' || FName.find_first_of(std::u16string_view(u"\0/<>=\"'", 7)) != UString::npos)
-    return;
-  for (const auto& [n, v] : FAttributes) aWriter.AddAttribute(n, v);
+  static constexpr std::u16string_view kNoName(u"\0/<>=\"'", 7);
+  if (FName.empty() || FName.back() == u':' || FName.find_first_of(kNoName) != UString::npos) return;
+  // Attributes likewise ("/" read back as the empty-element mark).
+  for (const auto& [n, v] : FAttributes)
+    if (!n.empty() && n.find_first_of(kNoName) == UString::npos) aWriter.AddAttribute(n, v);
   if (FChildren.empty()) {
     aWriter.Text = FText;
     aWriter.SimpleTag(FName);

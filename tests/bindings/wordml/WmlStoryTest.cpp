@@ -325,8 +325,9 @@ TEST(WmlStory, RootAttributesAreEscapedAndPartsKeepTheirElement) {
 }
 
 TEST(WmlStory, KeptContentHasNoTagsWithoutAName) {
-  // "<>", "<x:/>", a name with '/' or a NUL name no element: kept, they
-  // would be written as tags no reader takes back the same way.
+  // "<>", "<x:/>", a name with '/' or a NUL name no element, "/" names no
+  // attribute: kept, they would be written as tags no reader takes back the
+  // same way.
   static const char kNul[] = "><x\0y>t</x\0y></w:hdr>";
   const std::string kInputs[] = {
       "<w:hdr" + kNs + "><w:p/><><x:/></></w:hdr>",
@@ -334,6 +335,8 @@ TEST(WmlStory, KeptContentHasNoTagsWithoutAName) {
       "<w:document" + kNs + "><><:>",
       "<w:hdr" + kNs + "><w:p/><a/b>t</a/b></w:hdr>",
       "<w:hdr" + kNs + std::string(kNul, sizeof kNul - 1),
+      // An attribute named "/" read back as the empty-element mark.
+      "<w:hdr" + kNs + "><w:p/><k /=\"\"> <b/></k></w:hdr>",
   };
   for (const std::string& in : kInputs) {
     TDocxHeader h;
@@ -347,6 +350,7 @@ TEST(WmlStory, KeptContentHasNoTagsWithoutAName) {
     EXPECT_EQ(out.find("<x:/>"), std::string::npos) << out;
     EXPECT_EQ(out.find("a/b"), std::string::npos) << out;
     EXPECT_EQ(out.find('\0'), std::string::npos) << out;
+    EXPECT_EQ(out.find("/=\""), std::string::npos) << out;
     // From the second write on the part stays the same.
     TDocxHeader again, third;
     Load(again, Save(h));
