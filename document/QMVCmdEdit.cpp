@@ -225,6 +225,14 @@ void TQMVDocCommands::CmdControl(TQMVCommand ACmd) {
 
 void TQMVDocCommands::CmdDelete(TQMVCommand ACmd) {
   TQMVLogPhyPosition& C = FDoc.CaretPos();
+  // A delete key never reaches across a cell's or a table's edge: the anchor
+  // moved into another paragraph list (the next cell, a table after the
+  // paragraph) would make a selection over cells that takes their whole text.
+  auto LeavesParas = [&] {
+    if (!FAnchor.Para() || !C.Para() || FAnchor.Para()->Paras() == C.Para()->Paras()) return false;
+    FAnchor = FDoc.CaretPos();
+    return true;
+  };
   switch (ACmd) {
     case qmcDelCharLeft: {
       if (FDoc.Paras().Empty() || !C.Para()) return;
@@ -239,6 +247,7 @@ void TQMVDocCommands::CmdDelete(TQMVCommand ACmd) {
       if (!HasSelection()) {
         DropAnchor();
         FAnchor.MovePosPrev();
+        if (LeavesParas()) return;
         UpdateFromAnchor();
       }
       FCurrDeleteCmd = ACmd;
@@ -252,6 +261,7 @@ void TQMVDocCommands::CmdDelete(TQMVCommand ACmd) {
       if (!HasSelection()) {
         DropAnchor();
         FAnchor.MovePosNext();
+        if (LeavesParas()) return;
         UpdateFromAnchor();
       }
       FCurrDeleteCmd = ACmd;
@@ -265,6 +275,7 @@ void TQMVDocCommands::CmdDelete(TQMVCommand ACmd) {
           FAnchor.MoveWordPrev();
         else
           FAnchor.MoveWordNext();
+        if (LeavesParas()) return;
         UpdateFromAnchor();
       }
       FCurrDeleteCmd = ACmd;

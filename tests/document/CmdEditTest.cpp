@@ -26,6 +26,21 @@ TEST(CmdEdit, TypingAndDeleting) {
        "0: \"x\"\n1: table 2x1\n  cell 0/0\n    0:\n  cell 0/1\n    0:\ncaret 1/0/1/0.1\n"},
       {"backspace joins the paragraphs of a cell", "table 2 1;caret 0/0/0/0.1;type ab;key VK_RETURN;type cd;caret 0/0/0/1.1;key VK_BACK",
        "0: table 2x1\n  cell 0/0\n    0: \"abcd\"\n  cell 0/1\n    0:\ncaret 0/0/0/0.3\n"},
+      // A delete key that would reach into the next cell or a table took the
+      // whole text of the cell instead (and left an undo record of nothing).
+      {"delete at the end of a cell keeps its text", "table 2 2;caret 0/0/0/0.1;type ab;key VK_DELETE",
+       "0: table 2x2\n  cell 0/0\n    0: \"ab\"\n  cell 0/1\n    0:\n  cell 1/0\n    0:\n  cell 1/1\n    0:\n"
+       "caret 0/0/0/0.3\n"},
+      {"delete in an empty last paragraph of a cell, then undo to the table as made",
+       "table 2 2;caret 0/0/1/0.1;key VK_RETURN;key VK_DELETE;undo;undo",
+       "0: table 2x2\n  cell 0/0\n    0:\n  cell 0/1\n    0:\n  cell 1/0\n    0:\n  cell 1/1\n    0:\n"
+       "caret 0/0/1/0.1\n"},
+      {"ctrl+delete at the end of a cell keeps its text", "table 2 1;caret 0/0/0/0.1;type ab;key ctrl+VK_DELETE",
+       "0: table 2x1\n  cell 0/0\n    0: \"ab\"\n  cell 0/1\n    0:\ncaret 0/0/0/0.3\n"},
+      {"delete before a table keeps the paragraph", "para ab;table 2 1;caret 0.3;key VK_DELETE",
+       "0: \"ab\"\n1: table 2x1\n  cell 0/0\n    0:\n  cell 0/1\n    0:\ncaret 0.3\n"},
+      {"backspace after a table keeps the paragraph", "table 2 1;para cd;caret 1.1;key VK_BACK",
+       "0: table 2x1\n  cell 0/0\n    0:\n  cell 0/1\n    0:\n1: \"cd\"\ncaret 1.1\n"},
       {"backspace at the start of a list paragraph leaves the list",
        "para a;caret 0.1;cmd qmcControlNumbering;dump;key VK_BACK", "0: \"a\" list 0\ncaret 0.1\n0: \"a\"\ncaret 0.1\n"},
       {"a protected run refuses typing and the caret stays", "para ab;para cd;protect 1.1 1.3;caret 0.1;type X",
