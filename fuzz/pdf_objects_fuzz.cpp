@@ -58,8 +58,13 @@ void CheckBalanced(const std::string& s, size_t from, size_t to) {
     } else if (c == '<') {
       while (i < to && s[i] != '>') ++i;
     } else if (s.compare(i, 7, "stream\n") == 0) {
-      size_t end = s.find("\nendstream", i);
-      if (end == std::string::npos) abort();
+      // The data may hold any bytes, "endstream" too: its own dictionary's
+      // Length says where it ends.
+      size_t key = s.rfind("/Length", i);
+      if (key == std::string::npos) abort();
+      long len = std::strtol(s.c_str() + key + 7, nullptr, 10);
+      size_t end = i + 7 + static_cast<size_t>(len);
+      if (len < 0 || s.compare(end, 10, "\nendstream") != 0) abort();
       i = end + 9;
     }
   }

@@ -84,10 +84,12 @@ class TReplay {
     FPxPerMmX = pxPerMmX > 0 ? pxPerMmX : 96 / 25.4;
     FPxPerMmY = pxPerMmY > 0 ? pxPerMmY : 96 / 25.4;
     double l = H.Frame.Left * FPxPerMmX / 100, t = H.Frame.Top * FPxPerMmY / 100;
-    double w = (H.Frame.Right - H.Frame.Left) * FPxPerMmX / 100, h = (H.Frame.Bottom - H.Frame.Top) * FPxPerMmY / 100;
+    // In doubles: the corners are any 32-bit values, their difference may not fit.
+    double w = (double(H.Frame.Right) - H.Frame.Left) * FPxPerMmX / 100;
+    double h = (double(H.Frame.Bottom) - H.Frame.Top) * FPxPerMmY / 100;
     if (!(w > 0) || !(h > 0)) {
       l = H.Bounds.Left, t = H.Bounds.Top;
-      w = H.Bounds.Right - H.Bounds.Left + 1.0, h = H.Bounds.Bottom - H.Bounds.Top + 1.0;
+      w = double(H.Bounds.Right) - H.Bounds.Left + 1.0, h = double(H.Bounds.Bottom) - H.Bounds.Top + 1.0;
     }
     if (!(w > 0)) w = 1;
     if (!(h > 0)) h = 1;
@@ -282,8 +284,8 @@ void TReplay::Ellipse(double l, double t, double r, double b, bool) {
 void TReplay::Arc(const TQMVEmfRecord& r, int Kind) {
   const TQMVEmfRect box = r.Rect(8);
   const TQMVEmfPoint p1 = r.Point(24), p2 = r.Point(32);
-  const double cx = (box.Left + box.Right) / 2.0, cy = (box.Top + box.Bottom) / 2.0;
-  const double rx = std::fabs(box.Right - box.Left) / 2.0, ry = std::fabs(box.Bottom - box.Top) / 2.0;
+  const double cx = (double(box.Left) + box.Right) / 2.0, cy = (double(box.Top) + box.Bottom) / 2.0;
+  const double rx = std::fabs(double(box.Right) - box.Left) / 2.0, ry = std::fabs(double(box.Bottom) - box.Top) / 2.0;
   if (rx <= 0 || ry <= 0) return;
   // Angles in the logical space; GDI draws counter-clockwise in device space
   // (with y down) unless the arc direction says clockwise.
@@ -735,8 +737,8 @@ void TReplay::Record(const TQMVEmfRecord& r) {
     }
     case EMR_ROUNDRECT: {
       const TQMVEmfRect b = r.Rect(8);
-      const double rx = std::min(std::fabs(r.I32(24) / 2.0), std::fabs(b.Right - b.Left) / 2.0);
-      const double ry = std::min(std::fabs(r.I32(28) / 2.0), std::fabs(b.Bottom - b.Top) / 2.0);
+      const double rx = std::min(std::fabs(r.I32(24) / 2.0), std::fabs(double(b.Right) - b.Left) / 2.0);
+      const double ry = std::min(std::fabs(r.I32(28) / 2.0), std::fabs(double(b.Bottom) - b.Top) / 2.0);
       const double k = 0.5522847498, l = b.Left, t = b.Top, rr = b.Right, bb = b.Bottom;
       Move(l + rx, t), Line(rr - rx, t), Curve(rr - rx + k * rx, t, rr, t + ry - k * ry, rr, t + ry);
       Line(rr, bb - ry), Curve(rr, bb - ry + k * ry, rr - rx + k * rx, bb, rr - rx, bb);
@@ -852,7 +854,7 @@ void TReplay::Record(const TQMVEmfRecord& r) {
       (void)len;
       TBrush brush = s.Brush;
       if (ih > 0 && ih < FObjects.size() && FObjects[ih].Kind == 2) brush = FObjects[ih].Brush;
-      if (!brush.Null) FillRect(b.Left, b.Top, b.Right + 1, b.Bottom + 1, brush.Color);
+      if (!brush.Null) FillRect(b.Left, b.Top, b.Right + 1.0, b.Bottom + 1.0, brush.Color);
       break;
     }
     case EMR_GRADIENTFILL: {
@@ -897,7 +899,7 @@ void TReplay::Record(const TQMVEmfRecord& r) {
 TPdfBox PdfMetaFileBox(std::string_view Emf) {
   const TQMVEmfReader reader(Emf);
   const TQMVEmfRect& f = reader.Header().Frame;
-  return PdfBox(0, 0, float((f.Right - f.Left) * 72.0 / 2540.0), float((f.Bottom - f.Top) * 72.0 / 2540.0));
+  return PdfBox(0, 0, float((double(f.Right) - f.Left) * 72.0 / 2540.0), float((double(f.Bottom) - f.Top) * 72.0 / 2540.0));
 }
 
 void PdfRenderMetaFile(TPdfCanvas& Canvas, std::string_view Emf, const TPdfBox& Box, bool EngineComments) {

@@ -129,7 +129,8 @@ int TPdfTTF::Find(uint16_t Ch) const {
 uint16_t TPdfTTF::GlyphWidth(uint32_t Glyph) const {
   if (FAdvances.empty() || FUnitsPerEm == 0 || Glyph >= uint32_t(std::max(FGlyphCount, 1))) return 0;
   const uint32_t adv = FAdvances[std::min<size_t>(Glyph, FAdvances.size() - 1)];
-  return uint16_t(std::nearbyint(double(adv) * 1000.0 / FUnitsPerEm));
+  // A wide advance over a small em can exceed what the width holds.
+  return uint16_t(std::min(std::nearbyint(double(adv) * 1000.0 / FUnitsPerEm), 65535.0));
 }
 
 }  // namespace qmv

@@ -410,7 +410,14 @@ void TBndVerbatim::AssignAttributes(TBndXMLAttributeList& aAttributes) {
 }
 
 void TBndVerbatim::WriteElement(TBndWriteXML& aWriter) const {
-  for (const auto& [n, v] : FAttributes) aWriter.AddAttribute(n, v);
+  // A tag kept without a local name ("<>", "<x:>") or with a byte no name
+  // holds (a NUL, '/' that reads as the empty-element mark, markup) names no
+  // element: written, it would read back as something else.
+  static constexpr std::u16string_view kNoName(u"\0/<>=\"'", 7);
+  if (FName.empty() || FName.back() == u':' || FName.find_first_of(kNoName) != UString::npos) return;
+  // Attributes likewise ("/" read back as the empty-element mark).
+  for (const auto& [n, v] : FAttributes)
+    if (!n.empty() && n.find_first_of(kNoName) == UString::npos) aWriter.AddAttribute(n, v);
   if (FChildren.empty()) {
     if (BndIsText(FText)) aWriter.Text = FText;
     aWriter.SimpleTag(FName);

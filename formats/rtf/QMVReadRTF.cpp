@@ -393,6 +393,14 @@ void TQMVReadRTF::RecomputeCurrDest() {
   }
 }
 
+TRtfDestShape* TQMVReadRTF::ShapeOutside() const {
+  if (!FCurrDest || FCurrDest->Type_() != idestShape || FStack.empty()) return nullptr;
+  // A destination word in the shape's own group ends the shape (SetTOSDest),
+  // so what it starts must not keep a pointer to it.
+  if (FStack.back().FDest.get() == FCurrDest) return nullptr;
+  return static_cast<TRtfDestShape*>(FCurrDest);
+}
+
 TRtfDestination* TQMVReadRTF::EnclosingDest() const {
   if (FStack.size() < 2) return nullptr;
   for (auto It = FStack.rbegin() + 1; It != FStack.rend(); ++It) {
@@ -448,8 +456,7 @@ int TQMVReadRTF::ecChangeDest(TRtfIDEST ADest) {
       return ecOK;
     case idestPict:
       // A shape's own picture ("pib") becomes the shape.
-      SetTOSDest(std::make_unique<TRtfDestPict>(
-          this, FCurrDest && FCurrDest->Type_() == idestShape ? static_cast<TRtfDestShape*>(FCurrDest) : nullptr));
+      SetTOSDest(std::make_unique<TRtfDestPict>(this, ShapeOutside()));
       return ecOK;
     case idestShape:
       SetTOSDest(std::make_unique<TRtfDestShape>(this));
@@ -461,7 +468,7 @@ int TQMVReadRTF::ecChangeDest(TRtfIDEST ADest) {
       return ecOK;
     case idestShapeText:
     case idestShapeResult: {
-      auto* Shape = FCurrDest && FCurrDest->Type_() == idestShape ? static_cast<TRtfDestShape*>(FCurrDest) : nullptr;
+      TRtfDestShape* Shape = ShapeOutside();
       if (ADest == idestShapeText) {
         if (Shape && Shape->StartText())
           SetTOSDest(std::make_unique<TRtfDestShapeText>(this, ADest, Shape));

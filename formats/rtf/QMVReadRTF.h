@@ -51,6 +51,7 @@ class TRtfDestination;
 class TRtfDestColorTable;
 class TRtfDestFontTable;
 class TRtfDestSubDoc;
+class TRtfDestShape;
 class TQMVReadRTF;
 
 // Parse results; the non-zero ones reach the caller as
@@ -253,6 +254,9 @@ class TQMVReadRTF : public TQMVImportDoc {
   TRtfDestination* CurrDest() const { return FCurrDest; }
   bool DestTakesText() const;
   TRtfDestination* EnclosingDest() const;
+  // The shape being read, when it is the destination of a group around the
+  // current one (a picture or text inside it may then refer to it).
+  TRtfDestShape* ShapeOutside() const;
   void SetTOSDest(std::unique_ptr<TRtfDestination> ADest);
   void SetTOSDestRef(TRtfDestination* ADest);
   void RecomputeCurrDest();

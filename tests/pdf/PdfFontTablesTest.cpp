@@ -88,6 +88,17 @@ TEST(PdfTTF, AnEmOf1000UnitsIsNotShifted) {
   EXPECT_EQ(ttf.GlyphWidth(2), 333);  // past numberOfHMetrics: the last advance
 }
 
+TEST(PdfTTF, AWidthPastSixtyFiveEmsStopsThere) {
+  // 65535 units over an em of 16 is 4,095,938 thousandths: more than the
+  // 16-bit width holds, so it stops at the largest one.
+  std::string head(54, '\0'), hhea(36, '\0'), hmtx(4, '\0');
+  head[19] = 16;
+  hhea[35] = 1;
+  hmtx[0] = char(0xFF), hmtx[1] = char(0xFF);
+  TPdfTTF ttf("", head, hhea, hmtx, 1, false, "raw");
+  EXPECT_EQ(ttf.GlyphWidth(0), 65535);
+}
+
 namespace {
 
 // A cmap with one format 4 subtable for platform 3 encoding Enc, segments

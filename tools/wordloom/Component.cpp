@@ -98,7 +98,8 @@ int LoadInput(qmv::TWordloom& AW, const TInput& AIn, const char* ACommand) {
     return true;
   };
   if (standard) {
-    qmv::TMemoryStream s(std::string(std::istreambuf_iterator<char>(std::cin), std::istreambuf_iterator<char>()));
+    std::string input{std::istreambuf_iterator<char>(std::cin), std::istreambuf_iterator<char>()};
+    qmv::TMemoryStream s(std::move(input));
     AW.LoadFromStream(s, type);
   } else if (!AIn.Format.empty()) {
     // The format given overrides the extension: the file read as a stream.

@@ -324,6 +324,41 @@ TEST(WmlStory, RootAttributesAreEscapedAndPartsKeepTheirElement) {
   EXPECT_NE(Tight(Save(none)).find("<w:comments "), std::string::npos);
 }
 
+TEST(WmlStory, KeptContentHasNoTagsWithoutAName) {
+  // "<>", "<x:/>", a name with '/' or a NUL name no element, "/" names no
+  // attribute: kept, they would be written as tags no reader takes back the
+  // same way.
+  static const char kNul[] = "><x\0y>t</x\0y></w:hdr>";
+  const std::string kInputs[] = {
+      "<w:hdr" + kNs + "><w:p/><><x:/></></w:hdr>",
+      "<w:hdr" + kNs + " xmlns:x=\"urn:x\"><x:k><x:/>t<x:c/></x:k></w:hdr>",
+      "<w:document" + kNs + "><><:>",
+      "<w:hdr" + kNs + "><w:p/><a/b>t</a/b></w:hdr>",
+      "<w:hdr" + kNs + std::string(kNul, sizeof kNul - 1),
+      // An attribute named "/" read back as the empty-element mark.
+      "<w:hdr" + kNs + "><w:p/><k /=\"\"> <b/></k></w:hdr>",
+  };
+  for (const std::string& in : kInputs) {
+    TDocxHeader h;
+    try {
+      Load(h, in);
+    } catch (const EQMVError&) {
+    }
+    const std::string out = Tight(Save(h));
+    EXPECT_EQ(out.find("<>"), std::string::npos) << out;
+    EXPECT_EQ(out.find("</>"), std::string::npos) << out;
+    EXPECT_EQ(out.find("<x:/>"), std::string::npos) << out;
+    EXPECT_EQ(out.find("a/b"), std::string::npos) << out;
+    EXPECT_EQ(out.find('\0'), std::string::npos) << out;
+    EXPECT_EQ(out.find("/=\""), std::string::npos) << out;
+    // From the second write on the part stays the same.
+    TDocxHeader again, third;
+    Load(again, Save(h));
+    Load(third, Save(again));
+    EXPECT_EQ(Save(third), Save(again)) << in;
+  }
+}
+
 }  // namespace
 
 namespace {

@@ -306,6 +306,24 @@ TEST(ReadRTFErrors, BinBytesInAPictureAreData) {
   QMVUninstallLinuxPlatform();
 }
 
+// A picture or a text box word in the shape's own group ends the shape (a
+// second destination in one group); what it starts must not use the shape,
+// which is gone by then.
+TEST(ReadRTFErrors, DestinationInTheShapesOwnGroup) {
+  QMVInstallLinuxPlatform();
+  const std::pair<std::string, std::string> kCases[] = {
+      // No text box can be made: its text is skipped, as in a header.
+      {R"({\rtf1\pard a{\shp\shptxt in box}b\par})", "para left mark\n  text \"ab\" 10pt Arial\n"},
+      {std::string(R"({\rtf1\pard a{\shp\pict\pngblip )") + kPngHex + "}b\\par}",
+       "para left mark\n  text \"a\" 10pt Arial\n  graphic 0.75x0.75\n  text \"b\" 10pt Arial\n"},
+  };
+  for (const auto& [Rtf, Dump] : kCases) {
+    Doc D;
+    EXPECT_EQ(D.Load(Rtf), Dump) << Rtf;
+  }
+  QMVUninstallLinuxPlatform();
+}
+
 // --- appending into a given list (paste, append) ---
 TEST(ReadRTFTargets, ReadingIntoAListKeepsTheBody) {
   Doc D;
@@ -380,6 +398,35 @@ TEST(ReadRTFErrors, FailureInsideAHeaderLeavesItUsable) {
   ASSERT_TRUE(D.D.Headers()->Default_());
   EXPECT_EQ(D.D.Headers()->Default_()->Paras().GetPlainText(), u"head");
   EXPECT_EQ(D.D.Paras().GetPlainText(), u"body\r\n");
+}
+
+// A second header replaces the first, and with it the bookmarks and text
+// boxes that stood in it: none may be left pointing at its paragraphs (an
+// open bookmark ended in the new header, a PDF's outline or a laid-out box
+// would use them). A bookmark of the body stays.
+TEST(ReadRTFTables, ASecondHeaderTakesTheFirstOnesBookmarksAndBoxes) {
+  QMVInstallLinuxPlatform();
+  struct TCase {
+    const char* Rtf;
+    int Bookmarks, Boxes;
+  };
+  const TCase kCases[] = {
+      {R"({\rtf1{\header a{\*\bkmkstart b}}{\header y{\*\bkmkend b}}z\par})", 0, 0},
+      {R"({\rtf1{\header a{\*\bkmkstart b}c{\*\bkmkend b}}{\header y}z\par})", 0, 0},
+      {R"({\rtf1{\header\trowd\cellx1000\pard\intbl a{\*\bkmkstart t}c\cell\row}{\header y}z\par})", 0, 0},
+      {R"({\rtf1{\header a{\shp{\*\shpinst{\shptxt bo{\*\bkmkstart q}x}}}}{\header y}z\par})", 0, 0},
+      {R"({\rtf1{\*\bkmkstart k}{\header a{\shp{\*\shpinst{\shptxt box}}}}{\header y}z{\*\bkmkend k}\par})", 1, 0},
+      {R"({\rtf1{\header a}{\header y{\shp{\*\shpinst{\shptxt box}}}}z\par})", 0, 1},
+  };
+  for (const TCase& C : kCases) {
+    Doc D;
+    D.Load(C.Rtf);
+    ASSERT_TRUE(D.D.Headers()->Default_()) << C.Rtf;
+    EXPECT_EQ(D.D.Headers()->Default_()->Paras().GetPlainText(), u"y") << C.Rtf;
+    EXPECT_EQ(D.D.Bookmarks()->Count(), C.Bookmarks) << C.Rtf;
+    EXPECT_EQ(D.D.TextBoxes()->Count(), C.Boxes) << C.Rtf;
+  }
+  QMVUninstallLinuxPlatform();
 }
 
 }  // namespace
