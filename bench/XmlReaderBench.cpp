@@ -192,12 +192,11 @@ double AllocsPerLoad(const std::string& aDoc) {
   return static_cast<double>(g_allocs - before);
 }
 
-void BM_Xml_TBndReadXML(benchmark::State& state) {
-  const std::string& doc = BigDocument();
-  state.counters["allocs_1x"] = AllocsPerLoad(RepeatedDocument(0));
-  state.counters["allocs_20MB"] = AllocsPerLoad(doc);
+// One row of our reader with the consumer R, the ratio to pugixml beside it.
+template <class R>
+void ReaderRow(benchmark::State& state, const std::string& doc) {
   WarmMalloc();
-  BindingLikeReader r;
+  R r;
   qmv::TMemoryStream m(doc);  // read (copied) into the reader's buffer by every load
   auto load = [&] {
     m.SetPosition(0);
@@ -209,23 +208,16 @@ void BM_Xml_TBndReadXML(benchmark::State& state) {
   Report(state, doc.size());
   state.counters["x_pugixml"] = RatioToPugixml(doc, load);
 }
+
+void BM_Xml_TBndReadXML(benchmark::State& state) {
+  const std::string& doc = BigDocument();
+  state.counters["allocs_1x"] = AllocsPerLoad(RepeatedDocument(0));
+  state.counters["allocs_20MB"] = AllocsPerLoad(doc);
+  ReaderRow<BindingLikeReader>(state, doc);
+}
 BENCHMARK(BM_Xml_TBndReadXML)->Unit(benchmark::kMillisecond);
 
-void BM_Xml_TBndReadXMLBytes(benchmark::State& state) {
-  const std::string& doc = BigDocument();
-  WarmMalloc();
-  BytesReader r;
-  qmv::TMemoryStream m(doc);
-  auto load = [&] {
-    m.SetPosition(0);
-    r.LoadFromStream(m);
-    benchmark::DoNotOptimize(r.sum);
-  };
-  load();
-  for (auto _ : state) load();
-  Report(state, doc.size());
-  state.counters["x_pugixml"] = RatioToPugixml(doc, load);
-}
+void BM_Xml_TBndReadXMLBytes(benchmark::State& state) { ReaderRow<BytesReader>(state, BigDocument()); }
 BENCHMARK(BM_Xml_TBndReadXMLBytes)->Unit(benchmark::kMillisecond);
 
 void BM_Xml_Pugixml(benchmark::State& state) {

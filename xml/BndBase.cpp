@@ -4,6 +4,8 @@
 #include <climits>
 #include <cstring>
 #include <mutex>
+#include <string_view>
+#include <type_traits>
 #include "platform/QMVUtf8Assign.h"
 #include "xml/BndXmlConvert.h"
 
@@ -441,14 +443,19 @@ void TBndVerbatim::WriteContent(TBndWriteXML& aWriter) const {
   }
 }
 
-int BndEnumLookup(const TBndEnumText* aTable, int aCount, UStringView aText) {
-  // Compares the text folded to lower case with the (lower-case ASCII) table entry.
+namespace {
+
+// Binary search of the (lower-case ASCII, sorted) table for the text folded
+// to lower case; one body for UTF-16 text and for UTF-8 bytes, whose bytes
+// above 0x7F never equal an entry, as a character above 0x7F never does.
+template <class TChar>
+int EnumLookupIn(const TBndEnumText* aTable, int aCount, std::basic_string_view<TChar> aText) {
   auto cmp = [&](const char* t) {
     size_t i = 0;
     for (; i < aText.size() && t[i]; ++i) {
-      char16_t c = aText[i];
-      if (c >= u'A' && c <= u'Z') c = static_cast<char16_t>(c + 32);
-      const auto e = static_cast<unsigned char>(t[i]);
+      uint32_t c = static_cast<std::make_unsigned_t<TChar>>(aText[i]);
+      if (c >= 'A' && c <= 'Z') c += 32;
+      const uint32_t e = static_cast<unsigned char>(t[i]);
       if (c != e) return c < e ? -1 : 1;
     }
     if (i < aText.size()) return 1;
@@ -465,28 +472,14 @@ int BndEnumLookup(const TBndEnumText* aTable, int aCount, UStringView aText) {
   return -1;
 }
 
+}  // namespace
+
+int BndEnumLookup(const TBndEnumText* aTable, int aCount, UStringView aText) {
+  return EnumLookupIn(aTable, aCount, aText);
+}
+
 int BndEnumLookup(const TBndEnumText* aTable, int aCount, std::string_view aBytes) {
-  // Bytes above 0x7F never equal the ASCII entries, as in the text form.
-  auto cmp = [&](const char* t) {
-    size_t i = 0;
-    for (; i < aBytes.size() && t[i]; ++i) {
-      auto c = static_cast<unsigned char>(aBytes[i]);
-      if (c >= 'A' && c <= 'Z') c = static_cast<unsigned char>(c + 32);
-      const auto e = static_cast<unsigned char>(t[i]);
-      if (c != e) return c < e ? -1 : 1;
-    }
-    if (i < aBytes.size()) return 1;
-    return t[i] ? -1 : 0;
-  };
-  int lo = 0, hi = aCount - 1;
-  while (lo <= hi) {
-    const int mid = (lo + hi) / 2;
-    const int c = cmp(aTable[mid].text);
-    if (c == 0) return aTable[mid].value;
-    if (c < 0) hi = mid - 1;
-    else lo = mid + 1;
-  }
-  return -1;
+  return EnumLookupIn(aTable, aCount, aBytes);
 }
 
 TBNDBase* BndUnknownElement(TBNDReader& aReader, TBNDBase* aObject) {
