@@ -556,7 +556,11 @@ TQMVSEP* TQMVLogPara::FindPrevSEP() const {
 
 // ---- callbacks from the run list
 
-void TQMVLogPara::DirtyCharRun(void*) { FireDirtyPara(); }
+void TQMVLogPara::DirtyCharRun(void*) {
+  // A run changed: a search under way here must not keep a match beyond the text.
+  InvalidateFind();
+  FireDirtyPara();
+}
 
 void TQMVLogPara::CharRunChange(TQMVCharRun* ACR, TQMVCharRunChange AChange) {
   if (FParas && FParas->OnParaChange) FParas->OnParaChange(this, ACR, AChange);
