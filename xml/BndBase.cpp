@@ -266,7 +266,14 @@ void TBNDReader::BeginTag() {
   }
   if (!FPackage) FCurrent->BeforeTag(*this);
   FStack.push_back(FCurrent);
-  TBNDBase* next = FCurrent->HandleElement(*this);
+  // A tag without a local name ("<>", "<x:>") or with a byte no name holds (a
+  // NUL, '/' that reads back as the empty-element mark, markup) names no
+  // element the part could keep: kept, it would be written back as other
+  // markup, or left out while the element around it still counted it.
+  static constexpr std::string_view kNoName("\0/<>=\"'", 7);
+  const bool noElement = LocalName().empty() || LocalName().find_first_of(kNoName) != std::string_view::npos ||
+                         FNamespace.View().find_first_of(kNoName) != std::string_view::npos;
+  TBNDBase* next = noElement ? BndUnknownElement(*this, FCurrent) : FCurrent->HandleElement(*this);
   // A hand-written class that returns nothing keeps its parent current, so
   // the reader never calls through a null object.
   if (next) FCurrent = next;
