@@ -3,8 +3,8 @@
 
 #include <algorithm>
 #include <chrono>
-#include <ctime>
 
+#include "bench/BenchClock.h"
 #include "layout/QMVGDIWin.h"
 #include "platform/QMVImageCodecs.h"
 #include "platform/QMVStream.h"
@@ -71,11 +71,7 @@ void CairoA4TextPage(cairo_t* cr) {
   }
 }
 
-double ThreadSeconds() {
-  timespec t;
-  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
-  return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
-}
+using wlbench::ThreadSeconds;
 
 // x_cairo is our CPU time over the peer's, the best of five pages each, the
 // two taken in turns (a shared machine moves both alike).

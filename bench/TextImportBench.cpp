@@ -11,12 +11,12 @@
 #include <malloc.h>
 
 #include <algorithm>
-#include <ctime>
 #include <memory>
 #include <string>
 #include <utility>
 #include <vector>
 
+#include "bench/BenchClock.h"
 #include "document/QMVImportDoc.h"
 #include "document/QMVLogEditor.h"
 #include "document/QMVLogParas.h"
@@ -79,11 +79,7 @@ std::vector<qmv::UString> NaiveLines(const std::string& Bytes) {
 
 size_t NaiveSplit(const std::string& Bytes) { return NaiveLines(Bytes).size(); }
 
-double ThreadSeconds() {
-  timespec T{};
-  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &T);
-  return static_cast<double>(T.tv_sec) + static_cast<double>(T.tv_nsec) * 1e-9;
-}
+using wlbench::ThreadSeconds;
 
 // The import's best CPU time over the peer's, the two run in turns five
 // times each, so that a change of load during the run hits both alike.

@@ -24,7 +24,6 @@
 #include <pugixml.hpp>
 
 #include <malloc.h>
-#include <time.h>
 
 #include <algorithm>
 #include <cstdlib>
@@ -36,6 +35,7 @@
 #include <stdexcept>
 #include <string>
 
+#include "bench/BenchClock.h"
 #include "platform/QMVStream.h"
 #include "xml/BndReadXML.h"
 #include "xml/BndSimpleDOM.h"
@@ -120,13 +120,7 @@ void Report(benchmark::State& state, size_t bytes) {
   state.SetLabel(g_source + "; " + WarmMalloc());
 }
 
-// CPU time of this thread: on a machine shared with builds, wall time
-// mostly measures the others.
-double ThreadSeconds() {
-  timespec t;
-  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
-  return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
-}
+using wlbench::ThreadSeconds;
 
 template <class F>
 double Seconds(F&& f) {
