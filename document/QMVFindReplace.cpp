@@ -195,6 +195,11 @@ void TQMVFindReplaceText::BeginPara() {
 void TQMVFindReplaceText::EndFind() {
   FLastFound = false;
   EndPara();
+  // Only the paragraph of the search under way tells it of its edits and its
+  // end: a position or match kept past the search (a new one begins from the
+  // first paragraph) would name a paragraph that may go unnoticed.
+  FCurrPos->Clear();
+  FCurrSel->Clear();
 }
 
 void TQMVFindReplaceText::BeginFind(const UString& AText) {

@@ -190,3 +190,22 @@ TEST(FindReplace, PositionAndMatchFollowTheText) {
   f.fr.Replace();
   EXPECT_EQ(f.Text(0), "abc0");
 }
+
+// A new search begins at the first paragraph; the last match of the one
+// before stayed current, in a paragraph nothing watched any more, so
+// deleting that paragraph left a Replace (and undo) on freed memory.
+TEST(FindReplace, ANewSearchForgetsTheOldMatch) {
+  Doc d({"a", "b x", "c"});
+  d.ed.PlaceCaret(d.ed.Paras().GetParas(0), 1);
+  d.fr.BeginReplaceUI(u"x", u"zz");
+  ASSERT_TRUE(d.fr.FindNext());
+  EXPECT_EQ(d.fr.CurrSelection().FirstPos().Para(), d.ed.Paras().GetParas(1));
+  d.fr.BeginFind(u"q");
+  EXPECT_EQ(d.fr.CurrSelection().FirstPos().Para(), nullptr);
+  d.ed.Paras().DeleteText(TQMVLogPos(d.ed.Paras().GetParas(0), 2), TQMVLogPos(d.ed.Paras().GetParas(2), 1),
+                          nullptr);  // "ac": the old match's paragraph goes
+  d.fr.Replace();
+  EXPECT_EQ(d.Text(0), "ac");
+  d.fr.EndFind();
+  EXPECT_EQ(d.fr.CurrPos().Para(), nullptr);
+}
