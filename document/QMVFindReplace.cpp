@@ -109,11 +109,18 @@ void QMVLogParaFindData::BeginFind(const UString& AText, int32_t ACharPos, TQMVF
 }
 
 void QMVLogParaFindData::InvalidateScrText() {
-  FFindSrcText = FPara ? FPara->GetText() : UString();
+  FStale = true;
   if (OnChanged) OnChanged();
 }
 
+void QMVLogParaFindData::Refresh() const {
+  if (!FStale) return;
+  FFindSrcText = FPara ? FPara->GetText() : UString();
+  FStale = false;
+}
+
 bool QMVLogParaFindData::FindNext(int32_t& ACharPos, int32_t& ALen) {
+  Refresh();
   ACharPos = QMVFindText(FFindText, FFindSrcText, FFindCharPos, FFindOptions, ALen);
   if (ACharPos > 0) {
     FFindCharPos = ACharPos + ALen;

@@ -54,21 +54,33 @@ class QMVLogParaFindData {
   std::function<void()> OnChanged;
   TQMVLogPara* Para() const { return FPara; }
   const UString& FindText() const { return FFindText; }
-  const UString& FindSrcText() const { return FFindSrcText; }
+  const UString& FindSrcText() const {
+    Refresh();
+    return FFindSrcText;
+  }
   int32_t FindCharPos() const { return FFindCharPos; }
   TQMVFindTextOptions FindOptions() const { return FFindOptions; }
 
   void BeginFind(const UString& AText, int32_t ACharPos, TQMVFindTextOptions AOptions);
   // ACharPos: the match's 1-based index (0 when none); ALen its length.
   bool FindNext(int32_t& ACharPos, int32_t& ALen);
-  void EndFind() { FFindSrcText.clear(); }
-  // Takes the paragraph's text again (after an edit).
+  void EndFind() {
+    FFindSrcText.clear();
+    FStale = true;
+  }
+  // The paragraph's text changed: it is taken again when next searched. (An
+  // edit tells of a change while it is under way, a run being removed is
+  // still there, so the text is read only when a search needs it.)
   void InvalidateScrText();
 
  private:
+  // Takes the paragraph's text when it changed since the last search.
+  void Refresh() const;
+
   TQMVLogPara* FPara;
   UString FFindText;
-  UString FFindSrcText;
+  mutable UString FFindSrcText;
+  mutable bool FStale = true;
   int32_t FFindCharPos = 1;
   TQMVFindTextOptions FFindOptions = 0;
 };

@@ -48,6 +48,14 @@ class TMemoryStream : public TStream {
   void Clear() { FData.clear(); FPos = 0; }
 
   const std::string& Bytes() const { return FData; }
+  // Hands the bytes over, leaving the stream empty: for a reader that would
+  // otherwise copy the whole stream.
+  std::string TakeBytes() {
+    FPos = 0;
+    std::string bytes = std::move(FData);
+    FData.clear();
+    return bytes;
+  }
   const char* Memory() const { return FData.data(); }
 
  private:

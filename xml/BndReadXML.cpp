@@ -79,18 +79,12 @@ int TBndReadXML::Load(TStream& aStream) {
   FTruncated = false;  // also for the early returns below
   if (FAborted) return 0;
   const int64_t size = std::max<int64_t>(0, aStream.Size() - aStream.Position());
-  const int64_t limit = std::clamp<int64_t>(MaxStreamSize, 0, kMaxDocumentBytes);
-  if (size > limit) throw EQMVError(Format(u"XML error: document larger than %d bytes", {limit}));
+  CheckSize(size);
   if (size < 3) return 0;
   // The whole rest of the stream in one buffer. Streams may return short
   // counts (inflating readers do), so read until full or at the end.
   FBuffer = std::make_unique_for_overwrite<char[]>(static_cast<size_t>(size) + 1);
-  struct TRelease {
-    TBndReadXML& r;
-    ~TRelease() {
-      if (!r.FKeepBuffer) r.FBuffer.reset();
-    }
-  } release{*this};
+  TRelease release{*this};
   char* const buf = FBuffer.get();
   int64_t n = 0;
   while (n < size) {
@@ -101,6 +95,38 @@ int TBndReadXML::Load(TStream& aStream) {
   if (n < 3) return 0;
   // The stream promised more than it had: the document is cut off.
   if (n < size) throw EQMVError("Unexcpected end of file in XML");
+  return Parse<Html>(buf, n);
+}
+
+int TBndReadXML::LoadFromBytes(std::string aBytes) {
+  FStream = nullptr;
+  FRow = 0;
+  FDepth = 0;
+  FTruncated = false;
+  if (FAborted) return 0;
+  const int64_t size = static_cast<int64_t>(aBytes.size());
+  CheckSize(size);
+  if (size < 3) return 0;
+  // The bytes are the buffer: a part inflated in memory is never copied
+  // (its string already ends in the NUL the scans stop at).
+  FBytes = std::move(aBytes);
+  TRelease release{*this};
+  return Parse<false>(FBytes.data(), size);
+}
+
+void TBndReadXML::CheckSize(int64_t aSize) {
+  const int64_t limit = std::clamp<int64_t>(MaxStreamSize, 0, kMaxDocumentBytes);
+  if (aSize > limit) throw EQMVError(Format(u"XML error: document larger than %d bytes", {limit}));
+}
+
+TBndReadXML::TRelease::~TRelease() {
+  if (r.FKeepBuffer) return;
+  r.FBuffer.reset();
+  std::string().swap(r.FBytes);
+}
+
+template <bool Html>
+int TBndReadXML::Parse(char* buf, int64_t n) {
   if constexpr (!Html) {
     // UTF-16 (a byte-order mark, or '<' as a 16-bit unit) would read as names
     // full of zero bytes: refused as the encoding it is.

@@ -59,6 +59,9 @@ class TBndReadXML {
   virtual int LoadFromStream(TStream& aStream);
   // The same with the looser HTML rules.
   virtual int LoadFromStreamHtml(TStream& aStream);
+  // Reads aBytes as XML as LoadFromStream does, keeping them as its buffer
+  // (moved in, never copied: for a part inflated into memory).
+  virtual int LoadFromBytes(std::string aBytes);
   // Opens the file read-only and calls LoadFromStream; raises when it cannot
   // be opened.
   int LoadFromFile(const UString& aFilename);
@@ -157,10 +160,20 @@ class TBndReadXML {
   // end of the load.
   bool FKeepBuffer = false;
   std::unique_ptr<char[]> FBuffer;
+  std::string FBytes;  // the buffer of LoadFromBytes
 
  private:
   template <bool Html>
   int Load(TStream& aStream);
+  // Raises when a document of aSize bytes is past the limit.
+  void CheckSize(int64_t aSize);
+  // Frees the buffer at the end of a load unless FKeepBuffer.
+  struct TRelease {
+    TBndReadXML& r;
+    ~TRelease();
+  };
+  template <bool Html>
+  int Parse(char* buf, int64_t n);
   template <bool Html>
   void Tokenize(char* p, char* end);
   template <bool Html>

@@ -579,6 +579,7 @@ void TBndSimpleDOM::DropLoad() {
   // Only the buffer and the arena go: the root's own attributes and content
   // are never views (a load adds children only).
   FBuffer.reset();
+  std::string().swap(FBytes);
   FArena.Release();
 }
 
@@ -625,12 +626,21 @@ struct TDecodeGuard {
 }  // namespace
 
 int TBndSimpleDOM::LoadFromStream(TStream& aStream) {
+  return LoadXml([&] { return TBndReadXML::LoadFromStream(aStream); });
+}
+
+int TBndSimpleDOM::LoadFromBytes(std::string aBytes) {
+  return LoadXml([&] { return TBndReadXML::LoadFromBytes(std::move(aBytes)); });
+}
+
+template <class F>
+int TBndSimpleDOM::LoadXml(F&& ALoad) {
   Clear();
   FStack.push_back(Root());
   // XML element text is decoded, so that saving (which escapes) gives back
   // the same document instead of doubling every entity reference.
   TDecodeGuard g(FDecodeEnteties, true);
-  const int n = TBndReadXML::LoadFromStream(aStream);
+  const int n = ALoad();
   FStack.clear();
   if (Truncated()) throw EQMVError("Unexcpected end of file in XML");
   return n;

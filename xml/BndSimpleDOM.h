@@ -336,6 +336,8 @@ class TBndSimpleDOM : public TBndReadXML {
   int LoadFromStream(TStream& aStream) override;
   // Loads HTML; element text keeps its entity references for the HTML tree.
   int LoadFromStreamHtml(TStream& aStream) override;
+  // LoadFromStream from bytes the DOM keeps as its buffer (moved in).
+  int LoadFromBytes(std::string aBytes) override;
   int LoadFromFile(const UString& aFilename);
   void LoadFromString(const UString& aStr);
   // Loads the leading run of CR, LF and printable ASCII bytes of ABuf (at most
@@ -362,6 +364,9 @@ class TBndSimpleDOM : public TBndReadXML {
   std::string_view ElementNameBytes();
   // Frees the buffer of the last load (its nodes are gone).
   void DropLoad();
+  // A whole XML load through ALoad (the reader's load from a stream or bytes).
+  template <class F>
+  int LoadXml(F&& ALoad);
 
   // Each name met by a load, kept once as a string (an open hash table).
   class TNames {

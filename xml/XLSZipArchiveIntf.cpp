@@ -25,17 +25,17 @@ std::unique_ptr<TStream> TXLSZipArchiveIntfStd::OpenStream(const UString& filena
 
 std::unique_ptr<TStream> TXLSZipArchiveIntfStd::ReadStream(const UString& filename) {
   std::unique_ptr<TStream> entry = OpenStream(filename);
-  auto mem = std::make_unique<TMemoryStream>();
-  const int64_t size = entry->Size();  // bounded by the archive's entry limits
-  char buf[65536];
-  for (int64_t left = size; left > 0;) {
-    const int64_t n = std::min<int64_t>(sizeof buf, left);
-    entry->ReadBuffer(buf, n);
-    mem->WriteBuffer(buf, n);
-    left -= n;
+  // One buffer of the entry's size (bounded by the archive's entry limits and
+  // its reading budget), inflated into directly: growing a stream block by
+  // block took up to twice the part while it grew.
+  std::string bytes(static_cast<size_t>(entry->Size()), '\0');
+  // (An inflating stream may return short counts.)
+  for (int64_t n = 0, size = static_cast<int64_t>(bytes.size()); n < size;) {
+    const int64_t r = entry->Read(bytes.data() + n, size - n);
+    if (r <= 0) throw EQMVError("Stream read error");
+    n += r;
   }
-  mem->SetPosition(0);
-  return mem;
+  return std::make_unique<TMemoryStream>(std::move(bytes));
 }
 
 std::unique_ptr<TStream> TXLSZipArchiveIntfStd::CreateStream(const UString& filename) {

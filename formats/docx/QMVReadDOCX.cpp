@@ -146,6 +146,12 @@ std::unique_ptr<TBndSimpleDOM> TQMVReadDOCX::ParsePart(TStream* AStream) const {
   auto dom = std::make_unique<TBndSimpleDOM>();
   // Text of w:t keeps its blanks; the whitespace between elements is never read.
   dom->PreserveSpaces = true;
+  // A part inflated into memory is parsed in its own buffer (the stream is
+  // spent: every caller drops it after).
+  if (auto* mem = dynamic_cast<TMemoryStream*>(AStream)) {
+    dom->LoadFromBytes(mem->TakeBytes());
+    return dom;
+  }
   AStream->SetPosition(0);
   dom->LoadFromStream(*AStream);
   return dom;

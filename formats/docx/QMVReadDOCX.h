@@ -92,7 +92,8 @@ class TQMVReadDOCX {
   bool WOn(Node* ANode) const;
   UString WLocal(Node* ANode) const;
   void Unknown(Node* ANode);
-  // Parses a story part into a DOM; nullptr when AStream is nullptr.
+  // Parses a story part into a DOM; nullptr when AStream is nullptr. A
+  // memory stream is spent (its bytes become the DOM's buffer).
   std::unique_ptr<TBndSimpleDOM> ParsePart(TStream* AStream) const;
 
   // ---- frame (QMVReadDOCX.cpp) ----

@@ -154,6 +154,23 @@ TEST(FindReplace, EditsAndDeletionsUnderASearch) {
   EXPECT_EQ(d.ed.Paras().GetParas(0)->FindData(), nullptr);
 }
 
+// A run being removed tells the search before it goes: the text searched is
+// the paragraph's when the search reads it, not the one of that moment (the
+// removed run's text was found beyond the paragraph's end).
+TEST(FindReplace, ARemovedRunIsNotSearched) {
+  Doc d({"ab"});
+  TQMVLogPara* p = d.ed.Paras().GetParas(0);
+  d.ed.PlaceCaret(p, 1);
+  d.fr.BeginFind(u"d");
+  p->Runs().Insert(0)->SetText(u"xdxd");
+  ASSERT_TRUE(d.fr.FindNext());
+  EXPECT_EQ(d.fr.CurrPos().CharPos(), 2);
+  p->Runs().Delete(0);
+  EXPECT_EQ(d.Text(0), "ab");
+  EXPECT_FALSE(d.fr.FindNext());
+  EXPECT_EQ(d.fr.CurrPos().Para(), nullptr);
+}
+
 // Text taken away under a search left its position and its last match
 // beyond the paragraph's end; a Replace after a search that found nothing
 // more replaced the old match again, or read its freed paragraph.

@@ -305,7 +305,27 @@ TEST(Dom, RealPartsMatchAPeerParser) {
     TBndSimpleDOM again;
     again.LoadFromString(saved);
     EXPECT_EQ(again.SaveToString(), saved) << name;
+
+    // A part handed over as its bytes (parsed in them, as a package's parts
+    // are) gives the same tree as the file.
+    std::ifstream part(wltest::FixturePath(std::string("xml/") + name + ".document.xml"), std::ios::binary);
+    std::stringstream bytes;
+    bytes << part.rdbuf();
+    TBndSimpleDOM fromBytes;
+    fromBytes.LoadFromBytes(bytes.str());
+    EXPECT_EQ(fromBytes.SaveToString(), saved) << name;
   }
+  // Bytes cut off inside an element are refused as a cut-off stream is, and
+  // a load from bytes after one from a stream (and back) keeps only its own.
+  TBndSimpleDOM dom;
+  EXPECT_THROW(dom.LoadFromBytes("<r><a>text</a><b>"), EQMVError);
+  TMemoryStream first("<one v=\"1\"/>");
+  dom.LoadFromStream(first);
+  dom.LoadFromBytes("<two v=\"2\">t</two>");
+  ASSERT_EQ(dom.Root()->Count(), 1);
+  EXPECT_EQ(dom.Root()->Items(0)->QName(), u"two");
+  EXPECT_EQ(dom.Root()->Items(0)->Attributes().FindValue(u"v"), u"2");
+  EXPECT_EQ(dom.Root()->Items(0)->Content(), u"t");
 }
 
 }  // namespace
