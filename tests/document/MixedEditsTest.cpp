@@ -69,6 +69,14 @@ TEST_F(MixedEdits, Scripts) {
        "0: \"abc\"\n1: \"def\"\n2: \"ghi\"\ncaret 1.4\n"},
       {"undo of backspace over three paragraphs from an end", "para abc;para mid;para def;para ghi;select 0.4 2.4;key VK_BACK;undo",
        "0: \"abc\"\n1: \"mid\"\n2: \"def\"\n3: \"ghi\"\ncaret 2.4\n"},
+      // The same over a table, which the deletion takes away: the kept
+      // paragraph stands where the table stood (the join was not recorded).
+      {"undo of deleting over a table to a paragraph's end",
+       "para abc;table 1 1;para def;para ghi;select 0.2 2.4;key VK_DELETE;undo",
+       "0: \"abc\"\n1: table 1x1\n  cell 0/0\n    0:\n2: \"def\"\n3: \"ghi\"\ncaret 2.4\n"},
+      {"undo of a new paragraph over a table to the last paragraph's end",
+       "para abc;table 1 1;para def;select 0.2 2.4;key VK_RETURN;undo",
+       "0: \"abc\"\n1: table 1x1\n  cell 0/0\n    0:\n2: \"def\"\ncaret 2.4\n"},
       {"redo of typing over a forwards selection", "para abc;para defgh;select 0.2 1.4;type a;undo;redo", "0: \"aagh\"\ncaret 0.3\n"},
       // A match selected by the search left the caret where the search
       // began, so redo of typing over it replaced other text.

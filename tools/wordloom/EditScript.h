@@ -264,15 +264,27 @@ struct EditScript {
   // Deleting a selection that ends at the end of a later paragraph keeps an
   // empty paragraph after the start's one (its mark stays). The recorded copy
   // brings its own marks back, so undo joins the kept paragraph first. (A
-  // selection from a paragraph's start takes that paragraph whole.)
+  // selection from a paragraph's start takes that paragraph whole.) The join
+  // is recorded once the deletion is done: before it, a table or paragraphs
+  // between the two may stand where the kept paragraph will be.
+  struct KeptJoin {
+    const qmv::TQMVLogParas* List;
+    int Index;
+    int32_t CharPos;
+  };
+  std::vector<KeptJoin> PendingJoin;  // at most one, for the step under way
   void RecordKeptParagraph() {
     if (!Doc.Selections().HasSelection()) return;
     const qmv::TQMVLogPos &A = Doc.Selections().FirstPos(), &B = Doc.Selections().LastPos();
     if (A.Para() == B.Para() || A.Para()->Paras() != B.Para()->Paras() || A.CPIsAtBOP() || !B.CPIsAtEOP()) return;
-    const qmv::TQMVLogParas& L = *A.Para()->Paras();
-    const int Next = A.Para()->Index() + 1;
-    if (Next < L.Count() && L.IsPara(Next))
-      Undo.Add(qmv::qmcDelSelection, qmv::TQMVLogPos(A.Para(), A.CharPos()), qmv::TQMVLogPos(L.GetParas(Next), 1));
+    PendingJoin.push_back({A.Para()->Paras(), A.Para()->Index(), A.CharPos()});
+  }
+  void AddKeptJoin() {
+    for (const KeptJoin& J : PendingJoin)
+      if (J.Index + 1 < J.List->Count() && J.List->IsPara(J.Index) && J.List->IsPara(J.Index + 1))
+        Undo.Add(qmv::qmcDelSelection, qmv::TQMVLogPos(J.List->GetParas(J.Index), J.CharPos),
+                 qmv::TQMVLogPos(J.List->GetParas(J.Index + 1), 1));
+    PendingJoin.clear();
   }
 
   // The range one delete key takes without a selection (A == B: nothing).
@@ -304,6 +316,7 @@ struct EditScript {
     const TQMVCommandClass Class = CommandClass(ACmd);
     const bool Sel = Doc.Selections().HasSelection();
     const int Before = Undo.UndoData().Count();
+    PendingJoin.clear();
     StepLine Started{CurLine, PosText(Caret()), PosText(Caret())};
     if (Sel) {
       const qmv::TQMVLogPos& First = Doc.Selections().FirstPos();
@@ -360,6 +373,7 @@ struct EditScript {
       throw;
     }
     if (!Ok) return ResetUndo();
+    AddKeptJoin();
     if (After) After();
     Undo.EndUndo();
     // A step whose records all folded into older ones is no step of its own.
