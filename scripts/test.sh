@@ -18,3 +18,10 @@ cmake --build "$build" -j "$jobs"
 export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1:strict_string_checks=1
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 ctest --test-dir "$build" --output-on-failure -j "$jobs"
+# The hostile inputs once more through a plain (release) tool, each run under
+# an address-space limit of 1 GB: the sanitizers' shadow memory rules such a
+# limit out in the build above, which holds them to a peak resident size.
+release="$root/build/release"
+cmake -S "$root" -B "$release" -G Ninja -DCMAKE_BUILD_TYPE=Release -DWORDLOOM_TESTS=OFF "${launcher[@]}"
+cmake --build "$release" -j "$jobs" --target wordloom
+python3 "$root/tests/tools/hostile_inputs.py" "$release/tools/wordloom/wordloom" "$release/hostile-inputs"

@@ -193,8 +193,9 @@ with open(p("empty_lines.txt"), "wb") as f:
 case("ten million empty lines", ["convert", p("empty_lines.txt"), out_txt], 1, "Text has more than")
 
 # A 100 MB attribute value: read whole and held once, as a view into the
-# reader's buffer (no string is made of it until a caller asks), so the peak
-# is the inflated part and that buffer, about 2 bytes per input byte.
+# reader's buffer (no string is made of it until a caller asks); the part is
+# inflated straight into that buffer, so the peak is about one byte per input
+# byte.
 HUGE = 100 << 20
 W = "http://schemas.openxmlformats.org/wordprocessingml/2006/main"
 for what, head, tail in [
@@ -206,7 +207,7 @@ for what, head, tail in [
     case(what, ["convert", package(p(name), [("[Content_Types].xml", CT),
                                              ("_rels/.rels", rels([("rId1", OFFICE, "word/document.xml")])),
                                              ("word/document.xml", spaces(HUGE, head.encode(), tail.encode()))]),
-                out_txt], 0, "1 paragraph written", 300, 3 * HUGE)
+                out_txt], 0, "1 paragraph written", 300, 3 * HUGE // 2)
 
 # One paragraph of 200 MB (words, no line break), its first page rendered:
 # read in place by the line breaker and the painter (no copy of the whole
