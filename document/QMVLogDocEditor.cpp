@@ -2,16 +2,20 @@
 #include <unistd.h>
 
 #include <cstdlib>
+#include <unordered_set>
 #include <vector>
 
 #include "document/QMVFootnotes.h"
 #include "document/QMVLogEditor.h"
 #include "document/QMVLogPara.h"
+#include "document/QMVLogParas.h"
+#include "document/QMVLogSelection.h"
 #include "document/QMVPhyPage.h"
 #include "document/QMVRevision.h"
 #include "foundation/QMVCharProps.h"
 #include "foundation/QMVDocSettings.h"
 #include "foundation/QMVGraphics.h"
+#include "foundation/QMVMarkup.h"
 #include "foundation/QMVParaProps.h"
 #include "foundation/QMVStyles.h"
 #include "platform/QMVError.h"
@@ -271,6 +275,45 @@ TQMVLogDocEditor* TQMVLogDocEditor::AddTextBox(TQMVLogPara* AOwnerPara, TQMVGrTe
     Doc->Paras().Assign(static_cast<TQMVLogDocEditor*>(ASourceBox->Owner())->Paras(), true);
   if (ATextBox) ATextBox->SetOwner(Doc.get());
   return FTextBoxes->Add(std::move(Doc));
+}
+
+namespace {
+
+// The items of AList and of the cells of its tables, at any depth.
+void CollectItems(const TQMVLogParas& AList, std::unordered_set<const TQMVLogParaItem*>& AInto) {
+  for (int I = 0; I < AList.Count(); ++I) {
+    const TQMVLogParaItem* Item = AList.Items(I);
+    AInto.insert(Item);
+    if (Item->IsTable()) TQMVLogParas::ForEachCellList(*Item, [&](TQMVLogParas& ACell) { CollectItems(ACell, AInto); });
+  }
+}
+
+}  // namespace
+
+void TQMVLogDocEditor::EmptySubDoc(TQMVLogDocEditor& ASub, const std::function<void(TQMVBookmark*)>& AOnBookmarkGone) {
+  std::unordered_set<const TQMVLogParaItem*> Gone;
+  CollectItems(ASub.Paras(), Gone);
+  // A box's document goes while its shape is still there to forget it; the
+  // box's paragraphs go with it.
+  if (FTextBoxes)
+    for (int I = FTextBoxes->Count() - 1; I >= 0; --I) {
+      TQMVLogDocEditor* Box = FTextBoxes->Items(I);
+      if (!Gone.count(Box->OwnerPara())) continue;
+      CollectItems(Box->Paras(), Gone);
+      FTextBoxes->Delete(Box);
+    }
+  // The bookmarks go after their marker runs, which leave a bookmark the
+  // table holds to the table.
+  ASub.Paras().ClearItems();
+  TQMVBookmarks* Marks = Bookmarks();
+  if (!Marks) return;
+  for (int I = Marks->Count() - 1; I >= 0; --I) {
+    TQMVBookmark* B = Marks->Items(I);
+    auto* Sel = dynamic_cast<TQMVFieldSelectionImpl*>(B->Selection());
+    if (!Sel || (!Gone.count(Sel->FFirstPara) && !Gone.count(Sel->FLastPara))) continue;
+    if (AOnBookmarkGone) AOnBookmarkGone(B);
+    Marks->Remove(B);
+  }
 }
 
 TQMVLogDocEditor* GetTextboxEditor(TQMVGraphicObj* AGraphic) {

@@ -21,6 +21,7 @@
 //   construction, the bracket and sub-documents in QMVLogDocEditor.cpp.
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -190,6 +191,12 @@ class TQMVLogDocEditor : public TQMVLogDocument {
   void DoAddTextBox(TQMVLogPara* APara, TQMVGrTextBox* ATextBox, TQMVGrTextBox* ASource) override {
     AddTextBox(APara, ATextBox, ASource);
   }
+  // Empties ASub (a header, footer or note area of this master, about to be
+  // read again) with what the master keeps about its paragraphs: the text
+  // boxes anchored there and the bookmarks in them go too, which would
+  // otherwise point at freed paragraphs. AOnBookmarkGone hears of each
+  // bookmark before it goes.
+  void EmptySubDoc(TQMVLogDocEditor& ASub, const std::function<void(TQMVBookmark*)>& AOnBookmarkGone = nullptr);
 
   // --- track changes (over this editor's body; owned) ---
   TQMVRevision& Revision() const { return *FRevision; }

@@ -365,7 +365,9 @@ void TQMVReadDOCX::DoHeaderFooter(bool AIsHeader, const UString& ARId, const USt
     else target = hf->AddDefault();
     FCurrDoc = target;
     FManager->SaveCurrOPCItem();
-    target->Paras().Clear();
+    // A later part of the same kind replaces an earlier one, with the text
+    // boxes anchored in it.
+    FDoc->EmptySubDoc(*target);
     // A field left open in the part must not swallow the body's text.
     decltype(FFieldStack) fields;
     fields.swap(FFieldStack);

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <unordered_map>
-#include <unordered_set>
 
 #include "document/QMVCharRuns.h"
 #include "document/QMVLogEditor.h"
@@ -568,48 +567,6 @@ TRftDestListText::TRftDestListText(TQMVReadRTF* AReader) : TRtfDestination(ARead
 // ---------------------------------------------------------------------------
 // headers, footers and notes
 
-namespace {
-
-// The items of AList and of the cells of its tables, at any depth.
-void CollectItems(const TQMVLogParas& AList, std::unordered_set<const TQMVLogParaItem*>& AInto) {
-  for (int I = 0; I < AList.Count(); ++I) {
-    const TQMVLogParaItem* Item = AList.Items(I);
-    AInto.insert(Item);
-    if (Item->IsTable()) TQMVLogParas::ForEachCellList(*Item, [&](TQMVLogParas& ACell) { CollectItems(ACell, AInto); });
-  }
-}
-
-// Empties a header or footer read before, with what the master keeps about
-// its paragraphs: text boxes anchored there and bookmarks in them would
-// otherwise point at freed paragraphs.
-void ReplaceSubDoc(TQMVLogDocEditor& AMaster, TQMVLogDocEditor& ASub, std::unordered_map<UString, TQMVBookmark*>& APending) {
-  std::unordered_set<const TQMVLogParaItem*> Gone;
-  CollectItems(ASub.Paras(), Gone);
-  // A box's document goes while its shape is still there to forget it; the
-  // box's paragraphs go with it.
-  if (TQMVLogDocEditors* Boxes = AMaster.TextBoxes())
-    for (int I = Boxes->Count() - 1; I >= 0; --I) {
-      TQMVLogDocEditor* Box = Boxes->Items(I);
-      if (!Gone.count(Box->OwnerPara())) continue;
-      CollectItems(Box->Paras(), Gone);
-      Boxes->Delete(Box);
-    }
-  // The bookmarks go after their marker runs, which leave a bookmark the
-  // table holds to the table.
-  ASub.Paras().ClearItems();
-  TQMVBookmarks* Marks = AMaster.Bookmarks();
-  if (!Marks) return;
-  for (int I = Marks->Count() - 1; I >= 0; --I) {
-    TQMVBookmark* B = Marks->Items(I);
-    auto* Sel = dynamic_cast<TQMVFieldSelectionImpl*>(B->Selection());
-    if (!Sel || (!Gone.count(Sel->FFirstPara) && !Gone.count(Sel->FLastPara))) continue;
-    std::erase_if(APending, [B](const auto& AEntry) { return AEntry.second == B; });
-    Marks->Remove(B);
-  }
-}
-
-}  // namespace
-
 void TRtfDestSubDoc::BeginDest() {
   TRtfDestination::BeginDest();
   TQMVLogDocEditor& D = *FReader->Document();
@@ -625,7 +582,11 @@ void TRtfDestSubDoc::BeginDest() {
   }
   if (Sub) {
     // A second group of the same kind replaces the first.
-    ReplaceSubDoc(D, *Sub, FReader->Bookmarks());
+    // Bookmarks it held are no longer waiting for their end.
+    std::unordered_map<UString, TQMVBookmark*>& Pending = FReader->Bookmarks();
+    D.EmptySubDoc(*Sub, [&Pending](TQMVBookmark* B) {
+      std::erase_if(Pending, [B](const auto& AEntry) { return AEntry.second == B; });
+    });
     FReader->BeginSubDoc(Sub->Paras(), nullptr);
     FStarted = true;
     return;

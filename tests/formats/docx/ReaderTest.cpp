@@ -158,6 +158,27 @@ TEST(DocxReader, SectionsHeadersAndFooters) {
             "footer default\n  p\n    \"foot\"\n");
 }
 
+// A second part for the same header replaces the first, and with it the
+// text box anchored in it: the box was left anchored at a freed paragraph
+// (laying out the page read it after it was freed).
+TEST(DocxReader, AHeaderReadAgainTakesItsTextBoxAlong) {
+  docxtest::TPackage pkg;
+  const std::string hdr = "<w:hdr xmlns:w=\"" + docxtest::kW + "\" xmlns:v=\"urn:schemas-microsoft-com:vml\">";
+  pkg.Headers[1] = hdr + P("", R("boxed head")) +
+                   P("", "<w:r><w:pict><v:shape style=\"position:absolute;width:100pt;height:50pt\"><v:textbox>"
+                         "<w:txbxContent>" + P("", R("box")) + "</w:txbxContent></v:textbox></v:shape></w:pict></w:r>") +
+                   "</w:hdr>";
+  pkg.Headers[2] = hdr + P("", R("plain head")) + "</w:hdr>";
+  // The body's own section is read first, the paragraph's after it.
+  pkg.Document = docxtest::Document(
+      P("<w:sectPr><w:headerReference w:type=\"default\" r:id=\"{H2}\"/></w:sectPr>", R("one")) + P("", R("two")) +
+      "<w:sectPr><w:headerReference w:type=\"default\" r:id=\"{H1}\"/></w:sectPr>");
+  Loaded l(docxtest::Build(pkg));
+  ASSERT_NE(l.doc.Headers()->Default_(), nullptr);
+  EXPECT_EQ(ToUtf8(l.doc.Headers()->Default_()->PlainText()).find("plain head") != std::string::npos, true);
+  EXPECT_EQ(l.doc.TextBoxes()->Count(), 0);
+}
+
 TEST(DocxReader, UnknownContentIsReportedAndReadingGoesOn) {
   Loaded l(BuildBody("<w:bogus/>" + P("", "<w:r><w:t>a</w:t><w:strange/></w:r>")));
   EXPECT_EQ(ToUtf8(l.doc.PlainText()), "a");
