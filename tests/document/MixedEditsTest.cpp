@@ -71,6 +71,12 @@ TEST_F(MixedEdits, Scripts) {
        "0: \"abc\"\n1: \"mid\"\n2: \"def\"\n3: \"ghi\"\ncaret 2.4\n"},
       // The same over a table, which the deletion takes away: the kept
       // paragraph stands where the table stood (the join was not recorded).
+      // Enter in an empty list paragraph takes it out of the list and adds
+      // no paragraph: the log cannot take that back, so undo has nothing
+      // (undone as a new paragraph, it joined paragraphs that were never split).
+      {"undo of Enter that took an empty paragraph out of its list",
+       "para abc;caret 0.4;cmd qmcFormatParaBullet;key VK_RETURN;key VK_RETURN;undo",
+       "0: \"abc\" list 0\n1:\ncaret 1.1\n"},
       {"undo of deleting over a table to a paragraph's end",
        "para abc;table 1 1;para def;para ghi;select 0.2 2.4;key VK_DELETE;undo",
        "0: \"abc\"\n1: table 1x1\n  cell 0/0\n    0:\n2: \"def\"\n3: \"ghi\"\ncaret 2.4\n"},

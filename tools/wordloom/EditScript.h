@@ -287,6 +287,16 @@ struct EditScript {
     PendingJoin.clear();
   }
 
+  // The paragraphs of AList and of its tables' cells, at any depth.
+  static int ParaCount(const qmv::TQMVLogParas& AList) {
+    int N = 0;
+    for (int I = 0; I < AList.Count(); ++I) {
+      if (AList.IsPara(I)) ++N;
+      else qmv::TQMVLogParas::ForEachCellList(*AList.Items(I), [&](qmv::TQMVLogParas& ACell) { N += ParaCount(ACell); });
+    }
+    return N;
+  }
+
   // The range one delete key takes without a selection (A == B: nothing).
   void DeleteRange(qmv::TQMVCommand ACmd, qmv::TQMVLogPos& A, qmv::TQMVLogPos& B) const {
     qmv::TQMVLogPara* P = Doc.CaretPos().Para();
@@ -325,6 +335,7 @@ struct EditScript {
     }
     bool Ok = !Tracking && Caret().Para();
     std::function<void()> After;
+    bool NewPara = false;
     if (Ok) Undo.Add(qmcMovePos, Caret());
     if (!Ok) {
     } else if (AText) {
@@ -341,6 +352,7 @@ struct EditScript {
     } else if (ACmd == qmcControlNewPara) {
       Ok = RecordSelection();
       After = [this] { Undo.Add(qmcControlNewPara); };
+      NewPara = true;
     } else if (ACmd == qmcDelCharLeft || ACmd == qmcDelCharRight || ACmd == qmcDelAtCaret || ACmd == qmcDelSelection) {
       if (Sel) Ok = RecordSelection();
       else if (ACmd != qmcDelSelection) {
@@ -367,7 +379,18 @@ struct EditScript {
       Ok = false;
     }
     try {
-      ADo();
+      if (NewPara && Ok) {
+        // The selection goes first, as the command itself takes it. An Enter
+        // that then adds no paragraph changed the list of an empty list
+        // paragraph (a level back, or out of the list), which the log cannot
+        // take back: undone as a new paragraph, the list was lost.
+        if (Doc.Selections().HasSelection()) Cmds.Command(qmcDelSelection);
+        const int Count = ParaCount(Doc.Paras());
+        ADo();
+        if (ParaCount(Doc.Paras()) == Count) Ok = false;
+      } else {
+        ADo();
+      }
     } catch (...) {
       ResetUndo();
       throw;
