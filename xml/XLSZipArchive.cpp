@@ -327,6 +327,11 @@ void TXLSZipFile::_SaveToStream(TStream& stream) {
 // ---------------------------------------------------------------------------
 // Archive: opening and reading the directory
 
+TXLSZipLimits& TXLSZipLimits::Defaults() {
+  static TXLSZipLimits defaults;
+  return defaults;
+}
+
 TXLSZipArchive::~TXLSZipArchive() {
   try {
     Close();

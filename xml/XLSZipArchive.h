@@ -91,6 +91,10 @@ struct TXLSZipLimits {
   // streams together, every re-read counted, so that a small file cannot make
   // its reader inflate (or parse) gigabytes however its parts refer to each other.
   int64_t MaxTotalSize = int64_t(512) << 20;
+
+  // The limits each archive starts with, a setting of the process: an
+  // embedder may raise or lower them before it loads (not while a load runs).
+  static TXLSZipLimits& Defaults();
 };
 
 class TXLSZipArchive;
@@ -197,7 +201,7 @@ class TXLSZipArchive {
   int LocalHeaderNumFiles() const { return FLocalHeaderNumFiles; }
   const TEndOfCentralDir& EndOfCentralDir() const { return FEndOfCentralDir; }
 
-  TXLSZipLimits FLimits;
+  TXLSZipLimits FLimits = TXLSZipLimits::Defaults();
   // Bytes read from entries since the archive was opened.
   int64_t BytesRead() const { return FBytesRead; }
   // Counts COUNT more bytes read; raises "ZIP archive inflates to more than

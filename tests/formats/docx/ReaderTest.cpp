@@ -18,6 +18,7 @@
 #include "document/QMVFootnotes.h"
 #include "tests/formats/docx/DocxTestSupport.h"
 #include "xml/OPC_DOCX.h"
+#include "xml/XLSZipArchive.h"
 
 using namespace qmv;
 using docxtest::BuildBody;
@@ -177,6 +178,28 @@ TEST(DocxReader, AHeaderReadAgainTakesItsTextBoxAlong) {
   ASSERT_NE(l.doc.Headers()->Default_(), nullptr);
   EXPECT_EQ(ToUtf8(l.doc.Headers()->Default_()->PlainText()).find("plain head") != std::string::npos, true);
   EXPECT_EQ(l.doc.TextBoxes()->Count(), 0);
+}
+
+// The package's reading budget is a setting of the process, which the
+// reader's archive takes when it opens.
+TEST(DocxReader, ThePackageBudgetIsASetting) {
+  docxtest::TPackage pkg;
+  pkg.Document = docxtest::Document(P("", R(std::string(3 << 20, 'x'))));
+  const std::string bytes = docxtest::Build(pkg);
+  struct TRestore {
+    TXLSZipLimits saved = TXLSZipLimits::Defaults();
+    ~TRestore() { TXLSZipLimits::Defaults() = saved; }
+  } restore;
+  TXLSZipLimits::Defaults().MaxTotalSize = 2 << 20;
+  try {
+    Loaded l(bytes);
+    ADD_FAILURE() << "read past the budget";
+  } catch (const EQMVError& e) {
+    EXPECT_STREQ(e.what(), "ZIP archive inflates to more than 2 MB");
+  }
+  TXLSZipLimits::Defaults().MaxTotalSize = 8 << 20;
+  Loaded l(bytes);
+  EXPECT_EQ(l.doc.Paras().GetParas(0)->Len(), 3 << 20);
 }
 
 TEST(DocxReader, UnknownContentIsReportedAndReadingGoesOn) {
