@@ -74,6 +74,12 @@ TEST_F(MixedEdits, Scripts) {
       // Enter in an empty list paragraph takes it out of the list and adds
       // no paragraph: the log cannot take that back, so undo has nothing
       // (undone as a new paragraph, it joined paragraphs that were never split).
+      // A selection ending in an empty paragraph joins it: no paragraph is
+      // kept, and undo joined one that was not there ("Undo record names no
+      // paragraph").
+      {"undo of a new paragraph over a selection ending in an empty paragraph",
+       "para abc;para def;para;select 0.2 2.1;key VK_RETURN;undo",
+       "0: \"abc\"\n1: \"def\"\n2:\ncaret 2.1\n"},
       {"undo of Enter that took an empty paragraph out of its list",
        "para abc;caret 0.4;cmd qmcFormatParaBullet;key VK_RETURN;key VK_RETURN;undo",
        "0: \"abc\" list 0\n1:\ncaret 1.1\n"},

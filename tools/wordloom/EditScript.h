@@ -276,7 +276,10 @@ struct EditScript {
   void RecordKeptParagraph() {
     if (!Doc.Selections().HasSelection()) return;
     const qmv::TQMVLogPos &A = Doc.Selections().FirstPos(), &B = Doc.Selections().LastPos();
-    if (A.Para() == B.Para() || A.Para()->Paras() != B.Para()->Paras() || A.CPIsAtBOP() || !B.CPIsAtEOP()) return;
+    // (An empty last paragraph loses no text, so nothing keeps it apart.)
+    if (A.Para() == B.Para() || A.Para()->Paras() != B.Para()->Paras() || A.CPIsAtBOP() || !B.CPIsAtEOP() ||
+        B.CharPos() <= 1)
+      return;
     PendingJoin.push_back({A.Para()->Paras(), A.Para()->Index(), A.CharPos()});
   }
   void AddKeptJoin() {
