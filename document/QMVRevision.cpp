@@ -381,11 +381,12 @@ void TQMVRevision::Collect() {
       it.IterateNext();  // past an empty paragraph too; no paragraph at the end
     }
   }
+  FSeenRemovals = TQMVIndexObjectList::Removals();
   if (OnChanged) OnChanged(this);
 }
 
 void TQMVRevision::CheckInvalid() {
-  if (!FInvalid) return;
+  if (!Invalid()) return;
   Collect();
   FInvalid = false;
 }
@@ -472,6 +473,7 @@ void TQMVRevision::Accept(TQMVRevisionRange* ARevRange) {
     if (iterWasR || iterWasM)
       FIterRange = i < FRanges->Count() ? FRanges->Items(i) : nullptr;
     Validate();
+    FSeenRemovals = TQMVIndexObjectList::Removals();  // its own removals
     w.Done();
     AfterWork(iterWasR || iterWasM, i);
   }
@@ -501,6 +503,7 @@ void TQMVRevision::Reject(TQMVRevisionRange* ARevRange) {
   FRanges->Remove(i);
   if (iterWasR) FIterRange = i < FRanges->Count() ? FRanges->Items(i) : nullptr;
   Validate();
+  FSeenRemovals = TQMVIndexObjectList::Removals();  // its own removals
   w.Done();
   AfterWork(iterWasR, i);
 }

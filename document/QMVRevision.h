@@ -25,6 +25,7 @@
 #include <vector>
 
 #include "foundation/QMVFramework.h"
+#include "foundation/QMVIndexObjects.h"
 #include "foundation/QMVRevisionData.h"
 #include "platform/QMVString.h"
 #include "platform/QMVStringList.h"
@@ -151,7 +152,9 @@ class TQMVRevision {
   TQMVRevisionRange* IterRange() const { return FIterRange; }
   bool TrackChanges() const { return FTrackChanges; }
   void SetTrackChanges(bool AValue) { FTrackChanges = AValue; }
-  bool Invalid() const { return FInvalid; }
+  // Also when items left a list since the ranges were taken (a row or a
+  // paragraph deleted under them): they may name what is freed.
+  bool Invalid() const { return FInvalid || TQMVIndexObjectList::Removals() != FSeenRemovals; }
   void SetInvalid(bool AValue) { FInvalid = AValue; }
   TQMVNotifyEvent OnRevDeleted;
   TQMVNotifyEvent OnChanged;
@@ -198,6 +201,9 @@ class TQMVRevision {
   void DoAll(bool AAccept);
   void RemoveEmptied(const std::vector<TQMVLogPara*>& AEmptied);
   bool FInvalid = true;
+  // TQMVIndexObjectList::Removals() when the ranges were taken, or after this
+  // object's own work on them.
+  uint64_t FSeenRemovals = 0;
   int32_t FTempCount = 0;
   int32_t FInternalIdCnt = 10000;
 };

@@ -119,7 +119,8 @@ void TQMVSelections::Update() {
 }
 
 void TQMVSelections::UpdateFromRevision(bool ACaretLast) {
-  TQMVRevisionRange* R = FRevision ? FRevision->IterRange() : nullptr;
+  // Ranges taken before items left their lists may name freed ones.
+  TQMVRevisionRange* R = FRevision && !FRevision->Invalid() ? FRevision->IterRange() : nullptr;
   if (!R || !FCaretPos) return;
   if (Count() != 1) {
     ClearList();

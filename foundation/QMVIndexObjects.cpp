@@ -74,6 +74,7 @@ void TQMVIndexObjectList::InsertItem(int AIndex, TItemPtr AItem) {
 
 TQMVIndexObjectList::TItemPtr TQMVIndexObjectList::TakeAt(int AIndex) {
   CheckIndex(AIndex, Count());
+  NoteRemoval();
   TItemPtr item = std::move(FItems[static_cast<size_t>(AIndex)]);
   FItems.erase(FItems.begin() + AIndex);
   return item;
@@ -142,6 +143,7 @@ std::vector<TQMVIndexObjectList::TExtracted> TQMVIndexObjectList::DoExtractIf(co
       FItems[kept - 1] = std::move(FItems[i]);
   }
   if (gone.empty()) return gone;
+  NoteRemoval();
   FItems.resize(kept);
   const bool was = FUpdating;
   FUpdating = true;
@@ -152,6 +154,7 @@ std::vector<TQMVIndexObjectList::TExtracted> TQMVIndexObjectList::DoExtractIf(co
 }
 
 void TQMVIndexObjectList::DoClear() {
+  if (!FItems.empty()) NoteRemoval();
   std::vector<TItemPtr> items = std::move(FItems);
   FItems.clear();
   while (!items.empty()) items.pop_back();

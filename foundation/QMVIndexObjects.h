@@ -21,6 +21,7 @@
 //   renumbers once when it ends (also when an exception leaves the scope).
 // - The destructor frees the items without renumbering or notifying.
 
+#include <atomic>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -59,6 +60,11 @@ class TQMVIndexObjectList {
 
   int Count() const { return static_cast<int>(FItems.size()); }
   bool OwnsObjects() const { return FOwnsObjects; }
+  // How many times an item has left a list in this process (deleted,
+  // extracted or cleared): a holder of pointers into lists (the revision
+  // ranges of a document) knows by a change of it that its pointers may name
+  // freed or moved items.
+  static uint64_t Removals() { return FRemovals.load(std::memory_order_relaxed); }
   // Not owned by the caller. Throws EQMVError "List index out of bounds (N)".
   TQMVIndexObject* Items(int AIndex) const;
   // 0-based position, -1 when the item is not in the list.
@@ -124,9 +130,12 @@ class TQMVIndexObjectList {
   TItemPtr TakeAt(int AIndex);
   void Renumber();
 
+  static void NoteRemoval() { FRemovals.fetch_add(1, std::memory_order_relaxed); }
+
   std::vector<TItemPtr> FItems;
   bool FOwnsObjects;
   bool FUpdating = false;
+  static inline std::atomic<uint64_t> FRemovals{0};
 };
 
 // The list of T (T derives from TQMVIndexObject), with the platform list's

@@ -80,6 +80,12 @@ TEST_F(MixedEdits, Scripts) {
       {"undo of a new paragraph over a selection ending in an empty paragraph",
        "para abc;para def;para;select 0.2 2.1;key VK_RETURN;undo",
        "0: \"abc\"\n1: \"def\"\n2:\ncaret 2.1\n"},
+      // The change found first stood in a row deleted afterwards: accepting
+      // it read the freed row (the ranges are taken again after items left
+      // their lists).
+      {"accepting a change whose row was deleted",
+       "para a;track on;table 2 2;para c;cmd qmcRevisionAccept;caret 1/0/0/0.1;cmd qmcTableDeleteRow;cmd qmcRevisionAccept",
+       "0: \"a\"\n1: table 2x1\n  cell 0/0\n    0:\n  cell 0/1\n    0:\n2: \"c\"\ncaret 1/0/0/0.1\n"},
       {"undo of Enter that took an empty paragraph out of its list",
        "para abc;caret 0.4;cmd qmcFormatParaBullet;key VK_RETURN;key VK_RETURN;undo",
        "0: \"abc\" list 0\n1:\ncaret 1.1\n"},
