@@ -3,6 +3,7 @@
 
 #include <cstdlib>
 #include <unordered_set>
+#include <utility>
 #include <vector>
 
 #include "document/QMVFootnotes.h"
@@ -312,7 +313,20 @@ void TQMVLogDocEditor::EmptySubDoc(TQMVLogDocEditor& ASub, const std::function<v
     auto* Sel = dynamic_cast<TQMVFieldSelectionImpl*>(B->Selection());
     if (!Sel || (!Gone.count(Sel->FFirstPara) && !Gone.count(Sel->FLastPara))) continue;
     if (AOnBookmarkGone) AOnBookmarkGone(B);
-    Marks->Remove(B);
+    // A bookmark reaching from another story into this one keeps a marker
+    // there; it goes too, or it would name the freed bookmark. (The start
+    // marker owns the bookmark and hands it back to the table as it goes.)
+    const std::pair<TQMVLogPara*, TQMVCharRun*> Kept[] = {{Sel->FFirstPara, Sel->FFirstRun},
+                                                          {Sel->FLastPara, Sel->FLastRun}};
+    for (const auto& [P, R] : Kept) {
+      if (!P || !R || Gone.count(P)) continue;
+      const int At = R->Index();
+      if (At < 0 || At >= P->Count() || P->GetItems(At) != R) continue;
+      P->Runs().Delete(At);
+      if (P->Count() == 0) P->AppendTextUncond(nullptr, UString());
+      if (I >= Marks->Count() || Marks->Items(I) != B) break;  // freed with its marker
+    }
+    if (I < Marks->Count() && Marks->Items(I) == B) Marks->Remove(B);
   }
 }
 

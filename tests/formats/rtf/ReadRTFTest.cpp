@@ -417,6 +417,10 @@ TEST(ReadRTFTables, ASecondHeaderTakesTheFirstOnesBookmarksAndBoxes) {
       {R"({\rtf1{\header a{\shp{\*\shpinst{\shptxt bo{\*\bkmkstart q}x}}}}{\header y}z\par})", 0, 0},
       {R"({\rtf1{\*\bkmkstart k}{\header a{\shp{\*\shpinst{\shptxt box}}}}{\header y}z{\*\bkmkend k}\par})", 1, 0},
       {R"({\rtf1{\header a}{\header y{\shp{\*\shpinst{\shptxt box}}}}z\par})", 0, 1},
+      // A bookmark reaching from the body into the replaced header goes with
+      // its marker in the body (the marker kept the freed bookmark).
+      {R"({\rtf1 x{\*\bkmkstart b}{\header a{\*\bkmkend b}}{\header y}z\par})", 0, 0},
+      {R"({\rtf1{\header a{\*\bkmkstart b}}z{\*\bkmkend b}{\header y}\par})", 0, 0},
   };
   for (const TCase& C : kCases) {
     Doc D;
