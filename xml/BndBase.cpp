@@ -6,6 +6,7 @@
 #include <mutex>
 #include <string_view>
 #include <type_traits>
+#include "platform/QMVTextDecode.h"
 #include "platform/QMVUtf8Assign.h"
 #include "xml/BndXmlConvert.h"
 
@@ -270,9 +271,12 @@ void TBNDReader::BeginTag() {
   // NUL, '/' that reads back as the empty-element mark, markup) names no
   // element the part could keep: kept, it would be written back as other
   // markup, or left out while the element around it still counted it.
+  // Nor does a name that is no UTF-8: written, its bytes become U+FFFD, and
+  // two such prefixes would read back as one (a declared one among them).
   static constexpr std::string_view kNoName("\0/<>=\"'", 7);
   const bool noElement = LocalName().empty() || LocalName().find_first_of(kNoName) != std::string_view::npos ||
-                         FNamespace.View().find_first_of(kNoName) != std::string_view::npos;
+                         FNamespace.View().find_first_of(kNoName) != std::string_view::npos ||
+                         !QMVIsUtf8(LocalName()) || !QMVIsUtf8(FNamespace.View());
   TBNDBase* next = noElement ? BndUnknownElement(*this, FCurrent) : FCurrent->HandleElement(*this);
   // A hand-written class that returns nothing keeps its parent current, so
   // the reader never calls through a null object.
@@ -424,9 +428,11 @@ void TBndVerbatim::WriteElement(TBndWriteXML& aWriter) const {
   // element: written, it would read back as something else.
   static constexpr std::u16string_view kNoName(u"\0/<>=\"'", 7);
   if (FName.empty() || FName.back() == u':' || FName.find_first_of(kNoName) != UString::npos) return;
-  // Attributes likewise ("/" read back as the empty-element mark).
+  // Attributes likewise ("/" read back as the empty-element mark; U+FFFD is
+  // what a name of no UTF-8 was read as).
   for (const auto& [n, v] : FAttributes)
-    if (!n.empty() && n.find_first_of(kNoName) == UString::npos) aWriter.AddAttribute(n, v);
+    if (!n.empty() && n.find_first_of(kNoName) == UString::npos && n.find(u'\uFFFD') == UString::npos)
+      aWriter.AddAttribute(n, v);
   if (FChildren.empty()) {
     if (BndIsText(FText)) aWriter.Text = FText;
     aWriter.SimpleTag(FName);
@@ -585,6 +591,10 @@ UString BndRootAttributes(const TStringBndList& aStored, std::initializer_list<T
     bool ours = false;
     for (const UString& d : declared)
       if (item.compare(0, d.size(), d) == 0) ours = true;
+    // A name that was no UTF-8 (read as U+FFFD) is left out: written, it
+    // would declare a prefix that other such names read back as.
+    const size_t eq = item.find(u'=');
+    if (item.substr(0, eq).find(u'\uFFFD') != UString::npos) continue;
     if (!ours) out += item;
   }
   return out;

@@ -337,6 +337,11 @@ TEST(WmlStory, KeptContentHasNoTagsWithoutAName) {
       "<w:hdr" + kNs + std::string(kNul, sizeof kNul - 1),
       // An attribute named "/" read back as the empty-element mark.
       "<w:hdr" + kNs + "><w:p/><k /=\"\"> <b/></k></w:hdr>",
+      // Names of no UTF-8: both prefixes were written as U+FFFD, the
+      // declared one and the undeclared, so the second read bound the
+      // element to WordprocessingML.
+      "<w:hdr" + kNs + " xmlns:\xb1=\"http://schemas.openxmlformats.org/wordprocessingml/2006/main\">"
+                       "<w:p/><\x80:docPartObj/><k \xff=\"1\"/></w:hdr>",
   };
   for (const std::string& in : kInputs) {
     TDocxHeader h;
@@ -351,6 +356,7 @@ TEST(WmlStory, KeptContentHasNoTagsWithoutAName) {
     EXPECT_EQ(out.find("a/b"), std::string::npos) << out;
     EXPECT_EQ(out.find('\0'), std::string::npos) << out;
     EXPECT_EQ(out.find("/=\""), std::string::npos) << out;
+    EXPECT_EQ(out.find("\xef\xbf\xbd"), std::string::npos) << out;
     // From the second write on the part stays the same.
     TDocxHeader again, third;
     Load(again, Save(h));
