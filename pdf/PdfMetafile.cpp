@@ -1,5 +1,6 @@
 #include "pdf/PdfMetafile.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <vector>
@@ -213,7 +214,8 @@ void TReplay::PreparePen() {
   if (w != FWidth) FC.SetLineWidth(float(w)), FWidth = w;
   if (p.Style != FStyle) {
     FStyle = p.Style;
-    const int unit = std::max(1, int(std::lround(w)));
+    // A dash longer than any page means nothing; bounded, four of it fit an int.
+    const int unit = int(std::clamp(std::round(w), 1.0, 100000.0));
     switch (p.Style & 0xF) {
       case 1: FC.SetDash({4 * unit, 4 * unit}, 0); break;
       case 2: FC.SetDash({unit, unit}, 0); break;
