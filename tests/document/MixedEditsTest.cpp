@@ -86,6 +86,10 @@ TEST_F(MixedEdits, Scripts) {
       {"accepting a change whose row was deleted",
        "para a;track on;table 2 2;para c;cmd qmcRevisionAccept;caret 1/0/0/0.1;cmd qmcTableDeleteRow;cmd qmcRevisionAccept",
        "0: \"a\"\n1: table 2x1\n  cell 0/0\n    0:\n  cell 0/1\n    0:\n2: \"c\"\ncaret 1/0/0/0.1\n"},
+      // A delete key at the end of the text deleted nothing; undone and
+      // redone after a paragraph was appended, it joined that paragraph.
+      {"undo and redo after a paragraph was appended", "para abc;caret 0.4;key VK_DELETE;para more;undo;redo",
+       "0: \"abc\"\n1: \"more\"\ncaret 0.4\n"},
       {"undo of Enter that took an empty paragraph out of its list",
        "para abc;caret 0.4;cmd qmcFormatParaBullet;key VK_RETURN;key VK_RETURN;undo",
        "0: \"abc\" list 0\n1:\ncaret 1.1\n"},

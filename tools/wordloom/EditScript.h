@@ -31,7 +31,9 @@
 // log cannot take back (tables, clipboard, tracked edits and the like) clears
 // the log, so undo never replays a step against a document it does not fit.
 // The log has no redo of its own: redo re-runs the undone line, and any
-// other step forgets what was undone.
+// other step forgets what was undone. Para and table lines change the
+// document outside the log, so they clear it (a step redone after them may do
+// something else, a delete key at the text's end join the new paragraph).
 // The dump: one line per paragraph, "I: " then its runs ("text" with
 // {b,i,u,s,sz=N} when formatted and +ins, +del, +from, +to when tracked, <tab>, <br>, <page>, <pict>), " list L" for
 // a list paragraph, " align=center" and the like; tables as "I: table CxR"
@@ -487,9 +489,11 @@ struct EditScript {
     const std::vector<std::string> W = Words(ALine);
     CurLine = ALine;
     if (Verb == "para") {
+      ResetUndo();
       Doc.AppendPara(qmv::U8(Rest));
       if (!Doc.CaretPos().Para()) Doc.PlaceCaret(Doc.Paras().First(), 1);
     } else if (Verb == "table" && W.size() == 3) {
+      ResetUndo();
       Doc.Paras().AddTable(std::stoi(W[1]), std::stoi(W[2]));
       if (!Doc.CaretPos().Para()) Doc.PlaceCaret(Doc.Paras().First(), 1);
     } else if (Verb == "caret" && W.size() == 2) {
