@@ -191,7 +191,9 @@ TQMVLogParaItem* TQMVLogPara::Clone(TQMVLogParas* AParas, int32_t ACharPos1, int
   p->Assign(*this, false);
   p->FPilcrow = FPilcrow;
   TQMVCharRun* r1 = FCharRuns.FindAbsolute(ACharPos1, false);
-  TQMVCharRun* r2 = FCharRuns.FindAbsolute(ACharPos2 - 1, false);
+  // The run that holds the last character: not an empty run just before it,
+  // whose copy held nothing of that character (it was lost from copies).
+  TQMVCharRun* r2 = FCharRuns.FindAbsolute(ACharPos2 - 1, true);
   if (!r1 || !r2) return p;
   if (r1 != r2) {
     p->Runs().Add(r1->Clone(ACharPos1, r1->EndPos()));

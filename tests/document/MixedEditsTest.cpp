@@ -90,6 +90,12 @@ TEST_F(MixedEdits, Scripts) {
       // redone after a paragraph was appended, it joined that paragraph.
       {"undo and redo after a paragraph was appended", "para abc;caret 0.4;key VK_DELETE;para more;undo;redo",
        "0: \"abc\"\n1: \"more\"\ncaret 0.4\n"},
+      // Formatting left an empty run before the next paragraph's first
+      // run; the copy of the selection took that empty run for the
+      // character after it, and undo lost the "s".
+      {"undo of typing over a selection ending after the first character of a formatted run",
+       "para hello world;para second line;select 1.11 0.3;cmd qmcFormatItalic;select 1.2 0.9;type ab;undo",
+       "0: \"he\" \"llo world\"{i}\n1: \"second lin\"{i} \"e\"\ncaret 0.9\n"},
       {"undo of Enter that took an empty paragraph out of its list",
        "para abc;caret 0.4;cmd qmcFormatParaBullet;key VK_RETURN;key VK_RETURN;undo",
        "0: \"abc\" list 0\n1:\ncaret 1.1\n"},
