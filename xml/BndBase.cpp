@@ -591,10 +591,13 @@ UString BndRootAttributes(const TStringBndList& aStored, std::initializer_list<T
     bool ours = false;
     for (const UString& d : declared)
       if (item.compare(0, d.size(), d) == 0) ours = true;
-    // A name that was no UTF-8 (read as U+FFFD) is left out: written, it
-    // would declare a prefix that other such names read back as.
-    const size_t eq = item.find(u'=');
-    if (item.substr(0, eq).find(u'\uFFFD') != UString::npos) continue;
+    // A name no attribute can have is left out, as with kept elements: '/'
+    // or markup read back as the end of the tag, a NUL cut it, and a name
+    // that was no UTF-8 (read as U+FFFD) would declare a prefix that other
+    // such names read back as.
+    static constexpr std::u16string_view kNoName(u"\0/<>\"'\uFFFD", 7);
+    const UStringView name = UStringView(item).substr(0, item.find(u'='));
+    if (name.empty() || name.find_first_of(kNoName) != UStringView::npos) continue;
     if (!ours) out += item;
   }
   return out;

@@ -342,6 +342,9 @@ TEST(WmlStory, KeptContentHasNoTagsWithoutAName) {
       // element to WordprocessingML.
       "<w:hdr" + kNs + " xmlns:\xb1=\"http://schemas.openxmlformats.org/wordprocessingml/2006/main\">"
                        "<w:p/><\x80:docPartObj/><k \xff=\"1\"/></w:hdr>",
+      // The same on the document element's own attributes, which are kept
+      // too: a '/' in a name ended its tag on the next read.
+      "<w:hdr xm/l=\"1\"" + kNs + "><w:p/></w:hdr>",
   };
   for (const std::string& in : kInputs) {
     TDocxHeader h;
@@ -357,6 +360,7 @@ TEST(WmlStory, KeptContentHasNoTagsWithoutAName) {
     EXPECT_EQ(out.find('\0'), std::string::npos) << out;
     EXPECT_EQ(out.find("/=\""), std::string::npos) << out;
     EXPECT_EQ(out.find("\xef\xbf\xbd"), std::string::npos) << out;
+    EXPECT_EQ(out.find("xm/l"), std::string::npos) << out;
     // From the second write on the part stays the same.
     TDocxHeader again, third;
     Load(again, Save(h));
