@@ -96,6 +96,11 @@ TEST_F(MixedEdits, Scripts) {
       {"undo of typing over a selection ending after the first character of a formatted run",
        "para hello world;para second line;select 1.11 0.3;cmd qmcFormatItalic;select 1.2 0.9;type ab;undo",
        "0: \"he\" \"llo world\"{i}\n1: \"second lin\"{i} \"e\"\ncaret 0.9\n"},
+      // A delete key joins the paragraphs of a cell as the engine does; the
+      // log took it for a key that deleted nothing, and undo kept the join.
+      {"undo of a delete key joining two paragraphs of a cell",
+       "para a;table 1 1;caret 1/0/0/0.1;key VK_RETURN;caret 1/0/0/0.1;key VK_DELETE;undo",
+       "0: \"a\"\n1: table 1x1\n  cell 0/0\n    0:\n    1:\ncaret 1/0/0/0.1\n"},
       {"undo of Enter that took an empty paragraph out of its list",
        "para abc;caret 0.4;cmd qmcFormatParaBullet;key VK_RETURN;key VK_RETURN;undo",
        "0: \"abc\" list 0\n1:\ncaret 1.1\n"},

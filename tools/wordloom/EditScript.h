@@ -308,9 +308,9 @@ struct EditScript {
     const int32_t C = Doc.CaretPos().CharPos();
     const qmv::TQMVLogParas& L = *P->Paras();
     A = B = qmv::TQMVLogPos(P, C);
-    // Backspace joins within a cell too (only a cell's first paragraph has
-    // nothing before it); forward delete joins no paragraphs inside a cell.
-    const bool Join = !L.Cell();
+    // Both keys join paragraphs of one list, a cell's too (only a cell's
+    // first paragraph has nothing before it, its last nothing after it); the
+    // engine never reaches into another list.
     if (ACmd == qmv::qmcDelCharLeft) {
       if (C > 1) A = qmv::TQMVLogPos(P, C - 1);
       else if (P->Index() > 0 && L.IsPara(P->Index() - 1)) {
@@ -319,7 +319,7 @@ struct EditScript {
       }
     } else {
       if (C < P->EndOfParaPos()) B = qmv::TQMVLogPos(P, C + 1);
-      else if (Join && P->Index() + 1 < L.Count() && L.IsPara(P->Index() + 1)) B = qmv::TQMVLogPos(L.GetParas(P->Index() + 1), 1);
+      else if (P->Index() + 1 < L.Count() && L.IsPara(P->Index() + 1)) B = qmv::TQMVLogPos(L.GetParas(P->Index() + 1), 1);
     }
   }
 
