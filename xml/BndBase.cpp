@@ -228,6 +228,19 @@ TBNDReader::TBNDReader(TBndPErrors& aErrors, TBNDBase& aRoot, bool aPackage)
   EndTagText = true;  // text between the children of kept elements is kept too
 }
 
+namespace {
+
+// A conventional prefix ("w", "mc", ...) bound to another namespace: the
+// writer declares that prefix for its own namespace on the document element,
+// so a tag kept with it would read back as something else (an
+// mc:AlternateContent of another namespace became a real one and went).
+bool Rebound(std::string_view aPrefix, TBndNs aNs) {
+  const TBndNs conventional = BndNsOfConventionalPrefix(aPrefix);
+  return conventional != bnsUnbound && conventional != bnsXml && aNs != conventional;
+}
+
+}  // namespace
+
 void TBNDReader::BeginTag() {
   if (FNamespaced) {
     FScope.Push();
@@ -276,7 +289,8 @@ void TBNDReader::BeginTag() {
   static constexpr std::string_view kNoName("\0/<>=\"'", 7);
   const bool noElement = LocalName().empty() || LocalName().find_first_of(kNoName) != std::string_view::npos ||
                          FNamespace.View().find_first_of(kNoName) != std::string_view::npos ||
-                         !QMVIsUtf8(LocalName()) || !QMVIsUtf8(FNamespace.View());
+                         !QMVIsUtf8(LocalName()) || !QMVIsUtf8(FNamespace.View()) ||
+                         (FNamespaced && Rebound(FNamespace.View(), FElementNs));
   TBNDBase* next = noElement ? BndUnknownElement(*this, FCurrent) : FCurrent->HandleElement(*this);
   // A hand-written class that returns nothing keeps its parent current, so
   // the reader never calls through a null object.

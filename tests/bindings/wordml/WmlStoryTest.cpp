@@ -345,6 +345,10 @@ TEST(WmlStory, KeptContentHasNoTagsWithoutAName) {
       // The same on the document element's own attributes, which are kept
       // too: a '/' in a name ended its tag on the next read.
       "<w:hdr xm/l=\"1\"" + kNs + "><w:p/></w:hdr>",
+      // A conventional prefix bound to another namespace: the writer
+      // declares it for its own, so the kept tag read back as markup
+      // compatibility content (and went).
+      "<w:hdr" + kNs + " xmlns:mc=\"urn:not-mc\"><w:p/><k><mc:AlternateContent/></k></w:hdr>",
   };
   for (const std::string& in : kInputs) {
     TDocxHeader h;
@@ -361,6 +365,7 @@ TEST(WmlStory, KeptContentHasNoTagsWithoutAName) {
     EXPECT_EQ(out.find("/=\""), std::string::npos) << out;
     EXPECT_EQ(out.find("\xef\xbf\xbd"), std::string::npos) << out;
     EXPECT_EQ(out.find("xm/l"), std::string::npos) << out;
+    EXPECT_EQ(out.find("AlternateContent"), std::string::npos) << out;
     // From the second write on the part stays the same.
     TDocxHeader again, third;
     Load(again, Save(h));
