@@ -101,6 +101,11 @@ TEST_F(MixedEdits, Scripts) {
       {"undo of a delete key joining two paragraphs of a cell",
        "para a;table 1 1;caret 1/0/0/0.1;key VK_RETURN;caret 1/0/0/0.1;key VK_DELETE;undo",
        "0: \"a\"\n1: table 1x1\n  cell 0/0\n    0:\n    1:\ncaret 1/0/0/0.1\n"},
+      // Backspace at the start of a list paragraph takes it out of the list
+      // and deletes nothing: undone as a join, it split the paragraph before.
+      {"undo of backspace that took a paragraph out of its list",
+       "para abc;para def;caret 1.1;cmd qmcFormatParaBullet;key VK_BACK;undo",
+       "0: \"abc\"\n1: \"def\"\ncaret 1.1\n"},
       {"undo of Enter that took an empty paragraph out of its list",
        "para abc;caret 0.4;cmd qmcFormatParaBullet;key VK_RETURN;key VK_RETURN;undo",
        "0: \"abc\" list 0\n1:\ncaret 1.1\n"},

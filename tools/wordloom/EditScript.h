@@ -360,6 +360,9 @@ struct EditScript {
       NewPara = true;
     } else if (ACmd == qmcDelCharLeft || ACmd == qmcDelCharRight || ACmd == qmcDelAtCaret || ACmd == qmcDelSelection) {
       if (Sel) Ok = RecordSelection();
+      else if (ACmd == qmcDelCharLeft && Caret().CharPos() == 1 && Caret().Para()->PAPX() &&
+               dynamic_cast<TQMVNumbering*>(Caret().Para()->PAPX()->GetNumbering()))
+        Ok = false;  // backspace there takes the paragraph out of its list, which the log cannot take back
       else if (ACmd != qmcDelSelection) {
         TQMVLogPos A, B;
         DeleteRange(ACmd, A, B);
