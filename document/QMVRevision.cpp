@@ -473,7 +473,6 @@ void TQMVRevision::Accept(TQMVRevisionRange* ARevRange) {
     if (iterWasR || iterWasM)
       FIterRange = i < FRanges->Count() ? FRanges->Items(i) : nullptr;
     Validate();
-    FSeenRemovals = TQMVIndexObjectList::Removals();  // its own removals
     w.Done();
     AfterWork(iterWasR || iterWasM, i);
   }
@@ -503,7 +502,6 @@ void TQMVRevision::Reject(TQMVRevisionRange* ARevRange) {
   FRanges->Remove(i);
   if (iterWasR) FIterRange = i < FRanges->Count() ? FRanges->Items(i) : nullptr;
   Validate();
-  FSeenRemovals = TQMVIndexObjectList::Removals();  // its own removals
   w.Done();
   AfterWork(iterWasR, i);
 }

@@ -201,8 +201,8 @@ class TQMVRevision {
   void DoAll(bool AAccept);
   void RemoveEmptied(const std::vector<TQMVLogPara*>& AEmptied);
   bool FInvalid = true;
-  // TQMVIndexObjectList::Removals() when the ranges were taken, or after this
-  // object's own work on them.
+  // TQMVIndexObjectList::Removals() when the ranges were taken. Its own work
+  // counts too: accepting a change combines runs that other ranges name.
   uint64_t FSeenRemovals = 0;
   int32_t FTempCount = 0;
   int32_t FInternalIdCnt = 10000;
