@@ -106,6 +106,13 @@ TEST_F(MixedEdits, Scripts) {
       {"undo of backspace that took a paragraph out of its list",
        "para abc;para def;caret 1.1;cmd qmcFormatParaBullet;key VK_BACK;undo",
        "0: \"abc\"\n1: \"def\"\ncaret 1.1\n"},
+      // Enter at the start of a table that opens the document adds a
+      // paragraph above it, which no delete at the caret takes back: undo
+      // left it, redo added another (and with other records before it, undo
+      // raised "Undo record names no paragraph list").
+      {"undo and redo of Enter above a table that opens the document",
+       "table 1 1;para after;caret 0/0/0/0.1;key VK_RETURN;undo;redo",
+       "0:\n1: table 1x1\n  cell 0/0\n    0:\n2: \"after\"\ncaret 1/0/0/0.1\n"},
       {"undo of Enter that took an empty paragraph out of its list",
        "para abc;caret 0.4;cmd qmcFormatParaBullet;key VK_RETURN;key VK_RETURN;undo",
        "0: \"abc\" list 0\n1:\ncaret 1.1\n"},

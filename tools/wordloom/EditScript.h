@@ -292,6 +292,16 @@ struct EditScript {
     PendingJoin.clear();
   }
 
+  // The caret at the start of the first cell of a table that opens its list.
+  bool AboveTable() const {
+    const qmv::TQMVLogPara* P = Doc.CaretPos().Para();
+    const qmv::TQMVTableCell* Cell = P && P->Paras() ? P->Paras()->Cell() : nullptr;
+    if (!Cell || Doc.CaretPos().CharPos() != 1 || P->Index() != 0) return false;
+    const qmv::TQMVTable* Table = Cell->Row()->Table();
+    return Table && Table->Index() == 0 && Table->Count() > 0 && Table->GetRows(0)->Count() > 0 &&
+           Table->GetRows(0)->Cells(0) == Cell;
+  }
+
   // The paragraphs of AList and of its tables' cells, at any depth.
   static int ParaCount(const qmv::TQMVLogParas& AList) {
     int N = 0;
@@ -393,6 +403,10 @@ struct EditScript {
         // paragraph (a level back, or out of the list), which the log cannot
         // take back: undone as a new paragraph, the list was lost.
         if (Doc.Selections().HasSelection()) Cmds.Command(qmcDelSelection);
+        // At the start of a table that opens its list, Enter adds a paragraph
+        // above the table (in the list around it) and the caret stays: no
+        // delete at the caret takes that back.
+        if (AboveTable()) Ok = false;
         const int Count = ParaCount(Doc.Paras());
         ADo();
         if (ParaCount(Doc.Paras()) == Count) Ok = false;
