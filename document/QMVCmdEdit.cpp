@@ -237,9 +237,12 @@ void TQMVDocCommands::CmdDelete(TQMVCommand ACmd) {
     case qmcDelCharLeft: {
       if (FDoc.Paras().Empty() || !C.Para()) return;
       // Only the cell's first paragraph has nothing before it in the cell to
-      // join; later paragraphs of a cell join like any other.
-      if (C.CharPos() == 1 && C.Para()->Paras()->Cell() && C.Para()->Index() == 0) return;
-      if (C.CharPos() == 1 && NumberingOf(*C.Para())) {
+      // join; later paragraphs of a cell join like any other. (A selection
+      // goes wherever the caret stands: with the caret at the start of a
+      // cell or of a list paragraph, backspace kept the selected text.)
+      const bool Sel = HasSelection();
+      if (!Sel && C.CharPos() == 1 && C.Para()->Paras()->Cell() && C.Para()->Index() == 0) return;
+      if (!Sel && C.CharPos() == 1 && NumberingOf(*C.Para())) {
         C.Para()->RemoveBulletNumbering();
         SetRepaint();
         return;

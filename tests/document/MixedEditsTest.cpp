@@ -113,6 +113,15 @@ TEST_F(MixedEdits, Scripts) {
       {"undo and redo of Enter above a table that opens the document",
        "table 1 1;para after;caret 0/0/0/0.1;key VK_RETURN;undo;redo",
        "0:\n1: table 1x1\n  cell 0/0\n    0:\n2: \"after\"\ncaret 1/0/0/0.1\n"},
+      // Backspace over a selection made backwards to the start of a cell
+      // kept the text (the caret's place decided first), while the log took
+      // it as deleted: undo doubled it.
+      {"backspace over a selection ending at the start of a cell",
+       "para a;table 1 1;caret 1/0/0/0.1;type xy;key shift+VK_LEFT;key shift+VK_LEFT;key VK_BACK",
+       "0: \"a\"\n1: table 1x1\n  cell 0/0\n    0:\ncaret 1/0/0/0.1\n"},
+      {"backspace over a selection ending at the start of a list paragraph",
+       "para abc;caret 0.1;cmd qmcFormatParaBullet;select 0.3 0.1;key VK_BACK",
+       "0: \"c\" list 0\ncaret 0.1\n"},
       {"undo of Enter that took an empty paragraph out of its list",
        "para abc;caret 0.4;cmd qmcFormatParaBullet;key VK_RETURN;key VK_RETURN;undo",
        "0: \"abc\" list 0\n1:\ncaret 1.1\n"},
