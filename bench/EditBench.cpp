@@ -93,6 +93,27 @@ void BM_ReplaceAll(benchmark::State& AState) {
 }
 BENCHMARK(BM_ReplaceAll)->Arg(8000)->Arg(32000)->Unit(benchmark::kMillisecond)->Complexity();
 
+// Every match in one long paragraph: replaced one by one, each copied the
+// whole run.
+void BM_ReplaceAllInOneParagraph(benchmark::State& AState) {
+  for (auto _ : AState) {
+    AState.PauseTiming();
+    auto D = std::make_unique<Doc>(0);
+    qmv::UString Text;
+    for (int64_t I = 0; I < AState.range(0); ++I) Text += u"abc x def ";
+    D->Ed.Paras().AppendPara(Text);
+    qmv::TQMVFindReplaceText& F = D->Ed.FindReplace();
+    F.BeginReplaceUI(u"x", u"yy");
+    AState.ResumeTiming();
+    benchmark::DoNotOptimize(F.ReplaceAll());
+    AState.PauseTiming();
+    D.reset();
+    AState.ResumeTiming();
+  }
+  AState.SetComplexityN(AState.range(0));
+}
+BENCHMARK(BM_ReplaceAllInOneParagraph)->Arg(8000)->Arg(32000)->Unit(benchmark::kMillisecond)->Complexity();
+
 void BM_AcceptAll(benchmark::State& AState) {
   for (auto _ : AState) {
     AState.PauseTiming();

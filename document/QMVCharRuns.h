@@ -20,6 +20,8 @@
 
 #include <cstdint>
 #include <memory>
+#include <utility>
+#include <vector>
 
 #include "document/QMVCharRun.h"
 #include "foundation/QMVFramework.h"
@@ -166,6 +168,14 @@ class TQMVCharRuns : public TQMVIndexObjectListOf<TQMVCharRun> {
   TQMVCharRun* SplitAndInsert(TQMVCharRun& ACR, int32_t ACP);
   // Splits runs after each carriage return (AChar is not consulted).
   void SplitAllAtChar(char16_t AChar);
+  // Replaces each range [first, last) of paragraph positions by AWith in one
+  // pass, keeping the run's properties. The ranges are in order, apart, and
+  // each inside one writable, untracked text run that it does not start
+  // unless no text run stands before it (where an insertion would join the
+  // run before).
+  // False, with nothing changed, when a range does not fit so, or when the
+  // paragraph would be left with no text.
+  bool ReplaceInside(const std::vector<std::pair<int32_t, int32_t>>& ARanges, const UString& AWith);
 
   // --- finding (null when none) ---
   TQMVCharRun* FindAbsolute(int32_t CP, bool AReturnExact) const;

@@ -129,6 +129,53 @@ void TQMVCharRuns::SplitAllAtChar(char16_t AChar) {
   }
 }
 
+// One pass over the paragraph: replacing the matches one by one split and
+// merged the run and copied its text each time, quadratic in a long run.
+bool TQMVCharRuns::ReplaceInside(const std::vector<std::pair<int32_t, int32_t>>& ARanges, const UString& AWith) {
+  if (ARanges.empty()) return true;
+  std::vector<int> runOf(ARanges.size());
+  int64_t removed = 0;
+  int32_t prevEnd = 0;
+  int i = 0;
+  for (size_t k = 0; k < ARanges.size(); ++k) {
+    const auto [first, last] = ARanges[k];
+    if (last <= first || first < prevEnd) return false;
+    prevEnd = last;
+    while (i < Count() && Items(i)->EndPos() <= first) ++i;
+    if (i >= Count()) return false;
+    const TQMVCharRun& r = *Items(i);
+    // A tracked run stays with its record: replaced one by one, the
+    // replacement is new text outside the record.
+    if (r.Type_() != acrtText || r.ReadOnlyActive() || r.Revision() || r.RevisionCHPX() || first < r.StartPos() ||
+        last > r.EndPos())
+      return false;
+    if (first == r.StartPos() && i > 0 && Items(i - 1)->IsTextLike()) return false;
+    runOf[k] = i;
+    removed += last - first;
+  }
+  const int64_t total = int64_t{TextLength()} - removed + static_cast<int64_t>(AWith.size() * ARanges.size());
+  if (total <= 0) return false;
+  for (size_t k = 0; k < ARanges.size();) {
+    TQMVCharRun& r = *Items(runOf[k]);
+    const UString& old = r.FText;
+    UString out;
+    out.reserve(old.size());
+    size_t from = 0;
+    for (; k < ARanges.size() && runOf[k] == r.Index(); ++k) {
+      const size_t a = static_cast<size_t>(ARanges[k].first - r.StartPos());
+      out.append(old, from, a - from);
+      out += AWith;
+      from = static_cast<size_t>(ARanges[k].second - r.StartPos());
+    }
+    out.append(old, from, UString::npos);
+    r.FText = std::move(out);
+    r.MarkDirty();
+  }
+  Sync(runOf.front());
+  Combine2();  // emptied runs go, as a deletion leaves it
+  return true;
+}
+
 // ---- finding ----------------------------------------------------------------------
 
 namespace {

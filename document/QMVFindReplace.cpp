@@ -334,15 +334,31 @@ int32_t TQMVFindReplaceText::ReplaceAll() {
   TQMVLogSelections& set = Selections();
   set.Clear();
   FindAll(nullptr);
-  // Last to first, so a replacement never moves a match still to come. Each
-  // goes through a copy outside the set: matches lie within one paragraph,
-  // and shifting the set's later matches (all replaced already) on every
-  // replacement made the whole quadratic.
-  for (int i = set.Count() - 1; i >= 0; --i) {
-    const TQMVLogSelection* m = set.Items(i);
-    TQMVLogSelection one;
-    one.Assign(m->FirstPos().Para(), m->FirstPos().CharPos(), m->LastPos().Para(), m->LastPos().CharPos());
-    one.SetPlainText(FCurrReplace);
+  // A paragraph's matches go in one pass where its runs allow; otherwise one
+  // by one, last to first, so a replacement never moves a match still to
+  // come. Each goes through a copy outside the set: shifting the set's later
+  // matches (all replaced already) on every replacement made the whole
+  // quadratic, as did replacing one by one inside one long run.
+  std::vector<std::pair<int32_t, int32_t>> ranges;
+  for (int end = set.Count(); end > 0;) {
+    TQMVLogPara* p = set.Items(end - 1)->FirstPos().Para();
+    int begin = end;
+    while (begin > 0 && set.Items(begin - 1)->FirstPos().Para() == p && set.Items(begin - 1)->LastPos().Para() == p)
+      --begin;
+    ranges.clear();
+    for (int i = begin; i < end; ++i)
+      ranges.emplace_back(set.Items(i)->FirstPos().CharPos(), set.Items(i)->LastPos().CharPos());
+    if (begin == end || !p->ReplaceEach(ranges, FCurrReplace)) {
+      // A match reaching into another paragraph stands alone.
+      if (begin == end) --begin;
+      for (int i = end - 1; i >= begin; --i) {
+        const TQMVLogSelection* m = set.Items(i);
+        TQMVLogSelection one;
+        one.Assign(m->FirstPos().Para(), m->FirstPos().CharPos(), m->LastPos().Para(), m->LastPos().CharPos());
+        one.SetPlainText(FCurrReplace);
+      }
+    }
+    end = begin;
   }
   FLastReplace = set.Count();
   set.Clear();

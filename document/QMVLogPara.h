@@ -339,6 +339,10 @@ class TQMVLogPara : public TQMVLogParaItem, private TQMVCharRunsOwner {
   // deleting and revision marking (ARevision is copied, never adopted)
   void DeleteText(int32_t ACharPos1, int32_t ACharPos2, const TQMVRevisionData* ARevision);
   void DeleteTextToEnd(int32_t ACharPos) { DeleteText(ACharPos, Len() + 1, nullptr); }
+  // Every range [first, last) (in order, apart) replaced by AWith in one pass;
+  // false, with nothing changed, where the runs need one replacement at a time
+  // (see TQMVCharRuns::ReplaceInside).
+  bool ReplaceEach(const std::vector<std::pair<int32_t, int32_t>>& ARanges, const UString& AWith);
   void ApplyRevision(const TQMVRevisionData& ARevision);
   void ApplyRevision(const TQMVRevisionData& ARevision, int32_t ACharPos1, int32_t ACharPos2);
 

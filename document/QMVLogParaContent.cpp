@@ -807,6 +807,12 @@ void TQMVLogPara::DeleteText(int32_t ACharPos1, int32_t ACharPos2, const TQMVRev
   FireDirtyPara();
 }
 
+bool TQMVLogPara::ReplaceEach(const std::vector<std::pair<int32_t, int32_t>>& ARanges, const UString& AWith) {
+  if (!FCharRuns.ReplaceInside(ARanges, AWith)) return false;
+  Conclude();
+  return true;
+}
+
 void TQMVLogPara::ApplyRevision(const TQMVRevisionData& ARevision) { FCharRuns.AddRevision(ARevision); }
 
 void TQMVLogPara::ApplyRevision(const TQMVRevisionData& ARevision, int32_t ACharPos1, int32_t ACharPos2) {

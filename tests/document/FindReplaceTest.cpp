@@ -11,6 +11,7 @@
 #include "document/QMVLogPara.h"
 #include "document/QMVLogSelection.h"
 #include "foundation/QMVErrors.h"
+#include "tests/document/EditScriptCase.h"
 
 using namespace qmv;
 
@@ -125,6 +126,45 @@ TEST(FindReplace, ReplaceAll) {
     EXPECT_EQ(d.fr.LastReplaceCount(), c.count);
     for (size_t i = 0; i < c.after.size(); ++i) EXPECT_EQ(d.Text(static_cast<int>(i)), c.after[i]) << c.find;
   }
+}
+
+// A paragraph's matches are replaced in one pass where each lies inside one
+// plain run; a tracked run, or a match starting a run after text, is
+// replaced one match at a time. Either way the text keeps its properties.
+TEST(FindReplace, ReplaceAllKeepsProperties) {
+  const wltest::EditCase cases[] = {
+      {"inside formatted runs", "para hello world;select 0.1 0.6;cmd qmcFormatBold;replaceall l LL",
+       "0: \"heLLLLo\"{b} \" worLLd\"\ncaret 0.6\n"},
+      {"matches in two paragraphs", "para hello world;para all lol;select 0.1 1.4;cmd qmcFormatUnderline;replaceall lo oo",
+       "0: \"heloo world\"{u}\n1: \"all\"{u} \" ool\"\ncaret 1.4\n"},
+      {"a match starting a run", "para a-b a-b;select 0.3 0.4;cmd qmcFormatItalic;replaceall - +",
+       "0: \"a+\" \"b\"{i} \" a+b\"\ncaret 0.4\n"},
+      {"inside a tracked insertion", "track on;type hello;track off;replaceall l x", "0: \"hexxo\"+ins\ncaret 0.6\n"},
+      // The replacement is new text, not part of the deletion it replaced.
+      {"a tracked deletion", "para second line;track on;replaceall o 0O;findselect;key VK_BACK;key VK_RETURN;replaceall o 0O",
+       "0: \"sec0\"\n1: \"0Ond line\"\ncaret 1.1\n"},
+  };
+  wltest::ExpectEdits(cases, std::size(cases));
+}
+
+TEST(FindReplace, ReplaceAllInOneLongParagraph) {
+  std::string text;
+  for (int i = 0; i < 20000; ++i) text += "ab ";
+  Doc d({text.c_str(), "x"});
+  d.fr.BeginReplaceUI(u"a", u"xy");
+  EXPECT_EQ(d.fr.ReplaceAll(), 20000);
+  std::string want;
+  for (int i = 0; i < 20000; ++i) want += "xyb ";
+  EXPECT_EQ(d.Text(0), want);
+  EXPECT_EQ(d.ed.Paras().GetParas(0)->Count(), 1);
+  EXPECT_EQ(d.ed.Paras().GetParas(0)->EndOfParaPos(), static_cast<int32_t>(want.size()) + 1);
+  // Removing every match, also a whole paragraph's text: the paragraph stays
+  // with one run.
+  d.fr.BeginReplaceUI(u"x", u"");
+  EXPECT_EQ(d.fr.ReplaceAll(), 20001);
+  EXPECT_EQ(d.Text(0).substr(0, 8), "yb yb yb");
+  EXPECT_EQ(d.Text(1), "");
+  EXPECT_EQ(d.ed.Paras().GetParas(1)->Count(), 1);
 }
 
 // The search state lives in the paragraph it is in: an edit refreshes it, and
