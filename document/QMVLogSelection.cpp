@@ -225,8 +225,13 @@ void TQMVLogSelection::SetPlainText(const UString& AText) {
   const bool spanned = p1 != oldLast;
   const int32_t len = static_cast<int32_t>(AText.size());
   if (FParent && !spanned) FParent->Adjust(this, FLast->CharPos() - 1, len - (FLast->CharPos() - FFirst->CharPos()));
+  // The new text takes the properties of the text it replaces, also none:
+  // left alone, text replacing plain text went into a formatted run before it
+  // and took its formatting.
   std::unique_ptr<TQMVCHPX> chpx;
-  if (TQMVCHPX* at = p1->CHPXAtPos(FFirst->CharPos())) {
+  const TQMVCharRun* atRun = p1->Runs().FindAbsolute(FFirst->CharPos(), false);
+  const bool hadRun = atRun != nullptr;
+  if (TQMVCHPX* at = atRun ? atRun->CHPX() : nullptr) {
     chpx = std::make_unique<TQMVCHPX>(at->GetCHP());
     chpx->Assign(at, nullptr);
   }
@@ -241,7 +246,10 @@ void TQMVLogSelection::SetPlainText(const UString& AText) {
   FFirst->InsertText(AText);
   if (spanned) FLast->SetPara(p1);
   FLast->Assign(p1, FFirst->CharPos() + len);
-  if (chpx && len > 0) SetRunsFormat(*p1, chpx.get(), FFirst->CharPos(), FLast->CharPos());
+  if (hadRun && len > 0) {
+    SetRunsFormat(*p1, chpx.get(), FFirst->CharPos(), FLast->CharPos());
+    p1->CombineCharRuns();  // the cuts for the format where it changed nothing
+  }
   if (spanned && FParent) {
     FParent->ReplacePara(oldLast, p1);
     FParent->Adjust(this, 0, FFirst->CharPos() + len - oldLastCP);
