@@ -411,6 +411,7 @@ void TQMVCharRuns::RemoveAt(int AIndex) {
   if (FOwner) FOwner->CharRunChanging(*r, acrcDeleted);
   r->FListed = false;
   TBase::Delete(AIndex);
+  if (FOwner) FOwner->CharRunRemoved(*this);
 }
 
 void TQMVCharRuns::Delete(int AIndex) {

@@ -43,6 +43,8 @@ class TQMVCharRunsOwner {
   virtual void LinkedCharRunDeleting(TQMVCharRun& ACR) = 0;
   // ACR is being removed (AChange: acrcDeleted).
   virtual void CharRunChanging(TQMVCharRun& ACR, TQMVCharRunChange AChange) = 0;
+  // A run of ARuns has gone (the end position is the new one).
+  virtual void CharRunRemoved(TQMVCharRuns& ARuns) = 0;
 
  protected:
   ~TQMVCharRunsOwner() = default;
@@ -209,7 +211,8 @@ class TQMVCharRuns : public TQMVIndexObjectListOf<TQMVCharRun> {
  private:
   template <typename T>
   T* Place(int AIndex, std::unique_ptr<T> ARun);  // -1: append
-  // The one removal path: BeforeRemove, the owner's CharRunChanging, free, renumber.
+  // The one removal path: BeforeRemove, the owner's CharRunChanging, free,
+  // renumber, the owner's CharRunRemoved.
   void RemoveAt(int AIndex);
   // Merges the run at I+1 into the run at I (raw text).
   void MergePair(int I);

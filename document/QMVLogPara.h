@@ -400,6 +400,9 @@ class TQMVLogPara : public TQMVLogParaItem, private TQMVCharRunsOwner {
   void CharRunsDirty(TQMVCharRuns& ARuns) override { DirtyCharRun(&ARuns); }
   void LinkedCharRunDeleting(TQMVCharRun& ACR) override;
   void CharRunChanging(TQMVCharRun& ACR, TQMVCharRunChange AChange) override { CharRunChange(&ACR, AChange); }
+  // Told before a run goes, a search here kept a position or match past the
+  // shorter text; told again after, it keeps them inside.
+  void CharRunRemoved(TQMVCharRuns&) override { InvalidateFind(); }
 
   // What few paragraphs have.
   struct TRare {

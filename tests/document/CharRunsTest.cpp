@@ -224,6 +224,8 @@ TEST(CharRuns, DeletingLinkedRunsAndCallbacks) {
       EXPECT_EQ(AChange, acrcDeleted);
       changed.push_back(&ACR);
     }
+    void CharRunRemoved(TQMVCharRuns&) override { ++removed; }
+    int removed = 0;
   } owner;
   runs.SetOwner(&owner);
   std::vector<TQMVCharRun*>& deleted = owner.deleted;
@@ -237,6 +239,7 @@ TEST(CharRuns, DeletingLinkedRunsAndCallbacks) {
   runs.Delete(0);
   EXPECT_TRUE(deleted.empty());
   EXPECT_EQ(changed, std::vector<TQMVCharRun*>{pre});
+  EXPECT_EQ(owner.removed, 1);
   runs.DeleteLinkedAndContent(0);
   EXPECT_EQ(Shape(runs), "post");
   EXPECT_TRUE(deleted.empty());  // no delete callback here

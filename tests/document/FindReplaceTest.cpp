@@ -211,6 +211,23 @@ TEST(FindReplace, ARemovedRunIsNotSearched) {
   EXPECT_EQ(d.fr.CurrPos().Para(), nullptr);
 }
 
+// Told only before a run went, the search kept its position and its match
+// past the shorter text (accepting a tracked deletion left them so).
+TEST(FindReplace, ARemovedRunLeavesTheSearchInside) {
+  Doc d({"ab"});
+  TQMVLogPara* p = d.ed.Paras().GetParas(0);
+  d.ed.PlaceCaret(p, 1);
+  d.fr.BeginFind(u"d");
+  p->Runs().Insert(0)->SetText(u"xxxxd");
+  ASSERT_TRUE(d.fr.FindNext());
+  ASSERT_EQ(d.fr.CurrSelection().LastPos().CharPos(), 6);
+  p->Runs().Delete(0);
+  EXPECT_EQ(p->EndOfParaPos(), 3);
+  EXPECT_LE(d.fr.CurrPos().CharPos(), 3);
+  EXPECT_LE(d.fr.CurrSelection().FirstPos().CharPos(), 3);
+  EXPECT_LE(d.fr.CurrSelection().LastPos().CharPos(), 3);
+}
+
 // Text taken away under a search left its position and its last match
 // beyond the paragraph's end; a Replace after a search that found nothing
 // more replaced the old match again, or read its freed paragraph.
