@@ -195,7 +195,15 @@ TQMVLogParaItem* TQMVLogPara::Clone(TQMVLogParas* AParas, int32_t ACharPos1, int
   // whose copy held nothing of that character (it was lost from copies).
   TQMVCharRun* r2 = FCharRuns.FindAbsolute(ACharPos2 - 1, true);
   if (!r1 || !r2) return p;
-  if (r1 != r2) {
+  if (r2->Index() < r1->Index()) {
+    // An empty range at a run's start copies no text, only the properties
+    // there. (Taken as the runs from r1 back to r2, the run before it came
+    // out whole: copies, and undo, gained its text.)
+    if (r1->IsNotAtom())
+      p->Runs().Add(r1->Clone(ACharPos1, ACharPos1));
+    else
+      p->AppendTextUncond(r1->CHPX(), UString());
+  } else if (r1 != r2) {
     p->Runs().Add(r1->Clone(ACharPos1, r1->EndPos()));
     for (int i = r1->Index() + 1; i < r2->Index(); ++i) p->Runs().Add(FCharRuns.GetItems(i)->Clone());
     p->Runs().Add(r2->Clone(r2->StartPos(), ACharPos2));

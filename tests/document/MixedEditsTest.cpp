@@ -122,6 +122,12 @@ TEST_F(MixedEdits, Scripts) {
       {"backspace over a selection ending at the start of a list paragraph",
        "para abc;caret 0.1;cmd qmcFormatParaBullet;select 0.3 0.1;key VK_BACK",
        "0: \"c\" list 0\ncaret 0.1\n"},
+      // The copy of the empty range at the start of the empty run the
+      // format command had left took the run before it whole: undo of the
+      // join gave a second space.
+      {"undo of a delete key joining after a format command at a paragraph's end",
+       "para second line;key VK_RETURN;caret 0.1;type  ;cmd qmcFormatItalic;key VK_DELETE;undo",
+       "0: \" \"\n1: \"second line\"\ncaret 0.2\n"},
       {"undo of Enter that took an empty paragraph out of its list",
        "para abc;caret 0.4;cmd qmcFormatParaBullet;key VK_RETURN;key VK_RETURN;undo",
        "0: \"abc\" list 0\n1:\ncaret 1.1\n"},
