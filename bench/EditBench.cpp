@@ -77,10 +77,12 @@ void BM_DeleteTextMiddleHalf(benchmark::State& AState) {
 }
 BENCHMARK(BM_DeleteTextMiddleHalf)->Arg(8000)->Arg(32000)->Unit(benchmark::kMillisecond)->Complexity();
 
-void BM_ReplaceAll(benchmark::State& AState) {
+// Times one replace all of "x" by "yy" in the documents AMake builds.
+template <class Make>
+void TimeReplaceAll(benchmark::State& AState, Make AMake) {
   for (auto _ : AState) {
     AState.PauseTiming();
-    auto D = std::make_unique<Doc>(static_cast<int>(AState.range(0)));
+    std::unique_ptr<Doc> D = AMake(AState.range(0));
     qmv::TQMVFindReplaceText& F = D->Ed.FindReplace();
     F.BeginReplaceUI(u"x", u"yy");
     AState.ResumeTiming();
@@ -91,26 +93,22 @@ void BM_ReplaceAll(benchmark::State& AState) {
   }
   AState.SetComplexityN(AState.range(0));
 }
+
+void BM_ReplaceAll(benchmark::State& AState) {
+  TimeReplaceAll(AState, [](int64_t N) { return std::make_unique<Doc>(static_cast<int>(N)); });
+}
 BENCHMARK(BM_ReplaceAll)->Arg(8000)->Arg(32000)->Unit(benchmark::kMillisecond)->Complexity();
 
 // Every match in one long paragraph: replaced one by one, each copied the
 // whole run.
 void BM_ReplaceAllInOneParagraph(benchmark::State& AState) {
-  for (auto _ : AState) {
-    AState.PauseTiming();
+  TimeReplaceAll(AState, [](int64_t N) {
     auto D = std::make_unique<Doc>(0);
     qmv::UString Text;
-    for (int64_t I = 0; I < AState.range(0); ++I) Text += u"abc x def ";
+    for (int64_t I = 0; I < N; ++I) Text += u"abc x def ";
     D->Ed.Paras().AppendPara(Text);
-    qmv::TQMVFindReplaceText& F = D->Ed.FindReplace();
-    F.BeginReplaceUI(u"x", u"yy");
-    AState.ResumeTiming();
-    benchmark::DoNotOptimize(F.ReplaceAll());
-    AState.PauseTiming();
-    D.reset();
-    AState.ResumeTiming();
-  }
-  AState.SetComplexityN(AState.range(0));
+    return D;
+  });
 }
 BENCHMARK(BM_ReplaceAllInOneParagraph)->Arg(8000)->Arg(32000)->Unit(benchmark::kMillisecond)->Complexity();
 
