@@ -573,8 +573,6 @@ void TQMVLogPara::DirtyCharRun(void*) {
 }
 
 void TQMVLogPara::CharRunChange(TQMVCharRun* ACR, TQMVCharRunChange AChange) {
-  // A run is going: a search here takes the text again when it next reads it.
-  InvalidateFind();
   if (FParas && FParas->OnParaChange) FParas->OnParaChange(this, ACR, AChange);
 }
 

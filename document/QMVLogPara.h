@@ -400,8 +400,8 @@ class TQMVLogPara : public TQMVLogParaItem, private TQMVCharRunsOwner {
   void CharRunsDirty(TQMVCharRuns& ARuns) override { DirtyCharRun(&ARuns); }
   void LinkedCharRunDeleting(TQMVCharRun& ACR) override;
   void CharRunChanging(TQMVCharRun& ACR, TQMVCharRunChange AChange) override { CharRunChange(&ACR, AChange); }
-  // Told before a run goes, a search here kept a position or match past the
-  // shorter text; told again after, it keeps them inside.
+  // A search here takes the text again, and keeps its position and match
+  // inside it, once the run has gone: told before, they stayed past the end.
   void CharRunRemoved(TQMVCharRuns&) override { InvalidateFind(); }
 
   // What few paragraphs have.

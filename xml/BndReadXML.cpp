@@ -73,14 +73,8 @@ int TBndReadXML::LoadFromFile(const UString& aFilename) {
 
 template <bool Html>
 int TBndReadXML::Load(TStream& aStream) {
-  FStream = &aStream;
-  FRow = 0;
-  FDepth = 0;
-  FTruncated = false;  // also for the early returns below
-  if (FAborted) return 0;
   const int64_t size = std::max<int64_t>(0, aStream.Size() - aStream.Position());
-  CheckSize(size);
-  if (size < 3) return 0;
+  if (!BeginLoad(&aStream, size)) return 0;
   // The whole rest of the stream in one buffer. Streams may return short
   // counts (inflating readers do), so read until full or at the end.
   FBuffer = std::make_unique_for_overwrite<char[]>(static_cast<size_t>(size) + 1);
@@ -99,14 +93,8 @@ int TBndReadXML::Load(TStream& aStream) {
 }
 
 int TBndReadXML::LoadFromBytes(std::string aBytes) {
-  FStream = nullptr;
-  FRow = 0;
-  FDepth = 0;
-  FTruncated = false;
-  if (FAborted) return 0;
   const int64_t size = static_cast<int64_t>(aBytes.size());
-  CheckSize(size);
-  if (size < 3) return 0;
+  if (!BeginLoad(nullptr, size)) return 0;
   // The bytes are the buffer: a part inflated in memory is never copied
   // (its string already ends in the NUL the scans stop at).
   FBytes = std::move(aBytes);
@@ -114,15 +102,24 @@ int TBndReadXML::LoadFromBytes(std::string aBytes) {
   return Parse<false>(FBytes.data(), size);
 }
 
-void TBndReadXML::CheckSize(int64_t aSize) {
+bool TBndReadXML::BeginLoad(TStream* aStream, int64_t aSize) {
+  FStream = aStream;
+  FRow = 0;
+  FDepth = 0;
+  FTruncated = false;  // also for the early returns
+  if (FAborted) return false;
   const int64_t limit = std::clamp<int64_t>(MaxStreamSize, 0, kMaxDocumentBytes);
   if (aSize > limit) throw EQMVError(Format(u"XML error: document larger than %d bytes", {limit}));
+  return aSize >= 3;
+}
+
+void TBndReadXML::FreeBuffer() {
+  FBuffer.reset();
+  std::string().swap(FBytes);
 }
 
 TBndReadXML::TRelease::~TRelease() {
-  if (r.FKeepBuffer) return;
-  r.FBuffer.reset();
-  std::string().swap(r.FBytes);
+  if (!r.FKeepBuffer) r.FreeBuffer();
 }
 
 template <bool Html>

@@ -161,12 +161,15 @@ class TBndReadXML {
   bool FKeepBuffer = false;
   std::unique_ptr<char[]> FBuffer;
   std::string FBytes;  // the buffer of LoadFromBytes
+  // Frees the buffer of the last load, either kind.
+  void FreeBuffer();
 
  private:
   template <bool Html>
   int Load(TStream& aStream);
-  // Raises when a document of aSize bytes is past the limit.
-  void CheckSize(int64_t aSize);
+  // Starts a load of aSize bytes (from aStream, or none): false when there
+  // is nothing to read; raises when aSize is past the limit.
+  bool BeginLoad(TStream* aStream, int64_t aSize);
   // Frees the buffer at the end of a load unless FKeepBuffer.
   struct TRelease {
     TBndReadXML& r;

@@ -578,8 +578,7 @@ void TBndSimpleDOM::Clear() {
 void TBndSimpleDOM::DropLoad() {
   // Only the buffer and the arena go: the root's own attributes and content
   // are never views (a load adds children only).
-  FBuffer.reset();
-  std::string().swap(FBytes);
+  FreeBuffer();
   FArena.Release();
 }
 
