@@ -10,12 +10,12 @@
 #include <filesystem>
 #include <string>
 
-#include "document/QMVLogEditor.h"
-#include "document/QMVLogParas.h"
+#include "document/editor/QMVLogEditor.h"
+#include "document/paragraphs/QMVLogParas.h"
 #include "formats/docx/QMVReadDOCX.h"
 #include "foundation/QMVErrors.h"
-#include "foundation/QMVPlatformLinux.h"
-#include "platform/QMVStream.h"
+#include "foundation/linux/QMVPlatformLinux.h"
+#include "platform/io/QMVStream.h"
 
 namespace {
 

@@ -13,12 +13,12 @@
 #include <filesystem>
 #include <string>
 
-#include "document/QMVLogEditor.h"
+#include "document/editor/QMVLogEditor.h"
 #include "formats/docx/QMVReadDOCX.h"
 #include "foundation/QMVErrors.h"
-#include "foundation/QMVPlatformLinux.h"
+#include "foundation/linux/QMVPlatformLinux.h"
 #include "pdf/QMVWritePDF.h"
-#include "platform/QMVStream.h"
+#include "platform/io/QMVStream.h"
 
 namespace {
 

@@ -7,13 +7,13 @@
 
 #include <memory>
 
-#include "document/QMVCharRun.h"
-#include "document/QMVFindReplace.h"
-#include "document/QMVLogEditor.h"
-#include "document/QMVLogPara.h"
-#include "document/QMVLogParas.h"
-#include "document/QMVLogPos.h"
-#include "document/QMVRevision.h"
+#include "document/runs/QMVCharRun.h"
+#include "document/commands/QMVFindReplace.h"
+#include "document/editor/QMVLogEditor.h"
+#include "document/paragraphs/QMVLogPara.h"
+#include "document/paragraphs/QMVLogParas.h"
+#include "document/positions/QMVLogPos.h"
+#include "document/history/QMVRevision.h"
 #include "foundation/QMVErrors.h"
 
 namespace {

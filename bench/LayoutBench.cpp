@@ -1,11 +1,11 @@
 // Line breaking of long paragraphs: time at 4x the size must stay near 4x.
 #include <benchmark/benchmark.h>
 
-#include "layout/QMVGDIFixed.h"
-#include "layout/QMVLayoutPara.h"
-#include "layout/QMVPaginate.h"
-#include "document/QMVLogParas.h"
-#include "document/QMVTable.h"
+#include "layout/surfaces/QMVGDIFixed.h"
+#include "layout/flow/QMVLayoutPara.h"
+#include "layout/flow/QMVPaginate.h"
+#include "document/paragraphs/QMVLogParas.h"
+#include "document/tables/QMVTable.h"
 #include "tests/document/ParaFixture.h"
 
 namespace {

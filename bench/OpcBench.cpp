@@ -5,7 +5,7 @@
 
 #include <string>
 
-#include "xml/OPC_DOCX.h"
+#include "package/OPC_DOCX.h"
 
 namespace {
 

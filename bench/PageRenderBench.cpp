@@ -5,9 +5,9 @@
 #include <chrono>
 
 #include "bench/BenchClock.h"
-#include "layout/QMVGDIWin.h"
-#include "platform/QMVImageCodecs.h"
-#include "platform/QMVStream.h"
+#include "layout/surfaces/QMVGDIWin.h"
+#include "platform/images/QMVImageCodecs.h"
+#include "platform/io/QMVStream.h"
 
 namespace {
 

@@ -1,11 +1,11 @@
 #include <benchmark/benchmark.h>
 
-#include "document/QMVLogEditor.h"
-#include "foundation/QMVPlatformLinux.h"
-#include "foundation/QMVSectionProps.h"
-#include "layout/QMVDocPaint.h"
-#include "layout/QMVGDIWin.h"
-#include "layout/QMVPaginate.h"
+#include "document/editor/QMVLogEditor.h"
+#include "foundation/linux/QMVPlatformLinux.h"
+#include "foundation/props/QMVSectionProps.h"
+#include "layout/paint/QMVDocPaint.h"
+#include "layout/surfaces/QMVGDIWin.h"
+#include "layout/flow/QMVPaginate.h"
 
 namespace {
 

@@ -9,12 +9,12 @@
 #include <cstdlib>
 #include <string>
 
-#include "document/QMVImportDoc.h"
-#include "document/QMVLogEditor.h"
+#include "document/editor/QMVImportDoc.h"
+#include "document/editor/QMVLogEditor.h"
 #include "foundation/QMVErrors.h"
-#include "foundation/QMVPlatformLinux.h"
+#include "foundation/linux/QMVPlatformLinux.h"
 #include "pdf/QMVWritePDF.h"
-#include "platform/QMVStream.h"
+#include "platform/io/QMVStream.h"
 
 namespace {
 

@@ -4,13 +4,13 @@
 // size, so the ratio is the figure.
 #include <benchmark/benchmark.h>
 
-#include "pdf/PdfCanvas.h"
-#include "pdf/PdfDocument.h"
-#include "pdf/PdfFont.h"
-#include "pdf/PdfPage.h"
-#include "pdf/PdfWrite.h"
-#include "platform/QMVCodePage1252.h"
-#include "platform/QMVStream.h"
+#include "pdf/canvas/PdfCanvas.h"
+#include "pdf/objects/PdfDocument.h"
+#include "pdf/fonts/PdfFont.h"
+#include "pdf/canvas/PdfPage.h"
+#include "pdf/objects/PdfWrite.h"
+#include "platform/text/QMVCodePage1252.h"
+#include "platform/io/QMVStream.h"
 
 namespace {
 

@@ -9,11 +9,11 @@
 #include <filesystem>
 #include <string>
 
-#include "pdf/PdfCanvas.h"
-#include "pdf/PdfDocument.h"
-#include "pdf/PdfPage.h"
-#include "pdf/PdfWrite.h"
-#include "platform/QMVStream.h"
+#include "pdf/canvas/PdfCanvas.h"
+#include "pdf/objects/PdfDocument.h"
+#include "pdf/canvas/PdfPage.h"
+#include "pdf/objects/PdfWrite.h"
+#include "platform/io/QMVStream.h"
 
 namespace {
 

@@ -4,8 +4,8 @@
 
 #include <string>
 
-#include "document/QMVImportDoc.h"
-#include "document/QMVLogEditor.h"
+#include "document/editor/QMVImportDoc.h"
+#include "document/editor/QMVLogEditor.h"
 #include "formats/rtf/QMVReadRTF.h"
 #include "foundation/QMVErrors.h"
 

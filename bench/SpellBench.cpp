@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "document/QMVLogEditor.h"
+#include "document/editor/QMVLogEditor.h"
 #include "foundation/QMVErrors.h"
 #include "vcl/QMVSpellChecker.h"
 

@@ -1,6 +1,6 @@
 #include <benchmark/benchmark.h>
 
-#include "platform/QMVString.h"
+#include "platform/text/QMVString.h"
 
 static void BM_Utf8RoundTrip(benchmark::State& state) {
   std::string text;

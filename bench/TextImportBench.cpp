@@ -17,12 +17,12 @@
 #include <vector>
 
 #include "bench/BenchClock.h"
-#include "document/QMVImportDoc.h"
-#include "document/QMVLogEditor.h"
-#include "document/QMVLogParas.h"
+#include "document/editor/QMVImportDoc.h"
+#include "document/editor/QMVLogEditor.h"
+#include "document/paragraphs/QMVLogParas.h"
 #include "foundation/QMVErrors.h"
-#include "platform/QMVStream.h"
-#include "platform/QMVTextDecode.h"
+#include "platform/io/QMVStream.h"
+#include "platform/text/QMVTextDecode.h"
 
 // Every operator new of this program (counted in XmlReaderBench.cpp).
 extern uint64_t g_allocs;

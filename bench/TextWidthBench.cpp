@@ -1,8 +1,8 @@
 #include <benchmark/benchmark.h>
 #include <hb.h>
 
-#include "layout/QMVFontCache.h"
-#include "layout/QMVGDIWin.h"
+#include "layout/surfaces/QMVFontCache.h"
+#include "layout/surfaces/QMVGDIWin.h"
 
 namespace {
 

@@ -16,7 +16,7 @@
 #include <string>
 
 #include "bindings/wordml/WmlStory.h"
-#include "platform/QMVStream.h"
+#include "platform/io/QMVStream.h"
 #include "xml/BndReadXML.h"
 
 // Every operator new of this program (counted in XmlReaderBench.cpp).

@@ -36,10 +36,10 @@
 #include <string>
 
 #include "bench/BenchClock.h"
-#include "platform/QMVStream.h"
+#include "platform/io/QMVStream.h"
 #include "xml/BndReadXML.h"
 #include "xml/BndSimpleDOM.h"
-#include "xml/XLSZipArchive.h"
+#include "package/XLSZipArchive.h"
 
 // Every operator new of this program is counted, so that a benchmark can show
 // how many allocations one load makes (the benchmarks run on one thread).

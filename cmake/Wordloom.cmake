@@ -1,4 +1,16 @@
-# Shared build rules: warnings, sanitizers and the one-library-per-folder helper.
+# Shared build rules: the layer order, warnings, sanitizers and the
+# one-library-per-folder helper.
+
+# WORDLOOM_FOLDERS: the code folders, lowest layer first, from cmake/layers.txt
+# (which the layering test reads too).
+file(STRINGS ${CMAKE_CURRENT_LIST_DIR}/layers.txt _wl_layer_lines REGEX "^layer ")
+set(WORDLOOM_FOLDERS)
+foreach(_line IN LISTS _wl_layer_lines)
+  string(REGEX REPLACE "#.*" "" _line "${_line}")
+  string(REGEX REPLACE "[ \t]+" ";" _words "${_line}")
+  list(REMOVE_ITEM _words layer siblings "")
+  list(APPEND WORDLOOM_FOLDERS ${_words})
+endforeach()
 
 if(WORDLOOM_SANITIZE)
   add_compile_options(-fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined)
@@ -13,8 +25,10 @@ function(wordloom_warnings target)
 endfunction()
 
 # wordloom_library(<name> [DEPS wl_...] [LIBS ...] [PRIVATE_LIBS ...])
-# Builds wl_<name> from the .cpp files beside the CMakeLists that calls it (and
-# from EXTRA_SOURCES, for generated files). Headers are included by their path
+# Builds wl_<name> from the .cpp files beside the CMakeLists that calls it and
+# in its sub-folders, but for sub-folders with a CMakeLists of their own (a
+# library of their own, such as vcl/ui), and from EXTRA_SOURCES, for generated
+# files. Headers are included by their path
 # from the repository root ("foundation/QMVUtils.h"), so the folder of every
 # include is visible and the layering check can read it.
 function(wordloom_library name)
@@ -24,8 +38,13 @@ function(wordloom_library name)
   endif()
   set(_src)
   foreach(_g IN LISTS WL_GLOB)
-    file(GLOB _found CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/${_g})
+    file(GLOB_RECURSE _found CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/${_g})
     list(APPEND _src ${_found})
+  endforeach()
+  file(GLOB_RECURSE _own_lists CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*/CMakeLists.txt)
+  foreach(_l IN LISTS _own_lists)
+    get_filename_component(_d ${_l} DIRECTORY)
+    list(FILTER _src EXCLUDE REGEX "^${_d}/")
   endforeach()
   add_library(wl_${name} STATIC ${_src} ${WL_EXTRA_SOURCES})
   # Build-tree paths only: installed consumers get include/wordloom from

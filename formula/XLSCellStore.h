@@ -11,7 +11,7 @@
 #include "foundation/QMVErrors.h"
 #include "foundation/QMVFormulaIntf.h"
 #include "platform/QMVSettings.h"
-#include "platform/QMVString.h"
+#include "platform/text/QMVString.h"
 
 namespace qmv {
 

@@ -4,8 +4,8 @@
 #include <vector>
 
 #include "platform/QMVDateTime.h"
-#include "platform/QMVFloatText.h"
-#include "platform/QMVFormat.h"
+#include "platform/text/QMVFloatText.h"
+#include "platform/text/QMVFormat.h"
 
 namespace qmv {
 

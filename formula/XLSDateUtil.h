@@ -4,7 +4,7 @@
 // the formula settings.
 
 #include "formula/XLSCellStore.h"
-#include "platform/QMVString.h"
+#include "platform/text/QMVString.h"
 
 namespace qmv {
 

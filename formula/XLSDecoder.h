@@ -5,7 +5,7 @@
 #include <cstdint>
 
 #include "foundation/QMVFormulaIntf.h"
-#include "platform/QMVString.h"
+#include "platform/text/QMVString.h"
 
 namespace qmv {
 

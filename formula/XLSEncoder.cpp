@@ -6,7 +6,7 @@
 
 #include "formula/XLSFuncTable.h"
 #include "platform/QMVError.h"
-#include "platform/QMVFormat.h"
+#include "platform/text/QMVFormat.h"
 
 namespace qmv {
 

@@ -5,7 +5,7 @@
 #include "formula/XLSCellRefs.h"
 #include "formula/XLSFuncTable.h"
 #include "platform/QMVError.h"
-#include "platform/QMVFormat.h"
+#include "platform/text/QMVFormat.h"
 
 namespace qmv {
 

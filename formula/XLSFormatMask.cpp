@@ -5,7 +5,7 @@
 
 #include "formula/XLSDateUtil.h"
 #include "platform/QMVError.h"
-#include "platform/QMVFloatText.h"
+#include "platform/text/QMVFloatText.h"
 
 namespace qmv {
 

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "formula/XLSCellStore.h"
-#include "platform/QMVString.h"
+#include "platform/text/QMVString.h"
 
 namespace qmv {
 

@@ -3,7 +3,7 @@
 #include <unordered_map>
 
 #include "platform/QMVError.h"
-#include "platform/QMVFormat.h"
+#include "platform/text/QMVFormat.h"
 
 namespace qmv {
 

@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
-#include "platform/QMVFloatText.h"
-#include "platform/QMVFormat.h"
+#include "platform/text/QMVFloatText.h"
+#include "platform/text/QMVFormat.h"
 
 namespace qmv {
 

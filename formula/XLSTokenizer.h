@@ -9,8 +9,8 @@
 
 #include "foundation/QMVErrors.h"
 #include "platform/QMVSettings.h"
-#include "platform/QMVString.h"
-#include "platform/QMVStringList.h"
+#include "platform/text/QMVString.h"
+#include "platform/text/QMVStringList.h"
 
 namespace qmv {
 

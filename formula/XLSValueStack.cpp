@@ -6,8 +6,8 @@
 #include "formula/XLSDateUtil.h"
 #include "formula/XLSFuncTable.h"
 #include "platform/QMVError.h"
-#include "platform/QMVFloatText.h"
-#include "platform/QMVFormat.h"
+#include "platform/text/QMVFloatText.h"
+#include "platform/text/QMVFormat.h"
 
 namespace qmv {
 

@@ -8,7 +8,7 @@
 #include <string_view>
 
 #include "foundation/QMVDefs.h"
-#include "platform/QMVStream.h"
+#include "platform/io/QMVStream.h"
 
 namespace qmv {
 

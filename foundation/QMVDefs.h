@@ -8,8 +8,8 @@
 #include <functional>
 #include <vector>
 
-#include "foundation/QMVBorderStyles.h"
-#include "platform/QMVString.h"
+#include "foundation/props/QMVBorderStyles.h"
+#include "platform/text/QMVString.h"
 
 namespace qmv {
 

@@ -1,6 +1,6 @@
 #include "foundation/QMVDocSettings.h"
 
-#include "platform/QMVDateText.h"
+#include "platform/text/QMVDateText.h"
 
 namespace qmv {
 

@@ -6,8 +6,8 @@
 #include <cstdint>
 #include <memory>
 
-#include "foundation/QMVTabStops.h"
-#include "platform/QMVString.h"
+#include "foundation/props/QMVTabStops.h"
+#include "platform/text/QMVString.h"
 
 namespace qmv {
 

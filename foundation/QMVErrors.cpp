@@ -1,6 +1,6 @@
 #include "foundation/QMVErrors.h"
 
-#include "platform/QMVFormat.h"
+#include "platform/text/QMVFormat.h"
 
 namespace qmv {
 

@@ -12,7 +12,7 @@
 
 #include "foundation/QMVDefs.h"
 #include "platform/QMVError.h"
-#include "platform/QMVStringList.h"
+#include "platform/text/QMVStringList.h"
 
 namespace qmv {
 

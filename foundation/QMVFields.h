@@ -14,9 +14,9 @@
 #include "foundation/QMVFormulaIntf.h"
 #include "foundation/QMVMarkup.h"
 #include "foundation/QMVSmallLists.h"
-#include "platform/QMVDateText.h"
-#include "platform/QMVString.h"
-#include "platform/QMVStringList.h"
+#include "platform/text/QMVDateText.h"
+#include "platform/text/QMVString.h"
+#include "platform/text/QMVStringList.h"
 
 namespace qmv {
 

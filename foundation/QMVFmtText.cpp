@@ -4,8 +4,8 @@
 #include <algorithm>
 #include <cmath>
 
-#include "foundation/QMVCharProps.h"
-#include "platform/QMVString.h"
+#include "foundation/props/QMVCharProps.h"
+#include "platform/text/QMVString.h"
 
 namespace qmv {
 

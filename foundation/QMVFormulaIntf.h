@@ -10,7 +10,7 @@
 #include <memory>
 #include <vector>
 
-#include "platform/QMVString.h"
+#include "platform/text/QMVString.h"
 
 namespace qmv {
 

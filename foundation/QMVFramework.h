@@ -3,7 +3,7 @@
 // the class factory that makes the platform's bitmaps, metafiles, timers and
 // drawing surfaces, the hook functions (fonts, URLs, screen and paper) and the
 // process-wide clipboard and printer objects. The platform layer fills these
-// at start-up (QMVInstallLinuxPlatform in foundation/QMVPlatformLinux.h);
+// at start-up (QMVInstallLinuxPlatform in foundation/linux/QMVPlatformLinux.h);
 // until then every hook and global is empty.
 
 #include <cstdint>
@@ -12,8 +12,8 @@
 
 #include "foundation/QMVDefs.h"
 #include "platform/QMVError.h"
-#include "platform/QMVStream.h"
-#include "platform/QMVStringList.h"
+#include "platform/io/QMVStream.h"
+#include "platform/text/QMVStringList.h"
 
 namespace qmv {
 

@@ -1,7 +1,7 @@
 #include "foundation/QMVIndexObjects.h"
 
 #include "platform/QMVError.h"
-#include "platform/QMVFormat.h"
+#include "platform/text/QMVFormat.h"
 
 namespace qmv {
 

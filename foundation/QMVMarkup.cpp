@@ -3,9 +3,9 @@
 #include <algorithm>
 
 #include "foundation/QMVErrors.h"
-#include "platform/QMVDateText.h"
+#include "platform/text/QMVDateText.h"
 #include "platform/QMVError.h"
-#include "platform/QMVFormat.h"
+#include "platform/text/QMVFormat.h"
 
 namespace qmv {
 

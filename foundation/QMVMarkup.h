@@ -10,8 +10,8 @@
 #include <vector>
 
 #include "platform/QMVDateTime.h"
-#include "platform/QMVString.h"
-#include "platform/QMVStringList.h"
+#include "platform/text/QMVString.h"
+#include "platform/text/QMVStringList.h"
 
 namespace qmv {
 

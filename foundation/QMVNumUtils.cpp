@@ -4,7 +4,7 @@
 #include <utility>
 
 #include "platform/QMVError.h"
-#include "platform/QMVFloatText.h"
+#include "platform/text/QMVFloatText.h"
 
 namespace qmv {
 

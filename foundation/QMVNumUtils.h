@@ -7,7 +7,7 @@
 
 #include "foundation/QMVDefs.h"
 #include "platform/QMVSettings.h"
-#include "platform/QMVString.h"
+#include "platform/text/QMVString.h"
 
 namespace qmv {
 
@@ -38,7 +38,7 @@ UString IntToRoman(int32_t n);
 bool StrIsNumeric(UStringView s);
 
 // The number in S with '.' as decimal separator whatever the user's locale,
-// or Default when S is not a number (see platform/QMVFloatText.h for the
+// or Default when S is not a number (see platform/text/QMVFloatText.h for the
 // grammar; "INF", "NAN" and out-of-range values are not numbers).
 double XmlStrToFloatDef(UStringView s, double def);
 

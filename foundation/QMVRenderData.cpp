@@ -3,7 +3,7 @@
 #include <array>
 #include <vector>
 
-#include "foundation/QMVStyles.h"
+#include "foundation/styles/QMVStyles.h"
 
 namespace qmv {
 

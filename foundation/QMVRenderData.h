@@ -20,11 +20,11 @@
 #include <memory>
 #include <unordered_set>
 
-#include "foundation/QMVBorderGroups.h"
-#include "foundation/QMVCharProps.h"
+#include "foundation/props/QMVBorderGroups.h"
+#include "foundation/props/QMVCharProps.h"
 #include "foundation/QMVFramework.h"
-#include "foundation/QMVParaProps.h"
-#include "platform/QMVString.h"
+#include "foundation/props/QMVParaProps.h"
+#include "platform/text/QMVString.h"
 
 namespace qmv {
 

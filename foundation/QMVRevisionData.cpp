@@ -1,7 +1,7 @@
 #include "foundation/QMVRevisionData.h"
 
-#include "foundation/QMVCharProps.h"
-#include "foundation/QMVParaProps.h"
+#include "foundation/props/QMVCharProps.h"
+#include "foundation/props/QMVParaProps.h"
 #include "platform/QMVError.h"
 
 namespace qmv {

@@ -14,9 +14,9 @@
 #include <functional>
 #include <memory>
 
-#include "foundation/QMVPropList.h"
+#include "foundation/props/QMVPropList.h"
 #include "platform/QMVDateTime.h"
-#include "platform/QMVString.h"
+#include "platform/text/QMVString.h"
 
 namespace qmv {
 

@@ -4,7 +4,7 @@
 
 #include "foundation/QMVTextUtils.h"
 #include "platform/QMVError.h"
-#include "platform/QMVFormat.h"
+#include "platform/text/QMVFormat.h"
 
 namespace qmv {
 

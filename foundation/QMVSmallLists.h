@@ -8,8 +8,8 @@
 #include <vector>
 
 #include "foundation/QMVDefs.h"
-#include "platform/QMVString.h"
-#include "platform/QMVStringList.h"
+#include "platform/text/QMVString.h"
+#include "platform/text/QMVStringList.h"
 
 namespace qmv {
 

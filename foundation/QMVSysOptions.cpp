@@ -2,7 +2,7 @@
 #include "foundation/QMVSysOptions.h"
 
 #include "foundation/QMVUnits.h"
-#include "platform/QMVFormat.h"
+#include "platform/text/QMVFormat.h"
 
 namespace qmv {
 namespace {

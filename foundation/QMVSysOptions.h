@@ -6,9 +6,9 @@
 #include <memory>
 
 #include "foundation/QMVDefs.h"
-#include "platform/QMVIniFile.h"
+#include "platform/io/QMVIniFile.h"
 #include "platform/QMVSettings.h"
-#include "platform/QMVStringList.h"
+#include "platform/text/QMVStringList.h"
 
 namespace qmv {
 

@@ -2,8 +2,8 @@
 // Routines over blocks of text: line breaks, fixed-width text to paragraphs,
 // tagged text, and file searches. Positions are 1-based; -1 means not found.
 
-#include "platform/QMVString.h"
-#include "platform/QMVStringList.h"
+#include "platform/text/QMVString.h"
+#include "platform/text/QMVStringList.h"
 
 namespace qmv {
 

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "platform/QMVUnicode.h"
+#include "platform/text/QMVUnicode.h"
 
 namespace qmv {
 

@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "foundation/QMVDefs.h"
-#include "platform/QMVString.h"
+#include "platform/text/QMVString.h"
 
 namespace qmv {
 
@@ -22,7 +22,7 @@ bool CharIsWhitespaceOrHardLB(char16_t c);
 bool CharIsSpace(char16_t c);         // 32 only
 bool CharIsBreakingChar(char16_t c);  // '-' only: a break opportunity inside a word
 bool CharIsPrintable(char16_t c);     // 32 and above
-// Unicode punctuation or Unicode white space (platform/QMVUnicode.h).
+// Unicode punctuation or Unicode white space (platform/text/QMVUnicode.h).
 bool CharIsPunctuation(char16_t c);
 bool CharIsAlphaNum(char16_t c);  // ASCII letters and digits
 

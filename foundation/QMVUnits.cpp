@@ -2,8 +2,8 @@
 
 #include <cmath>
 
-#include "platform/QMVFloatText.h"
-#include "platform/QMVFormat.h"
+#include "platform/text/QMVFloatText.h"
+#include "platform/text/QMVFormat.h"
 
 namespace qmv {
 

@@ -7,7 +7,7 @@
 
 #include "foundation/QMVDefs.h"
 #include "platform/QMVSettings.h"
-#include "platform/QMVString.h"
+#include "platform/text/QMVString.h"
 
 namespace qmv {
 

@@ -5,7 +5,7 @@
 #include <string>
 
 #include "platform/QMVError.h"
-#include "platform/QMVStream.h"
+#include "platform/io/QMVStream.h"
 
 // The bytes a bound tree of TDoc writes after reading Bytes.
 template <typename TDoc>

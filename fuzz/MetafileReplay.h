@@ -6,10 +6,10 @@
 #include <string>
 #include <string_view>
 
-#include "pdf/PdfCanvas.h"
-#include "pdf/PdfDocument.h"
-#include "pdf/PdfMetafile.h"
-#include "pdf/PdfWrite.h"
+#include "pdf/canvas/PdfCanvas.h"
+#include "pdf/objects/PdfDocument.h"
+#include "pdf/canvas/PdfMetafile.h"
+#include "pdf/objects/PdfWrite.h"
 #include "platform/QMVError.h"
 
 inline void ReplayIntoBalancedPage(std::string_view AEmf) {

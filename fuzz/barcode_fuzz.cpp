@@ -5,7 +5,7 @@
 #include <string_view>
 #include <vector>
 
-#include "foundation/QMVBarcode.h"
+#include "foundation/barcode/QMVBarcode.h"
 #include "platform/QMVError.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {

@@ -2,7 +2,7 @@
 // with EQMVError, and every stream it lists must read or fail the same way.
 #include <string>
 
-#include "platform/QMVCompoundFile.h"
+#include "platform/io/QMVCompoundFile.h"
 #include "platform/QMVError.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {

@@ -6,7 +6,7 @@
 #include <string>
 
 #include "formats/crypto/QMVEncryption.h"
-#include "platform/QMVCompoundFile.h"
+#include "platform/io/QMVCompoundFile.h"
 #include "platform/QMVError.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {

@@ -7,10 +7,10 @@
 #include <cstring>
 #include <string>
 
-#include "document/QMVLogEditor.h"
+#include "document/editor/QMVLogEditor.h"
 #include "formats/doc/QMVReadDOC.h"
 #include "foundation/QMVErrors.h"
-#include "platform/QMVCompoundFile.h"
+#include "platform/io/QMVCompoundFile.h"
 #include "platform/QMVError.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {

@@ -11,7 +11,7 @@
 #include "bindings/wordml/WmlStory.h"
 #include "fuzz/BindRoundTrip.h"
 #include "platform/QMVError.h"
-#include "platform/QMVStream.h"
+#include "platform/io/QMVStream.h"
 #include "xml/BndWriteXML.h"
 
 namespace {

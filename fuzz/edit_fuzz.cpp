@@ -15,17 +15,17 @@
 #include <unordered_set>
 #include <vector>
 
-#include "document/QMVCharRun.h"
-#include "document/QMVFindReplace.h"
-#include "document/QMVLogEditor.h"
-#include "document/QMVLogPara.h"
-#include "document/QMVLogParas.h"
-#include "document/QMVLogSelection.h"
-#include "document/QMVTable.h"
-#include "foundation/QMVPlatformLinux.h"
+#include "document/runs/QMVCharRun.h"
+#include "document/commands/QMVFindReplace.h"
+#include "document/editor/QMVLogEditor.h"
+#include "document/paragraphs/QMVLogPara.h"
+#include "document/paragraphs/QMVLogParas.h"
+#include "document/positions/QMVLogSelection.h"
+#include "document/tables/QMVTable.h"
+#include "foundation/linux/QMVPlatformLinux.h"
 #include "platform/QMVClipboardStore.h"
 #include "platform/QMVError.h"
-#include "tools/wordloom/EditScript.h"
+#include "tools/wordloom/dev/EditScript.h"
 
 namespace {
 

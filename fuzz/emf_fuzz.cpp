@@ -11,7 +11,7 @@
 #include <string>
 
 #include "fuzz/MetafileReplay.h"
-#include "platform/QMVEmf.h"
+#include "platform/metafiles/QMVEmf.h"
 #include "platform/QMVError.h"
 
 // fontconfig keeps its configuration for the life of the process.

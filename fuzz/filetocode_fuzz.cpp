@@ -7,13 +7,13 @@
 #include <cstdint>
 #include <string>
 
-#include "document/QMVLogEditor.h"
+#include "document/editor/QMVLogEditor.h"
 #include "formats/filetocode/QMVFileToCode.h"
 #include "formats/rtf/QMVReadRTF.h"
 #include "foundation/QMVErrors.h"
-#include "foundation/QMVPlatformLinux.h"
+#include "foundation/linux/QMVPlatformLinux.h"
 #include "platform/QMVError.h"
-#include "platform/QMVStringList.h"
+#include "platform/text/QMVStringList.h"
 
 // fontconfig keeps its configuration for the life of the process.
 extern "C" const char* __lsan_default_suppressions() { return "leak:libfontconfig.so\n"; }

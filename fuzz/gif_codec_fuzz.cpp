@@ -6,7 +6,7 @@
 #include <string_view>
 
 #include "platform/QMVError.h"
-#include "platform/QMVImageCodecs.h"
+#include "platform/images/QMVImageCodecs.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (size > (1 << 20)) return 0;  // caps on work per input

@@ -1,8 +1,8 @@
 // libFuzzer entry: the HTML reader loads any bytes into a document or fails
 // with EQMVError; the document it makes holds valid paragraph lists.
-#include "document/QMVLogEditor.h"
+#include "document/editor/QMVLogEditor.h"
 #include "foundation/QMVErrors.h"
-#include "foundation/QMVPlatformLinux.h"
+#include "foundation/linux/QMVPlatformLinux.h"
 #include "formats/html/QMVReadHTML.h"
 #include "platform/QMVError.h"
 

@@ -8,11 +8,11 @@
 #include <cstdint>
 #include <string>
 
-#include "document/QMVLogEditor.h"
+#include "document/editor/QMVLogEditor.h"
 #include "formats/odt/QMVReadODT.h"
 #include "foundation/QMVErrors.h"
-#include "foundation/QMVPlatformLinux.h"
-#include "xml/XLSZipArchive.h"
+#include "foundation/linux/QMVPlatformLinux.h"
+#include "package/XLSZipArchive.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   static const bool installed = [] {

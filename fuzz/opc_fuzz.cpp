@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <string>
 
-#include "xml/OPC_DOCX.h"
+#include "package/OPC_DOCX.h"
 
 namespace {
 void ReadAll(qmv::TOPCContainer& opc, qmv::TOPCItem* item) {

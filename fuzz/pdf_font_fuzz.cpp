@@ -7,10 +7,10 @@
 #include <cstdint>
 #include <string>
 
-#include "pdf/PdfFontSubset.h"
-#include "pdf/PdfTTF.h"
+#include "pdf/fonts/PdfFontSubset.h"
+#include "pdf/fonts/PdfTTF.h"
 #include "platform/QMVError.h"
-#include "platform/QMVFontFace.h"
+#include "platform/fonts/QMVFontFace.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (size > (1 << 20)) return 0;  // caps on work per input

@@ -7,8 +7,8 @@
 #include <cstdint>
 #include <string_view>
 
-#include "pdf/PdfImageData.h"
-#include "platform/QMVDib.h"
+#include "pdf/images/PdfImageData.h"
+#include "platform/images/QMVDib.h"
 #include "platform/QMVError.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {

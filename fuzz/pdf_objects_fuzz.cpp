@@ -9,10 +9,10 @@
 #include <string>
 #include <vector>
 
-#include "pdf/PdfDocument.h"
-#include "pdf/PdfPage.h"
-#include "pdf/PdfWrite.h"
-#include "platform/QMVStream.h"
+#include "pdf/objects/PdfDocument.h"
+#include "pdf/canvas/PdfPage.h"
+#include "pdf/objects/PdfWrite.h"
+#include "platform/io/QMVStream.h"
 
 using namespace qmv;
 

@@ -1,11 +1,11 @@
 // libFuzzer entry: the RTF reader must load any bytes or fail with
 // EQMVError; what it loads is written as RTF, and our reader must read that
 // RTF again without a fault (the writer never writes what it cannot read).
-#include "document/QMVLogEditor.h"
+#include "document/editor/QMVLogEditor.h"
 #include "formats/rtf/QMVReadRTF.h"
 #include "formats/rtf/QMVWriteRTF.h"
 #include "foundation/QMVErrors.h"
-#include "foundation/QMVPlatformLinux.h"
+#include "foundation/linux/QMVPlatformLinux.h"
 #include "platform/QMVError.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {

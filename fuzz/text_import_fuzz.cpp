@@ -5,11 +5,11 @@
 #include <cstdint>
 #include <string>
 
-#include "document/QMVImportDoc.h"
-#include "document/QMVLogEditor.h"
-#include "document/QMVLogParas.h"
+#include "document/editor/QMVImportDoc.h"
+#include "document/editor/QMVLogEditor.h"
+#include "document/paragraphs/QMVLogParas.h"
 #include "foundation/QMVErrors.h"
-#include "platform/QMVStream.h"
+#include "platform/io/QMVStream.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   qmv::TQMVErrorManager errors;

@@ -9,9 +9,9 @@
 #include <string_view>
 
 #include "fuzz/MetafileReplay.h"
-#include "platform/QMVEmf.h"
+#include "platform/metafiles/QMVEmf.h"
 #include "platform/QMVError.h"
-#include "platform/QMVWmf.h"
+#include "platform/metafiles/QMVWmf.h"
 
 // fontconfig keeps its configuration for the life of the process.
 extern "C" const char* __lsan_default_suppressions() { return "leak:libfontconfig.so\n"; }

@@ -4,9 +4,9 @@
 // with EQMVError.
 #include <string>
 
-#include "formats/docx/OPC_XLSX.h"
+#include "package/OPC_XLSX.h"
 #include "platform/QMVError.h"
-#include "platform/QMVStream.h"
+#include "platform/io/QMVStream.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   qmv::TMemoryStream in(std::string(reinterpret_cast<const char*>(data), size));

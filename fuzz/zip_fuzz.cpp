@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <string>
 
-#include "xml/XLSZipArchive.h"
+#include "package/XLSZipArchive.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   qmv::TMemoryStream stream(std::string(reinterpret_cast<const char*>(data), size));

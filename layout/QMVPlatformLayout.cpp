@@ -1,6 +1,6 @@
 #include "layout/QMVPlatformLayout.h"
 
-#include "layout/QMVGDIWin.h"
+#include "layout/surfaces/QMVGDIWin.h"
 
 namespace qmv {
 namespace {

@@ -7,18 +7,18 @@
 #include <exception>
 
 #include "foundation/QMVErrors.h"
-#include "foundation/QMVGrBarcode.h"
-#include "foundation/QMVGrPicture.h"
-#include "foundation/QMVGraphics.h"
-#include "foundation/QMVPictures.h"
-#include "layout/QMVShapePathPlayer.h"
-#include "pdf/PdfArc.h"
-#include "pdf/PdfDocument.h"
-#include "pdf/PdfImage.h"
-#include "pdf/PdfMetafile.h"
-#include "pdf/PdfPage.h"
-#include "pdf/PdfWrite.h"
-#include "platform/QMVWmf.h"
+#include "foundation/graphics/QMVGrBarcode.h"
+#include "foundation/graphics/QMVGrPicture.h"
+#include "foundation/graphics/QMVGraphics.h"
+#include "foundation/graphics/QMVPictures.h"
+#include "layout/surfaces/QMVShapePathPlayer.h"
+#include "pdf/canvas/PdfArc.h"
+#include "pdf/objects/PdfDocument.h"
+#include "pdf/images/PdfImage.h"
+#include "pdf/canvas/PdfMetafile.h"
+#include "pdf/canvas/PdfPage.h"
+#include "pdf/objects/PdfWrite.h"
+#include "platform/metafiles/QMVWmf.h"
 
 namespace qmv {
 

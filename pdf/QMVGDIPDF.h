@@ -24,10 +24,10 @@
 #include <string>
 #include <vector>
 
-#include "layout/QMVFontCache.h"
-#include "layout/QMVGDI.h"
-#include "pdf/PdfCanvas.h"
-#include "platform/QMVSymbolFonts.h"
+#include "layout/surfaces/QMVFontCache.h"
+#include "layout/surfaces/QMVGDI.h"
+#include "pdf/canvas/PdfCanvas.h"
+#include "platform/fonts/QMVSymbolFonts.h"
 
 namespace qmv {
 

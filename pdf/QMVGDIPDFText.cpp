@@ -4,10 +4,10 @@
 #include <algorithm>
 #include <cmath>
 
-#include "layout/QMVGDIFixed.h"
-#include "pdf/PdfCanvas.h"
-#include "pdf/PdfDocument.h"
-#include "pdf/PdfPage.h"
+#include "layout/surfaces/QMVGDIFixed.h"
+#include "pdf/canvas/PdfCanvas.h"
+#include "pdf/objects/PdfDocument.h"
+#include "pdf/canvas/PdfPage.h"
 #include "pdf/QMVGDIPDF.h"
 
 namespace qmv {

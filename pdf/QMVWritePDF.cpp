@@ -6,20 +6,20 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include "document/QMVLogPara.h"
-#include "document/QMVLogSelection.h"
-#include "document/QMVPhyPage.h"
+#include "document/paragraphs/QMVLogPara.h"
+#include "document/positions/QMVLogSelection.h"
+#include "document/positions/QMVPhyPage.h"
 #include "foundation/QMVDocSettings.h"
 #include "foundation/QMVMarkup.h"
-#include "foundation/QMVSectionProps.h"
-#include "layout/QMVPrintDoc.h"
-#include "pdf/PdfCanvas.h"
-#include "pdf/PdfDocument.h"
-#include "pdf/PdfPage.h"
-#include "pdf/PdfWrite.h"
+#include "foundation/props/QMVSectionProps.h"
+#include "layout/paint/QMVPrintDoc.h"
+#include "pdf/canvas/PdfCanvas.h"
+#include "pdf/objects/PdfDocument.h"
+#include "pdf/canvas/PdfPage.h"
+#include "pdf/objects/PdfWrite.h"
 #include "pdf/QMVGDIPDF.h"
-#include "platform/QMVOutputFile.h"
-#include "platform/QMVStringList.h"
+#include "platform/io/QMVOutputFile.h"
+#include "platform/text/QMVStringList.h"
 
 namespace qmv {
 

@@ -14,10 +14,10 @@
 #include <memory>
 #include <string>
 
-#include "document/QMVLogEditor.h"
+#include "document/editor/QMVLogEditor.h"
 #include "foundation/QMVFramework.h"
-#include "pdf/PdfEncryption.h"
-#include "platform/QMVStream.h"
+#include "pdf/objects/PdfEncryption.h"
+#include "platform/io/QMVStream.h"
 
 namespace qmv {
 

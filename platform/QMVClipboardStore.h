@@ -8,7 +8,7 @@
 #include <map>
 #include <string>
 
-#include "platform/QMVString.h"
+#include "platform/text/QMVString.h"
 
 namespace qmv {
 

@@ -5,7 +5,7 @@
 #include <exception>
 #include <string>
 
-#include "platform/QMVString.h"
+#include "platform/text/QMVString.h"
 
 namespace qmv {
 

@@ -4,7 +4,7 @@
 
 #include <cstdint>
 
-#include "platform/QMVString.h"
+#include "platform/text/QMVString.h"
 
 namespace qmv {
 

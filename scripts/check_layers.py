@@ -1,68 +1,115 @@
 #!/usr/bin/env python3
-"""Fails when a source file includes a header of a higher subsystem.
+"""Fails when the tree breaks the layer order of cmake/layers.txt.
 
 Headers are included by their path from the repository root, so the folder of
-every project include is visible. A folder may include its own headers, those
-of lower subsystems and platform/; tests, tools, bench, fuzz and deliverables
-may include anything.
+every project include is visible. A folder may include its own headers and
+those of lower layers; `apart` folders never include each other; a `hide` line
+keeps one sub-folder of a folder from including others. Tests, tools, bench,
+fuzz and deliverables may include anything. Every code folder, tests/
+included, holds at most MAX_FILES source and header files of its own.
 """
 import os
 import re
 import sys
 
-# Subsystem rank of each folder; a file may include ranks below its own.
-RANKS = [
-    ("platform", 0),
-    ("foundation", 1),
-    ("document", 2),
-    ("layout", 3),
-    ("xml", 4),
-    ("bindings/wordml", 5),
-    ("bindings/drawingml", 6),
-    ("formats/docx", 7),
-    ("formats", 8),
-    ("pdf", 9),
-    ("formula", 10),
-    ("report", 11),
-    ("vcl/ui", 13),
-    ("vcl", 12),
-    ("fmx", 14),
-]
+MAX_FILES = 40
+CODE = (".h", ".cpp", ".hpp", ".inc", ".c")
 FREE = ("tests", "tools", "bench", "fuzz", "deliverables", "build", "scripts", "docs", ".git")
+# Folders that hold data, not code (generated-from tables, schema samples).
+NOT_CODE = (".git", "build", "wml_schema")
 INCLUDE = re.compile(r'^\s*#\s*include\s*"([^"]+)"', re.M)
 
 
-def folder_of(path):
-    for folder, rank in RANKS:
-        if path == folder or path.startswith(folder + "/"):
-            return folder, rank
-    return None, None
+def read_layers(path):
+    """Returns (rank of each folder, folders whose rank mates may include them,
+    apart pairs, hidden sub-folder pairs)."""
+    ranks, siblings, apart, hidden = {}, set(), set(), set()
+    rank = 0
+    with open(path, encoding="utf-8") as f:
+        for raw in f:
+            words = raw.split("#", 1)[0].split()
+            if not words:
+                continue
+            kind, args = words[0], words[1:]
+            if kind == "layer":
+                mates = args[1:] if args[:1] == ["siblings"] else args
+                for folder in mates:
+                    ranks[folder] = rank
+                    if args[:1] == ["siblings"]:
+                        siblings.add(folder)
+                rank += 1
+            elif kind == "apart" and len(args) == 2:
+                apart.add((args[0], args[1]))
+                apart.add((args[1], args[0]))
+            elif kind == "hide" and len(args) >= 2:
+                top, sub = args[0].rsplit("/", 1)
+                for other in args[1:]:
+                    hidden.add((top, sub, other))
+            else:
+                raise SystemExit(f"{path}: cannot read '{raw.strip()}'")
+    return ranks, siblings, apart, hidden
+
+
+def folder_of(path, ranks):
+    """The layer folder a path lies in (the longest listed prefix), or None."""
+    best = None
+    for folder in ranks:
+        if (path == folder or path.startswith(folder + "/")) and (best is None or len(folder) > len(best)):
+            best = folder
+    return best
+
+
+def sub_of(path, folder):
+    """The first sub-folder of folder that path lies in, or '' for the folder's own files."""
+    rest = path[len(folder) + 1:].split("/")
+    return rest[0] if len(rest) > 1 else ""
+
+
+def under(folder, other):
+    return folder == other or folder.startswith(other + "/")
+
+
+def include_faults(rel, text, ranks, siblings, apart, hidden):
+    src = folder_of(rel, ranks)
+    if src is None:
+        return []
+    bad = []
+    for inc in INCLUDE.findall(text):
+        dst = folder_of(inc, ranks)
+        if dst is None:
+            continue
+        if any(under(src, a) and under(dst, b) for a, b in apart):
+            bad.append(f"{rel}: includes {inc} ({src} and {dst} never include each other)")
+        elif dst == src:
+            s, d = sub_of(rel, src), sub_of(inc, src)
+            if (src, s, d) in hidden:
+                bad.append(f"{rel}: includes {inc} ({src}/{s} must not see {src}/{d})")
+        elif ranks[dst] > ranks[src]:
+            bad.append(f"{rel}: includes {inc} (a higher layer)")
+        elif ranks[dst] == ranks[src] and not (src in siblings and dst in siblings):
+            bad.append(f"{rel}: includes {inc} (a folder of the same layer)")
+    return bad
 
 
 def main(root):
+    ranks, siblings, apart, hidden = read_layers(os.path.join(root, "cmake", "layers.txt"))
     bad = []
     for dirpath, dirnames, filenames in os.walk(root):
         rel_dir = os.path.relpath(dirpath, root).replace(os.sep, "/")
-        if rel_dir.split("/")[0] in FREE or rel_dir.startswith("build"):
+        top = rel_dir.split("/")[0]
+        if top in NOT_CODE:
             dirnames[:] = []
             continue
-        for name in filenames:
-            if not name.endswith((".h", ".cpp", ".hpp", ".inc")):
-                continue
+        code = [n for n in filenames if n.endswith(CODE)]
+        if len(code) > MAX_FILES:
+            bad.append(f"{rel_dir}/: {len(code)} source and header files (at most {MAX_FILES}; "
+                       "give it sub-folders by job)")
+        if top in FREE:
+            continue
+        for name in code:
             rel = f"{rel_dir}/{name}" if rel_dir != "." else name
-            src_folder, src_rank = folder_of(rel)
-            if src_folder is None:
-                continue
             with open(os.path.join(dirpath, name), encoding="utf-8", errors="replace") as f:
-                text = f.read()
-            for inc in INCLUDE.findall(text):
-                inc_folder, inc_rank = folder_of(inc)
-                if inc_folder is None or inc_folder == src_folder:
-                    continue
-                # formats/<x> may not include formats/<y> of the same rank unless
-                # it is a shared helper folder; keep it simple: same rank is fine.
-                if inc_rank > src_rank or (inc_rank == src_rank and inc_folder != src_folder and src_rank != 8):
-                    bad.append(f"{rel}: includes {inc} (a higher layer)")
+                bad += include_faults(rel, f.read(), ranks, siblings, apart, hidden)
     for line in bad:
         print(line)
     print(f"{0 if bad else 1} passed, {1 if bad else 0} failed")

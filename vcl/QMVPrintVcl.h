@@ -6,8 +6,8 @@
 
 #include <memory>
 
-#include "layout/QMVGDI.h"
-#include "layout/QMVPrintDoc.h"
+#include "layout/surfaces/QMVGDI.h"
+#include "layout/paint/QMVPrintDoc.h"
 
 namespace qmv {
 

@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/QMVString.h"
-#include "platform/QMVStringList.h"
+#include "platform/text/QMVString.h"
+#include "platform/text/QMVStringList.h"
 
 namespace qmv {
 

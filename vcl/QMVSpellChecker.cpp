@@ -2,12 +2,12 @@
 
 #include <algorithm>
 
-#include "document/QMVCharRun.h"
-#include "document/QMVCharRuns.h"
-#include "document/QMVLogPara.h"
-#include "document/QMVLogParas.h"
-#include "foundation/QMVCharProps.h"
-#include "platform/QMVUnicode.h"
+#include "document/runs/QMVCharRun.h"
+#include "document/runs/QMVCharRuns.h"
+#include "document/paragraphs/QMVLogPara.h"
+#include "document/paragraphs/QMVLogParas.h"
+#include "foundation/props/QMVCharProps.h"
+#include "platform/text/QMVUnicode.h"
 
 namespace qmv {
 

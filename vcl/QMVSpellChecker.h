@@ -16,8 +16,8 @@
 #include <functional>
 #include <memory>
 
-#include "platform/QMVString.h"
-#include "platform/QMVStringList.h"
+#include "platform/text/QMVString.h"
+#include "platform/text/QMVStringList.h"
 #include "vcl/QMVSpellCheckerImpl.h"
 
 namespace qmv {

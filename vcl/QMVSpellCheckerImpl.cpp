@@ -4,7 +4,7 @@
 
 #include <fstream>
 
-#include "platform/QMVCodePages.h"
+#include "platform/text/QMVCodePages.h"
 
 namespace qmv {
 

@@ -7,8 +7,8 @@
 #include <memory>
 #include <string>
 
-#include "platform/QMVString.h"
-#include "platform/QMVStringList.h"
+#include "platform/text/QMVString.h"
+#include "platform/text/QMVStringList.h"
 #include "vcl/QMVSSDictionaries.h"
 
 namespace qmv {

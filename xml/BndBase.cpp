@@ -6,8 +6,8 @@
 #include <mutex>
 #include <string_view>
 #include <type_traits>
-#include "platform/QMVTextDecode.h"
-#include "platform/QMVUtf8Assign.h"
+#include "platform/text/QMVTextDecode.h"
+#include "platform/text/QMVUtf8Assign.h"
 #include "xml/BndXmlConvert.h"
 
 #if defined(__SANITIZE_ADDRESS__)

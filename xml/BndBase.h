@@ -20,7 +20,7 @@
 #include <unordered_map>
 #include <vector>
 
-#include "platform/QMVString.h"
+#include "platform/text/QMVString.h"
 #include "xml/BndLists.h"
 #include "xml/BndNamespaces.h"
 #include "xml/BndReadXML.h"

@@ -1,7 +1,7 @@
 #include "xml/BndLists.h"
 
 #include "platform/QMVError.h"
-#include "platform/QMVFormat.h"
+#include "platform/text/QMVFormat.h"
 #include "xml/BndXmlConvert.h"
 
 namespace qmv {

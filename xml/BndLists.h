@@ -11,8 +11,8 @@
 #include <vector>
 
 #include "platform/QMVDateTime.h"
-#include "platform/QMVString.h"
-#include "platform/QMVStringList.h"
+#include "platform/text/QMVString.h"
+#include "platform/text/QMVStringList.h"
 #include "xml/BndWriteXML.h"
 
 namespace qmv {

@@ -6,8 +6,8 @@
 #include <stdexcept>
 
 #include "platform/QMVError.h"
-#include "platform/QMVFormat.h"
-#include "platform/QMVUtf8Assign.h"
+#include "platform/text/QMVFormat.h"
+#include "platform/text/QMVUtf8Assign.h"
 #include "xml/BndXmlHash.h"
 #include "xml/BndXmlScan.h"
 

@@ -29,8 +29,8 @@
 #include <memory>
 #include <string>
 
-#include "platform/QMVStream.h"
-#include "platform/QMVString.h"
+#include "platform/io/QMVStream.h"
+#include "platform/text/QMVString.h"
 #include "xml/BndXmlAttributeList.h"
 #include "xml/BndXmlHash.h"
 #include "xml/BndXmlTypes.h"

@@ -8,7 +8,7 @@
 #include <typeinfo>
 
 #include "platform/QMVError.h"
-#include "platform/QMVFormat.h"
+#include "platform/text/QMVFormat.h"
 #include "xml/BndXmlConvert.h"
 
 namespace qmv {

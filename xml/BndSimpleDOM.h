@@ -23,8 +23,8 @@
 #include <vector>
 
 #include "platform/QMVDateTime.h"
-#include "platform/QMVStream.h"
-#include "platform/QMVString.h"
+#include "platform/io/QMVStream.h"
+#include "platform/text/QMVString.h"
 #include "xml/BndReadXML.h"
 #include "xml/BndWriteXML.h"
 

@@ -16,8 +16,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/QMVStream.h"
-#include "platform/QMVString.h"
+#include "platform/io/QMVStream.h"
+#include "platform/text/QMVString.h"
 
 namespace qmv {
 

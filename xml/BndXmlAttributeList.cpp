@@ -4,8 +4,8 @@
 #include <cstring>
 #include <stdexcept>
 
-#include "platform/QMVFormat.h"
-#include "platform/QMVUtf8Assign.h"
+#include "platform/text/QMVFormat.h"
+#include "platform/text/QMVUtf8Assign.h"
 #include "xml/BndXmlConvert.h"
 #include "xml/BndXmlHash.h"
 #include "xml/BndXmlScan.h"

@@ -16,8 +16,8 @@
 #include <emmintrin.h>
 #endif
 
-#include "platform/QMVString.h"
-#include "platform/QMVStringList.h"
+#include "platform/text/QMVString.h"
+#include "platform/text/QMVStringList.h"
 #include "xml/BndNamespaces.h"
 #include "xml/BndXmlHash.h"
 #include "xml/BndXmlTypes.h"

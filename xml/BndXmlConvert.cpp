@@ -3,9 +3,9 @@
 #include <charconv>
 #include <cmath>
 
-#include "platform/QMVCodePages.h"
+#include "platform/text/QMVCodePages.h"
 #include "platform/QMVError.h"
-#include "platform/QMVFormat.h"
+#include "platform/text/QMVFormat.h"
 
 namespace qmv {
 namespace {

@@ -9,7 +9,7 @@
 #include <string_view>
 
 #include "platform/QMVDateTime.h"
-#include "platform/QMVString.h"
+#include "platform/text/QMVString.h"
 
 namespace qmv {
 

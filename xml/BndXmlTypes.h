@@ -9,7 +9,7 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/QMVString.h"
+#include "platform/text/QMVString.h"
 
 namespace qmv {
 

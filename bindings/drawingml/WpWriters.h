@@ -2,7 +2,7 @@
 // Writers of the drawing binding's graphic frame: a:graphic and pic:pic carry
 // the declaration of their own namespace, as office suites write them, so a
 // picture block reads the same wherever it is pasted.
-#include "platform/QMVString.h"
+#include "platform/text/QMVString.h"
 #include "xml/BndWriteXML.h"
 
 namespace qmv::dml {

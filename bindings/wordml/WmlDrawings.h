@@ -14,7 +14,7 @@
 #include <memory>
 #include <vector>
 
-#include "platform/QMVStream.h"
+#include "platform/io/QMVStream.h"
 #include "xml/BndBase.h"
 
 namespace qmv::wml {

@@ -7,7 +7,7 @@
 #include <string_view>
 
 #include "bindings/wordml/WmlEnums.h"
-#include "platform/QMVString.h"
+#include "platform/text/QMVString.h"
 
 namespace qmv::wml {
 

@@ -5,8 +5,8 @@
 #include <string>
 
 #include "formats/crypto/QMVEncryption.h"
-#include "platform/QMVCipher.h"
-#include "platform/QMVCrypto.h"
+#include "platform/crypto/QMVCipher.h"
+#include "platform/crypto/QMVCrypto.h"
 #include "platform/QMVError.h"
 #include "xml/BndSimpleDOM.h"
 

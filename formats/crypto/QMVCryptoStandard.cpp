@@ -3,8 +3,8 @@
 #include <cstring>
 
 #include "formats/crypto/QMVEncryption.h"
-#include "platform/QMVCipher.h"
-#include "platform/QMVCrypto.h"
+#include "platform/crypto/QMVCipher.h"
+#include "platform/crypto/QMVCrypto.h"
 #include "platform/QMVError.h"
 
 namespace qmv {

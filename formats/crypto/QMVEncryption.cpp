@@ -2,8 +2,8 @@
 
 #include <algorithm>
 
-#include "platform/QMVCompoundFile.h"
-#include "platform/QMVCrypto.h"
+#include "platform/io/QMVCompoundFile.h"
+#include "platform/crypto/QMVCrypto.h"
 #include "platform/QMVError.h"
 
 namespace qmv {

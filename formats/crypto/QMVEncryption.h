@@ -17,8 +17,8 @@
 #include <string>
 #include <string_view>
 
-#include "platform/QMVStream.h"
-#include "platform/QMVString.h"
+#include "platform/io/QMVStream.h"
+#include "platform/text/QMVString.h"
 
 namespace qmv {
 

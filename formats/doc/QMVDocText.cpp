@@ -2,15 +2,15 @@
 // cells and rows, tabs and breaks; field codes are dropped.
 #include <algorithm>
 
-#include "document/QMVCharRun.h"
-#include "document/QMVLogEditor.h"
-#include "document/QMVLogPara.h"
-#include "document/QMVLogParas.h"
-#include "document/QMVTable.h"
+#include "document/runs/QMVCharRun.h"
+#include "document/editor/QMVLogEditor.h"
+#include "document/paragraphs/QMVLogPara.h"
+#include "document/paragraphs/QMVLogParas.h"
+#include "document/tables/QMVTable.h"
 #include "formats/doc/QMVReadDOC.h"
-#include "foundation/QMVCharProps.h"
-#include "foundation/QMVDocPropBorder.h"
-#include "foundation/QMVParaProps.h"
+#include "foundation/props/QMVCharProps.h"
+#include "foundation/props/QMVDocPropBorder.h"
+#include "foundation/props/QMVParaProps.h"
 #include "platform/QMVError.h"
 
 namespace qmv {

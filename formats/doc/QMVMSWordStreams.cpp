@@ -4,7 +4,7 @@
 #include <fstream>
 #include <sstream>
 
-#include "platform/QMVCodePage1252.h"
+#include "platform/text/QMVCodePage1252.h"
 #include "platform/QMVError.h"
 
 namespace qmv {

@@ -9,8 +9,8 @@
 #include <memory>
 #include <string>
 
-#include "platform/QMVCompoundFile.h"
-#include "platform/QMVString.h"
+#include "platform/io/QMVCompoundFile.h"
+#include "platform/text/QMVString.h"
 
 namespace qmv {
 

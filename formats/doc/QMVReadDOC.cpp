@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "document/QMVLogEditor.h"
+#include "document/editor/QMVLogEditor.h"
 #include "platform/QMVError.h"
 
 namespace qmv {

@@ -24,11 +24,11 @@
 #include <string>
 #include <vector>
 
-#include "document/QMVImportDoc.h"
+#include "document/editor/QMVImportDoc.h"
 #include "formats/doc/QMVDocTypes.h"
 #include "formats/doc/QMVMSWordStreams.h"
-#include "platform/QMVStream.h"
-#include "platform/QMVStringList.h"
+#include "platform/io/QMVStream.h"
+#include "platform/text/QMVStringList.h"
 
 namespace qmv {
 

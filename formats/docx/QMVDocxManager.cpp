@@ -5,11 +5,11 @@
 
 #include "foundation/QMVDocSettings.h"
 #include "foundation/QMVMarkup.h"
-#include "foundation/QMVNumbering.h"
-#include "foundation/QMVPictures.h"
+#include "foundation/styles/QMVNumbering.h"
+#include "foundation/graphics/QMVPictures.h"
 #include "formats/docx/QMVDocxXml.h"
 #include "platform/QMVError.h"
-#include "platform/QMVFormat.h"
+#include "platform/text/QMVFormat.h"
 
 namespace qmv {
 

@@ -20,11 +20,11 @@
 #include <memory>
 
 #include "platform/QMVSettings.h"
-#include "platform/QMVStream.h"
-#include "platform/QMVString.h"
-#include "platform/QMVStringList.h"
+#include "platform/io/QMVStream.h"
+#include "platform/text/QMVString.h"
+#include "platform/text/QMVStringList.h"
 #include "xml/BndSimpleDOM.h"
-#include "xml/OPC_DOCX.h"
+#include "package/OPC_DOCX.h"
 
 namespace qmv {
 

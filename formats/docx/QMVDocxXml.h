@@ -4,7 +4,7 @@
 // none) reads the same.
 #include <string>
 
-#include "platform/QMVString.h"
+#include "platform/text/QMVString.h"
 #include "xml/BndSimpleDOM.h"
 
 namespace qmv {

@@ -3,9 +3,9 @@
 #include <algorithm>
 #include <cmath>
 
-#include "foundation/QMVColors.h"
+#include "foundation/props/QMVColors.h"
 #include "platform/QMVError.h"
-#include "platform/QMVStream.h"
+#include "platform/io/QMVStream.h"
 
 namespace qmv {
 

@@ -18,8 +18,8 @@
 
 #include "formats/docx/QMVDocxManager.h"
 #include "platform/QMVDateTime.h"
-#include "platform/QMVString.h"
-#include "platform/QMVStringList.h"
+#include "platform/text/QMVString.h"
+#include "platform/text/QMVStringList.h"
 
 namespace qmv {
 

@@ -3,12 +3,12 @@
 
 #include "formats/docx/QMVDocxXml.h"
 #include "formats/docx/QMVReadDOCX.h"
-#include "document/QMVLogEditor.h"
-#include "foundation/QMVCharProps.h"
-#include "foundation/QMVNumbering.h"
-#include "foundation/QMVParaProps.h"
-#include "foundation/QMVStyles.h"
-#include "foundation/QMVTableProps.h"
+#include "document/editor/QMVLogEditor.h"
+#include "foundation/props/QMVCharProps.h"
+#include "foundation/styles/QMVNumbering.h"
+#include "foundation/props/QMVParaProps.h"
+#include "foundation/styles/QMVStyles.h"
+#include "foundation/props/QMVTableProps.h"
 #include "xml/BndSimpleDOM.h"
 
 namespace qmv {

@@ -1,12 +1,12 @@
 // Tables, rows and cells.
-#include "document/QMVLogParas.h"
-#include "document/QMVTable.h"
+#include "document/paragraphs/QMVLogParas.h"
+#include "document/tables/QMVTable.h"
 #include "formats/docx/QMVReadDOCX.h"
-#include "foundation/QMVDocPropBorder.h"
-#include "foundation/QMVParaProps.h"
-#include "foundation/QMVTableProps.h"
-#include "foundation/QMVStyles.h"
-#include "document/QMVLogEditor.h"
+#include "foundation/props/QMVDocPropBorder.h"
+#include "foundation/props/QMVParaProps.h"
+#include "foundation/props/QMVTableProps.h"
+#include "foundation/styles/QMVStyles.h"
+#include "document/editor/QMVLogEditor.h"
 #include "xml/BndSimpleDOM.h"
 
 namespace qmv {

@@ -8,14 +8,14 @@
 #include <cmath>
 #include <string>
 
-#include "document/QMVCharRun.h"
-#include "document/QMVLogEditor.h"
+#include "document/runs/QMVCharRun.h"
+#include "document/editor/QMVLogEditor.h"
 #include "formats/docx/QMVDocxXml.h"
 #include "formats/docx/QMVWriteDOCX.h"
-#include "foundation/QMVCharProps.h"
+#include "foundation/props/QMVCharProps.h"
 #include "foundation/QMVFields.h"
 #include "foundation/QMVMarkup.h"
-#include "foundation/QMVParaProps.h"
+#include "foundation/props/QMVParaProps.h"
 #include "foundation/QMVRevisionData.h"
 #include "xml/BndXmlConvert.h"
 

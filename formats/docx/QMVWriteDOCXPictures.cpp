@@ -8,19 +8,19 @@
 #include <numbers>
 #include <string>
 
-#include "document/QMVLogEditor.h"
-#include "document/QMVLogPara.h"
-#include "document/QMVLogParas.h"
+#include "document/editor/QMVLogEditor.h"
+#include "document/paragraphs/QMVLogPara.h"
+#include "document/paragraphs/QMVLogParas.h"
 #include "formats/docx/QMVDocxXml.h"
 #include "formats/docx/QMVWriteDOCX.h"
-#include "foundation/QMVBarcode.h"
-#include "foundation/QMVGrBarcode.h"
-#include "foundation/QMVGrPicture.h"
-#include "foundation/QMVGrTextBox.h"
-#include "foundation/QMVGraphics.h"
-#include "foundation/QMVPictures.h"
-#include "foundation/QMVSectionProps.h"
-#include "foundation/QMVShapeTypes.h"
+#include "foundation/barcode/QMVBarcode.h"
+#include "foundation/graphics/QMVGrBarcode.h"
+#include "foundation/graphics/QMVGrPicture.h"
+#include "foundation/graphics/QMVGrTextBox.h"
+#include "foundation/graphics/QMVGraphics.h"
+#include "foundation/graphics/QMVPictures.h"
+#include "foundation/props/QMVSectionProps.h"
+#include "foundation/graphics/QMVShapeTypes.h"
 #include "foundation/QMVUnits.h"
 
 namespace qmv {

@@ -21,8 +21,8 @@
 #include <memory>
 #include <string>
 
-#include "platform/QMVString.h"
-#include "platform/QMVStringList.h"
+#include "platform/text/QMVString.h"
+#include "platform/text/QMVStringList.h"
 
 namespace qmv {
 

@@ -4,12 +4,12 @@
 #include <cstdio>
 
 #include "formats/filetocode/QMVFileToCode.h"
-#include "foundation/QMVCharProps.h"
-#include "foundation/QMVDocPropBorder.h"
-#include "foundation/QMVParaProps.h"
-#include "foundation/QMVStyles.h"
-#include "foundation/QMVTableProps.h"
-#include "foundation/QMVTabStops.h"
+#include "foundation/props/QMVCharProps.h"
+#include "foundation/props/QMVDocPropBorder.h"
+#include "foundation/props/QMVParaProps.h"
+#include "foundation/styles/QMVStyles.h"
+#include "foundation/props/QMVTableProps.h"
+#include "foundation/props/QMVTabStops.h"
 
 namespace qmv {
 namespace {
@@ -29,13 +29,13 @@ constexpr bool kSetterRec = true, kSetterFalse = true, kSetterStyle = true, kSet
 
 const TPropInfo kChp[] = {
 #define QMV_CHP(Id, Name, VT, CppType, Read, Field, Label) {Id, u"" #Name, qmcit##VT, #CppType, kSetter##Read},
-#include "foundation/QMVCharPropList.h"
+#include "foundation/props/QMVCharPropList.h"
 #undef QMV_CHP
 };
 
 const TPropInfo kPap[] = {
 #define QMV_PAP(Id, Name, VT, CppType, Read, Field, Label) {Id, u"" #Name, qmcit##VT, #CppType, kSetter##Read},
-#include "foundation/QMVParaPropList.h"
+#include "foundation/props/QMVParaPropList.h"
 #undef QMV_PAP
 };
 

@@ -5,7 +5,7 @@
 
 #include "formats/html/QMVHtmlUtils.h"
 #include "platform/QMVError.h"
-#include "platform/QMVFormat.h"
+#include "platform/text/QMVFormat.h"
 
 namespace qmv {
 

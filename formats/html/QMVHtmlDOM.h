@@ -29,8 +29,8 @@
 
 #include "formats/html/QMVHtmlVocab.h"
 #include "formats/html/QmCSSParser.h"
-#include "platform/QMVStream.h"
-#include "platform/QMVString.h"
+#include "platform/io/QMVStream.h"
+#include "platform/text/QMVString.h"
 #include "xml/BndSimpleDOM.h"
 
 namespace qmv {

@@ -5,7 +5,7 @@
 #include <filesystem>
 #include <system_error>
 
-#include "platform/QMVCodePages.h"
+#include "platform/text/QMVCodePages.h"
 
 namespace qmv {
 

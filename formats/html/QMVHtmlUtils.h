@@ -11,8 +11,8 @@
 #include <string>
 #include <string_view>
 
-#include "platform/QMVString.h"
-#include "platform/QMVTextDecode.h"
+#include "platform/text/QMVString.h"
+#include "platform/text/QMVTextDecode.h"
 
 namespace qmv {
 

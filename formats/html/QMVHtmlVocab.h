@@ -10,7 +10,7 @@
 #include <cstdint>
 #include <string_view>
 
-#include "platform/QMVString.h"
+#include "platform/text/QMVString.h"
 
 namespace qmv {
 

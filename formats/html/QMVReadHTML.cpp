@@ -4,18 +4,18 @@
 #include <cmath>
 #include <filesystem>
 
-#include "document/QMVCharRun.h"
-#include "document/QMVFormatStubs.h"
-#include "document/QMVLogEditor.h"
-#include "document/QMVLogPara.h"
-#include "document/QMVLogParas.h"
-#include "document/QMVTable.h"
-#include "foundation/QMVGrPicture.h"
-#include "foundation/QMVGraphics.h"
+#include "document/runs/QMVCharRun.h"
+#include "document/editor/QMVFormatStubs.h"
+#include "document/editor/QMVLogEditor.h"
+#include "document/paragraphs/QMVLogPara.h"
+#include "document/paragraphs/QMVLogParas.h"
+#include "document/tables/QMVTable.h"
+#include "foundation/graphics/QMVGrPicture.h"
+#include "foundation/graphics/QMVGraphics.h"
 #include "foundation/QMVMarkup.h"
-#include "foundation/QMVSectionProps.h"
+#include "foundation/props/QMVSectionProps.h"
 #include "platform/QMVError.h"
-#include "platform/QMVFormat.h"
+#include "platform/text/QMVFormat.h"
 
 namespace qmv {
 

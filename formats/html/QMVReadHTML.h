@@ -24,16 +24,16 @@
 #include <memory>
 #include <vector>
 
-#include "document/QMVImportDoc.h"
-#include "foundation/QMVBorderGroups.h"
-#include "foundation/QMVCharProps.h"
-#include "foundation/QMVNumbering.h"
-#include "foundation/QMVParaProps.h"
+#include "document/editor/QMVImportDoc.h"
+#include "foundation/props/QMVBorderGroups.h"
+#include "foundation/props/QMVCharProps.h"
+#include "foundation/styles/QMVNumbering.h"
+#include "foundation/props/QMVParaProps.h"
 #include "formats/html/QMVHtmlDOM.h"
 #include "formats/html/QMVHtmlUtils.h"
 #include "formats/html/QmCSSParser.h"
-#include "platform/QMVStream.h"
-#include "platform/QMVString.h"
+#include "platform/io/QMVStream.h"
+#include "platform/text/QMVString.h"
 
 namespace qmv {
 

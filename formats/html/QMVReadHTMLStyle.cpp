@@ -3,12 +3,12 @@
 #include <algorithm>
 #include <cmath>
 
-#include "document/QMVLogEditor.h"
-#include "document/QMVLogPara.h"
-#include "document/QMVLogParas.h"
-#include "document/QMVTable.h"
-#include "foundation/QMVSectionProps.h"
-#include "foundation/QMVTableProps.h"
+#include "document/editor/QMVLogEditor.h"
+#include "document/paragraphs/QMVLogPara.h"
+#include "document/paragraphs/QMVLogParas.h"
+#include "document/tables/QMVTable.h"
+#include "foundation/props/QMVSectionProps.h"
+#include "foundation/props/QMVTableProps.h"
 #include "formats/html/QMVReadHTML.h"
 
 namespace qmv {

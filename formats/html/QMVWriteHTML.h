@@ -25,8 +25,8 @@
 #include <vector>
 
 #include "formats/html/QmCSSVocab.h"
-#include "platform/QMVStream.h"
-#include "platform/QMVString.h"
+#include "platform/io/QMVStream.h"
+#include "platform/text/QMVString.h"
 
 namespace qmv {
 

@@ -12,7 +12,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "platform/QMVString.h"
+#include "platform/text/QMVString.h"
 
 namespace qmv {
 

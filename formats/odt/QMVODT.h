@@ -13,7 +13,7 @@
 //   unit the format allows into points.
 // - Packages come from strangers: the parts are read through the archive's
 //   entry streams, so every byte counts against the archive's reading budget
-//   and the entry and ratio limits (xml/XLSZipArchive.h), and the XML reader
+//   and the entry and ratio limits (package/XLSZipArchive.h), and the XML reader
 //   bounds nesting; a style refers to its parent by name and every chain
 //   walk is bounded, so no cycle can hang the reader.
 #include <cstdint>
@@ -21,10 +21,10 @@
 #include <unordered_map>
 #include <vector>
 
-#include "platform/QMVStream.h"
-#include "platform/QMVString.h"
+#include "platform/io/QMVStream.h"
+#include "platform/text/QMVString.h"
 #include "xml/BndSimpleDOM.h"
-#include "xml/XLSZipArchiveIntf.h"
+#include "package/XLSZipArchiveIntf.h"
 
 namespace qmv {
 

@@ -4,15 +4,15 @@
 #include <algorithm>
 #include <charconv>
 
-#include "document/QMVFootnotes.h"
-#include "document/QMVLogEditor.h"
-#include "document/QMVLogParas.h"
+#include "document/editor/QMVFootnotes.h"
+#include "document/editor/QMVLogEditor.h"
+#include "document/paragraphs/QMVLogParas.h"
 #include "formats/odt/QMVReadODTState.h"
-#include "foundation/QMVCharProps.h"
-#include "foundation/QMVNumbering.h"
-#include "foundation/QMVParaProps.h"
-#include "foundation/QMVSectionProps.h"
-#include "foundation/QMVStyles.h"
+#include "foundation/props/QMVCharProps.h"
+#include "foundation/styles/QMVNumbering.h"
+#include "foundation/props/QMVParaProps.h"
+#include "foundation/props/QMVSectionProps.h"
+#include "foundation/styles/QMVStyles.h"
 #include "platform/QMVError.h"
 #include "xml/BndXmlConvert.h"
 

@@ -3,18 +3,18 @@
 #include <algorithm>
 #include <charconv>
 
-#include "document/QMVFormatStubs.h"
-#include "document/QMVLogEditor.h"
-#include "document/QMVLogPara.h"
-#include "document/QMVLogParas.h"
-#include "document/QMVTable.h"
+#include "document/editor/QMVFormatStubs.h"
+#include "document/editor/QMVLogEditor.h"
+#include "document/paragraphs/QMVLogPara.h"
+#include "document/paragraphs/QMVLogParas.h"
+#include "document/tables/QMVTable.h"
 #include "foundation/QMVFields.h"
 #include "foundation/QMVMarkup.h"
 #include "formats/rtf/QMVRtfDest.h"
 #include "formats/rtf/QMVWriteRTF.h"
-#include "platform/QMVCodePages.h"
+#include "platform/text/QMVCodePages.h"
 #include "platform/QMVError.h"
-#include "platform/QMVFormat.h"
+#include "platform/text/QMVFormat.h"
 
 namespace qmv {
 

@@ -24,16 +24,16 @@
 #include <unordered_map>
 #include <vector>
 
-#include "document/QMVCharRun.h"
-#include "document/QMVImportDoc.h"
-#include "document/QMVLogPara.h"
-#include "foundation/QMVCharProps.h"
-#include "foundation/QMVParaProps.h"
-#include "foundation/QMVNumbering.h"
-#include "foundation/QMVTabStops.h"
+#include "document/runs/QMVCharRun.h"
+#include "document/editor/QMVImportDoc.h"
+#include "document/paragraphs/QMVLogPara.h"
+#include "foundation/props/QMVCharProps.h"
+#include "foundation/props/QMVParaProps.h"
+#include "foundation/styles/QMVNumbering.h"
+#include "foundation/props/QMVTabStops.h"
 #include "formats/rtf/QMVRtfKeywords.h"
-#include "platform/QMVStream.h"
-#include "platform/QMVString.h"
+#include "platform/io/QMVStream.h"
+#include "platform/text/QMVString.h"
 
 namespace qmv {
 

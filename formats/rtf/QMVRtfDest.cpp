@@ -3,20 +3,20 @@
 #include <algorithm>
 #include <unordered_map>
 
-#include "document/QMVCharRuns.h"
-#include "document/QMVLogEditor.h"
-#include "document/QMVLogPara.h"
-#include "document/QMVLogParas.h"
-#include "document/QMVLogSelection.h"
-#include "foundation/QMVGrPicture.h"
-#include "foundation/QMVGraphics.h"
+#include "document/runs/QMVCharRuns.h"
+#include "document/editor/QMVLogEditor.h"
+#include "document/paragraphs/QMVLogPara.h"
+#include "document/paragraphs/QMVLogParas.h"
+#include "document/positions/QMVLogSelection.h"
+#include "foundation/graphics/QMVGrPicture.h"
+#include "foundation/graphics/QMVGraphics.h"
 #include "foundation/QMVMarkup.h"
-#include "foundation/QMVPictures.h"
+#include "foundation/graphics/QMVPictures.h"
 #include "foundation/QMVRenderData.h"
-#include "foundation/QMVShapeTypes.h"
-#include "foundation/QMVStyles.h"
+#include "foundation/graphics/QMVShapeTypes.h"
+#include "foundation/styles/QMVStyles.h"
 #include "platform/QMVError.h"
-#include "platform/QMVString.h"
+#include "platform/text/QMVString.h"
 
 namespace qmv {
 

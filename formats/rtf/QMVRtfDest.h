@@ -13,8 +13,8 @@
 #include "foundation/QMVDefs.h"
 #include "formats/rtf/QMVReadRTF.h"
 #include "formats/rtf/QMVRtfKeywords.h"
-#include "platform/QMVStream.h"
-#include "platform/QMVString.h"
+#include "platform/io/QMVStream.h"
+#include "platform/text/QMVString.h"
 
 namespace qmv {
 

@@ -2,13 +2,13 @@
 #include <algorithm>
 #include <cmath>
 
-#include "document/QMVLogEditor.h"
-#include "document/QMVLogPara.h"
-#include "document/QMVLogParas.h"
-#include "document/QMVTable.h"
-#include "foundation/QMVSectionProps.h"
-#include "foundation/QMVStyles.h"
-#include "foundation/QMVTableProps.h"
+#include "document/editor/QMVLogEditor.h"
+#include "document/paragraphs/QMVLogPara.h"
+#include "document/paragraphs/QMVLogParas.h"
+#include "document/tables/QMVTable.h"
+#include "foundation/props/QMVSectionProps.h"
+#include "foundation/styles/QMVStyles.h"
+#include "foundation/props/QMVTableProps.h"
 #include "formats/rtf/QMVReadRTF.h"
 #include "formats/rtf/QMVRtfDest.h"
 

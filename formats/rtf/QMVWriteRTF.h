@@ -20,8 +20,8 @@
 #include <unordered_map>
 #include <vector>
 
-#include "platform/QMVStream.h"
-#include "platform/QMVString.h"
+#include "platform/io/QMVStream.h"
+#include "platform/text/QMVString.h"
 
 namespace qmv {
 

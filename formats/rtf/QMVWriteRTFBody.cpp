@@ -2,23 +2,23 @@
 // fields, bookmarks, comments, notes and tables.
 #include <cmath>
 
-#include "document/QMVCharRun.h"
-#include "document/QMVFootnotes.h"
-#include "document/QMVLogEditor.h"
-#include "document/QMVLogPara.h"
-#include "document/QMVLogParas.h"
-#include "document/QMVTable.h"
+#include "document/runs/QMVCharRun.h"
+#include "document/editor/QMVFootnotes.h"
+#include "document/editor/QMVLogEditor.h"
+#include "document/paragraphs/QMVLogPara.h"
+#include "document/paragraphs/QMVLogParas.h"
+#include "document/tables/QMVTable.h"
 #include "formats/rtf/QMVWriteRTF.h"
 #include "formats/rtf/QMVWriteRTFParts.h"
 #include "foundation/QMVFields.h"
-#include "foundation/QMVGraphics.h"
+#include "foundation/graphics/QMVGraphics.h"
 #include "foundation/QMVMarkup.h"
-#include "foundation/QMVNumbering.h"
+#include "foundation/styles/QMVNumbering.h"
 #include "foundation/QMVRenderData.h"
-#include "foundation/QMVSectionProps.h"
-#include "foundation/QMVStyles.h"
-#include "foundation/QMVTableProps.h"
-#include "layout/QMVLayoutNumbers.h"
+#include "foundation/props/QMVSectionProps.h"
+#include "foundation/styles/QMVStyles.h"
+#include "foundation/props/QMVTableProps.h"
+#include "layout/flow/QMVLayoutNumbers.h"
 
 namespace qmv {
 

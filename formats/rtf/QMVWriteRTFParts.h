@@ -3,7 +3,7 @@
 #include <cmath>
 #include <cstdint>
 
-#include "foundation/QMVBorderStyles.h"
+#include "foundation/props/QMVBorderStyles.h"
 
 namespace qmv {
 

@@ -2,16 +2,16 @@
 // "\\pict" groups) and drawing objects (as "\\shp" shapes).
 #include <cmath>
 
-#include "document/QMVCharRun.h"
-#include "document/QMVLogEditor.h"
-#include "document/QMVLogPara.h"
+#include "document/runs/QMVCharRun.h"
+#include "document/editor/QMVLogEditor.h"
+#include "document/paragraphs/QMVLogPara.h"
 #include "formats/rtf/QMVWriteRTF.h"
 #include "formats/rtf/QMVWriteRTFParts.h"
-#include "foundation/QMVGrPicture.h"
-#include "foundation/QMVGraphics.h"
-#include "foundation/QMVPictures.h"
+#include "foundation/graphics/QMVGrPicture.h"
+#include "foundation/graphics/QMVGraphics.h"
+#include "foundation/graphics/QMVPictures.h"
 #include "platform/QMVError.h"
-#include "platform/QMVImageCodecs.h"
+#include "platform/images/QMVImageCodecs.h"
 
 namespace qmv {
 

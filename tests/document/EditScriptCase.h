@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "tools/wordloom/EditScript.h"
+#include "tools/wordloom/dev/EditScript.h"
 
 namespace wltest {
 

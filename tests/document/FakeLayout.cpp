@@ -2,8 +2,8 @@
 
 #include <algorithm>
 
-#include "document/QMVCharRun.h"
-#include "document/QMVCharRuns.h"
+#include "document/runs/QMVCharRun.h"
+#include "document/runs/QMVCharRuns.h"
 
 namespace wltest {
 

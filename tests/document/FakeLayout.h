@@ -4,7 +4,7 @@
 // downward with a fixed ascent, descent and gap. It writes the row records
 // exactly as layout does (runs, run positions, first position, flags).
 
-#include "document/QMVPhyRow.h"
+#include "document/positions/QMVPhyRow.h"
 
 namespace qmv {
 class TQMVCharRuns;

@@ -7,7 +7,7 @@
 
 #include <string>
 
-#include "document/QMVTable.h"
+#include "document/tables/QMVTable.h"
 #include "tests/document/ParaFixture.h"
 #include "tests/document/TableFixture.h"
 

@@ -7,9 +7,9 @@
 #include <memory>
 #include <string>
 
-#include "document/QMVLogPara.h"
-#include "document/QMVLogParas.h"
-#include "foundation/QMVCharProps.h"
+#include "document/paragraphs/QMVLogPara.h"
+#include "document/paragraphs/QMVLogParas.h"
+#include "foundation/props/QMVCharProps.h"
 #include "tests/document/RunsFixture.h"
 
 namespace wltest {

@@ -6,18 +6,18 @@
 #include <memory>
 #include <string>
 
-#include "document/QMVCharRuns.h"
+#include "document/runs/QMVCharRuns.h"
 #include "foundation/QMVDocSettings.h"
 #include "foundation/QMVErrors.h"
 #include "foundation/QMVMarkup.h"
-#include "foundation/QMVNumbering.h"
-#include "foundation/QMVPictures.h"
+#include "foundation/styles/QMVNumbering.h"
+#include "foundation/graphics/QMVPictures.h"
 #include "foundation/QMVRenderData.h"
-#include "foundation/QMVSectionProps.h"
-#include "foundation/QMVShapeTypes.h"
-#include "foundation/QMVStyles.h"
-#include "foundation/QMVTableProps.h"
-#include "platform/QMVString.h"
+#include "foundation/props/QMVSectionProps.h"
+#include "foundation/graphics/QMVShapeTypes.h"
+#include "foundation/styles/QMVStyles.h"
+#include "foundation/props/QMVTableProps.h"
+#include "platform/text/QMVString.h"
 
 namespace wltest {
 

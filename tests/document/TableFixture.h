@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "document/QMVTable.h"
+#include "document/tables/QMVTable.h"
 #include "tests/document/ParaFixture.h"
 
 namespace wltest {

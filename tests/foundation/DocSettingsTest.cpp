@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "foundation/QMVDocSettings.h"
-#include "platform/QMVDateText.h"
+#include "platform/text/QMVDateText.h"
 
 using namespace qmv;
 

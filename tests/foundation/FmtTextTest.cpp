@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "foundation/QMVCharProps.h"
+#include "foundation/props/QMVCharProps.h"
 
 using namespace qmv;
 

@@ -2,8 +2,8 @@
 
 #include <filesystem>
 
-#include "foundation/QMVPlatformLinux.h"
-#include "platform/QMVImageCodecs.h"
+#include "foundation/linux/QMVPlatformLinux.h"
+#include "platform/images/QMVImageCodecs.h"
 
 namespace qmv {
 namespace {

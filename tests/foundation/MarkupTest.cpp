@@ -2,7 +2,7 @@
 
 #include "foundation/QMVErrors.h"
 #include "foundation/QMVMarkup.h"
-#include "platform/QMVDateText.h"
+#include "platform/text/QMVDateText.h"
 #include "tests/foundation/FakeSelection.h"
 
 namespace qmv {

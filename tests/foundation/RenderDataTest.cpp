@@ -6,14 +6,14 @@
 #include "foundation/QMVDocSettings.h"
 #include "foundation/QMVErrors.h"
 #include "foundation/QMVMarkup.h"
-#include "foundation/QMVNumbering.h"
-#include "foundation/QMVPictures.h"
+#include "foundation/styles/QMVNumbering.h"
+#include "foundation/graphics/QMVPictures.h"
 #include "foundation/QMVRenderData.h"
 #include "foundation/QMVRevisionData.h"
-#include "foundation/QMVSectionProps.h"
-#include "foundation/QMVShapeTypes.h"
-#include "foundation/QMVStyles.h"
-#include "foundation/QMVTableProps.h"
+#include "foundation/props/QMVSectionProps.h"
+#include "foundation/graphics/QMVShapeTypes.h"
+#include "foundation/styles/QMVStyles.h"
+#include "foundation/props/QMVTableProps.h"
 
 using namespace qmv;
 

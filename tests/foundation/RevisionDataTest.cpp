@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
-#include "foundation/QMVCharProps.h"
-#include "foundation/QMVParaProps.h"
+#include "foundation/props/QMVCharProps.h"
+#include "foundation/props/QMVParaProps.h"
 #include "foundation/QMVRevisionData.h"
 #include "platform/QMVError.h"
 

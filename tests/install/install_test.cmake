@@ -18,8 +18,8 @@ endfunction()
 
 run(${CMAKE_COMMAND} --install ${BUILD_DIR} --prefix ${prefix})
 foreach(f lib/libqmvwriter_vcl.so lib/libqmvwriter_vcl.so.0 lib/libqmvwriter_vcl.so.${VERSION} bin/wordloom
-          include/wordloom/foundation/QMVErrors.h include/wordloom/document/QMVLogEditor.h
-          include/wordloom/layout/QMVGDI.h include/wordloom/deliverables/qmvwriter_vcl.h
+          include/wordloom/foundation/QMVErrors.h include/wordloom/document/editor/QMVLogEditor.h
+          include/wordloom/layout/surfaces/QMVGDI.h include/wordloom/deliverables/qmvwriter_vcl.h
           lib/cmake/Wordloom/WordloomConfig.cmake lib/cmake/Wordloom/WordloomConfigVersion.cmake
           lib/pkgconfig/wordloom.pc)
   if(NOT EXISTS ${prefix}/${f})

@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "layout/QMVGDIFixed.h"
-#include "layout/QMVLayoutPara.h"
+#include "layout/surfaces/QMVGDIFixed.h"
+#include "layout/flow/QMVLayoutPara.h"
 #include "tests/document/ParaFixture.h"
 
 namespace wltest {

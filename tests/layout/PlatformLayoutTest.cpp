@@ -2,8 +2,8 @@
 // class factory like every other platform class.
 #include <gtest/gtest.h>
 
-#include "foundation/QMVPlatformLinux.h"
-#include "layout/QMVGDIWin.h"
+#include "foundation/linux/QMVPlatformLinux.h"
+#include "layout/surfaces/QMVGDIWin.h"
 #include "layout/QMVPlatformLayout.h"
 
 namespace qmv {

@@ -9,13 +9,13 @@
 #include <filesystem>
 #include <regex>
 
-#include "document/QMVLogEditor.h"
+#include "document/editor/QMVLogEditor.h"
 #include "formats/docx/QMVReadDOCX.h"
 #include "foundation/QMVErrors.h"
-#include "foundation/QMVPlatformLinux.h"
-#include "foundation/QMVSectionProps.h"
-#include "layout/QMVGDIWin.h"
-#include "layout/QMVPaginate.h"
+#include "foundation/linux/QMVPlatformLinux.h"
+#include "foundation/props/QMVSectionProps.h"
+#include "layout/surfaces/QMVGDIWin.h"
+#include "layout/flow/QMVPaginate.h"
 #include "pdf/QMVWritePDF.h"
 #include "tests/pdf/PdfPeer.h"
 #include "tests/support/OfficePeer.h"

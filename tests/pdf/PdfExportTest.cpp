@@ -7,13 +7,13 @@
 #include <algorithm>
 #include <cctype>
 
-#include "document/QMVImportDoc.h"
-#include "document/QMVLogEditor.h"
+#include "document/editor/QMVImportDoc.h"
+#include "document/editor/QMVLogEditor.h"
 #include "foundation/QMVErrors.h"
-#include "foundation/QMVPlatformLinux.h"
-#include "foundation/QMVSectionProps.h"
-#include "layout/QMVGDIWin.h"
-#include "layout/QMVPaginate.h"
+#include "foundation/linux/QMVPlatformLinux.h"
+#include "foundation/props/QMVSectionProps.h"
+#include "layout/surfaces/QMVGDIWin.h"
+#include "layout/flow/QMVPaginate.h"
 #include "pdf/QMVWritePDF.h"
 #include "tests/pdf/PdfPeer.h"
 

@@ -8,10 +8,10 @@
 #include <filesystem>
 #include <string>
 
-#include "pdf/PdfCanvas.h"
-#include "pdf/PdfDocument.h"
-#include "pdf/PdfPage.h"
-#include "pdf/PdfWrite.h"
+#include "pdf/canvas/PdfCanvas.h"
+#include "pdf/objects/PdfDocument.h"
+#include "pdf/canvas/PdfPage.h"
+#include "pdf/objects/PdfWrite.h"
 
 namespace pdftest {
 

@@ -9,15 +9,15 @@
 #include <sstream>
 
 #include "foundation/QMVErrors.h"
-#include "foundation/QMVGrPicture.h"
-#include "foundation/QMVPictures.h"
-#include "foundation/QMVPlatformLinux.h"
-#include "layout/QMVGDIWin.h"
-#include "pdf/PdfFont.h"
-#include "pdf/PdfStdFonts.h"
+#include "foundation/graphics/QMVGrPicture.h"
+#include "foundation/graphics/QMVPictures.h"
+#include "foundation/linux/QMVPlatformLinux.h"
+#include "layout/surfaces/QMVGDIWin.h"
+#include "pdf/fonts/PdfFont.h"
+#include "pdf/fonts/PdfStdFonts.h"
 #include "pdf/QMVGDIPDF.h"
-#include "platform/QMVImageCodecs.h"
-#include "platform/QMVStream.h"
+#include "platform/images/QMVImageCodecs.h"
+#include "platform/io/QMVStream.h"
 #include "tests/pdf/PdfPeer.h"
 #include "tests/support/TestSupport.h"
 

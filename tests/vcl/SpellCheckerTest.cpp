@@ -6,11 +6,11 @@
 #include <filesystem>
 #include <set>
 
-#include "document/QMVCharRun.h"
-#include "document/QMVCharRuns.h"
-#include "document/QMVLogEditor.h"
-#include "document/QMVLogPara.h"
-#include "foundation/QMVCharProps.h"
+#include "document/runs/QMVCharRun.h"
+#include "document/runs/QMVCharRuns.h"
+#include "document/editor/QMVLogEditor.h"
+#include "document/paragraphs/QMVLogPara.h"
+#include "foundation/props/QMVCharProps.h"
 #include "foundation/QMVErrors.h"
 #include "tests/support/TestSupport.h"
 #include "vcl/QMVSpellChecker.h"

@@ -14,13 +14,13 @@
 #include <fstream>
 #include <set>
 
-#include "document/QMVLogEditor.h"
-#include "document/QMVLogPara.h"
-#include "foundation/QMVPlatformLinux.h"
-#include "platform/QMVUnicode.h"
+#include "document/editor/QMVLogEditor.h"
+#include "document/paragraphs/QMVLogPara.h"
+#include "foundation/linux/QMVPlatformLinux.h"
+#include "platform/text/QMVUnicode.h"
 #include "tests/support/TestSupport.h"
 #include "vcl/QMVSpellChecker.h"
-#include "vcl/QMVWordloom.h"
+#include "component/QMVWordloom.h"
 
 using namespace qmv;
 namespace fs = std::filesystem;

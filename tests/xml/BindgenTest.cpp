@@ -7,7 +7,7 @@
 #include <fstream>
 
 #include "tests/support/TestSupport.h"
-#include "tests/xml/OpcTestSupport.h"
+#include "tests/package/OpcTestSupport.h"
 
 namespace fs = std::filesystem;
 

@@ -3,7 +3,7 @@
 
 #include <string>
 
-#include "platform/QMVStream.h"
+#include "platform/io/QMVStream.h"
 #include "xml/BndReadXML.h"
 
 namespace xmltest {

@@ -7,9 +7,9 @@
 #include <string>
 #include <vector>
 
-#include "foundation/QMVGrBarcode.h"
-#include "foundation/QMVPlatformLinux.h"
-#include "platform/QMVOutputFile.h"
+#include "foundation/graphics/QMVGrBarcode.h"
+#include "foundation/linux/QMVPlatformLinux.h"
+#include "platform/io/QMVOutputFile.h"
 #include "tools/wordloom/Command.h"
 
 namespace wordloom {

@@ -8,12 +8,12 @@
 #include <iostream>
 #include <iterator>
 
-#include "document/QMVLogEditor.h"
-#include "platform/QMVCrypto.h"
+#include "document/editor/QMVLogEditor.h"
+#include "platform/crypto/QMVCrypto.h"
 #include "platform/QMVError.h"
-#include "platform/QMVStream.h"
+#include "platform/io/QMVStream.h"
 #include "tools/wordloom/Command.h"
-#include "vcl/QMVFileFormats.h"
+#include "component/QMVFileFormats.h"
 
 namespace wordloom {
 

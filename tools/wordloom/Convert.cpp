@@ -9,18 +9,18 @@
 #include <string>
 #include <vector>
 
-#include "document/QMVLogEditor.h"
-#include "document/QMVLogParas.h"
-#include "document/QMVRevision.h"
-#include "foundation/QMVPlatformLinux.h"
-#include "platform/QMVCodePage1252.h"
-#include "platform/QMVCrypto.h"
+#include "document/editor/QMVLogEditor.h"
+#include "document/paragraphs/QMVLogParas.h"
+#include "document/history/QMVRevision.h"
+#include "foundation/linux/QMVPlatformLinux.h"
+#include "platform/text/QMVCodePage1252.h"
+#include "platform/crypto/QMVCrypto.h"
 #include "platform/QMVError.h"
-#include "platform/QMVOutputFile.h"
+#include "platform/io/QMVOutputFile.h"
 #include "tools/wordloom/Command.h"
 #include "tools/wordloom/Component.h"
 #include "tools/wordloom/ConvertPdf.h"
-#include "vcl/QMVFileFormats.h"
+#include "component/QMVFileFormats.h"
 
 namespace wordloom {
 namespace {

@@ -6,7 +6,7 @@
 
 #include <cstdio>
 
-#include "platform/QMVStream.h"
+#include "platform/io/QMVStream.h"
 #include "tools/wordloom/Command.h"
 
 namespace wordloom {

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "vcl/QMVWordloom.h"
+#include "component/QMVWordloom.h"
 
 namespace wordloom {
 

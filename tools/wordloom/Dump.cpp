@@ -6,8 +6,8 @@
 
 #include "Command.h"
 #include "TextPages.h"
-#include "foundation/QMVPlatformLinux.h"
-#include "layout/QMVGDIWin.h"
+#include "foundation/linux/QMVPlatformLinux.h"
+#include "layout/surfaces/QMVGDIWin.h"
 
 namespace wordloom {
 namespace {

@@ -6,11 +6,11 @@
 #include <string>
 #include <vector>
 
-#include "document/QMVLogEditor.h"
+#include "document/editor/QMVLogEditor.h"
 #include "formats/filetocode/QMVFileToCode.h"
-#include "foundation/QMVPlatformLinux.h"
+#include "foundation/linux/QMVPlatformLinux.h"
 #include "platform/QMVError.h"
-#include "platform/QMVOutputFile.h"
+#include "platform/io/QMVOutputFile.h"
 #include "tools/wordloom/Command.h"
 #include "tools/wordloom/Component.h"
 

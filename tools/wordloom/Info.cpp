@@ -4,20 +4,20 @@
 // properties that are set; the reader's warnings on standard error.
 #include <cstdio>
 
-#include "document/QMVLogEditor.h"
-#include "document/QMVLogPara.h"
-#include "document/QMVRevision.h"
+#include "document/editor/QMVLogEditor.h"
+#include "document/paragraphs/QMVLogPara.h"
+#include "document/history/QMVRevision.h"
 #include "foundation/QMVDocSettings.h"
 #include "foundation/QMVMarkup.h"
-#include "foundation/QMVPlatformLinux.h"
-#include "foundation/QMVSectionProps.h"
-#include "foundation/QMVStyles.h"
-#include "layout/QMVGDIWin.h"
-#include "layout/QMVPaginate.h"
-#include "platform/QMVUnicode.h"
+#include "foundation/linux/QMVPlatformLinux.h"
+#include "foundation/props/QMVSectionProps.h"
+#include "foundation/styles/QMVStyles.h"
+#include "layout/surfaces/QMVGDIWin.h"
+#include "layout/flow/QMVPaginate.h"
+#include "platform/text/QMVUnicode.h"
 #include "tools/wordloom/Command.h"
 #include "tools/wordloom/Component.h"
-#include "vcl/QMVFileFormats.h"
+#include "component/QMVFileFormats.h"
 
 namespace wordloom {
 namespace {

@@ -2,8 +2,8 @@
 #include <cstdio>
 #include <filesystem>
 
-#include "foundation/QMVPictures.h"
-#include "foundation/QMVPlatformLinux.h"
+#include "foundation/graphics/QMVPictures.h"
+#include "foundation/linux/QMVPlatformLinux.h"
 #include "tools/wordloom/Command.h"
 
 namespace wordloom {

@@ -6,11 +6,11 @@
 
 #include "Command.h"
 #include "TextPages.h"
-#include "layout/QMVDocPaint.h"
-#include "layout/QMVGDIWin.h"
-#include "foundation/QMVPlatformLinux.h"
-#include "platform/QMVOutputFile.h"
-#include "platform/QMVString.h"
+#include "layout/paint/QMVDocPaint.h"
+#include "layout/surfaces/QMVGDIWin.h"
+#include "foundation/linux/QMVPlatformLinux.h"
+#include "platform/io/QMVOutputFile.h"
+#include "platform/text/QMVString.h"
 
 namespace wordloom {
 namespace {

@@ -4,9 +4,9 @@
 #include <cstdio>
 #include <filesystem>
 
-#include "document/QMVLogEditor.h"
-#include "document/QMVLogPara.h"
-#include "foundation/QMVPlatformLinux.h"
+#include "document/editor/QMVLogEditor.h"
+#include "document/paragraphs/QMVLogPara.h"
+#include "foundation/linux/QMVPlatformLinux.h"
 #include "tools/wordloom/Command.h"
 #include "tools/wordloom/Component.h"
 #include "vcl/QMVSpellChecker.h"

@@ -7,12 +7,12 @@
 #include <memory>
 #include <string>
 
-#include "document/QMVLogEditor.h"
-#include "foundation/QMVSectionProps.h"
-#include "layout/QMVPaginate.h"
+#include "document/editor/QMVLogEditor.h"
+#include "foundation/props/QMVSectionProps.h"
+#include "layout/flow/QMVPaginate.h"
 #include "platform/QMVError.h"
 #include "tools/wordloom/Component.h"
-#include "vcl/QMVWordloom.h"
+#include "component/QMVWordloom.h"
 
 namespace wordloom {
 

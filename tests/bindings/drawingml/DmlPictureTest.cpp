@@ -9,13 +9,13 @@
 #include <sstream>
 
 #include "bindings/drawingml/WpDrawing.h"
-#include "platform/QMVStream.h"
+#include "platform/io/QMVStream.h"
 #include "tests/bindings/drawingml/DmlTestSupport.h"
 #include "tests/bindings/wordml/WmlTestSupport.h"
 #include "tests/support/OfficePeer.h"
 #include "tests/support/TestSupport.h"
 #include "xml/BndWriteXML.h"
-#include "xml/XLSZipArchive.h"
+#include "package/XLSZipArchive.h"
 
 using namespace qmv;
 using namespace qmv::wp;

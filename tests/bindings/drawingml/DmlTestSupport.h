@@ -3,7 +3,7 @@
 // ends and without the blank the writer puts before the end of a tag.
 #include <string>
 
-#include "platform/QMVStream.h"
+#include "platform/io/QMVStream.h"
 #include "xml/BndWriteXML.h"
 
 namespace dmltest {

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "bindings/drawingml/DmlTheme.h"
-#include "platform/QMVStream.h"
+#include "platform/io/QMVStream.h"
 #include "tests/bindings/wordml/WmlTestSupport.h"
 
 using namespace qmv;

@@ -10,7 +10,7 @@
 #include <cmath>
 
 #include "bindings/drawingml/RunDrawings.h"
-#include "platform/QMVStream.h"
+#include "platform/io/QMVStream.h"
 #include "tests/bindings/drawingml/DmlTestSupport.h"
 #include "tests/bindings/wordml/WmlTestSupport.h"
 #include "xml/BndWriteXML.h"

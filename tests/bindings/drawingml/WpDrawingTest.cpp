@@ -9,7 +9,7 @@
 
 #include "bindings/drawingml/WpDrawing.h"
 #include "tests/bindings/drawingml/DmlTestSupport.h"
-#include "platform/QMVStream.h"
+#include "platform/io/QMVStream.h"
 #include "tests/bindings/wordml/WmlTestSupport.h"
 #include "xml/BndWriteXML.h"
 

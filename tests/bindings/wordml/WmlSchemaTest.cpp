@@ -25,7 +25,7 @@
 #include "bindings/wordml/WmlStory.h"
 #include "bindings/wordml/WmlStyles.h"
 #include "platform/QMVError.h"
-#include "platform/QMVStream.h"
+#include "platform/io/QMVStream.h"
 #include "tests/bindings/wordml/WmlTestSupport.h"
 #include "tests/support/TestSupport.h"
 #include "xml/BndNamespaces.h"

@@ -5,11 +5,11 @@
 #include <filesystem>
 #include <fstream>
 
-#include "platform/QMVStream.h"
+#include "platform/io/QMVStream.h"
 #include "tests/support/TestSupport.h"
 #include "xml/BndReadXML.h"
 #include "xml/BndWriteXML.h"
-#include "xml/XLSZipArchive.h"
+#include "package/XLSZipArchive.h"
 
 using namespace qmv;
 

@@ -11,7 +11,7 @@
 #include "bindings/wordml/WmlEnums.h"
 #include "bindings/wordml/WmlFontTable.h"
 #include "bindings/wordml/WmlValues.h"
-#include "platform/QMVStream.h"
+#include "platform/io/QMVStream.h"
 #include "tests/bindings/wordml/WmlTestSupport.h"
 
 using namespace qmv;

@@ -11,7 +11,7 @@
 #include <unistd.h>
 
 #include "formats/crypto/QMVEncryption.h"
-#include "platform/QMVCompoundFile.h"
+#include "platform/io/QMVCompoundFile.h"
 #include "platform/QMVError.h"
 #include "tests/support/TestSupport.h"
 

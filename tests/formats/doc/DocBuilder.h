@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/QMVCompoundFile.h"
+#include "platform/io/QMVCompoundFile.h"
 
 namespace wltest {
 

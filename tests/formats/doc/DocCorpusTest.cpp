@@ -9,15 +9,15 @@
 #include <set>
 #include <sstream>
 
-#include "document/QMVCharRun.h"
-#include "document/QMVLogEditor.h"
-#include "document/QMVLogPara.h"
-#include "document/QMVTable.h"
+#include "document/runs/QMVCharRun.h"
+#include "document/editor/QMVLogEditor.h"
+#include "document/paragraphs/QMVLogPara.h"
+#include "document/tables/QMVTable.h"
 #include "foundation/QMVRenderData.h"
 #include "formats/doc/QMVReadDOC.h"
 #include "formats/docx/QMVReadDOCX.h"
 #include "foundation/QMVErrors.h"
-#include "foundation/QMVPlatformLinux.h"
+#include "foundation/linux/QMVPlatformLinux.h"
 #include "platform/QMVError.h"
 #include "tests/formats/rtf/RtfPeer.h"
 #include "tests/support/OfficePeer.h"

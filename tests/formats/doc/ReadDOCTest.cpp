@@ -5,9 +5,9 @@
 
 #include <functional>
 
-#include "document/QMVCharRun.h"
-#include "document/QMVLogEditor.h"
-#include "document/QMVTable.h"
+#include "document/runs/QMVCharRun.h"
+#include "document/editor/QMVLogEditor.h"
+#include "document/tables/QMVTable.h"
 #include "formats/doc/QMVReadDOC.h"
 #include "foundation/QMVErrors.h"
 #include "platform/QMVError.h"

@@ -15,17 +15,17 @@
 #include <filesystem>
 #include <map>
 
-#include "document/QMVCharRun.h"
-#include "document/QMVLogEditor.h"
-#include "document/QMVLogPara.h"
-#include "document/QMVLogParas.h"
-#include "document/QMVTable.h"
+#include "document/runs/QMVCharRun.h"
+#include "document/editor/QMVLogEditor.h"
+#include "document/paragraphs/QMVLogPara.h"
+#include "document/paragraphs/QMVLogParas.h"
+#include "document/tables/QMVTable.h"
 #include "formats/docx/QMVReadDOCX.h"
 #include "formats/docx/QMVWriteDOCX.h"
 #include "tests/formats/docx/DocxTestSupport.h"
 #include "foundation/QMVErrors.h"
-#include "foundation/QMVParaProps.h"
-#include "foundation/QMVPlatformLinux.h"
+#include "foundation/props/QMVParaProps.h"
+#include "foundation/linux/QMVPlatformLinux.h"
 #include "tests/support/OfficePeer.h"
 #include "tests/support/TestSupport.h"
 

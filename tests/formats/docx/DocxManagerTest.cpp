@@ -4,16 +4,16 @@
 
 #include <filesystem>
 
-#include "document/QMVLogEditor.h"
+#include "document/editor/QMVLogEditor.h"
 #include "formats/docx/QMVDocxManager.h"
 #include "foundation/QMVDocSettings.h"
 #include "foundation/QMVErrors.h"
 #include "foundation/QMVMarkup.h"
-#include "foundation/QMVNumbering.h"
-#include "foundation/QMVPictures.h"
-#include "foundation/QMVPlatformLinux.h"
+#include "foundation/styles/QMVNumbering.h"
+#include "foundation/graphics/QMVPictures.h"
+#include "foundation/linux/QMVPlatformLinux.h"
 #include "tests/formats/docx/DocxTestSupport.h"
-#include "xml/OPC_DOCX.h"
+#include "package/OPC_DOCX.h"
 
 using namespace qmv;
 

@@ -3,22 +3,22 @@
 #include <cmath>
 #include <cstdio>
 
-#include "document/QMVCharRun.h"
-#include "document/QMVFootnotes.h"
-#include "document/QMVLogPara.h"
-#include "document/QMVLogParas.h"
-#include "document/QMVTable.h"
-#include "foundation/QMVCharProps.h"
+#include "document/runs/QMVCharRun.h"
+#include "document/editor/QMVFootnotes.h"
+#include "document/paragraphs/QMVLogPara.h"
+#include "document/paragraphs/QMVLogParas.h"
+#include "document/tables/QMVTable.h"
+#include "foundation/props/QMVCharProps.h"
 #include "foundation/QMVDocSettings.h"
 #include "foundation/QMVFields.h"
 #include "foundation/QMVMarkup.h"
-#include "foundation/QMVNumbering.h"
-#include "foundation/QMVParaProps.h"
+#include "foundation/styles/QMVNumbering.h"
+#include "foundation/props/QMVParaProps.h"
 #include "foundation/QMVRevisionData.h"
-#include "foundation/QMVSectionProps.h"
-#include "foundation/QMVStyles.h"
-#include "foundation/QMVTableProps.h"
-#include "xml/OPC_DOCX.h"
+#include "foundation/props/QMVSectionProps.h"
+#include "foundation/styles/QMVStyles.h"
+#include "foundation/props/QMVTableProps.h"
+#include "package/OPC_DOCX.h"
 
 namespace docxtest {
 

@@ -4,8 +4,8 @@
 #include <map>
 #include <string>
 
-#include "document/QMVLogEditor.h"
-#include "platform/QMVStream.h"
+#include "document/editor/QMVLogEditor.h"
+#include "platform/io/QMVStream.h"
 
 namespace docxtest {
 

@@ -7,10 +7,10 @@
 
 #include <string>
 
-#include "formats/docx/OPC_XLSX.h"
+#include "package/OPC_XLSX.h"
 #include "formats/docx/QMVMSODrawing.h"
 #include "platform/QMVError.h"
-#include "platform/QMVStream.h"
+#include "platform/io/QMVStream.h"
 #include "tests/formats/docx/XlsxSupport.h"
 
 using namespace qmv;

@@ -6,20 +6,20 @@
 #include <regex>
 #include <set>
 
-#include "document/QMVCharRun.h"
-#include "document/QMVLogEditor.h"
-#include "document/QMVLogPara.h"
-#include "document/QMVLogParas.h"
-#include "document/QMVTable.h"
+#include "document/runs/QMVCharRun.h"
+#include "document/editor/QMVLogEditor.h"
+#include "document/paragraphs/QMVLogPara.h"
+#include "document/paragraphs/QMVLogParas.h"
+#include "document/tables/QMVTable.h"
 #include "formats/docx/QMVReadDOCX.h"
 #include "formats/docx/QMVWriteDOCX.h"
 #include "foundation/QMVErrors.h"
-#include "foundation/QMVCharProps.h"
+#include "foundation/props/QMVCharProps.h"
 #include "foundation/QMVMarkup.h"
-#include "foundation/QMVParaProps.h"
+#include "foundation/props/QMVParaProps.h"
 #include "foundation/QMVRevisionData.h"
 #include "tests/formats/docx/DocxTestSupport.h"
-#include "xml/OPC_DOCX.h"
+#include "package/OPC_DOCX.h"
 
 using namespace qmv;
 

@@ -7,22 +7,22 @@
 #include <cmath>
 #include <numbers>
 
-#include "document/QMVCharRun.h"
-#include "document/QMVLogEditor.h"
-#include "document/QMVLogPara.h"
-#include "document/QMVLogParas.h"
+#include "document/runs/QMVCharRun.h"
+#include "document/editor/QMVLogEditor.h"
+#include "document/paragraphs/QMVLogPara.h"
+#include "document/paragraphs/QMVLogParas.h"
 #include "formats/docx/QMVReadDOCX.h"
 #include "formats/docx/QMVWriteDOCX.h"
 #include "foundation/QMVErrors.h"
-#include "foundation/QMVGrBarcode.h"
-#include "foundation/QMVGrPicture.h"
-#include "foundation/QMVGrTextBox.h"
-#include "foundation/QMVGraphics.h"
-#include "foundation/QMVPlatformLinux.h"
-#include "foundation/QMVShapeTypes.h"
-#include "platform/QMVImageCodecs.h"
+#include "foundation/graphics/QMVGrBarcode.h"
+#include "foundation/graphics/QMVGrPicture.h"
+#include "foundation/graphics/QMVGrTextBox.h"
+#include "foundation/graphics/QMVGraphics.h"
+#include "foundation/linux/QMVPlatformLinux.h"
+#include "foundation/graphics/QMVShapeTypes.h"
+#include "platform/images/QMVImageCodecs.h"
 #include "tests/support/TestSupport.h"
-#include "xml/XLSZipArchive.h"
+#include "package/XLSZipArchive.h"
 
 using namespace qmv;
 

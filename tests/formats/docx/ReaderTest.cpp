@@ -3,22 +3,22 @@
 // tables), and the faults of earlier readings, each with its fixture.
 #include <gtest/gtest.h>
 
-#include "document/QMVLogParas.h"
+#include "document/paragraphs/QMVLogParas.h"
 #include "foundation/QMVDocSettings.h"
 #include "foundation/QMVErrors.h"
-#include "foundation/QMVNumbering.h"
-#include "foundation/QMVParaProps.h"
-#include "foundation/QMVCharProps.h"
-#include "foundation/QMVStyles.h"
-#include "document/QMVLogPara.h"
-#include "document/QMVCharRun.h"
-#include "foundation/QMVPlatformLinux.h"
+#include "foundation/styles/QMVNumbering.h"
+#include "foundation/props/QMVParaProps.h"
+#include "foundation/props/QMVCharProps.h"
+#include "foundation/styles/QMVStyles.h"
+#include "document/paragraphs/QMVLogPara.h"
+#include "document/runs/QMVCharRun.h"
+#include "foundation/linux/QMVPlatformLinux.h"
 #include "formats/docx/QMVReadDOCX.h"
 #include "formats/docx/QMVWriteDOCX.h"
-#include "document/QMVFootnotes.h"
+#include "document/editor/QMVFootnotes.h"
 #include "tests/formats/docx/DocxTestSupport.h"
-#include "xml/OPC_DOCX.h"
-#include "xml/XLSZipArchive.h"
+#include "package/OPC_DOCX.h"
+#include "package/XLSZipArchive.h"
 
 using namespace qmv;
 using docxtest::BuildBody;

@@ -2,15 +2,15 @@
 // are well-formed, each header and footer in a part of its own.
 #include <gtest/gtest.h>
 
-#include "document/QMVLogEditor.h"
-#include "document/QMVLogParas.h"
+#include "document/editor/QMVLogEditor.h"
+#include "document/paragraphs/QMVLogParas.h"
 #include "formats/docx/QMVReadDOCX.h"
 #include "formats/docx/QMVWriteDOCX.h"
 #include "foundation/QMVDocSettings.h"
 #include "foundation/QMVErrors.h"
 #include "tests/formats/docx/DocxTestSupport.h"
 #include "xml/BndSimpleDOM.h"
-#include "xml/OPC_DOCX.h"
+#include "package/OPC_DOCX.h"
 
 using namespace qmv;
 

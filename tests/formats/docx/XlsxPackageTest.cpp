@@ -7,11 +7,11 @@
 
 #include <string>
 
-#include "formats/docx/OPC_XLSX.h"
+#include "package/OPC_XLSX.h"
 #include "platform/QMVError.h"
-#include "platform/QMVStream.h"
+#include "platform/io/QMVStream.h"
 #include "tests/formats/docx/XlsxSupport.h"
-#include "xml/XLSZipArchive.h"
+#include "package/XLSZipArchive.h"
 
 using namespace qmv;
 

@@ -9,20 +9,20 @@
 #include <fstream>
 #include <sstream>
 
-#include "document/QMVLogEditor.h"
+#include "document/editor/QMVLogEditor.h"
 #include "formats/filetocode/QMVFileToCode.h"
-#include "foundation/QMVCharProps.h"
-#include "foundation/QMVGrPicture.h"
+#include "foundation/props/QMVCharProps.h"
+#include "foundation/graphics/QMVGrPicture.h"
 #include "foundation/QMVMarkup.h"
-#include "foundation/QMVPictures.h"
-#include "foundation/QMVPlatformLinux.h"
-#include "foundation/QMVStyles.h"
+#include "foundation/graphics/QMVPictures.h"
+#include "foundation/linux/QMVPlatformLinux.h"
+#include "foundation/styles/QMVStyles.h"
 #include "platform/QMVError.h"
-#include "platform/QMVStream.h"
+#include "platform/io/QMVStream.h"
 #include "tests/formats/filetocode/PictureDump.h"
 #include "tests/formats/rtf/RtfDump.h"
 #include "tests/support/TestSupport.h"
-#include "vcl/QMVWordloom.h"
+#include "component/QMVWordloom.h"
 
 namespace {
 
@@ -174,7 +174,7 @@ TEST(FileToCode, CorpusAndHostileDocumentsRebuildThemselvesWhenCompiled) {
   EXPECT_FALSE(fs::exists("/tmp/evil\"name.png"));
 
   std::ofstream(Work / "driver.cpp")
-      << Includes << "#include <cstdio>\n#include \"foundation/QMVPlatformLinux.h\"\n"
+      << Includes << "#include <cstdio>\n#include \"foundation/linux/QMVPlatformLinux.h\"\n"
       << "#include \"tests/formats/filetocode/PictureDump.h\"\n#include \"tests/formats/rtf/RtfDump.h\"\n"
       << "static void Run(void (*ABuild)(qmv::TQMVLogDocEditor&), const char* AOut) {\n"
       << "  qmv::TQMVLogDocEditor D(qmv::aldtMain, nullptr, nullptr);\n  ABuild(D);\n"

@@ -6,8 +6,8 @@
 #include <functional>
 #include <string>
 
-#include "document/QMVLogEditor.h"
-#include "foundation/QMVPictures.h"
+#include "document/editor/QMVLogEditor.h"
+#include "foundation/graphics/QMVPictures.h"
 #include "tests/formats/rtf/RtfDump.h"
 
 namespace wltest {

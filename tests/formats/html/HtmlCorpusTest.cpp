@@ -6,7 +6,7 @@
 #include <fstream>
 #include <map>
 
-#include "document/QMVLogEditor.h"
+#include "document/editor/QMVLogEditor.h"
 #include "foundation/QMVErrors.h"
 #include "formats/html/QMVHtmlDOM.h"
 #include "formats/html/QMVReadHTML.h"

@@ -5,11 +5,11 @@
 // ":N" for a cell spanning N columns; bold "*x*" and italic "/x/" on request.
 #include <string>
 
-#include "document/QMVCharRun.h"
-#include "document/QMVLogPara.h"
-#include "document/QMVLogParas.h"
-#include "document/QMVTable.h"
-#include "platform/QMVString.h"
+#include "document/runs/QMVCharRun.h"
+#include "document/paragraphs/QMVLogPara.h"
+#include "document/paragraphs/QMVLogParas.h"
+#include "document/tables/QMVTable.h"
+#include "platform/text/QMVString.h"
 
 namespace wltest {
 

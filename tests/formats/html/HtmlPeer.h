@@ -15,14 +15,14 @@
 #include <string>
 #include <vector>
 
-#include "document/QMVCharRun.h"
-#include "document/QMVLogEditor.h"
-#include "document/QMVLogPara.h"
-#include "document/QMVLogParas.h"
-#include "document/QMVTable.h"
-#include "foundation/QMVGrTextBox.h"
-#include "foundation/QMVGraphics.h"
-#include "platform/QMVString.h"
+#include "document/runs/QMVCharRun.h"
+#include "document/editor/QMVLogEditor.h"
+#include "document/paragraphs/QMVLogPara.h"
+#include "document/paragraphs/QMVLogParas.h"
+#include "document/tables/QMVTable.h"
+#include "foundation/graphics/QMVGrTextBox.h"
+#include "foundation/graphics/QMVGraphics.h"
+#include "platform/text/QMVString.h"
 #include "tests/formats/rtf/RtfPeer.h"
 #include "tests/support/OfficePeer.h"
 #include "tests/support/TestSupport.h"

@@ -17,16 +17,16 @@
 #include <map>
 #include <regex>
 
-#include "document/QMVCharRun.h"
-#include "document/QMVFootnotes.h"
-#include "document/QMVLogEditor.h"
-#include "document/QMVLogPara.h"
-#include "document/QMVLogParas.h"
-#include "document/QMVTable.h"
+#include "document/runs/QMVCharRun.h"
+#include "document/editor/QMVFootnotes.h"
+#include "document/editor/QMVLogEditor.h"
+#include "document/paragraphs/QMVLogPara.h"
+#include "document/paragraphs/QMVLogParas.h"
+#include "document/tables/QMVTable.h"
 #include "formats/odt/QMVReadODT.h"
 #include "foundation/QMVErrors.h"
-#include "foundation/QMVParaProps.h"
-#include "foundation/QMVPlatformLinux.h"
+#include "foundation/props/QMVParaProps.h"
+#include "foundation/linux/QMVPlatformLinux.h"
 #include "tests/support/OfficePeer.h"
 #include "tests/support/TestSupport.h"
 

@@ -2,13 +2,13 @@
 // and the dump of the model it gives (tests/formats/rtf/RtfDump.h).
 #include <gtest/gtest.h>
 
-#include "document/QMVLogEditor.h"
+#include "document/editor/QMVLogEditor.h"
 #include "formats/rtf/QMVReadRTF.h"
 #include "foundation/QMVErrors.h"
 #include "foundation/QMVMarkup.h"
-#include "foundation/QMVPlatformLinux.h"
-#include "foundation/QMVSectionProps.h"
-#include "foundation/QMVStyles.h"
+#include "foundation/linux/QMVPlatformLinux.h"
+#include "foundation/props/QMVSectionProps.h"
+#include "foundation/styles/QMVStyles.h"
 #include "platform/QMVError.h"
 #include "tests/formats/rtf/RtfDump.h"
 

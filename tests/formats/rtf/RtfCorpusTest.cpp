@@ -5,10 +5,10 @@
 #include <filesystem>
 #include <map>
 
-#include "document/QMVLogEditor.h"
+#include "document/editor/QMVLogEditor.h"
 #include "formats/rtf/QMVReadRTF.h"
 #include "foundation/QMVErrors.h"
-#include "foundation/QMVPlatformLinux.h"
+#include "foundation/linux/QMVPlatformLinux.h"
 #include "tests/formats/rtf/RtfPeer.h"
 #include "tests/support/OfficePeer.h"
 #include "tests/support/TestSupport.h"

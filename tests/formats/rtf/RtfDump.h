@@ -9,20 +9,20 @@
 #include <cstdio>
 #include <string>
 
-#include "document/QMVCharRun.h"
-#include "document/QMVLogEditor.h"
-#include "document/QMVLogPara.h"
-#include "document/QMVLogParas.h"
-#include "document/QMVTable.h"
-#include "foundation/QMVGrPicture.h"
-#include "foundation/QMVGraphics.h"
+#include "document/runs/QMVCharRun.h"
+#include "document/editor/QMVLogEditor.h"
+#include "document/paragraphs/QMVLogPara.h"
+#include "document/paragraphs/QMVLogParas.h"
+#include "document/tables/QMVTable.h"
+#include "foundation/graphics/QMVGrPicture.h"
+#include "foundation/graphics/QMVGraphics.h"
 #include "foundation/QMVMarkup.h"
-#include "foundation/QMVNumbering.h"
+#include "foundation/styles/QMVNumbering.h"
 #include "foundation/QMVFields.h"
 #include "foundation/QMVRenderData.h"
-#include "foundation/QMVParaProps.h"
-#include "foundation/QMVTabStops.h"
-#include "platform/QMVString.h"
+#include "foundation/props/QMVParaProps.h"
+#include "foundation/props/QMVTabStops.h"
+#include "platform/text/QMVString.h"
 
 namespace wltest {
 

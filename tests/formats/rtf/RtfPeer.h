@@ -13,11 +13,11 @@
 #include <string>
 #include <vector>
 
-#include "document/QMVCharRun.h"
-#include "document/QMVLogPara.h"
-#include "document/QMVLogParas.h"
-#include "document/QMVTable.h"
-#include "platform/QMVString.h"
+#include "document/runs/QMVCharRun.h"
+#include "document/paragraphs/QMVLogPara.h"
+#include "document/paragraphs/QMVLogParas.h"
+#include "document/tables/QMVTable.h"
+#include "platform/text/QMVString.h"
 
 namespace wltest {
 

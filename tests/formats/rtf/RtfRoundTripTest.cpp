@@ -8,12 +8,12 @@
 #include <map>
 #include <sstream>
 
-#include "document/QMVLogEditor.h"
+#include "document/editor/QMVLogEditor.h"
 #include "formats/docx/QMVReadDOCX.h"
 #include "formats/rtf/QMVReadRTF.h"
 #include "formats/rtf/QMVWriteRTF.h"
 #include "foundation/QMVErrors.h"
-#include "foundation/QMVPlatformLinux.h"
+#include "foundation/linux/QMVPlatformLinux.h"
 #include "tests/formats/rtf/RtfDump.h"
 #include "tests/formats/rtf/RtfPeer.h"
 #include "tests/support/OfficePeer.h"

@@ -5,18 +5,18 @@
 #include <cctype>
 #include <cmath>
 
-#include "document/QMVFormatStubs.h"
-#include "document/QMVLogEditor.h"
-#include "document/QMVLogPara.h"
-#include "document/QMVLogSelection.h"
+#include "document/editor/QMVFormatStubs.h"
+#include "document/editor/QMVLogEditor.h"
+#include "document/paragraphs/QMVLogPara.h"
+#include "document/positions/QMVLogSelection.h"
 #include "formats/rtf/QMVReadRTF.h"
 #include "formats/rtf/QMVWriteRTF.h"
 #include "foundation/QMVErrors.h"
 #include "foundation/QMVMarkup.h"
-#include "foundation/QMVPlatformLinux.h"
-#include "foundation/QMVSectionProps.h"
-#include "foundation/QMVStyles.h"
-#include "platform/QMVImageCodecs.h"
+#include "foundation/linux/QMVPlatformLinux.h"
+#include "foundation/props/QMVSectionProps.h"
+#include "foundation/styles/QMVStyles.h"
+#include "platform/images/QMVImageCodecs.h"
 #include "tests/formats/rtf/RtfDump.h"
 
 namespace {

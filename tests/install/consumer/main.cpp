@@ -6,8 +6,8 @@
 #include <string>
 
 #include "deliverables/qmvwriter_vcl.h"
-#include "document/QMVImportDoc.h"
-#include "document/QMVLogEditor.h"
+#include "document/editor/QMVImportDoc.h"
+#include "document/editor/QMVLogEditor.h"
 #include "foundation/QMVErrors.h"
 #include "platform/QMVError.h"
 

@@ -1,0 +1,92 @@
+#pragma once
+// TWordloom: the non-visual document component. It owns one main document
+// and the error manager its readers report to, loads a file or stream of
+// any format of the format table (component/QMVFileFormats.h) into it and saves
+// it in any format the table writes, PDF included. TWordloomVcl is the
+// same component under its palette name.
+//
+// Design:
+// - A load reads into a new document and takes it only when the reader
+//   succeeded, so a failed load keeps the document (and the file name) the
+//   host had. The new document starts as a reset one: the built-in default
+//   styles and the previous section properties (page size and margins).
+//   Editor() therefore changes with every successful load.
+// - Types come from extensions; an unknown extension, or a type without a
+//   reader or writer, is refused before any file is opened or created.
+// - Files are saved beside their target and renamed over it.
+
+#include <functional>
+#include <memory>
+
+#include "foundation/QMVDefs.h"
+#include "foundation/QMVErrors.h"
+#include "pdf/QMVWritePDF.h"
+#include "platform/io/QMVStream.h"
+#include "platform/text/QMVString.h"
+
+namespace qmv {
+
+class TQMVLogDocEditor;
+
+class TWordloom {
+ public:
+  // The error manager and a document of one empty paragraph with the
+  // built-in default styles.
+  TWordloom();
+  virtual ~TWordloom();
+  TWordloom(const TWordloom&) = delete;
+  TWordloom& operator=(const TWordloom&) = delete;
+
+  TQMVLogDocEditor* Editor() const { return FEditor.get(); }
+  TQMVErrorManager& Errors() const { return *FErrors; }
+  // The last file loaded or saved by name; emptied by LoadFromStream.
+  const UString& Filename() const { return FFilename; }
+  // Always the version of this code; a written value is ignored.
+  UString ComponentVersion() const { return u"2.00.53"; }
+  void SetComponentVersion(const UString&) {}
+
+  // Asked for a password when a protected document is opened (see
+  // TQMVReadOptions); empty: such documents cannot be opened.
+  std::function<bool(UString& APassword)> OnPassword;
+
+  // The password DOCX saves are protected with (Standard encryption);
+  // empty: DOCX is written plain. It stays set over loads and saves until
+  // it is cleared, and is wiped from memory when replaced.
+  const UString& Password() const { return FPassword; }
+  void SetPassword(const UString& AValue);
+
+  // Empties the error list and the document.
+  void Clear();
+  // Raises "Filename is missing" for an empty name, "Do not know how to
+  // read this file." for an unknown extension and the reader's errors.
+  void LoadFromFile(const UString& AFilename);
+  // Reads AStream from its position as AFiletype.
+  void LoadFromStream(TStream& AStream, TQMVFileType AFiletype);
+  // As LoadFromFile; nothing is created when the type cannot be written.
+  void SaveToFile(const UString& AFilename);
+  void SaveToStream(TStream& AStream, TQMVFileType AFiletype);
+  // PDF with export settings (PDF/A-1b, passwords, permissions); returns
+  // the number of pages written. Filename does not change.
+  int SaveToFilePDF(const UString& AFilename, bool APDFA, const UString& AOpenPassword,
+                    const UString& APermissionsPassword, TQMVPdfEncryptionPermissions APermissions);
+  int SaveToStreamPDF(TStream& AStream, bool APDFA, const UString& AOpenPassword,
+                      const UString& APermissionsPassword, TQMVPdfEncryptionPermissions APermissions);
+
+  // The type a file name's extension gives (case-insensitive); aftUnknown
+  // for an unknown extension or none.
+  static TQMVFileType GetFiletype(const UString& AFilename);
+
+ private:
+  std::unique_ptr<TQMVLogDocEditor> NewDocument() const;
+  // AFileName: the file AStream reads, for what a format finds beside it.
+  void Load(TStream& AStream, TQMVFileType AFiletype, const UString& AFileName);
+
+  std::unique_ptr<TQMVErrorManager> FErrors;
+  std::unique_ptr<TQMVLogDocEditor> FEditor;
+  UString FFilename;
+  UString FPassword;
+};
+
+class TWordloomVcl : public TWordloom {};
+
+}  // namespace qmv

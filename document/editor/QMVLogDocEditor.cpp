@@ -1,0 +1,340 @@
+#include <pwd.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <unordered_set>
+#include <utility>
+#include <vector>
+
+#include "document/editor/QMVFootnotes.h"
+#include "document/editor/QMVLogEditor.h"
+#include "document/paragraphs/QMVLogPara.h"
+#include "document/paragraphs/QMVLogParas.h"
+#include "document/positions/QMVLogSelection.h"
+#include "document/positions/QMVPhyPage.h"
+#include "document/history/QMVRevision.h"
+#include "foundation/props/QMVCharProps.h"
+#include "foundation/QMVDocSettings.h"
+#include "foundation/graphics/QMVGraphics.h"
+#include "foundation/QMVMarkup.h"
+#include "foundation/props/QMVParaProps.h"
+#include "foundation/styles/QMVStyles.h"
+#include "platform/QMVError.h"
+#include "platform/text/QMVFormat.h"
+
+namespace qmv {
+
+UString QMVDefaultAuthor() {
+  // Linux rarely sets USERNAME; USER and then the account database follow.
+  for (const char* Name : {"USERNAME", "USER"})
+    if (const char* V = std::getenv(Name); V && *V) return U8(V);
+  long Size = sysconf(_SC_GETPW_R_SIZE_MAX);
+  std::vector<char> Buf(Size > 0 ? static_cast<size_t>(Size) : 16384);
+  passwd Pw{};
+  passwd* Found = nullptr;
+  if (getpwuid_r(geteuid(), &Pw, Buf.data(), Buf.size(), &Found) == 0 && Found && Found->pw_name)
+    return U8(Found->pw_name);
+  return UString();
+}
+
+// --- TQMVHeadersFooters ---
+
+TQMVHeadersFooters::~TQMVHeadersFooters() = default;
+
+TQMVLogDocEditor* TQMVHeadersFooters::AddVariant(std::unique_ptr<TQMVLogDocEditor>& AVariant,
+                                                 TQMVHeaderFooterType AType) {
+  if (!AVariant) {
+    auto Doc = std::make_unique<TQMVLogDocEditor>(FType, FParent->Errors(), FParent);
+    Doc->SetSubDocType(AType);
+    Doc->Paras().AppendPara();
+    AVariant = std::move(Doc);
+  }
+  return AVariant.get();
+}
+
+TQMVLogDocEditor* TQMVHeadersFooters::AddDefault() { return AddVariant(FDefault, ahftDefault); }
+TQMVLogDocEditor* TQMVHeadersFooters::AddFirst() { return AddVariant(FFirst, ahftFirst); }
+TQMVLogDocEditor* TQMVHeadersFooters::AddEven() { return AddVariant(FEven, ahftEven); }
+
+void TQMVHeadersFooters::Clear() {
+  FDefault.reset();
+  FFirst.reset();
+  FEven.reset();
+  FPixHeightDef = FPixHeightFirst = FPixHeightEven = 0;
+}
+
+void TQMVHeadersFooters::Assign(const TQMVHeadersFooters& ASource) {
+  if (&ASource == this) return;
+  if (ASource.FDefault) AddDefault()->Assign(*ASource.FDefault, true);
+  if (ASource.FFirst) AddFirst()->Assign(*ASource.FFirst, true);
+  if (ASource.FEven) AddEven()->Assign(*ASource.FEven, true);
+}
+
+// --- TQMVLogDocEditors ---
+
+TQMVLogDocEditors::~TQMVLogDocEditors() = default;
+
+TQMVLogDocEditor* TQMVLogDocEditors::Items(int AIndex) const {
+  if (AIndex < 0 || AIndex >= Count()) throw EQMVError(Format(u"List index out of bounds (%d)", {AIndex}));
+  return FItems[AIndex].get();
+}
+
+TQMVLogDocEditor* TQMVLogDocEditors::Add(std::unique_ptr<TQMVLogDocEditor> ADoc) {
+  FItems.push_back(std::move(ADoc));
+  return FItems.back().get();
+}
+
+void TQMVLogDocEditors::Delete(TQMVLogDocEditor* ADoc) {
+  for (auto It = FItems.begin(); It != FItems.end(); ++It) {
+    if (It->get() != ADoc) continue;
+    // The box must not keep pointing at a freed document.
+    if (ADoc->TextBox() && ADoc->TextBox()->Owner() == ADoc) ADoc->TextBox()->SetOwner(nullptr);
+    FItems.erase(It);
+    return;
+  }
+}
+
+void TQMVLogDocEditors::Clear() {
+  for (auto& Doc : FItems)
+    if (Doc->TextBox() && Doc->TextBox()->Owner() == Doc.get()) Doc->TextBox()->SetOwner(nullptr);
+  FItems.clear();
+}
+
+// --- TQMVLogDocEditor ---
+
+TQMVLogDocEditor::TQMVLogDocEditor(TQMVLogDocType AType, TQMVErrorManager* AErrors, TQMVLogDocEditor* AParentDoc)
+    : TQMVLogDocument(AErrors, AParentDoc), FType(AType) {
+  FAuthor = QMVDefaultAuthor();
+  FPages = std::make_unique<TQMVPhyPages>(SEP(), AType);
+  FFindReplace = std::make_unique<TQMVFindReplaceText>(this);
+  if (IsMaster()) {
+    FHeaders = std::make_unique<TQMVHeadersFooters>(this, aldtHeader);
+    FFooters = std::make_unique<TQMVHeadersFooters>(this, aldtFooter);
+    FTextBoxes = std::make_unique<TQMVLogDocEditors>();
+    FFootnotes = std::make_unique<TQMVLogDocEditor>(aldtFootnotes, AErrors, this);
+    FEndnotes = std::make_unique<TQMVLogDocEditor>(aldtEndnotes, AErrors, this);
+    FFootnotesList = std::make_unique<TQMVFootnotesList>();
+    FEndnotesList = std::make_unique<TQMVFootnotesList>();
+    FDocumentProps = std::make_unique<TQMVDocumentProperties>();
+  }
+  FRevision = std::make_unique<TQMVRevision>(&Paras());
+  FCaretPos = std::make_unique<TQMVCaretLogPhyPosition>(&MasterCHP(), &MasterPAP());
+  FSelections = std::make_unique<TQMVSelections>(this, FCaretPos.get());
+  FFindReplace->SetSelections(FSelections.get());
+  FObservers = std::make_unique<TQMVObservers>();
+  BindFormatRevisions(true);
+}
+
+void TQMVLogDocEditor::BindFormatRevisions(bool ABind) {
+  // The records belong to the shared style sheet: a sub-document binding them
+  // would take tracking away from the master and leave the hooks pointing at
+  // a freed editor once the sub-document goes.
+  if (!IsMaster()) return;
+  if (!ABind) {
+    MasterCHP().OnCreateCHPX = nullptr;
+    MasterPAP().OnCreatePAPX = nullptr;
+    return;
+  }
+  MasterCHP().OnCreateCHPX = [this](TQMVCHPX* AList) {
+    if (FRevision && FRevision->TrackChanges()) AList->AddRevision(FRevision->Add(FAuthor, artFormatCHPX));
+  };
+  MasterPAP().OnCreatePAPX = [this](TQMVPAPX* AList) {
+    if (FRevision && FRevision->TrackChanges()) AList->AddRevision(FRevision->Add(FAuthor, artFormatPAPX));
+  };
+}
+
+std::unique_ptr<TQMVRevisionData> TQMVLogDocEditor::MakeRevision(TQMVRevisionType AType) {
+  return FRevision->Add(FAuthor, AType);
+}
+
+TQMVLogDocEditor::~TQMVLogDocEditor() {
+  BindFormatRevisions(false);
+  FFindReplace.reset();
+  FSelections.reset();
+  // Sub-documents go before the body and the shared tables they refer to;
+  // text boxes first, since their boxes may stand in header and footer paragraphs.
+  FTextBoxes.reset();
+  FHeaders.reset();
+  FFooters.reset();
+  FFootnotes.reset();
+  FEndnotes.reset();
+  FFootnotesList.reset();
+  FEndnotesList.reset();
+  FDocumentProps.reset();
+  FPages.reset();
+  // Runs report their revision records' end to the manager, so the body goes
+  // while the manager is still there.
+  Paras().Clear();
+  FCaretPos.reset();
+}
+
+void TQMVLogDocEditor::Clear() {
+  if (IsMaster()) {
+    // The sub-documents' runs refer to the shared bookmarks, pictures and
+    // hyperlinks, so they go before those tables are emptied.
+    FTextBoxes->Clear();  // before the headers and footers that may hold their boxes
+    FHeaders->Clear();
+    FFooters->Clear();
+    FFootnotes->Clear();
+    FEndnotes->Clear();
+  }
+  // The pages name rows and paragraphs about to go.
+  FPages->Clear();
+  // The marks of the selection set's tables go while the caret's paragraph exists.
+  FSelections->Clear();
+  FRevision->Clear();
+  if (IsMaster()) TQMVLogDocument::Clear();  // the body and every shared table
+  Paras().Clear();
+  FCaretPos->Clear();
+  FCaretPos->SetCell(nullptr);
+  FObservers->Clear();
+  if (!IsMaster()) return;
+  MasterPAP().SetDefault(false);
+  // The note marks that referred to the items are gone with the bodies.
+  FFootnotesList = std::make_unique<TQMVFootnotesList>();
+  FEndnotesList = std::make_unique<TQMVFootnotesList>();
+  FDocumentProps->Clear();
+  BindFormatRevisions(true);  // clearing the style sheet dropped the hooks
+}
+
+void TQMVLogDocEditor::NewDoc() {
+  Clear();
+  Paras().SetEmpty();
+  PlaceCaret(Paras().First(), 1);
+}
+
+void TQMVLogDocEditor::SetEmpty() {
+  Clear();
+  BeginUpdate();
+  Paras().AppendPara();
+  EndUpdate();
+  FCaretPos->Clear();
+}
+
+void TQMVLogDocEditor::BeginUpdate() { Paras().BeginUpdate(); }
+
+void TQMVLogDocEditor::EndUpdate() {
+  if (!FCaretPos->Valid() && !Paras().Empty()) ResetCaret();
+  Paras().EndUpdate();
+  MoveCurrent();
+  SetDirty(true);
+}
+
+void TQMVLogDocEditor::ResetCaret() {
+  if (FCaretPos->Para()) return;
+  PlaceCaret(Paras().First(), 1);
+}
+
+void TQMVLogDocEditor::PlaceCaret(TQMVLogPara* APara, int32_t ACharPos) {
+  FCaretPos->AssignRow(APara, -1, ACharPos);
+  FCaretPos->SetCell(APara ? APara->Cell() : nullptr);
+}
+
+void TQMVLogDocEditor::MoveCurrent() {
+  if (FCaretPos->Para()) FCaretPos->MakeValid();
+  FSelections->Clear();
+}
+
+void TQMVLogDocEditor::SetDirty(bool AValue) {
+  TQMVLogDocument::SetDirty(AValue);
+  if (AValue) {
+    if (ParentDoc()) ParentDoc()->SetDirty(true);
+  } else if (FTextBoxes) {
+    for (int I = 0; I < FTextBoxes->Count(); ++I) FTextBoxes->Items(I)->SetDirty(false);
+  }
+}
+
+void TQMVLogDocEditor::SetRepaint(bool AValue) {
+  FRepaint = AValue;
+  if (AValue) {
+    if (ParentDoc()) ParentEditor()->SetRepaint(true);
+  } else if (FTextBoxes) {
+    for (int I = 0; I < FTextBoxes->Count(); ++I) FTextBoxes->Items(I)->FRepaint = false;
+  }
+}
+
+TQMVPhyPage* TQMVLogDocEditor::Page() const { return FPages->Count() > 0 ? FPages->Items(0) : nullptr; }
+
+TQMVPhyPage* TQMVLogDocEditor::CaretPage() const {
+  if (!FCaretPos->Para() || FPages->Count() == 0) return nullptr;
+  return FPages->FindPage(*FCaretPos);
+}
+
+void TQMVLogDocEditor::ClearSelection() {
+  if (!FSelections->HasSelection()) return;
+  FSelections->Clear();
+  SetRepaint(true);
+}
+
+TQMVLogDocEditor* TQMVLogDocEditor::AddTextBox(TQMVLogPara* AOwnerPara, TQMVGrTextBox* ATextBox,
+                                               TQMVGrTextBox* ASourceBox) {
+  if (!FTextBoxes) throw EQMVError(u"Document can not have sub docs");
+  auto Doc = std::make_unique<TQMVLogDocEditor>(aldtTextBox, Errors(), this);
+  Doc->FOwnerPara = AOwnerPara;
+  Doc->FTextBox = ATextBox;
+  if (ASourceBox && ASourceBox->Owner())
+    Doc->Paras().Assign(static_cast<TQMVLogDocEditor*>(ASourceBox->Owner())->Paras(), true);
+  if (ATextBox) ATextBox->SetOwner(Doc.get());
+  return FTextBoxes->Add(std::move(Doc));
+}
+
+namespace {
+
+// The items of AList and of the cells of its tables, at any depth.
+void CollectItems(const TQMVLogParas& AList, std::unordered_set<const TQMVLogParaItem*>& AInto) {
+  for (int I = 0; I < AList.Count(); ++I) {
+    const TQMVLogParaItem* Item = AList.Items(I);
+    AInto.insert(Item);
+    if (Item->IsTable()) TQMVLogParas::ForEachCellList(*Item, [&](TQMVLogParas& ACell) { CollectItems(ACell, AInto); });
+  }
+}
+
+}  // namespace
+
+void TQMVLogDocEditor::EmptySubDoc(TQMVLogDocEditor& ASub, const std::function<void(TQMVBookmark*)>& AOnBookmarkGone) {
+  std::unordered_set<const TQMVLogParaItem*> Gone;
+  CollectItems(ASub.Paras(), Gone);
+  // A box's document goes while its shape is still there to forget it; the
+  // box's paragraphs go with it.
+  if (FTextBoxes)
+    for (int I = FTextBoxes->Count() - 1; I >= 0; --I) {
+      TQMVLogDocEditor* Box = FTextBoxes->Items(I);
+      if (!Gone.count(Box->OwnerPara())) continue;
+      CollectItems(Box->Paras(), Gone);
+      FTextBoxes->Delete(Box);
+    }
+  // The bookmarks go after their marker runs, which leave a bookmark the
+  // table holds to the table.
+  ASub.Paras().ClearItems();
+  TQMVBookmarks* Marks = Bookmarks();
+  if (!Marks) return;
+  for (int I = Marks->Count() - 1; I >= 0; --I) {
+    TQMVBookmark* B = Marks->Items(I);
+    auto* Sel = dynamic_cast<TQMVFieldSelectionImpl*>(B->Selection());
+    if (!Sel || (!Gone.count(Sel->FFirstPara) && !Gone.count(Sel->FLastPara))) continue;
+    if (AOnBookmarkGone) AOnBookmarkGone(B);
+    // A bookmark reaching from another story into this one keeps a marker
+    // there; it goes too, or it would name the freed bookmark. (The start
+    // marker owns the bookmark and hands it back to the table as it goes.)
+    const std::pair<TQMVLogPara*, TQMVCharRun*> Kept[] = {{Sel->FFirstPara, Sel->FFirstRun},
+                                                          {Sel->FLastPara, Sel->FLastRun}};
+    for (const auto& [P, R] : Kept) {
+      if (!P || !R || Gone.count(P)) continue;
+      const int At = R->Index();
+      if (At < 0 || At >= P->Count() || P->GetItems(At) != R) continue;
+      P->Runs().Delete(At);
+      if (P->Count() == 0) P->AppendTextUncond(nullptr, UString());
+      if (I >= Marks->Count() || Marks->Items(I) != B) break;  // freed with its marker
+    }
+    if (I < Marks->Count() && Marks->Items(I) == B) Marks->Remove(B);
+  }
+}
+
+TQMVLogDocEditor* GetTextboxEditor(TQMVGraphicObj* AGraphic) {
+  if (!AGraphic || AGraphic->Type_() != agtShape) throw EQMVError(u"Graphic is not Shape");
+  TQMVGrTextBox* Box = static_cast<TQMVGraphicShape*>(AGraphic)->TextBox();
+  if (!Box) throw EQMVError(u"Shape has no Text Box");
+  return static_cast<TQMVLogDocEditor*>(Box->Owner());
+}
+
+}  // namespace qmv

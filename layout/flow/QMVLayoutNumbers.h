@@ -1,0 +1,56 @@
+#pragma once
+// List numbers and simple-field values computed while a document is laid
+// out: the number text of numbered paragraphs, and the current value of
+// author, date, file name, reference, outline-number and page fields.
+//
+// Design:
+// - TQMVPaginatorImpl is the line breaker that fills field runs before they
+//   are measured; the numbering state of one paragraph list is a plain
+//   record the pagination keeps per list (a table cell has its own).
+// - Roman and letter forms change only the numbers put into the level text;
+//   the words around them keep their case.
+
+#include <cstdint>
+#include <vector>
+
+#include "layout/flow/QMVLayoutPara.h"
+#include "platform/text/QMVDateText.h"
+
+namespace qmv {
+
+class TQMVLogDocEditor;
+
+// The numbering state of one paragraph list.
+struct TQMVListNumbering {
+  std::vector<int32_t> Stack;  // counts of the enclosing levels, outermost first
+  int32_t Count = 0;
+  int32_t Level = 0;
+  TQMVNumberingStyleType Style = anstNone;
+};
+
+// The number of ACount in AStyle: decimal, Roman (upper or lower) or letters
+// ("a".."z", then "aa", "bb", ... as word processors write them).
+UString QMVNumberText(TQMVNumberingStyleType AStyle, int32_t ACount);
+
+// Sets APara's number text (a numbered, non-bullet paragraph); updates AState.
+void QMVDoParaNumbering(TQMVLogPara& APara, TQMVListNumbering& AState);
+// The reset before an unnumbered paragraph: a non-empty one ends the count
+// when no deeper level is open.
+void QMVResetParaNumbering(const TQMVLogPara& APara, TQMVListNumbering& AState);
+
+class TQMVPaginatorImpl : public TQMVPaginator {
+ public:
+  // AMainDoc (not owned) gives the master records, properties and bookmarks.
+  explicit TQMVPaginatorImpl(TQMVLogDocEditor* AMainDoc);
+
+  void ClearFieldData();
+  void CalcField(TQMVLogPara* APara, TQMVCharRunSimpleField* ARun) override;
+  // Dates are written with these settings (the user's locale).
+  TQMVDateSettings FDateSettings = TQMVDateSettings::Default();
+
+ private:
+  TQMVLogDocEditor* FMainDoc;
+  int32_t FOutlineLevels[16] = {};
+};
+
+}  // namespace qmv

@@ -1,0 +1,376 @@
+// Document pagination: the run, paragraphs and the page flow.
+#include "layout/flow/QMVPaginate.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "document/paragraphs/QMVLogParas.h"
+#include "document/tables/QMVTable.h"
+#include "foundation/QMVDocSettings.h"
+#include "foundation/QMVFields.h"
+#include "foundation/QMVRenderData.h"
+
+namespace qmv {
+
+namespace {
+// The body is never limited in web layout.
+constexpr double kWebBottom = 2147483647.0;
+
+bool IsNumbered(const TQMVLogPara& P) {
+  const auto* n = P.PAPX() ? dynamic_cast<const TQMVNumbering*>(P.PAPX()->GetNumbering()) : nullptr;
+  return n != nullptr;
+}
+
+// True when ARow ends with a page break run: the line breaker ends a row
+// after every page break, so the rows after it belong to the next page.
+bool EndsWithPageBreak(const TQMVPhyRow& ARow) { return ARow.CR2() && ARow.CR2()->IsPageBreak(); }
+
+// True when a paragraph of AParas (tables included) holds a field whose
+// value counts over the whole document.
+bool ParasHaveWholeDocumentField(TQMVLogParas& AParas) {
+  for (int i = 0; i < AParas.Count(); ++i) {
+    if (AParas.IsPara(i)) {
+      TQMVLogPara* p = AParas.GetParas(i);
+      for (int k = 0; k < p->Count(); ++k) {
+        TQMVCharRun* r = p->GetItems(k);
+        if (r->Type_() != acrtSimpleField) continue;
+        const TQMVSimpleField* f = static_cast<TQMVCharRunSimpleField*>(r)->SimpField();
+        if (f && (f->Type_() == asftNumpages || f->Type_() == asftAutonumLGL)) return true;
+      }
+    } else if (auto* t = dynamic_cast<TQMVTable*>(AParas.GetItems(i))) {
+      for (int r = 0; r < t->Rows().Count(); ++r) {
+        TQMVTableRow* row = t->Rows().Items(r);
+        for (int c = 0; c < row->Count(); ++c)
+          if (ParasHaveWholeDocumentField(row->Cells(c)->Paras())) return true;
+      }
+    }
+  }
+  return false;
+}
+}  // namespace
+
+bool TQMVPaginatorDoc::HasWholeDocumentField(TQMVLogDocEditor& ADoc) {
+  std::vector<TQMVLogDocEditor*> docs{&ADoc};
+  for (TQMVHeadersFooters* set : {ADoc.Headers(), ADoc.Footers()})
+    if (set) docs.insert(docs.end(), {set->Default_(), set->First(), set->Even()});
+  if (TQMVLogDocEditors* boxes = ADoc.TextBoxes())
+    for (int i = 0; i < boxes->Count(); ++i) docs.push_back(boxes->Items(i));
+  for (TQMVLogDocEditor* d : docs)
+    if (d && ParasHaveWholeDocumentField(d->Paras())) return true;
+  return false;
+}
+
+TQMVPaginatorDoc::TQMVPaginatorDoc(TQMVLogDocEditor* AMainDoc, TQMVGDI* AGDI, TQMVClientArea* AArea)
+    : FMainDoc(AMainDoc), FGDI(AGDI), FArea(AArea), FBreaker(std::make_unique<TQMVPaginatorImpl>(AMainDoc)) {}
+
+TQMVPaginatorDoc::~TQMVPaginatorDoc() = default;
+
+TQMVPhyPages& TQMVPaginatorDoc::Pages(TQMVLogDocEditor* ADoc) {
+  return ADoc->Pages();
+}
+
+void TQMVPaginatorDoc::Paginate(TQMVLogDocEditor* ADoc, double AWidth, bool ACols) {
+  double x = 0, y = 0;
+  Paginate(ADoc, AWidth, x, y, ACols);
+}
+
+void TQMVPaginatorDoc::Paginate(TQMVLogDocEditor* ADoc, double AWidth, double& X, double& Y, bool) {
+  // A nested run (headers, notes, text boxes) keeps the outer run's state.
+  TQMVLogDocEditor* const outerDoc = FDoc;
+  TQMVPhyPages* const outerPages = FCurPages;
+  const double outerWidth = FWidth;
+  auto outerSections = std::move(FSections);
+  FSections.clear();
+
+  if (ADoc == FMainDoc) FBreaker->ClearFieldData();
+  TQMVDOP* dop = ADoc->DOP();
+  FWeb = dop && dop->GetWebLayout();
+  double savedCY2 = 0;
+  if (FWeb) {
+    dop->SetWebHeight(kWebBottom);
+    if (FArea) {
+      savedCY2 = FArea->CY2();
+      FArea->SetCY2(kWebBottom);
+    }
+  }
+  FDoc = ADoc;
+  FCurPages = &Pages(ADoc);
+  FWidth = AWidth;
+  FLaidWidth[ADoc] = AWidth;
+  FCurPages->Clear();
+  FCurPages->BeginPages(AWidth, false);
+  CollectSections(ADoc->Paras());
+  // Nested runs (headers, text boxes) never stop early and break at once.
+  const bool outerLazy = FLazy;
+  FLazy = false;
+  const bool lazy = ADoc == FMainDoc && FLastPage > 0 && !FWeb && !HasWholeDocumentField(*ADoc);
+  if (ADoc == FMainDoc) FStopped = false;
+  if (lazy) {
+    BeginBreaking(ADoc->Paras());
+    FLazyNumbering = TQMVListNumbering();
+    FLazyNext = 0;
+  } else {
+    DoPaginate(ADoc->Paras(), AWidth);
+  }
+  if (ADoc == FMainDoc && !FWeb) DoHeadersFooters(X, Y, AWidth);
+  FLazy = lazy;
+
+  TQMVLogParas& paras = ADoc->Paras();
+  TQMVPhyPage* page = AddPage(paras.First());
+  const double startY = Y;
+  DoParasHeight(page, Y, paras, 0);
+  TQMVLogPara* last = paras.Last();
+  const TQMVPhyRow* lastRow = last && last->Rows().Count() ? last->Rows().Last() : nullptr;
+  if (FStopped && FCurPages->Last()) {
+    // The page begun after the last one asked for ends with what it holds.
+    const TQMVPhyRowsList& on = FCurPages->Last()->Rows();
+    lastRow = on.Count() ? on.Items(on.Count() - 1) : nullptr;
+    if (lastRow && lastRow->Para()) last = lastRow->Para();
+  }
+  FCurPages->EndPage(last, lastRow);
+  FLazy = outerLazy;
+  if (FCurPages->Last()) DoFootnotesHeight(*FCurPages->Last());
+
+  if (FWeb) {
+    TQMVSEP* sep = ADoc->SEP();
+    const double ppiy = FGDI->PixelsPerInchY();
+    dop->SetWebHeight((Y - startY) / ppiy * 72 + 2 * (sep ? sep->GetMargWeb() : 0));
+    if (FArea) FArea->SetCY2(savedCY2);
+  }
+  FDoc = outerDoc;
+  FCurPages = outerPages;
+  FWidth = outerWidth;
+  FSections = std::move(outerSections);
+  if (FDoc) FWeb = FDoc->DOP() && FDoc->DOP()->GetWebLayout();
+}
+
+void TQMVPaginatorDoc::DoPaginate(TQMVLogParas& AParas, double AWidth) {
+  BeginBreaking(AParas);
+  TQMVListNumbering numbering;
+  for (int i = 0; i < AParas.Count(); ++i) BreakItem(AParas, i, AWidth, numbering);
+}
+
+void TQMVPaginatorDoc::BeginBreaking(TQMVLogParas& AParas) {
+  FBreaker->FloatSize().Clear();
+  AParas.SetPPIX(FGDI->PixelsPerInchX());
+  AParas.SetPPIY(FGDI->PixelsPerInchY());
+  AParas.ClearRows();
+}
+
+void TQMVPaginatorDoc::BreakItem(TQMVLogParas& AParas, int AIndex, double AWidth, TQMVListNumbering& ANumbering) {
+  const bool body = AParas.Level() == 0;
+  const int i = AIndex;
+  if (AParas.IsPara(i)) {
+    TQMVLogPara* p = AParas.GetParas(i);
+    if (IsNumbered(*p))
+      QMVDoParaNumbering(*p, ANumbering);
+    else
+      QMVResetParaNumbering(*p, ANumbering);
+    int32_t wl = 0, hl = 0, wr = 0, hr = 0;
+    if (TQMVGraphicObjList* g = p->Graphics())
+      for (int k = 0; k < g->Count(); ++k) {
+        TQMVGraphicObj* o = g->Items(k);
+        const auto w = static_cast<int32_t>(std::nearbyint(FGDI->PtToPixXF(o->TotWidth())));
+        const auto h = static_cast<int32_t>(std::nearbyint(FGDI->PtToPixYF(o->TotHeight())));
+        if (o->Wrap() == agow_ParaLeft) wl = std::max(wl, w), hl = std::max(hl, h);
+        if (o->Wrap() == agow_ParaRight) wr = std::max(wr, w), hr = std::max(hr, h);
+      }
+    FBreaker->SetPixGrWidthL(wl);
+    FBreaker->SetPixGrHeightL(hl);
+    FBreaker->SetPixGrWidthR(wr);
+    FBreaker->SetPixGrHeightR(hr);
+    const double w = body ? SectionWidth(SectionOf(p), AWidth) : AWidth;
+    FBreaker->Paginate(FGDI, p, w * FGDI->PixelsPerInchX() / 72.0);
+  } else if (auto* t = dynamic_cast<TQMVTable*>(AParas.GetItems(i))) {
+    for (int r = 0; r < t->Rows().Count(); ++r) {
+      TQMVTableRow* row = t->Rows().Items(r);
+      for (int c = 0; c < row->Count(); ++c) DoPaginate(row->Cells(c)->Paras(), row->Cells(c)->TextWidth());
+    }
+  }
+}
+
+TQMVPhyPage* TQMVPaginatorDoc::AddPage(TQMVLogPara* APara) {
+  TQMVPhyPage* page = FCurPages->BeginPage(APara ? SectionOf(APara) : FDoc->SEP(), APara);
+  page->SetFNotesHeight(NotesBandTop());
+  if (FDoc == FMainDoc) {
+    // A header or footer takes one pixel at 96 ppi more than its text.
+    const double rule = FGDI->PtToPixYF(0.75);
+    if (TQMVHeadersFooters* h = FMainDoc->Headers()) {
+      if (h->Default_()) page->DefHdrExHeight = rule + h->PixHeightDef();
+      if (h->First()) page->FirstHdrExHeight = rule + h->PixHeightFirst();
+      if (h->Even()) page->EvenHdrExHeight = rule + h->PixHeightEven();
+    }
+    if (TQMVHeadersFooters* f = FMainDoc->Footers()) {
+      if (f->Default_()) page->DefFtrExHeight = rule + f->PixHeightDef();
+      if (f->First()) page->FirstFtrExHeight = rule + f->PixHeightFirst();
+      if (f->Even()) page->EvenFtrExHeight = rule + f->PixHeightEven();
+    }
+  }
+  return page;
+}
+
+bool TQMVPaginatorDoc::DoParasHeight(TQMVPhyPage*& APage, double& Y, TQMVLogParas& AParas, double X) {
+  bool moved = false;
+  // Only the main document's own list is broken as it is placed.
+  const bool lazy = FLazy && &AParas == &FDoc->Paras();
+  for (int i = 0; i < AParas.Count(); ++i) {
+    if (lazy) {
+      if (FCurPages->Count() > FLastPage) {
+        FStopped = true;
+        break;
+      }
+      // One item ahead: a paragraph's spacing reads the next one's rows.
+      for (const int to = std::min(i + 1, AParas.Count() - 1); FLazyNext <= to; ++FLazyNext)
+        BreakItem(AParas, FLazyNext, FWidth, FLazyNumbering);
+    }
+    if (AParas.IsPara(i)) {
+      moved = DoParaHeight(APage, Y, *AParas.GetParas(i), X) || moved;
+    } else if (auto* t = dynamic_cast<TQMVTable*>(AParas.GetItems(i))) {
+      moved = DoTableHeight(APage, Y, *t, X) || moved;
+    }
+  }
+  return moved;
+}
+
+void TQMVPaginatorDoc::NewPage(TQMVPhyPage*& APage, double& Y, TQMVLogPara& APara, const TQMVPhyRow* ALastRow) {
+  TQMVPhyPages* pages = APage->Pages();
+  if (APage->Index() == pages->Count() - 1) {
+    // The page ends with the last row it holds, which may be the previous
+    // paragraph's when APara moves on whole.
+    TQMVPhyRowsList& on = APage->Rows();
+    const TQMVPhyRow* closing = on.Count() ? on.Items(on.Count() - 1) : ALastRow;
+    pages->EndPage(closing && closing->Para() ? closing->Para() : &APara, closing);
+    DoFootnotesHeight(*APage);
+    APage = AddPage(&APara);
+    // The page starts at the next row of the paragraph, not at its first.
+    if (ALastRow) {
+      const int r = APara.Rows().FindRow(std::max(ALastRow->LastPos(), 1));
+      if (r >= 0) APage->FirstPos().AssignRow(&APara, r);
+    }
+  } else {
+    APage = pages->Items(APage->Index() + 1);
+  }
+  Y = 0;
+}
+
+bool TQMVPaginatorDoc::DoParaHeight(TQMVPhyPage*& APage, double& Y, TQMVLogPara& APara, double X) {
+  const double startY = Y;
+  bool moved = false;
+  TQMVPhyRows& rows = APara.Rows();
+  // A section that starts a new page does so at its first paragraph.
+  if (APara.Paras() && APara.Paras()->Level() == 0 && APage->Rows().Count() > 0 && StartsNewPage(APara, *APage)) {
+    TQMVPhyRow* last = APage->Rows().Items(APage->Rows().Count() - 1);
+    APage->Pages()->EndPage(last->Para(), last);
+    DoFootnotesHeight(*APage);
+    APage = AddPage(&APara);
+    Y = 0;
+    moved = true;
+  }
+  const double factor = QMVLineSpacingFactor(rows.ParaData());
+  // The top border stands above the first row by its distance and width;
+  // the row goes below it, not under the paragraph before.
+  const double topBorder = rows.Count() ? TopBorderMargin(APara) : 0;
+  if (topBorder > 0 && rows.Items(0)->Ascent() + rows.Items(0)->Descent() + Y + topBorder > BodyHeight(*APage) &&
+      APage->Rows().Count() > 0) {
+    NewPage(APage, Y, APara, nullptr);
+    APage->FirstPos().AssignRow(&APara, 0);
+    moved = true;
+  }
+  Y += topBorder;
+  bool breakPending = false;
+  for (int i = 0; i < rows.Count(); ++i) {
+    TQMVPhyRow* row = rows.Items(i);
+    const double h = row->Ascent() + row->Descent();
+    if (breakPending) {
+      NewPage(APage, Y, APara, rows.Items(i - 1));
+      moved = true;
+      breakPending = false;
+    } else if (RowMovesOn(*APage, *row, Y)) {
+      // A row moves on when it, or it with its notes, does not fit.
+      NewPage(APage, Y, APara, i > 0 ? rows.Items(i - 1) : nullptr);
+      if (i == 0) APage->FirstPos().AssignRow(&APara, 0);
+      moved = true;
+    }
+    if (row->Flags() & QMVRowFlag(aprfHasFootnote)) TakeFootnotes(*APage, *row, Y);
+    row->SetY(static_cast<float>(Y + row->Ascent()));
+    row->SetXOffset(static_cast<float>(row->XOffset() + X));
+    APage->Rows().Add(row);
+    Y += row->Ascent() > row->LineHeight() ? h : row->LineHeight() * factor;
+    breakPending = EndsWithPageBreak(*row);
+    row->SetIsPageBreak(breakPending);
+  }
+  // A break at the paragraph's very end moves what follows.
+  if (breakPending) {
+    NewPage(APage, Y, APara, rows.Items(rows.Count() - 1));
+    moved = true;
+  }
+  if (rows.Count()) Y += ParaSpacing(APara);
+  rows.SetHeight(Y - startY);
+  return moved;
+}
+
+double TQMVPaginatorDoc::ParaSpacing(TQMVLogPara& APara) const {
+  double y = 0;
+  TQMVLogParas* list = APara.Paras();
+  const TQMVParaData& data = APara.Rows().ParaData();
+  if (list && list->Count() && list->GetItems(list->Count() - 1) != &APara) {
+    TQMVLogPara* next = APara.NextInParas();
+    double nextBefore = 0;
+    if (next && next->Rows().Count()) nextBefore = next->Rows().ParaData().GetSpaceBefore();
+    if ((!IsNumbered(APara) && next && nextBefore <= 0) || APara.NextIsTable()) {
+      TQMVLogPara* prev = APara.PrevInParas();
+      const bool same = prev && ((!prev->PAPX() && !APara.PAPX()) ||
+                                 (prev->PAPX() && APara.PAPX() && prev->PAPX()->Equal(*APara.PAPX())));
+      const bool contextualFirst = !prev && APara.PAPX() && APara.PAPX()->GetContextualSpacing();
+      if (!same && !contextualFirst) y += FGDI->PtToPixYF(data.GetSpaceAfter());
+    } else if (APara.Rows().Count()) {
+      y += std::fabs(QMVLineSpacingFactor(data) - 1) * APara.Rows().Last()->LineHeight();
+    }
+  }
+  // The bottom border is drawn below the last row by its distance and width:
+  // what follows starts below it.
+  if (const TQMVDocPropBorder* b = data.GetBorders().GetBottom()) y += FGDI->PtToPixYF(b->Margin());
+  return y;
+}
+
+bool TQMVPaginatorDoc::RowMovesOn(TQMVPhyPage& APage, const TQMVPhyRow& ARow, double Y) const {
+  if (APage.Rows().Count() == 0) return false;
+  const double h = ARow.Ascent() + ARow.Descent();
+  if (h + Y > BodyHeight(APage)) return true;
+  if (!(ARow.Flags() & QMVRowFlag(aprfHasFootnote))) return false;
+  // Notes that no page could hold with their row do not push it on: the
+  // row stays, and its notes go with it (TakeFootnotes).
+  const double notes = NotesHeight(ARow);
+  return h + Y + notes > BodyHeight(APage) && h + notes <= EmptyBodyHeight(APage);
+}
+
+double TQMVPaginatorDoc::EmptyBodyHeight(const TQMVPhyPage& APage) const {
+  return BodyHeight(APage) + APage.RawFNotesHeight() - NotesBandTop();
+}
+
+double TQMVPaginatorDoc::NotesBandTop() const { return FGDI->PtToPixYF(QMVNotesBandTopPt); }
+
+double TQMVPaginatorDoc::TopBorderMargin(const TQMVLogPara& APara) const {
+  const TQMVDocPropBorder* t = APara.Rows().ParaData().GetBorders().GetTop();
+  return t ? FGDI->PtToPixYF(t->Margin()) : 0;
+}
+
+void TQMVPaginatorDoc::LayoutAtWidth(TQMVLogDocEditor* ADoc, double AWidth) {
+  if (!ADoc || ADoc == FMainDoc) return;
+  auto it = FLaidWidth.find(ADoc);
+  if (it != FLaidWidth.end() && std::fabs(it->second - AWidth) < 0.01) return;
+  double x = 0, y = 0;
+  Paginate(ADoc, AWidth, x, y, false);
+}
+
+double TQMVPaginatorDoc::BodyHeight(const TQMVPhyPage& APage) const {
+  if (FWeb) return kWebBottom;
+  const TQMVSEP* sep = APage.SEP() ? APage.SEP() : FDoc->SEP();
+  // Sub-documents (headers, footers, notes, text boxes) run in one page.
+  if (!sep || FDoc != FMainDoc) return kWebBottom;
+  const double top = FGDI->PtToPixYF(sep->GetMargTop());
+  const double bottom = FGDI->PtToPixYF(sep->GetPageHeight() - sep->GetMargBottom());
+  return APage.PageHeight(top, bottom);
+}
+
+}  // namespace qmv

@@ -1,0 +1,74 @@
+#pragma once
+// The one door to ZIP files for the package container: entries by name, data
+// as streams. Entry names use "/" between folders and carry no leading "/".
+// TXLSZipArchiveIntfStd is the implementation the system creates; tests may put
+// any other (a plain folder, say) in its place.
+
+#include <memory>
+
+#include "platform/io/QMVStream.h"
+#include "platform/text/QMVString.h"
+#include "package/XLSZipArchive.h"
+
+namespace qmv {
+
+class TXLSZipArchiveIntf {
+ public:
+  virtual ~TXLSZipArchiveIntf() = default;
+
+  // Number of entries.
+  virtual int Count() = 0;
+  // Opens the archive held in Stream for reading; Stream stays the caller's and must outlive the reads.
+  virtual void LoadFromStream(TStream& stream) = 0;
+  // Index of the entry of that name, -1 when there is none; never raises.
+  virtual int Find(const UString& filename) = 0;
+  // A stream of the entry's uncompressed data at its start; the caller owns it.
+  // Raises "Can not find file %s in ZIP".
+  virtual std::unique_ptr<TStream> OpenStream(const UString& filename) = 0;
+  // The entry's data copied into a new memory stream at position 0; the caller owns it.
+  virtual std::unique_ptr<TStream> ReadStream(const UString& filename) = 0;
+  // A new empty memory stream for an entry of that name, to be filled and handed to CloseStream.
+  virtual std::unique_ptr<TStream> CreateStream(const UString& filename) = 0;
+  virtual std::unique_ptr<TStream> CreateStream(const UString& folderName, const UString& filename) = 0;
+  // Stores the pending entry (if CreateStream announced one) from Stream, then frees Stream.
+  virtual void CloseStream(std::unique_ptr<TStream> stream) = 0;
+  // Stores the whole content of Source (whatever its position) as an entry; Source stays the caller's.
+  virtual void Write(const UString& filename, TStream& source) = 0;
+  virtual void Write(const UString& folderName, const UString& filename, TStream& source) = 0;
+  // Starts a new, empty archive written into Stream (the caller's; it must outlive Close).
+  virtual void SaveToStream(TStream& stream) = 0;
+  // Finishes the archive (when writing: writes its directory); raises on write errors.
+  virtual void Close() = 0;
+
+  // Folder + "/" + file name, or the file name alone when the folder is empty.
+  static UString FormName(const UString& folderName, const UString& filename);
+};
+
+// The archive interface over the system's ZIP reader and writer.
+class TXLSZipArchiveIntfStd : public TXLSZipArchiveIntf {
+ public:
+  TXLSZipArchiveIntfStd() = default;
+
+  int Count() override;
+  void LoadFromStream(TStream& stream) override;
+  int Find(const UString& filename) override;
+  std::unique_ptr<TStream> OpenStream(const UString& filename) override;
+  std::unique_ptr<TStream> ReadStream(const UString& filename) override;
+  std::unique_ptr<TStream> CreateStream(const UString& filename) override;
+  std::unique_ptr<TStream> CreateStream(const UString& folderName, const UString& filename) override;
+  void CloseStream(std::unique_ptr<TStream> stream) override;
+  void Write(const UString& filename, TStream& source) override;
+  void Write(const UString& folderName, const UString& filename, TStream& source) override;
+  void SaveToStream(TStream& stream) override;
+  void Close() override;
+
+  // The archive behind the interface (for its limits and entry details).
+  TXLSZipArchive& Zip() { return FZip; }
+
+ private:
+  TXLSZipArchive FZip;
+  UString FCurrFilename;              // announced by CreateStream, not yet stored
+  TStream* FWriteStream = nullptr;    // not owned
+};
+
+}  // namespace qmv

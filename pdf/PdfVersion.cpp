@@ -1,7 +1,0 @@
-#include "pdf/PdfVersion.h"
-
-namespace qmv {
-
-std::string WordloomPdfProducer() { return std::string("Wordloom ") + WORDLOOM_VERSION; }
-
-}  // namespace qmv

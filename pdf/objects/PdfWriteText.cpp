@@ -1,0 +1,388 @@
+// Unicode text output of content streams. Characters of Windows-1252 go out
+// as one-byte literal strings in the WinAnsi font of the pair, every other
+// character as a glyph string in the Unicode companion, characters the font
+// lacks in the document's fallback family. With shaping on, text that needs
+// it (right-to-left or complex scripts) is ordered with ICU's bidi algorithm
+// and shaped with HarfBuzz, then written glyph by glyph in visual order; the
+// companion's ToUnicode map gives the logical text back.
+//
+// Word spacing (Tw) widens only one-byte blanks, so glyph strings that hold
+// blanks are written as TJ arrays with the same extra after each blank.
+#include <hb-ot.h>
+#include <hb.h>
+#include <unicode/ubidi.h>
+#include <unicode/uscript.h>
+
+#include <algorithm>
+#include <cmath>
+#include <memory>
+
+#include "pdf/canvas/PdfCanvas.h"
+#include "pdf/objects/PdfDocument.h"
+#include "pdf/fonts/PdfFont.h"
+#include "pdf/canvas/PdfPage.h"
+#include "pdf/objects/PdfWrite.h"
+#include "platform/text/QMVCodePage1252.h"
+#include "platform/fonts/QMVFontFace.h"
+#include "platform/fonts/QMVFontFiles.h"
+
+namespace qmv {
+
+namespace {
+
+// The Windows-1252 code of C (1..255), or -1.
+int Cp1252(char16_t C) {
+  if (C == 0) return -1;
+  if (C < 0x80 || (C >= 0xA0 && C <= 0xFF)) return C;
+  std::string b = ToCp1252(UStringView(&C, 1));
+  if (b[0] != '?' ) return static_cast<uint8_t>(b[0]);
+  return -1;
+}
+
+const char* Op(bool& NextLine) {
+  const char* op = NextLine ? " '\n" : " Tj\n";
+  NextLine = false;
+  return op;
+}
+
+}  // namespace
+
+TPdfWrite& TPdfWrite::AddEscapeText(std::string_view Text, TPdfFont* Font) {
+  for (char ch : Text) {
+    Ensure(5);
+    const uint8_t c = static_cast<uint8_t>(ch);
+    if (Font) Font->AddUsedWinAnsiChar(c);
+    // A no-break space stays byte 160: the WinAnsi font draws it as its
+    // blank and its ToUnicode map keeps U+00A0.
+    if (c == '(' || c == ')' || c == '\\') *B++ = '\\';
+    *B++ = static_cast<char>(c);
+  }
+  return *this;
+}
+
+void TPdfWrite::AddToUnicodeHexText(std::string_view Text, bool NextLine, TPdfCanvas* Canvas) {
+  UString w = ToWideChar(Text);
+  AddUnicodeHexText(w, NextLine, Canvas);
+}
+
+void TPdfWrite::AddUnicodeHexText(UStringView Text, bool NextLine, TPdfCanvas* Canvas) {
+  if (Text.empty() || !Canvas || !Canvas->HasPage()) return;
+  auto* ttf = dynamic_cast<TPdfFontTrueType*>(Canvas->Page()->Font());
+  TPdfDocument* doc = Canvas->Doc();
+  if (doc->fUseUniscribe && ttf && AddUnicodeHexTextUniScribe(Text, ttf->WinAnsiFont(), NextLine, Canvas)) return;
+  AddUnicodeHexTextNoUniScribe(Text, ttf, NextLine, Canvas);
+}
+
+void TPdfWrite::AddUnicodeHexTextNoUniScribe(UStringView Text, TPdfFontTrueType* TTF, bool NextLine,
+                                             TPdfCanvas* Canvas) {
+  TPdfPage* page = Canvas->Page();
+  const bool symbol = TTF && TTF->IsSymbolFont();
+  TPdfFontTrueType* winAnsi = TTF ? TTF->WinAnsiFont() : nullptr;
+  auto code = [&](char16_t c) {
+    int k = Cp1252(c);
+    return k < 0 && !TTF ? int('?') : k;
+  };
+  size_t i = 0, n = Text.size();
+  while (i < n) {
+    if (code(Text[i]) > 0 && !symbol) {
+      if (winAnsi && page->Font() != winAnsi) Canvas->SetPDFFont(winAnsi, page->FontSize());
+      TPdfFont* f = page->Font();
+      Add('(');
+      // In pieces of at most 31 characters, so that one check of the buffer
+      // covers each piece, every character escaped.
+      for (bool more = true; more && i < n;) {
+        Ensure(64);
+        const size_t stop = std::min(n, i + 31);
+        for (; i < stop; ++i) {
+          const char16_t c = Text[i];
+          const int k = c >= 0x20 && c < 0x7F ? c : code(c);
+          if (k <= 0) {
+            more = false;
+            break;
+          }
+          if (k == '(' || k == ')' || k == '\\') *B++ = '\\';
+          // A no-break space is the font's blank; ToUnicode keeps U+00A0.
+          *B++ = static_cast<char>(k);
+          if (f) f->AddUsedWinAnsiChar(static_cast<uint8_t>(k));
+        }
+      }
+      Add(')').Add(Op(NextLine));
+      continue;
+    }
+    AddGlyphFromChar(Text[i++], Canvas, winAnsi, NextLine);
+    if (symbol) {
+      while (i < n && code(Text[i - 1]) <= 0) AddGlyphFromChar(Text[i++], Canvas, winAnsi, NextLine);
+    } else {
+      while (i < n && code(Text[i]) < 0) AddGlyphFromChar(Text[i++], Canvas, winAnsi, NextLine);
+    }
+    AddGlyphFlush(Canvas, winAnsi, NextLine);
+  }
+}
+
+void TPdfWrite::AddGlyphFromChar(char16_t Char, TPdfCanvas* Canvas, TPdfFontTrueType* TTF, bool& NextLine) {
+  if (!TTF) return;
+  TPdfDocument* doc = Canvas->Doc();
+  TPdfPage* page = Canvas->Page();
+  const float size = page->FontSize();
+  uint16_t glyph = TTF->UsedWide()[static_cast<size_t>(TTF->FindOrAddUsedWideChar(Char))].Glyph;
+  const bool fallback = doc->fUseFontFallBack && doc->fFontFallBackIndex >= 0;
+  if (doc->PDFA1() && glyph == 0 && !fallback)
+    throw EQMVError(
+        "PDFA/1 expects font fallback to be enabled, and the required font is not available on this system");
+  TPdfFontTrueType* use = TTF;
+  TPdfWriteGlyphFont state = fMain;
+  if (glyph == 0 && fallback) {
+    // The fallback family, else an installed family fontconfig finds for the
+    // character (CJK, scripts the fallback lacks), as the raster surface does.
+    int family = doc->fFontFallBackIndex;
+    for (int attempt = 0; attempt < 2 && state == fMain && family >= 0; ++attempt) {
+      auto* fb = dynamic_cast<TPdfFontTrueType*>(Canvas->SetFont("", size, TTF->Style(), -1, family, false));
+      if (fb && fb != TTF) {
+        uint16_t g = fb->UsedWide()[static_cast<size_t>(fb->FindOrAddUsedWideChar(Char))].Glyph;
+        if (g != 0) {
+          use = fb->WinAnsiFont();
+          glyph = g;
+          state = fFallBack;
+        }
+      }
+      TQMVFontFile file;
+      family = -1;
+      if (state == fMain && QMVMatchFontForChar(Char, TTF->Style() & pfsBold, TTF->Style() & pfsItalic, file))
+        family = doc->GetTrueTypeFontIndex(file.Family);
+    }
+  }
+  TPdfFontTrueType* unicode = use->CreateAssociatedUnicodeFont();
+  if (fAddGlyphFont != fNone && (fAddGlyphFont != state || page->Font() != unicode))
+    AddGlyphFlush(Canvas, TTF, NextLine);
+  if (fAddGlyphFont == fNone) {
+    Canvas->SetPDFFont(unicode, size);
+    fAddGlyphFont = state;
+    fGlyphHex.clear();
+    fGlyphTJ.clear();
+  }
+  AddGlyphToRun(glyph, Char == u' ' ? page->WordSpace() : 0, size);
+}
+
+void TPdfWrite::AddGlyphToRun(uint16_t Glyph, float ExtraAfter, float Size) {
+  static const char hex[] = "0123456789ABCDEF";
+  fGlyphHex += hex[(Glyph >> 12) & 15];
+  fGlyphHex += hex[(Glyph >> 8) & 15];
+  fGlyphHex += hex[(Glyph >> 4) & 15];
+  fGlyphHex += hex[Glyph & 15];
+  if (ExtraAfter != 0 && Size > 0) {
+    // TJ numbers are thousandths of the font size, subtracted from the advance.
+    fGlyphTJ += '<' + fGlyphHex + '>' + PdfRealText(-ExtraAfter * 1000 / Size);
+    fGlyphHex.clear();
+  }
+}
+
+void TPdfWrite::AddGlyphFlush(TPdfCanvas*, TPdfFontTrueType*, bool& NextLine) {
+  if (fAddGlyphFont == fNone) return;
+  fAddGlyphFont = fNone;
+  if (fGlyphTJ.empty()) {
+    Add('<').Add(fGlyphHex).Add('>').Add(Op(NextLine));
+  } else {
+    if (NextLine) {
+      Add("T*\n");
+      NextLine = false;
+    }
+    Add('[').Add(fGlyphTJ);
+    if (!fGlyphHex.empty()) Add('<').Add(fGlyphHex).Add('>');
+    Add("] TJ\n");
+  }
+  fGlyphHex.clear();
+  fGlyphTJ.clear();
+}
+
+void TPdfWrite::AddGlyphs(const uint16_t* Glyphs, int Count, TPdfCanvas* Canvas) {
+  if (!Glyphs || Count < 1 || !Canvas || !Canvas->HasPage()) return;
+  auto* ttf = dynamic_cast<TPdfFontTrueType*>(Canvas->Page()->Font());
+  if (!ttf) return;
+  TPdfFontTrueType* unicode = ttf->WinAnsiFont()->CreateAssociatedUnicodeFont();
+  Canvas->SetPDFFont(unicode, Canvas->Page()->FontSize());
+  bool any = false;
+  for (int i = 0; i < Count; ++i) {
+    if (!any) Add('<');
+    any = true;
+    AddHex4(ttf->WinAnsiFont()->GetAndMarkGlyphAsUsed(Glyphs[i]));
+  }
+  if (any) Add("> Tj\n");
+}
+
+// ---- shaping
+
+namespace {
+
+// Scripts written right to left or with contextual forms that need shaping.
+bool NeedsShaping(UStringView Text) {
+  for (size_t i = 0; i < Text.size(); ++i) {
+    UChar32 c = Text[i];
+    if (c < 0x0590) continue;  // Latin, Greek, Cyrillic ... and their marks
+    if (U16_IS_LEAD(c) && i + 1 < Text.size()) c = U16_GET_SUPPLEMENTARY(c, Text[i + 1]);
+    UErrorCode err = U_ZERO_ERROR;
+    UScriptCode s = uscript_getScript(c, &err);
+    if (U_FAILURE(err)) continue;
+    switch (s) {
+      case USCRIPT_COMMON:
+      case USCRIPT_INHERITED:
+      case USCRIPT_HAN:
+      case USCRIPT_HIRAGANA:
+      case USCRIPT_KATAKANA:
+      case USCRIPT_HANGUL:
+      case USCRIPT_BOPOMOFO:
+      case USCRIPT_LATIN:
+      case USCRIPT_GREEK:
+      case USCRIPT_CYRILLIC:
+        continue;
+      default:
+        return true;
+    }
+  }
+  return false;
+}
+
+struct THbFont {
+  hb_blob_t* Blob = nullptr;
+  hb_face_t* Face = nullptr;
+  hb_font_t* Font = nullptr;
+  explicit THbFont(const TQMVFontFace& F) {
+    Blob = hb_blob_create(F.FileBytes().data(), static_cast<unsigned>(F.FileBytes().size()), HB_MEMORY_MODE_READONLY,
+                          nullptr, nullptr);
+    Face = hb_face_create(Blob, static_cast<unsigned>(F.FaceIndex()));
+    Font = hb_font_create(Face);
+    hb_ot_font_set_funcs(Font);
+  }
+  ~THbFont() {
+    hb_font_destroy(Font);
+    hb_face_destroy(Face);
+    hb_blob_destroy(Blob);
+  }
+  THbFont(const THbFont&) = delete;
+  THbFont& operator=(const THbFont&) = delete;
+};
+
+}  // namespace
+
+bool TPdfWrite::AddUnicodeHexTextUniScribe(UStringView Text, TPdfFontTrueType* WinAnsiTTF, bool NextLine,
+                                           TPdfCanvas* Canvas) {
+  if (!WinAnsiTTF || !NeedsShaping(Text)) return false;
+  TPdfPage* page = Canvas->Page();
+  const float size = page->FontSize();
+  TPdfDocument* doc = Canvas->Doc();
+  UErrorCode err = U_ZERO_ERROR;
+  std::unique_ptr<UBiDi, void (*)(UBiDi*)> bidi(ubidi_open(), ubidi_close);
+  ubidi_setPara(bidi.get(), reinterpret_cast<const UChar*>(Text.data()), static_cast<int32_t>(Text.size()),
+                Canvas->RightToLeftText() ? 1 : UBIDI_DEFAULT_LTR, nullptr, &err);
+  if (U_FAILURE(err)) return false;
+  int32_t runs = ubidi_countRuns(bidi.get(), &err);
+  if (U_FAILURE(err)) return false;
+  if (NextLine) Canvas->MoveToNextLine();
+  TPdfFontTrueType* fallback = nullptr;
+  if (doc->fUseFontFallBack && doc->fFontFallBackIndex >= 0) {
+    auto* fb = dynamic_cast<TPdfFontTrueType*>(
+        Canvas->SetFont("", size, WinAnsiTTF->Style(), -1, doc->fFontFallBackIndex, false));
+    if (fb && fb->WinAnsiFont() != WinAnsiTTF) fallback = fb->WinAnsiFont();
+  }
+  for (int32_t r = 0; r < runs; ++r) {
+    int32_t start = 0, len = 0;
+    UBiDiDirection dir = ubidi_getVisualRun(bidi.get(), r, &start, &len);
+    if (len <= 0) continue;
+    UStringView part = Text.substr(static_cast<size_t>(start), static_cast<size_t>(len));
+    if (dir == UBIDI_LTR && !NeedsShaping(part)) {
+      bool nl = false;
+      AddUnicodeHexTextNoUniScribe(part, WinAnsiTTF, nl, Canvas);
+      continue;
+    }
+    // Shaped with the font, or with the fallback family when the font lacks a glyph.
+    TPdfFontTrueType* use = WinAnsiTTF;
+    for (int attempt = 0; attempt < 2; ++attempt) {
+      THbFont hb(use->Face());
+      std::unique_ptr<hb_buffer_t, void (*)(hb_buffer_t*)> buf(hb_buffer_create(), hb_buffer_destroy);
+      hb_buffer_add_utf16(buf.get(), reinterpret_cast<const uint16_t*>(part.data()), static_cast<int>(part.size()), 0,
+                          static_cast<int>(part.size()));
+      hb_buffer_set_direction(buf.get(), dir == UBIDI_RTL ? HB_DIRECTION_RTL : HB_DIRECTION_LTR);
+      hb_buffer_guess_segment_properties(buf.get());
+      hb_shape(hb.Font, buf.get(), nullptr, 0);
+      unsigned count = 0;
+      hb_glyph_info_t* info = hb_buffer_get_glyph_infos(buf.get(), &count);
+      hb_glyph_position_t* pos = hb_buffer_get_glyph_positions(buf.get(), &count);
+      bool missing = false;
+      for (unsigned g = 0; g < count; ++g) missing |= info[g].codepoint == 0;
+      if (missing && attempt == 0 && fallback) {
+        use = fallback;
+        continue;
+      }
+      const double upem = std::max(1, use->Face().UnitsPerEm());
+      TPdfFontTrueType* unicode = use->CreateAssociatedUnicodeFont();
+      Canvas->SetPDFFont(unicode, size);
+      std::string tj;
+      std::string hexRun;
+      static const char hex[] = "0123456789ABCDEF";
+      auto flushHex = [&] {
+        if (!hexRun.empty()) tj += '<' + hexRun + '>';
+        hexRun.clear();
+      };
+      // The text each glyph gives back: a glyph the font's map reaches from a
+      // character of its cluster gives that character; the rest of the
+      // cluster goes to its first other glyph, so no character is given twice.
+      std::vector<UString> texts(count);
+      for (unsigned g = 0; g < count;) {
+        unsigned e = g;
+        while (e < count && info[e].cluster == info[g].cluster) ++e;
+        uint32_t c0 = info[g].cluster, c1 = static_cast<uint32_t>(part.size());
+        for (unsigned k = 0; k < count; ++k)
+          if (info[k].cluster > c0 && info[k].cluster < c1) c1 = info[k].cluster;
+        UString rest(part.substr(c0, c1 - c0));
+        if (e - g > 1) {
+          for (unsigned k = g; k < e; ++k)
+            for (size_t ci = 0; ci < rest.size(); ++ci) {
+              hb_codepoint_t gid = 0;
+              if (hb_font_get_nominal_glyph(hb.Font, rest[ci], &gid) && gid == info[k].codepoint) {
+                texts[k] = rest.substr(ci, 1);
+                rest.erase(ci, 1);
+                break;
+              }
+            }
+        }
+        for (unsigned k = g; k < e && !rest.empty(); ++k)
+          if (texts[k].empty()) {
+            texts[k] = rest;
+            rest.clear();
+          }
+        g = e;
+      }
+      for (unsigned g = 0; g < count; ++g) {
+        UStringView cluster = texts[g];
+        uint16_t glyph = use->GetAndMarkGlyphAsUsed(static_cast<uint16_t>(info[g].codepoint), cluster);
+        // Where the glyph's width in the PDF differs from the shaped advance
+        // (marks, contextual forms), the difference moves the next glyph.
+        const double pdfWidth = use->TTF().GlyphWidth(glyph);
+        const double shaped = pos[g].x_advance * 1000.0 / upem;
+        const double xoff = pos[g].x_offset * 1000.0 / upem;
+        double before = -xoff, after = pdfWidth - shaped + xoff;
+        if (cluster.size() == 1 && cluster[0] == u' ' && page->WordSpace() > 0 && size > 0)
+          after -= page->WordSpace() * 1000 / size;
+        if (std::fabs(before) >= 0.5) {
+          flushHex();
+          tj += PdfRealText(before);
+        }
+        hexRun += hex[(glyph >> 12) & 15];
+        hexRun += hex[(glyph >> 8) & 15];
+        hexRun += hex[(glyph >> 4) & 15];
+        hexRun += hex[glyph & 15];
+        if (std::fabs(after) >= 0.5) {
+          flushHex();
+          tj += PdfRealText(after);
+        }
+      }
+      flushHex();
+      if (!tj.empty()) {
+        Add('[').Add(tj).Add("] TJ\n");
+      }
+      break;
+    }
+  }
+  return true;
+}
+
+}  // namespace qmv

@@ -1,0 +1,33 @@
+#include "platform/fonts/QMVFontList.h"
+
+#include <fontconfig/fontconfig.h>
+
+#include <algorithm>
+
+namespace qmv {
+
+std::vector<UString> QMVFontFamilies() {
+  std::vector<UString> out;
+  FcConfig* cfg = FcInitLoadConfigAndFonts();
+  if (!cfg) return out;
+  FcPattern* pat = FcPatternCreate();
+  FcObjectSet* os = FcObjectSetBuild(FC_FAMILY, nullptr);
+  FcFontSet* set = FcFontList(cfg, pat, os);
+  if (set) {
+    for (int i = 0; i < set->nfont; ++i) {
+      FcChar8* family = nullptr;
+      // A font may list several family names (localised ones after the first).
+      if (FcPatternGetString(set->fonts[i], FC_FAMILY, 0, &family) == FcResultMatch && family)
+        out.push_back(U8(reinterpret_cast<const char*>(family)));
+    }
+    FcFontSetDestroy(set);
+  }
+  FcObjectSetDestroy(os);
+  FcPatternDestroy(pat);
+  FcConfigDestroy(cfg);
+  std::sort(out.begin(), out.end());
+  out.erase(std::unique(out.begin(), out.end()), out.end());
+  return out;
+}
+
+}  // namespace qmv

@@ -1,0 +1,78 @@
+#pragma once
+// Output files that appear whole or not at all. The bytes go to a new file
+// made with mkstemp beside the target (so nothing planted under a fixed
+// temporary name is followed, and concurrent writers never share one), which
+// is renamed over the target once complete. A target that is a symbolic link
+// is written through to the file it names; an existing target keeps its
+// permission bits, a new one gets what a plain create would give it. Errors
+// name the target and the reason; a failure leaves the old target untouched
+// and no temporary file behind.
+
+#include <cstddef>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/io/QMVStream.h"
+
+namespace qmv {
+
+class TQMVOutputFile : public TStream {
+ public:
+  // Creates the temporary file; raises EQMVError "cannot create a file beside
+  // TARGET: REASON" when the folder does not take it.
+  explicit TQMVOutputFile(const std::string& utf8Target);
+  // Removes the temporary file unless it was renamed.
+  ~TQMVOutputFile() override;
+  TQMVOutputFile(const TQMVOutputFile&) = delete;
+  TQMVOutputFile& operator=(const TQMVOutputFile&) = delete;
+
+  // Appends; raises "cannot write TARGET: REASON".
+  void Append(std::string_view bytes);
+  // Flushes to disk and closes the temporary file, not yet renamed.
+  void Finish();
+  // Renames the finished file over the target; raises "cannot replace TARGET: REASON".
+  void Rename();
+  // Finish() then Rename().
+  void Commit();
+
+  const std::string& Target() const { return FTarget; }
+
+  // TStream: sequential writing only; Read returns 0, Seek reports the size.
+  int64_t Read(void*, int64_t) override { return 0; }
+  int64_t Write(const void* buffer, int64_t count) override;
+  int64_t Seek(int64_t offset, TSeekOrigin origin) override;
+  void SetSize(int64_t) override;
+
+ private:
+  friend class TQMVOutputFileSet;
+  void Flush();
+  [[noreturn]] void Fail(const char* what, int err);
+
+  std::string FTarget;    // as the caller named it, for messages
+  std::string FResolved;  // the file a symbolic link names, else the target
+  std::string FTemp;
+  int FFd = -1;
+  bool FRenamed = false;
+  int64_t FWritten = 0;
+  std::string FBuffer;  // small writes are gathered into blocks
+};
+
+// Writes BYTES as UTF8TARGET through a TQMVOutputFile.
+void QMVWriteFileAtomically(const std::string& utf8Target, std::string_view bytes);
+
+// A set of output files (pages of one render) that replace their targets
+// together: all are written and finished first, then all renamed, so a
+// failure on the last leaves every old target in place.
+class TQMVOutputFileSet {
+ public:
+  TQMVOutputFile& Add(const std::string& utf8Target);
+  void Commit();
+  size_t Count() const { return FFiles.size(); }
+
+ private:
+  std::vector<std::unique_ptr<TQMVOutputFile>> FFiles;
+};
+
+}  // namespace qmv

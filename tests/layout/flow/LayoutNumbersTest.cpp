@@ -1,0 +1,137 @@
+// List numbers and field values computed during layout.
+#include <gtest/gtest.h>
+
+#include "document/runs/QMVCharRun.h"
+#include "document/editor/QMVLogEditor.h"
+#include "foundation/QMVDocSettings.h"
+#include "layout/flow/QMVLayoutNumbers.h"
+#include "tests/layout/LayoutFixture.h"
+
+using namespace qmv;
+
+namespace {
+
+struct NumDoc : wltest::LayoutDoc {
+  TQMVNumbering* Level(int32_t ALevel, TQMVNumberingStyleType AStyle, const char* AText, int32_t AStart = 1) {
+    TQMVNumbering* n = numberings.Add(7, ALevel);
+    if (!n) n = numberings.Find(7, ALevel);
+    n->SetStyle(AStyle);
+    n->SetText(U8(AText));
+    n->SetStartVal(AStart);
+    return n;
+  }
+  TQMVLogPara* Numbered(TQMVNumbering* N, const char* AText = "x") {
+    TQMVLogPara* p = Para(AText);
+    p->PAPX()->SetNumbering(N);
+    return p;
+  }
+  // Numbers every paragraph as pagination does and returns the texts.
+  std::vector<std::string> Number() {
+    TQMVListNumbering state;
+    std::vector<std::string> out;
+    for (int i = 0; i < paras.Count(); ++i) {
+      TQMVLogPara* p = paras.GetParas(i);
+      const auto* n = p->PAPX() ? dynamic_cast<const TQMVNumbering*>(p->PAPX()->GetNumbering()) : nullptr;
+      if (n && n->GetStyle() != anstBullet)
+        QMVDoParaNumbering(*p, state);
+      else if (!n)
+        QMVResetParaNumbering(*p, state);
+      out.push_back(ToUtf8(p->NumbText()));
+    }
+    return out;
+  }
+};
+
+using Texts = std::vector<std::string>;
+
+TEST(ListNumbering, StartValueCountsOn) {
+  NumDoc d;
+  TQMVNumbering* n = d.Level(0, anstDecimal, "%1.", 5);
+  for (int i = 0; i < 3; ++i) d.Numbered(n);
+  EXPECT_EQ(d.Number(), (Texts{"5.", "6.", "7."}));
+}
+
+TEST(ListNumbering, NestedLevelsFillEveryPlaceholder) {
+  NumDoc d;
+  TQMVNumbering* l0 = d.Level(0, anstDecimal, "%1.");
+  TQMVNumbering* l1 = d.Level(1, anstDecimal, "%1.%2.");
+  d.Numbered(l0);
+  d.Numbered(l1);
+  d.Numbered(l1);
+  d.Numbered(l0);
+  EXPECT_EQ(d.Number(), (Texts{"1.", "1.1.", "1.2.", "2."}));
+}
+
+TEST(ListNumbering, UnnumberedTextRestartsButAnEmptyParagraphDoesNot) {
+  NumDoc d;
+  TQMVNumbering* n = d.Level(0, anstDecimal, "%1)");
+  d.Numbered(n);
+  d.paras.AppendPara()->Runs().Add();  // empty
+  d.Numbered(n);
+  d.Para("plain")->PAPX()->SetNumbering(nullptr);
+  d.Numbered(n);
+  EXPECT_EQ(d.Number(), (Texts{"1)", "", "2)", "", "1)"}));
+}
+
+// Casing touches the number only; past z letters double as word processors do.
+TEST(ListNumbering, RomanAndLetterFormsChangeOnlyTheNumber) {
+  struct {
+    TQMVNumberingStyleType Style;
+    int32_t Start;
+    const char* Expected;
+  } cases[] = {{anstUpperRoman, 4, "Step IV of"}, {anstLowerRoman, 9, "Step ix of"},
+               {anstUpperLetter, 2, "Step B of"},  {anstLowerLetter, 27, "Step aa of"},
+               {anstLowerLetter, 54, "Step bbb of"}, {anstNone, 3, ""}};
+  for (auto& c : cases) {
+    NumDoc d;
+    d.Numbered(d.Level(0, c.Style, "Step %1 of", c.Start));
+    EXPECT_EQ(d.Number(), (Texts{c.Expected})) << c.Start;
+  }
+}
+
+TEST(FieldValues, PagesOutlineAuthorAndFileName) {
+  TQMVLogDocEditor doc(aldtMain, nullptr, nullptr);
+  doc.DocumentProps()->SetAuthor(u"ada lovelace");
+  doc.DocumentProps()->SetFilename(u"/tmp/dir/report.docx");
+  TQMVPaginatorImpl pag(&doc);
+  pag.ClearFieldData();
+  TQMVLogPara* p = doc.Paras().AppendPara();
+  struct {
+    const char* Instr;
+    const char* Expected;
+  } cases[] = {{"PAGE", "88"},
+               {"NUMPAGES", "88"},
+               {"AUTHOR \\* Upper", "ADA LOVELACE"},
+               {"AUTHOR \\* FirstCap", "Ada Lovelace"},
+               {"AUTHOR", "ada lovelace"},
+               {"FILENAME", "report.docx"},
+               {"AUTONUMLGL", "1."},
+               {"AUTONUMLGL", "2."}};
+  auto field = [&](const char* AInstr) {
+    const UString instr = U8(AInstr);
+    const UString word = instr.substr(0, instr.find(u' '));
+    TQMVCharRunSimpleField* f =
+        p->Runs().AddSimpleField(nullptr, new TQMVSimpleField(instr, QMVSimpleFieldKeywordType(word)), true);
+    f->SetRawText(u"old");
+    return f;
+  };
+  for (auto& c : cases) {
+    TQMVCharRunSimpleField* f = field(c.Instr);
+    pag.CalcField(p, f);
+    EXPECT_EQ(ToUtf8(f->RawText()), c.Expected) << c.Instr;
+  }
+  p->PAPX()->SetOutlineLevel(1);
+  TQMVCharRunSimpleField* f = field("AUTONUMLGL");
+  pag.CalcField(p, f);
+  EXPECT_EQ(ToUtf8(f->RawText()), "2.1.");
+  // A field of a kind the layout does not compute keeps the result its file
+  // stored; without one it shows its instruction.
+  TQMVCharRunSimpleField* styleRef = field("STYLEREF \"Heading 7\"");
+  pag.CalcField(p, styleRef);
+  EXPECT_EQ(ToUtf8(styleRef->RawText()), "old");
+  styleRef->SetRawText(u"");
+  pag.CalcField(p, styleRef);
+  EXPECT_EQ(ToUtf8(styleRef->RawText()), "STYLEREF \"Heading 7\"");
+}
+
+}  // namespace

@@ -1,0 +1,622 @@
+#pragma once
+// The edit script of "wordloom dev edit", shared with the command tests:
+// builds a small document, then drives the command layer as the control
+// would (typed text, keys through the key map, commands by name) and dumps
+// the result.
+//
+// Lines are separated by newlines or ';'. Positions are ITEM.CHAR in the
+// body (0-based item index, 1-based character), or ITEM/ROW/COL/ITEM.CHAR
+// inside a table of the body.
+//   para TEXT          append a paragraph holding TEXT (may be empty)
+//   table COLS ROWS    append a table (each cell one empty paragraph)
+//   caret POS          put the caret
+//   select POS POS     select from the first to the second position
+//   type TEXT          type TEXT at the caret (the rest of the line, spaces kept)
+//   key [ctrl+][alt+][shift+]KEY   a key press through the key map
+//   cmd NAME [ARG [ARG]]   a command by name; an integer, a number with a
+//                      point, or "text" argument picks the command's form
+//   clip TEXT          the clipboard holds TEXT as plain text (\n, \r, \\ escapes)
+//   protect POS POS    enforce protection, the range editable
+//   track on|off       track changes
+//   find TEXT          begin a search for TEXT (the rest of the line) from the caret
+//   findnext           the next match of the search
+//   findselect         the next match, selected (a selection step)
+//   replace WITH       replace the last match of the search by WITH (the rest of the line)
+//   replaceall FIND WITH   replace every FIND by WITH (single words)
+//   undo               take back the newest step (nothing when there is none)
+//   redo               run again the line whose step the last undo took back
+//   dump               print the document (also done at the end)
+// Every caret, select, type, key and cmd line is one undo step, recorded as
+// the editor engine records around its commands. A command whose effect the
+// log cannot take back (tables, clipboard, tracked edits and the like) clears
+// the log, so undo never replays a step against a document it does not fit.
+// The log has no redo of its own: redo re-runs the undone line, and any
+// other step forgets what was undone. Para and table lines change the
+// document outside the log, so they clear it (a step redone after them may do
+// something else, a delete key at the text's end join the new paragraph).
+// The dump: one line per paragraph, "I: " then its runs ("text" with
+// {b,i,u,s,sz=N} when formatted and +ins, +del, +from, +to when tracked, <tab>, <br>, <page>, <pict>), " list L" for
+// a list paragraph, " align=center" and the like; tables as "I: table CxR"
+// followed by their cells; then "caret POS" and "sel POS-POS".
+#include <algorithm>
+#include <functional>
+#include <memory>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "document/runs/QMVCharRun.h"
+#include "document/commands/QMVCommands.h"
+#include "document/commands/QMVFindReplace.h"
+#include "document/commands/QMVKeys.h"
+#include "document/editor/QMVLogEditor.h"
+#include "document/paragraphs/QMVLogPara.h"
+#include "document/positions/QMVLogSelection.h"
+#include "document/paragraphs/QMVLogParas.h"
+#include "document/tables/QMVTable.h"
+#include "document/history/QMVUndo.h"
+#include "foundation/props/QMVCharProps.h"
+#include "foundation/QMVDocSettings.h"
+#include "foundation/QMVErrors.h"
+#include "foundation/QMVFramework.h"
+#include "foundation/styles/QMVNumbering.h"
+#include "foundation/props/QMVParaProps.h"
+#include "platform/QMVError.h"
+#include "platform/text/QMVString.h"
+
+namespace wordloom {
+
+// A fault of the script itself (a position or cell that is not there, a
+// line, key or command the language does not know, a command not available).
+// Any other error comes from the editor, which a caller may want to tell apart.
+struct EScriptError : qmv::EQMVError {
+  using qmv::EQMVError::EQMVError;
+};
+
+struct EditScript {
+  qmv::TQMVErrorManager Errors;
+  qmv::TQMVLogDocEditor Doc{qmv::aldtMain, &Errors, nullptr};
+  qmv::TQMVDocCommands Cmds{Doc};
+  std::string Out;
+  qmv::TQMVUndo Undo;
+  // A step's line with the caret and selection it started from: undo
+  // restores the text and the caret, and redo must start where the step did,
+  // or a selection the step replaced would not be replaced again.
+  struct StepLine {
+    std::string Line, Anchor, Caret;
+  };
+  std::vector<StepLine> StepLines;  // every step in the log, oldest first
+  std::vector<StepLine> RedoLines;  // steps taken back by undo, newest last
+  bool Tracking = false;
+  bool Redoing = false;
+  std::string CurLine;
+
+  EditScript() { ResetUndo(); }
+
+  static EScriptError Fail(const std::string& AMessage) { return EScriptError(qmv::U8(AMessage)); }
+
+  // --- positions ---
+  qmv::TQMVLogParas& ParasAt(qmv::TQMVLogParas& AParas, std::vector<std::string>& APath) {
+    qmv::TQMVLogParas* L = &AParas;
+    while (APath.size() >= 4) {
+      const int T = std::stoi(APath[0]), R = std::stoi(APath[1]), C = std::stoi(APath[2]);
+      if (T < 0 || T >= L->Count() || !L->IsTable(T)) throw Fail("Not a table: " + APath[0]);
+      qmv::TQMVTable* Tb = L->GetItems(T)->AsTable();
+      if (R < 0 || R >= Tb->Count() || C < 0 || C >= Tb->GetRows(R)->Count())
+        throw Fail("No such cell: " + APath[1] + "/" + APath[2]);
+      L = &Tb->GetRows(R)->Cells(C)->Paras();
+      APath.erase(APath.begin(), APath.begin() + 3);
+    }
+    return *L;
+  }
+
+  qmv::TQMVLogPos Pos(const std::string& S) {
+    std::vector<std::string> Path;
+    std::stringstream In(S);
+    for (std::string Part; std::getline(In, Part, '/');) Path.push_back(Part);
+    const std::string Last = Path.back();
+    const size_t Dot = Last.find('.');
+    if (Dot == std::string::npos) throw Fail("Not a position: \"" + S + "\"");
+    Path.back() = Last.substr(0, Dot);
+    qmv::TQMVLogParas& L = ParasAt(Doc.Paras(), Path);
+    const int I = std::stoi(Path[0]);
+    if (I < 0 || I >= L.Count() || !L.IsPara(I)) throw Fail("Not a paragraph: \"" + S + "\"");
+    return qmv::TQMVLogPos(L.GetParas(I), std::stoi(Last.substr(Dot + 1)));
+  }
+
+  static std::string PosText(const qmv::TQMVLogPos& P) {
+    if (!P.Para()) return "none";
+    std::string Prefix;
+    const qmv::TQMVLogParas* L = P.Para()->Paras();
+    std::string Item = std::to_string(P.Para()->Index());
+    while (L && L->Cell()) {
+      qmv::TQMVTableCell* C = L->Cell();
+      qmv::TQMVTable* T = C->Row()->Table();
+      Item = std::to_string(T->Index()) + "/" + std::to_string(C->Row()->Index()) + "/" +
+             std::to_string(C->Index()) + "/" + Item;
+      L = T->Paras();
+    }
+    return Item + "." + std::to_string(P.CharPos());
+  }
+
+  // --- dump ---
+  static std::string Visible(const qmv::UString& S) {
+    std::string R;
+    for (char16_t c : S) R += c < 32 ? "\\x" + std::to_string(c) : qmv::ToUtf8(qmv::UString(1, c));
+    return R;
+  }
+
+  static std::string RunText(const qmv::TQMVCharRun& R) {
+    using namespace qmv;
+    switch (R.Type_()) {
+      case acrtTab: return "<tab>";
+      case acrtBreak: {
+        auto* B = dynamic_cast<const TQMVCharRunBreak*>(&R);
+        return B && B->BreakType() == acrbtPageBreak ? "<page>" : "<br>";
+      }
+      case acrtPicture:
+      case acrtGraphic: return "<pict>";
+      case acrtFootnoteRef: return "<noteref>";
+      case acrtLinked: return "";
+      default: break;
+    }
+    if (R.RawText().empty()) return "";
+    std::string S = "\"" + Visible(R.GetText()) + "\"";
+    if (const TQMVCHPX* L = R.CHPX()) {
+      std::string F;
+      auto Add = [&F](const std::string& A) { F += (F.empty() ? "" : ",") + A; };
+      if ((L->Find(qmciBold) >= 0) && L->GetBold()) Add("b");
+      if ((L->Find(qmciItalic) >= 0) && L->GetItalic()) Add("i");
+      if ((L->Find(qmciUnderline) >= 0) && L->GetUnderline() != qmcuNone) Add("u");
+      if ((L->Find(qmciStrikeThrough) >= 0) && L->GetStrikeThrough()) Add("s");
+      if ((L->Find(qmciSize) >= 0)) Add("sz=" + std::to_string(static_cast<int>(L->GetSize())));
+      if ((L->Find(qmciSubSuperscript) >= 0) && L->GetSubSuperscript()) Add("pos=" + std::to_string(L->GetSubSuperscript()));
+      if ((L->Find(qmciFontName) >= 0)) Add("font=" + ToUtf8(L->GetFontName()));
+      if (L->Find(qmciColor) >= 0) Add("color=" + std::to_string(L->GetColor()));
+      if (!F.empty()) S += "{" + F + "}";
+    }
+    if (const TQMVRevisionData* V = R.Revision()) {
+      switch (V->GetRevType()) {
+        case artInsert: S += "+ins"; break;
+        case artDelete: S += "+del"; break;
+        case artMoveFrom: S += "+from"; break;
+        case artMoveTo: S += "+to"; break;
+        default: S += "+rev"; break;
+      }
+    }
+    return S;
+  }
+
+  void DumpParas(const qmv::TQMVLogParas& L, const std::string& AIndent) {
+    using namespace qmv;
+    static const char* const kAlign[] = {"left", "center", "right", "justify"};
+    for (int I = 0; I < L.Count(); ++I) {
+      if (L.IsTable(I)) {
+        const TQMVTable* T = L.GetItems(I)->AsTable();
+        Out += AIndent + std::to_string(I) + ": table " + std::to_string(T->GetRows(0)->Count()) + "x" +
+               std::to_string(T->Count()) + "\n";
+        for (int R = 0; R < T->Count(); ++R)
+          for (int C = 0; C < T->GetRows(R)->Count(); ++C) {
+            Out += AIndent + "  cell " + std::to_string(R) + "/" + std::to_string(C) + "\n";
+            DumpParas(T->GetRows(R)->Cells(C)->Paras(), AIndent + "    ");
+          }
+        continue;
+      }
+      const TQMVLogPara& P = *L.GetParas(I);
+      std::string Line = AIndent + std::to_string(I) + ":";
+      for (int R = 0; R < P.Count(); ++R) {
+        const std::string T = RunText(*P.GetItems(R));
+        if (!T.empty()) Line += " " + T;
+      }
+      if (auto* N = dynamic_cast<TQMVNumbering*>(P.PAPX()->GetNumbering())) Line += " list " + std::to_string(N->GetLevel());
+      if (P.PAPX()->Has(qmpiAlignment)) Line += std::string(" align=") + kAlign[P.PAPX()->GetAlignment() & 3];
+      if (P.SEP()) Line += " section-end";
+      if (P.PAPX()->Has(qmpiIndentLeft)) Line += " left=" + std::to_string(P.PAPX()->GetIndentLeft()).substr(0, 5);
+      Out += Line + "\n";
+    }
+  }
+
+  void Dump() {
+    DumpParas(Doc.Paras(), "");
+    Out += "caret " + PosText(Doc.CaretPos()) + "\n";
+    if (Doc.Selections().HasSelection())
+      Out += "sel " + PosText(Doc.Selections().FirstPos()) + "-" + PosText(Doc.Selections().LastPos()) + "\n";
+  }
+
+  // --- undo: the engine's recording around each command ---
+  void ResetUndo() {
+    Undo.Clear();
+    Undo.SetEnabled(true);
+    Undo.Add(&Doc);
+    Undo.EndUndo();
+    StepLines.clear();
+    RedoLines.clear();
+  }
+
+  qmv::TQMVLogPos Caret() const { return qmv::TQMVLogPos(Doc.CaretPos().Para(), Doc.CaretPos().CharPos()); }
+
+  // Records the content from A to B (one paragraph list) before it is
+  // deleted: a run record per run inside one paragraph, else a paragraph
+  // list. False when the range spans lists, which the log cannot restore.
+  bool RecordContent(const qmv::TQMVLogPos& A, const qmv::TQMVLogPos& B) {
+    if (!A.Para() || !B.Para() || A.Para()->Paras() != B.Para()->Paras()) return false;
+    if (A.Para() == B.Para()) {
+      for (int I = 0; I < A.Para()->Count(); ++I) {
+        const qmv::TQMVCharRun* R = A.Para()->GetItems(I);
+        const int32_t From = std::max(R->StartPos(), A.CharPos()), To = std::min(R->EndPos(), B.CharPos());
+        if (From < To) Undo.Add(qmv::qmcDelSelection, R->Clone(From, To));
+      }
+      return true;
+    }
+    auto Copy = std::make_unique<qmv::TQMVLogParas>(&Doc, Doc.ParaManager());
+    A.Para()->Paras()->Clone(*Copy, A, B);
+    Undo.Add(qmv::qmcDelSelection, std::move(Copy));
+    return true;
+  }
+
+  // Records the selection's content before a command replaces it; true
+  // without a selection.
+  bool RecordSelection() {
+    if (!Doc.Selections().HasSelection()) return true;
+    if (!RecordContent(Doc.Selections().FirstPos(), Doc.Selections().LastPos())) return false;
+    RecordKeptParagraph();
+    return true;
+  }
+
+  // Deleting a selection that ends at the end of a later paragraph keeps an
+  // empty paragraph after the start's one (its mark stays). The recorded copy
+  // brings its own marks back, so undo joins the kept paragraph first. (A
+  // selection from a paragraph's start takes that paragraph whole.) The join
+  // is recorded once the deletion is done: before it, a table or paragraphs
+  // between the two may stand where the kept paragraph will be.
+  struct KeptJoin {
+    const qmv::TQMVLogParas* List;
+    int Index;
+    int32_t CharPos;
+  };
+  std::vector<KeptJoin> PendingJoin;  // at most one, for the step under way
+  void RecordKeptParagraph() {
+    if (!Doc.Selections().HasSelection()) return;
+    const qmv::TQMVLogPos &A = Doc.Selections().FirstPos(), &B = Doc.Selections().LastPos();
+    // (An empty last paragraph loses no text, so nothing keeps it apart.)
+    if (A.Para() == B.Para() || A.Para()->Paras() != B.Para()->Paras() || A.CPIsAtBOP() || !B.CPIsAtEOP() ||
+        B.CharPos() <= 1)
+      return;
+    PendingJoin.push_back({A.Para()->Paras(), A.Para()->Index(), A.CharPos()});
+  }
+  void AddKeptJoin() {
+    for (const KeptJoin& J : PendingJoin)
+      if (J.Index + 1 < J.List->Count() && J.List->IsPara(J.Index) && J.List->IsPara(J.Index + 1))
+        Undo.Add(qmv::qmcDelSelection, qmv::TQMVLogPos(J.List->GetParas(J.Index), J.CharPos),
+                 qmv::TQMVLogPos(J.List->GetParas(J.Index + 1), 1));
+    PendingJoin.clear();
+  }
+
+  // The caret at the start of the first cell of a table that opens its list.
+  bool AboveTable() const {
+    const qmv::TQMVLogPara* P = Doc.CaretPos().Para();
+    const qmv::TQMVTableCell* Cell = P && P->Paras() ? P->Paras()->Cell() : nullptr;
+    if (!Cell || Doc.CaretPos().CharPos() != 1 || P->Index() != 0) return false;
+    const qmv::TQMVTable* Table = Cell->Row()->Table();
+    return Table && Table->Index() == 0 && Table->Count() > 0 && Table->GetRows(0)->Count() > 0 &&
+           Table->GetRows(0)->Cells(0) == Cell;
+  }
+
+  // The paragraphs of AList and of its tables' cells, at any depth.
+  static int ParaCount(const qmv::TQMVLogParas& AList) {
+    int N = 0;
+    for (int I = 0; I < AList.Count(); ++I) {
+      if (AList.IsPara(I)) ++N;
+      else qmv::TQMVLogParas::ForEachCellList(*AList.Items(I), [&](qmv::TQMVLogParas& ACell) { N += ParaCount(ACell); });
+    }
+    return N;
+  }
+
+  // The range one delete key takes without a selection (A == B: nothing).
+  void DeleteRange(qmv::TQMVCommand ACmd, qmv::TQMVLogPos& A, qmv::TQMVLogPos& B) const {
+    qmv::TQMVLogPara* P = Doc.CaretPos().Para();
+    const int32_t C = Doc.CaretPos().CharPos();
+    const qmv::TQMVLogParas& L = *P->Paras();
+    A = B = qmv::TQMVLogPos(P, C);
+    // Both keys join paragraphs of one list, a cell's too (only a cell's
+    // first paragraph has nothing before it, its last nothing after it); the
+    // engine never reaches into another list.
+    if (ACmd == qmv::qmcDelCharLeft) {
+      if (C > 1) A = qmv::TQMVLogPos(P, C - 1);
+      else if (P->Index() > 0 && L.IsPara(P->Index() - 1)) {
+        qmv::TQMVLogPara* Prev = L.GetParas(P->Index() - 1);
+        A = qmv::TQMVLogPos(Prev, Prev->EndOfParaPos());
+      }
+    } else {
+      if (C < P->EndOfParaPos()) B = qmv::TQMVLogPos(P, C + 1);
+      else if (P->Index() + 1 < L.Count() && L.IsPara(P->Index() + 1)) B = qmv::TQMVLogPos(L.GetParas(P->Index() + 1), 1);
+    }
+  }
+
+  // Runs ADo as command ACmd inside one undo step, recording what the
+  // engine records for it; a command the log cannot take back clears it.
+  template <class F>
+  void Step(qmv::TQMVCommand ACmd, F&& ADo, const qmv::UString* AText = nullptr) {
+    using namespace qmv;
+    const TQMVCommandClass Class = CommandClass(ACmd);
+    const bool Sel = Doc.Selections().HasSelection();
+    const int Before = Undo.UndoData().Count();
+    PendingJoin.clear();
+    StepLine Started{CurLine, PosText(Caret()), PosText(Caret())};
+    if (Sel) {
+      const qmv::TQMVLogPos& First = Doc.Selections().FirstPos();
+      const bool CaretFirst = Doc.CaretPos().Para() == First.Para() && Doc.CaretPos().CharPos() == First.CharPos();
+      Started.Anchor = PosText(CaretFirst ? Doc.Selections().LastPos() : Doc.Selections().FirstPos());
+    }
+    bool Ok = !Tracking && Caret().Para();
+    std::function<void()> After;
+    bool NewPara = false;
+    if (Ok) Undo.Add(qmcMovePos, Caret());
+    if (!Ok) {
+    } else if (AText) {
+      Ok = RecordSelection();
+      const size_t N = AText->size();
+      // The typed text ends at the caret, in one paragraph. A position kept
+      // from before would name a paragraph the replaced selection freed.
+      After = [this, N] {
+        const TQMVLogPos End = Caret();
+        if (N == 1) Undo.Add(qmcDelAtCaret);
+        else if (N > 1) Undo.Add(qmcDelSelection, TQMVLogPos(End.Para(), End.CharPos() - static_cast<int32_t>(N)), End);
+      };
+    } else if (Class == qmccMove || Class == qmccSelect) {
+    } else if (ACmd == qmcControlNewPara) {
+      Ok = RecordSelection();
+      After = [this] { Undo.Add(qmcControlNewPara); };
+      NewPara = true;
+    } else if (ACmd == qmcDelCharLeft || ACmd == qmcDelCharRight || ACmd == qmcDelAtCaret || ACmd == qmcDelSelection) {
+      if (Sel) Ok = RecordSelection();
+      else if (ACmd == qmcDelCharLeft && Caret().CharPos() == 1 && Caret().Para()->PAPX() &&
+               dynamic_cast<TQMVNumbering*>(Caret().Para()->PAPX()->GetNumbering()))
+        Ok = false;  // backspace there takes the paragraph out of its list, which the log cannot take back
+      else if (ACmd != qmcDelSelection) {
+        TQMVLogPos A, B;
+        DeleteRange(ACmd, A, B);
+        Ok = RecordContent(A, B);
+      }
+    } else if ((CommandIsCHPX(ACmd) && ACmd != qmcFormatFontName && ACmd != qmcHighlightColor &&
+                ACmd != qmcFormatClearAllChar && ACmd != qmcFormatCHPX) ||
+               (CommandIsPAPX(ACmd) && ACmd != qmcFormatPAPX)) {
+      if (Sel) {
+        TQMVLogSelection S;
+        S.Assign(Doc.Selections().FirstPos().Para(), Doc.Selections().FirstPos().CharPos(),
+                 Doc.Selections().LastPos().Para(), Doc.Selections().LastPos().CharPos());
+        Undo.Add(qmcSelectSelection, S);
+      } else {
+        Undo.Add(qmcSelectSelection, Caret());
+      }
+      const bool List = ACmd == qmcFormatParaBullet || ACmd == qmcFormatParaNumbering ||
+                        ACmd == qmcFormatParaMultilevel || ACmd == qmcFormatParaBulletNumbering;
+      Undo.Add(List ? qmcFormatRemoveBulletNumbering
+                    : ACmd == qmcFormatRemoveBulletNumbering ? qmcFormatParaBulletNumbering : ACmd);
+    } else {
+      Ok = false;
+    }
+    try {
+      if (NewPara && Ok) {
+        // The selection goes first, as the command itself takes it. An Enter
+        // that then adds no paragraph changed the list of an empty list
+        // paragraph (a level back, or out of the list), which the log cannot
+        // take back: undone as a new paragraph, the list was lost.
+        if (Doc.Selections().HasSelection()) Cmds.Command(qmcDelSelection);
+        // At the start of a table that opens its list, Enter adds a paragraph
+        // above the table (in the list around it) and the caret stays: no
+        // delete at the caret takes that back.
+        if (AboveTable()) Ok = false;
+        const int Count = ParaCount(Doc.Paras());
+        ADo();
+        if (ParaCount(Doc.Paras()) == Count) Ok = false;
+      } else {
+        ADo();
+      }
+    } catch (...) {
+      ResetUndo();
+      throw;
+    }
+    if (!Ok) return ResetUndo();
+    AddKeptJoin();
+    if (After) After();
+    Undo.EndUndo();
+    // A step whose records all folded into older ones is no step of its own.
+    if (Undo.UndoData().Count() > Before) {
+      StepLines.push_back(std::move(Started));
+      if (!Redoing) RedoLines.clear();
+    }
+  }
+
+  // --- lines ---
+  static std::vector<std::string> Words(const std::string& S) {
+    std::vector<std::string> W;
+    std::stringstream In(S);
+    for (std::string X; In >> X;) W.push_back(X);
+    return W;
+  }
+
+  // "\\n" stands for a line feed, "\\r" for a carriage return and "\\\\" for a backslash.
+  static std::string Unescape(const std::string& S) {
+    std::string R;
+    for (size_t I = 0; I < S.size(); ++I) {
+      if (S[I] == '\\' && I + 1 < S.size() && (S[I + 1] == 'n' || S[I + 1] == 'r' || S[I + 1] == '\\')) {
+        R += S[I + 1] == 'n' ? '\n' : S[I + 1] == 'r' ? '\r' : '\\';
+        ++I;
+      } else {
+        R += S[I];
+      }
+    }
+    return R;
+  }
+
+  void Key(const std::string& AKey) {
+    qmv::TShiftState Shift = qmv::ssNone;
+    std::string K = AKey;
+    for (;;) {
+      const size_t Plus = K.find('+');
+      if (Plus == std::string::npos || Plus == 0) break;
+      const std::string M = K.substr(0, Plus);
+      if (M == "ctrl") Shift |= qmv::ssCtrl;
+      else if (M == "alt") Shift |= qmv::ssAlt;
+      else if (M == "shift") Shift |= qmv::ssShift;
+      else throw Fail("Unknown modifier: " + M);
+      K = K.substr(Plus + 1);
+    }
+    auto Code = qmv::VirtualKeyFromName(qmv::U8(K));
+    if (!Code) throw Fail("Unknown key: " + K);
+    const qmv::TQMVCommand Cmd = qmv::KeyToCommand(*Code, Shift);
+    if (Cmd == qmv::qmcNone) throw Fail("No command for key: " + AKey);
+    if (!Cmds.Enabled(Cmd)) throw Fail("Command not available: " + qmv::ToUtf8(qmv::CommandName(Cmd)) + " (" + AKey + ")");
+    Step(Cmd, [&] { Cmds.Command(Cmd); });
+  }
+
+  void Cmd(const std::vector<std::string>& W) {
+    auto Cmd = qmv::CommandFromName(qmv::U8(W[1]));
+    if (!Cmd) throw Fail("Unknown command: " + W[1]);
+    if (!Cmds.Enabled(*Cmd)) throw Fail("Command not available: " + W[1]);
+    Step(*Cmd, [&] { RunCmd(*Cmd, W); });
+  }
+
+  void RunCmd(qmv::TQMVCommand ACmd, const std::vector<std::string>& W) {
+    const std::optional<qmv::TQMVCommand> Cmd = ACmd;
+    if (W.size() == 2) return Cmds.Command(*Cmd);
+    const std::string& A = W[2];
+    if (A.size() >= 2 && A.front() == '"' && A.back() == '"') {
+      const qmv::UString Text = qmv::U8(A.substr(1, A.size() - 2));
+      if (qmv::CommandClass(*Cmd) == qmv::qmccFormat) return Cmds.CmdFormat(*Cmd, Text);
+      return Cmds.Command(*Cmd, Text);
+    }
+    const bool Float = A.find('.') != std::string::npos;
+    if (W.size() == 4) return Cmds.Command(*Cmd, std::stoi(A), std::stoi(W[3]));
+    switch (qmv::CommandClass(*Cmd)) {
+      case qmv::qmccFormat:
+        return Float ? Cmds.CmdFormat(*Cmd, std::stod(A)) : Cmds.CmdFormat(*Cmd, static_cast<int32_t>(std::stoi(A)));
+      case qmv::qmccSetting: return Cmds.CmdSetting(*Cmd, std::stod(A));
+      case qmv::qmccGraphic:
+        return Float ? Cmds.CmdGraphic(*Cmd, std::stod(A)) : Cmds.CmdGraphic(*Cmd, static_cast<int32_t>(std::stoi(A)));
+      default: return Cmds.Command(*Cmd, static_cast<int32_t>(std::stoi(A)));
+    }
+  }
+
+  void Line(const std::string& ALine) {
+    const size_t Sp = ALine.find(' ');
+    const std::string Verb = ALine.substr(0, Sp);
+    const std::string Rest = Sp == std::string::npos ? "" : ALine.substr(Sp + 1);
+    const std::vector<std::string> W = Words(ALine);
+    CurLine = ALine;
+    if (Verb == "para") {
+      ResetUndo();
+      Doc.AppendPara(qmv::U8(Rest));
+      if (!Doc.CaretPos().Para()) Doc.PlaceCaret(Doc.Paras().First(), 1);
+    } else if (Verb == "table" && W.size() == 3) {
+      ResetUndo();
+      Doc.Paras().AddTable(std::stoi(W[1]), std::stoi(W[2]));
+      if (!Doc.CaretPos().Para()) Doc.PlaceCaret(Doc.Paras().First(), 1);
+    } else if (Verb == "caret" && W.size() == 2) {
+      const qmv::TQMVLogPos P = Pos(W[1]);
+      Step(qmv::qmcMovePos, [&] {
+        Doc.Selections().Clear();
+        Doc.PlaceCaret(P.Para(), P.CharPos());
+      });
+    } else if (Verb == "select" && W.size() == 3) {
+      const qmv::TQMVLogPos A = Pos(W[1]), B = Pos(W[2]);
+      Step(qmv::qmcSelectToPos, [&] {
+        Cmds.CmdMove(qmv::qmcMovePos, A);
+        Cmds.CmdSelect(qmv::qmcSelectToPos, B);
+      });
+    } else if (Verb == "type") {
+      const qmv::UString Text = qmv::U8(Rest);
+      Step(qmv::qmcInsertAtCaret, [&] { Cmds.InsertTextUI(Text, false); }, &Text);
+    } else if (Verb == "key" && W.size() == 2) {
+      Key(W[1]);
+    } else if (Verb == "cmd" && W.size() >= 2 && Rest.find('"') != std::string::npos) {
+      // A quoted argument keeps its spaces.
+      const size_t Q = Rest.find('"');
+      Cmd({Verb, W[1], Rest.substr(Q)});
+    } else if (Verb == "cmd" && W.size() >= 2 && W.size() <= 4) {
+      Cmd(W);
+    } else if (Verb == "clip") {
+      if (!qmv::G_QMVClipboard) throw Fail("Clipboard is not available");
+      qmv::G_QMVClipboard->OpenWrite();
+      qmv::G_QMVClipboard->SetAsText(qmv::U8(Unescape(Rest)));
+      qmv::G_QMVClipboard->Close();
+    } else if (Verb == "protect" && W.size() == 3) {
+      Doc.DOP()->GetProtection().SetEnforcement(true);
+      const qmv::TQMVLogPos A = Pos(W[1]), B = Pos(W[2]);
+      Cmds.Restriction().Assign(A.Para(), A.CharPos(), B.Para(), B.CharPos());
+      Cmds.SetRestricted(true);
+      ResetUndo();
+    } else if (Verb == "track" && W.size() == 2) {
+      Cmds.CmdRevision(qmv::qmcRevisionTrackChanges, W[1] == "on");
+      // Tracked edits change revision marks the log does not keep.
+      Tracking = W[1] == "on";
+      ResetUndo();
+    } else if (Verb == "find" && !Rest.empty()) {
+      Doc.FindReplace().BeginFind(qmv::U8(Rest));
+    } else if (Verb == "findnext" && W.size() == 1) {
+      Doc.FindReplace().FindNext();
+    } else if (Verb == "findselect" && W.size() == 1) {
+      Step(qmv::qmcSelectSelection, [&] { Doc.FindReplace().FindNextAndSelect(); });
+    } else if (Verb == "replace" && !Rest.empty()) {
+      Step(qmv::qmcExternalReplace, [&] {
+        Doc.FindReplace().SetCurrReplace(qmv::U8(Rest));
+        Doc.FindReplace().Replace();
+      });
+    } else if (Verb == "replaceall" && W.size() == 3) {
+      // The log cannot take a replacement back: the step clears it.
+      Step(qmv::qmcExternalReplace, [&] {
+        Doc.FindReplace().BeginReplaceUI(qmv::U8(W[1]), qmv::U8(W[2]));
+        Doc.FindReplace().ReplaceAll();
+      });
+    } else if (Verb == "undo" && W.size() == 1) {
+      if (StepLines.empty()) return;
+      Undo.Undo();
+      RedoLines.push_back(StepLines.back());
+      StepLines.pop_back();
+    } else if (Verb == "redo" && W.size() == 1) {
+      if (RedoLines.empty()) return;
+      const StepLine Again = RedoLines.back();
+      RedoLines.pop_back();
+      Redoing = true;
+      try {
+        if (Again.Caret != "none") {
+          const qmv::TQMVLogPos A = Pos(Again.Anchor), C = Pos(Again.Caret);
+          Doc.Selections().Clear();
+          Cmds.CmdMove(qmv::qmcMovePos, A);
+          if (Again.Anchor != Again.Caret) Cmds.CmdSelect(qmv::qmcSelectToPos, C);
+        }
+        Line(Again.Line);
+      } catch (...) {
+        Redoing = false;
+        throw;
+      }
+      Redoing = false;
+    } else if (Verb == "dump") {
+      Dump();
+    } else {
+      throw Fail("Not a script line: \"" + ALine + "\"");
+    }
+  }
+
+  // Runs every line of AScript, then dumps; EQMVError passes through.
+  std::string Run(const std::string& AScript) {
+    std::string Cur;
+    auto Flush = [&] {
+      const size_t B = Cur.find_first_not_of(' ');
+      if (B != std::string::npos) Line(Cur.substr(B));
+      Cur.clear();
+    };
+    for (char c : AScript) {
+      if (c == '\n' || c == ';')
+        Flush();
+      else
+        Cur += c;
+    }
+    Flush();
+    Dump();
+    return Out;
+  }
+};
+
+}  // namespace wordloom
