@@ -10,7 +10,7 @@ file(MAKE_DIRECTORY ${_dir})
 
 expect_run(ARGS convert --password-file ${_fx}/password.txt ${_fx}/standard.docx ${_dir}/standard.txt CODE 0)
 file(READ ${_dir}/standard.txt _out)
-if(NOT _out MATCHES "small caps")
+if(NOT _out MATCHES "Small Caps")
   message(FATAL_ERROR "standard.docx as text was '${_out}'")
 endif()
 file(WRITE ${_dir}/wrong.txt "not it\n")

@@ -10,8 +10,8 @@ set(_in ${_root}/tests/fixtures/fuzz/docx_reader/seed-paras.docx)
 
 expect_run(ARGS convert ${_in} ${_dir}/out.txt CODE 0 OUT "1 paragraph written as UTF-8 text")
 file(READ ${_dir}/out.txt _out)
-# The PAGE field is a simple field now, and a simple field has no file text.
-if(NOT _out MATCHES "^a\t.+b\n$")
+# The line break ends a line; the PAGE field gives its result.
+if(NOT _out MATCHES "^a\t\n.+b1\n$")
   message(FATAL_ERROR "unexpected text: [${_out}]")
 endif()
 expect_run(ARGS dump --pages ${_in} CODE 0 OUT "pages 1")

@@ -22,8 +22,8 @@ TEST(LogPara, QuestionsAboutTheText) {
   } cases[] = {
       {"", 0, 0, true, false, "", ""},
       {"x", 2, 1, false, true, "x", "x"},
-      {"a|T|b|B", 5, 4, false, false, "ab\r\n", "a\tb"},
-      {"B", 2, 1, false, true, "\r\n", ""},
+      {"a|T|b|B", 5, 4, false, false, "ab\r\n", "a\tb\r\n"},
+      {"B", 2, 1, false, true, "\r\n", "\r\n"},
   };
   for (const Case& c : cases) {
     ParaDoc d;
@@ -49,6 +49,29 @@ TEST(LogPara, QuestionsAboutTheText) {
   EXPECT_EQ(U(p->AsPlainText(2, 4)), "b\tc");
   EXPECT_EQ(U(p->AsPlainTextLeft(5)), "abc");
   EXPECT_EQ(U(p->AsPlainTextRight(2)), "bcd");
+}
+
+// A text file keeps what the reader sees as words: a break between two words
+// keeps them apart, a field gives its result, and capitals that only a
+// property shows stay as typed.
+TEST(LogPara, FileTextKeepsWordsFieldResultsAndTypedCase) {
+  ParaDoc d;
+  TQMVLogPara* p = d.Para("end.|B|The");
+  EXPECT_EQ(U(p->GetFileText()), "end.\r\nThe");
+  p = d.Para("a");
+  p->Runs().AddBreak(acrbtPageBreak);
+  p->Runs().AddBreak(acrbtColumn);
+  EXPECT_EQ(U(p->GetFileText()), "a\r\n");
+  p = d.Para("Page ");
+  TQMVCharRunSimpleField* f = p->Runs().AddSimpleField(nullptr, CreateSimpleField(u"REF _Ref1 \\h").release(), true);
+  f->SetRawText(u"Table 2");
+  EXPECT_EQ(U(p->GetFileText()), "Page Table 2");
+  auto caps = d.Bold();
+  caps->SetAllCaps(true);
+  p = d.Para("");
+  p->Runs().Add(caps.get())->SetRawText(u"Title");
+  EXPECT_EQ(U(p->GetText()), "TITLE");
+  EXPECT_EQ(U(p->GetFileText()), "Title");
 }
 
 TEST(LogPara, MakeInsertionPoint) {

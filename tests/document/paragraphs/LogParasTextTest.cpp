@@ -37,7 +37,7 @@ struct TextCase {
 const TextCase kTextCases[] = {
     {"two paragraphs", "a/b", false, "a\\r\\nb", "a\\r\\nb\\r\\n"},
     {"pilcrow on the last", "a/b", true, "a\\r\\nb\\r\\n", "a\\r\\nb\\r\\n"},
-    {"tab and break", "a|T|b|B", false, "ab\\r\\n", "a\\tb\\r\\n"},
+    {"tab and break", "a|T|b|B", false, "ab\\r\\n", "a\\tb\\r\\n\\r\\n"},
     // A table gives its cells' text instead of failing.
     {"table between", "x/[c1,c2;c3,c4]/y", false, "x\\r\\nc1\\tc2\\r\\nc3\\tc4\\r\\ny",
      "x\\r\\n\\r\\n\\tc1\\r\\n\\tc2\\r\\n\\r\\n\\tc3\\r\\n\\tc4\\r\\n\\r\\ny\\r\\n"},
