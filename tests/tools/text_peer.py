@@ -36,16 +36,20 @@ LABEL = re.compile(r"^\s*(?:[\u2022\u25e6\u25aa\u25a0\u25a1\u25cf\u25cb\u2013\u2
 MARK = re.compile(r"^(?:[0-9]+|[ivxlcdm]+|[*\u2020\u2021]+)+$")
 
 
-def words(text, loose=False):
+def words(text, loose=False, peer=False):
+    """The words of TEXT; for the peer also the positions of words that may be a
+    list label (the first three of an indented line: LibreOffice indents the
+    lines of list paragraphs and writes their labels there)."""
     text = unicodedata.normalize("NFC", text.lstrip("\ufeff"))
-    out = []
+    out, labels = [], set()
     for line in text.splitlines():
-        line = LABEL.sub("", line, count=1)
         if loose:
             line = re.sub(r"[_*\[\]]", "", line)
             line = re.sub(r"\]\([^)]*\)|<[^>]*>", "", line)
+        if peer and (line[:1].isspace() or LABEL.match(line)):
+            labels.update(range(len(out), len(out) + 3))
         out.extend(line.split())
-    return out
+    return (out, labels) if peer else out
 
 
 def marked(a, b):
@@ -56,11 +60,13 @@ def marked(a, b):
     return any(b[:k] + b[k + n:] == a and MARK.match(b[k:k + n]) for k in range(len(a) + 1))
 
 
-def differs(ours, peer):
-    """The first difference not explained by note marks, or None."""
+def differs(ours, peer, labels=frozenset()):
+    """The first difference not explained by note marks or list labels, or None."""
     sm = difflib.SequenceMatcher(None, ours, peer, autojunk=False)
     for op, i1, i2, j1, j2 in sm.get_opcodes():
         if op == "equal":
+            continue
+        if op == "insert" and all(k in labels for k in range(j1, j2)):
             continue
         if op == "delete" or op == "insert" and not all(MARK.match(w) for w in peer[j1:j2]):
             return (op, ours[i1:i2][:8], peer[j1:j2][:8])
@@ -134,14 +140,14 @@ def main():
                                        capture_output=True, timeout=60)
                     if r.returncode != 0:
                         continue
-                    theirs = words(r.stdout.decode("utf-8", "replace"), loose=True)
+                    theirs, labels = words(r.stdout.decode("utf-8", "replace"), loose=True), set()
                     text, err = ours_text(a.wordloom, html[f], dst)
                     mine = words(text, loose=True) if text is not None else None
                 else:
                     if f not in peer:
                         continue
                     with open(peer[f], encoding="utf-8", errors="replace") as p:
-                        theirs = words(p.read())
+                        theirs, labels = words(p.read(), peer=True)
                     text, err = ours_text(a.wordloom, f, dst)
                     mine = words(text) if text is not None else None
                 both += 1
@@ -149,7 +155,7 @@ def main():
                     failed += 1
                     print("%s: not read: %s" % (f, err))
                     continue
-                d = differs(mine, theirs)
+                d = differs(mine, theirs, labels)
                 if d is None:
                     match += 1
                 elif a.show > 0:
