@@ -3,6 +3,8 @@
 #include <cmath>
 #include <filesystem>
 
+#include "bindings/drawingml/DmlTheme.h"
+#include "bindings/wordml/WmlStyles.h"
 #include "foundation/QMVDocSettings.h"
 #include "foundation/QMVMarkup.h"
 #include "foundation/styles/QMVNumbering.h"
@@ -59,6 +61,18 @@ TDocxManager::TDocxManager(TQMVDOP* ADOP, TQMVNumberings* ANumberings, TQMVHyper
       FHyperlinks(AHyperlinks),
       FPictures(APictures) {}
 
+template <typename TPart>
+std::unique_ptr<TPart> TDocxManager::LoadBound(std::unique_ptr<TStream> AStream, bool AReport) {
+  if (!AStream) return nullptr;
+  auto part = std::make_unique<TPart>();
+  part->LoadFromStream(*AStream);
+  for (int i = 0; AReport && i < part->Errors().Count(); ++i) ErrorError(part->Errors().Items(i));
+  return part;
+}
+
+std::unique_ptr<wml::TDocxStyles> TDocxManager::TakeStyles() { return std::move(FStyles); }
+std::unique_ptr<wml::TDocxNumbering> TDocxManager::TakeNumbering() { return std::move(FNumbering); }
+
 TDocxManager::~TDocxManager() {
   // An unfinished save leaves its archive unwritten; closing must not throw here.
   try {
@@ -103,13 +117,10 @@ void TDocxManager::LoadFromStream(TStream& AStream) {
       if (!FPictures->FindByTarget(items.GetItems(i)->GetTarget())) AddPicture(items.GetItems(i));
   }
   if (auto s = Budget(FOPC.ReadSettings())) ReadSettings(*s);
-  if (auto s = Budget(FOPC.ReadTheme())) {
-    FDocxTheme = std::make_unique<TBndSimpleDOM>();
-    FDocxTheme->LoadFromStream(*s);
-  }
-  FStylesPart = Budget(FOPC.ReadStyles());
-  FNumberingPart = Budget(FOPC.ReadNumbering());
-  if (FNumberingPart) ReadNumberingImages();
+  FDocxTheme = LoadBound<dml::TDmlThemeDocument>(Budget(FOPC.ReadTheme()), false);
+  FStyles = LoadBound<wml::TDocxStyles>(Budget(FOPC.ReadStyles()), true);
+  FNumbering = LoadBound<wml::TDocxNumbering>(Budget(FOPC.ReadNumbering()), true);
+  if (FNumbering) ReadNumberingImages();
   if (auto s = Budget(FOPC.ReadDocPropsCore())) FDocPropsCore->LoadFromStream(*s);
   if (auto s = Budget(FOPC.ReadDocPropsApp())) FDocPropsApp->LoadFromStream(*s);
   TStringList links;
@@ -225,8 +236,8 @@ void TDocxManager::Clear() {
   FDocxSettings.reset();
   FDocxTheme.reset();
   FDocumentPart.reset();
-  FStylesPart.reset();
-  FNumberingPart.reset();
+  FStyles.reset();
+  FNumbering.reset();
   FOPC.Clear();
 }
 

@@ -34,6 +34,13 @@ class TQMVHyperlinks;
 class TQMVPictures;
 class TQMVPicture;
 class TQMVDocumentProperties;
+namespace wml {
+class TDocxStyles;
+class TDocxNumbering;
+}  // namespace wml
+namespace dml {
+class TDmlThemeDocument;
+}
 
 // The total of inflated part and picture bytes one load may take.
 inline constexpr int64_t kDocxMaxLoadBytes = int64_t(1) << 31;
@@ -60,11 +67,13 @@ class TDocxManager {
   std::unique_ptr<TStream> ReadFootnotes();
   std::unique_ptr<TStream> ReadEndnotes();
   std::unique_ptr<TStream> ReadComments();
-  // The parsed parts' streams, taken by the reader (nullptr when absent or
-  // already taken): the main document, styles and numbering.
+  // The main document part's stream, taken by the reader (nullptr when
+  // already taken).
   std::unique_ptr<TStream> TakeDocumentPart() { return std::move(FDocumentPart); }
-  std::unique_ptr<TStream> TakeStylesPart() { return std::move(FStylesPart); }
-  std::unique_ptr<TStream> TakeNumberingPart() { return std::move(FNumberingPart); }
+  // The bound styles and numbering parts, taken by the reader, which frees
+  // each once it has mapped it (nullptr when absent or already taken).
+  std::unique_ptr<wml::TDocxStyles> TakeStyles();
+  std::unique_ptr<wml::TDocxNumbering> TakeNumbering();
 
   // Picture relationship ids resolve against the header or footer being read.
   void SaveCurrOPCItem() { FCurrOPCItem = FOPC.CurrItem(); }
@@ -91,7 +100,7 @@ class TDocxManager {
   TBndSimpleDOM& DocPropsCore() { return *FDocPropsCore; }
   TBndSimpleDOM& DocPropsApp() { return *FDocPropsApp; }
   TBndSimpleDOM* DocxSettings() const { return FDocxSettings.get(); }
-  TBndSimpleDOM* DocxTheme() const { return FDocxTheme.get(); }
+  dml::TDmlThemeDocument* DocxTheme() const { return FDocxTheme.get(); }
   TOPC_DOCX& OPC() { return FOPC; }
 
   bool EvenHeaders() const { return FEvenHeaders; }
@@ -116,6 +125,10 @@ class TDocxManager {
  private:
   // Counts AStream's size against the load budget; raises when it is spent.
   std::unique_ptr<TStream> Budget(std::unique_ptr<TStream> AStream);
+  // Reads a part into its bound tree; with AReport its parse messages go to
+  // the error list (the theme's extensions are not worth a line each).
+  template <typename TPart>
+  std::unique_ptr<TPart> LoadBound(std::unique_ptr<TStream> AStream, bool AReport);
   void ReadSettings(TStream& AStream);
   void ReadNumberingImages();
   void AddPicture(TOPCItem* AItem);
@@ -132,10 +145,10 @@ class TDocxManager {
   std::unique_ptr<TBndSimpleDOM> FDocPropsCore;
   std::unique_ptr<TBndSimpleDOM> FDocPropsApp;
   std::unique_ptr<TBndSimpleDOM> FDocxSettings;
-  std::unique_ptr<TBndSimpleDOM> FDocxTheme;
+  std::unique_ptr<dml::TDmlThemeDocument> FDocxTheme;
   std::unique_ptr<TStream> FDocumentPart;
-  std::unique_ptr<TStream> FStylesPart;
-  std::unique_ptr<TStream> FNumberingPart;
+  std::unique_ptr<wml::TDocxStyles> FStyles;
+  std::unique_ptr<wml::TDocxNumbering> FNumbering;
   TQMVDOP* FDOP;
   TQMVNumberings* FNumberings;
   TQMVHyperlinks* FHyperlinks;

@@ -3,6 +3,8 @@
 #include <charconv>
 #include <string>
 
+#include "bindings/drawingml/DmlTheme.h"
+#include "bindings/wordml/WmlStyles.h"
 #include "document/runs/QMVCharRun.h"
 #include "document/runs/QMVCharRuns.h"
 #include "document/editor/QMVFootnotes.h"
@@ -170,27 +172,14 @@ void TQMVReadDOCX::LoadFromStream(TStream& AStream) {
   std::unique_ptr<TStream> docPart = FManager->TakeDocumentPart();
   std::unique_ptr<TBndSimpleDOM> body = ParsePart(docPart.get());
   docPart.reset();
-  std::unique_ptr<TBndSimpleDOM> numbering = ParsePart(FManager->TakeNumberingPart().get());
-  std::unique_ptr<TBndSimpleDOM> styles = ParsePart(FManager->TakeStylesPart().get());
-  auto rootOf = [](TBndSimpleDOM* ADom, UStringView ALocal) -> Node* {
-    if (!ADom) return nullptr;
-    for (int i = 0; i < ADom->Root()->Count(); ++i)
-      if (DocxLocalName(ADom->Root()->Items(i)->QName()) == ALocal) return ADom->Root()->Items(i);
-    return nullptr;
-  };
 
   TUpdateGuard guard(FDoc);
   FDoc->MasterPAP().Clear();
   FDoc->MasterCHP().Clear();
-  if (FManager->DocxTheme()) DoTheme();
-  if (Node* n = rootOf(numbering.get(), u"numbering")) {
-    SetPrefixFrom(n);
-    DoNumbering(n);
-  }
-  if (Node* st = rootOf(styles.get(), u"styles")) {
-    SetPrefixFrom(st);
-    DoStyles(*FDoc->Styles(), st);
-  }
+  if (const dml::TDmlThemeDocument* theme = FManager->DocxTheme(); theme && theme->Theme()) DoTheme(*theme->Theme());
+  // Each part's tree is freed once it is mapped.
+  if (std::unique_ptr<wml::TDocxNumbering> n = FManager->TakeNumbering()) DoNumbering(*n->Numbering());
+  if (std::unique_ptr<wml::TDocxStyles> st = FManager->TakeStyles()) DoStyles(*FDoc->Styles(), *st->Styles());
   DoComments();
   DoNotes(false);
   DoNotes(true);
@@ -220,23 +209,32 @@ void TQMVReadDOCX::LoadFromStream(TStream& AStream) {
   FDoc->Revision().SetTrackChanges(FManager->TrackRevisions());
 }
 
-void TQMVReadDOCX::DoTheme() {
-  TBndSimpleDOM& t = *FManager->DocxTheme();
-  const TBndDOMNode* fs = DocxChild(DocxChild(DocxRootElement(t, u"theme"), u"themeElements"), u"fontScheme");
-  FMajorFont = DocxAttr(DocxChild(DocxChild(fs, u"majorFont"), u"latin"), u"typeface");
-  FMinorFont = DocxAttr(DocxChild(DocxChild(fs, u"minorFont"), u"latin"), u"typeface");
+void TQMVReadDOCX::DoTheme(const dml::TCT_OfficeStyleSheet& ATheme) {
+  const dml::TCT_BaseStyles* el = ATheme.FA_ThemeElements.get();
+  if (!el) return;
+  if (const dml::TCT_FontScheme* fs = el->FA_FontScheme.get()) {
+    auto latin = [](const std::unique_ptr<dml::TCT_FontCollection>& AFonts) {
+      return AFonts && AFonts->FA_Latin ? AFonts->FA_Latin->FTypeface : UString();
+    };
+    FMajorFont = latin(fs->FA_MajorFont);
+    FMinorFont = latin(fs->FA_MinorFont);
+  }
   // The colour scheme, for scheme colours of drawings.
-  const TBndDOMNode* cs = DocxChild(DocxChild(DocxRootElement(t, u"theme"), u"themeElements"), u"clrScheme");
-  for (int i = 0; cs && i < cs->Count(); ++i) {
-    const TBndDOMNode* c = cs->Items(i);
-    if (c->Count() == 0) continue;
-    const TBndDOMNode* v = c->Items(0);
-    const UString hex = DocxLocalName(v->QName()) == u"sysClr" ? DocxAttr(v, u"lastClr") : DocxAttr(v, u"val");
-    const std::string h = ToUtf8(hex);
-    uint32_t rgb = 0;
-    const auto r = std::from_chars(h.data(), h.data() + h.size(), rgb, 16);
-    if (h.size() == 6 && r.ec == std::errc() && r.ptr == h.data() + h.size())
-      FThemeColors[UString(DocxLocalName(c->QName()))] = rgb;
+  if (const dml::TCT_ColorScheme* cs = el->FA_ClrScheme.get()) {
+    const std::pair<const char16_t*, const dml::TCT_ColorDC*> colors[] = {
+        {u"dk1", cs->FA_Dk1.get()},         {u"lt1", cs->FA_Lt1.get()},         {u"dk2", cs->FA_Dk2.get()},
+        {u"lt2", cs->FA_Lt2.get()},         {u"accent1", cs->FA_Accent1.get()}, {u"accent2", cs->FA_Accent2.get()},
+        {u"accent3", cs->FA_Accent3.get()}, {u"accent4", cs->FA_Accent4.get()}, {u"accent5", cs->FA_Accent5.get()},
+        {u"accent6", cs->FA_Accent6.get()}, {u"hlink", cs->FA_Hlink.get()},     {u"folHlink", cs->FA_FolHlink.get()}};
+    for (const auto& [name, dc] : colors) {
+      const dml::TEG_ColorChoice* c = dc ? dc->FA_EG_ColorChoice.get() : nullptr;
+      if (!c) continue;
+      // A system colour stands for the value it had when the file was saved.
+      int32_t rgb = -16;
+      if (c->FA_SrgbClr) rgb = c->FA_SrgbClr->FVal;
+      else if (c->FA_SysClr) rgb = c->FA_SysClr->FLastClr;
+      if (rgb >= 0 && rgb <= 0xFFFFFF) FThemeColors[name] = static_cast<uint32_t>(rgb);
+    }
   }
   FDoc->Styles()->MajorFont = FMajorFont;
   FDoc->Styles()->MinorFont = FMinorFont;

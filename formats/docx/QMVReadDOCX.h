@@ -50,6 +50,18 @@ class TQMVFieldSelectionImpl;
 class TQMVPicture;
 class TQMVGraphicRotate;
 
+namespace wml {
+class TEG_RPrBase;
+class TEG_PPrBase;
+class TEG_TblPrBase;
+class TCT_Border;
+class TCT_Styles;
+class TCT_Numbering;
+}  // namespace wml
+namespace dml {
+class TCT_OfficeStyleSheet;
+}
+
 // A VML length (strokeweight) in points: the number and its unit (cm, mm,
 // in, pc, pt); a bare number is EMU. ADefault when it holds no number.
 double QMVDocxVmlLength(UStringView AText, double ADefault);
@@ -97,7 +109,7 @@ class TQMVReadDOCX {
   std::unique_ptr<TBndSimpleDOM> ParsePart(TStream* AStream) const;
 
   // ---- frame (QMVReadDOCX.cpp) ----
-  void DoTheme();
+  void DoTheme(const dml::TCT_OfficeStyleSheet& ATheme);
   void DoAppAndCore();
   void DoSEP(Node* ASectPr, TQMVSEP& ASEP);
   void DoHeaderFooter(bool AIsHeader, const UString& ARId, const UString& AKind);
@@ -115,6 +127,13 @@ class TQMVReadDOCX {
   void DoCHPX(Node* ARPr, TQMVCHPX& ACHPX);
   void DoPAPX(Node* APPr, TQMVPAPX& APAPX);
   void DoBorder(Node* ABorder, TQMVDocPropBorder& ATarget);
+
+  // ---- bound properties (QMVReadDOCXProps.cpp) ----
+  // The same mappings over the bound trees of the styles and numbering parts.
+  void DoCHPX(const wml::TEG_RPrBase& ARPr, TQMVCHPX& ACHPX);
+  void DoPAPX(const wml::TEG_PPrBase& APPr, TQMVPAPX& APAPX);
+  void DoTAPX(const wml::TEG_TblPrBase& ATblPr, TQMVTAPX& ATAPX);
+  void DoBorder(const wml::TCT_Border& ABorder, TQMVDocPropBorder& ATarget);
   // A hex colour or "auto"/nothing (0xFF000000).
   uint32_t GetColor(Node* ANode, UStringView ALocal) const;
   void ApplyRPr(Node* AR, TQMVCharRun& ARun);
@@ -150,8 +169,8 @@ class TQMVReadDOCX {
   bool DoVMLGroup(Node* AGroup, TQMVLogPara& APara, Node* AR, const TVmlGroupFrame* AOuter, int ADepth);
 
   // ---- styles and numbering (QMVReadDOCXStyles.cpp) ----
-  void DoStyles(TQMVStyles& AStyles, Node* AStylesEl);
-  void DoNumbering(Node* ANumberingEl);
+  void DoStyles(TQMVStyles& AStyles, const wml::TCT_Styles& AStylesEl);
+  void DoNumbering(const wml::TCT_Numbering& ANumbering);
   // The level of a paragraph's w:numPr, or nullptr.
   TQMVNumbering* FindNumbering(int32_t ANumId, int32_t ALevel) const;
   // The list level a paragraph gets from its own w:numPr and its style

@@ -1,6 +1,8 @@
 // The style sheet and the list definitions.
 #include <unordered_set>
 
+#include "bindings/wordml/WmlStyles.h"
+
 #include "formats/docx/QMVDocxXml.h"
 #include "formats/docx/QMVReadDOCX.h"
 #include "document/editor/QMVLogEditor.h"
@@ -9,14 +11,15 @@
 #include "foundation/props/QMVParaProps.h"
 #include "foundation/styles/QMVStyles.h"
 #include "foundation/props/QMVTableProps.h"
-#include "xml/BndSimpleDOM.h"
+#include "platform/io/QMVStream.h"
 
 namespace qmv {
 
 namespace {
 
 
-bool OnValue(const UString& v) { return v.empty() || v == u"1" || v == u"true" || v == u"on"; }
+// What the binding holds in an integer attribute the file left out.
+constexpr int32_t kUnset = 0x7FFFFFF0;
 
 // Empties a style for a new definition of it: its lists and its base.
 void Redefine(TQMVStyle& AStyle) {
@@ -28,60 +31,55 @@ void Redefine(TQMVStyle& AStyle) {
 
 }  // namespace
 
-void TQMVReadDOCX::DoNumbering(Node* ANumberingEl) {
-  std::vector<Node*> abstracts;
+void TQMVReadDOCX::DoNumbering(const wml::TCT_Numbering& ANumbering) {
   std::vector<int32_t> order;  // abstract ids in the order of their w:num, so lists keep the file's order
-  for (int i = 0; i < ANumberingEl->Count(); ++i) {
-    Node* n = ANumberingEl->Items(i);
-    if (IsW(n, u"abstractNum")) {
-      abstracts.push_back(n);
-    } else if (IsW(n, u"num") && HasWAttr(n, u"numId")) {
-      const int32_t absId = WInt(WChild(n, u"abstractNumId"), u"val", -1);
-      if (FNumToAbstract.emplace(WInt(n, u"numId", -1), absId).second) order.push_back(absId);
-    }
+  for (int i = 0; ANumbering.FNumBndList && i < ANumbering.FNumBndList->Count(); ++i) {
+    const wml::TCT_Num* n = ANumbering.FNumBndList->Items(i);
+    if (n->FNumId == kUnset) continue;
+    const int32_t absId = n->FAbstractNumId && n->FAbstractNumId->FVal != kUnset ? n->FAbstractNumId->FVal : -1;
+    if (FNumToAbstract.emplace(n->FNumId, absId).second) order.push_back(absId);
   }
   std::unordered_set<int32_t> done;
+  const auto* abstracts = ANumbering.FAbstractNumBndList.get();
   for (const int32_t absId : order) {
     if (absId < 0 || !done.insert(absId).second) continue;
-    for (Node* a : abstracts) {
-      if (WInt(a, u"abstractNumId", -2) != absId) continue;
-      for (int l = 0; l < a->Count(); ++l) {
-        Node* lvl = a->Items(l);
-        if (!IsW(lvl, u"lvl")) continue;
-        const int ilvl = WInt(lvl, u"ilvl", -1);
+    for (int a = 0; abstracts && a < abstracts->Count(); ++a) {
+      const wml::TCT_AbstractNum* abs = abstracts->Items(a);
+      if (abs->FAbstractNumId != absId) continue;
+      for (int l = 0; abs->FLvlBndList && l < abs->FLvlBndList->Count(); ++l) {
+        const wml::TCT_Lvl* lvl = abs->FLvlBndList->Items(l);
+        const int ilvl = lvl->FIlvl;
         if (ilvl < 0 || ilvl > 8) continue;
-        if (Node* ps = WChild(lvl, u"pStyle")) FLevelOfStyle.emplace(std::make_pair(absId, WAttr(ps, u"val")), ilvl);
+        if (lvl->FPStyle) FLevelOfStyle.emplace(std::make_pair(absId, lvl->FPStyle->FVal), ilvl);
         TQMVNumbering* n = FDoc->Numberings()->Add(absId, ilvl);
         if (!n) continue;  // that level exists
         n->SetStyleEx(anstxNone);
-        const UString jc = WAttr(WChild(lvl, u"lvlJc"), u"val");
-        n->SetAlign(jc == u"center" ? qmptaCenter : (jc == u"right" || jc == u"end") ? qmptaRight : qmptaLeft);
-        if (Node* f = WChild(lvl, u"numFmt")) {
-          const UString fmt = WAttr(f, u"val");
-          if (fmt == u"decimal") n->SetStyle(anstDecimal);
-          else if (fmt == u"upperRoman") n->SetStyle(anstUpperRoman);
-          else if (fmt == u"lowerRoman") n->SetStyle(anstLowerRoman);
-          else if (fmt == u"upperLetter") n->SetStyle(anstUpperLetter);
-          else if (fmt == u"lowerLetter") n->SetStyle(anstLowerLetter);
-          else if (fmt == u"ordinal") {
-          } else if (fmt == u"bullet") {
-            n->SetStyle(anstBullet);
-          } else if (fmt == u"none") {
-            n->SetStyle(anstNone);  // no number shown (the extended "none" would read as unset)
-          } else {
-            n->SetStyle(anstDecimal);
-            for (int k = 0; k < kDocxNumFmtCount; ++k)
-              if (fmt == kDocxNumFmt[k]) n->SetStyleEx(static_cast<TQMVNumberingStyleExType>(k));
+        const wml::TST_Jc jc = lvl->FLvlJc ? lvl->FLvlJc->FVal : wml::stjLeft;
+        n->SetAlign(jc == wml::stjCenter ? qmptaCenter : jc == wml::stjRight ? qmptaRight : qmptaLeft);
+        if (lvl->FNumFmt) {
+          switch (lvl->FNumFmt->FVal) {
+            case wml::stnfDecimal: n->SetStyle(anstDecimal); break;
+            case wml::stnfUpperRoman: n->SetStyle(anstUpperRoman); break;
+            case wml::stnfLowerRoman: n->SetStyle(anstLowerRoman); break;
+            case wml::stnfUpperLetter: n->SetStyle(anstUpperLetter); break;
+            case wml::stnfLowerLetter: n->SetStyle(anstLowerLetter); break;
+            case wml::stnfOrdinal: break;
+            case wml::stnfBullet: n->SetStyle(anstBullet); break;
+            // No number shown (the extended "none" would read as unset).
+            case wml::stnfNone: n->SetStyle(anstNone); break;
+            default: {
+              n->SetStyle(anstDecimal);
+              const UString fmt = wml::TST_NumberFormatToStr(lvl->FNumFmt->FVal);
+              for (int k = 0; k < kDocxNumFmtCount; ++k)
+                if (fmt == kDocxNumFmt[k]) n->SetStyleEx(static_cast<TQMVNumberingStyleExType>(k));
+            }
           }
         }
-        if (Node* s = WChild(lvl, u"suff")) {
-          const UString v = WAttr(s, u"val");
-          n->SetSuffix(v == u"space" ? 1 : v == u"nothing" ? 2 : 0);
-        }
-        if (Node* t = WChild(lvl, u"lvlText")) n->SetText(WAttr(t, u"val"));
-        if (Node* st = WChild(lvl, u"start")) n->SetStartVal(WInt(st, u"val", 1));
-        if (Node* rPr = WChild(lvl, u"rPr")) DoCHPX(rPr, *n->GetCHPX());
-        if (Node* pPr = WChild(lvl, u"pPr")) DoPAPX(pPr, *n->GetPAPX());
+        if (lvl->FSuff) n->SetSuffix(lvl->FSuff->FVal == wml::stlsSpace ? 1 : lvl->FSuff->FVal == wml::stlsNothing ? 2 : 0);
+        if (lvl->FLvlText) n->SetText(lvl->FLvlText->FVal);
+        if (lvl->FStart) n->SetStartVal(lvl->FStart->FVal == kUnset ? 1 : lvl->FStart->FVal);
+        if (lvl->FRPr) DoCHPX(*lvl->FRPr->FEG_RPrBase, *n->GetCHPX());
+        if (lvl->FPPr) DoPAPX(*lvl->FPPr->FEG_PPrBase, *n->GetPAPX());
       }
     }
   }
@@ -126,32 +124,31 @@ TQMVNumbering* TQMVReadDOCX::FindNumbering(int32_t ANumId, int32_t ALevel) const
   return FDoc->Numberings()->Find(it->second, ALevel);
 }
 
-void TQMVReadDOCX::DoStyles(TQMVStyles& AStyles, Node* AStylesEl) {
-  if (Node* defs = WChild(AStylesEl, u"docDefaults")) {
-    if (Node* pd = WChild(defs, u"pPrDefault")) {
+void TQMVReadDOCX::DoStyles(TQMVStyles& AStyles, const wml::TCT_Styles& AStylesEl) {
+  if (const wml::TCT_DocDefaults* defs = AStylesEl.FDocDefaults.get()) {
+    if (const wml::TCT_PPrDefault* pd = defs->FPPrDefault.get()) {
       AStyles.GetMasterPAP().SetDefault(true);
-      if (Node* pPr = WChild(pd, u"pPr")) {
+      if (pd->FPPr) {
         TQMVPAPX tmp(&AStyles.GetMasterPAP());
-        DoPAPX(pPr, tmp);
+        DoPAPX(*pd->FPPr->FEG_PPrBase, tmp);
         AStyles.GetMasterPAP().Merge(tmp);
       }
     }
-    if (Node* rPr = WChild(WChild(defs, u"rPrDefault"), u"rPr")) {
+    if (defs->FRPrDefault && defs->FRPrDefault->FRPr) {
+      const wml::TEG_RPrBase& rPr = *defs->FRPrDefault->FRPr->FEG_RPrBase;
       TQMVCHPX tmp(&AStyles.GetMasterCHP());
       DoCHPX(rPr, tmp);
       AStyles.GetMasterCHP().Merge(tmp);
-      AStyles.GetMasterCHP()._HasDefaultFont = !WAttr(WChild(rPr, u"rFonts"), u"hAnsi").empty();
+      AStyles.GetMasterCHP()._HasDefaultFont = rPr.FRFonts && !rPr.FRFonts->FHAnsi.empty();
     }
   }
-  std::vector<std::pair<Node*, TQMVStyle*>> made;
+  std::vector<std::pair<const wml::TCT_Style*, TQMVStyle*>> made;
   std::unordered_set<const TQMVStyle*> defined;
-  for (int i = 0; i < AStylesEl->Count(); ++i) {
-    Node* n = AStylesEl->Items(i);
-    if (!IsW(n, u"style")) continue;
-    const UString type = WAttr(n, u"type");
-    const UString id = WAttr(n, u"styleId");
-    const UString name = WAttr(WChild(n, u"name"), u"val");
-    if (type == u"numbering") continue;
+  for (int i = 0; AStylesEl.FStyleBndList && i < AStylesEl.FStyleBndList->Count(); ++i) {
+    const wml::TCT_Style* n = AStylesEl.FStyleBndList->Items(i);
+    const UString& id = n->FStyleId;
+    const UString name = n->FName ? n->FName->FVal : UString();
+    if (n->FType == wml::ststNumbering) continue;
     TQMVStyle* found = AStyles.Find(id);
     // The file's definition is the whole style: one the table held before
     // this read (the component's built-in sheet) keeps none of its own
@@ -162,38 +159,43 @@ void TQMVReadDOCX::DoStyles(TQMVStyles& AStyles, Node* AStylesEl) {
       return found;
     };
     TQMVStyle* style = nullptr;
-    if (type == u"character") {
+    if (n->FType == wml::ststCharacter) {
       style = take(astCharRun);
       if (!style) style = AStyles.AddChar(id, name);
-      if (Node* rPr = WChild(n, u"rPr")) DoCHPX(rPr, *style->GetCHPX());
-    } else if (type == u"table") {
+      if (n->FRPr) DoCHPX(*n->FRPr->FEG_RPrBase, *style->GetCHPX());
+    } else if (n->FType == wml::ststTable) {
       TQMVStyle* own = take(astTable);
       auto* t = static_cast<TQMVTableStyle*>(own ? own : AStyles.AddTable(id, name));
       style = t;
-      if (Node* rPr = WChild(n, u"rPr")) DoCHPX(rPr, *t->GetCHPX());
-      if (Node* pPr = WChild(n, u"pPr")) DoPAPX(pPr, *t->GetPAPX());
-      if (Node* tblPr = WChild(n, u"tblPr")) DoTAPX(tblPr, *t->GetTAPX());
+      if (n->FRPr) DoCHPX(*n->FRPr->FEG_RPrBase, *t->GetCHPX());
+      if (n->FPPr) DoPAPX(*n->FPPr->FEG_PPrBase, *t->GetPAPX());
+      if (n->FTblPr) DoTAPX(*n->FTblPr->FEG_TblPrBase, *t->GetTAPX());
     } else {
       style = take(astPara);
       if (!style) style = AStyles.AddPara(id, name);
-      if (Node* pPr = WChild(n, u"pPr")) {
+      if (n->FPPr) {
+        const wml::TEG_PPrBase& pPr = *n->FPPr->FEG_PPrBase;
         DoPAPX(pPr, *style->GetPAPX());
-        if (Node* numPr = WChild(pPr, u"numPr"))
-          FStyleNumPr[style] = {WInt(WChild(numPr, u"numId"), u"val", -1), WInt(WChild(numPr, u"ilvl"), u"val", -1)};
+        if (const wml::TCT_NumPr* numPr = pPr.FNumPr.get()) {
+          auto val = [](const std::unique_ptr<wml::TCT_DecimalNumber>& d) {
+            return d && d->FVal != kUnset ? d->FVal : -1;
+          };
+          FStyleNumPr[style] = {val(numPr->FNumId), val(numPr->FIlvl)};
+        }
       }
-      if (Node* rPr = WChild(n, u"rPr")) DoCHPX(rPr, *style->GetCHPX());
+      if (n->FRPr) DoCHPX(*n->FRPr->FEG_RPrBase, *style->GetCHPX());
     }
     if (!style) continue;
     defined.insert(style);
-    if (HasWAttr(n, u"default") && OnValue(LowerCase(WAttr(n, u"default")))) AStyles.SetDefault(style);
-    if (Node* p = WChild(n, u"uiPriority")) style->SetPriority(WInt(p, u"val", 0));
-    if (Node* h = WChild(n, u"hidden")) style->SetHidden(OnValue(LowerCase(WAttr(h, u"val"))));
+    if (n->FDefault == wml::stooTrue || n->FDefault == wml::stooOn || n->FDefault == wml::stoo1) AStyles.SetDefault(style);
+    if (n->FUiPriority) style->SetPriority(n->FUiPriority->FVal == kUnset ? 0 : n->FUiPriority->FVal);
+    if (n->FHidden) style->SetHidden(n->FHidden->IsOn());
     made.emplace_back(n, style);
   }
   // Bases, links and next styles may name styles defined later.
   for (const auto& [n, style] : made) {
-    if (Node* b = WChild(n, u"basedOn")) {
-      TQMVStyle* base = AStyles.Find(WAttr(b, u"val"));
+    if (n->FBasedOn) {
+      TQMVStyle* base = AStyles.Find(n->FBasedOn->FVal);
       // A chain that returns to the style would never end.
       bool cycle = false;
       for (TQMVStyle* s = base; s && !cycle; s = s->GetBasedOn()) cycle = s == style;
@@ -201,26 +203,23 @@ void TQMVReadDOCX::DoStyles(TQMVStyles& AStyles, Node* AStylesEl) {
     }
     if (style->Type_() != astPara) continue;
     auto* ps = static_cast<TQMVParaStyle*>(style);
-    if (Node* l = WChild(n, u"link")) {
-      TQMVStyle* s = AStyles.Find(WAttr(l, u"val"));
+    if (n->FLink) {
+      TQMVStyle* s = AStyles.Find(n->FLink->FVal);
       if (s) ps->SetLink(s);
     }
-    if (Node* x = WChild(n, u"next")) {
-      TQMVStyle* s = AStyles.Find(WAttr(x, u"val"));
+    if (n->FNext) {
+      TQMVStyle* s = AStyles.Find(n->FNext->FVal);
       if (s && s->Type_() == astPara) ps->SetNext(s);
     }
   }
 }
 
 void TQMVReadDOCX::ReadStylesXml(const UString& AXml) {
-  TBndSimpleDOM dom;
-  dom.LoadFromString(AXml);
-  for (int i = 0; i < dom.Root()->Count(); ++i) {
-    Node* st = dom.Root()->Items(i);
-    if (DocxLocalName(st->QName()) != u"styles") continue;
-    SetPrefixFrom(st);
-    DoStyles(*FDoc->Styles(), st);
-  }
+  wml::TDocxStyles part;
+  TMemoryStream m(ToUtf8(AXml));
+  part.LoadFromStream(m);
+  part.Errors().GetDuplicates(FErrors);
+  DoStyles(*FDoc->Styles(), *part.Styles());
 }
 
 void QMVReadXmlDefaultStyles(TQMVLogDocEditor& ADoc, const UString& AXml) {

@@ -111,7 +111,6 @@ const std::map<std::string, std::string> kLibreOfficeDifferences = {
     // Our RTF reader takes an old-style ("\\pn") list as a bullet list, so
     // LibreOffice labels the list we write of it with bullets.
     {"pandoc-rtf_list_legacy.rtf", "old-style lists read as bullets"},
-    {"poi-docx_Numbering.docx", "a list the DOCX reader keeps as bullets"},
     {"pandoc-rtf_table_nested_malformed_itap.rtf", "LibreOffice exports nothing of the malformed source"},
     {"pandoc-rtf_table_simple.rtf", "LibreOffice drops the source's cells past its one \\cellx; we keep them"},
     {"pandoc-docx_deep_normalize.docx", "we write the third paragraph at the list's third level (\\ilvl2, label \"i)\"); LibreOffice numbers it at the first"},
