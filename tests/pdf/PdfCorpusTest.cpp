@@ -66,10 +66,19 @@ std::string FirstTextMissing(const std::string& ours, const std::string& pdfText
     const unsigned char a = text[i], b = text[i + 1];
     if (a == 0xEE || (a == 0xEF && b >= 0x80 && b <= 0xA3)) text.replace(i, 3, " ");
   }
+  // The text keeps the case it was typed in; the page shows the case that
+  // capitals and small capitals give it.
+  auto fold = [](std::string s) {
+    for (char& c : s)
+      if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+    return s;
+  };
+  text = fold(text);
+  const std::string page = fold(pdfText);
   size_t at = 0;
   for (size_t i = 0; i < text.size(); ++i) {
     if (std::isspace(static_cast<unsigned char>(text[i]))) continue;
-    const size_t f = pdfText.find(text[i], at);
+    const size_t f = page.find(text[i], at);
     if (f == std::string::npos) return text.substr(i > 20 ? i - 20 : 0, 40);
     at = f + 1;
   }
