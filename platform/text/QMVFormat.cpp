@@ -133,7 +133,9 @@ UString General(double v, int prec, const TQMVFormatSettings& st) {
   if (std::isnan(v)) return u"NAN";
   if (std::isinf(v)) return d.negative ? u"-INF" : u"INF";
   if (d.exp10 > prec || d.exp10 < -3) return Scientific(v, prec, st);
-  std::string f = Fixed(d, std::max(0, prec - std::max(d.exp10, 0)));
+  // Prec significant digits: a number below 1 has -exp10 zeros after the
+  // point before its first digit, and those are no digits of precision.
+  std::string f = Fixed(d, std::max(0, prec - d.exp10));
   if (f.find('.') != std::string::npos) {
     while (!f.empty() && f.back() == '0') f.pop_back();
     if (!f.empty() && f.back() == '.') f.pop_back();

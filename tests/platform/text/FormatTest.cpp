@@ -39,3 +39,18 @@ TEST(FloatToStrInvariant, ShortestTextThatReadsBack) {
   EXPECT_EQ(FloatToStrInvariant(0.1), u"0.1");
   EXPECT_EQ(FloatToStrInvariant(-2.5), u"-2.5");
 }
+
+// General text keeps 15 significant digits, also for a number below one,
+// whose zeros after the point are no digits of precision.
+TEST(FloatToStrInvariant, FifteenSignificantDigits) {
+  const struct {
+    double v;
+    const char16_t* text;
+  } cases[] = {
+      {1.0 / 7000, u"0.000142857142857143"}, {2.0 / 3, u"0.666666666666667"},
+      {-1.0 / 300, u"-0.00333333333333333"}, {1.0 / 3 * 1e6, u"333333.333333333"},
+      {123456789012345.6, u"123456789012346"},  {0.001, u"0.001"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(FloatToStrInvariant(c.v), c.text) << c.v;
+  EXPECT_EQ(Format(u"%g", {1.0 / 7000}), u"0.000142857142857143");
+}
