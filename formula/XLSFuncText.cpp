@@ -5,6 +5,7 @@
 
 #include "formula/XLSFormatMask.h"
 #include "formula/XLSValueStack.h"
+#include "platform/text/QMVCodePage1252.h"
 
 namespace qmv {
 
@@ -25,11 +26,7 @@ void TValueStack::DoText1(int32_t AFuncId) {
     if (d < 1 || d > 255) return Push(errValue);
     const char16_t c = char16_t(int(d));
     // Codes 128-159 are the Windows-1252 characters the spreadsheets give.
-    static const char16_t k1252[32] = {0x20AC, 0x81,   0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021,
-                                       0x02C6, 0x2030, 0x0160, 0x2039, 0x0152, 0x8D,   0x017D, 0x8F,
-                                       0x90,   0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014,
-                                       0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x9D,   0x017E, 0x0178};
-    return Push(UString(1, c >= 128 && c < 160 ? k1252[c - 128] : c));
+    return Push(UString(1, Cp1252Char(static_cast<unsigned char>(c))));
   }
   UString s;
   if (!PopResStr(s, AFuncId != 121)) return;

@@ -5,6 +5,7 @@
 
 #include "formats/html/QMVHtmlUtils.h"
 #include "platform/QMVError.h"
+#include "platform/text/QMVCodePage1252.h"
 #include "platform/text/QMVFormat.h"
 
 namespace qmv {
@@ -55,15 +56,10 @@ bool ClosesP(UStringView N) {
 
 bool IsHeading(UStringView N) { return N.size() == 2 && N[0] == 'h' && N[1] >= '1' && N[1] <= '6'; }
 
-// Windows-1252's characters for the C1 range, as HTML reads numeric references there.
-constexpr char16_t kC1[32] = {0x20AC, 0x81,   0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021,
-                              0x02C6, 0x2030, 0x0160, 0x2039, 0x0152, 0x8D,   0x017D, 0x8F,
-                              0x90,   0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014,
-                              0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x9D,   0x017E, 0x0178};
-
 void AppendCodePoint(UString& R, uint32_t C) {
   if (C == 0 || C > 0x10FFFF || (C >= 0xD800 && C <= 0xDFFF)) C = 0xFFFD;
-  if (C >= 0x80 && C <= 0x9F) C = kC1[C - 0x80];
+  // Numeric references to the C1 range are read as Windows-1252, as browsers do.
+  if (C >= 0x80 && C <= 0x9F) C = Cp1252Char(static_cast<unsigned char>(C));
   if (C >= 0x10000) {
     C -= 0x10000;
     R += static_cast<char16_t>(0xD800 + (C >> 10));

@@ -11,12 +11,11 @@ constexpr char16_t kHigh[32] = {
 
 }  // namespace
 
+char16_t Cp1252Char(unsigned char AByte) { return AByte >= 0x80 && AByte <= 0x9F ? kHigh[AByte - 0x80] : AByte; }
+
 UString FromCp1252(std::string_view bytes) {
   UString out(bytes.size(), u'\0');
-  for (size_t i = 0; i < bytes.size(); ++i) {
-    const auto b = static_cast<unsigned char>(bytes[i]);
-    out[i] = b >= 0x80 && b <= 0x9F ? kHigh[b - 0x80] : b;
-  }
+  for (size_t i = 0; i < bytes.size(); ++i) out[i] = Cp1252Char(static_cast<unsigned char>(bytes[i]));
   return out;
 }
 

@@ -13,6 +13,8 @@ namespace qmv {
 // One code unit per byte; the five bytes the code page leaves undefined
 // (0x81, 0x8D, 0x8F, 0x90, 0x9D) map to the C1 controls of the same value.
 UString FromCp1252(std::string_view bytes);
+// The character of one byte, as FromCp1252 reads it.
+char16_t Cp1252Char(unsigned char AByte);
 // One byte per code unit; a code unit the code page cannot hold becomes '?'.
 std::string ToCp1252(UStringView s);
 
