@@ -42,8 +42,10 @@ void ReadDocx(TQMVLogDocEditor& ADoc, TStream& AStream, const TQMVReadOptions& A
   TQMVReadDOCX(&ADoc).LoadFromStream(AStream);
 }
 
-void ReadDoc(TQMVLogDocEditor& ADoc, TStream& AStream, const TQMVReadOptions&) {
-  TQMVReadDOC(&ADoc).LoadFromStream(AStream, false);
+void ReadDoc(TQMVLogDocEditor& ADoc, TStream& AStream, const TQMVReadOptions& AOptions) {
+  TQMVReadDOC reader(&ADoc);
+  reader.SetFileName(AOptions.FileName);  // named in the messages
+  reader.LoadFromStream(AStream, false);
 }
 
 void ReadRtf(TQMVLogDocEditor& ADoc, TStream& AStream, const TQMVReadOptions&) {

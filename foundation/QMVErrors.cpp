@@ -16,6 +16,7 @@ struct TNumberedText {
 constexpr TNumberedText CWarnings[] = {
     {3100, u"Invalid text encoding: ", u""},
     {3200, nullptr, nullptr},  // output that could not be written as the document asks (PDF export)
+    {3201, nullptr, nullptr},  // content of a file that its reader does not take
     {3500, u"Can not find Data Set \"", u"\""},
     {3501, nullptr, nullptr},
     {3502, u"Can not find Data Field \"", u"\""},

@@ -225,6 +225,7 @@ void TQMVReadDOC::ApplyPapx(std::string_view AGrpprl, TQMVDocPap& APap) {
         break;
       case 0x244B: APap.InnerCell = O[0] != 0; break;
       case 0x244C: APap.InnerTtp = O[0] != 0; break;
+      case 0x460B: APap.Ilfo = Get16(O, 0); break;
       case 0x2406: APap.KeepNext = O[0] != 0; break;
       case 0x2407: APap.PageBreakBefore = O[0] != 0; break;
       case 0x442D: {

@@ -186,6 +186,7 @@ void TQMVReadDOC::BuildDoc() {
 
   auto EndPara = [&](uint32_t AFc, char16_t AMark) {
     const TQMVDocPap Pap = PapAt(AFc);
+    if (Pap.Ilfo != 0) ++FSkipped.ListParas;
     int32_t Depth = Pap.InTable ? std::max<int32_t>(1, Pap.Itap) : 0;
     Depth = std::min<int32_t>(Depth, QMVMaxTableLevel - 1);
     const bool RowEnd = (Depth == 1 && AMark == 7 && Pap.Ttp) || (Depth > 1 && Pap.InnerTtp);
@@ -288,8 +289,15 @@ void TQMVReadDOC::BuildDoc() {
             break;
           default:
             // Pictures, drawn objects, note and comment references and
-            // separators are no text.
-            if (C < 32) break;
+            // separators are no text; what they stand for is counted.
+            if (C < 32) {
+              if (Chp->Special) {
+                if (C == 1 || C == 8) ++FSkipped.Pictures;
+                if (C == 2) ++FSkipped.Notes;
+                if (C == 5) ++FSkipped.Comments;
+              }
+              break;
+            }
             Text() += C;
         }
       }

@@ -108,6 +108,7 @@ struct TQMVDocPap {
   bool InTable = false, Ttp = false, InnerCell = false, InnerTtp = false;
   bool KeepNext = false, PageBreakBefore = false;
   int32_t Itap = 0;
+  uint16_t Ilfo = 0;  // list of the paragraph (0: none)
   uint32_t Shade = 0xFF000000;
   TQMVDocBrc Brc[4];  // top, left, bottom, right
   // Row definition (sprmTDefTable of a row's end mark): cell boundaries in twips.

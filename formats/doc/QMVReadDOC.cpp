@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "document/editor/QMVLogEditor.h"
+#include "foundation/QMVErrors.h"
 #include "platform/QMVError.h"
 
 namespace qmv {
@@ -54,7 +55,7 @@ void TQMVReadDOC::LoadFromStream(TStream& AStream, bool) {
   if (N > QMVCompoundMaxBytes) throw EQMVError(u"Document is too large");
   std::string Bytes(static_cast<size_t>(std::max<int64_t>(N, 0)), '\0');
   if (N > 0) AStream.ReadBuffer(Bytes.data(), N);
-  Load(std::move(Bytes), u"");
+  Load(std::move(Bytes), FFileName);
 }
 
 void TQMVReadDOC::Load(std::string ABytes, const UString& AName) {
@@ -77,6 +78,24 @@ void TQMVReadDOC::Load(std::string ABytes, const UString& AName) {
   ReadBinTable(FFIB.fc[fclPlcfBteChpx], FFIB.lcb[fclPlcfBteChpx], false, FChpRuns);
   ReadBinTable(FFIB.fc[fclPlcfBtePapx], FFIB.lcb[fclPlcfBtePapx], true, FPapRuns);
   BuildDoc();
+  ReportSkipped();
+}
+
+void TQMVReadDOC::ReportSkipped() {
+  TQMVErrorManager* E = Doc()->Errors();
+  if (!E) return;
+  auto Say = [&](int32_t ACount, const char16_t* AOne, const char16_t* AMany) {
+    if (ACount > 0) E->Warning(u"DOC file: " + IntToStr(ACount) + u" " + (ACount == 1 ? AOne : AMany) + u" not read", 3201);
+  };
+  Say(FSkipped.Pictures, u"picture or drawn object", u"pictures and drawn objects");
+  Say(FSkipped.Notes, u"footnote or endnote", u"footnotes and endnotes");
+  Say(FSkipped.Comments, u"comment", u"comments");
+  if (FSkipped.ListParas > 0)
+    E->Warning(u"DOC file: the list labels of " + IntToStr(FSkipped.ListParas) +
+                   (FSkipped.ListParas == 1 ? u" paragraph" : u" paragraphs") + u" not read", 3201);
+  const TQMVDocFibRgLw& L = FFIB.FibRgLw;
+  if (L.ccpHdd > 0) E->Warning(u"DOC file: headers and footers not read", 3201);
+  if (L.ccpTxbx > 0 || L.ccpHdrTxbx > 0) E->Warning(u"DOC file: text boxes not read", 3201);
 }
 
 // ---------------------------------------------------------------------------
@@ -306,7 +325,9 @@ void TQMVReadDOC::ReadStyles() {
   for (uint16_t I = 0; I < Cstd && Pos + 2 <= Buf.size(); ++I) {
     const uint16_t CbStd = Get16(Buf, Pos);
     Pos += 2;
-    if (Pos + CbStd > Buf.size()) throw EQMVError(u"Invalid DOC file: bad style sheet");
+    // A last style running past the sheet's end (Word for the Mac writes
+    // such sheets) is left out with those after it; the text still reads.
+    if (Pos + CbStd > Buf.size()) break;
     const std::string_view Std(Buf.data() + Pos, CbStd);
     Pos += CbStd;
     if (CbStd == 0 || CbBase < 10 || CbStd < CbBase) continue;

@@ -16,6 +16,9 @@
 //   and row marks table cells and rows (nested tables by their depth),
 //   tabs and breaks their atoms; field codes are dropped and field results
 //   kept.
+// - What is not read (pictures, drawn objects, notes, comments, headers,
+//   footers, text boxes, list labels) is counted and reported as warnings
+//   to the document's error manager, never dropped in silence.
 // - Every offset, count and size taken from the file is checked before use;
 //   a file that breaks one raises EQMVError with a clear message.
 
@@ -46,6 +49,8 @@ class TQMVReadDOC : public TQMVImportDoc {
   void LoadFromFile(const UString& AFileName) override;
   // Reads the whole compound file from AStream's position.
   void LoadFromStream(TStream& AStream, bool AAppend) override;
+  // The name messages give for a stream read (the file it came from).
+  void SetFileName(const UString& AName) { FFileName = AName; }
 
   const TQMVDocFIB& FIB() const { return FFIB; }
   const TQMVDocFonts& Fonts() const { return FFonts; }
@@ -92,6 +97,7 @@ class TQMVReadDOC : public TQMVImportDoc {
   TQMVLogPara* PlacePara(int32_t ADepth);
   void CloseLevels(size_t ADepth);
   void ApplyRow(TQMVTableRow& ARow, const TQMVDocPap& APap);
+  void ReportSkipped();
 
   TQMVDocFIB FFIB;
   std::vector<TQMVTextChunk> FTextChunks;
@@ -106,6 +112,11 @@ class TQMVReadDOC : public TQMVImportDoc {
   bool FInHuge = false;
   std::vector<TLevel> FLevels;
   std::vector<TQMVTableRow*> FRowsDone;
+  UString FFileName;
+  // Body content that the reader does not take, counted for the warnings.
+  struct TSkipped {
+    int32_t Pictures = 0, Notes = 0, Comments = 0, ListParas = 0;
+  } FSkipped;
 };
 
 }  // namespace qmv

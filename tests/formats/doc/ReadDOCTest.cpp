@@ -96,6 +96,41 @@ TEST(ReadDOC, TextFieldsAndBreaks) {
   }
 }
 
+// What the reader does not take is named in a warning, never dropped in
+// silence; a special character without the special flag is plain control
+// text and counts for nothing.
+TEST(ReadDOC, SkippedContentIsReported) {
+  const std::string Text = "a\x01\x08\x02\x05" "b\x01\r" "item\r";
+  TDocBuilder B;
+  B.Text = Text;
+  B.Chpx = {{0, 5, std::string("\x55\x08\x01", 3)}, {5, 7, ""}, {7, static_cast<uint32_t>(Text.size()), ""}};
+  B.Papx = {{0, 8, ""}, {8, static_cast<uint32_t>(Text.size()), std::string("\x0B\x46\x01\x00", 4)}};
+  auto L = Load(B.Build());
+  ASSERT_EQ(L->Error, "");
+  EXPECT_EQ(L->Text, "ab\nitem\n");
+  TStringList W;
+  L->E.GetWarnings(W);
+  ASSERT_EQ(W.Count(), 4);
+  EXPECT_EQ(ToUtf8(W[0]), "DOC file: 2 pictures and drawn objects not read");
+  EXPECT_EQ(ToUtf8(W[1]), "DOC file: 1 footnote or endnote not read");
+  EXPECT_EQ(ToUtf8(W[2]), "DOC file: 1 comment not read");
+  EXPECT_EQ(ToUtf8(W[3]), "DOC file: the list labels of 1 paragraph not read");
+}
+
+TEST(ReadDOC, MessagesNameTheFileAStreamCameFrom) {
+  TQMVErrorManager E;
+  TQMVLogDocEditor D{aldtMain, &E, nullptr};
+  TMemoryStream S(std::string("plain text, not a compound file"));
+  TQMVReadDOC R(&D);
+  R.SetFileName(u"/data/letter.doc");
+  try {
+    R.LoadFromStream(S, false);
+    ADD_FAILURE() << "loaded";
+  } catch (const EQMVError& X) {
+    EXPECT_STREQ(X.what(), "Can not open file: /data/letter.doc");
+  }
+}
+
 TEST(ReadDOC, BodyIsTheMainStoryAndPrcIsSkipped) {
   TDocBuilder B = Simple("Body\rNote\r");
   B.CcpText = 5;
