@@ -69,6 +69,28 @@ void TQMVReadRTF::LoadFromFile(const UString& AFileName, TQMVLogParas& AParas) {
   LoadFromStream(S, &AParas);
 }
 
+// The system's message first, then what is wrong and where: the byte
+// offset (from the start of the RTF) just past the fault.
+static UString RtfErrorText(int ACode, size_t APos, int AOpenGroups) {
+  const UString At = u" at byte " + IntToStr(static_cast<int64_t>(APos));
+  UString What;
+  switch (ACode) {
+    case ecStackUnderflow: What = u"a '}' closes no group" + At; break;
+    case ecTooDeep: What = u"groups nested deeper than " + IntToStr(QMVRtfMaxGroupDepth) + At; break;
+    case ecStackOverflow:
+      What = u"the file ends inside " + IntToStr(AOpenGroups) + (AOpenGroups == 1 ? u" open group" : u" open groups");
+      break;
+    case ecInvalidHex: What = u"\\' is not followed by two hex digits" + At; break;
+    case ecInvalidBin: What = u"\\bin has no length that fits the file" + At; break;
+    case ecInvalidKeyword: What = u"a control word or its number is too long" + At; break;
+    case ecEndOfFile: What = u"the file ends inside a control word"; break;
+    case ecTooLarge: What = u"the file is larger than " + IntToStr(QMVRtfMaxBytes >> 20) + u" MB"; break;
+    default: break;
+  }
+  const UString Head = Format(u"Error while reading RTF document (%d)", {static_cast<int32_t>(ACode)});
+  return What.empty() ? Head : Head + u": " + What;
+}
+
 void TQMVReadRTF::LoadFromStream(TStream& AStream, bool) { LoadFromStream(AStream, nullptr); }
 
 void TQMVReadRTF::LoadFromStream(TStream& AStream, TQMVLogParas& AParas, bool) { LoadFromStream(AStream, &AParas); }
@@ -78,7 +100,7 @@ void TQMVReadRTF::LoadFromStream(TStream& AStream, TQMVLogParas* AParas) {
   // Read the rest of the stream at once: the scanner gives bytes back and
   // looks ahead, which a byte stream cannot do cheaply.
   const int64_t Left = AStream.Size() - AStream.Position();
-  if (Left > QMVRtfMaxBytes) throw EQMVError(Format(u"Error while reading RTF document (%d)", {static_cast<int32_t>(ecTooLarge)}));
+  if (Left > QMVRtfMaxBytes) throw EQMVError(RtfErrorText(ecTooLarge, 0, 0));
   std::string Bytes(static_cast<size_t>(std::max<int64_t>(Left, 0)), '\0');
   if (!Bytes.empty()) Bytes.resize(static_cast<size_t>(AStream.Read(Bytes.data(), Left)));
 
@@ -102,7 +124,7 @@ void TQMVReadRTF::LoadFromStream(TStream& AStream, TQMVLogParas* AParas) {
     // A header, footer or note left open is closed, so no list stays empty.
     while (InSubDoc()) EndSubDoc();
   }
-  if (Result != ecOK) throw EQMVError(Format(u"Error while reading RTF document (%d)", {static_cast<int32_t>(Result)}));
+  if (Result != ecOK) throw EQMVError(RtfErrorText(Result, FPos, cGroup));
   AParas->CombineCharRuns();
   AParas->Validate();
 }

@@ -279,6 +279,26 @@ TEST(ReadRTFErrors, CodesAndBounds) {
   for (const auto& [Rtf, Code] : kCases) EXPECT_EQ(ErrorCode(Rtf), Code) << Rtf.substr(0, 60);
 }
 
+// A refusal says what is wrong and where, after the system's own text.
+TEST(ReadRTFErrors, MessagesSayWhatAndWhere) {
+  const std::pair<std::string, const char*> kCases[] = {
+      {R"({\rtf1 a)", "Error while reading RTF document (3): the file ends inside 1 open group"},
+      {R"({\rtf1}})", "Error while reading RTF document (1): a '}' closes no group at byte 8"},
+      {R"({\rtf1 \'4g})", "Error while reading RTF document (4): \\' is not followed by two hex digits at byte 11"},
+      {R"({\rtf1 {\*\x\bin-5 ab}})", "Error while reading RTF document (5): \\bin has no length that fits the file at byte 19"},
+      {"{\\rtf1 a\\", "Error while reading RTF document (7): the file ends inside a control word"},
+  };
+  for (const auto& [Rtf, Message] : kCases) {
+    Doc D;
+    try {
+      D.Load(Rtf);
+      ADD_FAILURE() << Rtf << " loaded";
+    } catch (const EQMVError& E) {
+      EXPECT_STREQ(E.what(), Message);
+    }
+  }
+}
+
 TEST(ReadRTFErrors, HugeInputsAreRefusedQuickly) {
   // 100,000 open groups and a \bin of 2^31: refused at the bound, not after
   // copying state 100,000 times or reading 2 GB.
