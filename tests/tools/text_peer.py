@@ -4,16 +4,17 @@
 For every file of the given folders: LibreOffice's text export (one soffice
 process per folder, cached by the input's hash) and ours (`wordloom convert IN
 OUT.txt`), compared word by word. With --html, each DOCX is first written as
-HTML by LibreOffice; that HTML is then read by us and by pandoc (`-t plain`),
-and the two texts are compared.
+HTML by LibreOffice; that HTML is then read by us and by pandoc, whose words
+are the text of the inlines of its document tree (`-t json`: no list
+markers, table rules or alt texts), and the two are compared.
 
-The comparison: both texts NFC, the byte-order mark dropped; at the start of
-each line, indentation and a list label (bullet character, "1.", "1.2.",
-"a)", "(iv)", "IV.") followed by blanks are taken off; the rest is split at
-white space. The two word lists must be equal, except that the peer may have a
-note mark (digits, a roman number, or *, a dagger) that we lack: after a word
-("note.1") or as a word of its own. Pandoc's plain text is reflowed and marks
-emphasis, so for it words are compared without "_", "*" and link brackets.
+The comparison: both texts NFC, the byte-order mark dropped, split at white
+space. The two word lists must be equal, except that the peer may have words
+we lack where they are list labels or note marks: one of the first three words
+of a line that LibreOffice indents (it indents the lines of list paragraphs
+and writes their labels there) or that begins with a label ("1.", "a)", a
+bullet); a note mark (digits, a roman number, *, a dagger) inside a word
+("note1.") or as a word of its own.
 
 Usage: text_peer.py [--html] [--show N] WORDLOOM CACHE FOLDER...
 Prints one line per file that differs (with the first difference) and a
@@ -22,6 +23,7 @@ summary per folder: matching files of all files read by both.
 import argparse
 import difflib
 import hashlib
+import json
 import os
 import re
 import shutil
@@ -33,23 +35,67 @@ import unicodedata
 LABEL = re.compile(r"^\s*(?:[\u2022\u25e6\u25aa\u25a0\u25a1\u25cf\u25cb\u2013\u2014\u2212\u00b7\u2023\u2043\u27a2"
                    r"\u2713\u2714\u2751\u25c6\u25c7\u2666\u2605\u2606\u00a7\-\*o\ue000-\uf8ff]"
                    r"|\(?(?:[0-9]+|[a-zA-Z]|[ivxlcdmIVXLCDM]+)(?:[.)](?:[0-9]+[.)]?)*))[ \t\u00a0]+")
+# C0 controls other than white space are no text (LibreOffice leaves some of
+# its field marks in its HTML; browsers and we drop them).
+CONTROL = re.compile(r"[\x00-\x08\x0b\x0e-\x1f]")
 MARK = re.compile(r"^(?:[0-9]+|[ivxlcdm]+|[*\u2020\u2021]+)+$")
 
 
-def words(text, loose=False, peer=False):
+def words(text, peer=False):
     """The words of TEXT; for the peer also the positions of words that may be a
     list label (the first three of an indented line: LibreOffice indents the
     lines of list paragraphs and writes their labels there)."""
-    text = unicodedata.normalize("NFC", text.lstrip("\ufeff"))
+    text = unicodedata.normalize("NFC", CONTROL.sub("", text.lstrip("\ufeff")))
     out, labels = [], set()
     for line in text.splitlines():
-        if loose:
-            line = re.sub(r"[_*\[\]]", "", line)
-            line = re.sub(r"\]\([^)]*\)|<[^>]*>", "", line)
         if peer and (line[:1].isspace() or LABEL.match(line)):
             labels.update(range(len(out), len(out) + 3))
         out.extend(line.split())
     return (out, labels) if peer else out
+
+
+def pandoc_words(html):
+    """The words of pandoc's reading of HTML: the text of its inlines (code
+    included; a picture's alt text and list markers are no text), blocks and
+    spaces apart. None when pandoc fails."""
+    r = subprocess.run(["pandoc", "-f", "html", "-t", "json", html], capture_output=True, timeout=60)
+    if r.returncode != 0:
+        return None
+    parts = []
+
+    inline = {"Emph", "Strong", "Underline", "Strikeout", "Superscript", "Subscript", "SmallCaps", "Span",
+              "Link", "Cite"}
+
+    def walk(node):
+        if isinstance(node, list):
+            for n in node:
+                walk(n)
+            return
+        if not isinstance(node, dict):
+            return
+        t, c = node.get("t"), node.get("c")
+        if t == "Str":
+            parts.append(c)
+        elif t in ("Space", "SoftBreak", "LineBreak"):
+            parts.append(" ")
+        elif t in ("Code", "CodeBlock", "RawInline"):
+            parts.append(" " + c[-1] + " ")
+        elif t == "Quoted":
+            q = "\u201c\u201d" if c[0]["t"] == "DoubleQuote" else "\u2018\u2019"
+            parts.append(q[0])
+            walk(c[1])
+            parts.append(q[1])
+        elif t in ("Image", "Note"):
+            return  # alt text is no text; notes stand apart from the body
+        elif t in inline:
+            walk(c)
+        else:
+            parts.append(" ")
+            walk(c)
+            parts.append(" ")
+
+    walk(json.loads(r.stdout)["blocks"])
+    return unicodedata.normalize("NFC", CONTROL.sub("", "".join(parts))).split()
 
 
 def marked(a, b):
@@ -136,13 +182,11 @@ def main():
                 if a.html:
                     if f not in html:
                         continue
-                    r = subprocess.run(["pandoc", "-f", "html", "-t", "plain", "--wrap=none", html[f]],
-                                       capture_output=True, timeout=60)
-                    if r.returncode != 0:
+                    theirs, labels = pandoc_words(html[f]), set()
+                    if theirs is None:
                         continue
-                    theirs, labels = words(r.stdout.decode("utf-8", "replace"), loose=True), set()
                     text, err = ours_text(a.wordloom, html[f], dst)
-                    mine = words(text, loose=True) if text is not None else None
+                    mine = words(text) if text is not None else None
                 else:
                     if f not in peer:
                         continue
@@ -160,7 +204,7 @@ def main():
                     match += 1
                 elif a.show > 0:
                     a.show -= 1
-                    print("%s: %s ours %s peer %s" % (f, d[0], " ".join(d[1]), " ".join(d[2])))
+                    print("%s: %s ours %r peer %r" % (f, d[0], " ".join(d[1]), " ".join(d[2])))
             print("%s: %d of %d match (%d not read)" % (folder, match, both, failed))
             total = [total[0] + match, total[1] + both, total[2] + failed]
     print("all: %d of %d match (%d not read)" % tuple(total))
