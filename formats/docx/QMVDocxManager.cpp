@@ -4,6 +4,7 @@
 #include <filesystem>
 
 #include "bindings/drawingml/DmlTheme.h"
+#include "bindings/wordml/WmlSettings.h"
 #include "bindings/wordml/WmlStyles.h"
 #include "foundation/QMVDocSettings.h"
 #include "foundation/QMVMarkup.h"
@@ -16,6 +17,9 @@
 namespace qmv {
 
 namespace {
+
+// What the binding holds in an integer attribute the file left out.
+constexpr int32_t kBndUnsetInt = 0x7FFFFFF0;
 
 // The extension of a target's file name, without the dot ("" when none).
 UString TargetExt(const UString& ATarget) {
@@ -116,7 +120,7 @@ void TDocxManager::LoadFromStream(TStream& AStream) {
     for (int i = 0; i < items.Count(); ++i)
       if (!FPictures->FindByTarget(items.GetItems(i)->GetTarget())) AddPicture(items.GetItems(i));
   }
-  if (auto s = Budget(FOPC.ReadSettings())) ReadSettings(*s);
+  ReadSettings(Budget(FOPC.ReadSettings()));
   FDocxTheme = LoadBound<dml::TDmlThemeDocument>(Budget(FOPC.ReadTheme()), false);
   FStyles = LoadBound<wml::TDocxStyles>(Budget(FOPC.ReadStyles()), true);
   FNumbering = LoadBound<wml::TDocxNumbering>(Budget(FOPC.ReadNumbering()), true);
@@ -127,37 +131,35 @@ void TDocxManager::LoadFromStream(TStream& AStream) {
   if (FOPC.ReadHyperlinks(links)) FHyperlinks->Add(links);
 }
 
-void TDocxManager::ReadSettings(TStream& AStream) {
-  FDocxSettings = std::make_unique<TBndSimpleDOM>();
-  FDocxSettings->LoadFromStream(AStream);
-  const TBndDOMNode* root = DocxRootElement(*FDocxSettings, u"settings");
-  if (!root) return;
+void TDocxManager::ReadSettings(std::unique_ptr<TStream> AStream) {
+  FDocxSettings = LoadBound<wml::TDocxSettings>(std::move(AStream), false);
+  const wml::TCT_Settings* st = FDocxSettings ? FDocxSettings->Settings() : nullptr;
+  if (!st) return;
   // On/off elements: present and not switched off ("0", "false", "off").
-  FTrackRevisions = DocxIsOn(DocxChild(root, u"trackRevisions"));
-  if (const TBndDOMNode* tab = DocxChild(root, u"defaultTabStop"))
-    FDOP->SetTabWidth(DocxAttrInt(tab, u"val", 0) / 20.0);
-  if (const TBndDOMNode* prot = DocxChild(root, u"documentProtection")) {
+  FTrackRevisions = st->FTrackRevisions && st->FTrackRevisions->IsOn();
+  if (st->FDefaultTabStop && st->FDefaultTabStop->FVal != kBndUnsetInt)
+    FDOP->SetTabWidth(st->FDefaultTabStop->FVal / 20.0);
+  if (const wml::TCT_DocProtect* prot = st->FDocumentProtection.get()) {
     TQMVDOPProtection& p = FDOP->GetProtection();
-    const UString edit = DocxAttr(prot, u"edit");
-    if (edit != u"none") {
+    if (prot->FEdit != wml::stdprNone) {
       TQMVDOPProtectionEditing e = adpeReadOnly;
-      if (edit == u"comments") e = adpeComments;
-      else if (edit == u"forms") e = adpeForms;
+      if (prot->FEdit == wml::stdprComments) e = adpeComments;
+      else if (prot->FEdit == wml::stdprForms) e = adpeForms;
       // The schema's value is "trackedChanges"; "trackChanges" is read as well.
-      else if (edit == u"trackedChanges" || edit == u"trackChanges") e = adpeTrackChanges;
+      else if (prot->FEdit == wml::stdprTrackedChanges) e = adpeTrackChanges;
       p.SetEditing(e);
     }
-    const UString enf = LowerCase(DocxAttr(prot, u"enforcement"));
-    p.SetEnforcement(enf == u"true" || enf == u"1");
-    p.SetCryptProviderType(DocxAttr(prot, u"cryptProviderType"));
-    p.SetCryptAlgorithmClass(DocxAttr(prot, u"cryptAlgorithmClass"));
-    p.SetCryptAlgorithmType(DocxAttr(prot, u"cryptAlgorithmType"));
-    p.SetCryptAlgorithmSid(DocxAttr(prot, u"cryptAlgorithmSid"));
-    p.SetCryptSpinCount(DocxAttrInt(prot, u"cryptSpinCount", 0));
-    p.SetHash(DocxAttr(prot, u"hash"));
-    p.SetSalt(DocxAttr(prot, u"salt"));
+    p.SetEnforcement(prot->FEnforcement == wml::stooTrue || prot->FEnforcement == wml::stoo1);
+    p.SetCryptProviderType(prot->FCryptProviderType);
+    p.SetCryptAlgorithmClass(prot->FCryptAlgorithmClass);
+    p.SetCryptAlgorithmType(prot->FCryptAlgorithmType);
+    p.SetCryptAlgorithmSid(prot->FCryptAlgorithmSid);
+    p.SetCryptSpinCount(prot->FCryptSpinCount == kBndUnsetInt ? 0 : prot->FCryptSpinCount);
+    p.SetHash(prot->FHash);
+    p.SetSalt(prot->FSalt);
   }
-  if (FDOP->GetDefaultHdrsFtrs() && DocxIsOn(DocxChild(root, u"evenAndOddHeaders"))) FDOP->SetDefaultHdrsFtrs(false);
+  if (FDOP->GetDefaultHdrsFtrs() && st->FEvenAndOddHeaders && st->FEvenAndOddHeaders->IsOn())
+    FDOP->SetDefaultHdrsFtrs(false);
 }
 
 void TDocxManager::ReadNumberingImages() {
@@ -292,35 +294,54 @@ void TDocxManager::WriteHyperlinks() {
 }
 
 void TDocxManager::WriteSettings() {
-  TBndSimpleDOM dom;
-  dom.LoadFromString(U8(kDocxTemplateSettings));
-  TBndDOMNode* root = dom.Root()->Items(0);
+  // The tree is written in schema order whatever is set.
+  wml::TDocxSettings part;
+  wml::TCT_Settings& st = *part.FRoot->Create_Settings();
+  st.Create_Zoom()->FPercent = u"100";
+  if (FTrackRevisions) st.Create_TrackRevisions();
   const TQMVDOPProtection& p = FDOP->GetProtection();
   if (p.GetEditing() != adpeNone) {
-    TBndDOMNode* n = root->AddChild(u"w:documentProtection");
-    static const char16_t* const kEdit[] = {u"", u"readOnly", u"comments", u"forms", u"trackedChanges"};
-    n->AddAttribute(u"w:edit", kEdit[p.GetEditing()]);
+    wml::TCT_DocProtect* n = st.Create_DocumentProtection();
+    static const wml::TST_DocProtect kEdit[] = {wml::stdprNone, wml::stdprReadOnly, wml::stdprComments,
+                                                wml::stdprForms, wml::stdprTrackedChanges};
+    n->FEdit = kEdit[p.GetEditing()];
     // One attribute per element: enforcement on wins over the forms default.
-    if (p.GetEnforcement()) n->AddAttribute(u"w:enforcement", u"1");
-    else if (p.GetEditing() == adpeForms) n->AddAttribute(u"w:enforcement", u"0");
-    if (!p.GetCryptProviderType().empty()) n->AddAttribute(u"w:cryptProviderType", p.GetCryptProviderType());
-    if (!p.GetCryptAlgorithmClass().empty()) n->AddAttribute(u"w:cryptAlgorithmClass", p.GetCryptAlgorithmClass());
-    if (!p.GetCryptAlgorithmType().empty()) n->AddAttribute(u"w:cryptAlgorithmType", p.GetCryptAlgorithmType());
-    if (!p.GetCryptAlgorithmSid().empty()) n->AddAttribute(u"w:cryptAlgorithmSid", p.GetCryptAlgorithmSid());
-    if (p.GetCryptSpinCount() > 0) n->AddAttribute(u"w:cryptSpinCount", p.GetCryptSpinCount());
-    if (!p.GetHash().empty()) n->AddAttribute(u"w:hash", p.GetHash());
-    if (!p.GetSalt().empty()) n->AddAttribute(u"w:salt", p.GetSalt());
+    if (p.GetEnforcement()) n->FEnforcement = wml::stoo1;
+    else if (p.GetEditing() == adpeForms) n->FEnforcement = wml::stoo0;
+    n->FCryptProviderType = p.GetCryptProviderType();
+    n->FCryptAlgorithmClass = p.GetCryptAlgorithmClass();
+    n->FCryptAlgorithmType = p.GetCryptAlgorithmType();
+    n->FCryptAlgorithmSid = p.GetCryptAlgorithmSid();
+    if (p.GetCryptSpinCount() > 0) n->FCryptSpinCount = p.GetCryptSpinCount();
+    n->FHash = p.GetHash();
+    n->FSalt = p.GetSalt();
   }
-  if (TBndDOMNode* n = root->Find(u"w:decimalSymbol", false))
-    n->Attributes().Update(u"w:val", UString(1, FFormatSettings.DecimalSeparator));
-  if (TBndDOMNode* n = root->Find(u"w:listSeparator", false))
-    n->Attributes().Update(u"w:val", UString(1, FFormatSettings.ListSeparator));
-  if (TBndDOMNode* n = root->Find(u"w:defaultTabStop", false))
-    n->Attributes().Update(u"w:val", static_cast<int32_t>(std::nearbyint(FDOP->GetTabWidth() * 20)));
-  if (FEvenHeaders) root->AddChild(u"w:evenAndOddHeaders");
-  if (FTrackRevisions) root->AddChild(u"w:trackRevisions");
+  st.Create_DefaultTabStop()->FVal = static_cast<int32_t>(std::nearbyint(FDOP->GetTabWidth() * 20));
+  st.Create_HyphenationZone()->FVal = 425;
+  if (FEvenHeaders) st.Create_EvenAndOddHeaders();
+  st.Create_CharacterSpacingControl()->FVal = wml::stcspDoNotCompress;
+  st.Create_Compat();
+  wml::TST_Lang lang;
+  lang.nVal = 1;
+  lang.Val2 = u"sv-SE";
+  st.Create_ThemeFontLang()->FVal = lang;
+  wml::TCT_ColorSchemeMapping& map = *st.Create_ClrSchemeMapping();
+  map.FBg1 = wml::stcsiLight1;
+  map.FT1 = wml::stcsiDark1;
+  map.FBg2 = wml::stcsiLight2;
+  map.FT2 = wml::stcsiDark2;
+  map.FAccent1 = wml::stcsiAccent1;
+  map.FAccent2 = wml::stcsiAccent2;
+  map.FAccent3 = wml::stcsiAccent3;
+  map.FAccent4 = wml::stcsiAccent4;
+  map.FAccent5 = wml::stcsiAccent5;
+  map.FAccent6 = wml::stcsiAccent6;
+  map.FHyperlink = wml::stcsiHyperlink;
+  map.FFollowedHyperlink = wml::stcsiFollowedHyperlink;
+  st.Create_DecimalSymbol()->FVal = UString(1, FFormatSettings.DecimalSeparator);
+  st.Create_ListSeparator()->FVal = UString(1, FFormatSettings.ListSeparator);
   TMemoryStream s;
-  dom.SaveToStream(s);
+  part.SaveToStream(s);
   FOPC.AddSettings(s);
 }
 

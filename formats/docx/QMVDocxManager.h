@@ -35,6 +35,7 @@ class TQMVPictures;
 class TQMVPicture;
 class TQMVDocumentProperties;
 namespace wml {
+class TDocxSettings;
 class TDocxStyles;
 class TDocxNumbering;
 }  // namespace wml
@@ -99,7 +100,7 @@ class TDocxManager {
 
   TBndSimpleDOM& DocPropsCore() { return *FDocPropsCore; }
   TBndSimpleDOM& DocPropsApp() { return *FDocPropsApp; }
-  TBndSimpleDOM* DocxSettings() const { return FDocxSettings.get(); }
+  wml::TDocxSettings* DocxSettings() const { return FDocxSettings.get(); }
   dml::TDmlThemeDocument* DocxTheme() const { return FDocxTheme.get(); }
   TOPC_DOCX& OPC() { return FOPC; }
 
@@ -129,7 +130,7 @@ class TDocxManager {
   // the error list (the theme's extensions are not worth a line each).
   template <typename TPart>
   std::unique_ptr<TPart> LoadBound(std::unique_ptr<TStream> AStream, bool AReport);
-  void ReadSettings(TStream& AStream);
+  void ReadSettings(std::unique_ptr<TStream> AStream);
   void ReadNumberingImages();
   void AddPicture(TOPCItem* AItem);
   bool ExternalImageAllowed(const UString& ATarget, std::string& APath) const;
@@ -144,7 +145,7 @@ class TDocxManager {
   TStringList* FErrorList = nullptr;
   std::unique_ptr<TBndSimpleDOM> FDocPropsCore;
   std::unique_ptr<TBndSimpleDOM> FDocPropsApp;
-  std::unique_ptr<TBndSimpleDOM> FDocxSettings;
+  std::unique_ptr<wml::TDocxSettings> FDocxSettings;
   std::unique_ptr<dml::TDmlThemeDocument> FDocxTheme;
   std::unique_ptr<TStream> FDocumentPart;
   std::unique_ptr<wml::TDocxStyles> FStyles;
@@ -166,8 +167,7 @@ class TDocxManager {
   TQMVFormatSettings FFormatSettings;
 };
 
-// The built-in part templates (XML texts with declaration).
-extern const char* const kDocxTemplateSettings;
+// The built-in theme template (XML text with declaration).
 extern const char* const kDocxTemplateTheme;
 
 }  // namespace qmv

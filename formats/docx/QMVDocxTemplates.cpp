@@ -1,25 +1,8 @@
-// The fixed parts a saved package carries: settings and theme. Each is parsed
-// into a small DOM before it is written, never copied byte for byte.
+// The fixed theme part a saved package carries. It is parsed into a small
+// DOM before it is written, never copied byte for byte.
 #include "formats/docx/QMVDocxManager.h"
 
 namespace qmv {
-
-const char* const kDocxTemplateSettings =
-    R"(<?xml version="1.0" encoding="UTF-8" standalone="yes"?>
-<w:settings xmlns:o="urn:schemas-microsoft-com:office:office" xmlns:r="http://schemas.openxmlformats.org/officeDocument/2006/relationships" xmlns:m="http://schemas.openxmlformats.org/officeDocument/2006/math" xmlns:v="urn:schemas-microsoft-com:vml" xmlns:w10="urn:schemas-microsoft-com:office:word" xmlns:w="http://schemas.openxmlformats.org/wordprocessingml/2006/main" xmlns:sl="http://schemas.openxmlformats.org/schemaLibrary/2006/main">
-<w:zoom w:percent="100"/>
-<w:defaultTabStop w:val="1304"/>
-<w:hyphenationZone w:val="425"/>
-<w:characterSpacingControl w:val="doNotCompress"/>
-<w:compat/>
-<w:rsids><w:rsidRoot w:val="00ED3005"/><w:rsid w:val="00ED3005"/><w:rsid w:val="00F36F4F"/></w:rsids>
-<m:mathPr><m:mathFont m:val="Cambria Math"/><m:brkBin m:val="before"/><m:brkBinSub m:val="--"/><m:smallFrac m:val="off"/><m:dispDef/><m:lMargin m:val="0"/><m:rMargin m:val="0"/><m:defJc m:val="centerGroup"/><m:wrapIndent m:val="1440"/><m:intLim m:val="subSup"/><m:naryLim m:val="undOvr"/></m:mathPr>
-<w:themeFontLang w:val="sv-SE"/>
-<w:clrSchemeMapping w:bg1="light1" w:t1="dark1" w:bg2="light2" w:t2="dark2" w:accent1="accent1" w:accent2="accent2" w:accent3="accent3" w:accent4="accent4" w:accent5="accent5" w:accent6="accent6" w:hyperlink="hyperlink" w:followedHyperlink="followedHyperlink"/>
-<w:shapeDefaults><o:shapedefaults v:ext="edit" spidmax="2050"/><o:shapelayout v:ext="edit"><o:idmap v:ext="edit" data="1"/></o:shapelayout></w:shapeDefaults>
-<w:decimalSymbol w:val=","/>
-<w:listSeparator w:val=";"/>
-</w:settings>)";
 
 #define QMV_SCRIPT_FONTS(ARAB, THAI, KHMR, VIET)                                                              \
   "<a:font script=\"Jpan\" typeface=\"Arial\"/><a:font script=\"Hang\" typeface=\"Arial\"/>"                  \

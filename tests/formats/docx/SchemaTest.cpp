@@ -1,4 +1,4 @@
-// The WordprocessingML parts the DOCX writer makes for every corpus file
+// The WordprocessingML parts (settings included) the DOCX writer makes for every corpus file
 // keep the transitional schema (element order, attribute types), checked
 // with xmllint against the schema kept with the binding's tests. Our output
 // must raise no complaint at all, whatever its source raised.
@@ -8,10 +8,13 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <regex>
 #include <sstream>
 
 #include "document/editor/QMVLogEditor.h"
+#include "document/history/QMVRevision.h"
+#include "foundation/QMVDocSettings.h"
 #include "formats/docx/QMVReadDOCX.h"
 #include "formats/docx/QMVWriteDOCX.h"
 #include "foundation/QMVErrors.h"
@@ -34,9 +37,10 @@ bool Have(const char* program) {
   return std::system((std::string("command -v ") + program + " >/dev/null 2>&1").c_str()) == 0;
 }
 
-// The story, style, numbering and notes parts of a written package.
+// The story, style, numbering, notes and settings parts of a written package.
 bool IsWmlPart(const std::string& name) {
-  static const std::regex kPart("(document|styles|numbering|comments|footnotes|endnotes|header[0-9]*|footer[0-9]*)\\.xml");
+  static const std::regex kPart(
+      "(document|styles|numbering|settings|comments|footnotes|endnotes|header[0-9]*|footer[0-9]*)\\.xml");
   return std::regex_match(name, kPart);
 }
 
@@ -77,6 +81,36 @@ TEST(DocxSchema, WrittenPartsKeepTheSchema) {
         if (IsWmlPart(e.path().filename().string())) parts.push_back(e.path().string());
       ++files;
     }
+  }
+  // The settings the corpus rarely has, all at once: protection, track
+  // changes, even and odd headers, each in its place of the schema's order.
+  {
+    TQMVErrorManager errors;
+    TQMVLogDocEditor doc(aldtMain, &errors, nullptr);
+    TQMVDOPProtection& prot = doc.DOP()->GetProtection();
+    prot.SetEditing(adpeForms);
+    prot.SetEnforcement(true);
+    prot.SetCryptProviderType(u"rsaFull");
+    prot.SetCryptAlgorithmClass(u"hash");
+    prot.SetCryptAlgorithmType(u"typeAny");
+    prot.SetCryptAlgorithmSid(u"4");
+    prot.SetCryptSpinCount(100000);
+    prot.SetHash(u"9oN7nWkCAyEZib1RomSJTjmPpCY=");
+    prot.SetSalt(u"Y7vG8zXpMnzzHKeNuvQ6cA==");
+    doc.Revision().SetTrackChanges(true);
+    doc.DOP()->SetDefaultHdrsFtrs(false);
+    doc.Headers()->AddEven();
+    TMemoryStream s;
+    TQMVWriteDOCX(&doc).SaveToStream(s);
+    const fs::path dir = work / "all_settings";
+    fs::create_directories(dir);
+    std::ofstream(dir / "out.docx", std::ios::binary) << s.Bytes();
+    ASSERT_EQ(std::system(("cd " + Quote(dir.string()) + " && unzip -q -o out.docx word/settings.xml").c_str()), 0);
+    parts.push_back((dir / "word" / "settings.xml").string());
+    std::ifstream in(dir / "word" / "settings.xml");
+    const std::string xml((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    for (const char* el : {"<w:documentProtection ", "<w:trackRevisions/>", "<w:evenAndOddHeaders/>"})
+      EXPECT_NE(xml.find(el), std::string::npos) << el << " in " << xml;
   }
   QMVUninstallLinuxPlatform();
   ASSERT_GT(files, 100);
