@@ -17,7 +17,8 @@ cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DWORDLOOM_SANITI
 cmake --build "$build" -j "$jobs"
 export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1:strict_string_checks=1
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
-ctest --test-dir "$build" --output-on-failure -j "$jobs"
+# The PostgreSQL datasets run against a throwaway server started for the suite.
+"$root/scripts/with_postgres.sh" ctest --test-dir "$build" --output-on-failure -j "$jobs"
 # The hostile inputs once more through a plain (release) tool, each run under
 # an address-space limit of 1 GB: the sanitizers' shadow memory rules such a
 # limit out in the build above, which holds them to a peak resident size.
