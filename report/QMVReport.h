@@ -1,0 +1,78 @@
+#pragma once
+// The report component: a template document and an output document, each a
+// document component of its own, the template's bands and the datasets they
+// read. This half loads a template and analyses it; problems are numbered
+// warnings and errors in the output document's error manager.
+
+#include <memory>
+#include <vector>
+
+#include "component/QMVWordloom.h"
+#include "platform/data/QMVMemDataSet.h"
+#include "report/template/QMVReportBand.h"
+#include "report/template/QMVReportParams.h"
+
+namespace qmv {
+
+class TQMVComment;
+class TStream;
+
+class TQMVReport {
+ public:
+  // Templates come from strangers: beyond these the load stops with an EQMVError.
+  static constexpr int kMaxBands = 10000;
+  static constexpr int kMaxParameterLines = 1000;
+
+  TQMVReport();
+  ~TQMVReport();
+  TQMVReport(const TQMVReport&) = delete;
+  TQMVReport& operator=(const TQMVReport&) = delete;
+
+  // The master dataset (not owned); its details are found by name too.
+  TQMVDataSet* DataSet() const { return FDataSet; }
+  void SetDataSet(TQMVDataSet* ADataSet) { FDataSet = ADataSet; }
+  bool PageBreaks() const { return FOptPageBreaks; }
+  void SetPageBreaks(bool A) { FOptPageBreaks = A; }
+  // How the template's numbers are read (invariant unless the host sets a user's).
+  TQMVFormatSettings& FormatSettings() { return FSettings; }
+
+  TWordloom& DOCX() { return *FDOCX; }
+  TWordloom& Template() { return *FTemplate; }
+  TQMVErrorManager& Errors() const { return FDOCX->Errors(); }
+  const TQMVReportBandList& Bands() const { return *FBands; }
+  const TQMVReportBandList& MainBands() const { return *FMainBands; }
+  const TQMVReportBandList& SubPages() const { return *FSubPages; }
+  const TQMVReportBandList& SubReports() const { return *FSubReports; }
+  const TQMVReportBandList& ReportHeaders() const { return *FRptHdrBands; }
+  const TQMVReportBandList& PageHeaders() const { return *FPgHdrBands; }
+  const TQMVReportBandList& PageFooters() const { return *FPgFtrBands; }
+  int UserDataSetCount() const { return static_cast<int>(FUserDataSets.size()); }
+  TQMVMemDataSet* UserDataSets(int AIndex) const { return FUserDataSets.at(static_cast<size_t>(AIndex)).get(); }
+  TQMVMemDataSet* FindUserDataSet(const UString& AName) const;
+
+  void Clear();
+  void LoadFromFile(const UString& AFilename);
+  // Clear, read the stream as DOCX into the template, analyse it.
+  void LoadFromStream(TStream& AStream);
+
+  // The master dataset or one of its details (recursively) whose name equals
+  // AName ignoring case, opened when found; null when none.
+  TQMVDataSet* FindDataSet(const UString& AName) const;
+
+ private:
+  void CreateTemplate();
+  void DoTemplateBand(TQMVReportBand* ABand, const TStringList& ALines);
+  void DoBandExtent(TQMVReportBand* ABand);
+  void DoBandHierarchy();
+  void DoBandParent(TQMVReportBand* ABand);
+
+  std::unique_ptr<TWordloom> FDOCX, FTemplate;
+  std::unique_ptr<TQMVReportBandList> FMainBands, FSubPages, FSubReports, FRptHdrBands, FPgHdrBands, FPgFtrBands,
+      FBands;
+  std::vector<std::unique_ptr<TQMVMemDataSet>> FUserDataSets;
+  TQMVDataSet* FDataSet = nullptr;
+  bool FOptPageBreaks = false;
+  TQMVFormatSettings FSettings = TQMVFormatSettings::Invariant();
+};
+
+}  // namespace qmv

@@ -1,0 +1,139 @@
+#pragma once
+// The bands of a report template: a commented range of the template with its
+// parameters, and the lists that hold the bands in their places.
+
+#include <memory>
+#include <vector>
+
+#include "platform/data/QMVDataSet.h"
+#include "report/template/QMVReportKeywords.h"
+
+namespace qmv {
+
+class TQMVFieldSelectionImpl;
+class TQMVLogParas;
+class TQMVTable;
+class TQMVTableRow;
+class TQMVReport;
+class TQMVReportBand;
+
+// A list of bands; owning or not as made. A list with a parent holds the
+// parent's children or group bands.
+class TQMVReportBandList {
+ public:
+  TQMVReportBandList(TQMVReport* AReport, TQMVReportBand* AParent, bool AOwnsBands)
+      : FReport(AReport), FParent(AParent), FOwns(AOwnsBands) {}
+  ~TQMVReportBandList();
+  TQMVReportBandList(const TQMVReportBandList&) = delete;
+  TQMVReportBandList& operator=(const TQMVReportBandList&) = delete;
+
+  int Count() const { return static_cast<int>(FItems.size()); }
+  TQMVReportBand* Items(int AIndex) const { return FItems.at(static_cast<size_t>(AIndex)); }
+  TQMVReportBand* Last() const { return FItems.empty() ? nullptr : FItems.back(); }
+  TQMVReportBand* Parent() const { return FParent; }
+  void SetParent(TQMVReportBand* AParent) { FParent = AParent; }
+  // Takes the band over when the list owns its bands; the band's parent
+  // becomes the list's.
+  void Add(TQMVReportBand* ABand);
+  void AddMain(TQMVReportBand* ABand);
+  // The first band of that name ignoring case; with ASearchChilds each
+  // band's children (recursively) right after the band.
+  TQMVReportBand* Find(const UString& AName, bool ASearchChilds) const;
+  void Clear();
+
+ private:
+  TQMVReport* FReport;
+  TQMVReportBand* FParent;
+  bool FOwns;
+  std::vector<TQMVReportBand*> FItems;
+};
+
+class TQMVReportBand {
+ public:
+  TQMVReportBand(TQMVReport* AReport, TQMVLogParas* AParas, TQMVFieldSelectionImpl* ACommentSel);
+  ~TQMVReportBand();
+  TQMVReportBand(const TQMVReportBand&) = delete;
+  TQMVReportBand& operator=(const TQMVReportBand&) = delete;
+
+  TQMVReport* Report() const { return FReport; }
+  const UString& Name() const { return FName; }
+  void SetName(UString AName) { FName = std::move(AName); }
+  const UString& ParentName() const { return FParentName; }
+  void SetParentName(UString AName) { FParentName = std::move(AName); }
+  TQMVReportBandType Type_() const { return FType; }
+  void SetType(TQMVReportBandType AType) { FType = AType; }
+  TQMVReportBandMode Mode() const { return FMode; }
+  void SetMode(TQMVReportBandMode AMode) { FMode = AMode; }
+  TQMVDataSet* DataSet() const { return FDataSet; }
+  void SetDataSet(TQMVDataSet* ADataSet) { FDataSet = ADataSet; }
+  TQMVReportBand* Parent() const { return FParent; }
+  bool IsMainBand() const { return FIsMainBand; }
+  int Level() const { return FLevel; }
+  TQMVLogParas* Paras() const { return FParas; }
+  TQMVFieldSelectionImpl* CommentSel() const { return FCommentSel; }
+
+  bool Enabled() const { return FEnabled; }
+  void SetEnabled(bool A) { FEnabled = A; }
+  bool FillTable() const { return FFillTable; }
+  void SetFillTable(bool A) { FFillTable = A; }
+  bool Multipage() const { return FMultipage; }
+  void SetMultipage(bool A) { FMultipage = A; }
+  bool TreeItem() const { return FTreeItem; }
+  void SetTreeItem(bool A) { FTreeItem = A; }
+  int32_t MaxRows() const { return FMaxRows; }
+  void SetMaxRows(int32_t A) { FMaxRows = A; }
+  int32_t HeaderParas() const { return FHeaderParas; }
+  void SetHeaderParas(int32_t A) { FHeaderParas = A; }
+  int32_t MaxPageLoops() const { return FMaxPageloops; }
+  void SetMaxPageLoops(int32_t A) { FMaxPageloops = A; }
+  // The formula texts (compiled by the report's formula context).
+  const UString& Expression() const { return FExpression; }
+  void SetExpression(UString A) { FExpression = std::move(A); }
+  const UString& Condition() const { return FCondition; }
+  void SetCondition(UString A) { FCondition = std::move(A); }
+  std::vector<UString>& AfterPrint() { return FAfterPrint; }
+  const std::vector<UString>& AfterPrint() const { return FAfterPrint; }
+  std::vector<uint32_t>& Colors() { return FColors; }
+  UString ColorsStr() const;
+  std::vector<TQMVDataSet*>& UserDataSets() { return FUserDataSets; }
+  const std::vector<TQMVDataSet*>& UserDataSets() const { return FUserDataSets; }
+  TQMVTable* SourceTable() const { return FSourceTable; }
+  void SetSourceTable(TQMVTable* A) { FSourceTable = A; }
+  TQMVTableRow* SrcRow() const { return FSrcRow; }
+  void SetSrcRow(TQMVTableRow* A) { FSrcRow = A; }
+
+  TQMVReportBandList& Childs() { return *FChilds; }
+  TQMVReportBandList& Headers() { return *FHeaders; }
+  TQMVReportBandList& Footers() { return *FFooters; }
+  const TQMVReportBandList& Childs() const { return *FChilds; }
+  const TQMVReportBandList& Headers() const { return *FHeaders; }
+  const TQMVReportBandList& Footers() const { return *FFooters; }
+
+  // The band without parent above this one.
+  TQMVReportBand* RootBand();
+
+ private:
+  friend class TQMVReportBandList;
+  friend class TQMVReport;
+  TQMVReport* FReport;
+  UString FName, FParentName;
+  TQMVReportBandType FType = arbtDataSet;
+  TQMVReportBandMode FMode = arbmNormal;
+  TQMVDataSet* FDataSet = nullptr;
+  TQMVReportBand* FParent = nullptr;
+  bool FIsMainBand = false;
+  TQMVLogParas* FParas;
+  TQMVFieldSelectionImpl* FCommentSel;
+  bool FEnabled = true, FFillTable = false, FMultipage = false, FTreeItem = false;
+  int FLevel = 0;
+  int32_t FMaxRows = 0, FHeaderParas = 0, FMaxPageloops = 0;
+  UString FExpression, FCondition;
+  std::vector<UString> FAfterPrint;
+  std::vector<uint32_t> FColors;
+  std::vector<TQMVDataSet*> FUserDataSets;
+  TQMVTable* FSourceTable = nullptr;
+  TQMVTableRow* FSrcRow = nullptr;
+  std::unique_ptr<TQMVReportBandList> FChilds, FHeaders, FFooters;
+};
+
+}  // namespace qmv

@@ -1,0 +1,171 @@
+// Template analysis over DOCX templates: which comments are bands, their
+// parameters, what they cover and where the hierarchy places them, with
+// every message's exact text.
+#include <gtest/gtest.h>
+
+#include "platform/QMVError.h"
+#include "platform/data/QMVMemDataSet.h"
+#include "report/QMVReport.h"
+#include "report/template/QMVReportDump.h"
+#include "tests/formats/docx/DocxTestSupport.h"
+
+namespace {
+
+using namespace qmv;
+
+std::string R(const std::string& text) { return "<w:r><w:t xml:space=\"preserve\">" + text + "</w:t></w:r>"; }
+std::string P(const std::string& runs) { return "<w:p>" + runs + "</w:p>"; }
+std::string Start(int id) { return "<w:commentRangeStart w:id=\"" + std::to_string(id) + "\"/>"; }
+std::string End(int id) {
+  return "<w:commentRangeEnd w:id=\"" + std::to_string(id) + "\"/><w:r><w:commentReference w:id=\"" +
+         std::to_string(id) + "\"/></w:r>";
+}
+// A paragraph covered by comment ID.
+std::string Banded(int id, const std::string& text) { return P(Start(id) + R(text) + End(id)); }
+std::string Cell(const std::string& content) { return "<w:tc>" + content + "</w:tc>"; }
+std::string Row(const std::string& cells) { return "<w:tr>" + cells + "</w:tr>"; }
+std::string Table(const std::string& rows) { return "<w:tbl><w:tblGrid/>" + rows + "</w:tbl>"; }
+
+// The comments' texts: one paragraph per line.
+std::string Template(const std::string& body, const std::vector<std::string>& comments) {
+  std::string part = "<w:comments xmlns:w=\"" + docxtest::kW + "\">";
+  for (size_t k = 0; k < comments.size(); ++k) {
+    part += "<w:comment w:id=\"" + std::to_string(k + 1) + "\" w:author=\"t\">";
+    std::string text = comments[k];
+    size_t start = 0;
+    for (;;) {
+      size_t nl = text.find('\n', start);
+      part += P(R(text.substr(start, nl == std::string::npos ? std::string::npos : nl - start)));
+      if (nl == std::string::npos) break;
+      start = nl + 1;
+    }
+    part += "</w:comment>";
+  }
+  part += "</w:comments>";
+  docxtest::TPackage p;
+  p.Document = docxtest::Document(body);
+  p.Parts["word/comments.xml"] = {"comments", part};
+  return docxtest::Build(p);
+}
+
+std::string Analyse(TQMVReport& report, const std::string& docx) {
+  TMemoryStream s(docx);
+  report.LoadFromStream(s);
+  return QMVDumpReportTemplate(report);
+}
+
+std::string Analyse(const std::string& docx, TQMVDataSet* master = nullptr) {
+  TQMVReport report;
+  report.SetDataSet(master);
+  return Analyse(report, docx);
+}
+
+TEST(ReportTemplate, BandCommentsAndTheirParameters) {
+  TQMVMemDataSet orders({{u"id", ftInteger}}), lines({{u"order_id", ftInteger}});
+  orders.SetName(u"Orders");
+  lines.SetName(u"Lines");
+  lines.SetMaster(&orders);
+  orders.Open();
+  const std::string body = Banded(1, "a") + Banded(2, "b") + Banded(3, "c") + Banded(4, "d") + Banded(5, "e") +
+                           Banded(6, "f");
+  const std::string dump = Analyse(
+      Template(body, {"-Band\n-name: Master\ndataset: orders\nmaxrows: 3\ncolors: +(red)(240,240,240)\n"
+                      "expression: =Amount>0\nonafterprint: =1\nonafterprint: =2\npagebreaks: TRUE",
+                      "-BAND\nName : Detail\nparentband: master\nDataSet: LINES\nenabled: no\nheaderparagraphs: x",
+                      "band\nname: NotABand",
+                      "-band\nname: Odd\ntype: dataset\nwidth: 2cm\ncolour: red\nmaxrows: many\n;name: Hidden\nname:",
+                      "-band\nname: Lost\nparentband: Ghost\ndataset: nope\nuserdataset: Extra\nuserdataset: extra",
+                      "-band\nname: Head\ntype: pageheader\nmaxpageloops: 5"}),
+      &orders);
+  EXPECT_EQ(dump,
+            "band \"Master\" type dataset mode normal dataset \"Orders\" parent - level 0 main maxrows 3 "
+            "expression \"=Amount>0\" onafterprint \"=1\" onafterprint \"=2\" "
+            "colors (0,0,0),(255,0,0),(240,240,240) childs \"Detail\"\n"
+            "band \"Detail\" type dataset mode normal dataset \"Lines\" parent \"Master\" level 1\n"
+            "band \"Odd\" type unknown mode normal dataset - parent - level 0\n"
+            "band \"Lost\" type dataset mode normal dataset - parent - level 0 userdataset \"Extra\"\n"
+            "band \"Head\" type pageheader mode normal dataset - parent - level 0 maxpageloops 5\n"
+            "main \"Master\"; reportheader -; pageheader \"Head\"; pagefooter -; subreport -; subpages -; pagebreaks\n"
+            "3504 Invalid value for boolean parameter \"enabled\"\n"
+            "3511 Unknown band type \"dataset\" in Band \"Odd\"\n"
+            "3508 Unknown parameter \"width\" in band \"Odd\"\n"
+            "3508 Unknown parameter \"colour\" in band \"Odd\"\n"
+            "3505 Invalid value for integer parameter \"maxrows\"\n"
+            "3518 Invalid parameter \"name:\" in band \"Odd\"\n"
+            "3500 Can not find Data Set \"nope\"\n"
+            "3509 Can not find parent band \"Ghost\"\n");
+  EXPECT_TRUE(lines.Active());  // found as a detail, and opened
+}
+
+TEST(ReportTemplate, ErrorsStopTheAnalysis) {
+  const std::string body = Banded(1, "a") + Banded(2, "b") + Banded(3, "c");
+  const struct {
+    std::vector<std::string> comments;
+    const char* dump;
+  } cases[] = {
+      // Two bands naming each other would loop when printed: refused like a band naming itself.
+      {{"-band\nname: A\nparentband: B", "-band\nname: B\nparentband: A", "-band\nname: C\nparentband: C"},
+       "band \"A\" type dataset mode normal dataset - parent - level 0\n"
+       "band \"B\" type dataset mode normal dataset - parent - level 0\n"
+       "band \"C\" type dataset mode normal dataset - parent - level 0\n"
+       "main -; reportheader -; pageheader -; pagefooter -; subreport -; subpages -\n"
+       "4500 Parent band \"C\" can not have child band \"C\"\n"},
+      {{"-band\nname: A\nparentband: B", "-band\nname: B\nparentband: A"},
+       "band \"A\" type dataset mode normal dataset - parent \"B\" level 1\n"
+       "band \"B\" type dataset mode normal dataset - parent - level 0 childs \"A\"\n"
+       "main -; reportheader -; pageheader -; pagefooter -; subreport -; subpages -\n"
+       "4500 Parent band \"A\" can not have child band \"B\"\n"},
+      // A name defined twice stops the scan: the third comment is not read.
+      {{"-band\nname: A", "-band\nname: a", "-band\nname: C"},
+       "band \"A\" type dataset mode normal dataset - parent - level 0\n"
+       "band \"\" type dataset mode normal dataset - parent - level 0\n"
+       "main -; reportheader -; pageheader -; pagefooter -; subreport -; subpages -\n"
+       "4502 Band \"a\" is allready defined\n"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(Analyse(Template(body, c.comments)), c.dump);
+}
+
+TEST(ReportTemplate, ExtentsInTables) {
+  const std::string cells = Table(Row(Cell(P(Start(1) + R("x"))) + Cell(P(R("y") + End(1)))) +
+                                  Row(Cell(P(Start(2) + R("z") + End(2))) + Cell(P(R("w")))) +
+                                  Row(Cell(P(Start(3) + R("v"))) + Cell(P(R("u"))))) +
+                            P(R("after") + End(3));
+  EXPECT_EQ(Analyse(Template(cells, {"-band\nname: Rows\nrowmode: false", "-band\nname: Block", "-band\nname: Bad"})),
+            "band \"Rows\" type dataset mode tablerow dataset - parent - level 0\n"
+            "band \"Block\" type dataset mode tablecell dataset - parent - level 0\n"
+            "band \"Bad\" type dataset mode normal dataset - parent - level 0\n"
+            "main -; reportheader -; pageheader -; pagefooter -; subreport -; subpages -\n"
+            "4501 Invalid report band comment. Start and end must be on the same table row.\n");
+}
+
+TEST(ReportTemplate, GroupBandsJoinTheirDatasetBand) {
+  const std::string body =
+      Banded(1, "f") + Banded(2, "h1") + Banded(3, "h2") + Banded(4, "d") + Banded(5, "f2") + Banded(6, "r");
+  EXPECT_EQ(Analyse(Template(body, {"-band\nname: EarlyFooter\ntype: groupfooter",
+                                    "-band\nname: H1\ntype: groupheader\ncondition: =Country",
+                                    "-band\nname: H2\ntype: GroupHeader", "-band\nname: D",
+                                    "-band\nname: F\ntype: groupfooter", "-band\nname: R\ntype: reportfooter"})),
+            "band \"EarlyFooter\" type groupfooter mode normal dataset - parent - level 0\n"
+            "band \"H1\" type groupheader mode normal dataset - parent - level 0 condition \"=Country\"\n"
+            "band \"H2\" type groupheader mode normal dataset - parent - level 0\n"
+            "band \"D\" type dataset mode normal dataset - parent - level 0 main headers \"H1\",\"H2\" "
+            "footers \"F\"\n"
+            "band \"F\" type groupfooter mode normal dataset - parent - level 0\n"
+            "band \"R\" type reportfooter mode normal dataset - parent - level 0\n"
+            "main \"D\"; reportheader -; pageheader -; pagefooter -; subreport -; subpages -\n"
+            "3515 Missing condition in band \"H2\"\n");
+}
+
+TEST(ReportTemplate, StrangersTemplatesAreBounded) {
+  std::string lines = "-band";
+  for (int k = 0; k < TQMVReport::kMaxParameterLines; ++k) lines += "\n;";
+  EXPECT_THROW(Analyse(Template(Banded(1, "a"), {lines})), EQMVError);
+  // A template that is no DOCX is refused by the reader, and a later load starts afresh.
+  TQMVReport report;
+  EXPECT_THROW(Analyse(report, "not a package"), EQMVError);
+  EXPECT_EQ(Analyse(report, Template(Banded(1, "a"), {"-band\nname: A"})),
+            "band \"A\" type dataset mode normal dataset - parent - level 0 main\n"
+            "main \"A\"; reportheader -; pageheader -; pagefooter -; subreport -; subpages -\n");
+}
+
+}  // namespace

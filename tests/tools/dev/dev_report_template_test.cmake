@@ -1,0 +1,34 @@
+# wordloom dev report-template: the band tree of a template that LibreOffice
+# wrote (a flat ODT with annotations and database fields, converted to DOCX,
+# so comment ranges and MERGEFIELDs come from another writer), and the
+# command's refusals.
+include(${CMAKE_CURRENT_LIST_DIR}/../expect.cmake)
+get_filename_component(_fix ${CMAKE_CURRENT_LIST_DIR}/../../fixtures/report ABSOLUTE)
+get_filename_component(_dir ${WORDLOOM} DIRECTORY)
+set(_dir ${_dir}/report-template)
+file(REMOVE_RECURSE ${_dir})
+file(MAKE_DIRECTORY ${_dir})
+
+find_program(_office NAMES soffice libreoffice)
+if(NOT _office)
+  message(FATAL_ERROR "LibreOffice is not installed (scripts/setup.sh installs it)")
+endif()
+execute_process(COMMAND ${_office} -env:UserInstallation=file://${_dir}/profile --headless
+                        --convert-to docx --outdir ${_dir} ${_fix}/invoice.fodt
+                RESULT_VARIABLE rc OUTPUT_QUIET ERROR_VARIABLE err TIMEOUT 180)
+if(NOT rc EQUAL 0 OR NOT EXISTS ${_dir}/invoice.docx)
+  message(FATAL_ERROR "LibreOffice did not convert invoice.fodt (${rc}): ${err}")
+endif()
+file(READ ${_fix}/invoice.dump _want)
+execute_process(COMMAND ${WORDLOOM} dev report-template ${_dir}/invoice.docx --data csv:${_fix}/orders.csv
+                RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE err)
+if(NOT rc EQUAL 0 OR NOT out STREQUAL _want)
+  message(FATAL_ERROR "dev report-template of LibreOffice's invoice.docx (${rc}):\n${out}${err}\nexpected:\n${_want}")
+endif()
+# Without the data the dataset is missing, and said so.
+expect_run(ARGS dev report-template ${_dir}/invoice.docx CODE 0 OUT "3500 Can not find Data Set \"orders\"\n$")
+expect_run(ARGS dev report-template CODE 2 ERR "needs TEMPLATE.docx")
+expect_run(ARGS dev report-template ${_dir}/invoice.docx --query a=SELECT CODE 2 ERR "--query needs --data")
+expect_run(ARGS dev report-template ${_fix}/orders.csv CODE 1 ERR "wordloom: ")
+expect_run(ARGS dev report-template ${_dir}/invoice.docx --data "postgresql:password=x" --query m=SELECT CODE 1
+           ERR "password")
