@@ -25,6 +25,7 @@ void TQMVReport::Clear() {
     list->Clear();
   FBands->Clear();
   FUserDataSets.clear();
+  FFieldCount = 0;
   FDOCX->Clear();
   FTemplate->Clear();
 }

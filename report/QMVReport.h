@@ -15,6 +15,12 @@
 namespace qmv {
 
 class TQMVComment;
+class TQMVCharRun;
+class TQMVLogPara;
+class TQMVLogParas;
+class TQMVParameterList;
+class TQMVTable;
+class TQMVTableCell;
 class TStream;
 
 class TQMVReport {
@@ -22,6 +28,7 @@ class TQMVReport {
   // Templates come from strangers: beyond these the load stops with an EQMVError.
   static constexpr int kMaxBands = 10000;
   static constexpr int kMaxParameterLines = 1000;
+  static constexpr int kMaxFields = 100000;
 
   TQMVReport();
   ~TQMVReport();
@@ -65,6 +72,17 @@ class TQMVReport {
   void DoBandExtent(TQMVReportBand* ABand);
   void DoBandHierarchy();
   void DoBandParent(TQMVReportBand* ABand);
+  // Field collection over template paragraphs, tables and runs (indexes 0-based, both ends included).
+  void DoTemplateParas(TQMVLogParas& AParas, int AFirst, int ALast, TQMVReportBand* ABand, TQMVTableCell* ACell);
+  void DoTemplateTable(TQMVTable& ATable, TQMVReportBand* ABand);
+  void DoTemplateCharRuns(TQMVLogPara& APara, int AFirst, int ALast, TQMVReportBand* ABand, TQMVTableCell* ACell);
+  TQMVReportField* AddFieldRef(const UString& AText, TQMVCharRun* ARun, TQMVLogPara& APara,
+                               const TQMVParameterList& ASwitches, TQMVReportBand* ABand);
+  void AssignParams(TQMVReportField& AField, const TQMVParameterList& ASwitches);
+  void DoRowBandCells();
+  void DoInitiate();
+
+  int FFieldCount = 0;
 
   std::unique_ptr<TWordloom> FDOCX, FTemplate;
   std::unique_ptr<TQMVReportBandList> FMainBands, FSubPages, FSubReports, FRptHdrBands, FPgHdrBands, FPgFtrBands,

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "platform/data/QMVDataSet.h"
+#include "report/template/QMVReportField.h"
 #include "report/template/QMVReportKeywords.h"
 
 namespace qmv {
@@ -30,6 +31,7 @@ class TQMVReportBandList {
   int Count() const { return static_cast<int>(FItems.size()); }
   TQMVReportBand* Items(int AIndex) const { return FItems.at(static_cast<size_t>(AIndex)); }
   TQMVReportBand* Last() const { return FItems.empty() ? nullptr : FItems.back(); }
+  TQMVReport* Report() const { return FReport; }
   TQMVReportBand* Parent() const { return FParent; }
   void SetParent(TQMVReportBand* AParent) { FParent = AParent; }
   // Takes the band over when the list owns its bands; the band's parent
@@ -109,6 +111,14 @@ class TQMVReportBand {
   const TQMVReportBandList& Headers() const { return *FHeaders; }
   const TQMVReportBandList& Footers() const { return *FFooters; }
 
+  // The band's fields in template order (owned).
+  int FieldCount() const { return static_cast<int>(FFields.size()); }
+  TQMVReportField* Fields(int AIndex) const { return FFields.at(static_cast<size_t>(AIndex)).get(); }
+  TQMVReportField* AddField(std::unique_ptr<TQMVReportField> AField) {
+    FFields.push_back(std::move(AField));
+    return FFields.back().get();
+  }
+
   // The band without parent above this one.
   TQMVReportBand* RootBand();
 
@@ -134,6 +144,7 @@ class TQMVReportBand {
   TQMVTable* FSourceTable = nullptr;
   TQMVTableRow* FSrcRow = nullptr;
   std::unique_ptr<TQMVReportBandList> FChilds, FHeaders, FFooters;
+  std::vector<std::unique_ptr<TQMVReportField>> FFields;
 };
 
 }  // namespace qmv

@@ -1,5 +1,6 @@
 #include "report/template/QMVReportDump.h"
 
+#include "platform/text/QMVFormat.h"
 #include "report/QMVReport.h"
 
 namespace qmv {
@@ -39,6 +40,27 @@ std::string QMVDumpReportTemplate(const TQMVReport& AReport) {
     if (b->Headers().Count()) out += " headers " + Names(b->Headers());
     if (b->Footers().Count()) out += " footers " + Names(b->Footers());
     out += "\n";
+    for (int f = 0; f < b->FieldCount(); ++f) {
+      const TQMVReportField* field = b->Fields(f);
+      out += std::string("  field ") + QMVReportFieldTypeName(field->Type_());
+      if (!field->Name().empty()) out += " name " + Q(field->Name());
+      if (field->DataSet()) out += " dataset " + Q(field->DataSet()->Name()) + " field " + Q(field->FieldName());
+      if (!field->Formula().empty()) out += " formula " + Q(field->Formula());
+      if (field->Type_() == arftParameter) out += " parameter " + std::to_string(field->Parameter());
+      if (field->Cell()) out += " in-cell";
+      if (field->ImageIndex()) out += " imageindex";
+      if (field->Width() || field->Height())
+        out += " size " + ToUtf8(FloatToStrInvariant(field->Width())) + "x" + ToUtf8(FloatToStrInvariant(field->Height()));
+      if (!field->Mask().empty()) out += " mask " + Q(field->Mask());
+      if (!field->Hyperlink().empty()) out += " hyperlink " + Q(field->Hyperlink());
+      if (!field->OnBefore().empty()) out += " onbefore " + Q(field->OnBefore());
+      int n = 0;
+      const TQMVReportKeyword* kws = QMVReportKeywords(TQMVReportKeywordList::Field, n);
+      for (const auto& fmt : field->Formats())
+        for (int j = 0; j < n; ++j)
+          if (kws[j].Id == fmt.first) out += " " + ToUtf8(kws[j].Name) + " " + Q(fmt.second);
+      out += "\n";
+    }
   }
   out += "main " + Names(AReport.MainBands()) + "; reportheader " + Names(AReport.ReportHeaders()) +
          "; pageheader " + Names(AReport.PageHeaders()) + "; pagefooter " + Names(AReport.PageFooters()) +

@@ -2,6 +2,8 @@
 // what each band covers and where each band is placed.
 #include "document/editor/QMVLogEditor.h"
 #include "document/paragraphs/QMVLogPara.h"
+#include "document/paragraphs/QMVLogParas.h"
+#include "document/runs/QMVCharRun.h"
 #include "document/positions/QMVLogSelection.h"
 #include "document/tables/QMVTable.h"
 #include "foundation/QMVMarkup.h"
@@ -29,6 +31,8 @@ void TQMVReport::CreateTemplate() {
     }
   }
   DoBandHierarchy();
+  DoRowBandCells();
+  DoInitiate();
 }
 
 void TQMVReport::DoTemplateBand(TQMVReportBand* ABand, const TStringList& ALines) {
@@ -142,13 +146,28 @@ void TQMVReport::DoBandExtent(TQMVReportBand* ABand) {
   }
   TQMVTableCell* a = first->Cell();
   TQMVTableCell* b = last->Cell();
-  if (!a && !b) return;  // paragraphs of the body (their fields come with the field collection)
+  if (!a && !b) {
+    // Paragraphs of the body: the items before the last paragraph whole,
+    // then the last paragraph's runs up to the comment's end.
+    if (first->Paras() != last->Paras() || last->Index() < first->Index()) return;
+    DoTemplateParas(*first->Paras(), first->Index(), last->Index() - 1, ABand, nullptr);
+    const int lastRun = sel->FLastRun && sel->FLastRun->Index() >= 0 ? sel->FLastRun->Index()
+                                                                        : last->Runs().Count() - 1;
+    DoTemplateCharRuns(*last, 0, lastRun, ABand, nullptr);
+    return;
+  }
   if (a && b && a->Table() == b->Table() && a->Row() == b->Row()) {
     ABand->SetSourceTable(a->Table());
     if (ABand->Mode() == arbmNormal) ABand->SetMode(a == b ? arbmTableCell : arbmTableRow);
     if (ABand->Mode() == arbmTableRow) {
       ABand->SetSrcRow(a->Row());
       a->Row()->SetReportData(true);
+      for (int c = a->Index(); c <= b->Index() && c < a->Row()->Count(); ++c) {
+        TQMVTableCell* cell = a->Row()->Cells(c);
+        DoTemplateParas(cell->Paras(), 0, cell->Paras().Count() - 1, ABand, nullptr);
+      }
+    } else if (ABand->Mode() == arbmTableCell) {
+      DoTemplateParas(a->Paras(), first->Index(), last->Index(), ABand, a);
     }
     return;
   }

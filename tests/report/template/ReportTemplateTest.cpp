@@ -3,6 +3,8 @@
 // every message's exact text.
 #include <gtest/gtest.h>
 
+#include <cstring>
+
 #include "platform/QMVError.h"
 #include "platform/data/QMVMemDataSet.h"
 #include "report/QMVReport.h"
@@ -166,6 +168,105 @@ TEST(ReportTemplate, StrangersTemplatesAreBounded) {
   EXPECT_EQ(Analyse(report, Template(Banded(1, "a"), {"-band\nname: A"})),
             "band \"A\" type dataset mode normal dataset - parent - level 0 main\n"
             "main \"A\"; reportheader -; pageheader -; pagefooter -; subreport -; subpages -\n");
+}
+
+}  // namespace
+
+namespace {
+
+std::string Field(const std::string& instr) {
+  return "<w:r><w:fldChar w:fldCharType=\"begin\"/></w:r><w:r><w:instrText xml:space=\"preserve\">" + instr +
+         "</w:instrText></w:r><w:r><w:fldChar w:fldCharType=\"separate\"/></w:r>" + R("x") +
+         "<w:r><w:fldChar w:fldCharType=\"end\"/></w:r>";
+}
+
+TEST(ReportTemplate, FieldsResolveAgainstTheDataSets) {
+  TQMVMemDataSet orders({{u"Amount", ftFloat}, {u"Country", ftString}, {u"Photo", ftBlob}});
+  TQMVMemDataSet lines({{u"qty", ftInteger}});
+  orders.SetName(u"Orders");
+  lines.SetName(u"Lines");
+  lines.SetMaster(&orders);
+  orders.Open();
+  const struct {
+    const char* instr;
+    const char* dump;  // the field line, or the message
+  } cases[] = {
+      {" MERGEFIELD Amount \\* mask: \"0.00\" \\* bold: =Amount>10 \\* MERGEFORMAT ",
+       "  field database name \"Amount\" dataset \"Orders\" field \"Amount\" mask \"0.00\" bold \"=Amount>10\"\n"},
+      {" MERGEFIELD Orders.Amount|sum ", "  field database name \"Amount\" dataset \"Orders\" field \"Amount\"\n"},
+      {" MERGEFIELD Lines.qty \\* Name: Q ", "  field database name \"Q\" dataset \"Lines\" field \"qty\"\n"},
+      {" MERGEFIELD db.Lines.qty ", "  field database name \"qty\" dataset \"Lines\" field \"qty\"\n"},
+      {" MERGEFIELD #1 ", "  field parameter parameter 0\n"},
+      {" MERGEFIELD #99 ", "  field parameter parameter 98\n"},
+      {" MERGEFIELD #0 ", "3521 Invalid parameter field \"#0\" in band \"B\"\n"},
+      {" MERGEFIELD #100 ", "3521 Invalid parameter field \"#100\" in band \"B\"\n"},
+      // More than three parts: said so, and the third part is read in the master.
+      {" MERGEFIELD a.b.Country.d ",
+       "  field database name \"Country\" dataset \"Orders\" field \"Country\"\n"
+       "3510 Invalid field name \"a.b.Country.d\"\n"},
+      {" MERGEFIELD a.b.c.d ",
+       "3510 Invalid field name \"a.b.c.d\"\n3503 Can not find Field \"c\" in Data Set \"Orders\"\n"},
+      {" MERGEFIELD Nope ", "3503 Can not find Field \"Nope\" in Data Set \"Orders\"\n"},
+      {" MERGEFIELD Ghost.x ", "3501 Unknown Data Set \"Ghost\" in Field \"x\"\n"},
+      {" MERGEFIELD U.Pic \\* FieldType: imageindex ",
+       "  field database name \"Pic\" dataset \"U\" field \"Pic\" imageindex\n"},
+      {" MERGEFIELD U.Note \\* FieldSize: 12 ", "  field database name \"Note\" dataset \"U\" field \"Note\"\n"},
+      {" MERGEFIELD \"=Amount*2\" ", "  field formula formula \"=Amount*2\"\n"},
+      {" MERGEFIELD Amount \\* bogus: 1 ",
+       "  field database name \"Amount\" dataset \"Orders\" field \"Amount\"\n"
+       "3513 Unknown field parameter \"bogus\"\n"},
+      {" MERGEFIELD Amount \\* StrikeThrough: =TRUE \\* color: \"red\" ",
+       "  field database name \"Amount\" dataset \"Orders\" field \"Amount\" striketrough \"=TRUE\" color \"red\"\n"},
+      {" MERGEFIELD Photo \\* FieldType: parapicture \\* Width: 2cm ",
+       "  field graphic dataset \"Orders\" field \"Photo\" size 56.6929133858268x0\n"},
+  };
+  for (const auto& c : cases) {
+    const std::string dump = Analyse(
+        Template(P(Start(1) + Field(c.instr) + End(1)), {"-band\nname: B\nuserdataset: U"}), &orders);
+    const std::string head = "band \"B\" type dataset mode normal dataset - parent - level 0 main userdataset \"U\"\n";
+    const std::string lists = "main \"B\"; reportheader -; pageheader -; pagefooter -; subreport -; subpages -\n";
+    // Field lines belong under the band, messages after the lists.
+    std::string fields, messages;
+    for (size_t at = 0, nl; at < std::strlen(c.dump); at = nl + 1) {
+      nl = std::string(c.dump).find('\n', at);
+      (c.dump[at] == ' ' ? fields : messages) += std::string(c.dump).substr(at, nl - at + 1);
+    }
+    const std::string want = head + fields + lists + messages;
+    EXPECT_EQ(dump, want) << c.instr;
+  }
+  // The user dataset's fields are made from what the template asks of them.
+  TQMVReport report;
+  report.SetDataSet(&orders);
+  Analyse(report, Template(P(Start(1) + Field(" MERGEFIELD U.Pic \\* FieldType: imageindex ") +
+                             Field(" MERGEFIELD U.Note \\* FieldSize: 12 ") + Field(" MERGEFIELD U.Pic ") + End(1)),
+                           {"-band\nname: B\nuserdataset: U"}));
+  ASSERT_EQ(report.UserDataSetCount(), 1);
+  TQMVMemDataSet* u = report.UserDataSets(0);
+  ASSERT_EQ(u->FieldCount(), 2);
+  EXPECT_EQ(u->Fields(0)->DataType(), ftInteger);
+  EXPECT_EQ(u->Fields(1)->DataType(), ftString);
+  EXPECT_EQ(u->Fields(1)->Size(), 12);
+  EXPECT_TRUE(u->Active());
+}
+
+// Fields of a row band come from its row and from the other rows of its table.
+TEST(ReportTemplate, FieldsOfTableBands) {
+  TQMVMemDataSet orders({{u"Amount", ftFloat}, {u"Country", ftString}});
+  orders.SetName(u"Orders");
+  orders.Open();
+  const std::string body =
+      Table(Row(Cell(P(R("head") + Field(" MERGEFIELD Country "))) + Cell(P(R("-")))) +
+            Row(Cell(P(Start(1) + Field(" MERGEFIELD Amount "))) +
+                Cell(P(Field(" MERGEFIELD \"=SUM(1)\" ") + End(1))))) +
+      P(Start(2) + R("before ") + Field(" MERGEFIELD Country ") + End(2) + Field(" MERGEFIELD Amount "));
+  EXPECT_EQ(Analyse(Template(body, {"-band\nname: Rows", "-band\nname: Text"}), &orders),
+            "band \"Rows\" type dataset mode tablerow dataset - parent - level 0 main\n"
+            "  field database name \"Amount\" dataset \"Orders\" field \"Amount\"\n"
+            "  field formula formula \"=SUM(1)\"\n"
+            "  field database name \"Country\" dataset \"Orders\" field \"Country\" in-cell\n"
+            "band \"Text\" type dataset mode normal dataset - parent - level 0 main\n"
+            "  field database name \"Country\" dataset \"Orders\" field \"Country\"\n"
+            "main \"Rows\",\"Text\"; reportheader -; pageheader -; pagefooter -; subreport -; subpages -\n");
 }
 
 }  // namespace

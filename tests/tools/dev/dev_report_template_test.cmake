@@ -26,7 +26,8 @@ if(NOT rc EQUAL 0 OR NOT out STREQUAL _want)
   message(FATAL_ERROR "dev report-template of LibreOffice's invoice.docx (${rc}):\n${out}${err}\nexpected:\n${_want}")
 endif()
 # Without the data the dataset is missing, and said so.
-expect_run(ARGS dev report-template ${_dir}/invoice.docx CODE 0 OUT "3500 Can not find Data Set \"orders\"\n$")
+expect_run(ARGS dev report-template ${_dir}/invoice.docx CODE 0
+           OUT "3500 Can not find Data Set \"orders\"\n.*3501 Unknown Data Set \"\" in Field \"id\"\n")
 expect_run(ARGS dev report-template CODE 2 ERR "needs TEMPLATE.docx")
 expect_run(ARGS dev report-template ${_dir}/invoice.docx --query a=SELECT CODE 2 ERR "--query needs --data")
 expect_run(ARGS dev report-template ${_fix}/orders.csv CODE 1 ERR "wordloom: ")

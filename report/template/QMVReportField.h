@@ -1,0 +1,78 @@
+#pragma once
+// The places of a band where data goes in: a dataset field, a formula, a
+// band parameter or a picture from a binary field, with the template run it
+// replaces and its switches.
+
+#include <cstdint>
+#include <utility>
+#include <vector>
+
+#include "platform/data/QMVDataSet.h"
+#include "report/template/QMVReportKeywords.h"
+
+namespace qmv {
+
+class TQMVCharRun;
+class TQMVTableCell;
+
+enum TQMVReportFieldType : uint8_t {
+  arftUnknown, arftDatabase, arftFormula, arftGraphic, arftBarcode, arftParameter, arftCell
+};
+
+class TQMVReportField {
+ public:
+  TQMVReportField(TQMVReportFieldType AType, TQMVCharRun* ACharRun) : FType(AType), FCharRun(ACharRun) {}
+
+  TQMVReportFieldType Type_() const { return FType; }
+  TQMVCharRun* CharRun() const { return FCharRun; }
+  TQMVTableCell* Cell() const { return FCell; }
+  void SetCell(TQMVTableCell* ACell) { FCell = ACell; }
+  const UString& Name() const { return FName; }
+  void SetName(UString A) { FName = std::move(A); }
+  const UString& Mask() const { return FMask; }
+  void SetMask(UString A) { FMask = std::move(A); }
+  const UString& Hyperlink() const { return FHyperlink; }
+  void SetHyperlink(UString A) { FHyperlink = std::move(A); }
+  const UString& OnBefore() const { return FOnBefore; }
+  void SetOnBefore(UString A) { FOnBefore = std::move(A); }
+  // Formatting formulas by switch: (keyword id, formula text as written).
+  std::vector<std::pair<TQMVReportParameterId, UString>>& Formats() { return FFormats; }
+  const std::vector<std::pair<TQMVReportParameterId, UString>>& Formats() const { return FFormats; }
+
+  // Dataset, graphic and barcode fields.
+  TQMVDataSet* DataSet() const { return FDataSet; }
+  const UString& FieldName() const { return FFieldName; }
+  void SetData(TQMVDataSet* ADataSet, UString AFieldName) {
+    FDataSet = ADataSet;
+    FFieldName = std::move(AFieldName);
+  }
+  bool ImageIndex() const { return FImageIndex; }
+  void SetImageIndex(bool A) { FImageIndex = A; }
+  double Width() const { return FWidth; }
+  double Height() const { return FHeight; }
+  void SetSize(double AWidth, double AHeight) {
+    FWidth = AWidth;
+    FHeight = AHeight;
+  }
+  // Formula fields: the text (smart quotes made plain).
+  const UString& Formula() const { return FFormula; }
+  void SetFormula(UString A) { FFormula = std::move(A); }
+  // Parameter fields: the 0-based index n - 1 of "#n".
+  int Parameter() const { return FParameter; }
+  void SetParameter(int A) { FParameter = A; }
+
+ private:
+  TQMVReportFieldType FType;
+  TQMVCharRun* FCharRun;
+  TQMVTableCell* FCell = nullptr;
+  UString FName, FMask, FHyperlink, FOnBefore, FFieldName, FFormula;
+  std::vector<std::pair<TQMVReportParameterId, UString>> FFormats;
+  TQMVDataSet* FDataSet = nullptr;
+  bool FImageIndex = false;
+  double FWidth = 0, FHeight = 0;
+  int FParameter = -1;
+};
+
+const char* QMVReportFieldTypeName(TQMVReportFieldType AType);
+
+}  // namespace qmv

@@ -1,0 +1,215 @@
+// Field collection: the merge fields and formula fields inside each band's
+// range, resolved against the datasets, with their switches.
+#include "document/paragraphs/QMVLogPara.h"
+#include "document/paragraphs/QMVLogParas.h"
+#include "document/runs/QMVCharRun.h"
+#include "document/runs/QMVCharRuns.h"
+#include "document/tables/QMVTable.h"
+#include "foundation/QMVFields.h"
+#include "foundation/QMVSmallLists.h"
+#include "foundation/QMVTextUtils.h"
+#include "platform/QMVError.h"
+#include "report/QMVReport.h"
+
+namespace qmv {
+
+const char* QMVReportFieldTypeName(TQMVReportFieldType AType) {
+  static const char* const names[] = {"unknown", "database", "formula", "graphic", "barcode", "parameter", "cell"};
+  return AType <= arftCell ? names[AType] : "unknown";
+}
+
+void TQMVReport::DoTemplateParas(TQMVLogParas& AParas, int AFirst, int ALast, TQMVReportBand* ABand,
+                                 TQMVTableCell* ACell) {
+  for (int k = std::max(AFirst, 0); k <= ALast && k < AParas.Count(); ++k) {
+    TQMVLogParaItem* item = AParas.Items(k);
+    if (item->IsTable()) {
+      DoTemplateTable(*item->AsTable(), ABand);
+    } else if (auto* para = dynamic_cast<TQMVLogPara*>(item)) {
+      DoTemplateCharRuns(*para, 0, para->Runs().Count() - 1, ABand, ACell);
+    }
+  }
+}
+
+void TQMVReport::DoTemplateTable(TQMVTable& ATable, TQMVReportBand* ABand) {
+  for (int r = 0; r < ATable.Count(); ++r) {
+    TQMVTableRow* row = ATable.GetRows(r);
+    if (row->ReportData()) continue;
+    for (int c = 0; c < row->Count(); ++c) {
+      TQMVTableCell* cell = row->Cells(c);
+      DoTemplateParas(cell->Paras(), 0, cell->Paras().Count() - 1, ABand, cell);
+    }
+  }
+}
+
+void TQMVReport::DoTemplateCharRuns(TQMVLogPara& APara, int AFirst, int ALast, TQMVReportBand* ABand,
+                                    TQMVTableCell* ACell) {
+  TQMVCharRuns& runs = APara.Runs();
+  for (int k = std::max(AFirst, 0); k <= ALast && k < runs.Count(); ++k) {
+    TQMVCharRun* run = runs.Items(k);
+    UString text, instr;
+    if (run->Type_() == acrtSimpleField) {
+      auto* sf = static_cast<TQMVCharRunSimpleField*>(run);
+      if (!sf->OwnsField() || !sf->SimpField()) continue;
+      text = sf->SimpField()->Name();
+      instr = sf->SimpField()->InstrText();
+    } else if (run->Type_() == acrtLinked) {
+      auto* link = static_cast<TQMVCharRunLinked*>(run);
+      TQMVComplexField* cf = link->AsComplex();
+      if (!cf || (link->Position() != acrlpFirst && link->Position() != acrlpSingle)) continue;
+      text = cf->Name();
+      instr = cf->InstrText();
+    } else {
+      continue;
+    }
+    text = Trim(text);
+    if (text.empty()) continue;
+    if (++FFieldCount > kMaxFields)
+      throw EQMVError("The template has more than " + std::to_string(kMaxFields) + " fields");
+    TQMVParameterList switches;
+    switches.SetParamStart1(u"\\*");
+    switches.SetParamStart2(u"\\\\*");
+    switches.SetValueSep(u":");
+    switches.Assign(instr);
+    TQMVReportField* field = nullptr;
+    if (text[0] == u'=') {
+      auto f = std::make_unique<TQMVReportField>(arftFormula, run);
+      UString formula = text;
+      FixupSmartQuotes(formula);
+      f->SetFormula(formula);
+      field = ABand->AddField(std::move(f));
+    } else if (text[0] == u'#') {
+      int64_t n = 0;
+      if (TryStrToInt(UStringView(text).substr(1), n) && n >= 1 && n <= 99) {
+        auto f = std::make_unique<TQMVReportField>(arftParameter, run);
+        f->SetParameter(static_cast<int>(n - 1));
+        field = ABand->AddField(std::move(f));
+      } else {
+        Errors().Warning(text, ABand->Name(), 3521);
+      }
+    } else {
+      field = AddFieldRef(text, run, APara, switches, ABand);
+    }
+    if (!field) continue;
+    field->SetCell(ACell);
+    AssignParams(*field, switches);
+  }
+}
+
+TQMVReportField* TQMVReport::AddFieldRef(const UString& AText, TQMVCharRun* ARun, TQMVLogPara& APara,
+                                         const TQMVParameterList& ASwitches, TQMVReportBand* ABand) {
+  (void)APara;
+  // Up to three parts: database, dataset, field; the field may end in "|aggregate".
+  std::vector<UString> parts;
+  UString rest = AText;
+  for (;;) {
+    const size_t dot = rest.find(u'.');
+    parts.push_back(rest.substr(0, dot));
+    if (dot == UString::npos) break;
+    rest = rest.substr(dot + 1);
+  }
+  UString dsPart, fieldPart;
+  TQMVDataSet* ds = nullptr;
+  if (parts.size() > 3) {
+    Errors().Warning(AText, 3510);
+    ds = FDataSet;
+    fieldPart = parts[2];
+  } else {
+    fieldPart = parts.back();
+    if (parts.size() >= 2) dsPart = parts[parts.size() - 2];
+    ds = parts.size() == 1 ? (ABand->DataSet() ? ABand->DataSet() : FDataSet) : FindDataSet(dsPart);
+  }
+  const size_t bar = fieldPart.find(u'|');
+  if (bar != UString::npos && bar > 0) fieldPart = fieldPart.substr(0, bar);
+  UString fieldType;
+  ASwitches.Find(u"fieldtype", fieldType);
+  if (ds) {
+    if (!ds->FindField(fieldPart)) {
+      Errors().Warning(fieldPart, ds->Name(), 3503);
+      return nullptr;
+    }
+    if (fieldType == u"parapicture") {
+      auto f = std::make_unique<TQMVReportField>(arftGraphic, ARun);
+      f->SetData(ds, fieldPart);
+      TQMVReportParamReader reader(Errors(), FSettings);
+      double w = 0, h = 0;
+      UString v;
+      if (ASwitches.Find(u"width", v)) reader.CheckParameterSize(u"width", v, w);
+      if (ASwitches.Find(u"height", v)) reader.CheckParameterSize(u"height", v, h);
+      f->SetSize(w, h);
+      ARun->SetDoNotCopy(true);
+      return ABand->AddField(std::move(f));
+    }
+    auto f = std::make_unique<TQMVReportField>(arftDatabase, ARun);
+    f->SetName(fieldPart);
+    f->SetData(ds, fieldPart);
+    return ABand->AddField(std::move(f));
+  }
+  if (!dsPart.empty())
+    if (TQMVMemDataSet* user = FindUserDataSet(dsPart)) {
+      bool known = false;
+      for (const auto& d : user->FieldDefs()) known = known || SameText(d.Name, fieldPart);
+      if (!known) {
+        TQMVFieldDef def{fieldPart, ftString, 0};
+        if (fieldType == u"integer" || fieldType == u"imageindex") def.DataType = ftInteger;
+        else if (fieldType == u"float") def.DataType = ftFloat;
+        else if (fieldType == u"boolean") def.DataType = ftBoolean;
+        else if (fieldType == u"date") def.DataType = ftDate;
+        else if (fieldType == u"time") def.DataType = ftTime;
+        if (def.DataType == ftString) {
+          UString size;
+          int64_t n = 0;
+          def.Size = ASwitches.Find(u"fieldsize", size) && TryStrToInt(size, n) && n > 0 && n <= 1 << 20
+                         ? static_cast<int>(n) : 40;
+        }
+        user->FieldDefs().push_back(def);
+      }
+      auto f = std::make_unique<TQMVReportField>(arftDatabase, ARun);
+      f->SetName(fieldPart);
+      f->SetData(user, fieldPart);
+      f->SetImageIndex(fieldType == u"imageindex");
+      return ABand->AddField(std::move(f));
+    }
+  Errors().Warning(dsPart, fieldPart, 3501);
+  return nullptr;
+}
+
+void TQMVReport::AssignParams(TQMVReportField& AField, const TQMVParameterList& ASwitches) {
+  for (int k = 0; k < ASwitches.Count(); ++k) {
+    const TQMVParameter* p = ASwitches.Items(k);
+    if (AField.Type_() == arftGraphic && SameText(p->Param(), u"align")) continue;
+    const TQMVReportKeyword* kw = QMVFindReportKeyword(TQMVReportKeywordList::Field, p->Param());
+    if (!kw) {
+      Errors().Warning(p->Param(), 3513);
+      continue;
+    }
+    switch (kw->Id) {
+      case arpiName: AField.SetName(p->Value()); break;
+      case arpiMask: AField.SetMask(p->Value()); break;
+      case arpiHyperlink: AField.SetHyperlink(p->Value()); break;
+      case arpiOnBefore: AField.SetOnBefore(p->Value()); break;
+      case arpiType: case arpiFieldType: case arpiFieldSize: case arpiWidth: case arpiHeight: break;
+      default: AField.Formats().emplace_back(kw->Id, p->Value()); break;
+    }
+  }
+}
+
+void TQMVReport::DoRowBandCells() {
+  for (int k = 0; k < FBands->Count(); ++k) {
+    TQMVReportBand* b = FBands->Items(k);
+    if (b->Mode() == arbmTableRow && b->SourceTable()) DoTemplateTable(*b->SourceTable(), b);
+  }
+}
+
+void TQMVReport::DoInitiate() {
+  for (auto& d : FUserDataSets) d->CreateDataSet();
+  for (int k = 0; k < FBands->Count(); ++k) {
+    TQMVReportBand* b = FBands->Items(k);
+    for (int f = 0; f < b->FieldCount(); ++f) {
+      TQMVReportField* field = b->Fields(f);
+      if (field->DataSet() && !field->DataSet()->FindField(field->FieldName()))
+        Errors().Warning(field->FieldName(), field->DataSet()->Name(), 3503);
+    }
+  }
+}
+
+}  // namespace qmv
