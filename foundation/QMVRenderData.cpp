@@ -87,6 +87,7 @@ void TQMVFontData::Clear() {
   FSubSuperscript = qmcssNone;
   FColor = 0;
   FHighlightColor = QMVAutoColor;
+  FHidden = FSmallCaps = FAllCaps = false;
   FBorder = nullptr;
   FRevision = nullptr;
   FListLayered = false;
@@ -111,6 +112,9 @@ void TQMVFontData::Assign(const TQMVFontData& AFontData) {
   FColor = AFontData.FColor;
   FFillColor = AFontData.FFillColor;
   FHighlightColor = AFontData.FHighlightColor;
+  FHidden = AFontData.FHidden;
+  FSmallCaps = AFontData.FSmallCaps;
+  FAllCaps = AFontData.FAllCaps;
   FBorder = AFontData.FBorder;
   FBaseSize = AFontData.FBaseSize;
   FListLayered = AFontData.FListLayered;
@@ -131,6 +135,9 @@ void TQMVFontDataDoc::Apply(const TQMVCHP& ACHP) {
   FColor = ACHP.Color;
   FFillColor = ACHP.FillColor;
   FHighlightColor = HighlightValue(ACHP.HighlightColor);
+  FHidden = ACHP.Hidden;
+  FSmallCaps = ACHP.SmallCaps;
+  FAllCaps = ACHP.AllCaps;
   FSubSuperscript = SubSuperValue(ACHP.SubSuperscript);
   FSubSuperOffs = 0;
   FBorder = nullptr;
@@ -181,6 +188,9 @@ void TQMVFontDataDoc::LayerList(const TQMVCHPX& ACHPX, TVisited& AVisited) {
       case qmciBorder: FBorder = ACHPX.GetBorder(); break;
       case qmciRevision: FRevision = ACHPX.GetRevision(); break;
       case qmciFontName: FName = item.Str; break;
+      case qmciHidden: FHidden = item.ValInt == 1; break;
+      case qmciSmallCaps: FSmallCaps = item.ValInt == 1; break;
+      case qmciAllCaps: FAllCaps = item.ValInt == 1; break;
       default: break;  // not part of the drawn font
     }
   }

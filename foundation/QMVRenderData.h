@@ -158,6 +158,15 @@ class TQMVFontData {
   uint32_t GetVisibleColor() const { return (FColor & 0xFF000000u) != 0 ? 0 : FColor; }
   uint32_t GetFillColor() const { return FFillColor; }
   void SetFillColor(uint32_t AValue) { FFillColor = AValue; }
+  // Hidden text is neither drawn nor given room; small capitals draw
+  // lower-case letters as reduced capitals; all capitals draw every letter
+  // as a capital. The stored text keeps the letters as typed.
+  bool GetHidden() const { return FHidden; }
+  void SetHidden(bool AValue) { FHidden = AValue; }
+  bool GetSmallCaps() const { return FSmallCaps; }
+  void SetSmallCaps(bool AValue) { FSmallCaps = AValue; }
+  bool GetAllCaps() const { return FAllCaps; }
+  void SetAllCaps(bool AValue) { FAllCaps = AValue; }
   uint32_t GetHighlightColor() const { return FHighlightColor; }
   void SetHighlightColor(uint32_t AValue) { FHighlightColor = AValue; }
   // Not owned; valid while the property list it came from is unchanged.
@@ -183,6 +192,9 @@ class TQMVFontData {
   uint32_t FColor = 0;
   uint32_t FFillColor = 0;
   uint32_t FHighlightColor = QMVAutoColor;
+  bool FHidden = false;
+  bool FSmallCaps = false;
+  bool FAllCaps = false;
   TQMVDocPropBorder* FBorder = nullptr;
   TQMVRevisionData* FRevision = nullptr;
   // Layering state (see the top of this file).

@@ -87,7 +87,9 @@ TQMVCharRun* TQMVCharRun::Last() const { return FParent ? FParent->Last() : null
 // ---- text --------------------------------------------------------------------
 
 UString TQMVCharRun::GetText() const {
-  if (FCHPX && FCHPX->GetTextTransform()) return FCHPX->GetAllCaps() ? AnsiUpperCase(FText) : AnsiLowerCase(FText);
+  // Small capitals keep the letters as typed: the painter draws lower-case
+  // letters as reduced capitals.
+  if (FCHPX && FCHPX->GetAllCaps()) return AnsiUpperCase(FText);
   return FText;
 }
 

@@ -22,6 +22,7 @@ constexpr TRtfSymbol kSymbols[] = {
     P("b", ipropBold, 1, true), P("i", ipropItalic, 1, true),
     P("ul", ipropUnderline, 1, true), P("ulnone", ipropUnderlineNone, 1), P("ulc", ipropUnderlineColor),
     P("strike", ipropStrikeTrough, 1, true),
+    P("v", ipropHidden, 1, true), P("scaps", ipropSmallCaps, 1, true), P("caps", ipropAllCaps, 1, true),
     P("uldash", ipropULType, 6, true), P("uldashd", ipropULType, 10, true), P("uldashdd", ipropULType, 12, true),
     P("uldb", ipropULType, 2, true), P("ulhwave", ipropULType, 15, true), P("ulldash", ipropULType, 8, true),
     P("uld", ipropULType, 4, true), P("ulth", ipropULType, 3, true), P("ulthd", ipropULType, 5, true),

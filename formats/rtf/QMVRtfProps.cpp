@@ -80,6 +80,9 @@ bool TRtfCHP::ApplyKeyword(TRtfIPROP AProp, int32_t AValue) {
     case ipropSuper: SetSubSuperscript(AValue != 0 ? qmcssSuperscript : qmcssNone); return true;
     case ipropNoSuperSub: SetSubSuperscript(qmcssNone); return true;
     case ipropStrikeTrough: SetStrikeThrough(AValue != 0); return true;
+    case ipropHidden: SetHidden(AValue != 0); return true;
+    case ipropSmallCaps: SetSmallCaps(AValue != 0); return true;
+    case ipropAllCaps: SetAllCaps(AValue != 0); return true;
     case ipropFontColor: {
       // As for the size: the master's value (without a style to override)
       // is no item, so text pasted from RTF joins the text around it.

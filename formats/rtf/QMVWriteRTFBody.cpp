@@ -297,6 +297,9 @@ void TQMVWriteRTF::DoCHPX(const TQMVPAPX* APAPX, const TQMVCHPX* ACHPX, const TQ
   if (F.GetBold()) W("\\b");
   if (F.GetItalic()) W("\\i");
   if (F.GetStrikeOut()) W("\\strike");
+  if (F.GetHidden()) W("\\v");
+  if (F.GetSmallCaps()) W("\\scaps");
+  if (F.GetAllCaps()) W("\\caps");
   WProp("cf", ColorIndex(F.GetColor()));
   const int U = F.GetUnderline();
   if (U > 0 && U < QMVChpUnderlineCount) WProp(kUnderlineWord[U]);
@@ -319,6 +322,9 @@ void TQMVWriteRTF::DoCHPX(const TQMVPAPX* APAPX, const TQMVCHPX* ACHPX, const TQ
       if (St.GetBold() && !F.GetBold()) W("\\b0");
       if (St.GetItalic() && !F.GetItalic()) W("\\i0");
       if (St.GetStrikeOut() && !F.GetStrikeOut()) W("\\strike0");
+      if (St.GetHidden() && !F.GetHidden()) W("\\v0");
+      if (St.GetSmallCaps() && !F.GetSmallCaps()) W("\\scaps0");
+      if (St.GetAllCaps() && !F.GetAllCaps()) W("\\caps0");
       if (St.GetUnderline() > 0 && U == 0) W("\\ulnone");
       if (St.GetSubSuperscript() != qmcssNone && F.GetSubSuperscript() == qmcssNone) W("\\nosupersub");
     }

@@ -204,6 +204,12 @@ double TQMVPAPX::GetStyledSpaceAfter() const {
   return style->GetPAPX()->GetSpaceAfter();
 }
 
+bool TQMVPAPX::GetStyledContextualSpacing() const {
+  if (PQMVPropItem p = GetAsProp(qmpiContextualSpacing)) return p->ValBool();
+  if (PQMVPropItem p = ChainItem(GetStyle(), qmpiContextualSpacing)) return p->ValBool();
+  return Rec().ContextualSpacing;
+}
+
 TQMVPapTextAlign TQMVPAPX::GetStyleAlignment() const {
   TSeen seen{this};
   return StyleAlignmentOf(*this, seen);

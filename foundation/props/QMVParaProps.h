@@ -140,6 +140,9 @@ class TQMVPAPX : public TQMVPropList {
   // record (the style's record when there is a style).
   double GetStyledSpaceBefore() const;
   double GetStyledSpaceAfter() const;
+  // Contextual spacing: the own item, else the first of the style chain,
+  // else the record.
+  bool GetStyledContextualSpacing() const;
   // The own alignment, else the style list's StyleAlignment, else left.
   TQMVPapTextAlign GetStyleAlignment() const;
   // The own colour, else the style list's plain colour, else 0xFF000000.

@@ -8,6 +8,7 @@
 #include "foundation/graphics/QMVGraphics.h"
 #include "foundation/styles/QMVNumbering.h"
 #include "foundation/props/QMVParaProps.h"
+#include "layout/surfaces/QMVCapsText.h"
 #include "layout/flow/QMVLayoutPara.h"
 
 namespace qmv {
@@ -40,9 +41,10 @@ void TQMVWordData::Clear(int32_t ACRPos) {
 double TQMVWordData::TextWidth(UStringView S) {
   // Break runs hold a mark character that takes no room.
   while (!S.empty() && (S.back() == 11 || S.back() == 0)) S.remove_suffix(1);
-  if (S.empty()) return 0;
+  // Hidden text takes no room.
+  if (S.empty() || (FFontData && FFontData->GetHidden())) return 0;
   FMeasured.assign(S);
-  return FGDI->TextWidthF(FMeasured);
+  return FFontData ? QMVCapsTextWidth(*FGDI, *FFontData, FMeasured) : FGDI->TextWidthF(FMeasured);
 }
 
 size_t TQMVWordData::FitPrefix(UStringView AWord, double ALimit, double& AWidth) {

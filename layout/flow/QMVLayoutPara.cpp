@@ -164,7 +164,8 @@ TQMVCharRun* TQMVPaginator::BeginCharRun(int AIndex) {
         FSource = &cr->RawText();
       else
         FText = cr->GetText();
-      rs.RaiseMaxima(true);
+      // Hidden text gives its row no height either.
+      if (!FFontData->GetHidden()) rs.RaiseMaxima(true);
       rs.FHasFootnote = cr->Type_() == acrtFootnoteRef;
       break;
     case acrtTab:

@@ -25,6 +25,26 @@ bool IsNumbered(const TQMVLogPara& P) {
 // after every page break, so the rows after it belong to the next page.
 bool EndsWithPageBreak(const TQMVPhyRow& ARow) { return ARow.CR2() && ARow.CR2()->IsPageBreak(); }
 
+// True when ARow shows nothing: a page break alone, or the paragraph's end
+// after one. Such a row takes no room on a page.
+bool IsBlankRow(const TQMVPhyRow& ARow) {
+  if (ARow.Width() > 0) return false;
+  for (const TQMVCharRun* r = ARow.CR1(); r; r = r->Next()) {
+    if (r->Type_() != acrtBreak && !(r->Type_() == acrtText && r->RawText().empty())) return false;
+    if (r == ARow.CR2()) break;
+  }
+  return true;
+}
+
+// Paragraphs of one style where the first asks for contextual spacing have
+// no space between them.
+bool NoSpaceBetween(const TQMVLogPara& AFirst, const TQMVLogPara& ASecond) {
+  const TQMVPAPX* a = AFirst.PAPX();
+  const TQMVPAPX* b = ASecond.PAPX();
+  if (!a || !a->GetStyledContextualSpacing()) return false;
+  return (b ? b->GetStyle() : nullptr) == a->GetStyle();
+}
+
 // True when a paragraph of AParas (tables included) holds a field whose
 // value counts over the whole document.
 bool ParasHaveWholeDocumentField(TQMVLogParas& AParas) {
@@ -79,6 +99,8 @@ void TQMVPaginatorDoc::Paginate(TQMVLogDocEditor* ADoc, double AWidth, double& X
   TQMVLogDocEditor* const outerDoc = FDoc;
   TQMVPhyPages* const outerPages = FCurPages;
   const double outerWidth = FWidth;
+  const bool outerFlowTop = FFlowTop;
+  FFlowTop = false;
   auto outerSections = std::move(FSections);
   FSections.clear();
 
@@ -140,6 +162,7 @@ void TQMVPaginatorDoc::Paginate(TQMVLogDocEditor* ADoc, double AWidth, double& X
   FDoc = outerDoc;
   FCurPages = outerPages;
   FWidth = outerWidth;
+  FFlowTop = outerFlowTop;
   FSections = std::move(outerSections);
   if (FDoc) FWeb = FDoc->DOP() && FDoc->DOP()->GetWebLayout();
 }
@@ -264,9 +287,11 @@ bool TQMVPaginatorDoc::DoParaHeight(TQMVPhyPage*& APage, double& Y, TQMVLogPara&
     DoFootnotesHeight(*APage);
     APage = AddPage(&APara);
     Y = 0;
+    FFlowTop = false;
     moved = true;
   }
   const double factor = QMVLineSpacingFactor(rows.ParaData());
+  if (rows.Count()) Y += SpaceBefore(APara, *APage, Y);
   // The top border stands above the first row by its distance and width;
   // the row goes below it, not under the paragraph before.
   const double topBorder = rows.Count() ? TopBorderMargin(APara) : 0;
@@ -274,6 +299,7 @@ bool TQMVPaginatorDoc::DoParaHeight(TQMVPhyPage*& APage, double& Y, TQMVLogPara&
       APage->Rows().Count() > 0) {
     NewPage(APage, Y, APara, nullptr);
     APage->FirstPos().AssignRow(&APara, 0);
+    FFlowTop = true;
     moved = true;
   }
   Y += topBorder;
@@ -281,27 +307,41 @@ bool TQMVPaginatorDoc::DoParaHeight(TQMVPhyPage*& APage, double& Y, TQMVLogPara&
   for (int i = 0; i < rows.Count(); ++i) {
     TQMVPhyRow* row = rows.Items(i);
     const double h = row->Ascent() + row->Descent();
+    const bool blank = IsBlankRow(*row);
+    if (breakPending && blank && i == rows.Count() - 1) {
+      // The paragraph's end after a page break stays with the break: it
+      // takes no room, and what follows starts the next page.
+      row->SetY(static_cast<float>(Y + row->Ascent()));
+      row->SetXOffset(static_cast<float>(row->XOffset() + X));
+      APage->Rows().Add(row);
+      row->SetIsPageBreak(false);
+      continue;
+    }
     if (breakPending) {
       NewPage(APage, Y, APara, rows.Items(i - 1));
+      FFlowTop = false;
       moved = true;
       breakPending = false;
-    } else if (RowMovesOn(*APage, *row, Y)) {
-      // A row moves on when it, or it with its notes, does not fit.
+    } else if (!(blank && EndsWithPageBreak(*row)) && RowMovesOn(*APage, *row, Y)) {
+      // A row moves on when it, or it with its notes, does not fit; a page
+      // break alone takes no room and never does.
       NewPage(APage, Y, APara, i > 0 ? rows.Items(i - 1) : nullptr);
       if (i == 0) APage->FirstPos().AssignRow(&APara, 0);
+      FFlowTop = true;
       moved = true;
     }
     if (row->Flags() & QMVRowFlag(aprfHasFootnote)) TakeFootnotes(*APage, *row, Y);
     row->SetY(static_cast<float>(Y + row->Ascent()));
     row->SetXOffset(static_cast<float>(row->XOffset() + X));
     APage->Rows().Add(row);
-    Y += row->Ascent() > row->LineHeight() ? h : row->LineHeight() * factor;
     breakPending = EndsWithPageBreak(*row);
+    if (!(blank && breakPending)) Y += row->Ascent() > row->LineHeight() ? h : row->LineHeight() * factor;
     row->SetIsPageBreak(breakPending);
   }
   // A break at the paragraph's very end moves what follows.
   if (breakPending) {
     NewPage(APage, Y, APara, rows.Items(rows.Count() - 1));
+    FFlowTop = false;
     moved = true;
   }
   if (rows.Count()) Y += ParaSpacing(APara);
@@ -310,27 +350,28 @@ bool TQMVPaginatorDoc::DoParaHeight(TQMVPhyPage*& APage, double& Y, TQMVLogPara&
 }
 
 double TQMVPaginatorDoc::ParaSpacing(TQMVLogPara& APara) const {
-  double y = 0;
-  TQMVLogParas* list = APara.Paras();
   const TQMVParaData& data = APara.Rows().ParaData();
-  if (list && list->Count() && list->GetItems(list->Count() - 1) != &APara) {
-    TQMVLogPara* next = APara.NextInParas();
-    double nextBefore = 0;
-    if (next && next->Rows().Count()) nextBefore = next->Rows().ParaData().GetSpaceBefore();
-    if ((!IsNumbered(APara) && next && nextBefore <= 0) || APara.NextIsTable()) {
-      TQMVLogPara* prev = APara.PrevInParas();
-      const bool same = prev && ((!prev->PAPX() && !APara.PAPX()) ||
-                                 (prev->PAPX() && APara.PAPX() && prev->PAPX()->Equal(*APara.PAPX())));
-      const bool contextualFirst = !prev && APara.PAPX() && APara.PAPX()->GetContextualSpacing();
-      if (!same && !contextualFirst) y += FGDI->PtToPixYF(data.GetSpaceAfter());
-    } else if (APara.Rows().Count()) {
-      y += std::fabs(QMVLineSpacingFactor(data) - 1) * APara.Rows().Last()->LineHeight();
-    }
-  }
+  // Every paragraph keeps the space after the document gives it, but for
+  // one followed by a paragraph of its style while it asks for contextual
+  // spacing.
+  const TQMVLogPara* next = APara.NextInParas();
+  double y = next && NoSpaceBetween(APara, *next) ? 0 : FGDI->PtToPixYF(data.GetSpaceAfter());
   // The bottom border is drawn below the last row by its distance and width:
   // what follows starts below it.
   if (const TQMVDocPropBorder* b = data.GetBorders().GetBottom()) y += FGDI->PtToPixYF(b->Margin());
   return y;
+}
+
+double TQMVPaginatorDoc::SpaceBefore(TQMVLogPara& APara, TQMVPhyPage& APage, double Y) const {
+  // A page the text flowed onto starts without the space; the run's first
+  // page and one begun by a break keep it.
+  if (Y <= 0 && APage.Rows().Count() == 0 && FFlowTop) return 0;
+  // A header's or footer's first paragraph is placed below its space by the
+  // header band itself.
+  if (FDoc != FMainDoc && Y <= 0 && APara.Paras() == &FDoc->Paras() && APara.Index() == 0) return 0;
+  const TQMVLogPara* prev = APara.PrevInParas();
+  if (prev && NoSpaceBetween(*prev, APara)) return 0;
+  return std::max(0.0, FGDI->PtToPixYF(APara.Rows().ParaData().GetSpaceBefore()));
 }
 
 bool TQMVPaginatorDoc::RowMovesOn(TQMVPhyPage& APage, const TQMVPhyRow& ARow, double Y) const {

@@ -103,6 +103,8 @@ class TQMVPaginatorDoc {
   bool DoParaHeight(TQMVPhyPage*& APage, double& Y, TQMVLogPara& APara, double X);
   void NewPage(TQMVPhyPage*& APage, double& Y, TQMVLogPara& APara, const TQMVPhyRow* ALastRow);
   double ParaSpacing(TQMVLogPara& APara) const;
+  // Pixels of space above APara's first row at Y on APage.
+  double SpaceBefore(TQMVLogPara& APara, TQMVPhyPage& APage, double Y) const;
   // Pixels a top border takes above the paragraph's first row (its width
   // and distance), 0 without one.
   double TopBorderMargin(const TQMVLogPara& APara) const;
@@ -150,6 +152,9 @@ class TQMVPaginatorDoc {
   bool FLazy = false;
   TQMVListNumbering FLazyNumbering;
   int FLazyNext = 0;  // the first body item not yet broken
+  // The current page was begun by a row that did not fit on the one before
+  // (not by the run's start, a page break or a section).
+  bool FFlowTop = false;
 };
 
 }  // namespace qmv

@@ -18,6 +18,7 @@
 #include "foundation/props/QMVParaProps.h"
 #include "foundation/styles/QMVStyles.h"
 #include "foundation/props/QMVTabStops.h"
+#include "layout/surfaces/QMVCapsText.h"
 
 namespace qmv {
 
@@ -329,8 +330,13 @@ void TQMVTextPrint::PrintTextWithLayers(TQMVCharRun* CR, const UString& Text, do
     RefreshPageField(CR);
     if (CR->GetText() != before) text = CR->GetText();
   }
-  // 2. the font.
+  // 2. the font; hidden text is not drawn (its rows gave it no room).
   SetupFormat(papx, CR->CHPX());
+  if (FFontData->GetHidden()) {
+    APos += static_cast<int32_t>(text.size());
+    FLastWidth = 0;
+    return;
+  }
   if (Row->BreakCharExtra() > 0) g.SetTextJustificationF(Row->BreakCharExtra(), 0);
   // 3. underline metrics of the stretch.
   const TQMVChpUnderline kind = FFontData->GetUnderline();
@@ -382,8 +388,9 @@ void TQMVTextPrint::PrintTextWithLayers(TQMVCharRun* CR, const UString& Text, do
   } else {
     FLastRevisionX = -1;
   }
-  // 7. field shading, or the editable band of a protected document.
-  if (FShowFields && (FInFormtext || CR->Type_() == acrtSimpleField)) {
+  // 7. field shading (an aid on screen, never printed, exported or
+  // rendered for output), or the editable band of a protected document.
+  if (FShowFields && !g.Printing() && (FInFormtext || CR->Type_() == acrtSimpleField)) {
     double x = x0;
     PrintSelection(text, x, Y, Row, QMVFieldShadingColor, false, false, nullptr);
   } else if (FDOP && FDOP->GetProtection().GetEnforcement() && !CR->ReadOnly()) {
@@ -481,12 +488,12 @@ void TQMVTextPrint::BandSelection(TQMVCharRun* CR, const UString& Text, double x
 }
 
 double TQMVTextPrint::ShownWidth(const UString& Text) {
-  const double w = FGDI->TextWidthF(Text);
+  const double w = QMVCapsTextWidth(*FGDI, *FFontData, Text);
   return FRowExtra > 0 ? w + SpaceCount(Text) * FRowExtra : w;
 }
 
 void TQMVTextPrint::Print(double X, double Y, const UString& Text) {
-  FGDI->TextOutF(X, Y, Text);
+  QMVCapsTextOut(*FGDI, *FFontData, X, Y, Text, FRowExtra);
   FLastWidth = ShownWidth(Text);
 }
 
@@ -640,14 +647,21 @@ void TQMVTextPrint::PrintNumbering(TQMVLogPara* APara, double x, double y) {
   auto* num = dynamic_cast<TQMVNumbering*>(APara->PAPX()->GetNumbering());
   if (!num) return;
   const bool bullet = num->GetStyle() == anstBullet;
+  // The label takes the font of the paragraph's text (its style and first
+  // run) with its level's own properties over it; a bullet without a size
+  // of its own is drawn smaller. The level itself is not changed.
   TQMVCharRun* first = APara->Count() ? APara->CRFirst() : nullptr;
-  if (first && first->CHPX()) num->GetCHPX()->SetSize(first->CHPX()->GetSize() * (bullet ? 0.75 : 1.0));
-  SetupFormat(APara->PAPX(), num->GetCHPX());
+  SetupFormat(APara->PAPX(), first ? first->CHPX() : nullptr);
+  const TQMVCHPX* level = num->GetCHPX();
+  if (level) FFontData->Apply(*level);
+  if (bullet && !(level && level->Assigned(qmciSize))) FFontData->SetSize(FFontData->GetSize() * 0.75);
+  FFontData->SetHidden(false);
+  FGDI->SetFont(*FFontData);
   if (bullet) {
     if (const TQMVPAPX* lp = num->GetPAPX())
       x += (lp->GetIndentLeft() - lp->GetIndentHanging()) * FGDI->PixelsPerInchX() / 72;
     if (TQMVGraphicPicture* pic = num->GetPicture()) {
-      const double h = num->GetCHPX()->GetSize() * 0.9;
+      const double h = FFontData->GetSize() * 0.9;
       if (pic->Height() > 0) pic->SetWidth(pic->Width() * h / pic->Height());
       pic->SetHeight(h);
       FGDI->DrawF(x, y - FGDI->PtToPixYF(h), pic);

@@ -10,7 +10,8 @@ file(MAKE_DIRECTORY ${_dir})
 
 expect_run(ARGS convert --password-file ${_fx}/password.txt ${_fx}/standard.docx ${_dir}/standard.txt CODE 0)
 file(READ ${_dir}/standard.txt _out)
-if(NOT _out MATCHES "Small Caps")
+# Small capitals keep the letters as typed in plain text.
+if(NOT _out MATCHES "This is Small Caps")
   message(FATAL_ERROR "standard.docx as text was '${_out}'")
 endif()
 file(WRITE ${_dir}/wrong.txt "not it\n")

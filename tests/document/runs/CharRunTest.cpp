@@ -69,7 +69,9 @@ TEST(CharRun, ShownTextTransformsOnlyTheView) {
     const char* shown;
   } cases[] = {
       {"abc", true, false, "ABC"},
-      {"ABC", false, true, "abc"},
+      // Small capitals keep the letters as typed; only the painter draws
+      // the lower-case ones as reduced capitals.
+      {"aBc", false, true, "aBc"},
       {"aBc", false, false, "aBc"},
   };
   for (const Case& c : cases) {

@@ -103,12 +103,16 @@ inline std::string FirstMissingWord(const std::vector<std::string>& AOurs, const
   std::string Letters;
   for (char C : ATheirs) {
     const unsigned char U = static_cast<unsigned char>(C);
-    if (U < 128 && std::isalnum(U)) Letters += C;
+    if (U < 128 && std::isalnum(U)) Letters += static_cast<char>(std::tolower(U));
   }
   size_t At = 0;
-  for (const std::string& W : AOurs) {
+  for (const std::string& Word : AOurs) {
+    // Letters match whatever their case: a peer shows small or all capitals
+    // as capitals (pandoc), our text keeps them as typed.
+    std::string W = Word;
+    for (char& C : W) C = static_cast<char>(std::tolower(static_cast<unsigned char>(C)));
     const size_t F = Letters.find(W, At);
-    if (F == std::string::npos) return W;
+    if (F == std::string::npos) return Word;
     At = F + W.size();
   }
   return "";

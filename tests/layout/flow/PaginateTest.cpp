@@ -14,6 +14,7 @@
 #include "foundation/QMVFields.h"
 #include "foundation/props/QMVParaProps.h"
 #include "foundation/QMVRenderData.h"
+#include "foundation/styles/QMVStyles.h"
 #include "layout/surfaces/QMVGDIFixed.h"
 #include "layout/flow/QMVPaginate.h"
 
@@ -93,6 +94,76 @@ TEST(Paginate, PageBreakBreaksWhereItStands) {
     EXPECT_EQ(pages.Items(1)->Rows().Items(0)->PlainText(), u"after") << c.name;
     EXPECT_FLOAT_EQ(pages.Items(1)->Rows().Items(0)->Y(), 12.8f) << c.name;
   }
+}
+
+// A paragraph holding only a page break, or ending with one, starts the next
+// page and adds none: "A" / break / "B" is two pages. The break takes no room,
+// so a page filled to its last row does not push it onto a page of its own.
+TEST(Paginate, PageBreakAddsNoBlankPage) {
+  struct Case {
+    const char* name;
+    int fill;         // rows before the break paragraph
+    bool textBefore;  // the break follows text in its paragraph
+  } cases[] = {
+      {"break alone", 1, false},
+      {"text then break", 1, true},
+      {"break after a full page", 13, false},
+  };
+  for (const Case& c : cases) {
+    PagDoc d;
+    d.Lines(c.fill, u"A");
+    TQMVLogPara* p = d.doc.AppendPara();
+    if (c.textBefore) p->Runs().Add()->SetRawText(u"text");
+    p->AppendBreak(acrbtPageBreak);
+    d.Lines(1, u"B");
+    TQMVPhyPages& pages = d.Run();
+    ASSERT_EQ(pages.Count(), 2) << c.name;
+    EXPECT_EQ(pages.Items(1)->Rows().Items(0)->PlainText(), u"B") << c.name;
+    EXPECT_FLOAT_EQ(pages.Items(1)->Rows().Items(0)->Y(), 12.8f) << c.name;
+  }
+}
+
+// Each paragraph keeps the space before and after the document gives it,
+// also in a run of paragraphs of equal properties; only paragraphs of one
+// style where the first asks for contextual spacing have none between them.
+// A page the text flowed onto starts without the space before.
+TEST(Paginate, SpaceBeforeAndAfterAsGiven) {
+  struct Case {
+    const char* name;
+    double before, after;  // points, on every paragraph
+    bool contextual, otherStyle;
+    float second;          // baseline of the second paragraph
+  } cases[] = {
+      {"after only", 0, 12, false, false, 18.4f + 16 + 12.8f},
+      {"before and after add up", 6, 12, false, false, 18.4f + 16 + 8 + 12.8f},
+      {"contextual, same style", 6, 12, true, false, 18.4f + 12.8f},
+      {"contextual, other style", 6, 12, true, true, 18.4f + 16 + 8 + 12.8f},
+  };
+  for (const Case& c : cases) {
+    PagDoc d;
+    d.Lines(2);
+    TQMVStyle* style = c.otherStyle ? d.doc.Styles()->AddStyle(astPara, u"Other", u"Other") : nullptr;
+    for (int i = 0; i < 2; ++i) {
+      TQMVPAPX* x = d.doc.Paras().GetParas(i)->AddPAPX();
+      x->SetSpaceBefore(c.before);
+      x->SetSpaceAfter(c.after);
+      x->SetContextualSpacing(c.contextual);
+      if (i == 1 && style) x->SetStyle(style);
+    }
+    d.Run();
+    // The first paragraph of the document keeps its space before.
+    EXPECT_FLOAT_EQ(d.doc.Paras().GetParas(0)->Rows().First()->Y(), static_cast<float>(c.before * 4 / 3 + 12.8))
+        << c.name;
+    EXPECT_FLOAT_EQ(d.doc.Paras().GetParas(1)->Rows().First()->Y() - static_cast<float>(c.before * 4 / 3), c.second)
+        << c.name;
+  }
+  // 13 rows fill a page; the 14th paragraph starts the next at y = 0.
+  PagDoc f;
+  f.doc.MasterPAP().SpaceBefore = 3;
+  f.Lines(14);
+  TQMVPhyPages& p = f.Run();
+  ASSERT_GE(p.Count(), 2);
+  EXPECT_FLOAT_EQ(p.Items(1)->Rows().Items(0)->Y(), 12.8f);
 }
 
 TEST(Paginate, EachSectionUsesItsOwnPageSize) {

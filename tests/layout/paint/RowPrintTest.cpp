@@ -1,7 +1,11 @@
 // Row printing on the recording surface: placement, layers, selection.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "document/positions/QMVLogSelection.h"
+#include "foundation/QMVFields.h"
+#include "foundation/props/QMVCharProps.h"
 #include "foundation/props/QMVParaProps.h"
 #include "layout/surfaces/QMVGDIRecorder.h"
 #include "layout/paint/QMVRowPrint.h"
@@ -113,6 +117,59 @@ TEST(RowPrint, TabLeaderFillsToTheStop) {
   tabs->Add(72, atsaLeft, atslDot);
   Lines log = d.Print(p, 0, 400);
   EXPECT_EQ(log, (Lines{"TextOutF(0,100,\"ab\")", "TextOutF(16,100,\"..........\")", "TextOutF(96,100,\"cd\")"}));
+}
+
+// What a run shows on screen and on paper: hidden text is never drawn and
+// takes no room; small capitals draw lower-case letters as capitals at four
+// fifths of the size (the text keeps its letters); field shading is an aid
+// on screen only, never printed, exported or rendered for output.
+TEST(RowPrint, RunsAsTheyAreDrawn) {
+  enum Kind { Hidden, SmallCaps, Field };
+  struct Case {
+    const char* name;
+    Kind kind;
+    bool printing;
+    Lines expected;
+  } cases[] = {
+      {"hidden run", Hidden, false, {"TextOutF(0,100,\"ab\")", "TextOutF(16,100,\"cd\")"}},
+      // "yz" as capitals of 6.4 px: "cd" follows at 24 + 12.8.
+      {"small capitals", SmallCaps, false,
+       {"TextOutF(0,100,\"ab\")", "TextOutF(16,100,\"X\")", "TextOutF(24,100,\"YZ\")",
+        "TextOutF(36.800000000000004,100,\"cd\")"}},
+      {"field on screen", Field, false,
+       {"TextOutF(0,100,\"ab\")", "SetPaintColor(0xAFAFAF)", "RectangleF(16,89.19999980926514,24,101.20000004768372)",
+        "TextOutF(16,100,\"7\")", "TextOutF(24,100,\"cd\")"}},
+      {"field printed", Field, true, {"TextOutF(0,100,\"ab\")", "TextOutF(16,100,\"7\")", "TextOutF(24,100,\"cd\")"}},
+  };
+  for (const Case& c : cases) {
+    RowDoc d;
+    TQMVLogPara* p = d.Para("ab");
+    TQMVCHPX props(&d.MasterCHP());
+    if (c.kind == Hidden) props.SetHidden(true);
+    if (c.kind == SmallCaps) props.SetSmallCaps(true);
+    if (c.kind == Field)
+      p->Runs().AddSimpleField(nullptr, new TQMVSimpleField(u"AUTHOR", asftAuthor), true)->SetRawText(u"7");
+    else
+      p->Runs().Add(&props)->SetRawText(c.kind == Hidden ? u"hidden" : u"Xyz");
+    wltest::AddText(p->Runs(), "cd");
+    if (c.printing) d.g.BeginPrint(nullptr);
+    d.Lay(p, 400);
+    d.tp._BeginPrinting(nullptr, &d.MasterCHP());
+    d.g.ClearLog();
+    d.tp.PrintRow(nullptr, nullptr, p->Rows().First(), 0, 100, 400, 0);
+    if (c.kind == SmallCaps) {
+      // The capitals of lower-case letters are drawn at the reduced size.
+      const Lines fonts = d.g.LogOf("TextOutF,SetFont");
+      const auto yz = std::find(fonts.begin(), fonts.end(), "TextOutF(24,100,\"YZ\")");
+      ASSERT_NE(yz, fonts.begin()) << c.name;
+      EXPECT_EQ((yz - 1)->rfind("SetFont(\"Arial\",9.6", 0), 0u) << *(yz - 1);
+    }
+    Lines log = d.g.LogOf(c.kind == SmallCaps ? "TextOutF" : "TextOutF,RectangleF,SetPaintColor");
+    EXPECT_EQ(log, c.expected) << c.name;
+    if (c.kind == Hidden) {
+      EXPECT_EQ(p->Rows().First()->Width(), 32) << c.name;
+    }
+  }
 }
 
 }  // namespace
