@@ -307,6 +307,7 @@ void TPdfFontTrueType::EmbedFontProgram() {
   // no TrueType one of the family) stays unembedded and readers substitute.
   if (fFace->IsCFF()) return;
   std::string program;
+  std::set<uint32_t> kept;
   bool subset = false;
   if (!fDoc->fEmbeddedWholeTTF) {
     std::set<uint32_t> chars, glyphs;
@@ -321,7 +322,7 @@ void TPdfFontTrueType::EmbedFontProgram() {
       if (fUsedWide[i].Glyph) glyphs.insert(fUsedWide[i].Glyph);
     }
     for (const auto& s : fShaped) glyphs.insert(s.first);
-    subset = PdfSubsetFont(*fFace, chars, glyphs, program);
+    subset = PdfSubsetFont(*fFace, chars, glyphs, program, &kept);
   }
   // The one face, also when the file is a collection.
   if (!subset) program = fFace->SingleFontFile();
@@ -332,6 +333,14 @@ void TPdfFontTrueType::EmbedFontProgram() {
   fFontFile2 = stream;
   fFontDescriptor->AddItem("FontFile2", stream);
   if (!subset) return;
+  // PDF/A names the glyphs of a CID font's subset in the descriptor.
+  if (fDoc->PDFA1() && WideCharUsed()) {
+    auto* cidSet = new TPdfStream(fDoc);
+    cidSet->SetSaveAtTheEnd(true);
+    const std::string bits = PdfCIDSet(kept);
+    cidSet->Writer().Add(bits.data(), bits.size());
+    fFontDescriptor->AddItem("CIDSet", cidSet);
+  }
   // A tag of six letters names the subset; different subsets never share one.
   uint64_t seed = 1469598103934665603ull;
   auto mix = [&](uint64_t v) { seed = (seed ^ v) * 1099511628211ull; };
@@ -377,7 +386,12 @@ void TPdfFontTrueType::PrepareUnicode() {
     fLastChar = uses.back().Glyph;
   }
   desc->AddItem("DW", int32_t(w->fDefaultWidth));
-  if (fDoc->PDFA1() || !w->fFixedWidth) desc->AddItem("W", new TPdfRawText(PdfCIDWidthsText(uses)));
+  // A fixed-pitch font still has glyphs of other advances (its combining
+  // marks advance 0): the widths are written unless every glyph takes DW.
+  const bool allDefault = std::all_of(uses.begin(), uses.end(),
+                                      [&](const TPdfGlyphUse& u) { return u.Width == w->fDefaultWidth; });
+  if (fDoc->PDFA1() || !w->fFixedWidth || !allDefault)
+    desc->AddItem("W", new TPdfRawText(PdfCIDWidthsText(uses)));
   desc->AddItem("FontDescriptor", w->fFontDescriptor);
   auto* descendants = new TPdfArray(xref);
   descendants->AddItem(desc);

@@ -23,6 +23,9 @@ struct TFaceFree {
 struct TInputFree {
   void operator()(hb_subset_input_t* i) const { hb_subset_input_destroy(i); }
 };
+struct TPlanFree {
+  void operator()(hb_subset_plan_t* p) const { hb_subset_plan_destroy(p); }
+};
 
 void Hex4(std::string& s, uint32_t v) {
   char b[8];
@@ -33,7 +36,7 @@ void Hex4(std::string& s, uint32_t v) {
 }  // namespace
 
 bool PdfSubsetFont(const TQMVFontFace& Face, const std::set<uint32_t>& Chars,
-                   const std::set<uint32_t>& Glyphs, std::string& Out) {
+                   const std::set<uint32_t>& Glyphs, std::string& Out, std::set<uint32_t>* Kept) {
   const std::string& bytes = Face.FileBytes();
   std::unique_ptr<hb_blob_t, TBlobFree> blob(
       hb_blob_create(bytes.data(), unsigned(bytes.size()), HB_MEMORY_MODE_READONLY, nullptr, nullptr));
@@ -54,8 +57,18 @@ bool PdfSubsetFont(const TQMVFontFace& Face, const std::set<uint32_t>& Chars,
   hb_set_t* drop = hb_subset_input_set(input.get(), HB_SUBSET_SETS_DROP_TABLE_TAG);
   for (const char* t : {"GSUB", "GPOS", "GDEF", "BASE", "JSTF", "MATH", "kern", "morx", "DSIG", "hdmx", "VDMX", "LTSH"})
     hb_set_add(drop, hb_tag_from_string(t, 4));
-  hb_face_t* sub = hb_subset_or_fail(face.get(), input.get());
+  hb_subset_plan_t* plan = hb_subset_plan_create_or_fail(face.get(), input.get());
+  if (!plan) return false;
+  std::unique_ptr<hb_subset_plan_t, TPlanFree> planOwner(plan);
+  hb_face_t* sub = hb_subset_plan_execute_or_fail(plan);
   if (!sub) return false;
+  if (Kept) {
+    // Glyph numbers are kept, so the plan's old numbers are the new ones.
+    Kept->clear();
+    const hb_map_t* map = hb_subset_plan_old_to_new_glyph_mapping(plan);
+    for (unsigned g = 0; g < count; ++g)
+      if (hb_map_has(map, g)) Kept->insert(g);
+  }
   std::unique_ptr<hb_face_t, TFaceFree> subFace(sub);
   std::unique_ptr<hb_blob_t, TBlobFree> outBlob(hb_face_reference_blob(sub));
   unsigned len = 0;
@@ -152,6 +165,14 @@ std::string PdfWinAnsiToUnicodeCMap(const std::string& ShortName, const bool* Us
   }
   s += "endcmap\nCMapName currentdict /CMap defineresource pop\nend\nend";
   return s;
+}
+
+std::string PdfCIDSet(const std::set<uint32_t>& Glyphs) {
+  if (Glyphs.empty()) return {};
+  std::string bits((*Glyphs.rbegin() >> 3) + 1, '\0');
+  // The highest bit of the first byte stands for CID 0.
+  for (uint32_t g : Glyphs) bits[g >> 3] = char(uint8_t(bits[g >> 3]) | (0x80u >> (g & 7)));
+  return bits;
 }
 
 std::string PdfSubsetTag(uint64_t Seed) {

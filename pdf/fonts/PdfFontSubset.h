@@ -19,10 +19,14 @@ class TQMVFontFace;
 // Subsets Face (one face, also out of a collection) to the Unicode
 // characters Chars (kept reachable through the font's own cmap, as simple
 // TrueType fonts need) and the glyphs Glyphs (shaped glyphs no character
-// reaches). Glyph 0 is always kept. Returns false when HarfBuzz cannot
-// subset the face; Out is then untouched.
+// reaches). Glyph 0 is always kept. Kept, when given, receives every glyph
+// the subset holds (composite parts included). Returns false when HarfBuzz
+// cannot subset the face; Out is then untouched.
 bool PdfSubsetFont(const TQMVFontFace& Face, const std::set<uint32_t>& Chars,
-                   const std::set<uint32_t>& Glyphs, std::string& Out);
+                   const std::set<uint32_t>& Glyphs, std::string& Out, std::set<uint32_t>* Kept = nullptr);
+// The bytes of a CIDSet stream naming Glyphs (CIDs of an identity map): one
+// bit per CID from 0, the highest bit of each byte first.
+std::string PdfCIDSet(const std::set<uint32_t>& Glyphs);
 
 // One glyph of a Unicode companion: its width and the text it stands for
 // (a character from the cmap, or a shaping cluster for a ligature).

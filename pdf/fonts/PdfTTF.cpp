@@ -117,8 +117,11 @@ void TPdfTTF::Read(const std::string& Cmap, const std::string& Head, const std::
       FUsed.push_back({0, uint16_t(glyph)});
     }
   }
+  // Every glyph takes its own advance, also in a fixed-pitch font: its
+  // combining marks advance 0 there. A character without a glyph takes the
+  // missing glyph's advance in a fixed-pitch font, nothing in another.
   for (TUsedWide& u : FUsed)
-    if (u.Glyph != 0 || FFixed) u.Width = FFixed ? GlyphWidth(0) : GlyphWidth(u.Glyph);
+    if (u.Glyph != 0 || FFixed) u.Width = GlyphWidth(u.Glyph);
 }
 
 int TPdfTTF::Find(uint16_t Ch) const {

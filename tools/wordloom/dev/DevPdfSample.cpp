@@ -29,21 +29,12 @@ qmv::UString ReadPasswordFile(const std::string& path) {
   return qmv::U8(s);
 }
 
-void Helvetica(qmv::TPdfDocument& doc, qmv::TPdfPage* page) {
-  // A standard font named directly: the sample checks the engine, not fonts.
-  auto* font = new qmv::TPdfDictionary(doc.Xref());
-  doc.Xref()->AddObject(font);
-  font->AddItem("Type", "Font");
-  font->AddItem("Subtype", "Type1");
-  font->AddItem("BaseFont", "Helvetica");
-  font->AddItem("Encoding", "WinAnsiEncoding");
-  page->PdfDictionaryByName("Resources")->PdfDictionaryByName("Font")->AddItem("F0", font);
-}
-
+// Text in a TrueType family through the engine's own fonts: embedded (and
+// subset) as PDF/A asks, with a Unicode companion for what Windows-1252
+// lacks.
 void Line(qmv::TPdfDocument& doc, float x, float y, const std::string& text) {
-  qmv::TPdfWrite& w = doc.Canvas()->Contents()->Writer();
-  w.Add("BT\n/F0 12 Tf\n").AddWithSpace(x).AddWithSpace(y).Add("Td\n(");
-  w.AddEscape(text.data(), text.size()).Add(") Tj\nET\n");
+  doc.Canvas()->SetFont("Liberation Sans", 12, 0);
+  doc.Canvas()->TextOutW(x, y, qmv::U8(text));
 }
 
 int RunPdfSample(const std::vector<std::string>& args) {
@@ -81,8 +72,7 @@ int RunPdfSample(const std::vector<std::string>& args) {
     doc.Info()->SetCreator(u"wordloom dev pdf-sample");
     doc.Root()->SetPageMode(qmv::pmUseOutlines);
 
-    qmv::TPdfPage* p1 = doc.AddPage();
-    Helvetica(doc, p1);
+    doc.AddPage();
     Line(doc, 72, 770, "Wordloom PDF sample: page one");
     Line(doc, 72, 740, "Go to page two");
     doc.CreateLink(qmv::PdfRect(70, 755, 170, 735), "two");
@@ -93,7 +83,6 @@ int RunPdfSample(const std::vector<std::string>& args) {
 
     qmv::TPdfPage* p2 = doc.AddPage();
     p2->SetPageLandscape(true);
-    Helvetica(doc, p2);
     Line(doc, 72, 520, "Page two, landscape");
     doc.CreateBookMark(540, "two");
     doc.CreateOutline(u"Page two", 1, 540);
@@ -101,8 +90,7 @@ int RunPdfSample(const std::vector<std::string>& args) {
     qmv::TPdfPage* p3 = doc.AddPage();
     p3->SetPageWidth(612);
     p3->SetPageHeight(792);
-    Helvetica(doc, p3);
-    Line(doc, 72, 700, "Page three, Letter");
+    Line(doc, 72, 700, "Page three, Letter \u2192 \u0101");
     doc.CreateOutline(u"Page three", 1, 700);
     doc.Canvas()->SetRGBStrokeColor(0x0000FF);
     doc.Canvas()->Rectangle(72, 600, 200, 50);
