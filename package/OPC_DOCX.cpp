@@ -125,12 +125,23 @@ TOPCItem* TOPC_DOCX::AddImage(int aIndex, const UString& aExt, TStream* aStream)
   return AddPart(owner, OPCRelType(u"image"), Format(u"media/image%d.%s", {aIndex, aExt}), nullptr, aStream);
 }
 
+bool TOPC_DOCX::HasPart(TOPCItem* aItem) {
+  // An external target is no part of the package.
+  if (aItem->FTargetMode == otmExternal || Zip()->Find(aItem->AbsoluteTarget()) >= 0) return true;
+  FMissingParts.push_back(aItem->AbsoluteTarget());
+  return false;
+}
+
 std::unique_ptr<TStream> TOPC_DOCX::ReadSingle(TOPCItem* aOwner, const UString& aType, TOPCItem** aFound) {
   if (aFound) *aFound = nullptr;
   if (!aOwner) return nullptr;
   TOPCItem* item = ItemOpenRead(aOwner, aType);
-  if (aFound) *aFound = item;
   if (!item) return nullptr;
+  if (!HasPart(item)) {
+    ItemClose(item);
+    return nullptr;
+  }
+  if (aFound) *aFound = item;
   // Inflated into memory: the XML reader needs a stream that knows its size.
   std::unique_ptr<TStream> s = ItemReadStream(item);
   ItemClose(item);
@@ -151,6 +162,11 @@ std::unique_ptr<TStream> TOPC_DOCX::ReadDocPropsApp() { return ReadSingle(FRoot.
 std::unique_ptr<TStream> TOPC_DOCX::ReadById(const UString& aRId, const UString& aType) {
   FCurrItem = FDocument ? ItemOpenRead(FDocument, aType, aRId) : nullptr;
   if (!FCurrItem) return nullptr;
+  if (!HasPart(FCurrItem)) {
+    ItemClose(FCurrItem);
+    FCurrItem = nullptr;
+    return nullptr;
+  }
   std::unique_ptr<TStream> s = ItemReadStream(FCurrItem);
   ItemClose(FCurrItem);
   return s;

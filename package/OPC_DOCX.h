@@ -1,4 +1,5 @@
 #pragma once
+#include <vector>
 // The word-processing flavour of the package container: where each DOCX part
 // lives, which relationship type reaches it and which content type it gets,
 // with one operation per part for reading and for writing.
@@ -48,7 +49,8 @@ class TOPC_DOCX : public TOPCContainer {
   TOPCItem* AddImage(int aIndex, const UString& aExt, TStream* aStream);
 
   // Parts read: the part's data inflated into a memory stream at 0 (owned by
-  // the caller), or nullptr when the relationship is missing.
+  // the caller), or nullptr when the relationship or the part it names is
+  // missing (the latter's name then goes to MissingParts()).
   std::unique_ptr<TStream> ReadDocument();
   std::unique_ptr<TStream> ReadStyles();
   std::unique_ptr<TStream> ReadNumbering();
@@ -72,6 +74,10 @@ class TOPC_DOCX : public TOPCContainer {
   bool ReadHyperlinks(TStringList& aList);
 
   TOPCItemList& ResultList() { return FResultList; }
+  // The parts a relationship named but the package does not hold, in the order met.
+  const std::vector<UString>& MissingParts() const { return FMissingParts; }
+  // True when the package holds the part AItem names.
+  bool HasPart(TOPCItem* aItem);
   TOPCItem* Document() const { return FDocument; }
   TOPCItem* CurrItem() const { return FCurrItem; }
 
@@ -83,6 +89,7 @@ class TOPC_DOCX : public TOPCContainer {
 
  private:
   TOPCItem* NeedDocument() const;
+  std::vector<UString> FMissingParts;
   TOPCItem* CreatePart(TOPCItem* aOwner, const char16_t* aType, const UString& aTarget, const char16_t* aContentType);
   TOPCItem* AddPart(TOPCItem* aOwner, const UString& aType, const UString& aTarget, const char16_t* aContentType,
                     TStream* aStream);

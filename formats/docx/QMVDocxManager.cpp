@@ -129,6 +129,15 @@ void TDocxManager::LoadFromStream(TStream& AStream) {
   if (auto s = Budget(FOPC.ReadDocPropsApp())) FDocPropsApp->LoadFromStream(*s);
   TStringList links;
   if (FOPC.ReadHyperlinks(links)) FHyperlinks->Add(links);
+  ReportMissingParts();
+}
+
+void TDocxManager::ReportMissingParts() {
+  // As other office programs do, a missing optional part (settings, a
+  // picture, the properties) leaves its data at the defaults and the load
+  // goes on; only a missing main document refuses the file.
+  for (; FMissingReported < FOPC.MissingParts().size(); ++FMissingReported)
+    ErrorError(u"Warning: the part \"" + FOPC.MissingParts()[FMissingReported] + u"\" is missing from the package");
 }
 
 void TDocxManager::ReadSettings(std::unique_ptr<TStream> AStream) {
@@ -169,6 +178,7 @@ void TDocxManager::ReadNumberingImages() {
   for (int i = 0; i < items.Count(); ++i) {
     TOPCItem* item = items.GetItems(i);
     if (item->FTargetMode == otmExternal) continue;  // bullets come from the package only
+    if (!FOPC.HasPart(item)) continue;
     std::unique_ptr<TStream> s = Budget(FOPC.ItemReadStream(item));
     if (!s) continue;
     if (TQMVPicture* p = FNumberings->GetPictBullets().AddPicture(*s, LowerCase(TargetExt(item->GetTarget()))))
@@ -208,6 +218,7 @@ void TDocxManager::AddPicture(TOPCItem* AItem) {
     TMemoryStream s(bytes);
     p = FPictures->AddPicture(s, TargetExt(target));
   } else {
+    if (!FOPC.HasPart(AItem)) return;  // reported with the other missing parts
     std::unique_ptr<TStream> s = Budget(FOPC.ItemReadStream(AItem));
     if (s) p = FPictures->AddPicture(*s, TargetExt(target));
   }
@@ -217,11 +228,16 @@ void TDocxManager::AddPicture(TOPCItem* AItem) {
   p->SetTarget(target);
 }
 
-std::unique_ptr<TStream> TDocxManager::ReadHeader(const UString& ARId) { return Budget(FOPC.ReadHeader(ARId)); }
-std::unique_ptr<TStream> TDocxManager::ReadFooter(const UString& ARId) { return Budget(FOPC.ReadFooter(ARId)); }
-std::unique_ptr<TStream> TDocxManager::ReadFootnotes() { return Budget(FOPC.ReadFootnotes()); }
-std::unique_ptr<TStream> TDocxManager::ReadEndnotes() { return Budget(FOPC.ReadEndnotes()); }
-std::unique_ptr<TStream> TDocxManager::ReadComments() { return Budget(FOPC.ReadComments()); }
+std::unique_ptr<TStream> TDocxManager::ReadOnDemand(std::unique_ptr<TStream> AStream) {
+  ReportMissingParts();
+  return Budget(std::move(AStream));
+}
+
+std::unique_ptr<TStream> TDocxManager::ReadHeader(const UString& ARId) { return ReadOnDemand(FOPC.ReadHeader(ARId)); }
+std::unique_ptr<TStream> TDocxManager::ReadFooter(const UString& ARId) { return ReadOnDemand(FOPC.ReadFooter(ARId)); }
+std::unique_ptr<TStream> TDocxManager::ReadFootnotes() { return ReadOnDemand(FOPC.ReadFootnotes()); }
+std::unique_ptr<TStream> TDocxManager::ReadEndnotes() { return ReadOnDemand(FOPC.ReadEndnotes()); }
+std::unique_ptr<TStream> TDocxManager::ReadComments() { return ReadOnDemand(FOPC.ReadComments()); }
 
 void TDocxManager::SaveNotesOPCItem(bool AEndnotes) {
   FCurrOPCItem = FOPC.Document() ? FOPC.Document()->FindByType(OPCRelType(AEndnotes ? u"endnotes" : u"footnotes")) : nullptr;

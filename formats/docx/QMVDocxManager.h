@@ -132,6 +132,10 @@ class TDocxManager {
   std::unique_ptr<TPart> LoadBound(std::unique_ptr<TStream> AStream, bool AReport);
   void ReadSettings(std::unique_ptr<TStream> AStream);
   void ReadNumberingImages();
+  // The parts named but not held that are not yet reported go to the error list.
+  void ReportMissingParts();
+  // A story part read on demand: missing parts reported, its size budgeted.
+  std::unique_ptr<TStream> ReadOnDemand(std::unique_ptr<TStream> AStream);
   void AddPicture(TOPCItem* AItem);
   bool ExternalImageAllowed(const UString& ATarget, std::string& APath) const;
 
@@ -162,6 +166,7 @@ class TDocxManager {
   bool FTrackRevisions = false;
   bool FUseAltZip = true;
   int64_t FLoadedBytes = 0;
+  size_t FMissingReported = 0;
   int64_t FMaxLoadBytes = kDocxMaxLoadBytes;
   UString FExternalImageFolder;
   TQMVFormatSettings FFormatSettings;

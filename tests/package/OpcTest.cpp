@@ -136,7 +136,10 @@ TEST(OpcContainer, ReadsTreeAndParts) {
   EXPECT_EQ(opc.CurrItem(), nullptr);
   EXPECT_EQ(ErrorOf([&] { opc.ReadHeader(u"rId3"); }),
             "OPC Item is not of excpected type \"" + RelType("header") + "\"");
-  EXPECT_EQ(ErrorOf([&] { opc.ReadFooter(u"rId3"); }), "Can not find file word/footer1.xml in ZIP");
+  // A part the relationship names but the package lacks reads as none, and is noted.
+  EXPECT_EQ(Str(opc.ReadFooter(u"rId3").get()), "(none)");
+  ASSERT_EQ(opc.MissingParts().size(), 1u);
+  EXPECT_EQ(opc.MissingParts()[0], u"word/footer1.xml");
   ASSERT_TRUE(opc.ReadHeaderFooterImages());
   EXPECT_EQ(opc.ResultList().GetItems(0)->AbsoluteTarget(), u"word/media/image1.png");
   TStringList links;

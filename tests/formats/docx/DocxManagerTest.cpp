@@ -1,7 +1,9 @@
 // The package manager: the settings part, pictures from inside and outside
-// the package, the load budget, and the parts a save writes.
+// the package, parts a package lacks, the load budget, and the parts a save
+// writes.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 
 #include "document/editor/QMVLogEditor.h"
@@ -14,6 +16,7 @@
 #include "foundation/linux/QMVPlatformLinux.h"
 #include "tests/formats/docx/DocxTestSupport.h"
 #include "package/OPC_DOCX.h"
+#include "package/XLSZipArchiveIntf.h"
 
 using namespace qmv;
 
@@ -163,4 +166,58 @@ TEST(DocxManager, SaveWritesSettingsAndTheDocumentsProperties) {
   EXPECT_EQ(core.find("2014-11-26"), std::string::npos);
   EXPECT_NE(text(opc.ReadDocPropsApp()).find("<Application>Wordloom</Application>"), std::string::npos);
   EXPECT_NE(text(opc.ReadTheme()).find("Calibri"), std::string::npos);
+}
+
+// A relationship to an optional part the package does not hold (settings,
+// styles, a picture, a header) is a warning and the load
+// goes on, as in other office programs; without its main document a package
+// is refused.
+TEST(DocxManager, MissingPartsAreWarningsExceptTheMainDocument) {
+  QMVInstallLinuxPlatform();  // pictures are decoded
+  docxtest::TPackage p;
+  p.Settings = "<w:settings xmlns:w=\"" + docxtest::kW + "\"><w:trackRevisions/></w:settings>";
+  p.Headers[1] = "<w:hdr xmlns:w=\"" + docxtest::kW + "\"><w:p><w:r><w:t>head</w:t></w:r></w:p></w:hdr>";
+  p.Parts["word/styles.xml"] = {"styles", "<w:styles xmlns:w=\"" + docxtest::kW + "\"/>"};
+  p.Parts["word/media/image1.png"] = {"image", kPng};
+  p.Document = docxtest::Document(
+      "<w:p><w:r><w:t>text</w:t></w:r></w:p><w:sectPr><w:headerReference w:type=\"default\" r:id=\"{H1}\"/></w:sectPr>");
+  const std::string full = docxtest::Build(p);
+  // The package less the named entries.
+  auto without = [&](std::initializer_list<const char16_t*> ANames) {
+    TMemoryStream in(full);
+    TXLSZipArchiveIntfStd src;
+    src.LoadFromStream(in);
+    TMemoryStream out;
+    TXLSZipArchiveIntfStd dst;
+    dst.SaveToStream(out);
+    for (int i = 0; i < src.Count(); ++i) {
+      const UString name = src.Zip().GetItems(i).GetName();
+      if (std::find(ANames.begin(), ANames.end(), name) != ANames.end()) continue;
+      std::unique_ptr<TStream> s = src.ReadStream(name);
+      dst.Write(name, *s);
+    }
+    dst.Close();
+    return out.Bytes();
+  };
+  for (const char16_t* missing : {u"word/settings.xml", u"word/styles.xml", u"word/media/image1.png",
+                                  u"word/header1.xml"}) {
+    SCOPED_TRACE(ToUtf8(missing));
+    TStringList log;
+    Doc d;
+    d.m->SetErrorList(&log);
+    ASSERT_NO_THROW(d.Load(without({missing})));
+    bool warned = false;
+    for (int i = 0; i < log.Count(); ++i) warned |= log[i].find(missing) != UString::npos;
+    // A header is read on demand, by the reader.
+    if (UString(missing) == u"word/header1.xml") {
+      EXPECT_EQ(d.m->ReadHeader(d.m->OPC().Document()->FindByType(OPCRelType(u"header"))->GetId()), nullptr);
+      for (int i = 0; i < log.Count(); ++i) warned |= log[i].find(missing) != UString::npos;
+    }
+    EXPECT_TRUE(warned);
+    EXPECT_EQ(d.m->TrackRevisions(), UString(missing) != u"word/settings.xml");
+    EXPECT_EQ(d.doc.Pictures()->Count(), UString(missing) == u"word/media/image1.png" ? 0 : 1);
+  }
+  Doc d;
+  EXPECT_THROW(d.Load(without({u"word/document.xml"})), EQMVError);
+  QMVUninstallLinuxPlatform();
 }
