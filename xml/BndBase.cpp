@@ -520,22 +520,30 @@ void BndUnknownValue(TBNDDocBase* aOwner, const UString& aName, const UString& a
   if (aOwner) aOwner->Errors().Error(xemUnknownValue, aName + u"=" + aText.substr(0, 1000), aOwner->FRow);
 }
 
-int32_t BndStrToInt(UStringView aText) {
+bool BndTryStrToInt(UStringView aText, int32_t& aValue) {
   int32_t v;
-  if (XmlTryStrToInt(aText, v)) return v;
+  if (XmlTryStrToInt(aText, v)) {
+    aValue = v;
+    return true;
+  }
   uint32_t u;
-  if (XmlTryStrToInt(aText, u)) return static_cast<int32_t>(u);
+  if (XmlTryStrToInt(aText, u)) {
+    aValue = static_cast<int32_t>(u);
+    return true;
+  }
   // An unsigned 32-bit value above the signed range.
-  if (aText.empty() || aText.size() > 10) return 0;
+  if (aText.empty() || aText.size() > 10) return false;
   uint64_t r = 0;
   for (char16_t c : aText) {
-    if (c < u'0' || c > u'9') return 0;
+    if (c < u'0' || c > u'9') return false;
     r = r * 10 + (c - u'0');
   }
-  return r <= 0xFFFFFFFFu ? static_cast<int32_t>(static_cast<uint32_t>(r)) : 0;
+  if (r > 0xFFFFFFFFu) return false;
+  aValue = static_cast<int32_t>(static_cast<uint32_t>(r));
+  return true;
 }
 
-int32_t BndStrToInt(std::string_view aBytes) {
+bool BndTryStrToInt(std::string_view aBytes, int32_t& aValue) {
   // Nearly every value is a short decimal: read at once; anything else as text.
   if (!aBytes.empty() && aBytes.size() <= 10) {
     const bool neg = aBytes[0] == '-';
@@ -544,11 +552,27 @@ int32_t BndStrToInt(std::string_view aBytes) {
     for (; i < aBytes.size() && aBytes[i] >= '0' && aBytes[i] <= '9'; ++i) v = v * 10 + (aBytes[i] - '0');
     if (i == aBytes.size() && aBytes.size() > (neg ? 1u : 0u)) {
       if (neg) v = -v;
-      if (v >= INT32_MIN && v <= INT32_MAX) return static_cast<int32_t>(v);
-      if (v > 0 && v <= 0xFFFFFFFF) return static_cast<int32_t>(static_cast<uint32_t>(v));
+      if (v >= INT32_MIN && v <= INT32_MAX) {
+        aValue = static_cast<int32_t>(v);
+        return true;
+      }
+      if (v > 0 && v <= 0xFFFFFFFF) {
+        aValue = static_cast<int32_t>(static_cast<uint32_t>(v));
+        return true;
+      }
     }
   }
-  return BndStrToInt(UStringView(U8(aBytes)));
+  return BndTryStrToInt(UStringView(U8(aBytes)), aValue);
+}
+
+int32_t BndStrToInt(UStringView aText) {
+  int32_t v = 0;
+  return BndTryStrToInt(aText, v) ? v : 0;
+}
+
+int32_t BndStrToInt(std::string_view aBytes) {
+  int32_t v = 0;
+  return BndTryStrToInt(aBytes, v) ? v : 0;
 }
 
 int32_t BndStrHexToInt(std::string_view aBytes) {

@@ -414,6 +414,9 @@ int32_t BndStrToInt(UStringView aText);
 int32_t BndStrHexToInt(UStringView aText);
 // The same read from the bytes of a value (TBndXMLAttributeList::ValueBytes).
 int32_t BndStrToInt(std::string_view aBytes);
+// The integer as BndStrToInt reads it; false (AValue untouched) for text that is no integer.
+bool BndTryStrToInt(UStringView aText, int32_t& aValue);
+bool BndTryStrToInt(std::string_view aBytes, int32_t& aValue);
 int32_t BndStrHexToInt(std::string_view aBytes);
 // "true", "1", "t" and "false", "0", "f" in any letter case; other text gives the default.
 bool BndStrToBool(std::string_view aBytes, bool aDefault);

@@ -799,7 +799,14 @@ def gen_check(unit, c, w):
     if unit.namespaced and is_empty_class(c):
         # An element with nothing to bind (w:tab, w:cr) is written whenever it exists.
         w("  FAssigneds.Include(xaRead);\n  n = 1;")
-    if any(a.required for a in c.attrs):
+    needed = [a for a in c.attrs if a.required and a.kind != "string"]
+    if unit.namespaced and needed and not (c.children or c.groups or c.ordered or c.content or c.keep or c.rootattrs):
+        # An element of attributes alone none of which holds a value (its required one
+        # missing, or none of its type's values, reported when read) would be written
+        # as an empty, invalid element: left out. One that holds some is kept.
+        w("  if (!(%s)) return 0;" % " || ".join(is_set(unit, a) for a in c.attrs))
+        w("  FAssigneds.Include(xaAttributes);\n  n = 1;")
+    elif any(a.required for a in c.attrs):
         w("  FAssigneds.Include(xaAttributes);  // a required attribute counts once\n  n = 1;")
     elif c.attrs:
         w("  int na = 0;")
@@ -818,9 +825,12 @@ def gen_check(unit, c, w):
                 w("  if (%s) {\n    const int k = %s->CheckAssigned();\n    if (k == 0) %s->FAssigneds.Include(xaRead);\n"
                   "    ne += k > 0 ? k : 1;\n  }" % (ch.field, ch.field, ch.field))
                 continue
-            w("  if (%s) ne += %s->CheckAssigned();" % (ch.field, ch.field))
             if ch.always:
-                w("  else ++ne;  // written also when absent")
+                # Written also when absent or empty (then as an empty element).
+                w("  if (%s) {\n    const int k = %s->CheckAssigned();\n    ne += k > 0 ? k : 1;\n  } else {\n    ++ne;\n  }"
+                  % (ch.field, ch.field))
+            else:
+                w("  if (%s) ne += %s->CheckAssigned();" % (ch.field, ch.field))
         for f, _ in c.groups:
             w("  ne += %s->CheckAssigned();" % f)
         if c.ordered:
@@ -961,6 +971,8 @@ def read_bytes_expr(unit, a):
     if a.kind == "string":
         return ["BndAssignBytes(%s, b);" % a.field]
     if a.kind == "int":
+        if unit.namespaced:  # text that is no integer is reported and leaves the field as it was
+            return ["if (!BndTryStrToInt(b, %s)) %s" % (a.field, bad)]
         return ["%s = BndStrToInt(b);" % a.field]
     if a.kind in MEASURE_PER_INCH:
         return ["if (!BndStrToMeasure(b, %d, %s)) %s" % (MEASURE_PER_INCH[a.kind], a.field, bad)]
@@ -982,6 +994,8 @@ def read_expr(unit, a):
         return ["if (TDateTime d; XmlTryStrToDateTime(v, d)) %s = d;" % a.field,
                 "else BndUnknownValue(FOwner, aAttributes.Attributes(i), v);"]
     if a.kind == "int":
+        if unit.namespaced:
+            return ["if (!BndTryStrToInt(v, %s)) BndUnknownValue(FOwner, aAttributes.Attributes(i), v);" % a.field]
         return ["%s = BndStrToInt(v);" % a.field]
     if a.kind in MEASURE_PER_INCH:
         return ["if (!BndStrToMeasure(v, %d, %s)) BndUnknownValue(FOwner, aAttributes.Attributes(i), v);"

@@ -219,9 +219,10 @@ std::string TSnippetDoc::RoundTrip(const std::string& aXml) {
   TBndWriteXML w;
   w.SaveToStream(out);
   const size_t decl = out.Bytes().size();
+  // As a parent writes the children it read: those that hold nothing to write are left out.
   for (auto& [name, obj] : root.FItems) {
-    obj->CheckAssigned();
-    FFactories[name].second(*obj, w, U8(FPrefix + name));
+    obj->FAssigneds = TBndAssigneds::Of(xaRead);
+    if (obj->CheckAssigned() > 0) FFactories[name].second(*obj, w, U8(FPrefix + name));
   }
   std::string s = out.Bytes().substr(decl);
   s.erase(std::remove(s.begin(), s.end(), '\r'), s.end());

@@ -137,23 +137,24 @@ TEST_F(WmlSnippets, LeafValuesAndSharedMarkup) {
       {R"(<w:color w:val="ff0000"/>)", R"(<w:color w:val="FF0000"/>)", {}},
       {R"(<w:color w:val="AUTO" w:themeColor="Accent1" w:themeTint="BF"/>)",
        R"(<w:color w:val="auto" w:themeColor="accent1" w:themeTint="BF"/>)", {}},
-      // a required value never set is not written as a made-up number
-      {R"(<w:color/>)", R"(<w:color/>)", {}},
-      {R"(<w:color w:val="zz"/>)", R"(<w:color/>)", {"Row 1: Unknown Value \"w:val=zz\""}},
+      // an element that holds no value (its required one missing or none of its type's, which is
+      // reported) is left out: written, it would be an empty, invalid element
+      {R"(<w:color/>)", "", {}},
+      {R"(<w:color w:val="zz"/>)", "", {"Row 1: Unknown Value \"w:val=zz\""}},
       // every attribute is looked at, whatever stands first; foreign namespaces are not ours
       {R"(<w:sz x:foo="1" w:val="24"/>)", R"(<w:sz w:val="24"/>)", {"Row 1: Unknown Attribute \"x:foo\""}},
-      {R"(<w:sz w14:val="3"/>)", R"(<w:sz/>)", {"Row 1: Unknown Attribute \"w14:val\""}},
+      {R"(<w:sz w14:val="3"/>)", "", {"Row 1: Unknown Attribute \"w14:val\""}},
       // lengths: a number of their unit or a universal measure, converted; any other text is no length
-      {R"(<w:sz w:val="abc"/>)", R"(<w:sz/>)", {"Row 1: Unknown Value \"w:val=abc\""}},
+      {R"(<w:sz w:val="abc"/>)", "", {"Row 1: Unknown Value \"w:val=abc\""}},
       {R"(<w:sz w:val="12pt"/>)", R"(<w:sz w:val="24"/>)", {}},
       {R"(<w:kern w:val="0.5in"/>)", R"(<w:kern w:val="72"/>)", {}},
       {R"(<w:position w:val="-3pt"/>)", R"(<w:position w:val="-6"/>)", {}},
       {R"(<w:spacing w:val="1pc"/>)", R"(<w:spacing w:val="240"/>)", {}},
       {R"(<w:spacing w:val="2.5cm"/>)", R"(<w:spacing w:val="1417"/>)", {}},
       {R"(<w:spacing w:val="-10mm"/>)", R"(<w:spacing w:val="-567"/>)", {}},
-      {R"(<w:spacing w:val="1.in"/>)", R"(<w:spacing/>)", {"Row 1: Unknown Value \"w:val=1.in\""}},
-      {R"(<w:spacing w:val="in"/>)", R"(<w:spacing/>)", {"Row 1: Unknown Value \"w:val=in\""}},
-      {R"(<w:spacing w:val="3ft"/>)", R"(<w:spacing/>)", {"Row 1: Unknown Value \"w:val=3ft\""}},
+      {R"(<w:spacing w:val="1.in"/>)", "", {"Row 1: Unknown Value \"w:val=1.in\""}},
+      {R"(<w:spacing w:val="in"/>)", "", {"Row 1: Unknown Value \"w:val=in\""}},
+      {R"(<w:spacing w:val="3ft"/>)", "", {"Row 1: Unknown Value \"w:val=3ft\""}},
       // shading: clear unless said, fill and colour apart
       {R"(<w:shd w:fill="auto"/>)", R"(<w:shd w:val="clear" w:fill="auto"/>)", {}},
       {R"(<w:shd w:val="pct12" w:color="auto" w:fill="FFFF00" w:themeFill="accent2" w:themeFillTint="66"/>)",
@@ -162,7 +163,7 @@ TEST_F(WmlSnippets, LeafValuesAndSharedMarkup) {
       {R"(<w:bdr w:sz="4" w:space="1" w:color="auto" w:val="single" w:shadow="1"/>)",
        R"(<w:bdr w:val="single" w:color="auto" w:sz="4" w:space="1" w:shadow="1"/>)", {}},
       {R"(<w:bdr w:val="dotDash"/>)", R"(<w:bdr w:val="dotDash"/>)", {}},
-      {R"(<w:bdr w:val="fancy"/>)", R"(<w:bdr/>)", {"Row 1: Unknown Value \"w:val=fancy\""}},
+      {R"(<w:bdr w:val="fancy"/>)", "", {"Row 1: Unknown Value \"w:val=fancy\""}},
       // languages: a tag stays a tag, even one made of hex digits; four digits are an identifier
       {R"(<w:lang w:val="de" w:eastAsia="ja-JP" w:bidi="ar-SA"/>)", R"(<w:lang w:val="de" w:eastAsia="ja-JP" w:bidi="ar-SA"/>)", {}},
       {R"(<w:lang w:val="0407"/>)", R"(<w:lang w:val="0407"/>)", {}},
@@ -188,6 +189,9 @@ TEST_F(WmlSnippets, LeafValuesAndSharedMarkup) {
       {R"(<w:bookmarkStart w:name="t" w:id="3" w:colFirst="0" w:colLast="2"/>)",
        R"(<w:bookmarkStart w:id="3" w:name="t" w:colFirst="0" w:colLast="2"/>)", {}},
       {R"(<w:bookmarkEnd w:id="5"/>)", R"(<w:bookmarkEnd w:id="5"/>)", {}},
+      // an integer that is no number is reported, not read as 0
+      {R"(<w:bookmarkStart w:id="x1" w:name="t"/>)", R"(<w:bookmarkStart w:name="t"/>)",
+       {"Row 1: Unknown Value \"w:id=x1\""}},
       {R"(<w:moveFromRangeStart w:id="1" w:author="A B" w:date="2020-01-02T03:04:05+01:00" w:name="move1"/>)",
        R"(<w:moveFromRangeStart w:id="1" w:author="A B" w:date="2020-01-02T02:04:05Z" w:name="move1"/>)", {}},
       {R"(<w:customXmlInsRangeStart w:id="3" w:author="X" w:date="2021-05-06T07:08:09Z"/>)",
@@ -198,7 +202,7 @@ TEST_F(WmlSnippets, LeafValuesAndSharedMarkup) {
       {R"(<w:permStart w:edGrp="everyone" w:id="1"/>)", R"(<w:permStart w:id="1" w:edGrp="everyone"/>)", {}},
       {R"(<w:permEnd w:id="1"/>)", R"(<w:permEnd w:id="1"/>)", {}},
       {R"(<w:proofErr w:type="spellStart"/>)", R"(<w:proofErr w:type="spellStart"/>)", {}},
-      {R"(<w:proofErr w:type="typo"/>)", R"(<w:proofErr/>)", {"Row 1: Unknown Value \"w:type=typo\""}},
+      {R"(<w:proofErr w:type="typo"/>)", "", {"Row 1: Unknown Value \"w:type=typo\""}},
       {R"(<w:subDoc r:id="rId5"/>)", R"(<w:subDoc r:id="rId5"/>)", {}},
       {R"(<w:customXmlPr><w:placeholder w:val="p"/><w:attr w:name="n" w:val="v"/><w:attr w:uri="u" w:name="m" w:val=""/></w:customXmlPr>)",
        R"(<w:customXmlPr><w:placeholder w:val="p"/><w:attr w:name="n" w:val="v"/><w:attr w:uri="u" w:name="m" w:val=""/></w:customXmlPr>)",
