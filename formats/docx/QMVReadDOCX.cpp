@@ -2,6 +2,7 @@
 
 #include <charconv>
 #include <string>
+#include <vector>
 
 #include "bindings/drawingml/DmlTheme.h"
 #include "bindings/wordml/WmlStyles.h"
@@ -187,17 +188,27 @@ void TQMVReadDOCX::LoadFromStream(TStream& AStream) {
   for (int i = 0; i < body->Root()->Count(); ++i)
     if (DocxLocalName(body->Root()->Items(i)->QName()) == u"document") docEl = body->Root()->Items(i);
   SetPrefixFrom(docEl);
-  if (Node* b = WChild(docEl, u"body")) {
+  // A file with several bodies (some producers write them) is read whole, in order.
+  std::vector<Node*> bodies;
+  for (int i = 0; docEl && i < docEl->Count(); ++i)
+    if (IsW(docEl->Items(i), u"body")) bodies.push_back(docEl->Items(i));
+  if (!bodies.empty()) {
     FDoc->Paras().Clear();
-    // The body's last element, when it is a w:sectPr, holds the document's section.
+    // The last body's last element, when it is a w:sectPr, holds the document's section.
+    Node* b = bodies.back();
     Node* sect = b->Count() > 0 && IsW(b->Items(b->Count() - 1), u"sectPr") ? b->Items(b->Count() - 1) : nullptr;
     if (sect) {
       DoSEP(sect, *FDoc->SEP());
       FDoc->SEP()->CheckValues();  // page size and margins in sane bounds
       SetPrefixFrom(docEl);  // headers and footers set their own
     }
-    DoParas(FDoc->Paras(), b, 0);
+    for (Node* body : bodies) DoParas(FDoc->Paras(), body, 0);
   }
+  // A title page (w:titlePg) without a header or footer of its own shows
+  // none, not the default one: it gets an empty one.
+  if (FDoc->SEP()->GetTitlePg() && !FDoc->DOP()->GetDefaultHdrsFtrs())
+    for (TQMVHeadersFooters* set : {FDoc->Headers(), FDoc->Footers()})
+      if (set && !set->First() && (set->Default_() || set->Even())) set->AddFirst();
   DoAppAndCore();
   AfterRead();
   if (!FDoc->SEP()->GetBiDi()) {

@@ -49,6 +49,7 @@ class TQMVComplexField;
 class TQMVFieldSelectionImpl;
 class TQMVPicture;
 class TQMVGraphicRotate;
+class TQMVGraphicObj;
 
 namespace wml {
 class TEG_RPrBase;
@@ -87,6 +88,9 @@ class TQMVReadDOCX {
   // Converts the w:styles element of AXml (a whole styles part) into the
   // document's style sheet, adding to what is there.
   void ReadStylesXml(const UString& AXml);
+  // Converts the VML shapes of AXml (a w:pict element) into drawing objects
+  // of APara; the last one made, or nullptr when none was.
+  TQMVGraphicObj* ReadShapeXml(const UString& AXml, TQMVLogPara& APara);
 
  private:
   using Node = const TBndDOMNode;
@@ -281,6 +285,12 @@ class TQMVReadDOCX {
 // The style conversion alone, on a fresh reader: how the document
 // components install their built-in default styles.
 void QMVReadXmlDefaultStyles(TQMVLogDocEditor& ADoc, const UString& AXml);
+
+// A preset shape for the editor: the VML shape of AXml (a w:pict element)
+// as a drawing object of APara, which is returned (nullptr when none was
+// made). The two integers do not change the result.
+TQMVGraphicObj* QMVReadXmlDefaultShape(TQMVLogDocEditor& ADoc, int32_t AValue1, int32_t AValue2, const UString& AXml,
+                                       TQMVLogPara& APara);
 
 // Reads a DOCX file or stream into ADoc (cleared first by the caller).
 void QMVLoadDocx(TQMVLogDocEditor& ADoc, const UString& AFileName);

@@ -863,4 +863,26 @@ bool TQMVReadDOCX::DoShape(Node* AShape, TQMVLogPara& APara, Node* AR, const TVm
   return true;
 }
 
+TQMVGraphicObj* TQMVReadDOCX::ReadShapeXml(const UString& AXml, TQMVLogPara& APara) {
+  TBndSimpleDOM dom;
+  dom.PreserveSpaces = true;
+  dom.LoadFromString(AXml);
+  Node* pict = DocxRootElement(dom, u"pict");
+  if (!pict) return nullptr;
+  SetPrefixFrom(pict);
+  const int floating = APara.Graphics() ? APara.Graphics()->Count() : 0;
+  const int runs = APara.Count();
+  if (!DoVML(pict, APara, nullptr)) return nullptr;
+  if (APara.Graphics() && APara.Graphics()->Count() > floating) return APara.Graphics()->Items(APara.Graphics()->Count() - 1);
+  for (int i = APara.Count() - 1; i >= runs; --i)
+    if (const auto* g = dynamic_cast<const TQMVCharRunGraphic*>(APara.GetItems(i))) return g->Graphic();
+  return nullptr;
+}
+
+TQMVGraphicObj* QMVReadXmlDefaultShape(TQMVLogDocEditor& ADoc, int32_t, int32_t, const UString& AXml,
+                                       TQMVLogPara& APara) {
+  TQMVReadDOCX reader(&ADoc);
+  return reader.ReadShapeXml(AXml, APara);
+}
+
 }  // namespace qmv

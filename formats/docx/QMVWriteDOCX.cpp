@@ -230,7 +230,10 @@ void TQMVWriteDOCX::PPr(std::string& AOut, const TQMVPAPX* P, const TQMVSEP* ASE
     if (has(qmpiStyle) && P->GetStyle()) s += Val("pStyle", Esc(P->GetStyle()->GetId()));
     if (has(qmpiKeepNext) && P->GetKeepNext()) s += "<w:keepNext/>";
     frame();
-    if (const auto* n = dynamic_cast<const TQMVNumbering*>(P->GetNumbering())) {
+    const auto* n = dynamic_cast<const TQMVNumbering*>(P->GetNumbering());
+    if (n && AIsPara && FDoc->_FixNumbering()) {
+      // The document's switch: paragraphs keep no list reference (the lists are still written).
+    } else if (n) {
       s += "<w:numPr>" + Val("ilvl", std::to_string(n->GetLevel())) +
            Val("numId", std::to_string(n->GetNumListId() + 1)) + "</w:numPr>";
     } else if (AIsPara) {

@@ -8,6 +8,7 @@
 #include <numbers>
 
 #include "document/runs/QMVCharRun.h"
+#include "document/editor/QMVLogEditor.h"
 #include "document/paragraphs/QMVLogPara.h"
 #include "document/paragraphs/QMVLogParas.h"
 #include "formats/docx/QMVReadDOCX.h"
@@ -241,6 +242,27 @@ TEST_F(DocxPictureReader, VmlShapes) {
     EXPECT_NEAR(g->Height(), c.height, 1e-9);
     EXPECT_NEAR(g->PosLeft(), c.left, 1e-9);
     EXPECT_NEAR(g->PosTop(), c.top, 1e-9);
+  }
+  // The editor's preset shapes: the same VML read from a w:pict text alone.
+  const std::string pict =
+      "<w:pict xmlns:w=\"" + docxtest::kW + "\" xmlns:v=\"urn:schemas-microsoft-com:vml\" "
+      "xmlns:o=\"urn:schemas-microsoft-com:office:office\" xmlns:w10=\"urn:schemas-microsoft-com:office:word\">";
+  for (const Case& c : cases) {
+    if (c.type == agtPicture) continue;  // its picture is a part of a package
+    SCOPED_TRACE(std::string("preset: ") + c.name);
+    TQMVErrorManager errors;
+    TQMVLogDocEditor doc(aldtMain, &errors, nullptr);
+    TQMVLogPara* para = doc.Paras().AppendPara();
+    TQMVGraphicObj* g = QMVReadXmlDefaultShape(doc, 0, 0, U8(pict + c.shape + "</w:pict>"), *para);
+    ASSERT_NE(g, nullptr);
+    EXPECT_EQ(g->Type_(), c.type);
+    EXPECT_NEAR(g->Width(), c.width, 1e-9);
+    EXPECT_NEAR(g->Height(), c.height, 1e-9);
+  }
+  {
+    TQMVErrorManager errors;
+    TQMVLogDocEditor doc(aldtMain, &errors, nullptr);
+    EXPECT_EQ(QMVReadXmlDefaultShape(doc, 0, 0, U8(pict + "<v:formulas/></w:pict>"), *doc.Paras().AppendPara()), nullptr);
   }
   Loaded rect(Vml(cases[0].shape));
   bool isInline = false;

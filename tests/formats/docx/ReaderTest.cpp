@@ -156,7 +156,26 @@ TEST(DocxReader, SectionsHeadersAndFooters) {
             "p\n  \"two\"\n"
             "header default\n  p\n    \"default head\"\n"
             "header first\n  p\n    \"first head\"\n"
-            "footer default\n  p\n    \"foot\"\n");
+            "footer default\n  p\n    \"foot\"\n"
+            "footer first\n  p\n");  // the title page has no footer of its own: it shows none
+}
+
+// A title page without a header of its own shows none, not the default
+// header; a document part with two bodies is read whole.
+TEST(DocxReader, TitlePageWithoutItsOwnHeaderAndSeveralBodies) {
+  docxtest::TPackage pkg;
+  pkg.Headers[1] = "<w:hdr xmlns:w=\"" + docxtest::kW + "\">" + P("", R("default head")) + "</w:hdr>";
+  const std::string w = " xmlns:w=\"" + docxtest::kW + "\" xmlns:r=\"" + docxtest::kR + "\"";
+  pkg.Document = "<w:document" + w + "><w:body>" + P("", R("one")) + "</w:body><w:body>" + P("", R("two")) +
+                 "<w:sectPr><w:headerReference w:type=\"default\" r:id=\"{H1}\"/><w:titlePg/></w:sectPr>"
+                 "</w:body></w:document>";
+  Loaded l(docxtest::Build(pkg));
+  ASSERT_NE(l.doc.Headers()->First(), nullptr);
+  EXPECT_EQ(ToUtf8(l.doc.Headers()->First()->PlainText()), "");
+  EXPECT_NE(l.doc.Headers()->Default_(), nullptr);
+  EXPECT_EQ(l.doc.Footers() ? l.doc.Footers()->First() : nullptr, nullptr);  // no footers: none made
+  EXPECT_EQ(l.doc.Paras().Count(), 2);
+  EXPECT_NE(ToUtf8(l.doc.PlainText()).find("two"), std::string::npos);
 }
 
 // A second part for the same header replaces the first, and with it the

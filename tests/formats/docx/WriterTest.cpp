@@ -3,7 +3,9 @@
 #include <gtest/gtest.h>
 
 #include "document/editor/QMVLogEditor.h"
+#include "document/paragraphs/QMVLogPara.h"
 #include "document/paragraphs/QMVLogParas.h"
+#include "foundation/props/QMVParaProps.h"
 #include "formats/docx/QMVReadDOCX.h"
 #include "formats/docx/QMVWriteDOCX.h"
 #include "foundation/QMVDocSettings.h"
@@ -99,7 +101,8 @@ TEST(DocxWriter, PartsAreWellFormedAndRelatedFromTheirOwnParts) {
                                                                : opc.ReadFooter(item->GetId())));
     }
   }
-  EXPECT_EQ(headers, 3);
+  // Three of the file, and the empty first-page footer of its title page (w:titlePg without one).
+  EXPECT_EQ(headers, 4);
   // Both sections name the document's headers and footers: a section without
   // references would show none in other programs.
   auto count = [&](const std::string& what) {
@@ -109,7 +112,7 @@ TEST(DocxWriter, PartsAreWellFormedAndRelatedFromTheirOwnParts) {
   };
   EXPECT_EQ(count("<w:sectPr>"), 2);
   EXPECT_EQ(count("<w:headerReference"), 4);
-  EXPECT_EQ(count("<w:footerReference"), 2);
+  EXPECT_EQ(count("<w:footerReference"), 4);
   for (const std::string& p : parts) {
     ASSERT_FALSE(p.empty());
     TBndSimpleDOM dom;
@@ -124,4 +127,29 @@ TEST(DocxWriter, PartsAreWellFormedAndRelatedFromTheirOwnParts) {
   EXPECT_NE(doc.find("<w:tcPr><w:cnfStyle w:val=\"001000000000\"/><w:tcW"), std::string::npos);
   EXPECT_NE(doc.find("<w:t xml:space=\"preserve\"> lead &amp; &lt;tags&gt;</w:t>"), std::string::npos);
   EXPECT_NE(doc.find("<w:del w:id="), std::string::npos);
+}
+
+// With the document's _FixNumbering switch, numbered paragraphs are written
+// without their list reference while the list itself is still written.
+TEST(DocxWriter, FixNumberingDropsTheParagraphsListReference) {
+  docxtest::TPackage p;
+  p.Parts["word/numbering.xml"].first = "numbering";
+  p.Parts["word/numbering.xml"].second = "<w:numbering xmlns:w=\"" + docxtest::kW +
+                "\"><w:abstractNum w:abstractNumId=\"0\"><w:lvl w:ilvl=\"0\"><w:start w:val=\"1\"/>"
+                "<w:numFmt w:val=\"decimal\"/><w:lvlText w:val=\"%1.\"/></w:lvl></w:abstractNum>"
+                "<w:num w:numId=\"1\"><w:abstractNumId w:val=\"0\"/></w:num></w:numbering>";
+  p.Document = docxtest::Document(
+      "<w:p><w:pPr><w:numPr><w:ilvl w:val=\"0\"/><w:numId w:val=\"1\"/></w:numPr></w:pPr><w:r><w:t>one</w:t></w:r></w:p>");
+  for (const bool fix : {false, true}) {
+    SCOPED_TRACE(fix);
+    Doc a;
+    a.Load(docxtest::Build(p));
+    ASSERT_TRUE(a.doc.Paras().GetParas(0)->PAPX() && a.doc.Paras().GetParas(0)->PAPX()->GetNumbering());
+    a.doc.Set_FixNumbering(fix);
+    TMemoryStream s(a.Save());
+    TOPC_DOCX opc;
+    opc.OpenRead(s);
+    EXPECT_EQ(Text(opc.ReadDocument()).find("<w:numPr>") != std::string::npos, !fix);
+    EXPECT_NE(Text(opc.ReadNumbering()).find("w:abstractNum "), std::string::npos);
+  }
 }
