@@ -37,7 +37,7 @@ void Hex4(std::string& s, uint32_t v) {
 
 bool PdfSubsetFont(const TQMVFontFace& Face, const std::set<uint32_t>& Chars,
                    const std::set<uint32_t>& Glyphs, std::string& Out, std::set<uint32_t>* Kept) {
-  const std::string& bytes = Face.FileBytes();
+  const std::string_view bytes = Face.FileBytes();
   std::unique_ptr<hb_blob_t, TBlobFree> blob(
       hb_blob_create(bytes.data(), unsigned(bytes.size()), HB_MEMORY_MODE_READONLY, nullptr, nullptr));
   std::unique_ptr<hb_face_t, TFaceFree> face(hb_face_create(blob.get(), unsigned(Face.FaceIndex())));

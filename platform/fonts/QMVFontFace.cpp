@@ -6,10 +6,14 @@
 
 #include <fontconfig/fontconfig.h>
 
+#include <fcntl.h>
+#include <sys/mman.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <cstdlib>
-#include <fstream>
-#include <sstream>
+#include <unordered_map>
 #include <vector>
 
 #include "platform/QMVError.h"
@@ -23,11 +27,11 @@ namespace {
 // collections are about 60 MB).
 constexpr size_t kMaxFontFile = size_t(256) << 20;
 
-uint32_t Be32(const std::string& b, size_t at) {
+uint32_t Be32(std::string_view b, size_t at) {
   return (uint32_t(uint8_t(b[at])) << 24) | (uint32_t(uint8_t(b[at + 1])) << 16) |
          (uint32_t(uint8_t(b[at + 2])) << 8) | uint32_t(uint8_t(b[at + 3]));
 }
-uint16_t Be16(const std::string& b, size_t at) {
+uint16_t Be16(std::string_view b, size_t at) {
   return uint16_t((uint8_t(b[at]) << 8) | uint8_t(b[at + 1]));
 }
 void Put32(std::string& b, size_t at, uint32_t v) {
@@ -117,21 +121,81 @@ bool QMVMatchGlyfFontFile(UStringView Family, bool Bold, bool Italic, TQMVFontFi
   return false;
 }
 
+namespace {
+
+// A font file mapped read-only; unmapped when the last face made from it goes.
+struct TMappedFont {
+  void* Data = nullptr;
+  size_t Size = 0;
+  dev_t Dev = 0;
+  ino_t Ino = 0;
+  struct timespec Mtime {};
+  ~TMappedFont() {
+    if (Data) munmap(Data, Size);
+  }
+};
+
+bool SameFile(const TMappedFont& m, const struct stat& st) {
+  return m.Dev == st.st_dev && m.Ino == st.st_ino && m.Size == size_t(st.st_size) &&
+         m.Mtime.tv_sec == st.st_mtim.tv_sec && m.Mtime.tv_nsec == st.st_mtim.tv_nsec;
+}
+
+// The mapping of Path, shared while any face holds it; a file replaced since
+// (other inode, size or time) is mapped anew. Null when it cannot be read.
+std::shared_ptr<const TMappedFont> MapFontFile(const std::string& Path) {
+  static std::unordered_map<std::string, std::weak_ptr<const TMappedFont>> mapped;
+  const int fd = open(Path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return nullptr;
+  struct stat st {};
+  std::shared_ptr<const TMappedFont> out;
+  if (fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_size >= 0 && size_t(st.st_size) <= kMaxFontFile) {
+    auto it = mapped.find(Path);
+    if (it != mapped.end()) out = it->second.lock();
+    if (!out || !SameFile(*out, st)) {
+      auto m = std::make_shared<TMappedFont>();
+      m->Size = size_t(st.st_size);
+      m->Dev = st.st_dev;
+      m->Ino = st.st_ino;
+      m->Mtime = st.st_mtim;
+      if (m->Size > 0) {
+        void* p = mmap(nullptr, m->Size, PROT_READ, MAP_PRIVATE, fd, 0);
+        m->Data = p == MAP_FAILED ? nullptr : p;
+      }
+      if (m->Size == 0 || m->Data) {
+        out = m;
+        mapped[Path] = out;
+      } else {
+        out = nullptr;
+      }
+    }
+  }
+  close(fd);
+  // Entries of files no face holds any more are dropped now and then.
+  if (mapped.size() > 64)
+    std::erase_if(mapped, [](const auto& e) { return e.second.expired(); });
+  return out;
+}
+
+}  // namespace
+
 std::unique_ptr<TQMVFontFace> TQMVFontFace::OpenFile(const std::string& Path, int Index) {
-  std::ifstream in(Path, std::ios::binary);
-  if (!in) throw EQMVError("Font file cannot be read: " + Path);
-  in.seekg(0, std::ios::end);
-  const std::streamoff size = in.tellg();
-  if (size < 0 || size_t(size) > kMaxFontFile) throw EQMVError("Font file cannot be read: " + Path);
-  std::string bytes(size_t(size), '\0');
-  in.seekg(0);
-  if (!in.read(bytes.data(), size)) throw EQMVError("Font file cannot be read: " + Path);
-  return OpenMemory(std::move(bytes), Index, Path);
+  std::shared_ptr<const TMappedFont> m = MapFontFile(Path);
+  if (!m) throw EQMVError("Font file cannot be read: " + Path);
+  const std::string_view bytes(static_cast<const char*>(m->Data), m->Size);
+  return Open(std::move(m), bytes, Index, Path);
 }
 
 std::unique_ptr<TQMVFontFace> TQMVFontFace::OpenMemory(std::string Bytes, int Index, const std::string& Name) {
+  auto keep = std::make_shared<const std::string>(std::move(Bytes));
+  const std::string_view bytes(*keep);
+  return Open(std::move(keep), bytes, Index, Name);
+}
+
+std::unique_ptr<TQMVFontFace> TQMVFontFace::Open(std::shared_ptr<const void> Keep, std::string_view Bytes, int Index,
+                                                 const std::string& Name) {
   std::unique_ptr<TQMVFontFace> f(new TQMVFontFace);
-  f->FBytes = std::move(Bytes);
+  f->FKeep = std::move(Keep);
+  f->FBytes = Bytes;
   f->FName = Name;
   f->FIndex = Index;
   if (Index < 0 || f->FBytes.size() > kMaxFontFile) throw EQMVError("Font file is not usable: " + Name);
@@ -187,8 +251,8 @@ double TQMVFontFace::ItalicAngle() const {
 }
 
 std::string TQMVFontFace::SingleFontFile() const {
-  if (!IsCollection()) return FBytes;
-  const std::string& b = FBytes;
+  if (!IsCollection()) return std::string(FBytes);
+  const std::string_view b = FBytes;
   auto bad = [&]() { return EQMVError("Font file is not usable: " + FName); };
   if (b.size() < 12) throw bad();
   const uint32_t count = Be32(b, 8);

@@ -1,7 +1,9 @@
 #pragma once
 // Raw access to the tables of one TrueType/OpenType face, as the PDF engine
-// needs it for measuring and embedding: the file's bytes are kept in memory
-// and the face is opened over them by FreeType, which checks the table
+// needs it for measuring and embedding: the file is mapped read-only once per
+// process and shared by every face opened from it while any of them lives
+// (a CJK collection is tens of megabytes), and each face is opened over the
+// mapping by FreeType, which checks the table
 // directory; every table is then copied out whole (FT_Load_Sfnt_Table), so
 // later readers work on a buffer of known size. Faces of collections (.ttc)
 // can be cut out into a single font file.
@@ -56,7 +58,8 @@ bool QMVFontFileIsCFF(const TQMVFontFile& File);
 
 class TQMVFontFace {
  public:
-  // Reads the file and opens face Index. Throws EQMVError "Font file cannot
+  // Maps the file (or shares the mapping another face of it holds) and opens
+  // face Index. Throws EQMVError "Font file cannot
   // be read: PATH" or "Font file is not usable: PATH" (FreeType refuses it).
   static std::unique_ptr<TQMVFontFace> OpenFile(const std::string& Path, int Index);
   // The same over bytes in memory (Name only names the font in errors).
@@ -70,8 +73,8 @@ class TQMVFontFace {
   std::string Table(uint32_t Tag) const;
   bool HasTable(uint32_t Tag) const;
   // The whole file as read (all faces of a collection).
-  const std::string& FileBytes() const { return FBytes; }
-  bool IsCollection() const { return FBytes.size() >= 4 && FBytes.compare(0, 4, "ttcf") == 0; }
+  std::string_view FileBytes() const { return FBytes; }
+  bool IsCollection() const { return FBytes.size() >= 4 && FBytes.substr(0, 4) == "ttcf"; }
   int FaceIndex() const { return FIndex; }
   int FaceCount() const { return FFaceCount; }
   // Outlines as CFF (an OpenType font with a "CFF " or "CFF2" table), which
@@ -95,7 +98,10 @@ class TQMVFontFace {
 
  private:
   TQMVFontFace() = default;
-  std::string FBytes;
+  static std::unique_ptr<TQMVFontFace> Open(std::shared_ptr<const void> Keep, std::string_view Bytes, int Index,
+                                            const std::string& Name);
+  std::shared_ptr<const void> FKeep;  // owns the bytes: a file mapping or a string
+  std::string_view FBytes;
   std::string FName;
   int FIndex = 0;
   int FFaceCount = 1;

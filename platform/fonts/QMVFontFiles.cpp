@@ -2,6 +2,8 @@
 
 #include <fontconfig/fontconfig.h>
 
+#include <unordered_map>
+
 #include "platform/QMVError.h"
 
 namespace qmv {
@@ -76,13 +78,21 @@ bool QMVMatchFontFile(UStringView Family, bool Bold, bool Italic, TQMVFontFile& 
   return Match(family.empty() ? kFallback : family, Bold, Italic, Out, false);
 }
 
-bool QMVMatchFontForChar(char32_t CodePoint, bool Bold, bool Italic, TQMVFontFile& Out) {
+namespace {
+
+// Every scalable font, in the order fontconfig ranks them for a sans-serif
+// face of one style, sorted once per style for the process. The fonts that
+// cover a character keep this order when the character is asked for, so
+// the first one covering it is the answer a query with the character gives.
+FcFontSet* RankedFonts(bool Bold, bool Italic) {
+  static FcFontSet* ranked[4] = {};
+  static bool tried[4] = {};
+  const int k = (Bold ? 2 : 0) + (Italic ? 1 : 0);
+  if (tried[k]) return ranked[k];
+  tried[k] = true;
   FcConfig* config = FcConfigGetCurrent();
-  if (!config || CodePoint == 0 || CodePoint >= 0x110000) return false;
+  if (!config) return nullptr;
   FcPattern* pat = FcPatternCreate();
-  FcCharSet* want = FcCharSetCreate();
-  FcCharSetAddChar(want, CodePoint);
-  FcPatternAddCharSet(pat, FC_CHARSET, want);
   FcPatternAddString(pat, FC_FAMILY, reinterpret_cast<const FcChar8*>("sans-serif"));
   FcPatternAddInteger(pat, FC_WEIGHT, Bold ? FC_WEIGHT_BOLD : FC_WEIGHT_REGULAR);
   FcPatternAddInteger(pat, FC_SLANT, Italic ? FC_SLANT_ITALIC : FC_SLANT_ROMAN);
@@ -90,14 +100,13 @@ bool QMVMatchFontForChar(char32_t CodePoint, bool Bold, bool Italic, TQMVFontFil
   FcConfigSubstitute(config, pat, FcMatchPattern);
   FcDefaultSubstitute(pat);
   FcResult res = FcResultNoMatch;
-  FcFontSet* set = FcFontSort(config, pat, FcFalse, nullptr, &res);
+  ranked[k] = FcFontSort(config, pat, FcFalse, nullptr, &res);  // kept for the process
   FcPatternDestroy(pat);
-  FcCharSetDestroy(want);
-  if (!set) return false;
-  bool ok = false;
-  // The sort puts coverage first; the first candidate that really has the
-  // character (and is a scalable file) wins.
-  for (int i = 0; i < set->nfont && !ok; ++i) {
+  return ranked[k];
+}
+
+bool FirstCovering(FcFontSet* set, char32_t CodePoint, TQMVFontFile& Out) {
+  for (int i = 0; set && i < set->nfont; ++i) {
     FcPattern* f = set->fonts[i];
     FcCharSet* cs = nullptr;
     FcChar8* file = nullptr;
@@ -115,10 +124,31 @@ bool QMVMatchFontForChar(char32_t CodePoint, bool Bold, bool Italic, TQMVFontFil
     Out.Index = index;
     Out.Bold = weight >= FC_WEIGHT_DEMIBOLD;
     Out.Italic = slant != FC_SLANT_ROMAN;
-    ok = true;
+    return true;
   }
-  FcFontSetDestroy(set);
-  return ok;
+  return false;
+}
+
+}  // namespace
+
+bool QMVMatchFontForChar(char32_t CodePoint, bool Bold, bool Italic, TQMVFontFile& Out) {
+  if (CodePoint == 0 || CodePoint >= 0x110000) return false;
+  // One answer per character and style for the process: layout and the PDF
+  // writer ask for the same characters again and again.
+  struct TAnswer {
+    bool Found = false;
+    TQMVFontFile File;
+  };
+  static std::unordered_map<uint32_t, TAnswer> answers;
+  const uint32_t key = (static_cast<uint32_t>(CodePoint) << 2) | (Bold ? 2u : 0u) | (Italic ? 1u : 0u);
+  auto it = answers.find(key);
+  if (it == answers.end()) {
+    TAnswer a;
+    a.Found = FirstCovering(RankedFonts(Bold, Italic), CodePoint, a.File);
+    it = answers.emplace(key, std::move(a)).first;
+  }
+  if (it->second.Found) Out = it->second.File;
+  return it->second.Found;
 }
 
 FT_Library QMVFreeType() {

@@ -7,7 +7,12 @@
 
 #include <gtest/gtest.h>
 
+#include <fontconfig/fontconfig.h>
+#include <unistd.h>
+
 #include <cmath>
+#include <filesystem>
+#include <fstream>
 
 #include "pdf/fonts/PdfFontSubset.h"
 #include "pdf/fonts/PdfStdFonts.h"
@@ -229,6 +234,99 @@ TEST(PdfFontFace, UnreadableFontsRaiseClearErrors) {
   ttc += std::string("\0\1\0\0\0\0\0\x01\0\0\0\x10", 12);  // one face at offset 16
   ttc += std::string(4, '\0');
   EXPECT_THROW(TQMVFontFace::OpenMemory(ttc, 0), EQMVError);
+}
+
+namespace {
+
+// The first scalable font of fontconfig's own ranking for a sans-serif face
+// asked for CodePoint: what the cached answer must equal.
+std::string UncachedFontForChar(char32_t CodePoint, bool Bold, bool Italic) {
+  FcPattern* pat = FcPatternCreate();
+  FcCharSet* want = FcCharSetCreate();
+  FcCharSetAddChar(want, CodePoint);
+  FcPatternAddCharSet(pat, FC_CHARSET, want);
+  FcPatternAddString(pat, FC_FAMILY, reinterpret_cast<const FcChar8*>("sans-serif"));
+  FcPatternAddInteger(pat, FC_WEIGHT, Bold ? FC_WEIGHT_BOLD : FC_WEIGHT_REGULAR);
+  FcPatternAddInteger(pat, FC_SLANT, Italic ? FC_SLANT_ITALIC : FC_SLANT_ROMAN);
+  FcPatternAddBool(pat, FC_SCALABLE, FcTrue);
+  FcConfigSubstitute(nullptr, pat, FcMatchPattern);
+  FcDefaultSubstitute(pat);
+  FcResult res = FcResultNoMatch;
+  FcFontSet* set = FcFontSort(nullptr, pat, FcFalse, nullptr, &res);
+  std::string out;
+  for (int i = 0; set && i < set->nfont && out.empty(); ++i) {
+    FcCharSet* cs = nullptr;
+    FcChar8* file = nullptr;
+    FcBool scalable = FcTrue;
+    int index = 0;
+    if (FcPatternGetCharSet(set->fonts[i], FC_CHARSET, 0, &cs) != FcResultMatch || !FcCharSetHasChar(cs, CodePoint))
+      continue;
+    if (FcPatternGetBool(set->fonts[i], FC_SCALABLE, 0, &scalable) == FcResultMatch && !scalable) continue;
+    if (FcPatternGetString(set->fonts[i], FC_FILE, 0, &file) != FcResultMatch) continue;
+    FcPatternGetInteger(set->fonts[i], FC_INDEX, 0, &index);
+    out = std::string(reinterpret_cast<const char*>(file)) + "#" + std::to_string(index);
+  }
+  if (set) FcFontSetDestroy(set);
+  FcPatternDestroy(pat);
+  FcCharSetDestroy(want);
+  return out;
+}
+
+}  // namespace
+
+TEST(FontForChar, CachedAnswersAreFontconfigsForEveryStyle) {
+  // Latin, Greek, Cyrillic, ideographs, kana, Hangul, Arabic, Devanagari,
+  // symbols, a character of the supplementary planes and unassigned ones.
+  for (char32_t c : {U'A', U'\u03A9', U'\u0416', U'\u4E2D', U'\u6587', U'\u3042', U'\uAC00', U'\u0628', U'\u0915',
+                     U'\u2603', U'\U0001F600', U'\U00020000', U'\uE000', U'\U0010FFFD'})
+    for (int style = 0; style < 4; ++style) {
+      const bool bold = style & 1, italic = style & 2;
+      const std::string expected = UncachedFontForChar(c, bold, italic);
+      for (int again = 0; again < 2; ++again) {  // the second answer comes from the cache
+        TQMVFontFile f;
+        const bool found = QMVMatchFontForChar(c, bold, italic, f);
+        EXPECT_EQ(found ? f.Path + "#" + std::to_string(f.Index) : "", expected)
+            << std::hex << uint32_t(c) << " style " << style;
+      }
+    }
+  TQMVFontFile none;
+  EXPECT_FALSE(QMVMatchFontForChar(0, false, false, none));
+  EXPECT_FALSE(QMVMatchFontForChar(0x110000, false, false, none));
+}
+
+TEST(PdfFontFace, FacesOfOneFileShareOneMappingUntilTheFileIsReplaced) {
+  TQMVFontFile serif, mono;
+  if (!QMVMatchFontFile(u"Liberation Serif", false, false, serif) ||
+      !QMVMatchFontFile(u"Liberation Mono", false, false, mono) || serif.Path == mono.Path)
+    GTEST_SKIP() << "Liberation fonts not installed";
+  const auto dir = std::filesystem::temp_directory_path() / ("wl_font_map_" + std::to_string(::getpid()));
+  std::filesystem::create_directories(dir);
+  const std::string path = (dir / "font.ttf").string();
+  std::filesystem::copy_file(serif.Path, path, std::filesystem::copy_options::overwrite_existing);
+  auto a = TQMVFontFace::OpenFile(path, 0);
+  auto b = TQMVFontFace::OpenFile(path, 0);
+  EXPECT_EQ(a->FileBytes().data(), b->FileBytes().data());  // one mapping for both
+  EXPECT_EQ(a->FileBytes().size(), std::filesystem::file_size(serif.Path));
+  // Replaced by another font (a new file under the same name): a new face
+  // reads the new file, the faces opened before keep theirs intact.
+  const std::string serifName = a->PostScriptName();
+  std::filesystem::remove(path);
+  std::filesystem::copy_file(mono.Path, path);
+  auto c = TQMVFontFace::OpenFile(path, 0);
+  EXPECT_NE(c->PostScriptName(), serifName);
+  EXPECT_EQ(c->FileBytes().size(), std::filesystem::file_size(mono.Path));
+  EXPECT_EQ(a->PostScriptName(), serifName);
+  EXPECT_FALSE(a->Table(QMVTag("glyf")).empty());
+  // Closed and opened again after every face has gone: mapped anew.
+  a.reset();
+  b.reset();
+  c.reset();
+  auto d = TQMVFontFace::OpenFile(path, 0);
+  EXPECT_EQ(d->FileBytes().size(), std::filesystem::file_size(mono.Path));
+  d.reset();
+  std::ofstream(path, std::ios::trunc).close();  // an empty file is no font
+  EXPECT_THROW(TQMVFontFace::OpenFile(path, 0), EQMVError);
+  std::filesystem::remove_all(dir);
 }
 
 TEST(PdfFontSubset, SubsetKeepsGlyphIdsAndTheCharactersAsked) {

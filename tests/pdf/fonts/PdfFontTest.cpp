@@ -91,7 +91,7 @@ void Show(TPdfDocument& doc, TPdfFontTrueType* f, float x, float y, const std::u
 // Shapes Text with HarfBuzz (right to left for Rtl) and shows the glyphs in
 // visual order, each cluster's text given to the font for the ToUnicode map.
 void ShowShaped(TPdfDocument& doc, TPdfFontTrueType* f, float x, float y, const std::u16string& text, bool Rtl) {
-  const std::string& bytes = f->Face().FileBytes();
+  const std::string_view bytes = f->Face().FileBytes();
   hb_blob_t* blob = hb_blob_create(bytes.data(), unsigned(bytes.size()), HB_MEMORY_MODE_READONLY, nullptr, nullptr);
   hb_face_t* face = hb_face_create(blob, unsigned(f->Face().FaceIndex()));
   hb_font_t* font = hb_font_create(face);
