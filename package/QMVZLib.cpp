@@ -1,5 +1,7 @@
 #include "package/QMVZLib.h"
 
+#include <libdeflate.h>
+
 #include <algorithm>
 #include <climits>
 #include <cstring>
@@ -261,28 +263,32 @@ int64_t TDecompressionStream::Seek(int64_t offset, TSeekOrigin origin) {
 // ---------------------------------------------------------------------------
 
 std::vector<uint8_t> CompressBuf(const void* inBuf, size_t inBytes, int level) {
-  size_t size = ((inBytes + inBytes / 10 + 12) + 255) & ~static_cast<size_t>(255);
-  std::vector<uint8_t> out(size);
-  z_stream z{};
-  if (deflateInit(&z, std::clamp(level, 0, 9)) != Z_OK) throw ECompressionError(kZlibError);
-  std::unique_ptr<z_stream, int (*)(z_stream*)> guard(&z, deflateEnd);
-  z.next_in = const_cast<Bytef*>(static_cast<const Bytef*>(inBuf));
-  z.avail_in = static_cast<uInt>(inBytes);
-  if (inBytes > UINT_MAX) throw ECompressionError(kZlibError);
-  z.next_out = out.data();
-  z.avail_out = static_cast<uInt>(size);
-  for (;;) {
-    const int rc = deflate(&z, Z_FINISH);
-    if (rc == Z_STREAM_END) break;
-    if (rc < 0 && rc != Z_BUF_ERROR) throw ECompressionError(kZlibError);
-    if (z.avail_out == 0) {
-      out.resize(size + 256);
-      z.next_out = out.data() + size;
-      z.avail_out = 256;
-      size += 256;
+  // Whole buffers go through libdeflate: the same size as zlib at a level in
+  // about half the time (bench/PdfDeflateBench.cpp). One compressor per level
+  // and thread, made on first use.
+  struct TCompressors {
+    libdeflate_compressor* At[10] = {};
+    ~TCompressors() {
+      for (auto* c : At)
+        if (c) libdeflate_free_compressor(c);
     }
+  };
+  thread_local TCompressors compressors;
+  const int lv = std::clamp(level, 0, 9);
+  if (inBytes == 0) {
+    // The shortest stream, as zlib writes it: header of the level, one empty
+    // fixed-code block, the checksum of nothing (libdeflate writes a
+    // stored block).
+    const uint8_t flg = lv < 2 ? 0x01 : lv < 6 ? 0x5E : lv == 6 ? 0x9C : 0xDA;
+    return {0x78, flg, 0x03, 0x00, 0x00, 0x00, 0x00, 0x01};
   }
-  out.resize(z.total_out);
+  libdeflate_compressor*& c = compressors.At[lv];
+  if (!c) c = libdeflate_alloc_compressor(lv);
+  if (!c) throw ECompressionError(kZlibError);
+  std::vector<uint8_t> out(libdeflate_zlib_compress_bound(c, inBytes));
+  const size_t n = libdeflate_zlib_compress(c, inBuf, inBytes, out.data(), out.size());
+  if (n == 0) throw ECompressionError(kZlibError);
+  out.resize(n);
   return out;
 }
 

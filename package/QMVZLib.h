@@ -133,7 +133,8 @@ class TDecompressionStream : public TCustomZlibStream {
   int64_t FStartSize = 0;  // compressed size at creation
 };
 
-// One-shot zlib-format compression of a memory buffer (level 9 unless given).
+// One-shot zlib-format compression of a memory buffer (level 9 unless given;
+// levels as zlib has them, 0 to 9).
 std::vector<uint8_t> CompressBuf(const void* inBuf, size_t inBytes, int level = 9);
 // One-shot zlib-format decompression. The output may not exceed OutEstimate
 // (or the input size rounded up to 256 when the estimate is 0): larger output,
