@@ -1,4 +1,5 @@
 // The style sheet and the list definitions.
+#include <unordered_map>
 #include <unordered_set>
 
 #include "bindings/wordml/WmlStyles.h"
@@ -39,13 +40,18 @@ void TQMVReadDOCX::DoNumbering(const wml::TCT_Numbering& ANumbering) {
     const int32_t absId = n->FAbstractNumId && n->FAbstractNumId->FVal != kUnset ? n->FAbstractNumId->FVal : -1;
     if (FNumToAbstract.emplace(n->FNumId, absId).second) order.push_back(absId);
   }
-  std::unordered_set<int32_t> done;
+  // Abstract numberings by id, in one pass (a file may repeat an id: each
+  // keeps its place).
+  std::unordered_map<int32_t, std::vector<const wml::TCT_AbstractNum*>> byId;
   const auto* abstracts = ANumbering.FAbstractNumBndList.get();
+  for (int a = 0; abstracts && a < abstracts->Count(); ++a)
+    byId[abstracts->Items(a)->FAbstractNumId].push_back(abstracts->Items(a));
+  std::unordered_set<int32_t> done;
   for (const int32_t absId : order) {
     if (absId < 0 || !done.insert(absId).second) continue;
-    for (int a = 0; abstracts && a < abstracts->Count(); ++a) {
-      const wml::TCT_AbstractNum* abs = abstracts->Items(a);
-      if (abs->FAbstractNumId != absId) continue;
+    const auto found = byId.find(absId);
+    if (found == byId.end()) continue;
+    for (const wml::TCT_AbstractNum* abs : found->second) {
       for (int l = 0; abs->FLvlBndList && l < abs->FLvlBndList->Count(); ++l) {
         const wml::TCT_Lvl* lvl = abs->FLvlBndList->Items(l);
         const int ilvl = lvl->FIlvl;

@@ -122,6 +122,11 @@ TQMVNumbering* TQMVNumberingsList::Add(int32_t ALevel) {
   return result;
 }
 
+void TQMVNumberingsList::SetId(int32_t AValue) {
+  FId = AValue;
+  if (FOwner) FOwner->DropIndex();
+}
+
 TQMVNumbering* TQMVNumberingsList::GetItems(int Index) const {
   const int clamped = Index < 0 ? 0 : (Index > QMVNumberingMaxLevel ? QMVNumberingMaxLevel : Index);
   if (clamped >= Count()) throw EQMVError(Format(u"List index out of bounds (%d)", {Index}));
@@ -144,15 +149,32 @@ TQMVNumberings::~TQMVNumberings() { FItems.clear(); }
 
 TQMVNumberingsList* TQMVNumberings::NewList(int32_t AId) {
   auto list = std::make_unique<TQMVNumberingsList>(this);
-  list->SetId(AId);
+  const bool indexed = FIndexed;
+  list->SetId(AId);  // not in the table yet: the index still holds
+  FIndexed = indexed;
   FItems.push_back(std::move(list));
-  return FItems.back().get();
+  TQMVNumberingsList* made = FItems.back().get();
+  if (FIndexed) {
+    FFirstOfId.emplace(AId, Count() - 1);  // an earlier list of the id stays first
+    FPosOf.emplace(made, Count() - 1);
+  }
+  return made;
+}
+
+void TQMVNumberings::BuildIndex() const {
+  FFirstOfId.clear();
+  FPosOf.clear();
+  for (int i = 0; i < Count(); ++i) {
+    FFirstOfId.emplace(FItems[static_cast<size_t>(i)]->GetId(), i);
+    FPosOf.emplace(FItems[static_cast<size_t>(i)].get(), i);
+  }
+  FIndexed = true;
 }
 
 TQMVNumberingsList* TQMVNumberings::FindList(int32_t AId) const {
-  for (const auto& list : FItems)
-    if (list->GetId() == AId) return list.get();
-  return nullptr;
+  if (!FIndexed) BuildIndex();
+  const auto it = FFirstOfId.find(AId);
+  return it == FFirstOfId.end() ? nullptr : FItems[static_cast<size_t>(it->second)].get();
 }
 
 TQMVNumberingsList* TQMVNumberings::GetItems(int Index) const {
@@ -161,9 +183,9 @@ TQMVNumberingsList* TQMVNumberings::GetItems(int Index) const {
 }
 
 int TQMVNumberings::IndexOf(const TQMVNumberingsList* AList) const {
-  for (int i = 0; i < Count(); ++i)
-    if (FItems[static_cast<size_t>(i)].get() == AList) return i;
-  return -1;
+  if (!FIndexed) BuildIndex();
+  const auto it = FPosOf.find(AList);
+  return it == FPosOf.end() ? -1 : it->second;
 }
 
 int32_t TQMVNumberings::NextId() const {
@@ -193,6 +215,7 @@ TQMVNumbering* TQMVNumberings::Find(int32_t AId, int32_t ALevel) const {
 void TQMVNumberings::Assign(const TQMVNumberings& ANumberings) {
   if (&ANumberings == this) return;
   FItems.clear();
+  DropIndex();
   FCHP->Assign(*ANumberings.FCHP);
   FPAP->Assign(*ANumberings.FPAP);
   FIndent = ANumberings.FIndent;

@@ -12,6 +12,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <unordered_map>
 #include <vector>
 
 #include "foundation/props/QMVCharProps.h"
@@ -228,7 +229,8 @@ class TQMVNumberingsList {
 
   TQMVNumberings* GetOwner() const { return FOwner; }
   int32_t GetId() const { return FId; }
-  void SetId(int32_t AValue) { FId = AValue; }
+  // Tells the owner's index of ids.
+  void SetId(int32_t AValue);
 
  private:
   void CheckEmpty() const;
@@ -281,7 +283,16 @@ class TQMVNumberings {
   TQMVPictures& GetPictBullets() const { return *FPictBullets; }
 
  private:
+  friend class TQMVNumberingsList;
   TQMVNumberingsList* NewList(int32_t AId);
+  // Paragraphs look their list up by id and by pointer: both through an
+  // index made on first use, kept up as lists are added and dropped when an
+  // id changes or the table is replaced.
+  void BuildIndex() const;
+  void DropIndex() { FIndexed = false; }
+  mutable bool FIndexed = false;
+  mutable std::unordered_map<int32_t, int> FFirstOfId;
+  mutable std::unordered_map<const TQMVNumberingsList*, int> FPosOf;
 
   // Declared before the definitions, so the levels (which use them) go first.
   std::unique_ptr<TQMVCHP> FCHP;

@@ -140,6 +140,27 @@ TEST(Numbering, LookupsByIdAndLevel) {
   dup.AddNewBullet(u"o")->GetNumList()->SetId(2);
   EXPECT_EQ(dup.Find(2, 0), first);
   EXPECT_EQ(dup.Add(2, 0), nullptr);
+
+  // Lookups stay right when an id changes after them and after a copy.
+  TQMVNumberings many;
+  for (int32_t id = 0; id < 50; ++id) many.Add(id * 3, 0);
+  TQMVNumberingsList* l30 = many.FindList(30);
+  ASSERT_NE(l30, nullptr);
+  EXPECT_EQ(many.IndexOf(l30), 10);
+  l30->SetId(31);
+  EXPECT_EQ(many.FindList(30), nullptr);
+  EXPECT_EQ(many.FindList(31), l30);
+  many.FindList(0)->SetId(33);  // now the first of id 33, before the list made with it
+  EXPECT_EQ(many.FindList(33), many.GetItems(0));
+  EXPECT_EQ(many.GetItems(11)->Index(), 11);
+  TQMVNumberings copy;
+  copy.Add(7, 0);
+  ASSERT_NE(copy.FindList(7), nullptr);
+  copy.Assign(many);
+  EXPECT_EQ(copy.FindList(7), nullptr);
+  EXPECT_EQ(copy.FindList(31), copy.GetItems(10));
+  EXPECT_EQ(copy.IndexOf(l30), -1);  // the other table's list
+  EXPECT_EQ(copy.IndexOf(copy.GetItems(49)), 49);
 }
 
 // Levels outside 0 .. 8 from a file fail clearly and make nothing.
