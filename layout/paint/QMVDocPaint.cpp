@@ -69,7 +69,7 @@ void TQMVPaintDoc::PlacePage(TQMVPhyPage& APage, double X1, double Y1) const {
   APage.AbsCY2 = APage.AbsY2 - (s ? FGDI->PtToPixYF(s->GetMargBottom()) : 0) - APage.FooterExHeight();
 }
 
-void TQMVPaintDoc::CalcPagesScroll() {
+void TQMVPaintDoc::CalcPagesScroll(int32_t AFirst, int32_t ALast) {
   CalcArea();
   TQMVPhyPages* pages = PagesOf(FDocument);
   if (!pages || !FScrArea) return;
@@ -80,7 +80,9 @@ void TQMVPaintDoc::CalcPagesScroll() {
   const TQMVDOP* dop = FDocument->DOP();
   const double gap = printing || !dop ? 0.0 : FGDI->PtToPixYF(dop->GetInterpageSpace());
   double y = gap;
-  for (int i = 0; i < pages->Count(); ++i) {
+  const int first = printing ? std::max(AFirst, 0) : 0;
+  const int end = printing ? std::min(ALast, pages->Count()) : pages->Count();
+  for (int i = first; i < end; ++i) {
     TQMVPhyPage& p = *pages->Items(i);
     const TQMVSEP* s = PageSEP(p);
     const double pw = s ? FGDI->PtToPixXF(s->GetPageWidth()) : FArea->X2() - FArea->X1();

@@ -69,8 +69,10 @@ class TQMVPaintDoc {
   // page (the document's own section without pages). Needs a document.
   void CalcArea();
   // CalcArea, then the page and client rectangles of every page, each from
-  // its own section's page size and margins.
-  void CalcPagesScroll();
+  // its own section's page size and margins. When the surface prints, pages
+  // stand apart (each at the top of the view): only those from AFirst to
+  // before ALast are placed, so painting page by page stays linear.
+  void CalcPagesScroll(int32_t AFirst = 0, int32_t ALast = INT32_MAX);
   // Paints the visible pages (screen) or the requested range (the surface
   // prints). APaintScreen changes nothing. Never throws on content.
   void PaintDoc(bool APaintScreen = true);

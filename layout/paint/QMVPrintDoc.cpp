@@ -77,7 +77,7 @@ void TQMVPrintDoc::PaintRange(TQMVGDI* AGDI, int32_t AFirst, int32_t ALast) {
   TQMVPaintDoc& p = PainterOn(AGDI);
   p.SetFirstPage(AFirst);
   p.SetLastPage(ALast);
-  p.CalcPagesScroll();
+  p.CalcPagesScroll(AFirst, ALast);
   p.PaintDoc(false);
   p.SetFirstPage(FFirstPage);
   p.SetLastPage(PainterEnd());
