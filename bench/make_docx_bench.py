@@ -2,7 +2,8 @@
 """Makes the DOCX load benchmark's input: an HTML document of 100 two-column
 blocks (each a section of its own, with the tables and text between them in
 sections of their own: about 300 in all) with headings, formatted paragraphs, lists and tables,
-converted to DOCX by LibreOffice (about 190 pages; 160 blocks give the
+(with a few Greek, Cyrillic and CJK words among the Latin ones, the CJK ones taken
+from a fallback font) converted to DOCX by LibreOffice (about 190 pages; 160 blocks give the
 300-page input of the PDF export benchmark).
 
 Usage: make_docx_bench.py OUT.docx [BLOCKS]   (needs soffice on PATH)
@@ -17,10 +18,16 @@ import tempfile
 WORDS = ("lorem ipsum dolor sit amet consectetur adipiscing elit sed do eiusmod tempor incididunt ut labore "
          "et dolore magna aliqua enim ad minim veniam quis nostrud exercitation ullamco laboris nisi aliquip "
          "commodo consequat duis aute irure reprehenderit voluptate velit esse cillum fugiat nulla pariatur").split()
+# Words of other scripts, so the benchmark takes the road of documents with such text: the
+# main font has Greek and Cyrillic, the CJK words come from a fallback font.
+OTHER = ("λόγος ἀρχή θάλασσα φιλοσοφία ημέρα "
+         "слово время человек дорога книга "
+         "文字 東京 中文 漢字").split()
 
 
 def sentence(rng, n):
-    return " ".join(rng.choice(WORDS) for _ in range(n)).capitalize() + "."
+    words = [rng.choice(OTHER) if rng.random() < 0.04 else rng.choice(WORDS) for _ in range(n)]
+    return " ".join(words).capitalize() + "."
 
 
 def main():
