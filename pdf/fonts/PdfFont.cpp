@@ -292,36 +292,72 @@ void TPdfFontTrueType::PrepareWinAnsi() {
   }
   fFirstChar = first;
   fLastChar = last;
+  if (WantsProgram()) EmbedFontProgram();
+}
+
+bool TPdfFontTrueType::WantsProgram() const {
   const std::string& family = fDoc->FTrueTypeFonts[size_t(fTrueTypeFontsIndex - 1)];
   const auto& ignore = fDoc->fEmbeddedTTFIgnore;
   // Glyph numbers of a companion name nothing without the font's own
   // program (a reader's substitute has other glyphs): a pair whose
   // companion was used is always embedded.
-  const bool embed = fDoc->PDFA1() || WideCharUsed() ||
-                     (fDoc->fEmbeddedTTF && std::find(ignore.begin(), ignore.end(), family) == ignore.end());
-  if (embed) EmbedFontProgram();
+  return fDoc->PDFA1() || WideCharUsed() ||
+         (fDoc->fEmbeddedTTF && std::find(ignore.begin(), ignore.end(), family) == ignore.end());
+}
+
+std::vector<TPdfFontTrueType*> TPdfFontTrueType::ProgramSharers() const {
+  std::vector<TPdfFontTrueType*> out;
+  for (int i = 0; i < fDoc->FontCount(); ++i) {
+    auto* o = dynamic_cast<TPdfFontTrueType*>(fDoc->FontItem(i));
+    if (o && o->fWinAnsiFont == o && o->fFace && o->fFace->FileBytes().data() == fFace->FileBytes().data() &&
+        o->fFace->FaceIndex() == fFace->FaceIndex() && (o == this || o->WantsProgram()))
+      out.push_back(o);
+  }
+  return out;
+}
+
+void TPdfFontTrueType::AddWanted(std::set<uint32_t>& Chars, std::set<uint32_t>& Glyphs) const {
+  for (int c = 32; c <= 255; ++c)
+    if (fWinAnsiUsed[size_t(c)]) {
+      const char b = char(c);
+      Chars.insert(FromCp1252(std::string_view(&b, 1))[0]);
+      if (fIsSymbolFont) Chars.insert(0xF000u + uint32_t(c));
+    }
+  for (size_t i = 0; i < fUsedWideChar.size(); ++i) {
+    Chars.insert(fUsedWideChar[i]);
+    if (fUsedWide[i].Glyph) Glyphs.insert(fUsedWide[i].Glyph);
+  }
+  for (const auto& s : fShaped) Glyphs.insert(s.first);
 }
 
 void TPdfFontTrueType::EmbedFontProgram() {
   // FontFile2 holds TrueType outlines only; a CFF face (when fontconfig had
   // no TrueType one of the family) stays unembedded and readers substitute.
   if (fFace->IsCFF()) return;
+  // The styles of one face (bold and italic a reader synthesizes from the
+  // regular file) share one program: the first of them to be saved embeds
+  // every glyph any of them uses, the others point at it. Glyph numbers are
+  // kept, so each one's text and widths stay its own.
+  const std::vector<TPdfFontTrueType*> sharers = ProgramSharers();
+  for (TPdfFontTrueType* o : sharers)
+    if (o != this && o->fFontFile2) {
+      fFontFile2 = o->fFontFile2;
+      fFontDescriptor->AddItem("FontFile2", fFontFile2);
+      fSubsetTag = o->fSubsetTag;
+      if (o->fCIDSet && WideCharUsed()) fFontDescriptor->AddItem("CIDSet", o->fCIDSet);
+      if (!fSubsetTag.empty()) {
+        const std::string tagged = fSubsetTag + "+" + fName;
+        Data()->AddItem("BaseFont", tagged);
+        fFontDescriptor->AddItem("FontName", tagged);
+      }
+      return;
+    }
   std::string program;
   std::set<uint32_t> kept;
   bool subset = false;
   if (!fDoc->fEmbeddedWholeTTF) {
     std::set<uint32_t> chars, glyphs;
-    for (int c = 32; c <= 255; ++c)
-      if (fWinAnsiUsed[size_t(c)]) {
-        const char b = char(c);
-        chars.insert(FromCp1252(std::string_view(&b, 1))[0]);
-        if (fIsSymbolFont) chars.insert(0xF000u + uint32_t(c));
-      }
-    for (size_t i = 0; i < fUsedWideChar.size(); ++i) {
-      chars.insert(fUsedWideChar[i]);
-      if (fUsedWide[i].Glyph) glyphs.insert(fUsedWide[i].Glyph);
-    }
-    for (const auto& s : fShaped) glyphs.insert(s.first);
+    for (const TPdfFontTrueType* o : sharers) o->AddWanted(chars, glyphs);
     subset = PdfSubsetFont(*fFace, chars, glyphs, program, &kept);
   }
   // The one face, also when the file is a collection.
@@ -334,26 +370,31 @@ void TPdfFontTrueType::EmbedFontProgram() {
   fFontDescriptor->AddItem("FontFile2", stream);
   if (!subset) return;
   // PDF/A names the glyphs of a CID font's subset in the descriptor.
-  if (fDoc->PDFA1() && WideCharUsed()) {
+  const bool cid = std::any_of(sharers.begin(), sharers.end(), [](const TPdfFontTrueType* o) { return o->WideCharUsed(); });
+  if (fDoc->PDFA1() && cid) {
     auto* cidSet = new TPdfStream(fDoc);
     cidSet->SetSaveAtTheEnd(true);
     const std::string bits = PdfCIDSet(kept);
     cidSet->Writer().Add(bits.data(), bits.size());
-    fFontDescriptor->AddItem("CIDSet", cidSet);
+    fCIDSet = cidSet;
+    if (WideCharUsed()) fFontDescriptor->AddItem("CIDSet", cidSet);
   }
   // A tag of six letters names the subset; different subsets never share one.
   uint64_t seed = 1469598103934665603ull;
   auto mix = [&](uint64_t v) { seed = (seed ^ v) * 1099511628211ull; };
   for (char c : fName) mix(uint8_t(c));
-  for (uint16_t c : fUsedWideChar) mix(c);
-  for (int c = 0; c < 256; ++c) mix(fWinAnsiUsed[size_t(c)]);
-  for (const auto& s : fShaped) mix(s.first);
+  for (const TPdfFontTrueType* o : sharers) {
+    for (uint16_t c : o->fUsedWideChar) mix(c);
+    for (int c = 0; c < 256; ++c) mix(o->fWinAnsiUsed[size_t(c)]);
+    for (const auto& s : o->fShaped) mix(s.first);
+  }
   for (;;) {
     fSubsetTag = PdfSubsetTag(seed);
     bool clash = false;
     for (int i = 0; i < fDoc->FontCount() && !clash; ++i) {
       auto* other = dynamic_cast<TPdfFontTrueType*>(fDoc->FontItem(i));
-      clash = other && other != this && other->fWinAnsiFont == other && other->fSubsetTag == fSubsetTag;
+      clash = other && other != this && other->fWinAnsiFont == other && other->fSubsetTag == fSubsetTag &&
+              other->fFontFile2 != fFontFile2;
     }
     if (!clash) break;
     mix(0x5A);

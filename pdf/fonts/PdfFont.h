@@ -22,6 +22,7 @@
 #include <cstdint>
 #include <map>
 #include <memory>
+#include <set>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -159,6 +160,13 @@ class TPdfFontTrueType : public TPdfFontWinAnsi {
   void PrepareWinAnsi();
   void PrepareUnicode();
   void EmbedFontProgram();
+  // The font program goes into the file (always for a used companion).
+  bool WantsProgram() const;
+  // The WinAnsi fonts of this face (same file, same face index) that embed
+  // a program, this one included, in registration order.
+  std::vector<TPdfFontTrueType*> ProgramSharers() const;
+  // The characters and glyphs this pair needs of its program.
+  void AddWanted(std::set<uint32_t>& Chars, std::set<uint32_t>& Glyphs) const;
   // Every glyph of the pair with its width and text, for W and ToUnicode.
   std::vector<struct TPdfGlyphUse> GlyphUses() const;
 
@@ -175,6 +183,7 @@ class TPdfFontTrueType : public TPdfFontWinAnsi {
   bool fFixedWidth = false;
   TPdfDictionary* fFontDescriptor = nullptr;  // in the table, shared by the pair
   TPdfStream* fFontFile2 = nullptr;           // in the table
+  TPdfStream* fCIDSet = nullptr;              // in the table (PDF/A subsets), shared with the program
   TPdfFontTrueType* fUnicodeFont = nullptr;   // owned by the document
   TPdfFontTrueType* fWinAnsiFont = nullptr;
   bool fIsSymbolFont = false;

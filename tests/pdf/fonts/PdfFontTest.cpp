@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <ft2build.h>
+#include FT_FREETYPE_H
 #include <hb.h>
 
 #include <filesystem>
@@ -289,6 +291,66 @@ TEST(PdfFont, EmbeddedSubsetsReadBackByThePeers) {
   EXPECT_EQ(tags.size(), names.size());  // every subset its own tag (a pair shares its program)
   const auto text = Sh("pdftotext -enc UTF-8 -layout " + path + " -");
   for (const std::u16string& e : expected) EXPECT_NE(text.out.find(ToUtf8(e)), std::string::npos) << ToUtf8(e) << "\n" << text.out;
+}
+
+// Bold and italic synthesized from one regular file: one program for all
+// three, holding the glyphs each uses; another family keeps its own.
+TEST(PdfFont, StylesOfOneFaceShareOneProgram) {
+  TPdfDocument doc;
+  if (!Installed(doc, "WenQuanYi Zen Hei") || !Installed(doc, "Liberation Sans")) GTEST_SKIP() << "fonts not installed";
+  doc.SetCompressionMethod(cmNone);
+  doc.fEmbeddedTTF = true;
+  doc.AddPage();
+  struct TUse {
+    TPdfFontStyles Style;
+    std::u16string Text;
+    TPdfFontTrueType* Font = nullptr;
+  };
+  std::vector<TUse> uses = {{TPdfFontStyles(0), u"\u4E2D"}, {pfsBold, u"\u6587"}, {pfsItalic, u"\u672C"},
+                            {TPdfFontStyles(pfsBold | pfsItalic), u"\u5B57"}};
+  float y = 700;
+  for (TUse& u : uses) {
+    u.Font = Font(doc, u"WenQuanYi Zen Hei", u.Style);
+    Show(doc, u.Font, 72, y, u.Text);
+    y -= 40;
+  }
+  if (uses[1].Font->Face().FileBytes().data() != uses[0].Font->Face().FileBytes().data())
+    GTEST_SKIP() << "the family has a bold file of its own";
+  TPdfFontTrueType* latin = Font(doc, u"Liberation Sans");
+  Show(doc, latin, 72, y, u"Latin \u03A9");
+  const std::string pdf = SaveToString(doc);
+  for (const TUse& u : uses) {
+    EXPECT_EQ(u.Font->FontFile2(), uses[0].Font->FontFile2());
+    EXPECT_EQ(u.Font->SubsetTag(), uses[0].Font->SubsetTag());
+  }
+  EXPECT_NE(latin->FontFile2(), uses[0].Font->FontFile2());
+  EXPECT_NE(latin->SubsetTag(), uses[0].Font->SubsetTag());
+  // Two programs in the file, the shared one holding every style's glyph.
+  std::vector<std::string> programs;
+  for (size_t at = pdf.find("/Length1 "); at != std::string::npos; at = pdf.find("/Length1 ", at + 1)) {
+    const size_t len = std::stoul(pdf.substr(at + 9));
+    const size_t data = pdf.find("stream\n", at) + 7;
+    programs.push_back(pdf.substr(data, len));
+  }
+  ASSERT_EQ(programs.size(), 2u);
+  int holding = 0;
+  for (const std::string& program : programs) {
+    auto face = TQMVFontFace::OpenMemory(program, 0);
+    bool all = true;
+    for (const TUse& u : uses) {
+      const FT_UInt g = FT_Get_Char_Index(face->Face(), u.Text[0]);
+      all = all && g != 0 && FT_Load_Glyph(face->Face(), g, FT_LOAD_NO_SCALE) == 0 && face->Face()->glyph->outline.n_points > 0;
+    }
+    holding += all;
+  }
+  EXPECT_EQ(holding, 1);
+  if (pdftest::HasTool("pdftotext") && pdftest::HasTool("qpdf")) {
+    const std::string path = pdftest::TempPath("fonts-shared.pdf");
+    doc.SaveToFile(path);
+    EXPECT_EQ(Sh("qpdf --check " + path).rc, 0);
+    const std::string text = Sh("pdftotext -enc UTF-8 " + path + " -").out;
+    for (const TUse& u : uses) EXPECT_NE(text.find(ToUtf8(u.Text)), std::string::npos) << text;
+  }
 }
 
 TEST(PdfFont, WholeFontsAndTheOneFaceOfACollection) {
