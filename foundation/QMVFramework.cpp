@@ -32,6 +32,14 @@ const TQMVClassRef& TQMVTimer::ClassRef() {
   static const TQMVClassRef ref{u"TQMVTimer"};
   return ref;
 }
+const TQMVClassRef& TQMVClipboard::ClassRef() {
+  static const TQMVClassRef ref{u"TQMVClipboard"};
+  return ref;
+}
+const TQMVClassRef& TQMVPrinter::ClassRef() {
+  static const TQMVClassRef ref{u"TQMVPrinter"};
+  return ref;
+}
 
 UString QMVCannotCreateMessage(const TQMVClassRef& AClass) {
   return u"Don't know how to create class " + UString(AClass.Name ? AClass.Name : u"");

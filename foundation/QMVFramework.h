@@ -62,8 +62,8 @@ class TQMVBitmap : public TQMVObject {
   // Raises EQMVError for a size outside the picture limits.
   virtual void SetPixSize(int32_t APixWidth, int32_t APixHeight) = 0;
   // Decodes from the stream's start; aptUnknown: the type is read from the
-  // content. Raises EQMVError for data it cannot decode (the bitmap is then
-  // empty).
+  // content. Raises EQMVError for data it cannot decode (the bitmap then
+  // keeps the pixels it had).
   virtual void LoadFromStream(TStream& AStream, TQMVPictureType APictType) = 0;
   // Encodes; aptUnknown means BMP. Raises EQMVError for a type it cannot write.
   virtual void SaveToStream(TStream& AStream, TQMVPictureType APictType) = 0;
@@ -135,6 +135,7 @@ class TQMVTimer : public TQMVObject {
 class TQMVClipboard : public TQMVObject {
  public:
   TQMVClipboard();
+  static const TQMVClassRef& ClassRef();
 
   TQMVClipboardFormats OkCopyFormats() const { return FOkCopyFormats; }
   void SetOkCopyFormats(TQMVClipboardFormats v) { FOkCopyFormats = v; }
@@ -181,6 +182,7 @@ class TQMVClipboard : public TQMVObject {
 
 class TQMVPrinter : public TQMVObject {
  public:
+  static const TQMVClassRef& ClassRef();
   const TQMVNotifyEvent& OnNewPage() const { return FNewPage; }
   void SetOnNewPage(TQMVNotifyEvent e) { FNewPage = std::move(e); }
   // Section properties of the page being printed; not owned.

@@ -1,7 +1,9 @@
 // Timers of the message loop, on a real or a virtual clock.
 #include "platform/QMVEventLoop.h"
 
+#include <algorithm>
 #include <chrono>
+#include <cstdio>
 #include <thread>
 
 #include "platform/QMVError.h"
@@ -46,11 +48,91 @@ bool TQMVEventLoop::FireNext(int64_t limit) {
   if (!FVirtual && best->second.due <= limit) best->second.due = limit + best->second.interval;
   // A copy, so the callback may remove its own timer.
   auto callback = best->second.callback;
-  if (callback) callback();
+  if (callback) {
+    DepthGuard depth(FDepth);
+    Guarded(callback);
+  }
+  ProcessPosted();
   return true;
 }
 
+void TQMVEventLoop::PostCall(std::function<void()> call) {
+  if (call) FPosted.push_back(std::move(call));
+}
+
+void TQMVEventLoop::DeferDelete(const void* key, std::function<bool()> ready, std::function<void()> free) {
+  if (DeletePending(key)) return;
+  FDeferred.push_back(Deferred{key, std::move(ready), std::move(free)});
+}
+
+void TQMVEventLoop::CancelDelete(const void* key) {
+  FDeferred.erase(std::remove_if(FDeferred.begin(), FDeferred.end(), [&](const Deferred& d) { return d.key == key; }),
+                  FDeferred.end());
+}
+
+bool TQMVEventLoop::DeletePending(const void* key) const {
+  return std::any_of(FDeferred.begin(), FDeferred.end(), [&](const Deferred& d) { return d.key == key; });
+}
+
+bool TQMVEventLoop::Guarded(const std::function<void()>& f) {
+  try {
+    f();
+    return true;
+  } catch (...) {
+    auto e = std::current_exception();
+    if (FErrorHandler) {
+      try {
+        FErrorHandler(e);
+      } catch (...) {
+        std::fputs("error handler failed\n", stderr);
+      }
+    } else {
+      try {
+        std::rethrow_exception(e);
+      } catch (const std::exception& x) {
+        std::fprintf(stderr, "%s\n", x.what());
+      } catch (...) {
+        std::fputs("unknown exception\n", stderr);
+      }
+    }
+    return false;
+  }
+}
+
+int TQMVEventLoop::ProcessPosted() {
+  DepthGuard depth(FDepth);
+  // Only what was there when the pass began: a call that posts again cannot
+  // keep the pass going.
+  size_t count = FPosted.size();
+  int n = 0;
+  while (count-- > 0 && !FPosted.empty()) {
+    auto call = std::move(FPosted.front());
+    FPosted.pop_front();
+    Guarded(call);
+    ++n;
+  }
+  RunDeferred();
+  return n;
+}
+
+void TQMVEventLoop::RunDeferred() {
+  // One at a time by key: freeing one object may cancel or add others.
+  for (size_t i = 0; i < FDeferred.size();) {
+    bool ready = false;
+    Guarded([&] { ready = !FDeferred[i].ready || FDeferred[i].ready(); });
+    if (!ready) {
+      ++i;
+      continue;
+    }
+    auto free = std::move(FDeferred[i].free);
+    FDeferred.erase(FDeferred.begin() + static_cast<std::ptrdiff_t>(i));
+    if (free) Guarded(free);
+    i = 0;
+  }
+}
+
 int TQMVEventLoop::ProcessDue() {
+  ProcessPosted();
   int n = 0;
   const int64_t now = NowMs();
   while (FireNext(now)) ++n;
@@ -61,6 +143,7 @@ int TQMVEventLoop::Advance(int64_t ms) {
   if (!FVirtual) throw EQMVError("Advance needs a loop with a virtual clock");
   if (ms < 0) ms = 0;
   const int64_t target = FVirtualNow + ms;
+  ProcessPosted();
   int n = 0;
   while (FireNext(target)) ++n;
   FVirtualNow = target;

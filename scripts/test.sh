@@ -19,6 +19,13 @@ export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1:strict_string_checks=1
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 # The PostgreSQL datasets run against a throwaway server started for the suite.
 "$root/scripts/with_postgres.sh" ctest --test-dir "$build" --output-on-failure -j "$jobs"
+# The toolkit without GTK: the same flags as above (so ccache has every
+# object already), only the toolkit label.
+nogui="$root/build/nogui"
+cmake -S "$root" -B "$nogui" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DWORDLOOM_SANITIZE=ON -DWORDLOOM_TESTS=ON \
+  -DWORDLOOM_GTK=OFF "${launcher[@]}"
+cmake --build "$nogui" -j "$jobs" --target test_toolkit test_vcl_controls qmvwriter_vcl
+ctest --test-dir "$nogui" -L toolkit --output-on-failure -j "$jobs"
 # The hostile inputs once more through a plain (release) tool, each run under
 # an address-space limit of 1 GB: the sanitizers' shadow memory rules such a
 # limit out in the build above, which holds them to a peak resident size.

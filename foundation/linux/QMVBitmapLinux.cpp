@@ -37,7 +37,7 @@ void TQMVBitmapLinux::SetPixSize(int32_t APixWidth, int32_t APixHeight) {
 }
 
 void TQMVBitmapLinux::LoadFromStream(TStream& AStream, TQMVPictureType APictType) {
-  FPixels = TQMVPixels{};
+  // Decoded into a temporary: a failed load leaves the bitmap as it was.
   const int64_t size = AStream.Size();
   if (size < 0 || size > QMVMaxImageBytes) throw EQMVError("Picture data too large");
   std::string bytes(static_cast<size_t>(size), '\0');
@@ -57,7 +57,8 @@ void TQMVBitmapLinux::LoadFromStream(TStream& AStream, TQMVPictureType APictType
       default: CannotDecode(APictType);
     }
   }
-  FPixels = DecodeImage(bytes, f);
+  TQMVPixels decoded = DecodeImage(bytes, f);
+  FPixels = std::move(decoded);
 }
 
 void TQMVBitmapLinux::SaveToStream(TStream& AStream, TQMVPictureType APictType) {

@@ -137,6 +137,7 @@ void TQMVFontCacheData::ReadMetrics(FT_Face Face) {
     FTM.SuperscriptOffset = os2->ySuperscriptYOffset / em;
     FStrikeSize = os2->yStrikeoutSize / em;
     FStrikePos = os2->yStrikeoutPosition / em;
+    if (os2->xAvgCharWidth > 0) FAvgCharWidth = os2->xAvgCharWidth / em;
   }
   // GDI's external leading: what the line gap adds beyond the Windows extent.
   const double external = std::max(0.0, lineGap - ((asc + desc) - (hheaAsc + hheaDesc)));

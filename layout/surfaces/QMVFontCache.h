@@ -68,6 +68,9 @@ class TQMVFontCacheData {
   double StrikeoutSize() const { return FStrikeSize; }     // em
   double WinAscent() const { return FWinAscent; }          // em, GDI's tmAscent
   double WinDescent() const { return FWinDescent; }        // em
+  // The font's own average character width (OS/2 xAvgCharWidth), em; half
+  // an em when the font has no such table.
+  double AvgCharWidth() const { return FAvgCharWidth; }
   int32_t EmSquare() const { return FEmSquare; }
   const TQMVFontFile& File() const { return FFile; }
 
@@ -137,7 +140,7 @@ class TQMVFontCacheData {
   bool FFallbackTried = false;
   int32_t FEmSquare = 2048;
   TQMVTextmetrics FTM;
-  double FStrikePos = 0.25, FStrikeSize = 0.05, FWinAscent = 0.8, FWinDescent = 0.2;
+  double FStrikePos = 0.25, FStrikeSize = 0.05, FWinAscent = 0.8, FWinDescent = 0.2, FAvgCharWidth = 0.5;
   std::vector<std::unique_ptr<TPage>> FPages;  // 0x1100 pages of 256 code points
   std::vector<TPlaced> FScratch;               // TextWidth of shaped text
   hb_buffer_t* FBuffer = nullptr;              // reused by every shaping

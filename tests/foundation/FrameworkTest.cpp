@@ -109,7 +109,8 @@ TEST_F(Framework, BitmapStreamsByTypeAndBadData) {
         EXPECT_STREQ(e.what(), c.message);
       }
     }
-    EXPECT_EQ(x->PixWidth(), 0);  // a failed load leaves an empty bitmap
+    EXPECT_EQ(x->PixWidth(), 4);  // a failed load leaves the bitmap as it was
+    EXPECT_EQ(x->PixHeight(), 4);
   }
   TMemoryStream out;
   EXPECT_THROW(b->SaveToStream(out, aptGIF), EQMVError);

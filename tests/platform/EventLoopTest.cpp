@@ -35,6 +35,48 @@ TEST(EventLoop, CallbacksMayChangeTimers) {
   EXPECT_FALSE(loop.HasTimer(once));
 }
 
+TEST(EventLoop, PostedCallsAndDeferredDeletionsRunFromTheLoopOnly) {
+  TQMVEventLoop loop(true);
+  std::string log;
+  bool busy = true;
+  loop.PostCall([&] {
+    log += "a ";
+    loop.PostCall([&] { log += "c "; });  // posted by a posted call: the next pass
+  });
+  loop.PostCall([&] { log += "b "; });
+  loop.DeferDelete(&log, [&] { return !busy; }, [&] { log += "freed "; });
+  EXPECT_EQ(log, "");  // nothing runs inside the poster
+  EXPECT_EQ(loop.ProcessPosted(), 2);
+  EXPECT_EQ(log, "a b ");
+  busy = false;
+  loop.Advance(1);  // moving time is a pass of the loop too
+  EXPECT_EQ(log, "a b c freed ");
+  loop.DeferDelete(&log, nullptr, [&] { log += "again "; });
+  loop.CancelDelete(&log);
+  loop.ProcessPosted();
+  EXPECT_EQ(log, "a b c freed ");
+}
+
+TEST(EventLoop, EscapingExceptionsGoToTheHandler) {
+  TQMVEventLoop loop(true);
+  std::string seen;
+  loop.SetErrorHandler([&](std::exception_ptr e) {
+    try {
+      std::rethrow_exception(e);
+    } catch (const std::exception& x) {
+      seen += x.what();
+      seen += ";";
+    }
+  });
+  int after = 0;
+  loop.AddTimer(10, [] { throw EQMVError("timer"); });
+  loop.PostCall([] { throw EQMVError("posted"); });
+  loop.PostCall([&] { ++after; });
+  loop.Advance(25);
+  EXPECT_EQ(seen, "posted;timer;timer;");
+  EXPECT_EQ(after, 1);
+}
+
 TEST(EventLoop, RealClockRefusesAdvance) {
   TQMVEventLoop loop(false);
   EXPECT_THROW(loop.Advance(10), EQMVError);

@@ -1,0 +1,98 @@
+#pragma once
+// The standard widgets of the dialogs: label, edit box (with a password
+// mask), button (default, cancel, modal result), check box, radio button
+// (one checked per parent) and panel.
+
+#include "foundation/QMVFramework.h"
+#include "toolkit/controls/QMVControl.h"
+
+namespace qmv::tk {
+
+class TLabel : public TControl {
+ public:
+  explicit TLabel(TComponent* AOwner);
+  bool WordWrap = false;
+  uint32_t Alignment = 0;  // DT_LEFT, DT_CENTER, DT_RIGHT
+  void Paint(TCanvas& ACanvas) override;
+};
+
+class TPanel : public TControl {
+ public:
+  explicit TPanel(TComponent* AOwner);
+  uint32_t Color = 0xF0F0F0;
+  bool Bevel = true;
+  void Paint(TCanvas& ACanvas) override;
+};
+
+class TEdit : public TControl {
+ public:
+  explicit TEdit(TComponent* AOwner);
+  const UString& Text() const { return FText; }
+  void SetText(const UString& V);
+  // Shown instead of each character when set (the text itself is kept).
+  char16_t PasswordChar = 0;
+  bool ReadOnly = false;
+  int MaxLength = 0;  // 0: no limit
+  int SelStart() const { return FCaret; }
+  void SetSelStart(int V);
+  TNotifyEvent OnChange;
+
+  bool AcceptsFocus() const override { return true; }
+  bool WantKey(uint16_t Key, TShiftState Shift) override;
+  void KeyDown(uint16_t& Key, TShiftState Shift) override;
+  void KeyPress(char16_t& Key) override;
+  void MouseDown(TMouseButton Button, TShiftState Shift, double X, double Y) override;
+  // Entering puts the caret after the text.
+  void DoEnter() override;
+  void Paint(TCanvas& ACanvas) override;
+  // What is drawn: the text or its mask.
+  UString DisplayText() const;
+
+ private:
+  void Changed();
+  UString FText;
+  int FCaret = 0;  // 0-based, between characters
+};
+
+class TButton : public TControl {
+ public:
+  explicit TButton(TComponent* AOwner);
+  bool Default = false;
+  bool Cancel = false;
+  int ModalResult = 0;
+  // A picture button shows this bitmap (not owned) beside or instead of the caption.
+  TQMVBitmap* Glyph = nullptr;
+
+  bool AcceptsFocus() const override { return true; }
+  bool IsButton() const override { return true; }
+  bool IsDefault() const override { return Default; }
+  bool IsCancel() const override { return Cancel; }
+  void Click() override;
+  void KeyDown(uint16_t& Key, TShiftState Shift) override;
+  void Paint(TCanvas& ACanvas) override;
+};
+
+class TCheckBox : public TControl {
+ public:
+  explicit TCheckBox(TComponent* AOwner);
+  bool Checked() const { return FChecked; }
+  void SetChecked(bool V);
+  bool AcceptsFocus() const override { return true; }
+  void Click() override;
+  void KeyDown(uint16_t& Key, TShiftState Shift) override;
+  void Paint(TCanvas& ACanvas) override;
+
+ protected:
+  bool FChecked = false;
+};
+
+// Checking one unchecks the radio buttons of the same parent.
+class TRadioButton : public TCheckBox {
+ public:
+  explicit TRadioButton(TComponent* AOwner);
+  void SetChecked(bool V);
+  void Click() override;
+  void Paint(TCanvas& ACanvas) override;
+};
+
+}  // namespace qmv::tk
