@@ -192,7 +192,7 @@ void TControl::SetMouseCapture(bool V) {
   TApplication* app = TApplication::Current();
   if (!app) return;
   if (V)
-    app->SetCaptureControl(this);
+    app->SetCaptureControl(this, true);
   else if (app->CaptureControl() == this)
     app->ReleaseCapture();
 }

@@ -351,7 +351,7 @@ void TForm::DispatchMouse(TMouseAction Action, TMouseButton Button, TShiftState 
                            !(Shift & ssDouble);
         if (Button == mbLeft) {
           FPressed = nullptr;
-          if (app && app->CaptureControl() == t) app->ReleaseCapture();
+          if (app && app->CaptureControl() == t && !app->CaptureExplicit()) app->ReleaseCapture();
         }
         t->MouseUp(Button, Shift, x, y);
         if (click && TComponent::IsLive(t)) t->Click();

@@ -83,15 +83,19 @@ void TApplication::RemoveForm(TForm* F) {
 
 TControl* TApplication::FocusedControl() const { return FActiveForm ? FActiveForm->ActiveControl() : nullptr; }
 
-void TApplication::SetCaptureControl(TControl* C) {
-  if (FCapture == C) return;
+void TApplication::SetCaptureControl(TControl* C, bool Explicit) {
+  if (FCapture == C) {
+    FCaptureExplicit = FCaptureExplicit || Explicit;
+    return;
+  }
   TControl* old = FCapture;
   FCapture = C;
+  FCaptureExplicit = C && Explicit;
   if (old) old->CancelMode();
 }
 
 void TApplication::ControlGone(TControl* C) {
-  if (FCapture == C) FCapture = nullptr;
+  if (FCapture == C) ReleaseCapture();
   if (FHover == C) FHover = nullptr;
 }
 

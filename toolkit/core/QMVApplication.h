@@ -62,9 +62,15 @@ class TApplication {
   TControl* FocusedControl() const;
   TControl* CaptureControl() const { return FCapture; }
   // Taking the capture from another control tells it (CancelMode).
-  void SetCaptureControl(TControl* C);
+  // Explicit: the control asked for it (kept past the button-up), not
+  // taken by a button-down.
+  void SetCaptureControl(TControl* C, bool Explicit = false);
+  bool CaptureExplicit() const { return FCaptureExplicit; }
   // The holder lets go itself: nobody is told.
-  void ReleaseCapture() { FCapture = nullptr; }
+  void ReleaseCapture() {
+    FCapture = nullptr;
+    FCaptureExplicit = false;
+  }
   // A control going away drops focus, capture and hover that point at it.
   void ControlGone(TControl* C);
   TControl* HoverControl() const { return FHover; }
@@ -77,6 +83,7 @@ class TApplication {
   std::vector<TForm*> FForms;
   TForm* FActiveForm = nullptr;
   TControl* FCapture = nullptr;
+  bool FCaptureExplicit = false;
   TControl* FHover = nullptr;
   int FModalLevel = 0;
 };

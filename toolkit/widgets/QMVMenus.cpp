@@ -33,8 +33,19 @@ TMenuItem* TMenuItem::Find(const UString& ACaption) const {
   return nullptr;
 }
 
+void TMenuItem::ActionChanged(TAction& A) {
+  Caption = A.Caption();
+  Enabled = A.Enabled();
+  Checked = A.Checked();
+  ImageIndex = A.ImageIndex();
+}
+
 void TMenuItem::Click() {
   if (!Enabled) return;
+  if (!OnClick && Action()) {
+    Action()->Execute();
+    return;
+  }
   if (RadioItem) {
     if (FParentItem)
       for (TMenuItem* i : FParentItem->FItems)

@@ -7,13 +7,17 @@
 
 #include <vector>
 
+#include "toolkit/core/QMVActions.h"
 #include "toolkit/core/QMVComponent.h"
 
 namespace qmv::tk {
 
-class TMenuItem : public TComponent {
+// Linked to an action, an item shows its caption, enabling, check mark and
+// image, and a pick runs the action (whose AutoCheck then applies).
+class TMenuItem : public TComponent, public TActionClient {
  public:
   explicit TMenuItem(TComponent* AOwner);
+  void ActionChanged(TAction& A) override;
   ~TMenuItem() override;
   UString Caption;
   bool Checked = false;

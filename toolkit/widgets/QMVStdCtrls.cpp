@@ -145,8 +145,18 @@ TButton::TButton(TComponent* AOwner) : TControl(AOwner) {
   SetTabStop(true);
 }
 
+void TButton::ActionChanged(TAction& A) {
+  Caption = A.Caption();
+  Hint = A.Hint;
+  SetEnabled(A.Enabled());
+  Invalidate();
+}
+
 void TButton::Click() {
-  TControl::Click();
+  if (!OnClick && Action())
+    Action()->Execute();
+  else
+    TControl::Click();
   if (ModalResult != mrNone)
     if (TForm* f = ParentForm()) f->SetModalResult(ModalResult);
 }

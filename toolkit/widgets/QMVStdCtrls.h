@@ -5,6 +5,7 @@
 
 #include "foundation/QMVFramework.h"
 #include "toolkit/controls/QMVControl.h"
+#include "toolkit/core/QMVActions.h"
 
 namespace qmv::tk {
 
@@ -54,9 +55,12 @@ class TEdit : public TControl {
   int FCaret = 0;  // 0-based, between characters
 };
 
-class TButton : public TControl {
+// Linked to an action, a button shows its caption and enabling and runs it
+// when clicked without an OnClick of its own.
+class TButton : public TControl, public TActionClient {
  public:
   explicit TButton(TComponent* AOwner);
+  void ActionChanged(TAction& A) override;
   bool Default = false;
   bool Cancel = false;
   int ModalResult = 0;
