@@ -7,6 +7,12 @@ from a fallback font) converted to DOCX by LibreOffice (about 190 pages; 160 blo
 300-page input of the PDF export benchmark).
 
 Usage: make_docx_bench.py OUT.docx [BLOCKS]   (needs soffice on PATH)
+       make_docx_bench.py --repeat N IN.docx OUT.docx
+       make_docx_bench.py --formats IN.docx
+The second form writes IN's body N times over (the final section properties once), for
+the scaling rows: LibreOffice takes too long to make a document of thousands of pages.
+The third has LibreOffice save IN as ODT, RTF, DOC and HTML beside it (IN.odt, ...), the
+inputs of the other roads' rows.
 """
 import os
 import random
@@ -14,6 +20,7 @@ import shutil
 import subprocess
 import sys
 import tempfile
+import zipfile
 
 WORDS = ("lorem ipsum dolor sit amet consectetur adipiscing elit sed do eiusmod tempor incididunt ut labore "
          "et dolore magna aliqua enim ad minim veniam quis nostrud exercitation ullamco laboris nisi aliquip "
@@ -30,7 +37,46 @@ def sentence(rng, n):
     return " ".join(words).capitalize() + "."
 
 
+def repeat(n, src, out):
+    with zipfile.ZipFile(src) as z:
+        parts = [(i, z.read(i.filename)) for i in z.infolist()]
+    tmp = out + ".tmp"
+    with zipfile.ZipFile(tmp, "w", zipfile.ZIP_DEFLATED) as z:
+        for info, data in parts:
+            if info.filename == "word/document.xml":
+                xml = data.decode("utf-8")
+                begin = xml.index(">", xml.index("<w:body")) + 1
+                end = xml.rindex("<w:sectPr", begin, xml.rindex("</w:body>"))
+                xml = xml[:begin] + xml[begin:end] * n + xml[end:]
+                data = xml.encode("utf-8")
+            z.writestr(info, data)
+    os.replace(tmp, out)
+    print(out)
+
+
+def soffice(work, src, to, outdir):
+    env = dict(os.environ, HOME=os.path.join(work, "home"))
+    subprocess.run(["soffice", f"-env:UserInstallation=file://{work}/profile", "--headless", "--norestore",
+                    "--convert-to", to, "--outdir", outdir, src],
+                   check=True, env=env, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, timeout=600)
+
+
+def formats(src):
+    src = os.path.abspath(src)
+    work = tempfile.mkdtemp(prefix="wl_docx_bench_")
+    try:
+        for to in ("odt", "rtf", "doc:MS Word 97", "html:HTML (StarWriter)"):
+            soffice(work, src, to, os.path.dirname(src))
+            print(os.path.splitext(src)[0] + "." + to.split(":")[0])
+    finally:
+        shutil.rmtree(work, ignore_errors=True)
+
+
 def main():
+    if len(sys.argv) == 3 and sys.argv[1] == "--formats":
+        return formats(sys.argv[2])
+    if len(sys.argv) == 5 and sys.argv[1] == "--repeat":
+        return repeat(int(sys.argv[2]), sys.argv[3], os.path.abspath(sys.argv[4]))
     if len(sys.argv) not in (2, 3):
         sys.exit(__doc__)
     blocks = int(sys.argv[2]) if len(sys.argv) == 3 else 100
@@ -56,10 +102,7 @@ def main():
         src = os.path.join(work, "bench.html")
         with open(src, "w", encoding="utf-8") as f:
             f.write("\n".join(html))
-        env = dict(os.environ, HOME=os.path.join(work, "home"))
-        subprocess.run(["soffice", f"-env:UserInstallation=file://{work}/profile", "--headless", "--norestore",
-                        "--convert-to", "docx:MS Word 2007 XML", "--outdir", work, src],
-                       check=True, env=env, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, timeout=600)
+        soffice(work, src, "docx:MS Word 2007 XML", work)
         shutil.move(os.path.join(work, "bench.docx"), out)
     finally:
         shutil.rmtree(work, ignore_errors=True)

@@ -1,0 +1,228 @@
+// The roads users take, as they take them: the `wordloom convert` process
+// (start-up included) beside LibreOffice's `soffice --convert-to` and, for
+// roads to text and DOCX, pandoc, each converting the same file, run in turns
+// in the same row. Each row prints the best wall time of each side, the ratio
+// of theirs to ours (`x_lo`, `x_pandoc`) and the peak resident size of each
+// process (children included).
+// Inputs, made by the bench script beside the DOCX it writes (never committed):
+//   python3 bench/make_docx_bench.py build/bench/docx-pdf-bench.docx
+//   python3 bench/make_docx_bench.py --formats build/bench/docx-pdf-bench.docx
+//   python3 bench/make_docx_bench.py --repeat 4 build/bench/docx-pdf-bench.docx build/bench/docx-pdf-bench-x4.docx
+//   python3 bench/make_docx_bench.py --repeat 16 build/bench/docx-pdf-bench.docx build/bench/docx-pdf-bench-x16.docx
+// WORDLOOM_BENCH_PDF_DOCX names another DOCX (its other formats and repeats
+// beside it, named alike).
+#include <benchmark/benchmark.h>
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+extern char** environ;
+
+namespace {
+
+namespace fs = std::filesystem;
+
+std::string DocxPath() {
+  if (const char* p = std::getenv("WORDLOOM_BENCH_PDF_DOCX")) return p;
+  return std::string(WORDLOOM_SOURCE_DIR) + "/build/bench/docx-pdf-bench.docx";
+}
+
+// The input of one format: the DOCX with its extension swapped, or a repeat.
+std::string Input(const std::string& Ext, const std::string& Suffix = "") {
+  fs::path p = DocxPath();
+  return (p.parent_path() / (p.stem().string() + Suffix + "." + Ext)).string();
+}
+
+struct TRun {
+  bool Ok = false;
+  double Wall = 0;  // seconds
+  double PeakMB = 0;
+};
+
+// Runs Argv with output to /dev/null and HOME set to Home (LibreOffice keeps
+// its profile there); its wall time and the peak resident size of it and the
+// children it waited for.
+TRun Run(const std::vector<std::string>& Argv, const std::string& Home) {
+  std::vector<char*> argv;
+  for (const std::string& a : Argv) argv.push_back(const_cast<char*>(a.c_str()));
+  argv.push_back(nullptr);
+  std::vector<std::string> envs;
+  for (char** e = environ; *e; ++e)
+    if (std::string(*e).rfind("HOME=", 0) != 0) envs.push_back(*e);
+  envs.push_back("HOME=" + Home);
+  std::vector<char*> envp;
+  for (std::string& e : envs) envp.push_back(e.data());
+  envp.push_back(nullptr);
+  posix_spawn_file_actions_t fa;
+  posix_spawn_file_actions_init(&fa);
+  posix_spawn_file_actions_addopen(&fa, 1, "/dev/null", O_WRONLY, 0);
+  posix_spawn_file_actions_addopen(&fa, 2, "/dev/null", O_WRONLY, 0);
+  TRun r;
+  const auto t0 = std::chrono::steady_clock::now();
+  pid_t pid = -1;
+  const int rc = posix_spawnp(&pid, argv[0], &fa, nullptr, argv.data(), envp.data());
+  posix_spawn_file_actions_destroy(&fa);
+  if (rc != 0) return r;
+  int status = 0;
+  rusage ru{};
+  if (wait4(pid, &status, 0, &ru) != pid) return r;
+  r.Wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+  r.PeakMB = ru.ru_maxrss / 1024.0;
+  r.Ok = WIFEXITED(status) && WEXITSTATUS(status) == 0;
+  return r;
+}
+
+bool HasTool(const char* Name) { return std::system((std::string("command -v ") + Name + " >/dev/null 2>&1").c_str()) == 0; }
+
+const std::string& WorkDir() {
+  static const std::string dir = [] {
+    const fs::path d = fs::temp_directory_path() / ("wl_roads_bench_" + std::to_string(getpid()));
+    fs::create_directories(d / "home");
+    return d.string();
+  }();
+  return dir;
+}
+
+TRun Ours(const std::string& In, const std::string& OutExt) {
+  const std::string out = WorkDir() + "/ours." + OutExt;
+  fs::remove(out);
+  TRun r = Run({WORDLOOM_CLI, "convert", In, out}, WorkDir() + "/home");
+  r.Ok = r.Ok && fs::exists(out);
+  return r;
+}
+
+TRun LibreOffice(const std::string& In, const std::string& OutExt) {
+  // The filter names LibreOffice wants for text (UTF-8) and DOCX.
+  const std::string to = OutExt == "txt" ? "txt:Text (encoded):UTF8" : OutExt == "docx" ? "docx:MS Word 2007 XML" : OutExt;
+  const std::string dir = WorkDir() + "/lo";
+  fs::create_directories(dir);
+  const std::string out = dir + "/" + fs::path(In).stem().string() + "." + OutExt;
+  fs::remove(out);
+  TRun r = Run({"soffice", "-env:UserInstallation=file://" + WorkDir() + "/profile", "--headless", "--norestore",
+                "--convert-to", to, "--outdir", dir, In},
+               WorkDir() + "/home");
+  r.Ok = r.Ok && fs::exists(out);
+  return r;
+}
+
+TRun Pandoc(const std::string& In, const std::string& OutExt) {
+  const std::string out = WorkDir() + "/pandoc." + OutExt;
+  fs::remove(out);
+  TRun r = Run({"pandoc", "-t", OutExt == "txt" ? "plain" : OutExt, "-o", out, In}, WorkDir() + "/home");
+  r.Ok = r.Ok && fs::exists(out);
+  return r;
+}
+
+void Best(TRun& Into, const TRun& R) {
+  if (!R.Ok) return;
+  if (!Into.Ok || R.Wall < Into.Wall) Into.Wall = R.Wall;
+  Into.PeakMB = std::max(Into.PeakMB, R.PeakMB);
+  Into.Ok = true;
+}
+
+// One road: ours, LibreOffice and (when it reads the format and writes the
+// target) pandoc, in turns, each iteration; the row's time is ours.
+void Road(benchmark::State& state, const std::string& InExt, const std::string& OutExt, bool WithPandoc) {
+  const std::string in = Input(InExt);
+  if (!fs::exists(in)) {
+    state.SkipWithError(("no input " + in + ": see bench/RoadsBench.cpp for the bench script's calls").c_str());
+    return;
+  }
+  const bool lo = HasTool("soffice");
+  const bool pandoc = WithPandoc && HasTool("pandoc");
+  // One untimed conversion each, so no side pays for a cold file cache or a
+  // first profile of LibreOffice's.
+  Ours(in, OutExt);
+  if (lo) LibreOffice(in, OutExt);
+  TRun ours, theirs, pan;
+  for (auto _ : state) {
+    const TRun r = Ours(in, OutExt);
+    if (!r.Ok) {
+      state.SkipWithError("wordloom convert failed");
+      return;
+    }
+    state.SetIterationTime(r.Wall);
+    Best(ours, r);
+    if (lo) Best(theirs, LibreOffice(in, OutExt));
+    if (pandoc) Best(pan, Pandoc(in, OutExt));
+  }
+  state.counters["peak_MB"] = ours.PeakMB;
+  if (theirs.Ok) {
+    state.counters["lo_s"] = theirs.Wall;
+    state.counters["lo_peak_MB"] = theirs.PeakMB;
+    state.counters["x_lo"] = theirs.Wall / ours.Wall;
+  }
+  if (pan.Ok) {
+    state.counters["pandoc_s"] = pan.Wall;
+    state.counters["pandoc_peak_MB"] = pan.PeakMB;
+    state.counters["x_pandoc"] = pan.Wall / ours.Wall;
+  }
+}
+
+#define WL_ROAD(name, in, out, pandoc)                                          \
+  void BM_Road_##name(benchmark::State& state) { Road(state, in, out, pandoc); } \
+  BENCHMARK(BM_Road_##name)->Unit(benchmark::kMillisecond)->Iterations(2)->UseManualTime()
+
+// The main road first, then the other roads to PDF, then those to text and DOCX.
+WL_ROAD(DocxToPdf, "docx", "pdf", false);
+WL_ROAD(OdtToPdf, "odt", "pdf", false);
+WL_ROAD(RtfToPdf, "rtf", "pdf", false);
+WL_ROAD(DocToPdf, "doc", "pdf", false);
+WL_ROAD(HtmlToPdf, "html", "pdf", false);
+WL_ROAD(DocxToTxt, "docx", "txt", true);
+WL_ROAD(OdtToTxt, "odt", "txt", true);
+WL_ROAD(RtfToTxt, "rtf", "txt", true);
+WL_ROAD(DocToTxt, "doc", "txt", false);  // pandoc reads no DOC
+WL_ROAD(HtmlToTxt, "html", "txt", true);
+WL_ROAD(DocxToDocx, "docx", "docx", true);
+WL_ROAD(OdtToDocx, "odt", "docx", true);
+WL_ROAD(RtfToDocx, "rtf", "docx", true);
+WL_ROAD(DocToDocx, "doc", "docx", false);
+WL_ROAD(HtmlToDocx, "html", "docx", true);
+
+// DOCX to PDF at 1, 4 and 16 times the document: time and peak of each over
+// those of the single document (linear: 4 and 16; the goal allows 10% more).
+void BM_DocxToPdfScaling(benchmark::State& state) {
+  const std::vector<std::pair<int, std::string>> sizes = {{1, Input("docx")}, {4, Input("docx", "-x4")},
+                                                          {16, Input("docx", "-x16")}};
+  for (const auto& s : sizes)
+    if (!fs::exists(s.second)) {
+      state.SkipWithError(("no input " + s.second + ": see bench/RoadsBench.cpp").c_str());
+      return;
+    }
+  std::vector<TRun> best(sizes.size());
+  for (auto _ : state) {
+    double total = 0;
+    for (size_t i = 0; i < sizes.size(); ++i) {
+      const TRun r = Ours(sizes[i].second, "pdf");
+      if (!r.Ok) {
+        state.SkipWithError("wordloom convert failed");
+        return;
+      }
+      total += r.Wall;
+      if (!best[i].Ok || r.Wall < best[i].Wall) best[i] = r;
+    }
+    state.SetIterationTime(total);
+  }
+  for (size_t i = 0; i < sizes.size(); ++i) {
+    const std::string n = "x" + std::to_string(sizes[i].first);
+    state.counters[n + "_s"] = best[i].Wall;
+    state.counters[n + "_MB"] = best[i].PeakMB;
+    if (i > 0) {
+      state.counters[n + "_time_ratio"] = best[i].Wall / best[0].Wall;
+      state.counters[n + "_peak_ratio"] = best[i].PeakMB / best[0].PeakMB;
+    }
+  }
+}
+BENCHMARK(BM_DocxToPdfScaling)->Unit(benchmark::kMillisecond)->Iterations(2)->UseManualTime();
+
+}  // namespace
