@@ -73,6 +73,7 @@ void ReadOdt(TQMVLogDocEditor& ADoc, TStream& AStream, const TQMVReadOptions&) {
 void WriteHtml(TQMVLogDocEditor& ADoc, TStream& AStream, const TQMVWriteOptions& AOptions) {
   TQMVWriteHTML writer(&ADoc);
   if (!AOptions.FileName.empty()) writer.SetPathsFor(AOptions.FileName);  // pictures into NAME_files beside the page
+  writer.SetOutputFiles(AOptions.Files);
   writer.SaveToStream(AStream);
 }
 

@@ -13,6 +13,8 @@
 
 namespace qmv {
 
+class TQMVOutputFileSet;
+
 class TQMVLogDocEditor;
 
 struct TQMVReadOptions {
@@ -30,6 +32,9 @@ struct TQMVWriteOptions {
   UString Password;
   // The file being written ("" for a stream): a page's pictures go beside it.
   UString FileName;
+  // The set the file is written in: files that belong with it (a page's
+  // pictures) join it, so they appear together or not at all.
+  TQMVOutputFileSet* Files = nullptr;
 };
 
 // Reads AStream (from its position) into ADoc, a new document of the

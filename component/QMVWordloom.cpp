@@ -3,6 +3,8 @@
 #include <filesystem>
 
 #include "document/editor/QMVLogEditor.h"
+#include "foundation/QMVFramework.h"
+#include "foundation/linux/QMVPlatformLinux.h"
 #include "foundation/props/QMVSectionProps.h"
 #include "platform/crypto/QMVCrypto.h"
 #include "platform/QMVError.h"
@@ -35,6 +37,9 @@ const TQMVFileFormat& Writable(TQMVFileType AType) {
 }  // namespace
 
 TWordloom::TWordloom() : FErrors(std::make_unique<TQMVErrorManager>()) {
+  // A host that installed no platform classes of its own gets the Linux ones,
+  // so a document with pictures loads without any start-up call.
+  if (!G_QMVClassFactory) QMVInstallLinuxPlatform();
   FEditor = std::make_unique<TQMVLogDocEditor>(aldtMain, FErrors.get(), nullptr);
   FEditor->Paras().SetPlainText(u"");
   QMVLoadDefaultStyles(*FEditor);
@@ -92,6 +97,20 @@ void TWordloom::LoadFromFile(const UString& AFilename) {
   FFilename = AFilename;
 }
 
+void TWordloom::SaveToOutput(TQMVOutputFileSet& AFiles, TQMVOutputFile& AFile, TQMVFileType AFiletype) {
+  const TQMVFileFormat& f = Writable(AFiletype);
+  const TQMVWriteOptions options{FPassword, U8(AFile.Target()), &AFiles};
+  if (AFiletype == aftTXT) {
+    // Text is written in order, paragraph by paragraph, straight into the file.
+    f.Write(*FEditor, AFile, options);
+  } else {
+    // Other writers may seek back over what they wrote: made in memory first.
+    TMemoryStream bytes;
+    f.Write(*FEditor, bytes, options);
+    AFile.Append(bytes.Bytes());
+  }
+}
+
 void TWordloom::SaveToStream(TStream& AStream, TQMVFileType AFiletype) {
   Writable(AFiletype).Write(*FEditor, AStream, TQMVWriteOptions{FPassword, UString()});
 }
@@ -99,20 +118,12 @@ void TWordloom::SaveToStream(TStream& AStream, TQMVFileType AFiletype) {
 void TWordloom::SaveToFile(const UString& AFilename) {
   CheckName(AFilename);
   const TQMVFileType type = GetFiletype(AFilename);
-  const TQMVFileFormat& f = Writable(type);
-  if (type == aftTXT) {
-    // Text is written in order, paragraph by paragraph, straight into the
-    // file beside the target, which then replaces it.
-    TQMVOutputFile file(ToUtf8(AFilename));
-    f.Write(*FEditor, file, TQMVWriteOptions{FPassword, AFilename});
-    file.Commit();
-  } else {
-    // Other writers may seek back over what they wrote, so the file is made
-    // in memory and then written whole beside the target and renamed over it.
-    TMemoryStream bytes;
-    f.Write(*FEditor, bytes, TQMVWriteOptions{FPassword, AFilename});
-    QMVWriteFileAtomically(ToUtf8(AFilename), bytes.Bytes());
-  }
+  Writable(type);  // nothing is created for a type that is not written
+  // The file (and what belongs with it, as a page's pictures) is written
+  // beside the target and replaces it once complete.
+  TQMVOutputFileSet files;
+  SaveToOutput(files, files.Add(ToUtf8(AFilename)), type);
+  files.Commit();
   FFilename = AFilename;
 }
 

@@ -27,11 +27,14 @@
 namespace qmv {
 
 class TQMVLogDocEditor;
+class TQMVOutputFile;
+class TQMVOutputFileSet;
 
 class TWordloom {
  public:
   // The error manager and a document of one empty paragraph with the
-  // built-in default styles.
+  // built-in default styles. The first one made in a process whose host set
+  // no class factory installs the Linux platform classes (pictures, timers).
   TWordloom();
   virtual ~TWordloom();
   TWordloom(const TWordloom&) = delete;
@@ -65,6 +68,10 @@ class TWordloom {
   // As LoadFromFile; nothing is created when the type cannot be written.
   void SaveToFile(const UString& AFilename);
   void SaveToStream(TStream& AStream, TQMVFileType AFiletype);
+  // Writes the document as AFiletype into AFile, one file of AFiles (made
+  // by the caller, who commits it): what belongs with the file, as an HTML
+  // page's picture folder, joins the set. SaveToFile is this and a commit.
+  void SaveToOutput(TQMVOutputFileSet& AFiles, TQMVOutputFile& AFile, TQMVFileType AFiletype);
   // PDF with export settings (PDF/A-1b, passwords, permissions); returns
   // the number of pages written. Filename does not change.
   int SaveToFilePDF(const UString& AFilename, bool APDFA, const UString& AOpenPassword,

@@ -25,6 +25,8 @@ void TOPC_DOCX::OpenRead(TStream& aStream, bool aUseAlternateZip) {
   TOPCContainer::OpenRead(aStream, aUseAlternateZip);
   TOPCItemList docs;
   FRoot->FindByType(OPCRelType(u"officeDocument"), docs, true);
+  if (docs.Count() == 0 && Zip() && Zip()->Damaged())
+    throw EQMVError(u"The ZIP package is damaged or truncated (no document in it)");
   if (docs.Count() == 0) throw EQMVError(u"Can not find document in OPC");
   if (docs.Count() > 1) throw EQMVError(u"More than one document in OPC");
   // The main document must be a part of this package: an external target,

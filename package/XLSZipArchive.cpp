@@ -519,7 +519,9 @@ void TXLSZipArchive::ScanLocalHeaders(int64_t size) {
   int64_t pos = 0;
   uint8_t h[kLocalSize];
   int64_t dirSize = 0;
+  bool started = false;  // the file begins as a ZIP package does
   while (Count() < kMaxEntries && ReadAtPos(*FStream, pos, h, kLocalSize) && Get32(h) == kLocalSig) {
+    started = true;
     TLocalFile l = ParseLocal(h);
     if (!ReadBytes(*FStream, l.FilenameLength, l.FileName) || !ReadBytes(*FStream, l.ExtraFieldLength, l.ExtraField))
       break;
@@ -561,7 +563,7 @@ void TXLSZipArchive::ScanLocalHeaders(int64_t size) {
   FEndOfCentralDir.TotalEntries = static_cast<uint16_t>(Count());
   FEndOfCentralDir.SizeOfCentralDir = static_cast<uint32_t>(std::min(dirSize, kMax32));
   FEndOfCentralDir.OffsetOfCentralDir = static_cast<uint32_t>(std::min(pos, kMax32));
-  FHasBadEntries = Count() > 0;
+  FHasBadEntries = started;
 }
 
 // Every entry's data must lie inside the stream, and no two entries may share

@@ -13,12 +13,18 @@ UString TXLSZipArchiveIntf::FormName(const UString& folderName, const UString& f
 
 int TXLSZipArchiveIntfStd::Count() { return FZip.Count(); }
 
+bool TXLSZipArchiveIntfStd::Damaged() { return FZip.OpenMode() == TXLSZipOpenMode::xzomRead && FZip.HasBadEntries(); }
+
 void TXLSZipArchiveIntfStd::LoadFromStream(TStream& stream) { FZip.OpenRead(stream); }
 
 int TXLSZipArchiveIntfStd::Find(const UString& filename) { return FZip.Find(filename); }
 
 std::unique_ptr<TStream> TXLSZipArchiveIntfStd::OpenStream(const UString& filename) {
   const int i = Find(filename);
+  // Without an end record the entries were gathered from what was left of
+  // the file: a missing part then means the package was cut or damaged.
+  if (i < 0 && Damaged())
+    throw EQMVError(Format(u"The ZIP package is damaged or truncated (file %s is missing)", {filename}));
   if (i < 0) throw EQMVError(Format(u"Can not find file %s in ZIP", {filename}));
   return FZip.GetItems(i).CreateReadStream();
 }

@@ -23,7 +23,8 @@ class TXLSZipArchiveIntf {
   // Index of the entry of that name, -1 when there is none; never raises.
   virtual int Find(const UString& filename) = 0;
   // A stream of the entry's uncompressed data at its start; the caller owns it.
-  // Raises "Can not find file %s in ZIP".
+  // Raises "Can not find file %s in ZIP" ("The ZIP package is damaged or
+  // truncated (file %s is missing)" when Damaged()).
   virtual std::unique_ptr<TStream> OpenStream(const UString& filename) = 0;
   // The entry's data copied into a new memory stream at position 0; the caller owns it.
   virtual std::unique_ptr<TStream> ReadStream(const UString& filename) = 0;
@@ -39,6 +40,10 @@ class TXLSZipArchiveIntf {
   virtual void SaveToStream(TStream& stream) = 0;
   // Finishes the archive (when writing: writes its directory); raises on write errors.
   virtual void Close() = 0;
+
+  // True when the archive read had no directory and its entries were taken
+  // from what was left of it (a cut or damaged file).
+  virtual bool Damaged() { return false; }
 
   // Folder + "/" + file name, or the file name alone when the folder is empty.
   static UString FormName(const UString& folderName, const UString& filename);
@@ -61,6 +66,7 @@ class TXLSZipArchiveIntfStd : public TXLSZipArchiveIntf {
   void Write(const UString& folderName, const UString& filename, TStream& source) override;
   void SaveToStream(TStream& stream) override;
   void Close() override;
+  bool Damaged() override;
 
   // The archive behind the interface (for its limits and entry details).
   TXLSZipArchive& Zip() { return FZip; }

@@ -14,7 +14,7 @@ import sys
 
 MAX_FILES = 40
 CODE = (".h", ".cpp", ".hpp", ".inc", ".c")
-FREE = ("tests", "tools", "bench", "fuzz", "deliverables", "build", "scripts", "docs", ".git")
+FREE = ("tests", "tools", "bench", "fuzz", "deliverables", "examples", "build", "scripts", "docs", ".git")
 # Folders that hold data, not code (generated-from tables, schema samples).
 NOT_CODE = (".git", "build", "wml_schema")
 INCLUDE = re.compile(r'^\s*#\s*include\s*"([^"]+)"', re.M)

@@ -6,7 +6,6 @@ set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 "$root/scripts/setup.sh" >&2
 build="$root/build/release"
-cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DWORDLOOM_TESTS=OFF >&2
-cmake --build "$build" -j "$(nproc)" --target wordloom >&2
+"$root/scripts/build_release.sh"
 [ $# -gt 0 ] || set -- convert "$root/samples/sample.docx" "$root/build/sample.pdf"
 exec "$build/tools/wordloom/wordloom" "$@"

@@ -30,6 +30,5 @@ ctest --test-dir "$nogui" -L toolkit --output-on-failure -j "$jobs"
 # an address-space limit of 1 GB: the sanitizers' shadow memory rules such a
 # limit out in the build above, which holds them to a peak resident size.
 release="$root/build/release"
-cmake -S "$root" -B "$release" -G Ninja -DCMAKE_BUILD_TYPE=Release -DWORDLOOM_TESTS=OFF "${launcher[@]}"
-cmake --build "$release" -j "$jobs" --target wordloom
+"$root/scripts/build_release.sh"
 python3 "$root/tests/tools/hostile_inputs.py" "$release/tools/wordloom/wordloom" "$release/hostile-inputs"

@@ -24,6 +24,7 @@
 #include "foundation/props/QMVTableProps.h"
 #include "formats/html/QMVHtmlVocab.h"
 #include "platform/QMVError.h"
+#include "platform/io/QMVOutputFile.h"
 
 namespace qmv {
 
@@ -849,8 +850,7 @@ void TQMVWriteHTML::WriteTextBox(const TQMVGraphicRotate& AShape, const TQMVLogP
 }
 
 void TQMVWriteHTML::WriteImg(const TQMVCharRunPicture* Pic, const TQMVGraphicPicture* GP, const UString& AStyle) {
-  if (FTempPath.empty()) return;  // no folder was named: no file is written anywhere
-  namespace fs = std::filesystem;
+  if (FTempPath.empty() || !FFiles) return;  // no folder was named: no file is written anywhere
   static const char16_t* const kExt[] = {u"bmp", u"jpg", u"png", u"gif", u"emf", u"wmf", u"pic", u"tif", u"raw",
                                          u"_unknown_"};
   UString Ext;
@@ -860,30 +860,28 @@ void TQMVWriteHTML::WriteImg(const TQMVCharRunPicture* Pic, const TQMVGraphicPic
     Ext = GP->Picture()->Ext();
     if (Ext.empty()) Ext = u"_unknown_";
   }
-  const fs::path Dir(ToUtf8(FTempPath));
-  std::error_code E;
-  fs::create_directories(Dir, E);
-  // A fresh name: an existing file is never overwritten.
+  // Numbered in the order met; the folder is new for every save, so no old
+  // picture is kept beside the new ones.
   UString Name;
   for (int N = FPictCnt;; ++N) {
     Name = u"Pict" + IntToStr(N) + u"." + Ext;
-    if (!fs::exists(Dir / ToUtf8(Name), E)) {
+    if (FPictNames.insert(ToUtf8(Name)).second) {
       FPictCnt = N;
       break;
     }
   }
-  const UString File = U8((Dir / ToUtf8(Name)).string());
   double W = 0, H = 0;
+  TMemoryStream Bytes;
   if (Pic) {
-    Pic->SavePictToFile(File);
+    Bytes.Write(Pic->Origdata().Bytes().data(), static_cast<int64_t>(Pic->Origdata().Bytes().size()));
     W = Pic->Bitmap().Width();
     H = Pic->Bitmap().Height();
   } else {
-    TFileStream F(ToUtf8(File), TFileMode::fmCreate);
-    GP->Picture()->SaveToStream(F);
+    GP->Picture()->SaveToStream(Bytes);
     W = GP->Width();
     H = GP->Height();
   }
+  FFiles->Folder(ToUtf8(FTempPath)).Add(ToUtf8(Name), Bytes.Bytes());
   UString Src = FImgPath;
   if (!Src.empty() && Src.back() != u'/') Src += u'/';
   // A relative URL: everything but unreserved characters and "/" escaped
@@ -908,6 +906,18 @@ void TQMVWriteHTML::WriteImg(const TQMVCharRunPicture* Pic, const TQMVGraphicPic
 // entry points
 
 void TQMVWriteHTML::SaveToStream(TStream& AStream) {
+  // Without a set from the caller, the pictures' folder is a set of its own,
+  // committed once the page is written.
+  TQMVOutputFileSet Own;
+  TQMVOutputFileSet* const Given = FFiles;
+  if (!FFiles) FFiles = &Own;
+  struct Restore {
+    TQMVOutputFileSet*& Files;
+    TQMVOutputFileSet* Given;
+    ~Restore() { Files = Given; }
+  } RestoreFiles{FFiles, Given};
+  FPictNames.clear();
+  FPictCnt = 0;
   FOut.clear();
   FSelOf.clear();
   FNoteNo.clear();
@@ -928,8 +938,9 @@ void TQMVWriteHTML::SaveToStream(TStream& AStream) {
       }
   DefaultSelectors();
   WriteDocument();
-  AStream.Write(FOut.data(), static_cast<int64_t>(FOut.size()));
+  AStream.WriteBuffer(FOut.data(), static_cast<int64_t>(FOut.size()));
   FOut.clear();
+  if (!Given) Own.Commit();
 }
 
 void TQMVWriteHTML::SetPathsFor(const UString& AFilename) {
@@ -945,22 +956,20 @@ void TQMVWriteHTML::SetPathsFor(const UString& AFilename) {
 }
 
 void TQMVWriteHTML::SaveToFile(const UString& AFilename) {
-  namespace fs = std::filesystem;
-  const fs::path P(ToUtf8(AFilename));
   SetPathsFor(AFilename);
-  TMemoryStream M;
-  SaveToStream(M);
-  const fs::path Tmp = P.string() + ".tmp";
-  {
-    TFileStream F(Tmp.string(), TFileMode::fmCreate);
-    F.Write(M.Bytes().data(), static_cast<int64_t>(M.Bytes().size()));
+  // The page and its pictures' folder replace the old ones together.
+  TQMVOutputFileSet Files;
+  TQMVOutputFile& Page = Files.Add(ToUtf8(AFilename));
+  TQMVOutputFileSet* const Given = FFiles;
+  FFiles = &Files;
+  try {
+    SaveToStream(Page);
+  } catch (...) {
+    FFiles = Given;
+    throw;
   }
-  std::error_code E;
-  fs::rename(Tmp, P, E);
-  if (E) {
-    fs::remove(Tmp, E);
-    throw EQMVError(u"Cannot write " + AFilename);
-  }
+  FFiles = Given;
+  Files.Commit();
 }
 
 std::string TQMVWriteHTML::ClipboardHTML() {

@@ -130,6 +130,8 @@ enum TQMVHTMLWriteOption : uint16_t {
 using TQMVHTMLWriteOptions = uint16_t;
 inline constexpr TQMVHTMLWriteOptions QMVHTMLDefaultWriteOptions = 508;
 
+class TQMVOutputFileSet;
+
 class TQMVWriteHTML {
  public:
   explicit TQMVWriteHTML(TQMVLogDocEditor* ADoc);
@@ -142,11 +144,15 @@ class TQMVWriteHTML {
   const UString& Title() const { return FTitle; }
   void SetTitle(const UString& AValue) { FTitle = AValue; }
   // The address prefix of the pictures in the page, and the folder their
-  // files go to (created when missing).
+  // files go to. The folder is replaced whole, together with the page when
+  // it is a file: a failed save leaves neither.
   const UString& ImgPath() const { return FImgPath; }
   void SetImgPath(const UString& AValue) { FImgPath = AValue; }
   const UString& TempPath() const { return FTempPath; }
   void SetTempPath(const UString& AValue) { FTempPath = AValue; }
+  // The set of output files the picture folder joins (not owned; the caller
+  // commits it with the page). Without one a save writes its own folder.
+  void SetOutputFiles(TQMVOutputFileSet* ASet) { FFiles = ASet; }
 
   // The settings a save as AFilename uses where none are set: pictures into
   // NAME_files beside it (addressed as NAME_files/...), the title the file's name.
@@ -209,6 +215,8 @@ class TQMVWriteHTML {
   int FBoxDepth = 0;  // text boxes inside text boxes, bounded
   TQMVHTMLWriteOptions FOptions = QMVHTMLDefaultWriteOptions;
   UString FTitle, FImgPath, FTempPath;
+  TQMVOutputFileSet* FFiles = nullptr;  // where the pictures go while a save runs
+  std::unordered_set<std::string> FPictNames;  // names taken in the folder by this save
 };
 
 // Writes ADoc as an HTML page into AStream (pictures into APictureFolder

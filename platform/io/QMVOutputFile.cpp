@@ -11,6 +11,7 @@
 #include <filesystem>
 
 #include "platform/QMVError.h"
+#include "platform/io/QMVTempFiles.h"
 
 namespace qmv {
 namespace {
@@ -18,9 +19,12 @@ namespace {
 constexpr size_t kBlock = 1 << 16;
 
 // The file a chain of symbolic links ends at (the path itself when it is no
-// link or does not exist). A loop ends after as many steps as the kernel takes.
-std::string ResolveLinks(std::string path) {
-  for (int hop = 0; hop < 40; ++hop) {
+// link or does not exist). A loop, or a chain longer than the kernel
+// follows, is refused with ELOOP: writing a file in its place would break
+// the links the user made.
+std::string ResolveLinks(const std::string& ATarget) {
+  std::string path = ATarget;
+  for (int hop = 0; hop <= 40; ++hop) {
     struct stat st;
     if (lstat(path.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) return path;
     std::string link(PATH_MAX, '\0');
@@ -30,7 +34,7 @@ std::string ResolveLinks(std::string path) {
     const std::filesystem::path next(link);
     path = next.is_absolute() ? link : (std::filesystem::path(path).parent_path() / next).string();
   }
-  return path;
+  throw EQMVError("cannot write " + ATarget + ": " + std::strerror(ELOOP));
 }
 
 }  // namespace
@@ -40,29 +44,27 @@ TQMVOutputFile::TQMVOutputFile(const std::string& utf8Target) : FTarget(utf8Targ
   const std::filesystem::path resolved(FResolved);
   const std::filesystem::path folder = resolved.parent_path().empty() ? "." : resolved.parent_path();
   FTemp = (folder / ("." + resolved.filename().string() + ".XXXXXX")).string();
-  FFd = mkostemp(FTemp.data(), O_CLOEXEC);
+  // An existing target keeps its permission bits, but never setuid, setgid
+  // or sticky: new content must not run with the old file's rights. A new
+  // one gets what a plain create would give it (0666 less the umask).
+  struct stat st;
+  const bool existing = stat(FResolved.c_str(), &st) == 0 && S_ISREG(st.st_mode);
+  const mode_t mode = existing ? (st.st_mode & 0777) : 0666;
+  FFd = QMVCreateUnique(FTemp, mode, false);
   if (FFd < 0) {
     const int err = errno;
     FTemp.clear();
     throw EQMVError("cannot create a file beside " + FTarget + ": " + std::strerror(err));
   }
-  // mkstemp makes 0600; the result should look like any other file the user
-  // writes, or keep the bits the target had.
-  mode_t mode;
-  struct stat st;
-  if (stat(FResolved.c_str(), &st) == 0 && S_ISREG(st.st_mode)) {
-    mode = st.st_mode & 07777;
-  } else {
-    const mode_t mask = umask(0);
-    umask(mask);
-    mode = 0666 & ~mask;
-  }
-  if (fchmod(FFd, mode) != 0) Fail("cannot set the permissions of", errno);
+  FToken = QMVRegisterTempName(FTemp);
+  // The umask may have narrowed an existing file's bits: give them back.
+  if (existing && fchmod(FFd, mode) != 0) Fail("cannot set the permissions of", errno);
 }
 
 TQMVOutputFile::~TQMVOutputFile() {
   if (FFd >= 0) close(FFd);
   if (!FRenamed && !FTemp.empty()) unlink(FTemp.c_str());
+  QMVForgetTempName(FToken);
 }
 
 void TQMVOutputFile::Fail(const char* what, int err) {
@@ -70,6 +72,8 @@ void TQMVOutputFile::Fail(const char* what, int err) {
   FFd = -1;
   if (!FTemp.empty()) unlink(FTemp.c_str());
   FTemp.clear();
+  QMVForgetTempName(FToken);
+  FToken = 0;
   throw EQMVError(std::string(what) + " " + FTarget + ": " + std::strerror(err));
 }
 
@@ -129,6 +133,8 @@ void TQMVOutputFile::Rename() {
   if (FFd >= 0 || FTemp.empty()) throw EQMVError("cannot replace " + FTarget + ": the file is not finished");
   if (std::rename(FTemp.c_str(), FResolved.c_str()) != 0) Fail("cannot replace", errno);
   FRenamed = true;
+  QMVForgetTempName(FToken);
+  FToken = 0;
 }
 
 void TQMVOutputFile::Commit() {
@@ -142,29 +148,132 @@ void QMVWriteFileAtomically(const std::string& utf8Target, std::string_view byte
   f.Commit();
 }
 
+TQMVOutputFolder::TQMVOutputFolder(const std::string& utf8Target) : FTarget(utf8Target) {
+  std::filesystem::path target(utf8Target);
+  if (!target.has_filename()) target = target.parent_path();
+  const std::filesystem::path folder = target.parent_path().empty() ? "." : target.parent_path();
+  FTemp = (folder / ("." + target.filename().string() + ".XXXXXX")).string();
+  if (QMVCreateUnique(FTemp, 0777, true) != 0) {
+    const int err = errno;
+    FTemp.clear();
+    throw EQMVError("cannot create a folder beside " + FTarget + ": " + std::strerror(err));
+  }
+  FToken = QMVRegisterTempName(FTemp, true);
+}
+
+TQMVOutputFolder::~TQMVOutputFolder() {
+  for (int t : FFileTokens) QMVForgetTempName(t);
+  QMVForgetTempName(FToken);
+  // FTemp holds the new files unless they took the target's place; after an
+  // exchange it holds the old ones. Either way it goes.
+  if (!FTemp.empty() && !(FRenamed && !FExchanged)) {
+    std::error_code ec;
+    std::filesystem::remove_all(FTemp, ec);
+  }
+}
+
+void TQMVOutputFolder::Add(const std::string& AName, std::string_view ABytes) {
+  const std::string what = FTarget + "/" + AName;
+  if (AName.empty() || AName.find('/') != std::string::npos || AName == "." || AName == "..")
+    throw EQMVError("cannot write " + what + ": not a plain file name");
+  const std::string path = FTemp + "/" + AName;
+  const int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0666);
+  if (fd < 0) throw EQMVError("cannot write " + what + ": " + std::strerror(errno));
+  FFileTokens.push_back(QMVRegisterTempName(path));
+  for (size_t done = 0; done < ABytes.size();) {
+    const ssize_t n = write(fd, ABytes.data() + done, ABytes.size() - done);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) {
+      const int err = n < 0 ? errno : ENOSPC;
+      close(fd);
+      throw EQMVError("cannot write " + what + ": " + std::strerror(err));
+    }
+    done += static_cast<size_t>(n);
+  }
+  const int err = fsync(fd) != 0 ? errno : 0;
+  if (close(fd) != 0 || err) throw EQMVError("cannot write " + what + ": " + std::strerror(err ? err : errno));
+}
+
+void TQMVOutputFolder::Finish() {
+  const int fd = open(FTemp.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd >= 0) {
+    fsync(fd);
+    close(fd);
+  }
+}
+
+void TQMVOutputFolder::Rename() {
+  struct stat st;
+  const bool exists = lstat(FTarget.c_str(), &st) == 0;
+  if (exists && !S_ISDIR(st.st_mode))
+    throw EQMVError("cannot replace " + FTarget + ": " + std::strerror(ENOTDIR));
+  // An existing folder is swapped with the new one in one step, so the old
+  // pictures stay until every other file of the set is in place.
+  const int rc = exists ? renameat2(AT_FDCWD, FTemp.c_str(), AT_FDCWD, FTarget.c_str(), RENAME_EXCHANGE)
+                        : renameat2(AT_FDCWD, FTemp.c_str(), AT_FDCWD, FTarget.c_str(), RENAME_NOREPLACE);
+  if (rc != 0) throw EQMVError("cannot replace " + FTarget + ": " + std::strerror(errno));
+  FRenamed = true;
+  FExchanged = exists;
+  for (int t : FFileTokens) QMVForgetTempName(t);
+  FFileTokens.clear();
+  if (!exists) {
+    QMVForgetTempName(FToken);
+    FToken = 0;
+  }
+}
+
+void TQMVOutputFolder::Restore() {
+  if (!FRenamed) return;
+  if (FExchanged) renameat2(AT_FDCWD, FTemp.c_str(), AT_FDCWD, FTarget.c_str(), RENAME_EXCHANGE);
+  else std::rename(FTarget.c_str(), FTemp.c_str());
+  FRenamed = FExchanged = false;
+}
+
 TQMVOutputFile& TQMVOutputFileSet::Add(const std::string& utf8Target) {
   FFiles.push_back(std::make_unique<TQMVOutputFile>(utf8Target));
   return *FFiles.back();
 }
 
+TQMVOutputFolder& TQMVOutputFileSet::Folder(const std::string& utf8Target) {
+  for (auto& f : FFolders)
+    if (f->Target() == utf8Target) return *f;
+  FFolders.push_back(std::make_unique<TQMVOutputFolder>(utf8Target));
+  return *FFolders.back();
+}
+
 void TQMVOutputFileSet::Commit() {
   for (auto& f : FFiles) f->Finish();
+  for (auto& f : FFolders) f->Finish();
   // Each existing target is kept under a second name until all are
   // replaced, so a rename that fails half-way can put the old ones back.
   struct Kept {
     std::string target, backup;
+    int token;
   };
   std::vector<Kept> kept;
   std::vector<std::string> created;  // targets that did not exist before
   auto restore = [&] {
-    for (auto it = kept.rbegin(); it != kept.rend(); ++it) std::rename(it->backup.c_str(), it->target.c_str());
+    for (auto it = kept.rbegin(); it != kept.rend(); ++it) {
+      std::rename(it->backup.c_str(), it->target.c_str());
+      QMVForgetTempName(it->token);
+    }
     for (const std::string& c : created) unlink(c.c_str());
+    for (auto& f : FFolders) f->Restore();
   };
+  try {
+    for (auto& f : FFolders) f->Rename();
+  } catch (...) {
+    restore();
+    throw;
+  }
   for (auto& f : FFiles) {
     struct stat st;
     if (lstat(f->FResolved.c_str(), &st) == 0 && S_ISREG(st.st_mode)) {
-      Kept k{f->FResolved, f->FTemp + ".old"};
-      if (link(k.target.c_str(), k.backup.c_str()) == 0) kept.push_back(std::move(k));
+      Kept k{f->FResolved, f->FTemp + ".old", 0};
+      if (link(k.target.c_str(), k.backup.c_str()) == 0) {
+        k.token = QMVRegisterTempName(k.backup);
+        kept.push_back(std::move(k));
+      }
     }
     const bool isNew = lstat(f->FResolved.c_str(), &st) != 0;
     try {
@@ -175,7 +284,10 @@ void TQMVOutputFileSet::Commit() {
       throw;
     }
   }
-  for (const Kept& k : kept) unlink(k.backup.c_str());
+  for (const Kept& k : kept) {
+    unlink(k.backup.c_str());
+    QMVForgetTempName(k.token);
+  }
 }
 
 }  // namespace qmv

@@ -1,10 +1,13 @@
 #pragma once
 // Output files that appear whole or not at all. The bytes go to a new file
-// made with mkstemp beside the target (so nothing planted under a fixed
+// with a random name made exclusively beside the target (so nothing planted under a fixed
 // temporary name is followed, and concurrent writers never share one), which
 // is renamed over the target once complete. A target that is a symbolic link
-// is written through to the file it names; an existing target keeps its
-// permission bits, a new one gets what a plain create would give it. Errors
+// is written through to the file it names (a loop of links is refused); an
+// existing target keeps its permission bits but setuid, setgid and sticky, a
+// new one gets what a plain create would give it. The temporary names are
+// removed on SIGINT, SIGTERM, SIGHUP and SIGPIPE where the program asked
+// for it (QMVRemoveTempFilesOnSignals). Errors
 // name the target and the reason; a failure leaves the old target untouched
 // and no temporary file behind.
 
@@ -54,6 +57,7 @@ class TQMVOutputFile : public TStream {
   std::string FResolved;  // the file a symbolic link names, else the target
   std::string FTemp;
   int FFd = -1;
+  int FToken = 0;  // the signal handler's registration of FTemp
   bool FRenamed = false;
   int64_t FWritten = 0;
   std::string FBuffer;  // small writes are gathered into blocks
@@ -62,17 +66,50 @@ class TQMVOutputFile : public TStream {
 // Writes BYTES as UTF8TARGET through a TQMVOutputFile.
 void QMVWriteFileAtomically(const std::string& utf8Target, std::string_view bytes);
 
-// A set of output files (pages of one render) that replace their targets
-// together: all are written and finished first, then all renamed, so a
-// failure on the last leaves every old target in place.
+// A folder that replaces its target whole (the pictures of an HTML page):
+// its files are written into a new hidden folder beside the target, which
+// then takes the target's place, so no old file stays among new ones.
+class TQMVOutputFolder {
+ public:
+  explicit TQMVOutputFolder(const std::string& utf8Target);
+  // Removes the new folder unless it took the target's place, and the old
+  // one when it did.
+  ~TQMVOutputFolder();
+  TQMVOutputFolder(const TQMVOutputFolder&) = delete;
+  TQMVOutputFolder& operator=(const TQMVOutputFolder&) = delete;
+
+  // Writes ANAME (a plain file name) in the folder; raises "cannot write
+  // TARGET/NAME: REASON".
+  void Add(const std::string& AName, std::string_view ABytes);
+  const std::string& Target() const { return FTarget; }
+
+ private:
+  friend class TQMVOutputFileSet;
+  void Finish();
+  void Rename();   // raises "cannot replace TARGET: REASON"
+  void Restore();  // puts the old folder back after a later failure
+
+  std::string FTarget, FTemp;
+  int FToken = 0;
+  std::vector<int> FFileTokens;
+  bool FRenamed = false, FExchanged = false;
+};
+
+// A set of output files (pages of one render, an HTML page and its picture
+// folder) that replace their targets together: all are written and finished
+// first, then all renamed, so a failure on the last leaves every old target
+// in place.
 class TQMVOutputFileSet {
  public:
   TQMVOutputFile& Add(const std::string& utf8Target);
+  // The folder UTF8TARGET, made on first use; the same one when asked again.
+  TQMVOutputFolder& Folder(const std::string& utf8Target);
   void Commit();
   size_t Count() const { return FFiles.size(); }
 
  private:
   std::vector<std::unique_ptr<TQMVOutputFile>> FFiles;
+  std::vector<std::unique_ptr<TQMVOutputFolder>> FFolders;
 };
 
 }  // namespace qmv

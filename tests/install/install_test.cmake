@@ -71,4 +71,26 @@ separate_arguments(extra UNIX_COMMAND "${EXTRA_FLAGS}")
 run(${CXX} ${extra} ${SOURCE_DIR}/tests/install/consumer/main.cpp ${flags} -Wl,-rpath,${prefix}/lib
     -o ${work}/consumer-pc)
 check_consumer(${work}/consumer-pc pkg-config)
+# 3. The example of the README: a DOCX with a picture to PDF, with no set-up
+# call (the library installs its platform classes by itself). The DOCX is
+# made by the installed tool from an HTML page with a picture.
+file(COPY ${SOURCE_DIR}/tests/fixtures/images/rgb.jpg DESTINATION ${work})
+file(WRITE ${work}/pic.html "<p>before <img src=rgb.jpg> after</p>")
+run(${prefix}/bin/wordloom convert ${work}/pic.html ${work}/pic.docx)
+run(${CMAKE_COMMAND} -S ${SOURCE_DIR}/examples/convert -B ${work}/example-build -G Ninja
+    -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_COMPILER=${CXX} -DCMAKE_PREFIX_PATH=${prefix}
+    "-DCMAKE_CXX_FLAGS=${EXTRA_FLAGS}" "-DCMAKE_EXE_LINKER_FLAGS=${EXTRA_FLAGS}")
+run(${CMAKE_COMMAND} --build ${work}/example-build)
+# fontconfig keeps a few allocations for the life of the process (the tool
+# and the test programs tell the leak checker so in their code).
+file(WRITE ${work}/lsan.supp "leak:libfontconfig.so\n")
+run(${CMAKE_COMMAND} -E env LSAN_OPTIONS=suppressions=${work}/lsan.supp:print_suppressions=0
+    ${work}/example-build/convert ${work}/pic.docx ${work}/pic.pdf)
+if(NOT out STREQUAL "${work}/pic.pdf: 1 page\n")
+  message(FATAL_ERROR "the example printed '${out}'")
+endif()
+file(STRINGS ${work}/pic.pdf images REGEX "/Subtype */Image")
+if(NOT images)
+  message(FATAL_ERROR "the example's PDF holds no picture")
+endif()
 file(REMOVE_RECURSE ${work})

@@ -9,7 +9,7 @@ wordloom_corpus(_corpus)
 set(_files poi/docx/bug59058.docx poi/docx/PageSpecificHeadFoot.docx poi/docx/form_footnotes.docx
            pandoc/docx/0_level_headers.docx)
 if(NOT EXISTS ${_corpus}/poi/docx/bug59058.docx)
-  message(STATUS "no corpus at ${_corpus}: skipped")
+  message(STATUS "SKIPPED: no corpus at ${_corpus}")
   return()
 endif()
 find_program(PDFINFO pdfinfo)

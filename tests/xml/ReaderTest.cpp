@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <filesystem>
+#include <functional>
 
 #include "platform/QMVError.h"
 #include "tests/support/TestSupport.h"
@@ -404,22 +406,44 @@ TEST(Reader, LazyDecodingInAnyOrder) {
 // Every past crasher loads or fails with a clear error.
 TEST(Reader, FuzzReplay) {
   const std::string dir = wltest::FixturePath("xml/fuzz");
-  if (!std::filesystem::is_directory(dir)) GTEST_SKIP();
+  ASSERT_TRUE(std::filesystem::is_directory(dir)) << dir;
+  int files = 0;
   for (const auto& e : std::filesystem::directory_iterator(dir)) {
     if (!e.is_regular_file()) continue;
+    ++files;
+    SCOPED_TRACE(e.path().filename().string());
+    // A refusal is a clear message; anything else escaping (or a crash,
+    // which the sanitizers turn into a failure) is a fault.
+    auto clearly = [](const std::function<void()>& load) {
+      try {
+        load();
+      } catch (const EQMVError& err) {
+        EXPECT_GT(std::strlen(err.what()), 0u);
+      }
+    };
     TLogReader r;
-    try {
-      r.LoadFromFile(U8(e.path().string()));
-    } catch (const EQMVError&) {
-    }
+    clearly([&] { r.LoadFromFile(U8(e.path().string())); });
     TLogReader h;
-    try {
-      h.LoadFromFile(U8(e.path().string()));
+    clearly([&] {
       TFileStream f(e.path().string(), TFileMode::fmOpenRead);
       h.LoadFromStreamHtml(f);
-    } catch (const EQMVError&) {
+    });
+    // A second load by the same reader starts afresh and ends alike.
+    TLogReader again;
+    std::string first, second;
+    try {
+      again.LoadFromFile(U8(e.path().string()));
+    } catch (const EQMVError& err) {
+      first = err.what();
     }
+    try {
+      again.LoadFromFile(U8(e.path().string()));
+    } catch (const EQMVError& err) {
+      second = err.what();
+    }
+    EXPECT_EQ(first, second);
   }
+  EXPECT_GT(files, 0) << "no past crashers in " << dir;
 }
 
 }  // namespace

@@ -208,9 +208,17 @@ TEST(WmlSchema, WrittenPartsKeepTheSchema) {
     ASSERT_EQ(std::system(check.c_str()), 0) << "schema files differ from SHA256SUMS";
   }
 
-  const fs::path work = fs::current_path() / "wml_schema";
-  fs::remove_all(work);
-  fs::create_directories(work);
+  // The parts go to a folder of this run's own, never the working folder.
+  std::string made = (fs::temp_directory_path() / "wl_wml_schema_XXXXXX").string();
+  ASSERT_NE(mkdtemp(made.data()), nullptr);
+  const fs::path work = made;
+  struct Remove {
+    fs::path dir;
+    ~Remove() {
+      std::error_code ec;
+      fs::remove_all(dir, ec);
+    }
+  } remove{work};
   struct TCase {
     std::string file, part;
     fs::path in, out;

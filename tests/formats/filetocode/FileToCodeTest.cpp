@@ -53,7 +53,7 @@ std::string ReadAll(const fs::path& P) {
 // trigraph, swallow the next characters into an escape, or hide code behind
 // bidirectional marks; the rebuilt document must hold it unchanged.
 const UString kHostile =
-    u"\"); std::system(\"touch /tmp/pwned\"); //\\\r\n#include <cstdlib>\n*/ ?\?/ \\x41\x00C0" u"BEEF \x202E"
+    u"\"); std::system(\"touch pwned\"); //\\\r\n#include <cstdlib>\n*/ ?\?/ \\x41\x00C0" u"BEEF \x202E"
     u"evil\x202C \x0001\x001F\x007F tab\there \xD83D\xDE00 lone \xD800" u"DEAD end\\";
 
 // A document built through the API with the hostile text everywhere it can
@@ -95,7 +95,7 @@ void MakeHostile(qmv::TQMVLogDocEditor& D) {
   Png.WriteBuffer(kPng, sizeof kPng);
   Png.SetPosition(0);
   qmv::TQMVGraphicPicture* G = D.Paras().AppendPara()->AppendPicture(&Png, qmv::aptPNG);
-  G->Picture()->SetUserName(u"../../../tmp/evil\"name.png");
+  G->Picture()->SetUserName(u"../evil\"name.png");
   D.Paras().AppendPara(u"after the picture");
   // A text box holding hostile text and a table of its own.
   qmv::TQMVLogDocEditor* Box = qmv::GetTextboxEditor(D.Paras().AppendPara()->AppendTextBox());
@@ -126,8 +126,11 @@ bool Compile(const fs::path& ADriver, const fs::path& AExe, const fs::path& ALog
 TEST(FileToCode, CorpusAndHostileDocumentsRebuildThemselvesWhenCompiled) {
   WL_REQUIRE_CORPUS();
   Platform P;
-  const fs::path Work = fs::path(WORDLOOM_BINARY_ROOT) / "filetocode-test";
-  fs::remove_all(Work);
+  // A folder of this run's own: the driver runs in it, so code smuggled in
+  // by the text would leave its mark there and nowhere else.
+  std::string Made = (fs::temp_directory_path() / "wl_filetocode_XXXXXX").string();
+  ASSERT_NE(mkdtemp(Made.data()), nullptr);
+  const fs::path Work = Made;
   fs::create_directories(Work / "pictures");
   static const char* const kDocs[] = {
       "pandoc/docx/inline_formatting.docx", "pandoc/docx/tables.docx",     "pandoc/docx/headers.docx",
@@ -171,7 +174,7 @@ TEST(FileToCode, CorpusAndHostileDocumentsRebuildThemselvesWhenCompiled) {
   // Picture files carry generated names only, inside the given folder.
   for (const auto& E : fs::directory_iterator(Work / "pictures"))
     EXPECT_EQ(E.path().filename().string().rfind("picture", 0), 0u) << E.path();
-  EXPECT_FALSE(fs::exists("/tmp/evil\"name.png"));
+  EXPECT_FALSE(fs::exists(Work / "evil\"name.png"));
 
   std::ofstream(Work / "driver.cpp")
       << Includes << "#include <cstdio>\n#include \"foundation/linux/QMVPlatformLinux.h\"\n"
@@ -184,13 +187,13 @@ TEST(FileToCode, CorpusAndHostileDocumentsRebuildThemselvesWhenCompiled) {
       << "int main() {\n  qmv::QMVInstallLinuxPlatform();\n" << Calls
       << "  qmv::QMVUninstallLinuxPlatform();\n  return 0;\n}\n";
   ASSERT_TRUE(Compile(Work / "driver.cpp", Work / "driver", Work / "compile.log")) << ReadAll(Work / "compile.log");
-  fs::remove("/tmp/pwned");
-  ASSERT_EQ(std::system((Work / "driver").c_str()), 0);
-  EXPECT_FALSE(fs::exists("/tmp/pwned")) << "document text ran as code";
+  ASSERT_EQ(std::system(("cd '" + Work.string() + "' && ./driver").c_str()), 0);
+  EXPECT_FALSE(fs::exists(Work / "pwned")) << "document text ran as code";
   for (size_t I = 0; I < Cases.size(); ++I) {
     SCOPED_TRACE(Cases[I].Name);
     EXPECT_EQ(ReadAll(Work / ("Doc" + std::to_string(I) + ".dump")), Cases[I].Dump);
   }
+  if (!HasFailure()) fs::remove_all(Work);  // kept to look into when a case failed
 }
 
 TEST(FileToCode, LiteralsAreCutInPiecesAndEscaped) {

@@ -9,6 +9,7 @@
 #include <fstream>
 
 #include "document/runs/QMVCharRun.h"
+#include "platform/QMVError.h"
 #include "document/editor/QMVLogEditor.h"
 #include "document/paragraphs/QMVLogPara.h"
 #include "document/paragraphs/QMVLogParas.h"
@@ -174,15 +175,22 @@ TEST(WriteHTML, PicturesGoToTheNamedFolder) {
     TDoc D;
     TQMVReadHTML R(&D.Doc);
     R.LoadFromFile(U8((Dir / "in.html").string()));
-    // A picture file of that name already there stays untouched.
+    // The folder is replaced whole: an old export's pictures do not stay
+    // beside the new ones, and saving twice gives one set.
     fs::create_directories(Dir / "out_files");
-    std::ofstream(Dir / "out_files" / "Pict1.png") << "keep";
-    TQMVWriteHTML W(&D.Doc);
-    W.SaveToFile(U8((Dir / "out.html").string()));
+    std::ofstream(Dir / "out_files" / "Pict1.png") << "old";
+    std::ofstream(Dir / "out_files" / "Pict7.png") << "old";
+    for (int Pass = 0; Pass < 2; ++Pass) TQMVWriteHTML(&D.Doc).SaveToFile(U8((Dir / "out.html").string()));
     const std::string H = wltest::ReadBytes(Dir / "out.html");
-    EXPECT_NE(H.find("src=\"out_files/Pict2.png\""), std::string::npos) << H;
-    EXPECT_EQ(wltest::ReadBytes(Dir / "out_files" / "Pict1.png"), "keep");
-    EXPECT_TRUE(fs::exists(Dir / "out_files" / "Pict2.png"));
+    EXPECT_NE(H.find("src=\"out_files/Pict1.png\""), std::string::npos) << H;
+    EXPECT_EQ(wltest::ReadBytes(Dir / "out_files" / "Pict1.png").substr(1, 3), "PNG");
+    EXPECT_EQ(std::distance(fs::directory_iterator(Dir / "out_files"), {}), 1);
+    // A page that cannot be written takes its pictures with it: no folder,
+    // no hidden file is left.
+    fs::create_directories(Dir / "taken.html");
+    EXPECT_THROW(TQMVWriteHTML(&D.Doc).SaveToFile(U8((Dir / "taken.html").string())), EQMVError);
+    EXPECT_FALSE(fs::exists(Dir / "taken_files"));
+    for (const auto& E : fs::directory_iterator(Dir)) EXPECT_NE(E.path().filename().string()[0], '.') << E.path();
     // A page whose name is no plain URL addresses its pictures escaped, and
     // our reader finds them again.
     const std::string Odd = "a #1 caf\xC3\xA9.html";

@@ -93,14 +93,43 @@ TEST_P(SurfaceContract, DashPhaseCarriesAcrossCallsUntilReset) {
 }
 
 TEST_P(SurfaceContract, ClipsNestAndUnbalancedEndsAreHarmless) {
+  auto* raster = dynamic_cast<TQMVGDIWin*>(G.get());
+  // Non-white pixels in the box (inclusive); -1 on a surface without pixels.
+  auto inked = [&](int x1, int y1, int x2, int y2) {
+    if (!raster) return -1;
+    int n = 0;
+    for (int y = y1; y <= y2; ++y)
+      for (int x = x1; x <= x2; ++x) n += (raster->Pixel(x, y) & 0xFFFFFF) != 0xFFFFFF;
+    return n;
+  };
+  G->SetPaintColor(0xFFFFFF);
+  G->RectangleF(0, 0, 63, 47);
+  G->SetPaintColor(0x000000);
   G->BeginClip(0, 0, 10, 10);
   G->BeginClip(5, 5, 20, 20);
   G->RectangleF(0, 0, 30, 30);
+  // The inner clip narrows the outer one: only their overlap takes ink.
+  if (raster) {
+    EXPECT_GT(inked(6, 6, 9, 9), 0);
+    EXPECT_EQ(inked(0, 0, 4, 30), 0);
+    EXPECT_EQ(inked(12, 0, 30, 30), 0);
+  }
   G->EndClip();
+  G->RectangleF(0, 0, 3, 3);  // the outer clip still holds
+  if (raster) {
+    EXPECT_EQ(inked(1, 1, 2, 2), 4);
+  }
+  G->RectangleF(30, 30, 40, 40);
+  if (raster) {
+    EXPECT_EQ(inked(30, 30, 40, 40), 0);
+  }
   G->EndClip();
-  G->EndClip();
-  G->RectangleF(0, 0, 3, 3);
-  SUCCEED();
+  // One end too many: no error, and the surface draws everywhere again.
+  EXPECT_NO_THROW(G->EndClip());
+  EXPECT_NO_THROW(G->RectangleF(30, 30, 40, 40));
+  if (raster) {
+    EXPECT_GT(inked(31, 31, 39, 39), 70);
+  }
 }
 
 TEST_P(SurfaceContract, TextWidthsAddUpForEveryCodePoint) {

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
+#include <signal.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <filesystem>
@@ -7,6 +9,7 @@
 #include "platform/QMVError.h"
 #include "platform/io/QMVOutputFile.h"
 #include "platform/io/QMVStream.h"
+#include "platform/io/QMVTempFiles.h"
 
 using namespace qmv;
 namespace fs = std::filesystem;
@@ -24,6 +27,7 @@ struct OutputFileTest : ::testing::Test {
   // Names in the folder other than those given: temporary files left behind.
   size_t Entries() const { return static_cast<size_t>(std::distance(fs::directory_iterator(dir), {})); }
   std::string P(const char* name) const { return (dir / name).string(); }
+  std::string ReadBytes(const char* name) const { return ReadFileBytes(P(name)); }
 };
 
 TEST_F(OutputFileTest, AppearsOnlyWhenCommittedAndLeavesNothingOnFailure) {
@@ -73,6 +77,25 @@ TEST_F(OutputFileTest, KeepsPermissionsAndWritesThroughLinks) {
   umask(mask);
   ASSERT_EQ(stat(P("fresh.txt").c_str(), &st), 0);
   EXPECT_EQ(st.st_mode & 07777, 0644u);
+
+  // setuid and setgid never pass to new content; the other bits do.
+  WriteFileBytes(P("tool"), "old");
+  ASSERT_EQ(chmod(P("tool").c_str(), 06755), 0);
+  QMVWriteFileAtomically(P("tool"), "new");
+  ASSERT_EQ(stat(P("tool").c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 07777, 0755u);
+
+  // A loop of links is refused and left as it was.
+  fs::create_symlink("loop-b", dir / "loop-a");
+  fs::create_symlink("loop-a", dir / "loop-b");
+  try {
+    QMVWriteFileAtomically(P("loop-a"), "x");
+    FAIL() << "a loop of links was replaced";
+  } catch (const EQMVError& e) {
+    EXPECT_EQ(std::string(e.what()), "cannot write " + P("loop-a") + ": Too many levels of symbolic links");
+  }
+  EXPECT_TRUE(fs::is_symlink(dir / "loop-a"));
+  EXPECT_TRUE(fs::is_symlink(dir / "loop-b"));
 }
 
 TEST_F(OutputFileTest, ConcurrentWritersUseTheirOwnTemporaryFiles) {
@@ -105,6 +128,62 @@ TEST_F(OutputFileTest, SetReplacesAllTargetsOrNone) {
   set.Commit();
   EXPECT_EQ(ReadFileBytes(P("p-1.png")), "new");
   EXPECT_EQ(Entries(), 2u);
+}
+
+TEST_F(OutputFileTest, FolderJoinsTheSetAndReplacesTheOldOneWhole) {
+  fs::create_directory(dir / "page_files");
+  WriteFileBytes(P("page_files/Pict9.png"), "old");
+  WriteFileBytes(P("page.html"), "old page");
+  {
+    TQMVOutputFileSet set;
+    set.Add(P("page.html")).Append("new page");
+    set.Folder(P("page_files")).Add("Pict1.png", "new");
+    EXPECT_THROW(set.Folder(P("page_files")).Add("../escape", "x"), EQMVError);
+    set.Commit();
+  }
+  EXPECT_EQ(ReadBytes("page.html"), "new page");
+  EXPECT_EQ(ReadBytes("page_files/Pict1.png"), "new");
+  EXPECT_FALSE(fs::exists(dir / "page_files" / "Pict9.png"));
+  EXPECT_EQ(Entries(), 2u);
+
+  // The page's rename fails: the old folder is back, the new one gone.
+  fs::create_directory(dir / "taken.html");
+  fs::create_directory(dir / "taken_files");
+  WriteFileBytes(P("taken_files/Pict1.png"), "old");
+  {
+    TQMVOutputFileSet set;
+    set.Add(P("taken.html")).Append("x");
+    set.Folder(P("taken_files")).Add("Pict1.png", "new");
+    EXPECT_THROW(set.Commit(), EQMVError);
+  }
+  EXPECT_EQ(ReadBytes("taken_files/Pict1.png"), "old");
+  EXPECT_EQ(Entries(), 4u);
+  // A set dropped before its commit leaves nothing.
+  {
+    TQMVOutputFileSet set;
+    set.Add(P("never.html")).Append("x");
+    set.Folder(P("never_files")).Add("Pict1.png", "x");
+  }
+  EXPECT_EQ(Entries(), 4u);
+}
+
+TEST_F(OutputFileTest, ASignalRemovesTheTemporaryNames) {
+  // In a child, so the signal ends only it: a file and a folder in the
+  // making, then SIGTERM; the child dies of it and leaves nothing.
+  const pid_t pid = fork();
+  ASSERT_GE(pid, 0);
+  if (pid == 0) {
+    QMVRemoveTempFilesOnSignals();
+    TQMVOutputFileSet set;
+    set.Add(P("out.html")).Append("page");
+    set.Folder(P("out_files")).Add("Pict1.png", "x");
+    raise(SIGTERM);
+    _exit(0);
+  }
+  int status = 0;
+  ASSERT_EQ(waitpid(pid, &status, 0), pid);
+  EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGTERM) << status;
+  EXPECT_EQ(Entries(), 0u);
 }
 
 TEST(FileStream, RefusesAFolder) {
