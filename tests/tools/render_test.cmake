@@ -42,7 +42,7 @@ expect_run(ARGS render ${_one} --pages 2 -o ${pattern} CODE 1 ERR "has 1 page\n"
 expect_run(ARGS render ${in} --dpi 0 -o ${pattern} CODE 2 ERR "Try 'wordloom render --help'")
 
 # A folder is no document; an unwritable target is named with its reason.
-expect_run(ARGS render ${CMAKE_CURRENT_BINARY_DIR} -o ${pattern} CODE 1 ERR "[Ii]s a directory|unknown format")
+expect_run(ARGS render ${CMAKE_CURRENT_BINARY_DIR} -o ${pattern} CODE 1 ERR "cannot tell the format of .*: give --from/--to")
 expect_run(ARGS render ${_one} -o ${CMAKE_CURRENT_BINARY_DIR}/no/such/dir/p.png CODE 1
            ERR "render: cannot create a file beside .*/no/such/dir/p.png: No such file or directory")
 

@@ -1,15 +1,20 @@
 #include "tools/wordloom/Component.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
 #include <termios.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <iostream>
 #include <iterator>
 
 #include "document/editor/QMVLogEditor.h"
 #include "platform/crypto/QMVCrypto.h"
+#include "platform/fonts/QMVFontFiles.h"
 #include "platform/QMVError.h"
 #include "platform/io/QMVStream.h"
 #include "tools/wordloom/Command.h"
@@ -50,12 +55,70 @@ bool Prompt(const std::string& AWhat, qmv::UString& APassword) {
 
 }  // namespace
 
+namespace {
+// A batch reads its password file once, before its children start.
+bool gPresetGiven = false;
+qmv::UString gPreset;
+}  // namespace
+
+void SetPresetPassword(const qmv::UString& APassword) {
+  qmv::QMVCleanse(gPreset.data(), gPreset.size() * sizeof(char16_t));
+  gPreset = APassword;
+  gPresetGiven = true;
+}
+
 qmv::UString ReadPasswordFile(const std::string& APath) {
-  std::string bytes = qmv::ReadFileBytes(APath);
+  // Read as a stream, not by its size: a pipe, a FIFO, /dev/stdin and
+  // <(...) have none. Only the first line is wanted, so reading stops there.
+  const int fd = open(APath.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) throw qmv::EQMVError("cannot read " + APath + ": " + std::strerror(errno));
+  std::string bytes;
+  char buffer[4096];
+  for (;;) {
+    const ssize_t n = read(fd, buffer, sizeof buffer);
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) {
+      const int err = errno;
+      close(fd);
+      qmv::QMVCleanse(buffer, sizeof buffer);
+      qmv::QMVCleanse(bytes);
+      throw qmv::EQMVError("cannot read " + APath + ": " + std::strerror(err));
+    }
+    if (n == 0) break;
+    bytes.append(buffer, static_cast<size_t>(n));
+    if (bytes.find_first_of("\r\n") != std::string::npos || bytes.size() > (1u << 16)) break;
+  }
+  close(fd);
+  qmv::QMVCleanse(buffer, sizeof buffer);
   const size_t eol = bytes.find_first_of("\r\n");
   const qmv::UString password = qmv::U8(std::string_view(bytes).substr(0, eol));
   qmv::QMVCleanse(bytes);
   return password;
+}
+
+void WarmUpConversions() {
+  // Loads fontconfig's configuration and the fonts most documents use, and
+  // starts FreeType: a batch does it once, before its children start.
+  qmv::TQMVFontFile file;
+  for (const char16_t* family : {u"Liberation Sans", u"Liberation Serif", u"Carlito", u"DejaVu Sans"})
+    for (bool bold : {false, true}) qmv::QMVMatchFontFile(family, bold, false, file);
+  qmv::QMVFreeType();
+}
+
+void WriteStandardOutput(std::string_view ABytes) {
+  if (std::fwrite(ABytes.data(), 1, ABytes.size(), stdout) != ABytes.size() || std::fflush(stdout) != 0)
+    throw qmv::EQMVError(std::string("cannot write standard output: ") + std::strerror(errno));
+}
+
+void FinishStandardOutput() {
+  if (std::fflush(stdout) != 0 || std::ferror(stdout))
+    throw qmv::EQMVError(std::string("cannot write standard output: ") + std::strerror(errno ? errno : EIO));
+}
+
+bool SameFile(const std::string& AIn, const std::string& AOut) {
+  if (AIn == "-" || AOut == "-") return false;
+  struct stat a, b;
+  return stat(AIn.c_str(), &a) == 0 && stat(AOut.c_str(), &b) == 0 && a.st_dev == b.st_dev && a.st_ino == b.st_ino;
 }
 
 qmv::TQMVFileType FormatType(const std::string& AGiven, const std::string& APath) {
@@ -64,9 +127,13 @@ qmv::TQMVFileType FormatType(const std::string& AGiven, const std::string& APath
 }
 
 int CheckFormat(const char* ACommand, qmv::TQMVFileType AType, const std::string& AName, bool AWrite,
-                bool AStandard) {
+                bool AStandard, const std::string& APath) {
   if (AType == qmv::aftUnknown) {
     if (AStandard) return UsageError(std::string(AWrite ? "--to" : "--from") + " is needed with '-'");
+    if (AName.empty()) {
+      std::fprintf(stderr, "wordloom %s: cannot tell the format of %s: give --from/--to\n", ACommand, APath.c_str());
+      return 1;
+    }
     std::fprintf(stderr, "wordloom %s: unknown format '%s' (use --from/--to)\n", ACommand, AName.c_str());
     return 1;
   }
@@ -81,7 +148,7 @@ qmv::TWordloom& RunDocument() {
   return *document;
 }
 
-int LoadInput(qmv::TWordloom& AW, const TInput& AIn, const char* ACommand) {
+int LoadInput(qmv::TWordloom& AW, TInput& AIn, const char* ACommand) {
   const bool standard = AIn.Path == "-";
   const qmv::TQMVFileType type = FormatType(AIn.Format, AIn.Path);
   std::string name = AIn.Format;
@@ -89,10 +156,17 @@ int LoadInput(qmv::TWordloom& AW, const TInput& AIn, const char* ACommand) {
     const size_t dot = AIn.Path.find_last_of('.'), slash = AIn.Path.find_last_of('/');
     if (dot != std::string::npos && (slash == std::string::npos || dot > slash)) name = AIn.Path.substr(dot + 1);
   }
-  if (int code = CheckFormat(ACommand, type, name, false, standard)) return code;
+  if (int code = CheckFormat(ACommand, type, name, false, standard, AIn.Path)) return code;
   const std::string passwordFile = AIn.PasswordFile;
   const std::string what = standard ? "standard input" : AIn.Path;
-  AW.OnPassword = [passwordFile, what](qmv::UString& APassword) {
+  AIn.Protected = false;
+  bool* const asked = &AIn.Protected;
+  AW.OnPassword = [passwordFile, what, asked](qmv::UString& APassword) {
+    *asked = true;
+    if (gPresetGiven) {
+      APassword = gPreset;
+      return true;
+    }
     if (passwordFile.empty()) return Prompt(what, APassword);
     APassword = ReadPasswordFile(passwordFile);
     return true;

@@ -5,7 +5,10 @@
 // written as UTF-8 (or --ansi: Windows-1252) with LF line ends. Files are
 // written beside the target and renamed over it, so a failure never leaves
 // a half-written or empty file.
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -19,6 +22,7 @@
 #include "platform/io/QMVOutputFile.h"
 #include "tools/wordloom/Command.h"
 #include "tools/wordloom/Component.h"
+#include "tools/wordloom/ConvertBatch.h"
 #include "tools/wordloom/ConvertPdf.h"
 #include "component/QMVFileFormats.h"
 
@@ -41,25 +45,14 @@ std::string FormatName(const std::string& given, const std::string& path) {
   return dot != std::string::npos && (slash == std::string::npos || dot > slash) ? path.substr(dot + 1) : "";
 }
 
-// Writes BYTES as OUT, or to standard output for "-".
-void WriteOut(const std::string& out, const std::string& bytes) {
-  if (out == "-") {
-    std::fwrite(bytes.data(), 1, bytes.size(), stdout);
-    std::fflush(stdout);
-    return;
-  }
-  qmv::QMVWriteFileAtomically(out, bytes);
-}
-
 // Standard output as a stream written in order.
 class TStandardOutput : public qmv::TStream {
  public:
-  ~TStandardOutput() override { std::fflush(stdout); }
   int64_t Read(void*, int64_t) override { return 0; }
   int64_t Write(const void* buffer, int64_t count) override {
     if (count <= 0) return 0;
     if (std::fwrite(buffer, 1, static_cast<size_t>(count), stdout) != static_cast<size_t>(count))
-      throw qmv::EQMVError("cannot write standard output");
+      throw qmv::EQMVError(std::string("cannot write standard output: ") + std::strerror(errno));
     FWritten += count;
     return count;
   }
@@ -76,18 +69,17 @@ class TStandardOutput : public qmv::TStream {
 };
 
 // Text goes out paragraph by paragraph, so the document is never held a
-// second time: AWrite(stream) writes it to OUT (through a file beside it that
-// then replaces it) or to standard output for "-".
+// second time: AWrite(stream) writes it to AFile or, without one, to
+// standard output.
 template <typename F>
-void WriteTextOut(const std::string& out, F&& AWrite) {
-  if (out == "-") {
-    TStandardOutput s;
-    AWrite(s);
+void WriteTextOut(qmv::TQMVOutputFile* AFile, F&& AWrite) {
+  if (AFile) {
+    AWrite(*AFile);
     return;
   }
-  qmv::TQMVOutputFile file(out);
-  AWrite(file);
-  file.Commit();
+  TStandardOutput s;
+  AWrite(s);
+  FinishStandardOutput();
 }
 
 // The document as Windows-1252 with LF line ends into AOut; the count of
@@ -107,42 +99,71 @@ size_t WriteAnsi(qmv::TQMVLogDocEditor& doc, qmv::TStream& AOut) {
 }
 
 int RunConvert(const std::vector<std::string>& args) {
-  std::string from, to, passwordFile, setPasswordFile;
-  bool ansi = false;
-  bool accept = false, reject = false;
+  TConvertOptions o;
+  TBatchOptions batch;
   std::vector<std::string> files;
-  TPdfOptions pdfOptions;
   for (size_t i = 0; i < args.size(); ++i) {
     const std::string& a = args[i];
     if (a == "--from" || a == "--to" || a == "--password-file" || a == "--set-password-file") {
       if (i + 1 >= args.size()) return UsageError(a + (a == "--from" || a == "--to" ? " needs a format" : " needs a file"));
-      (a == "--from" ? from : a == "--to" ? to : a == "--password-file" ? passwordFile : setPasswordFile) = args[++i];
+      (a == "--from" ? o.From : a == "--to" ? o.To : a == "--password-file" ? o.PasswordFile : o.SetPasswordFile) =
+          args[++i];
     } else if (a == "--ansi") {
-      ansi = true;
+      o.Ansi = true;
     } else if (a == "--accept-revisions") {
-      accept = true;
+      o.Accept = true;
     } else if (a == "--reject-revisions") {
-      reject = true;
-    } else if (int pdf = ParsePdfOption(args, i, pdfOptions)) {
+      o.Reject = true;
+    } else if (int pdf = ParsePdfOption(args, i, o.Pdf)) {
       if (pdf < 0)
-        return UsageError(pdfOptions.BadPermission.empty() ? a + " needs a value"
-                                                           : "unknown permission '" + pdfOptions.BadPermission + "'");
+        return UsageError(o.Pdf.BadPermission.empty() ? a + " needs a value"
+                                                      : "unknown permission '" + o.Pdf.BadPermission + "'");
+    } else if (int b = ParseBatchOption(args, i, batch)) {
+      if (b < 0) return UsageError(batch.Bad);
     } else if (!a.empty() && a[0] == '-' && a != "-") {
       return UsageError("unknown option '" + a + "'");
     } else {
       files.push_back(a);
     }
   }
-  if (files.size() != 2) return UsageError("convert needs IN and OUT");
-  if (accept && reject) return UsageError("--accept-revisions and --reject-revisions exclude each other");
-  const std::string& in = files[0];
-  const std::string& out = files[1];
+  if (o.Accept && o.Reject) return UsageError("--accept-revisions and --reject-revisions exclude each other");
+  if (batch.Given()) return RunBatch(o, batch, std::move(files));
+  if (files.size() != 2) return UsageError("convert needs IN and OUT (or --outdir DIR for many inputs)");
+  return ConvertOne(o, files[0], files[1]);
+}
+
+}  // namespace
+
+int ConvertOne(const TConvertOptions& o, const std::string& in, const std::string& out) {
+  const std::string& from = o.From;
+  const std::string& to = o.To;
+  const std::string& passwordFile = o.PasswordFile;
+  const std::string& setPasswordFile = o.SetPasswordFile;
+  const bool ansi = o.Ansi, accept = o.Accept, reject = o.Reject;
+  const TPdfOptions& pdfOptions = o.Pdf;
   const qmv::TQMVFileType outType = FormatType(to, out);
-  if (int code = CheckFormat("convert", FormatType(from, in), FormatName(from, in), false, in == "-")) return code;
-  if (int code = CheckFormat("convert", outType, FormatName(to, out), true, out == "-")) return code;
+  if (int code = CheckFormat("convert", FormatType(from, in), FormatName(from, in), false, in == "-", in)) return code;
+  if (int code = CheckFormat("convert", outType, FormatName(to, out), true, out == "-", out)) return code;
   if (ansi && outType != qmv::aftTXT) return UsageError("--ansi applies to text output only");
   if (!setPasswordFile.empty() && outType != qmv::aftDOCX)
     return UsageError("--set-password-file applies to DOCX output only");
+
+  // Checked before anything is read or written: the rewrite would replace
+  // the only copy of the document (links followed, so any name for it counts).
+  if (SameFile(in, out)) {
+    std::fprintf(stderr, "wordloom convert: %s: input and output are the same file\n", out.c_str());
+    return 1;
+  }
+
+  // The output is made before the input is read: a folder that takes no
+  // file is reported at once, and a stop while a slow input (a pipe) is read
+  // removes the hidden name as any other.
+  std::unique_ptr<qmv::TQMVOutputFileSet> outputs;
+  qmv::TQMVOutputFile* file = nullptr;
+  if (out != "-") {
+    outputs = std::make_unique<qmv::TQMVOutputFileSet>();
+    file = &outputs->Add(out);
+  }
 
   // Pictures of a document need the platform's bitmap and metafile classes.
   qmv::QMVInstallLinuxPlatform();
@@ -150,7 +171,12 @@ int RunConvert(const std::vector<std::string>& args) {
     ~Uninstall() { qmv::QMVUninstallLinuxPlatform(); }
   } uninstall;
   qmv::TWordloom& w = RunDocument();
-  if (int code = LoadInput(w, TInput{in, from, passwordFile}, "convert")) return code;
+  TInput input{in, from, passwordFile};
+  if (int code = LoadInput(w, input, "convert")) return code;
+  if (input.Protected && outType == qmv::aftDOCX && setPasswordFile.empty())
+    std::fprintf(stderr,
+                 "wordloom convert: warning: %s is password-protected, %s is not (--set-password-file F protects it)\n",
+                 in == "-" ? "standard input" : in.c_str(), out == "-" ? "standard output" : out.c_str());
   qmv::TQMVLogDocEditor& doc = *w.Editor();
   if (!setPasswordFile.empty()) {
     qmv::UString password = ReadPasswordFile(setPasswordFile);
@@ -173,22 +199,23 @@ int RunConvert(const std::vector<std::string>& args) {
     std::fprintf(report, "%s %s\n", Plural(count, "revision").c_str(), accept ? "accepted" : "rejected");
   }
 
-  if (outType == qmv::aftPDF) return WritePdf(w, out, pdfOptions);
+  if (outType == qmv::aftPDF) return WritePdf(w, out, pdfOptions, outputs.get(), file);
   if (ansi) {
     size_t lost = 0;
-    WriteTextOut(out, [&](qmv::TStream& s) { lost = WriteAnsi(doc, s); });
+    WriteTextOut(file, [&](qmv::TStream& s) { lost = WriteAnsi(doc, s); });
     if (lost > 0)
       std::fprintf(stderr, "wordloom convert: warning: %s no Windows-1252 form and became '?'\n",
                    (Plural(static_cast<long long>(lost), "character") + (lost == 1 ? " has" : " have")).c_str());
   } else if (outType == qmv::aftTXT) {
-    WriteTextOut(out, [&](qmv::TStream& s) { w.SaveToStream(s, outType); });
-  } else if (out == "-" || qmv::TWordloom::GetFiletype(qmv::U8(out)) != outType) {
+    WriteTextOut(file, [&](qmv::TStream& s) { w.SaveToStream(s, outType); });
+  } else if (file) {
+    w.SaveToOutput(*outputs, *file, outType);
+  } else {
     qmv::TMemoryStream s;
     w.SaveToStream(s, outType);
-    WriteOut(out, s.Bytes());
-  } else {
-    w.SaveToFile(qmv::U8(out));
+    WriteStandardOutput(s.Bytes());
   }
+  if (outputs) outputs->Commit();
   const char* written = outType == qmv::aftTXT ? (ansi ? "Windows-1252 text" : "UTF-8 text")
                                                : nullptr;
   const std::string kind = written ? written
@@ -198,19 +225,24 @@ int RunConvert(const std::vector<std::string>& args) {
   return 0;
 }
 
+namespace {
+
 const RegisterCommand kConvert{
     {"convert", "convert a document from one format to another",
      "Usage: wordloom convert [--from FORMAT] [--to FORMAT] [--ansi] [--password-file F] [--set-password-file F]\n"
      "                        [--accept-revisions | --reject-revisions] IN OUT\n"
-     "Formats come from the extensions (docx, docm, doc, rtf, txt; pdf out) unless given; '-' for IN or OUT\n"
+     "Formats come from the extensions unless given (in: docx, docm, doc, rtf, html, htm, odt, txt; out: docx,\n"
+     "rtf, html, txt, pdf); '-' for IN or OUT\n"
      "is standard input or output and needs --from or --to. Text is read as UTF-8 or UTF-16 with a\n"
      "byte-order mark, UTF-8, or else Windows-1252, and written as UTF-8 (--ansi: Windows-1252)\n"
      "with LF line ends. A protected document's password comes from --password-file (its first line)\n"
      "or a prompt, never from the command line; --set-password-file F protects DOCX output with the\n"
      "password in F's first line (Standard encryption). --accept-revisions / --reject-revisions settle every\n"
      "tracked change first. Reader warnings go to standard error.\n"
+     "An HTML page's pictures go to NAME_files beside it, replaced together with the page. IN and OUT may not\n"
+     "be one file. OUT is written beside its target under a hidden name and renamed when complete.\n"
      "Exit code 0 when written, 1 on failure (no output is left behind), 2 on usage errors.\n" +
-         PdfOptionsUsage(),
+         PdfOptionsUsage() + BatchOptionsUsage(),
      RunConvert}};
 
 }  // namespace

@@ -7,7 +7,9 @@
 #include <cstdio>
 
 #include "platform/io/QMVStream.h"
+#include "platform/crypto/QMVCrypto.h"
 #include "tools/wordloom/Command.h"
+#include "tools/wordloom/Component.h"
 
 namespace wordloom {
 
@@ -23,13 +25,6 @@ constexpr TPermissionName kPermissions[] = {
     {"fill-forms", qmv::epFillingForms},  {"extract", qmv::epContentExtraction},
     {"assemble", qmv::epDocumentAssembly}, {"print-high", qmv::epPrintingHighResolution},
 };
-
-qmv::UString ReadPasswordFile(const std::string& path) {
-  std::string s = qmv::ReadFileBytes(path);
-  size_t eol = s.find_first_of("\r\n");
-  if (eol != std::string::npos) s.resize(eol);
-  return qmv::U8(s);
-}
 
 }  // namespace
 
@@ -73,28 +68,38 @@ int ParsePdfOption(const std::vector<std::string>& args, size_t& i, TPdfOptions&
 std::string PdfOptionsUsage() {
   return "PDF output: [--pdfa] [--pdf-user-password-file F] [--pdf-owner-password-file F]\n"
          "            [--pdf-permissions print,modify,copy,annotate,fill-forms,extract,assemble,print-high]\n"
-         "An encrypted file (128-bit RC4) grants printing and copying unless --permissions says otherwise.\n";
+         "An encrypted file (128-bit RC4) grants printing and copying unless --pdf-permissions says otherwise.\n";
 }
 
-int WritePdf(qmv::TWordloom& w, const std::string& out, const TPdfOptions& o) {
+int WritePdf(qmv::TWordloom& w, const std::string& out, const TPdfOptions& o, qmv::TQMVOutputFileSet* AFiles,
+             qmv::TQMVOutputFile* AFile) {
   qmv::UString user = o.UserFile.empty() ? qmv::UString() : ReadPasswordFile(o.UserFile);
   qmv::UString owner = o.OwnerFile.empty() ? qmv::UString() : ReadPasswordFile(o.OwnerFile);
+  struct Wipe {
+    qmv::UString& a;
+    qmv::UString& b;
+    ~Wipe() {
+      qmv::QMVCleanse(a.data(), a.size() * sizeof(char16_t));
+      qmv::QMVCleanse(b.data(), b.size() * sizeof(char16_t));
+    }
+  } wipe{user, owner};
   if ((!o.UserFile.empty() || !o.OwnerFile.empty()) && user.empty() && owner.empty())
     throw qmv::EQMVError("the password files are empty");
   qmv::TPdfEncryptionPermissions perms =
       o.PermissionsGiven ? o.Permissions : (1u << qmv::epPrinting) | (1u << qmv::epContentCopy);
   int pages = 0;
-  if (out == "-") {
+  if (!AFile) {
     qmv::TMemoryStream s;
     pages = w.SaveToStreamPDF(s, o.PDFA1, user, owner, perms);
-    std::fwrite(s.Memory(), 1, s.Bytes().size(), stdout);
-    std::fflush(stdout);
+    WriteStandardOutput(s.Bytes());
   } else {
-    pages = w.SaveToFilePDF(qmv::U8(out), o.PDFA1, user, owner, perms);
+    pages = w.SaveToStreamPDF(*AFile, o.PDFA1, user, owner, perms);
+    AFiles->Commit();
   }
   // Standard output holds the PDF: the summary goes to standard error then.
+  const bool encrypted = !user.empty() || !owner.empty();
   std::fprintf(out == "-" ? stderr : stdout, "%s: %s written as PDF%s\n", out.c_str(), Plural(pages, "page").c_str(),
-               o.PDFA1 ? "/A-1b" : (!user.empty() || !owner.empty()) ? " (encrypted)" : "");
+               o.PDFA1 ? "/A-1b" : encrypted ? " (encrypted)" : "");
   return 0;
 }
 

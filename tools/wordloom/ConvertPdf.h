@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "component/QMVWordloom.h"
+#include "platform/io/QMVOutputFile.h"
 
 namespace wordloom {
 
@@ -21,8 +22,10 @@ struct TPdfOptions {
 // when its value is missing or wrong; advances i past the value.
 int ParsePdfOption(const std::vector<std::string>& args, size_t& i, TPdfOptions& o);
 std::string PdfOptionsUsage();
-// Writes the component's document as OUT ("-": standard output); raises
-// EQMVError on failure (nothing left behind).
-int WritePdf(qmv::TWordloom& w, const std::string& out, const TPdfOptions& o);
+// Writes the component's document as PDF into AFile, one file of AFiles,
+// which it commits (null: standard output); OUT names it in the summary.
+// Raises EQMVError on failure (nothing left behind).
+int WritePdf(qmv::TWordloom& w, const std::string& out, const TPdfOptions& o, qmv::TQMVOutputFileSet* AFiles,
+             qmv::TQMVOutputFile* AFile);
 
 }  // namespace wordloom

@@ -13,14 +13,25 @@ namespace wordloom {
 namespace {
 
 int Dump(const std::vector<std::string>& args) {
-  if (args.size() != 2 || args[0] != "--pages") return UsageError("dump needs --pages IN.txt");
+  TInput in;
+  bool pagesAsked = false;
+  for (size_t i = 0; i < args.size(); ++i) {
+    const std::string& a = args[i];
+    if ((a == "--from" || a == "--password-file") && i + 1 >= args.size()) return UsageError(a + " needs a value");
+    if (a == "--pages") pagesAsked = true;
+    else if (a == "--from") in.Format = args[++i];
+    else if (a == "--password-file") in.PasswordFile = args[++i];
+    else if (in.Path.empty() && (a == "-" || (!a.empty() && a[0] != '-'))) in.Path = a;
+    else return UsageError("unexpected argument '" + a + "'");
+  }
+  if (!pagesAsked || in.Path.empty()) return UsageError("dump needs --pages IN");
   qmv::QMVInstallLinuxPlatform();
   struct Uninstall {
     ~Uninstall() { qmv::QMVUninstallLinuxPlatform(); }
   } uninstall;
   qmv::TQMVGDIWin gdi(96);
   TextPages t;
-  t.Load(args[1], gdi, "dump");
+  if (int code = t.Load(in, gdi, "dump")) return code;
   qmv::TQMVPhyPages& pages = t.Pages();
   std::printf("pages %d\n", pages.Count());
   for (int i = 0; i < pages.Count(); ++i) {
@@ -36,8 +47,12 @@ int Dump(const std::vector<std::string>& args) {
   return 0;
 }
 
-const RegisterCommand kDump{{"dump", "print the pages and rows of a laid-out text or DOCX file",
-                             "Usage: wordloom dump --pages IN.txt|IN.docx", Dump}};
+const RegisterCommand kDump{{"dump", "print the pages and rows of a laid-out document",
+                             "Usage: wordloom dump --pages IN [--from FORMAT] [--password-file F]\n"
+                             "Lays IN (any format convert reads; '-' is standard input and needs --from) out on\n"
+                             "its pages and prints each page with its rows. A protected document's password comes\n"
+                             "from --password-file (its first line) or a prompt.",
+                             Dump}};
 
 }  // namespace
 }  // namespace wordloom

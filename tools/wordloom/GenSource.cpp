@@ -40,15 +40,18 @@ int RunGenSource(const std::vector<std::string>& args) {
   if (files.size() != 2) return UsageError("gen-source needs IN and OUT");
   const std::string& in = files[0];
   const std::string& out = files[1];
-  if (int code = CheckFormat("gen-source", FormatType(from, in), from.empty() ? in : from, false, in == "-"))
-    return code;
+  if (SameFile(in, out)) {
+    std::fprintf(stderr, "wordloom gen-source: %s: input and output are the same file\n", out.c_str());
+    return 1;
+  }
 
   qmv::QMVInstallLinuxPlatform();
   struct Uninstall {
     ~Uninstall() { qmv::QMVUninstallLinuxPlatform(); }
   } uninstall;
   qmv::TWordloom w;
-  if (int code = LoadInput(w, TInput{in, from, passwordFile}, "gen-source")) return code;
+  TInput input{in, from, passwordFile};
+  if (int code = LoadInput(w, input, "gen-source")) return code;
 
   qmv::TQMVFileToCode gen(w.Editor());
   if (!unit.empty()) gen.SetSrcUnitName(qmv::U8(unit));

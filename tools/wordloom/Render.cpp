@@ -44,13 +44,19 @@ std::string OutName(const std::string& APattern, int APage) {
 }
 
 int Render(const std::vector<std::string>& args) {
-  std::string in, out;
+  TInput input;
+  std::string& in = input.Path;
+  std::string out;
   int64_t first = 1, last = 0x7fffffff, dpi = 96;
   for (size_t i = 0; i < args.size(); ++i) {
     const std::string& a = args[i];
     const bool hasValue = i + 1 < args.size();
     if (a == "-o" && hasValue) {
       out = args[++i];
+    } else if (a == "--from" && hasValue) {
+      input.Format = args[++i];
+    } else if (a == "--password-file" && hasValue) {
+      input.PasswordFile = args[++i];
     } else if (a == "--dpi" && hasValue) {
       if (!qmv::TryStrToInt(qmv::U8(args[++i]), dpi) || dpi < 10 || dpi > 1200)
         return UsageError("--dpi takes a number from 10 to 1200");
@@ -60,13 +66,13 @@ int Render(const std::vector<std::string>& args) {
       const std::string a1 = v.substr(0, dash), a2 = dash == std::string::npos ? a1 : v.substr(dash + 1);
       if (!qmv::TryStrToInt(qmv::U8(a1), first) || !qmv::TryStrToInt(qmv::U8(a2), last) || first < 1 || last < first)
         return UsageError("--pages takes N or N-M");
-    } else if (in.empty() && !a.empty() && a[0] != '-') {
+    } else if (in.empty() && (a == "-" || (!a.empty() && a[0] != '-'))) {
       in = a;
     } else {
       return UsageError("unexpected argument '" + a + "'");
     }
   }
-  if (in.empty() || out.empty()) return UsageError("render needs IN.txt and -o OUT.png");
+  if (in.empty() || out.empty()) return UsageError("render needs IN and -o OUT.png");
   qmv::QMVInstallLinuxPlatform();
   struct Uninstall {
     ~Uninstall() { qmv::QMVUninstallLinuxPlatform(); }
@@ -74,7 +80,7 @@ int Render(const std::vector<std::string>& args) {
   qmv::TQMVGDIWin g(static_cast<int32_t>(dpi));
   TextPages t;
   // Pages after the last one asked for cannot change it: they are not laid out.
-  t.Load(in, g, "render", last < 0x7fffffff ? static_cast<int>(last) : 0);
+  if (int code = t.Load(input, g, "render", last < 0x7fffffff ? static_cast<int>(last) : 0)) return code;
   qmv::TQMVPhyPages& pages = t.Pages();
   if (first > pages.Count()) {
     std::fprintf(stderr, "wordloom render: %s has %s\n", in.c_str(), Plural(pages.Count(), "page").c_str());
@@ -82,8 +88,21 @@ int Render(const std::vector<std::string>& args) {
   }
   last = std::min<int64_t>(last, pages.Count());
   // Only the pages that exist count: a one-page document renders to a plain name.
+  if (out == "-" && last != first) return UsageError("-o - writes one page: give --pages N");
   if (out.find("%d") == std::string::npos && last != first)
     return UsageError("-o needs %d for more than one page");
+  if (out == "-") {
+    // One page, as PNG on standard output.
+    qmv::TQMVPhyPage& page = *pages.Items(static_cast<int>(first) - 1);
+    const qmv::TQMVSEP* s = page.SEP() ? page.SEP() : t.Doc().SEP();
+    g.SetSize(static_cast<int32_t>(g.PtToPixXF(s->GetPageWidth()) + 0.5),
+              static_cast<int32_t>(g.PtToPixYF(s->GetPageHeight()) + 0.5));
+    DrawPage(g, t, static_cast<int>(first) - 1);
+    qmv::TMemoryStream png;
+    g.SaveToPNG(png);
+    WriteStandardOutput(png.Bytes());
+    return 0;
+  }
   // Every page is written before any is renamed, so a failure leaves all old pages in place.
   qmv::TQMVOutputFileSet files;
   for (int n = static_cast<int>(first); n <= last; ++n) {
@@ -100,8 +119,13 @@ int Render(const std::vector<std::string>& args) {
   return 0;
 }
 
-const RegisterCommand kRender{{"render", "lay out a text file and write its pages as PNG",
-                               "Usage: wordloom render IN.txt|IN.docx [--pages N-M] [--dpi N] -o OUT-%d.png", Render}};
+const RegisterCommand kRender{{"render", "lay out a document and write its pages as PNG",
+                               "Usage: wordloom render IN [--from FORMAT] [--password-file F] [--pages N-M] [--dpi N] -o OUT-%d.png\n"
+                               "Lays IN (any format convert reads; '-' is standard input and needs --from) out and\n"
+                               "writes pages N to M (default all) as PNG at N dots per inch (default 96, 10 to 1200);\n"
+                               "%d in OUT becomes the page number, and is needed for more than one page. '-o -'\n"
+                               "writes one page to standard output. All pages are written or none.",
+                               Render}};
 
 }  // namespace
 }  // namespace wordloom

@@ -22,14 +22,16 @@ struct TextPages {
 
   qmv::TQMVLogDocEditor& Doc() const { return *w.Editor(); }
 
-  // Reads IN (raises EQMVError when unreadable or of a format not read),
-  // prints the reader's warnings prefixed by ACommand and paginates on AGDI
-  // (not owned); with ALastPage above 0 only as far as that page (1-based).
-  void Load(const std::string& AIn, qmv::TQMVGDI& AGDI, const char* ACommand, int ALastPage = 0) {
-    if (LoadInput(w, TInput{AIn, "", ""}, ACommand) != 0) throw qmv::EQMVError(AIn + " cannot be read");
+  // Reads AIn (raises EQMVError when unreadable), prints the reader's
+  // warnings prefixed by ACommand and paginates on AGDI (not owned); with
+  // ALastPage above 0 only as far as that page (1-based). Returns 0, or the
+  // exit code after printing why the format is refused.
+  int Load(TInput& AIn, qmv::TQMVGDI& AGDI, const char* ACommand, int ALastPage = 0) {
+    if (int code = LoadInput(w, AIn, ACommand)) return code;
     pag = std::make_unique<qmv::TQMVPaginatorDoc>(&Doc(), &AGDI, nullptr);
     pag->SetLastPage(ALastPage);
     pag->Paginate(&Doc(), Doc().SEP()->GetClientWidth(), false);
+    return 0;
   }
   qmv::TQMVPhyPages& Pages() { return pag->Pages(&Doc()); }
 };

@@ -7,7 +7,9 @@
 #include <vector>
 
 #include "deliverables/qmvwriter_vcl.h"
+#include "platform/io/QMVTempFiles.h"
 #include "tools/wordloom/Command.h"
+#include "tools/wordloom/Component.h"
 
 namespace wordloom {
 
@@ -45,7 +47,11 @@ void PrintHelp() {
       "\n"
       "Options:\n"
       "  --version   print the version and exit\n"
-      "  --help      print this help and exit\n");
+      "  --help      print this help and exit\n"
+      "\n"
+      "Files are written under a hidden name beside their target (.NAME.XXXXXX) and renamed when\n"
+      "complete; a stop by Ctrl+C, SIGTERM, SIGHUP or SIGPIPE removes it. After SIGKILL nothing can\n"
+      "run, and the hidden file may stay.\n");
   auto& cmds = Commands();
   if (!cmds.empty()) {
     std::sort(cmds.begin(), cmds.end(), [](const Command& a, const Command& b) { return a.name < b.name; });
@@ -62,6 +68,9 @@ void PrintHelp() {
 
 int main(int argc, char** argv) {
   using namespace wordloom;
+  // A stop by Ctrl+C, kill, a closed terminal or a closed pipe leaves no
+  // temporary output file behind.
+  qmv::QMVRemoveTempFilesOnSignals();
   std::vector<std::string> args(argv + 1, argv + argc);
   if (args.empty()) {
     PrintHelp();
@@ -86,7 +95,11 @@ int main(int argc, char** argv) {
     }
     SetCurrentCommand(c.name);
     try {
-      return c.run(rest);
+      const int code = c.run(rest);
+      // What went to standard output counts: a full disk or a closed pipe
+      // is a failure, not "written".
+      FinishStandardOutput();
+      return code;
     } catch (const std::bad_alloc&) {
       // Never the bare "std::bad_alloc": say what ran out.
       std::fprintf(stderr, "wordloom %s: out of memory (the input is too large for this machine)\n", c.name.c_str());

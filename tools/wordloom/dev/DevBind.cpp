@@ -3,7 +3,6 @@
 // a real part from the shell. The reports of the binding go to stderr.
 #include <cstdio>
 #include <exception>
-#include <filesystem>
 #include <functional>
 #include <map>
 #include <string>
@@ -13,6 +12,7 @@
 #include "bindings/wordml/WmlFontTable.h"
 #include "bindings/wordml/WmlStory.h"
 #include "bindings/wordml/WmlStyles.h"
+#include "platform/io/QMVOutputFile.h"
 #include "platform/io/QMVStream.h"
 #include "tools/wordloom/Command.h"
 
@@ -28,16 +28,9 @@ int BindPart(const std::string& in, const std::string& out) {
   if (doc.Errors().Total() > doc.Errors().Count())
     std::fprintf(stderr, "... %lld reports in all\n", static_cast<long long>(doc.Errors().Total()));
   // Written beside the target and renamed, so a failure leaves no half-written file.
-  const std::string tmp = out + ".tmp";
-  try {
-    qmv::TFileStream f(tmp, qmv::TFileMode::fmCreate);
-    doc.SaveToStream(f);
-  } catch (...) {
-    std::error_code ec;
-    std::filesystem::remove(tmp, ec);
-    throw;
-  }
-  std::filesystem::rename(tmp, out);
+  qmv::TQMVOutputFile f(out);
+  doc.SaveToStream(f);
+  f.Commit();
   return 0;
 }
 

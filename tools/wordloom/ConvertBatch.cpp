@@ -1,0 +1,439 @@
+// wordloom convert --to FORMAT --outdir DIR IN...: many files, each in a
+// child process of its own, so one that crashes, hangs or eats memory takes
+// only itself down. The parent stays single-threaded, only looks at inputs
+// (stat; a FIFO cannot block it), chooses each child's output name and
+// renames it into place when the child succeeds, or removes it.
+#include "tools/wordloom/ConvertBatch.h"
+
+#include <dirent.h>
+#include <poll.h>
+#include <signal.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <map>
+#include <new>
+#include <string>
+#include <vector>
+
+#include "platform/QMVError.h"
+#include "platform/crypto/QMVCrypto.h"
+#include "platform/io/QMVTempFiles.h"
+#include "platform/process/QMVChildProcess.h"
+#include "tools/wordloom/BatchReport.h"
+#include "tools/wordloom/Command.h"
+#include "tools/wordloom/Component.h"
+
+namespace wordloom {
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+volatile sig_atomic_t gStop = 0;  // the signal that asks the batch to stop
+
+void OnStop(int ASignal) { gStop = ASignal; }
+
+bool ParseNumber(const std::string& AText, double& AValue) {
+  char* end = nullptr;
+  errno = 0;
+  AValue = std::strtod(AText.c_str(), &end);
+  return !AText.empty() && end && *end == '\0' && errno == 0 && AValue > 0;
+}
+
+// The inputs listed in AFile ("-": standard input), one a line or NUL-separated.
+std::vector<std::string> ReadList(const std::string& AFile, bool ANul) {
+  std::string bytes;
+  if (AFile == "-") {
+    char buffer[65536];
+    for (size_t n; (n = std::fread(buffer, 1, sizeof buffer, stdin)) > 0;) bytes.append(buffer, n);
+  } else {
+    FILE* f = std::fopen(AFile.c_str(), "rb");
+    if (!f) throw qmv::EQMVError("cannot read " + AFile + ": " + std::strerror(errno));
+    char buffer[65536];
+    for (size_t n; (n = std::fread(buffer, 1, sizeof buffer, f)) > 0;) bytes.append(buffer, n);
+    std::fclose(f);
+  }
+  std::vector<std::string> names;
+  const char sep = ANul ? '\0' : '\n';
+  size_t from = 0;
+  while (from < bytes.size()) {
+    size_t end = bytes.find(sep, from);
+    if (end == std::string::npos) end = bytes.size();
+    std::string name = bytes.substr(from, end - from);
+    if (!ANul && !name.empty() && name.back() == '\r') name.pop_back();
+    if (!name.empty()) names.push_back(std::move(name));
+    from = end + 1;
+  }
+  return names;
+}
+
+struct TJob {
+  std::string Input, Output, Temp;
+  TBatchResult Result;
+  qmv::TQMVChild Child;
+  Clock::time_point Started;
+  bool TimedOut = false, Killed = false, Stopped = false;
+  int Token = 0;  // the signal handler's registration of Temp
+  std::string Out, Err;  // what the child wrote
+};
+
+// Removes the child's output: the name the parent chose and the hidden
+// names beside it that the child's own writer made from it.
+void RemoveTemp(const std::string& ATemp) {
+  unlink(ATemp.c_str());
+  const std::filesystem::path p(ATemp);
+  const std::string folder = p.parent_path().empty() ? "." : p.parent_path().string();
+  const std::string prefix = "." + p.filename().string() + ".";
+  if (DIR* d = opendir(folder.c_str())) {
+    while (dirent* e = readdir(d))
+      if (std::strncmp(e->d_name, prefix.c_str(), prefix.size()) == 0)
+        unlinkat(dirfd(d), e->d_name, 0);
+    closedir(d);
+  }
+}
+
+void Drain(int& AFd, std::string& AInto) {
+  if (AFd < 0) return;
+  char buffer[4096];
+  for (;;) {
+    const ssize_t n = read(AFd, buffer, sizeof buffer);
+    if (n > 0) {
+      if (AInto.size() < (1u << 20)) AInto.append(buffer, static_cast<size_t>(n));
+      continue;
+    }
+    if (n == 0) {
+      close(AFd);
+      AFd = -1;
+    }
+    return;
+  }
+}
+
+// The reason a child gives for its failure: its last error line, without
+// the command's prefix.
+std::string ReasonOf(const std::string& AErr) {
+  std::string last;
+  size_t from = 0;
+  while (from < AErr.size()) {
+    size_t end = AErr.find('\n', from);
+    if (end == std::string::npos) end = AErr.size();
+    const std::string line = AErr.substr(from, end - from);
+    if (!line.empty() && line.find(": warning: ") == std::string::npos && line.rfind("Try '", 0) != 0) last = line;
+    from = end + 1;
+  }
+  const std::string prefix = "wordloom convert: ";
+  if (last.rfind(prefix, 0) == 0) last = last.substr(prefix.size());
+  if (last.find("Wrong password") != std::string::npos || last.find("wrong password") != std::string::npos)
+    return "wrong password";
+  return last.empty() ? "failed" : last;
+}
+
+int CountWarnings(const std::string& AErr) {
+  int n = 0;
+  for (size_t at = AErr.find(": warning: "); at != std::string::npos; at = AErr.find(": warning: ", at + 1)) ++n;
+  return n;
+}
+
+// "OUT: 3 pages written as PDF": the pages a child's summary names; -1 when none.
+int PagesOf(const std::string& AOut) {
+  const size_t at = AOut.rfind(": ");
+  if (at == std::string::npos) return -1;
+  int pages = 0;
+  char word[16] = {};
+  if (std::sscanf(AOut.c_str() + at + 2, "%d %15s", &pages, word) == 2 && std::strncmp(word, "page", 4) == 0)
+    return pages;
+  return -1;
+}
+
+// The test suite's switch that makes the child of one input fail as a real
+// fault would: "abort:NAME" or "oom:NAME" (NAME: the input's file name).
+void InjectedFault(const std::string& AInput) {
+  const char* fault = std::getenv("WORDLOOM_BATCH_TEST_FAULT");
+  if (!fault) return;
+  const std::string f = fault;
+  const size_t colon = f.find(':');
+  if (colon == std::string::npos || std::filesystem::path(AInput).filename().string() != f.substr(colon + 1)) return;
+  if (f.compare(0, colon, "abort") == 0) std::abort();
+  if (f.compare(0, colon, "oom") == 0) throw std::bad_alloc();
+}
+
+}  // namespace
+
+int ParseBatchOption(const std::vector<std::string>& args, size_t& i, TBatchOptions& b) {
+  const std::string& a = args[i];
+  if (a == "--overwrite") return b.Overwrite = true, 1;
+  if (a == "--verbose") return b.Verbose = true, 1;
+  if (a == "-0") return b.Nul = true, 1;
+  if (a != "--outdir" && a != "--files-from" && a != "--report" && a != "--jobs" && a != "--timeout" &&
+      a != "--max-memory")
+    return 0;
+  if (i + 1 >= args.size()) {
+    b.Bad = a + " needs a value";
+    return -1;
+  }
+  const std::string& v = args[++i];
+  double n = 0;
+  if (a == "--outdir") b.OutDir = v;
+  else if (a == "--files-from") b.FilesFrom = v;
+  else if (a == "--report") b.Report = v;
+  else if (!ParseNumber(v, n) || (a != "--timeout" && n != static_cast<double>(static_cast<int64_t>(n)))) {
+    b.Bad = a + " takes a number above 0";
+    return -1;
+  } else if (a == "--jobs") b.Jobs = static_cast<int>(std::min(n, 1024.0));
+  else if (a == "--timeout") b.Timeout = n;
+  else b.MaxMemoryMiB = static_cast<int64_t>(n);
+  return 1;
+}
+
+std::string BatchOptionsUsage() {
+  return "Many files: wordloom convert --to FORMAT --outdir DIR [--files-from LIST [-0]] [--jobs N] [--timeout S]\n"
+         "            [--max-memory MiB] [--overwrite] [--report FILE.jsonl] [--verbose] [IN...]\n"
+         "Converts every IN (and each name in LIST, '-' for standard input, one a line or NUL-separated with -0)\n"
+         "into DIR/NAME.FORMAT, N at once (default: the processors), each in a process of its own, stopped after S\n"
+         "seconds (default 600) or past MiB of memory. An existing output is skipped unless --overwrite. The summary\n"
+         "and each failure go to standard error; --report writes one JSON line per input. Exit code 0 when every\n"
+         "file converted or was skipped, 1 when any failed, 2 on usage errors, 130 when stopped by Ctrl+C.\n";
+}
+
+int RunBatch(const TConvertOptions& o, const TBatchOptions& b, std::vector<std::string> inputs) {
+  if (b.OutDir.empty()) return UsageError("--files-from needs --outdir DIR");
+  if (o.To.empty()) return UsageError("--outdir needs --to FORMAT");
+  const qmv::TQMVFileType outType = FormatType(o.To, "");
+  if (int code = CheckFormat("convert", outType, o.To, true, false, o.To)) return code;
+  if (o.Ansi && outType != qmv::aftTXT) return UsageError("--ansi applies to text output only");
+  if (!o.SetPasswordFile.empty() && outType != qmv::aftDOCX)
+    return UsageError("--set-password-file applies to DOCX output only");
+  if (!b.FilesFrom.empty()) {
+    std::vector<std::string> listed = ReadList(b.FilesFrom, b.Nul);
+    inputs.insert(inputs.end(), listed.begin(), listed.end());
+  }
+  if (inputs.empty()) return UsageError("no inputs: give IN... or --files-from LIST");
+  struct stat dirSt;
+  if (stat(b.OutDir.c_str(), &dirSt) != 0 || !S_ISDIR(dirSt.st_mode)) {
+    std::fprintf(stderr, "wordloom convert: %s: no such folder\n", b.OutDir.c_str());
+    return 1;
+  }
+
+  // The extension of the outputs: the format's usual one.
+  std::string ext;
+  for (char c : o.To) ext += static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  if (ext == "text") ext = "txt";
+  if (ext == "htm") ext = "html";
+
+  std::vector<TJob> jobs(inputs.size());
+  std::map<std::string, size_t> byOutput;
+  for (size_t k = 0; k < inputs.size(); ++k) {
+    TJob& j = jobs[k];
+    j.Input = inputs[k];
+    const std::filesystem::path in(inputs[k]);
+    j.Output = (std::filesystem::path(b.OutDir) / (in.stem().string() + "." + ext)).string();
+    j.Result.Input = j.Input;
+    j.Result.Output = j.Output;
+    const auto [it, fresh] = byOutput.emplace(j.Output, k);
+    if (!fresh) {
+      // Refused before anything is written: one would replace the other.
+      std::fprintf(stderr, "wordloom convert: %s and %s would both be written as %s\n",
+                   jobs[it->second].Input.c_str(), j.Input.c_str(), j.Output.c_str());
+      return 2;
+    }
+  }
+
+  // Each input is looked at, never opened: a FIFO cannot block the parent.
+  std::vector<size_t> todo;
+  for (size_t k = 0; k < jobs.size(); ++k) {
+    TJob& j = jobs[k];
+    struct stat in, out;
+    const bool outExists = lstat(j.Output.c_str(), &out) == 0;
+    if (stat(j.Input.c_str(), &in) != 0) {
+      j.Result.Status = "failed";
+      j.Result.Reason = std::strerror(errno);
+    } else if (S_ISDIR(in.st_mode)) {
+      j.Result.Status = "failed";
+      j.Result.Reason = "is a directory";
+    } else if (outExists && stat(j.Output.c_str(), &out) == 0 && out.st_dev == in.st_dev && out.st_ino == in.st_ino) {
+      j.Result.Status = "failed";
+      j.Result.Reason = "input and output are the same file";
+    } else if (outExists && !b.Overwrite) {
+      j.Result.Status = "skipped";
+      j.Result.Reason = "the output exists (--overwrite replaces it)";
+    } else {
+      todo.push_back(k);
+    }
+  }
+  for (size_t k : todo)
+    for (const TJob& other : jobs) {
+      struct stat a, c;
+      if (stat(other.Input.c_str(), &a) == 0 && stat(jobs[k].Output.c_str(), &c) == 0 && a.st_dev == c.st_dev &&
+          a.st_ino == c.st_ino) {
+        jobs[k].Result.Status = "failed";
+        jobs[k].Result.Reason = "the output would replace the input " + other.Input;
+      }
+    }
+
+  // What every child needs is read once, here: the password and the fonts.
+  if (!o.PasswordFile.empty()) {
+    qmv::UString password = ReadPasswordFile(o.PasswordFile);
+    SetPresetPassword(password);
+    qmv::QMVCleanse(password.data(), password.size() * sizeof(char16_t));
+  }
+  TConvertOptions child = o;
+  child.PasswordFile.clear();
+  qmv::TQMVChildLimits limits;
+  if (b.MaxMemoryMiB > 0) {
+    if (qmv::QMVAddressLimitsWork()) limits.MaxMemoryBytes = b.MaxMemoryMiB << 20;
+    else std::fprintf(stderr, "wordloom convert: warning: --max-memory is not applied in a sanitizer build\n");
+  }
+  WarmUpConversions();
+
+  TBatchReport report(b.Report, b.Verbose, jobs.size());
+  for (TJob& j : jobs)
+    if (!j.Result.Status.empty()) report.Finished(j.Result);
+
+  struct sigaction stop {}, oldInt {}, oldTerm {}, oldHup {};
+  stop.sa_handler = OnStop;
+  sigemptyset(&stop.sa_mask);
+  sigaction(SIGINT, &stop, &oldInt);
+  sigaction(SIGTERM, &stop, &oldTerm);
+  sigaction(SIGHUP, &stop, &oldHup);
+  gStop = 0;
+
+  const int maxJobs = b.Jobs > 0 ? b.Jobs : qmv::QMVUsableProcessors();
+  std::vector<TJob*> running;
+  size_t next = 0;
+  int passedOn = 0;
+  while (next < todo.size() || !running.empty()) {
+    // Stopped: SIGINT reached the whole group already; SIGTERM and SIGHUP
+    // are passed on. No new child starts.
+    if (gStop && passedOn != gStop) {
+      passedOn = gStop;
+      if (gStop != SIGINT)
+        for (TJob* j : running) kill(j->Child.Pid, gStop);
+      for (TJob* j : running) j->Stopped = true;
+    }
+    while (!gStop && next < todo.size() && static_cast<int>(running.size()) < maxJobs) {
+      TJob& j = jobs[todo[next++]];
+      // The output's name is chosen here; the child writes it, the parent
+      // renames it into place or removes it.
+      const std::filesystem::path out(j.Output);
+      std::string temp = (out.parent_path() / ("." + out.filename().string() + ".batch-XXXXXX")).string();
+      const int made = qmv::QMVCreateUnique(temp, 0666, false);
+      if (made < 0) {
+        j.Result.Status = "failed";
+        j.Result.Reason = std::string("cannot create a file beside ") + j.Output + ": " + std::strerror(errno);
+        report.Finished(j.Result);
+        continue;
+      }
+      close(made);  // the name is reserved; the child's writer replaces the file
+      j.Temp = temp;
+      j.Token = qmv::QMVRegisterTempName(temp);
+      j.Started = Clock::now();
+      const std::string input = j.Input;
+      try {
+        j.Child = qmv::QMVStartChild(
+            [&child, input, temp]() -> int {
+              qmv::QMVRemoveTempFilesOnSignals();
+              try {
+                InjectedFault(input);
+                return ConvertOne(child, input, temp);
+              } catch (const std::bad_alloc&) {
+                std::fprintf(stderr, "wordloom convert: out of memory\n");
+                return kOutOfMemoryStatus;
+              } catch (const std::exception& e) {
+                std::fprintf(stderr, "wordloom convert: %s\n", e.what());
+                return 1;
+              }
+            },
+            limits);
+      } catch (const qmv::EQMVError& e) {
+        RemoveTemp(temp);
+        j.Result.Status = "failed";
+        j.Result.Reason = e.what();
+        report.Finished(j.Result);
+        continue;
+      }
+      running.push_back(&j);
+      report.Started(j.Input);
+    }
+
+    std::vector<pollfd> fds;
+    for (TJob* j : running)
+      for (int fd : {j->Child.Out, j->Child.Err})
+        if (fd >= 0) fds.push_back(pollfd{fd, POLLIN, 0});
+    poll(fds.data(), fds.size(), 50);
+    for (TJob* j : running) {
+      Drain(j->Child.Out, j->Out);
+      Drain(j->Child.Err, j->Err);
+    }
+    const auto now = Clock::now();
+    for (TJob* j : running) {
+      const double age = std::chrono::duration<double>(now - j->Started).count();
+      if (!j->TimedOut && age > b.Timeout) {
+        j->TimedOut = true;
+        kill(j->Child.Pid, SIGTERM);
+      } else if (j->TimedOut && !j->Killed && age > b.Timeout + 2) {
+        j->Killed = true;
+        kill(j->Child.Pid, SIGKILL);
+      }
+    }
+    qmv::TQMVChildEnd end;
+    while (qmv::QMVReapChild(end)) {
+      for (size_t r = 0; r < running.size(); ++r) {
+        TJob& j = *running[r];
+        if (j.Child.Pid != end.Pid) continue;
+        Drain(j.Child.Out, j.Out);
+        Drain(j.Child.Err, j.Err);
+        for (int* fd : {&j.Child.Out, &j.Child.Err})
+          if (*fd >= 0) close(*fd), *fd = -1;
+        j.Result.Seconds = std::chrono::duration<double>(Clock::now() - j.Started).count();
+        j.Result.PeakKiB = end.PeakKiB;
+        j.Result.Warnings = CountWarnings(j.Err);
+        const int st = end.Status;
+        if (WIFEXITED(st) && WEXITSTATUS(st) == 0) {
+          if (std::rename(j.Temp.c_str(), j.Output.c_str()) == 0) {
+            j.Result.Status = "converted";
+            j.Result.Pages = PagesOf(j.Out);
+          } else {
+            j.Result.Status = "failed";
+            j.Result.Reason = std::string("cannot replace ") + j.Output + ": " + std::strerror(errno);
+          }
+        } else {
+          j.Result.Status = "failed";
+          if (j.TimedOut) j.Result.Reason = "timed out after " + FormatSeconds(b.Timeout) + " s";
+          else if (WIFEXITED(st) && WEXITSTATUS(st) == kOutOfMemoryStatus) j.Result.Reason = "out of memory";
+          else if (WIFSIGNALED(st) && (j.Stopped || WTERMSIG(st) == SIGINT)) j.Result.Reason = "stopped";
+          else if (WIFSIGNALED(st)) j.Result.Reason = "crashed (signal " + std::to_string(WTERMSIG(st)) + ")";
+          else j.Result.Reason = ReasonOf(j.Err);
+          j.Result.Error = j.Err;
+        }
+        RemoveTemp(j.Temp);
+        qmv::QMVForgetTempName(j.Token);
+        report.Finished(j.Result);
+        running.erase(running.begin() + static_cast<std::ptrdiff_t>(r));
+        break;
+      }
+    }
+    report.Progress();
+  }
+  // Inputs never started because the batch was stopped are in the report too.
+  for (; next < todo.size(); ++next) {
+    TJob& j = jobs[todo[next]];
+    j.Result.Status = "failed";
+    j.Result.Reason = "not started: the batch was stopped";
+    report.Finished(j.Result);
+  }
+  sigaction(SIGINT, &oldInt, nullptr);
+  sigaction(SIGTERM, &oldTerm, nullptr);
+  sigaction(SIGHUP, &oldHup, nullptr);
+  report.Summary();
+  if (gStop) return 128 + gStop;
+  return report.Failed() > 0 ? 1 : 0;
+}
+
+}  // namespace wordloom
