@@ -71,6 +71,23 @@ TQMVRootData::TQMVRootData(TQMVTAP* AMasterTAP, TQMVPAP* AMasterPAP, TQMVCHP* AM
 
 TQMVRootData::~TQMVRootData() = default;
 
+int TQMVRootData::AddRemovalListener(TQMVRemovalListener AListener) {
+  FRemovalListeners.emplace_back(FNextListener, std::move(AListener));
+  return FNextListener++;
+}
+
+void TQMVRootData::RemoveRemovalListener(int AToken) {
+  for (auto it = FRemovalListeners.begin(); it != FRemovalListeners.end(); ++it)
+    if (it->first == AToken) {
+      FRemovalListeners.erase(it);
+      return;
+    }
+}
+
+void TQMVRootData::ItemRemoving(const void* AGone, void* AInto, int32_t AOffset) const {
+  for (const auto& l : FRemovalListeners) l.second(AGone, AInto, AOffset);
+}
+
 // ---- TQMVFontData -----------------------------------------------------------
 
 void TQMVFontData::Clear() {

@@ -17,7 +17,9 @@
 //   once per Apply, so a BasedOn cycle read from a file cannot hang.
 
 #include <cstdint>
+#include <functional>
 #include <memory>
+#include <vector>
 #include <unordered_set>
 
 #include "foundation/props/QMVBorderGroups.h"
@@ -86,7 +88,19 @@ class TQMVRootData {
   TQMVPictures* GetPictures() const { return FPictures; }
   TQMVShapeTypes* GetShapeTypes() const { return FShapeTypes; }
 
+  // Whatever names a paragraph (an editable range, an anchor) hears of its
+  // removal here, before it is freed: AGone goes; when its text moved into
+  // AInto (a join), a position AGone.C is now AInto.(AOffset + C). AInto is
+  // null when the text went with it.
+  using TQMVRemovalListener = std::function<void(const void* AGone, void* AInto, int32_t AOffset)>;
+  // Returns a token for RemoveRemovalListener.
+  int AddRemovalListener(TQMVRemovalListener AListener);
+  void RemoveRemovalListener(int AToken);
+  void ItemRemoving(const void* AGone, void* AInto, int32_t AOffset) const;
+
  private:
+  std::vector<std::pair<int, TQMVRemovalListener>> FRemovalListeners;
+  int FNextListener = 1;
   int32_t FPPIX = 0;
   int32_t FPPIY = 0;
   TQMVDOP* FDOP = nullptr;

@@ -3,7 +3,9 @@
 // and replace, clipboard, undo and redo, in the language of "wordloom dev
 // edit". After every step the document must hold together: each item in its
 // list at its index, runs covering their paragraph without gaps, the caret
-// and selections inside live paragraphs, nothing the list repair (Validate)
+// and selections inside live paragraphs, the editable range of a protected
+// document too, and no paragraph outside that range changed by the step,
+// nothing the list repair (Validate)
 // would have to mend (an empty list, a paragraph without runs); and an undo
 // followed by a redo must give the text it took back. A line the script
 // language refuses is the line's answer; any other error the editor raises
@@ -93,6 +95,7 @@ struct Run {
   std::string Script;
   std::vector<std::string> Paths;
   std::vector<const qmv::TQMVLogPara*> Paras;
+  std::string LastLine;
 
   void Check() {
     Paths.clear();
@@ -104,6 +107,11 @@ struct Run {
     for (int I = 0; I < Sel.Count(); ++I) {
       CheckPos(Sel.Items(I)->FirstPos(), Live, "a selection start", Script);
       CheckPos(Sel.Items(I)->LastPos(), Live, "a selection end", Script);
+    }
+    qmv::TQMVLogSelection& Range = S.Cmds.Restriction();
+    if (Range.Assigned()) {
+      CheckPos(Range.FirstPos(), Live, "the editable range's start", Script);
+      CheckPos(Range.LastPos(), Live, "the editable range's end", Script);
     }
     CheckPos(S.Doc.FindReplace().CurrPos(), Live, "the search position", Script);
     CheckPos(S.Doc.FindReplace().CurrSelection().FirstPos(), Live, "the last match's start", Script);
@@ -120,6 +128,7 @@ struct Run {
   // One line, or several for a whole gesture; errors of a line are its answer.
   bool Line(const std::string& ALine) {
     Script += ALine + ";";
+    LastLine = ALine;
     try {
       S.Line(ALine);
       return true;
@@ -128,6 +137,22 @@ struct Run {
     } catch (const qmv::EQMVError& E) {
       Fail(std::string("the editor raised \"") + E.what() + "\"", Script);
     }
+  }
+
+  // Under protection, the body's paragraphs before the editable range and
+  // those after it (counted from the end), as text.
+  std::vector<std::string> Outside() {
+    std::vector<std::string> Out;
+    qmv::TQMVLogSelection& Range = S.Cmds.Restriction();
+    if (!S.Cmds.Restricted() || !Range.Assigned()) return Out;
+    const qmv::TQMVLogParas& L = S.Doc.Paras();
+    const qmv::TQMVLogPara* First = Range.FirstPos().Para();
+    const qmv::TQMVLogPara* Last = Range.LastPos().Para();
+    if (First->Paras() != &L || Last->Paras() != &L) return Out;
+    for (int I = 0; I < First->Index(); ++I) Out.push_back(qmv::ToUtf8(L.Items(I)->GetPlainText()));
+    Out.push_back("|");
+    for (int I = L.Count() - 1; I > Last->Index(); --I) Out.push_back(qmv::ToUtf8(L.Items(I)->GetPlainText()));
+    return Out;
   }
 
   // The document's text (formatting aside: redo runs the line again from the
@@ -144,7 +169,19 @@ struct Run {
                                         "qmcClipboardPaste", "qmcSelectAll", "qmcTableInsertRowsBelow",
                                         "qmcTableDeleteRow", "qmcTableMergeCells", "qmcSelectRevisionNext",
                                         "qmcFormatParaBullet"};
-    switch (B.Next() % 14) {
+    // Protection comes with the highest byte values, so the seeds written
+    // before it decode to the steps they always made.
+    const uint8_t Op = B.Next();
+    if (Op >= 250) {
+      if (Op == 250) {
+        Line("unprotect");
+      } else {
+        const std::string A = Pos(B);
+        Line("protect " + A + " " + Pos(B));
+      }
+      return;
+    }
+    switch (Op % 14) {
       case 0: Line(std::string("type ") + kWords[B.Next() % std::size(kWords)]); break;
       case 1:
       case 2: Line(std::string("key ") + kKeys[B.Next() % std::size(kKeys)]); break;
@@ -201,8 +238,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* AData, size_t ASize) {
   }
   R.Check();
   for (int Steps = 0; Steps < 60 && !B.Empty(); ++Steps) {
+    const std::vector<std::string> Before = R.Outside();
+    const bool WasRestricted = R.S.Cmds.Restricted();
     R.Step(B);
     R.Check();
+    // A step that keeps protection on changes nothing outside the range (a
+    // new range, and paragraphs the script appends, aside).
+    const bool Own = R.LastLine.rfind("protect", 0) == 0 || R.LastLine.rfind("para", 0) == 0 ||
+                     R.LastLine.rfind("table", 0) == 0;
+    if (WasRestricted && R.S.Cmds.Restricted() && !Own && !Before.empty() && R.Outside() != Before)
+      Fail("a paragraph outside the editable range changed", R.Script);
   }
   return 0;
 }

@@ -212,6 +212,9 @@ void TQMVDocCommands::PasteMove(TQMVLogParas& AParas, TQMVObserver& AObserver) {
 }
 
 void TQMVDocCommands::CmdClipboard(TQMVCommand ACmd, TQMVClipboardFormat AFormat) {
+  const TRangeEdit Follow(*this);
+  // Cut and paste change the text: refused where it is protected.
+  if (ACmd != qmcClipboardCopy && !EditableHere()) return;
   switch (ACmd) {
     case qmcClipboardCopy: {
       if (!HasSelection()) return;

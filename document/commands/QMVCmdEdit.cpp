@@ -55,7 +55,9 @@ bool ProtectionEnforced(const TQMVLogDocEditor& D) { return D.DOP() && D.DOP()->
 // --- typing ---
 
 void TQMVDocCommands::InsertTextUI(const UString& AText, bool AInCRLeft) {
+  const TRangeEdit Follow(*this);
   if (AText.empty()) return;
+  if (!EditableHere()) return;  // protected text, or a selection reaching into it
   if (HasSelection()) CmdDelete(qmcDelSelection);
   TQMVLogPhyPosition& C = FDoc.CaretPos();
   if (FDoc.Paras().Empty()) {
@@ -95,6 +97,8 @@ TQMVLogPara* TQMVDocCommands::InsertParaUI(const UString& AText) {
 }
 
 void TQMVDocCommands::InsertTabUI() {
+  const TRangeEdit Follow(*this);
+  if (!EditableHere()) return;
   if (HasSelection()) CmdDelete(qmcDelSelection);
   TQMVLogPhyPosition& C = FDoc.CaretPos();
   if (!C.Para()) return;
@@ -105,6 +109,8 @@ void TQMVDocCommands::InsertTabUI() {
 }
 
 void TQMVDocCommands::InsertLineBreakUI() {
+  const TRangeEdit Follow(*this);
+  if (!EditableHere()) return;
   if (HasSelection()) CmdDelete(qmcDelSelection);
   TQMVLogPhyPosition& C = FDoc.CaretPos();
   if (!C.Para()) return;
@@ -115,6 +121,8 @@ void TQMVDocCommands::InsertLineBreakUI() {
 }
 
 void TQMVDocCommands::InsertPageBreakUI() {
+  const TRangeEdit Follow(*this);
+  if (!EditableHere()) return;
   if (HasSelection()) CmdDelete(qmcDelSelection);
   TQMVLogPhyPosition& C = FDoc.CaretPos();
   if (!C.Para()) return;
@@ -129,7 +137,14 @@ void TQMVDocCommands::InsertPageBreakUI() {
 // --- control ---
 
 void TQMVDocCommands::CmdControl(TQMVCommand ACmd) {
+  const TRangeEdit Follow(*this);
   TQMVLogPhyPosition& C = FDoc.CaretPos();
+  // Commands that change the text or its paragraphs are refused where the
+  // text is protected; the caret stays.
+  const bool Changes = ACmd == qmcControlNewPara || ACmd == qmcControlSectionBreak ||
+                       ACmd == qmcControlLineBreak || ACmd == qmcControlPageBreak || ACmd == qmcControlBullet ||
+                       ACmd == qmcControlNumbering;
+  if (Changes && !EditableHere()) return;
   switch (ACmd) {
     case qmcUpdateUI:
       SetRepaint();
@@ -161,9 +176,20 @@ void TQMVDocCommands::CmdControl(TQMVCommand ACmd) {
         SetDirty();
         break;  // the caret does not move on
       }
-      CaretParas().SplitAtPos(C);
+      const int32_t Before = P->EndOfParaPos();
+      TQMVLogPara* Second = CaretParas().SplitAtPos(C);
+      // A protected run that refuses to move leaves the paragraph whole;
+      // the caret then stays.
+      if (!Second || (Second == P && P->EndOfParaPos() == Before)) break;
       SetDirty();
-      if (!AtTextStart) DoMoveCaret(qmcMoveCharRight);
+      if (!AtTextStart) {
+        // The edit's own step, not a move the editable range must allow (its
+        // end follows the split only when the edit is over).
+        const bool Restricted = FRestricted;
+        FRestricted = false;
+        DoMoveCaret(qmcMoveCharRight);
+        FRestricted = Restricted;
+      }
       break;
     }
     case qmcControlSectionBreak: {
@@ -224,7 +250,9 @@ void TQMVDocCommands::CmdControl(TQMVCommand ACmd) {
 // --- delete ---
 
 void TQMVDocCommands::CmdDelete(TQMVCommand ACmd) {
+  const TRangeEdit Follow(*this);
   TQMVLogPhyPosition& C = FDoc.CaretPos();
+  const bool HadSelection = HasSelection();
   // A delete key never reaches across a cell's or a table's edge: the anchor
   // moved into another paragraph list (the next cell, a table after the
   // paragraph) would make a selection over cells that takes their whole text.
@@ -287,6 +315,17 @@ void TQMVDocCommands::CmdDelete(TQMVCommand ACmd) {
     default: return;
   }
   if (!HasSelection()) {
+    FCurrDeleteCmd = qmcNone;
+    return;
+  }
+  // Under enforced protection nothing outside the editable range goes, a
+  // paragraph break included: a deletion reaching past it is refused as
+  // typing into read-only text is, and the caret stays.
+  if (!EditableHere()) {
+    if (!HadSelection) {
+      DropAnchor();
+      UpdateFromAnchor();
+    }
     FCurrDeleteCmd = qmcNone;
     return;
   }
@@ -368,6 +407,8 @@ void TQMVDocCommands::CmdDelete(TQMVCommand ACmd, const TQMVLogSelection& ASelec
 // --- insert ---
 
 void TQMVDocCommands::CmdInsert(TQMVCommand ACmd) {
+  const TRangeEdit Follow(*this);
+  if (!EditableHere()) return;
   TQMVLogPhyPosition& C = FDoc.CaretPos();
   switch (ACmd) {
     case qmcInsertHorizLineAtCaret:
@@ -408,6 +449,7 @@ TQMVGraphicPicture* TQMVDocCommands::CmdInsert(TQMVCommand ACmd, const UString& 
     case qmcInsertImageAtCaret:
     case qmcInsertImageAtCaretPara: {
       if (!C.Para() || !FDoc.Pictures()) return nullptr;
+      if (!EditableHere()) return nullptr;
       TQMVPicture* Pict = FDoc.Pictures()->AddPicture(AText);
       if (ACmd == qmcInsertImageAtCaret)
         Result = C.Para()->InsertPicture(Pict, C.CharPos());
@@ -435,6 +477,7 @@ void TQMVDocCommands::CmdInsert(TQMVCommand ACmd, const UString& AText, const TQ
 }
 
 TQMVGraphicPicture* TQMVDocCommands::CmdInsert(TQMVCommand ACmd, TStream* AStream) {
+  if (!EditableHere()) return nullptr;
   TQMVLogPhyPosition& C = FDoc.CaretPos();
   if (!AStream || !C.Para() || !FDoc.Pictures()) return nullptr;
   if (ACmd != qmcInsertImageAtCaret && ACmd != qmcInsertImageAtCaretPara) return nullptr;
@@ -447,6 +490,7 @@ TQMVGraphicPicture* TQMVDocCommands::CmdInsert(TQMVCommand ACmd, TStream* AStrea
 }
 
 TQMVGraphicPicture* TQMVDocCommands::CmdInsert(TQMVCommand ACmd, TQMVPicture* APicture) {
+  if (!EditableHere()) return nullptr;
   TQMVLogPhyPosition& C = FDoc.CaretPos();
   if (ACmd != qmcInsertImageAtCaret || !APicture || !C.Para()) return nullptr;
   TQMVGraphicPicture* Result = C.Para()->InsertPicture(APicture, C.CharPos());
@@ -456,6 +500,7 @@ TQMVGraphicPicture* TQMVDocCommands::CmdInsert(TQMVCommand ACmd, TQMVPicture* AP
 }
 
 void TQMVDocCommands::CmdInsert(TQMVCommand ACmd, int32_t ACols, int32_t ARows) {
+  if (!EditableHere()) return;  // nor a table where the text is protected
   if (ACmd != qmcInsertTableAtCaret || ACols < 1 || ARows < 1) return;
   TQMVLogPhyPosition& C = FDoc.CaretPos();
   if (FDoc.Paras().Empty()) FDoc.AppendPara();

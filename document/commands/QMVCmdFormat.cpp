@@ -69,6 +69,8 @@ void TQMVDocCommands::ApplyIndent(double ALeft, const double* AHanging) {
 }
 
 void TQMVDocCommands::CmdFormat(TQMVCommand ACmd) {
+  // Protected text keeps its formatting.
+  if (!EditableHere()) return;
   const TQMVLogPhyPosition& C = FDoc.CaretPos();
   const TQMVCHPX* At = CaretCHPX();
   const TQMVPAPX* ParaAt = C.Para() ? C.Para()->PAPX() : nullptr;
@@ -165,6 +167,7 @@ void TQMVDocCommands::CmdFormat(TQMVCommand ACmd) {
 }
 
 void TQMVDocCommands::CmdFormat(TQMVCommand ACmd, double AValue) {
+  if (!EditableHere()) return;
   TQMVPapId Id;
   switch (ACmd) {
     case qmcFormatFontSize:
@@ -188,6 +191,7 @@ void TQMVDocCommands::CmdFormat(TQMVCommand ACmd, double AValue) {
 }
 
 void TQMVDocCommands::CmdFormat(TQMVCommand ACmd, int32_t AValue) {
+  if (!EditableHere()) return;
   auto Selected = [&](auto AOp) {
     TQMVLogSelection Sel;
     const TQMVLogPos P1 = SelFirst(), P2 = SelLast();
@@ -233,6 +237,7 @@ void TQMVDocCommands::CmdFormat(TQMVCommand ACmd, int32_t AValue) {
 }
 
 void TQMVDocCommands::CmdFormat(TQMVCommand ACmd, const UString& AValue) {
+  if (!EditableHere()) return;
   if (ACmd == qmcFormatFontName) ApplyChpxString(qmciFontName, AValue);
   SetRepaint();
 }

@@ -178,10 +178,22 @@ static TQMVTableCell* AnchorCellIn(TQMVSelections& S, TQMVTable* T, TQMVTableCel
   return ACaretCell;
 }
 
+// Under enforced protection a table's structure changes only when the whole
+// table lies in the editable range.
+bool TQMVDocCommands::TableEditable(const TQMVTable& ATable) const {
+  if (!FRestricted) return true;
+  if (!FRestriction.Valid()) return false;
+  TQMVLogPara* First = ATable.GetRows(0)->Cells(0)->FirstPara();
+  TQMVLogPara* Last = ATable.LastRow()->Last()->Paras().Last();
+  return First && Last && FRestriction.Hit(TQMVLogPos(First, 1)) &&
+         FRestriction.Hit(TQMVLogPos(Last, Last->EndOfParaPos()));
+}
+
 void TQMVDocCommands::CmdTable(TQMVCommand ACmd) {
   TQMVTableCell* Cell = CaretCell(FDoc);
   if (!Cell) return;
   TQMVTable* T = Cell->Row()->Table();
+  if (ACmd != qmcTableSelect && !TableEditable(*T)) return;
   TQMVSelections& S = FDoc.Selections();
   // Rows and columns from the anchor's cell to the caret's.
   TQMVTableCell* A = AnchorCellIn(S, T, Cell);
@@ -242,6 +254,7 @@ void TQMVDocCommands::CmdTable(TQMVCommand ACmd) {
 void TQMVDocCommands::CmdTable(TQMVCommand ACmd, TQMVTableCell* ACell) {
   if (!ACell || (ACmd != qmcTableDeleteCol && ACmd != qmcTableDeleteColKeepTblSize)) return;
   TQMVTable* T = ACell->Row()->Table();
+  if (!TableEditable(*T)) return;
   if (ACell->Row()->Count() == 1) return;  // the last column of a row stays
   // A caret in the column moves to the cell beside it before the column goes.
   if (TQMVTableCell* CC = CaretCell(FDoc); CC && CC->Index() == ACell->Index() && CC->Row()->Table() == T) {
@@ -259,6 +272,7 @@ void TQMVDocCommands::CmdTable(TQMVCommand ACmd, int32_t AIndex, double AValue) 
   TQMVTableCell* Cell = CaretCell(FDoc);
   if (!Cell) return;
   TQMVTable* T = Cell->Row()->Table();
+  if (!TableEditable(*T)) return;
   if (ACmd == qmcTableColWidth && AIndex >= 0 && AIndex < Cell->Row()->Count()) T->SetColWidth(AIndex, AValue);
   if (ACmd == qmcTableRowHeight && AIndex >= 0 && AIndex < T->Count()) T->GetRows(AIndex)->SetHeight(AValue);
   SetDirty();

@@ -2,6 +2,8 @@
 // selection commands.
 #include "document/commands/QMVCommands.h"
 
+#include <algorithm>
+
 #include "document/editor/QMVLogEditor.h"
 #include "document/paragraphs/QMVLogPara.h"
 #include "document/paragraphs/QMVLogParas.h"
@@ -9,10 +11,34 @@
 #include "document/history/QMVRevision.h"
 #include "document/tables/QMVTable.h"
 #include "foundation/QMVMarkup.h"
+#include "foundation/QMVRenderData.h"
 
 namespace qmv {
 
-TQMVDocCommands::TQMVDocCommands(TQMVLogDocEditor& ADoc) : FDoc(ADoc) {}
+TQMVDocCommands::TQMVDocCommands(TQMVLogDocEditor& ADoc) : FDoc(ADoc) {
+  // The editable range and the anchor name paragraphs: a removed one is
+  // followed into the paragraph that took its text, or forgotten, before
+  // it is freed (reading it afterwards read freed memory).
+  FRoot = FDoc.Paras().RootData();
+  if (!FRoot) return;
+  FListener = FRoot->AddRemovalListener([this](const void* AGone, void* AInto, int32_t AOffset) {
+    auto follow = [&](TQMVLogPos& APos) {
+      if (APos.Para() != AGone) return;
+      if (AInto) APos.Assign(static_cast<TQMVLogPara*>(AInto), AOffset + APos.CharPos());
+      else APos.Clear();
+    };
+    follow(FAnchor);
+    follow(FDebugPos);
+    if (FRestriction.Assigned()) {
+      follow(FRestriction.FirstPos());
+      follow(FRestriction.LastPos());
+    }
+  });
+}
+
+TQMVDocCommands::~TQMVDocCommands() {
+  if (FRoot) FRoot->RemoveRemovalListener(FListener);
+}
 
 // --- state ---
 
@@ -279,6 +305,39 @@ bool TQMVDocCommands::TestRestriction(TQMVCommand ACmd) {
   if (!Copy.Para()) Copy.TQMVLogPos::Assign(FDoc.Paras().First(), 1);
   if (ACmd != qmcMoveEditNext && ACmd != qmcMoveEditPrev) MoveCopy(ACmd, Copy);
   return FRestriction.Valid() && FRestriction.Hit(Copy);
+}
+
+// The end's distance from the end of the text: what follows it in its
+// paragraph, then every later paragraph with its break.
+TQMVDocCommands::TRangeEdit::TRangeEdit(TQMVDocCommands& ACmds) : FCmds(ACmds) {
+  if (FCmds.FEditDepth++ > 0 || !FCmds.FRestricted || !FCmds.FRestriction.Valid()) return;
+  const TQMVLogPos& L = FCmds.FRestriction.LastPos();
+  int64_t Tail = L.Para()->EndOfParaPos() - L.CharPos();
+  for (TQMVLogPara* P = L.Para()->Next(); P; P = P->Next()) Tail += P->EndOfParaPos();
+  FTail = Tail;
+}
+
+TQMVDocCommands::TRangeEdit::~TRangeEdit() {
+  --FCmds.FEditDepth;
+  if (FTail < 0 || !FCmds.FRestriction.Assigned() || !FCmds.FRestriction.FirstPos().Para()) return;
+  TQMVLogPara* Last = FCmds.FRestriction.FirstPos().Para();
+  while (TQMVLogPara* N = Last->Next()) Last = N;
+  int64_t Rest = FTail;
+  for (TQMVLogPara* P = Last; P; P = P->Prev()) {
+    if (Rest <= P->EndOfParaPos() - 1 || !P->Prev()) {
+      FCmds.FRestriction.LastPos().Assign(P, static_cast<int32_t>(std::max<int64_t>(1, P->EndOfParaPos() - Rest)));
+      return;
+    }
+    Rest -= P->EndOfParaPos();
+  }
+}
+
+bool TQMVDocCommands::EditableHere() const {
+  if (!FRestricted) return true;
+  if (!FRestriction.Valid()) return false;
+  if (HasSelection()) return FRestriction.Hit(SelFirst()) && FRestriction.Hit(SelLast());
+  const TQMVLogPhyPosition& C = FDoc.CaretPos();
+  return C.Para() && FRestriction.Hit(C);
 }
 
 // --- moves ---

@@ -77,6 +77,7 @@ class TQMVDocCommands {
  public:
   // ADoc (not owned) must outlive this object.
   explicit TQMVDocCommands(TQMVLogDocEditor& ADoc);
+  ~TQMVDocCommands();
   TQMVDocCommands(const TQMVDocCommands&) = delete;
   TQMVDocCommands& operator=(const TQMVDocCommands&) = delete;
 
@@ -115,6 +116,11 @@ class TQMVDocCommands {
   TQMVCommand CellModeMove(TQMVCommand ACmd) const;
   // Whether the move ACmd keeps the caret inside the restriction range.
   bool TestRestriction(TQMVCommand ACmd);
+  // False under enforced protection when the caret, or the selection, lies
+  // outside the editable range: an edit there would change protected text.
+  bool EditableHere() const;
+  // False under enforced protection unless all of ATable is editable.
+  bool TableEditable(const TQMVTable& ATable) const;
   // Revisions: the Revision commands; tracking on or off (whatever ACmd);
   // selecting, accepting and rejecting ranges.
   void CmdRevision(TQMVCommand ACmd);
@@ -304,6 +310,22 @@ class TQMVDocCommands {
   TQMVLogSelection FRestriction;
   TQMVCommand FCurrDeleteCmd = qmcNone;
   TQMVIterateCharRunData FIterateCRData;
+  TQMVRootData* FRoot = nullptr;  // where the removal of paragraphs is heard
+  int FListener = 0;
+  // Held over an edit under protection: the editable range's end keeps its
+  // distance from the end of the text (every allowed edit lies inside the
+  // range, before that end), so typing inside the range widens it, deleting
+  // narrows it, and a paragraph split inside it carries the end into the new
+  // paragraph. Only the outermost of nested edits acts.
+  struct TRangeEdit {
+    explicit TRangeEdit(TQMVDocCommands& ACmds);
+    ~TRangeEdit();
+    TRangeEdit(const TRangeEdit&) = delete;
+    TRangeEdit& operator=(const TRangeEdit&) = delete;
+    TQMVDocCommands& FCmds;
+    int64_t FTail = -1;
+  };
+  int FEditDepth = 0;
 };
 
 // The step of the indent commands, in points.

@@ -788,7 +788,10 @@ void TQMVLogPara::Insert(int32_t ADestCharPos, TQMVLogPara& ASrcPara, int32_t AS
 void TQMVLogPara::DeleteText(int32_t ACharPos1, int32_t ACharPos2, const TQMVRevisionData* ARevision) {
   if (ACharPos2 <= ACharPos1 || Count() == 0) return;
   TQMVCharRun* a = FCharRuns.FindAbsolute(ACharPos1, true);
-  TQMVCharRun* b = FCharRuns.FindAbsolute(ACharPos2, true);
+  // ACharPos2 is the first character kept: the run it starts is not touched
+  // (asking for it refused deleting the end of a writable run before a
+  // read-only one).
+  TQMVCharRun* b = FCharRuns.FindAbsolute(ACharPos2 - 1, true);
   if (a && b)
     for (int i = a->Index(); i <= b->Index(); ++i)
       if (GetItems(i)->ReadOnlyActive()) return;

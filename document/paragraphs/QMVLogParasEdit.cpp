@@ -58,6 +58,7 @@ void TQMVLogParas::DeleteItem(int AIndex) {
     Delete(AIndex);
     return;
   }
+  if (FRootManager) FRootManager->ItemRemoving(static_cast<TQMVLogPara*>(Item), nullptr, 0);
   std::unique_ptr<TQMVLogParaItem> Owned = Extract(Item);
   static_cast<TQMVLogPara*>(Owned.get())->HandOverSEP(AIndex);
 }
@@ -69,6 +70,8 @@ void TQMVLogParas::DeleteItems(int AFrom, int ATo) {
   // follows the range when that one has none.
   for (auto it = gone.rbegin(); it != gone.rend(); ++it) {
     auto* item = static_cast<TQMVLogParaItem*>(it->Item.get());
+    if (item->Type_() == alptPara && FRootManager)
+      FRootManager->ItemRemoving(static_cast<TQMVLogPara*>(item), nullptr, 0);
     if (item->Type_() == alptPara) static_cast<TQMVLogPara*>(item)->HandOverSEP(it->Follower);
     it->Item.reset();
   }
@@ -86,8 +89,11 @@ TQMVLogPara* TQMVLogParas::SplitAtPos(const TQMVLogPos& APos) {
   TQMVLogPara* P = APos.Para();
   const int32_t CP = APos.CharPos();
   if (ProtectionEnforced(FRootManager)) {
+    // A break at the end of writable text, before read-only text, changes
+    // no read-only character.
     TQMVCharRun* R = P->Runs().FindAbsolute(CP, false);
-    if (R && R->ReadOnly()) return P;
+    const bool AfterWritable = R && R->StartPos() == CP && R->Prev() && !R->Prev()->ReadOnly();
+    if (R && R->ReadOnly() && !AfterWritable) return P;
   }
   const int Index = P->Index();
   if (CP < P->EndOfParaPos() && !Empty()) {
@@ -134,8 +140,12 @@ void TQMVLogParas::MergeNext(int Index) {
   // The runs move rather than being copied: copies of bookmark, comment and
   // field markers would lose the markup the originals carry.
   const int Seam = P1->Count();
+  const int32_t Offset = P1->EndOfParaPos() - 1;  // P2's text starts after P1's
   P1->Append(P2->Runs());
   RepointMarkup(*P1, Seam > 0 ? Seam - 1 : 0);
+  // Told with the join's target, so a position in P2 can follow its text;
+  // DeleteItem's own notice then finds nothing left to move.
+  if (FRootManager) FRootManager->ItemRemoving(P2, P1, Offset);
   DeleteItem(Index + 1);
   FireDirty(P1);
 }

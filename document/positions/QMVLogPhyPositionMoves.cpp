@@ -132,7 +132,11 @@ void TQMVLogPhyPosition::MoveParaNext() {
 void TQMVLogPhyPosition::MoveParaPrev() {
   FParaChanged = false;
   if (!FPara) return;
-  if (RowIndex() == 0) {
+  // In the first row the move goes to the paragraph before. A paragraph not
+  // laid out has no rows: its start stands for the first row then (asking
+  // for the row raised "Can not find row").
+  const bool FirstRow = RowCount(FPara) > 0 ? RowIndex() == 0 : FCharPos <= 1;
+  if (FirstRow) {
     if (TQMVLogPara* p = FPara->Prev()) {
       FPara = p;
       FParaChanged = true;

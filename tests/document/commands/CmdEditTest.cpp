@@ -44,7 +44,7 @@ TEST(CmdEdit, TypingAndDeleting) {
       {"backspace at the start of a list paragraph leaves the list",
        "para a;caret 0.1;cmd qmcControlNumbering;dump;key VK_BACK", "0: \"a\" list 0\ncaret 0.1\n0: \"a\"\ncaret 0.1\n"},
       {"a protected run refuses typing and the caret stays", "para ab;para cd;protect 1.1 1.3;caret 0.1;type X",
-       "0: \"ab\"\n1: \"cd\"\ncaret 0.1\n"},
+       "0: \"ab\"\n1: \"cd\"\ncaret 0.1\neditable 1.1-1.3\n"},
   };
   wltest::ExpectEdits(cases, std::size(cases));
 }

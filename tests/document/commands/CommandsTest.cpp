@@ -70,13 +70,13 @@ TEST(Commands, MovesAndSelections) {
 TEST(Commands, RestrictionKeepsTheCaretInTheEditableRange) {
   const EditCase cases[] = {
       {"right at the last editable position", "para ab;para cdef;protect 1.1 1.3;caret 1.3;key VK_RIGHT",
-       "0: \"ab\"\n1: \"cdef\"\ncaret 1.3\n"},
+       "0: \"ab\"\n1: \"cd\" \"ef\"\ncaret 1.3\neditable 1.1-1.3\n"},
       {"moves inside the range", "para ab;para cdef;protect 1.1 1.4;caret 1.3;key VK_RIGHT;dump;key VK_LEFT",
-       "0: \"ab\"\n1: \"cdef\"\ncaret 1.4\n0: \"ab\"\n1: \"cdef\"\ncaret 1.3\n"},
+       "0: \"ab\"\n1: \"cde\" \"f\"\ncaret 1.4\neditable 1.1-1.4\n0: \"ab\"\n1: \"cde\" \"f\"\ncaret 1.3\neditable 1.1-1.4\n"},
       {"document start lies outside", "para ab;para cdef;protect 1.1 1.4;caret 1.3;key ctrl+VK_HOME",
-       "0: \"ab\"\n1: \"cdef\"\ncaret 1.3\n"},
+       "0: \"ab\"\n1: \"cde\" \"f\"\ncaret 1.3\neditable 1.1-1.4\n"},
       {"word right inside the range", "para ab;para cd ef;protect 1.1 1.6;caret 1.1;key ctrl+VK_RIGHT",
-       "0: \"ab\"\n1: \"cd ef\"\ncaret 1.4\n"},
+       "0: \"ab\"\n1: \"cd ef\"\ncaret 1.4\neditable 1.1-1.6\n"},
   };
   wltest::ExpectEdits(cases, std::size(cases));
 }

@@ -17,6 +17,7 @@
 //                      point, or "text" argument picks the command's form
 //   clip TEXT          the clipboard holds TEXT as plain text (\n, \r, \\ escapes)
 //   protect POS POS    enforce protection, the range editable
+//   unprotect          protection off, everything editable again
 //   track on|off       track changes
 //   find TEXT          begin a search for TEXT (the rest of the line) from the caret
 //   findnext           the next match of the search
@@ -37,7 +38,8 @@
 // The dump: one line per paragraph, "I: " then its runs ("text" with
 // {b,i,u,s,sz=N} when formatted and +ins, +del, +from, +to when tracked, <tab>, <br>, <page>, <pict>), " list L" for
 // a list paragraph, " align=center" and the like; tables as "I: table CxR"
-// followed by their cells; then "caret POS" and "sel POS-POS".
+// followed by their cells; then "caret POS", "sel POS-POS" and, under
+// protection, "editable POS-POS".
 #include <algorithm>
 #include <functional>
 #include <memory>
@@ -221,6 +223,9 @@ struct EditScript {
     Out += "caret " + PosText(Doc.CaretPos()) + "\n";
     if (Doc.Selections().HasSelection())
       Out += "sel " + PosText(Doc.Selections().FirstPos()) + "-" + PosText(Doc.Selections().LastPos()) + "\n";
+    qmv::TQMVLogSelection& R = Cmds.Restriction();
+    if (Cmds.Restricted() && R.Assigned())
+      Out += "editable " + PosText(R.FirstPos()) + "-" + PosText(R.LastPos()) + "\n";
   }
 
   // --- undo: the engine's recording around each command ---
@@ -333,6 +338,17 @@ struct EditScript {
     }
   }
 
+  // Every paragraph's text, each ended by a line feed.
+  qmv::UString AllText() {
+    qmv::UString T;
+    if (Doc.Paras().Empty()) return T;
+    for (qmv::TQMVLogPara* P = Doc.Paras().First(); P; P = P->Next()) {
+      T += P->AsPlainText(1, P->EndOfParaPos());
+      T += u'\n';
+    }
+    return T;
+  }
+
   // Runs ADo as command ACmd inside one undo step, recording what the
   // engine records for it; a command the log cannot take back clears it.
   template <class F>
@@ -411,7 +427,21 @@ struct EditScript {
         ADo();
         if (ParaCount(Doc.Paras()) == Count) Ok = false;
       } else {
+        // Under protection a refused edit changes nothing, but the log has
+        // already recorded how to take it back.
+        const bool Guarded = Cmds.Restricted() && Class != qmccMove && Class != qmccSelect;
+        const qmv::UString Was = Guarded ? AllText() : qmv::UString();
         ADo();
+        if (Guarded && AllText() == Was) Ok = false;
+        // Text refused (protected runs) or only partly typed: the log's
+        // delete of N characters before the caret would not take it back.
+        if (Ok && AText) {
+          const TQMVLogPos End = Caret();
+          const int32_t N = static_cast<int32_t>(AText->size());
+          if (!End.Para() || End.CharPos() - N < 1 ||
+              End.Para()->AsPlainText(End.CharPos() - N, End.CharPos() - 1) != *AText)
+            Ok = false;
+        }
       }
     } catch (...) {
       ResetUndo();
@@ -544,8 +574,40 @@ struct EditScript {
     } else if (Verb == "protect" && W.size() == 3) {
       Doc.DOP()->GetProtection().SetEnforcement(true);
       const qmv::TQMVLogPos A = Pos(W[1]), B = Pos(W[2]);
+      // Every run is read-only under enforcement: the text of the range is
+      // made writable (its runs cut at the range's ends), as a permission
+      // range read from a file makes its runs.
+      auto Writable = [](qmv::TQMVLogPara* P, int32_t From, int32_t To) {
+        qmv::TQMVCharRuns& R = P->Runs();
+        for (int32_t Cut : {From, To})
+          for (int k = 0; k < R.Count(); ++k) {
+            qmv::TQMVCharRun* CR = R.GetItems(k);
+            if (CR->StartPos() < Cut && Cut < CR->EndPos()) {
+              R.SplitAndInsert(*CR, Cut);
+              break;
+            }
+          }
+        for (int k = 0; k < R.Count(); ++k) {
+          qmv::TQMVCharRun* CR = R.GetItems(k);
+          if (CR->StartPos() >= From && CR->EndPos() <= To) CR->SetReadOnly(false);
+        }
+      };
+      if (!A.Para() || !B.Para() || B.Less(A)) throw Fail("protect: the range ends before it starts");
+      // A new range replaces the old one: all text read-only again first.
+      for (qmv::TQMVLogPara* P = Doc.Paras().First(); P; P = P->Next())
+        for (int k = 0; k < P->Runs().Count(); ++k) P->Runs().GetItems(k)->SetReadOnly(true);
+      for (qmv::TQMVLogPara* P = A.Para();; P = P->Next()) {
+        if (!P) throw Fail("protect: the range's end does not follow its start");
+        Writable(P, P == A.Para() ? A.CharPos() : 1, P == B.Para() ? B.CharPos() : P->EndOfParaPos() + 1);
+        if (P == B.Para()) break;
+      }
       Cmds.Restriction().Assign(A.Para(), A.CharPos(), B.Para(), B.CharPos());
       Cmds.SetRestricted(true);
+      ResetUndo();
+    } else if (Verb == "unprotect" && W.size() == 1) {
+      Doc.DOP()->GetProtection().SetEnforcement(false);
+      Cmds.SetRestricted(false);
+      Cmds.Restriction().Clear();
       ResetUndo();
     } else if (Verb == "track" && W.size() == 2) {
       Cmds.CmdRevision(qmv::qmcRevisionTrackChanges, W[1] == "on");

@@ -1,0 +1,50 @@
+include(${CMAKE_CURRENT_LIST_DIR}/../expect.cmake)
+
+# Editing a protected document whose only editable range is 1.7-1.8 (the
+# space of "second line"): no key, typing or cut changes anything outside
+# it, paragraph breaks included, and the caret stays. Each row: the edit
+# lines after the common start, then the document and caret expected.
+set(_start "para hello world\npara second line\nprotect 1.7 1.8")
+# The range's run stands apart: "second" " " "line".
+set(_kept "0: \"hello world\"\n1: \"second\" \" \" \"line\"\n")
+set(_range "editable 1.7-1.8\n")
+set(_rows
+  # Backspace at a paragraph's start joined it into the one before and freed
+  # it while the range still named it; the next caret move read it.
+  "caret 1.1\nkey VK_BACK\nkey VK_END|${_kept}caret 1.1\n${_range}"
+  "caret 0.12\nkey VK_DELETE|${_kept}caret 0.12\n${_range}"
+  "select 0.3 1.3\nkey VK_DELETE|${_kept}caret 1.3\nsel 0.3-1.3\n${_range}"
+  "select 0.3 1.3\nkey VK_BACK|${_kept}caret 1.3\nsel 0.3-1.3\n${_range}"
+  "select 0.3 1.3\ntype x|${_kept}caret 1.3\nsel 0.3-1.3\n${_range}"
+  "select 0.3 1.3\nkey ctrl+X|${_kept}caret 1.3\nsel 0.3-1.3\n${_range}"
+  "select 1.6 1.8\nkey VK_DELETE|${_kept}caret 1.8\nsel 1.6-1.8\n${_range}"
+  "caret 0.3\ntype x|${_kept}caret 0.3\n${_range}"
+  "caret 0.3\nkey VK_RETURN|${_kept}caret 0.3\n${_range}"
+  "caret 1.9\nkey VK_RETURN|${_kept}caret 1.9\n${_range}"
+  "caret 1.9\nkey VK_BACK|${_kept}caret 1.9\n${_range}"
+  # Inside the range editing goes on, and the range follows its text: the
+  # last character of a writable run before a read-only one can go (it was
+  # refused), typing widens the range, a break splits it.
+  "caret 1.7\nkey VK_DELETE|0: \"hello world\"\n1: \"secondline\"\ncaret 1.7\neditable 1.7-1.7\n"
+  "caret 1.8\nkey VK_BACK|0: \"hello world\"\n1: \"secondline\"\ncaret 1.7\neditable 1.7-1.7\n"
+  "caret 1.8\ntype XY\nkey VK_BACK|0: \"hello world\"\n1: \"second\" \" X\" \"line\"\ncaret 1.9\neditable 1.7-1.9\n"
+  "caret 1.8\ntype X\nkey VK_RETURN|0: \"hello world\"\n1: \"second\" \" X\"\n2: \"line\"\ncaret 2.1\neditable 1.7-2.1\n"
+  "caret 1.8\nkey VK_RETURN\nkey VK_BACK|${_kept}caret 1.8\n${_range}")
+foreach(_row IN LISTS _rows)
+  string(FIND "${_row}" "|" _bar)
+  string(SUBSTRING "${_row}" 0 ${_bar} _lines)
+  math(EXPR _bar "${_bar} + 1")
+  string(SUBSTRING "${_row}" ${_bar} -1 _want)
+  execute_process(COMMAND ${WORDLOOM} dev edit "${_start}\n${_lines}" RESULT_VARIABLE rc OUTPUT_VARIABLE out
+                  ERROR_VARIABLE err)
+  if(NOT rc EQUAL 0 OR NOT out STREQUAL _want)
+    message(SEND_ERROR "protected edit '${_lines}': exit ${rc}\nwanted:\n${_want}got:\n${out}${err}")
+  endif()
+endforeach()
+
+# A paragraph move needs no layout: ctrl+Up goes to the paragraph's start,
+# and from there to the paragraph before ("Can not find row" before).
+expect_run(ARGS dev edit "para one\npara two words\ncaret 1.5\nkey ctrl+VK_UP" CODE 0
+           OUT "caret 1.1\n")
+expect_run(ARGS dev edit "para one\npara two words\ncaret 1.5\nkey ctrl+VK_UP\nkey ctrl+VK_UP" CODE 0
+           OUT "caret 0.1\n")

@@ -1,0 +1,109 @@
+#!/usr/bin/env python3
+"""Seeded random "wordloom dev edit" scripts over a protected document: 200
+scripts, each a few paragraphs, an editable range and a dozen random edits
+with a dump after each. Every script must run without a crash or an editor
+error, and after every step the paragraphs wholly outside the editable range
+(counted from the document's start and from its end) and the text before
+the range in its first paragraph must be as they were.
+
+Usage: edit_protect_scripts.py WORDLOOM [SEED]
+"""
+import random
+import re
+import subprocess
+import sys
+from concurrent.futures import ThreadPoolExecutor
+
+WORDLOOM = sys.argv[1]
+SEED = int(sys.argv[2]) if len(sys.argv) > 2 else 76
+WORDS = ["alpha beta", "gamma", "delta epsilon zeta", "eta", "theta iota"]
+KEYS = ["VK_BACK", "VK_DELETE", "VK_RETURN", "ctrl+VK_BACK", "ctrl+VK_DELETE", "shift+VK_LEFT", "shift+VK_RIGHT",
+        "VK_LEFT", "VK_RIGHT", "VK_HOME", "VK_END", "ctrl+VK_UP", "ctrl+VK_DOWN", "ctrl+X", "ctrl+V", "ctrl+C",
+        "VK_TAB", "shift+VK_DOWN"]
+
+
+def script(rng):
+    paras = [rng.choice(WORDS) for _ in range(rng.randint(2, 4))]
+    lines = [f"para {p}" for p in paras]
+    a = rng.randrange(len(paras))
+    b = rng.randrange(a, len(paras))
+    ca = rng.randint(1, len(paras[a]) + 1)
+    cb = rng.randint(ca if a == b else 1, len(paras[b]) + 1)
+    lines.append(f"protect {a}.{ca} {b}.{cb}")
+    lines.append("dump")
+    for _ in range(12):
+        k = rng.randrange(6)
+        p = rng.randrange(len(paras))
+        pos = f"{p}.{rng.randint(1, 4)}"
+        if k == 0:
+            lines.append(f"caret {pos}")
+        elif k == 1:
+            q = rng.randrange(len(paras))
+            lines.append(f"select {pos} {q}.{rng.randint(1, 4)}")
+        elif k == 2:
+            lines.append("type " + rng.choice(["x", "yz", " w"]))
+        else:
+            lines.append("key " + rng.choice(KEYS))
+        lines.append("dump")
+    return lines
+
+
+def parse(out):
+    """The dumps in order: (paragraph lines, editable range)."""
+    dumps, paras, rng = [], [], None
+    for line in out.splitlines():
+        m = re.match(r"^(\d+):", line)
+        if m and int(m.group(1)) == 0 and (paras or rng):
+            dumps.append((paras, rng))
+            paras, rng = [], None
+        if m:
+            paras.append(line)
+        elif line.startswith("editable "):
+            a, b = line.split()[1].split("-")
+            rng = (tuple(int(x) for x in a.split(".")), tuple(int(x) for x in b.split(".")))
+    if paras:
+        dumps.append((paras, rng))
+    return dumps
+
+
+def plain(line):
+    """The text of a dump line of one plain run, else None."""
+    m = re.match(r'^\d+: "((?:[^"\\]|\\.)*)"$', line)
+    return m.group(1) if m else None
+
+
+def check(lines):
+    p = subprocess.run([WORDLOOM, "dev", "edit", "\n".join(lines)], capture_output=True, timeout=60)
+    text = "\n".join(lines)
+    err = p.stderr.decode(errors="replace")
+    # A join inside the range may take away a paragraph a later line names:
+    # the script stops there, and its steps so far are checked.
+    if p.returncode != 0 and not (p.returncode == 1 and err.startswith("wordloom: Not a paragraph")):
+        return f"exit {p.returncode}: {err[-400:]}\nscript:\n{text}"
+    dumps = parse(p.stdout.decode(errors="replace"))
+    for step in range(1, len(dumps)):
+        (before, rng), (after, _) = dumps[step - 1], dumps[step]
+        if rng is None:
+            return f"step {step}: the editable range went\nscript:\n{text}"
+        (fa, ca), (fb, cb) = rng
+        tail = len(before) - 1 - fb
+        if after[:fa] != before[:fa]:
+            return f"step {step}: a paragraph before the range changed\n{before}\n{after}\nscript:\n{text}"
+        if tail and [l.split(":", 1)[1] for l in after[-tail:]] != [l.split(":", 1)[1] for l in before[-tail:]]:
+            return f"step {step}: a paragraph after the range changed\n{before}\n{after}\nscript:\n{text}"
+        pb, pa = plain(before[fa]), plain(after[fa]) if fa < len(after) else None
+        if pb is not None and pa is not None and pa[: ca - 1] != pb[: ca - 1]:
+            return f"step {step}: the text before the range changed\n{before}\n{after}\nscript:\n{text}"
+    return None
+
+
+rng = random.Random(SEED)
+scripts = [script(rng) for _ in range(200)]
+with ThreadPoolExecutor(3) as pool:
+    problems = [r for r in pool.map(check, scripts) if r]
+if problems:
+    for pr in problems[:3]:
+        print(pr, file=sys.stderr)
+    print(f"{len(problems)} of {len(scripts)} scripts fail", file=sys.stderr)
+    sys.exit(1)
+print(f"{len(scripts)} protected edit scripts hold")
