@@ -8,6 +8,7 @@
 #include "document/editor/QMVLogEditor.h"
 #include "document/paragraphs/QMVLogParas.h"
 #include "formats/odt/QMVReadODTState.h"
+#include "foundation/QMVErrors.h"
 #include "foundation/props/QMVCharProps.h"
 #include "foundation/styles/QMVNumbering.h"
 #include "foundation/props/QMVParaProps.h"
@@ -60,6 +61,7 @@ void TQMVReadODT::LoadFromStream(TStream& AStream) {
       if (text->Items(i)->QName() == u"text:tracked-changes") ReadChanges(text->Items(i));
     DoText(FDoc->Paras(), text, 0);
   }
+  ReportSkipped();
   for (bool endnotes : {false, true}) {
     TQMVLogDocEditor* area = endnotes ? FDoc->Endnotes() : FDoc->Footnotes();
     TQMVFootnotesList* list = endnotes ? FDoc->EndnotesList() : FDoc->FootnotesList();
@@ -68,6 +70,34 @@ void TQMVReadODT::LoadFromStream(TStream& AStream) {
     area->Paras().Validate();
   }
   FDoc->Paras().Validate();
+}
+
+void TQMVReadODT::CountFrame(Node* AFrame) {
+  bool image = false, object = false;
+  for (int i = 0; i < AFrame->Count(); ++i) {
+    const UString& q = AFrame->Items(i)->QName();
+    if (q == u"draw:text-box") {
+      ++FTextFrames;
+      return;
+    }
+    object = object || q == u"draw:object" || q == u"draw:object-ole";
+    image = image || q == u"draw:image";
+  }
+  // An object's picture is its stand-in, so the object counts once.
+  if (object) ++FObjects;
+  else if (image) ++FPictures;
+}
+
+void TQMVReadODT::ReportSkipped() {
+  TQMVErrorManager* E = FDoc->Errors();
+  if (!E) return;
+  auto Say = [&](int32_t ACount, const char16_t* AWhat) {
+    if (ACount > 0) E->Warning(u"ODT file: " + IntToStr(ACount) + u" " + AWhat, 3201);
+  };
+  Say(FPictures, FPictures == 1 ? u"picture not read" : u"pictures not read");
+  Say(FObjects, FObjects == 1 ? u"embedded object not read" : u"embedded objects not read");
+  Say(FTextFrames, FTextFrames == 1 ? u"text frame read as text in place, without its frame"
+                                    : u"text frames read as text in place, without their frames");
 }
 
 // ---- styles ----

@@ -84,6 +84,9 @@ class TQMVReadODT {
   void DoDeletion(Node* AMark, TParaState& AState, int ADepth);
   void MarkRuns(TQMVLogPara& APara, int AFrom, const UString& AChangeId);
   void DoTable(TQMVLogParas& AParas, Node* ATable, int ALevel);
+  // Counts what a frame holds that is not read: the warnings name it.
+  void CountFrame(Node* AFrame);
+  void ReportSkipped();
 
   std::unique_ptr<TQMVODT> FODT;
   TQMVLogDocEditor* FDoc;
@@ -106,6 +109,9 @@ class TQMVReadODT {
   std::unordered_map<UString, TChange> FChanges;
   // Insertions open at the paragraph being read: change id, first run.
   std::vector<std::pair<UString, int>> FOpenInsertions;
+  // Frames not read as such: pictures and objects dropped, text boxes whose
+  // text is read in place without their frame.
+  int32_t FPictures = 0, FObjects = 0, FTextFrames = 0;
 };
 
 }  // namespace qmv

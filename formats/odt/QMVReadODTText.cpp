@@ -61,6 +61,7 @@ void TQMVReadODT::DoText(TQMVLogParas& AParas, Node* AContainer, int ALevel) {
                q == u"text:index-title" || q == u"draw:text-box" || IsIndex(q)) {
       DoText(AParas, n, ALevel);
     } else if (q == u"draw:frame" || q == u"draw:a") {
+      if (q == u"draw:frame") CountFrame(n);
       DoText(AParas, n, ALevel);  // a frame anchored to the page: its text box
     }
     // Declarations, forms, tracked changes (what they hold is deleted text)
@@ -281,6 +282,7 @@ void TQMVReadODT::DoInline(Node* AContainer, TParaState& S, int ADepth) {
     } else {
       // Fields show their value as their content; marks hold nothing; frames,
       // text boxes, ruby bases and meta spans hold the text in place.
+      if (q == u"draw:frame") CountFrame(n);
       DoInline(n, S, ADepth + 1);
     }
   }

@@ -34,7 +34,8 @@ const char* const kNS =
     "xmlns:table=\"urn:oasis:names:tc:opendocument:xmlns:table:1.0\" "
     "xmlns:fo=\"urn:oasis:names:tc:opendocument:xmlns:xsl-fo-compatible:1.0\" "
     "xmlns:svg=\"urn:oasis:names:tc:opendocument:xmlns:svg-compatible:1.0\" "
-    "xmlns:xlink=\"http://www.w3.org/1999/xlink\"";
+    "xmlns:xlink=\"http://www.w3.org/1999/xlink\" "
+    "xmlns:draw=\"urn:oasis:names:tc:opendocument:xmlns:drawing:1.0\"";
 
 std::string Content(const std::string& AAutoStyles, const std::string& ABody) {
   return std::string("<?xml version=\"1.0\" encoding=\"UTF-8\"?><office:document-content ") + kNS +
@@ -155,6 +156,23 @@ TEST(OdtImport, InlineContentStaysInDocumentOrder) {
     ASSERT_EQ(l->Doc.Paras().Count(), 1) << c.Xml;
     EXPECT_EQ(Runs(*l->Doc.Paras().GetParas(0)), c.Runs) << c.Xml;
   }
+}
+
+// Frames the importer does not keep are named in warnings, so no picture
+// vanishes in silence; a text frame's text stays in place.
+TEST(OdtImport, FramesNotReadAreReported) {
+  const std::string pic = "<draw:frame><draw:image xlink:href=\"Pictures/a.png\"/></draw:frame>";
+  const std::string obj = "<draw:frame><draw:object xlink:href=\"./Object 1\"/><draw:image xlink:href=\"b.png\"/></draw:frame>";
+  const std::string box = "<draw:frame><draw:text-box><text:p>caption</text:p></draw:text-box></draw:frame>";
+  auto l = Load(Content("", "<text:p>a" + pic + pic + obj + "b</text:p>" + pic + box));
+  EXPECT_EQ(Paras(l->Doc.Paras()), (std::vector<std::string>{"ab", "caption"}));
+  TStringList w;
+  l->Errors.GetWarnings(w);
+  ASSERT_EQ(w.Count(), 3);
+  EXPECT_EQ(ToUtf8(w[0]), "ODT file: 3 pictures not read");
+  EXPECT_EQ(ToUtf8(w[1]), "ODT file: 1 embedded object not read");
+  EXPECT_EQ(ToUtf8(w[2]), "ODT file: 1 text frame read as text in place, without its frame");
+  EXPECT_EQ(Load(Content("", "<text:p>plain</text:p>"))->Errors.WarningCount(), 0);
 }
 
 TEST(OdtImport, HeadingsListsAndSections) {
