@@ -22,6 +22,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <unordered_map>
 #include <vector>
 
 #include "document/editor/QMVImportDoc.h"
@@ -156,6 +157,17 @@ class TQMVReadHTML : public TQMVImportDoc {
   TQmCSSPropValueArray FElemCSSProps{};
   std::vector<UString> FPendingIds;  // ids of elements whose content has not started yet
   std::vector<const TQmCSSSelector*> FFirstLetter;  // ::first-letter rules of the element styled last
+  // The rules of one key (the chain the style sheet keeps under a name),
+  // split by what their next step asks of an ancestor, so that an element
+  // tries only rules whose ancestor it has: cost grows with the rules that
+  // can match, not with all rules of a common key ("div.x p", "div.y p").
+  struct TSelBucket {
+    std::vector<const TQmCSSSelector*> Direct;  // no ancestor step (or a sibling step)
+    std::unordered_map<UString, std::vector<const TQmCSSSelector*>> ByAncestor;
+  };
+  std::unordered_map<const TQmCSSSelector*, TSelBucket> FSelIndex;
+  int FSelIndexed = -1;  // the selector count the index was built for
+  void IndexSelectors();
   std::vector<TQmCSSPropValue> FInline;  // the style attribute's declarations of the element styled last
   std::vector<UString> FDefaultCSS;
   UString FFilename;

@@ -118,6 +118,46 @@ bool TQMVReadHTML::Matches(const TQmCSSSelector& ASel, TBndHtmlDOMNode& ANode) c
   return true;
 }
 
+namespace {
+
+// What a rule's ancestor step asks for, as a key the ancestors' keys are
+// compared with (ASCII case folded: a filter that may let a rule through,
+// never keep a matching one out); empty when the step asks no ancestor.
+UString AncestorKey(const TQmCSSCombinator* C) {
+  if (!C || (C->Type_() != acctDescendant && C->Type_() != acctChild)) return UString();
+  const UString& Name = C->Name();
+  switch (C->SelType()) {
+    case acstId: return u"#" + LowerCase(Name);
+    case acstClass: return u"." + LowerCase(Name);
+    case acstElement: return Name.empty() ? UString() : u"<" + LowerCase(Name);
+    case acstElementClass:
+    case acstElementId: {
+      const size_t Cut = Name.find_last_of(u".#");
+      return Cut == UString::npos ? UString() : Name[Cut] + LowerCase(Name.substr(Cut + 1));
+    }
+  }
+  return UString();
+}
+
+}  // namespace
+
+void TQMVReadHTML::IndexSelectors() {
+  const TQmCSSSelectors& All = FCSS->Selectors();
+  if (FSelIndexed == All.Count()) return;
+  FSelIndex.clear();
+  for (int I = 0; I < All.Count(); ++I) {
+    const TQmCSSSelector* Head = FCSS->GetSelector(All.Items(I)->Name());
+    if (Head != All.Items(I)) continue;  // chains are taken from their first selector
+    TSelBucket& B = FSelIndex[Head];
+    for (const TQmCSSSelector* S = Head; S; S = S->Linked()) {
+      const UString K = AncestorKey(S->Combinator());
+      if (K.empty()) B.Direct.push_back(S);
+      else B.ByAncestor[K].push_back(S);
+    }
+  }
+  FSelIndexed = All.Count();
+}
+
 void TQMVReadHTML::DoCSS(TBndHtmlDOMNode& N) {
   // Pending text keeps the formatting in force before the element.
   AddCharRun();
@@ -129,8 +169,26 @@ void TQMVReadHTML::DoCSS(TBndHtmlDOMNode& N) {
   std::vector<TMatch> Matched;
   FFirstLetter.clear();
   const UString Tag = N.QName();
+  // The keys of the element's ancestors, as AncestorKey makes them.
+  std::vector<UString> Ancestors;
+  const auto AddKey = [&](UString AKey) {
+    if (std::find(Ancestors.begin(), Ancestors.end(), AKey) == Ancestors.end()) Ancestors.push_back(std::move(AKey));
+  };
+  if (FCSS->Selectors().Count() > 0) {
+    IndexSelectors();
+    for (const TBndHtmlDOMNode* P = N.Parent(); P; P = P->Parent()) {
+      AddKey(u"<" + LowerCase(P->QName()));
+      for (const UString& W : Words(Attr(*P, u"class"))) AddKey(u"." + LowerCase(W));
+      if (const UString Id = Attr(*P, u"id"); !Id.empty()) AddKey(u"#" + LowerCase(Id));
+    }
+  }
   const auto Look = [&](const UString& AKey) {
-    for (const TQmCSSSelector* S = FCSS->GetSelector(AKey); S; S = S->Linked()) {
+    const TQmCSSSelector* Head = FCSS->GetSelector(AKey);
+    if (!Head) return;
+    const auto Found = FSelIndex.find(Head);
+    if (Found == FSelIndex.end()) return;
+    const TSelBucket& B = Found->second;
+    const auto Try = [&](const TQmCSSSelector* S) {
       bool Ok = true;
       switch (S->Pseudo()) {
         case acptNone: break;
@@ -154,7 +212,12 @@ void TQMVReadHTML::DoCSS(TBndHtmlDOMNode& N) {
         default: Ok = false; break;
       }
       if (Ok && Matches(*S, N)) Matched.push_back({S});
-    }
+    };
+    for (const TQmCSSSelector* S : B.Direct) Try(S);
+    if (!B.ByAncestor.empty())
+      for (const UString& A : Ancestors)
+        if (const auto It = B.ByAncestor.find(A); It != B.ByAncestor.end())
+          for (const TQmCSSSelector* S : It->second) Try(S);
   };
   if (FCSS->Selectors().Count() > 0) {
     Look(Tag);

@@ -119,6 +119,13 @@ TEST(ReadHTML, Cascade) {
       {"div b {color:red}", "<div><p><span><b>x</b></span></div>", 0xFF0000},
       {"div.note b {color:red}", "<div class='a note'><b>x</b></div>", 0xFF0000},
       {"div.note b {color:red}", "<div class=other><b>x</b></div>", 0},
+      // Rules of one key, told apart by the ancestor they ask for.
+      {".a b {color:blue} .z b {color:red} .y b {color:lime}", "<div class='y q'><p><b>x</b></div>", 0x00FF00},
+      {"div#m b {color:red} div#n b {color:blue}", "<div id=m><p><b>x</b></div>", 0xFF0000},
+      {"#m > b {color:red}", "<div id=m><b>x</b></div>", 0xFF0000},
+      {"#m > b {color:red}", "<div id=m><i><b>x</b></i></div>", 0},
+      {"DIV b {color:red}", "<div><b>x</b></div>", 0xFF0000},
+      {".s ~ b {color:red}", "<p><i class=s>i</i><b>x</b>", 0xFF0000},
       {"h1 + p {color:red}", "<h1>t</h1>\n\n<p>x", 0xFF0000},
       {"h1 ~ p {color:red}", "<h1>t</h1><div>d</div><p>x", 0xFF0000},
       {"li:nth-child(1) {color:red}", "<ul><li>x<li>y</ul>", 0xFF0000},
