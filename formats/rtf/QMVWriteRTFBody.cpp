@@ -143,7 +143,10 @@ void TQMVWriteRTF::DoParas(const TQMVLogParas& AParas, int ALevel) {
 }
 
 void TQMVWriteRTF::DoPara(const TQMVLogPara& APara, int ALevel) {
-  W("\\pard");
+  // The character formatting is reset once, before the table keywords: a
+  // "\\plain" after "\\intbl" (in each run) makes pandoc take every cell for a
+  // table of its own, which for a few rows of cells never ends.
+  W("\\pard\\plain");
   if (ALevel > 0) {
     W("\\intbl");
     if (ALevel > 1) WProp("itap", ALevel);
@@ -338,8 +341,9 @@ void TQMVWriteRTF::DoCharRun(const TQMVLogPara& APara, int& AIndex) {
   if (T == acrtText || T == acrtHyperlink) {
     if (Run.RawText().empty()) return;
     // Each run in a group of its own: its formatting ends with it (a reader
-    // such as LibreOffice mis-reads "\\plain\\super" run after run).
-    W("{\\plain");
+    // such as LibreOffice mis-reads "\\plain\\super" run after run), and it
+    // starts from the paragraph's reset formatting.
+    W("{");
     DoCHPX(APara.PAPX(), Run.CHPX(), &MasterOf(&Run));
     W(" ");
     WStrUC(Run.RawText());
@@ -378,7 +382,7 @@ void TQMVWriteRTF::DoCharRun(const TQMVLogPara& APara, int& AIndex) {
       W("}}{\\fldrslt ");
       for (;;) {
         const TQMVCharRun& R = *APara.GetItems(AIndex);
-        W("{\\plain");
+        W("{");
         DoCHPX(APara.PAPX(), R.CHPX(), &MasterOf(&R));
         W(" ");
         WStrUC(R.RawText());
@@ -547,7 +551,7 @@ void TQMVWriteRTF::DoTable(const TQMVTable& ATable, int ALevel) {
       if (Cell.Paras().Count() == 0 || Cell.Paras().IsTable(Cell.Paras().Count() - 1)) {
         // A cell ends with a paragraph, also after a nested table.
         DoParas(Cell.Paras(), ALevel);
-        W("\\pard\\intbl");
+        W("\\pard\\plain\\intbl");
         if (Nested) WProp("itap", ALevel);
       } else {
         DoParas(Cell.Paras(), ALevel);

@@ -131,6 +131,31 @@ TEST(WriteRTF, NestedTablesKeepTheirNesting) {
   EXPECT_NE(Rtf.find("\\nestrow}"), std::string::npos);
 }
 
+// A cell paragraph resets its character formatting before "\intbl", never
+// after it: pandoc takes a "\plain" after "\intbl" for the end of the table,
+// and on a few rows of such cells it never finishes.
+TEST(WriteRTF, CellsResetFormattingBeforeTheTableKeywords) {
+  Doc A;
+  std::string Src = R"({\rtf1)";
+  for (int R = 0; R < 6; ++R) {
+    Src += R"(\trowd\cellx1000\cellx2000\cellx3000)";
+    for (int C = 0; C < 3; ++C) Src += R"(\pard\intbl {\b bold} plain\cell)";
+    Src += R"(\row)";
+  }
+  Read(A.D, Src + "}");
+  const std::string Rtf = Write(A.D);
+  size_t Cells = 0;
+  for (size_t P = Rtf.find("\\intbl"); P != std::string::npos; P = Rtf.find("\\intbl", P + 1), ++Cells) {
+    const size_t End = std::min(Rtf.find("\\cell", P), Rtf.find("\\pard", P));
+    EXPECT_EQ(Rtf.substr(P, End - P).find("\\plain"), std::string::npos) << Rtf.substr(P, End - P);
+  }
+  EXPECT_EQ(Cells, 18u);
+  EXPECT_NE(Rtf.find("\\pard\\plain\\intbl"), std::string::npos);
+  Doc B;
+  Read(B.D, Rtf);
+  EXPECT_EQ(wltest::DumpDoc(B.D), wltest::DumpDoc(A.D));
+}
+
 TEST(WriteRTF, FrameAndTables) {
   Doc A;
   A.D.Paras().AppendPara(u"plain");
@@ -262,7 +287,7 @@ TEST(WriteRTF, RunsTurnOffWhatTheirStyleSets) {
   P->AppendTextUncond(&Styled, u"loud");
   const std::string Rtf = Write(A.D);
   EXPECT_NE(Rtf.find("\\cs1\\b0\\ulnone\\f0 plain}"), std::string::npos) << Rtf;
-  EXPECT_NE(Rtf.find("{\\plain\\b\\cf0\\ul\\ulc0\\fs16\\cs1\\f0 loud}"), std::string::npos) << Rtf;
+  EXPECT_NE(Rtf.find("{\\b\\cf0\\ul\\ulc0\\fs16\\cs1\\f0 loud}"), std::string::npos) << Rtf;
   QMVUninstallLinuxPlatform();
 }
 
