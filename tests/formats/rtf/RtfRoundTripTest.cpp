@@ -132,6 +132,7 @@ const std::map<std::string, std::string> kPeerLimits = {
     {"pandoc:poi-docx_bug65738.docx", "pandoc drops nested cells"},
     {"pandoc:pandoc-docx_tables.docx", "pandoc's plain grid sets the lines of neighbouring cells side by side, so their words interleave"},
     {"pandoc:poi-docx_truncated62886.docx", "pandoc's plain grid sets the lines of neighbouring cells side by side, so their words interleave"},
+    {"pandoc:pandoc-rtf_formatting.rtf", "pandoc leaves out hidden text (\\v), which we keep and write"},
     {"pandoc:pandoc-docx_verbatim_subsuper.docx", "pandoc writes superscript digits as Unicode superscripts"},
     {"pandoc:pandoc-docx_empty_field.docx", "pandoc drops the text of a link that follows a bookmark end"},
     {"pandoc:pandoc-docx_instrText_hyperlink.docx", "pandoc drops the text of a link that follows a bookmark end"},
