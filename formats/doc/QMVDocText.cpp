@@ -97,6 +97,7 @@ void FillPAPX(TQMVPAPX& P, const TQMVDocPap& A) {
   }
   if (A.Shade != 0xFF000000) P.SetColor(A.Shade);
   if (A.KeepNext) P.SetKeepNext(true);
+  if (A.PageBreakBefore) P.SetPageBreakBefore(true);
   for (int Side = 0; Side < 4; ++Side) {
     const TQMVDocBrc& B = A.Brc[Side];
     if (!B.Present) continue;

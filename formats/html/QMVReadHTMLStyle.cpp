@@ -343,6 +343,9 @@ void TQMVReadHTML::CollectCSSProps(TBndHtmlDOMNode& N, const TQmCSSPropValueArra
     else if (M == qmcpMARGIN_TOP) A.SetSpaceBefore(std::clamp(V, 0.0, 1000.0));
     else A.SetSpaceAfter(std::clamp(V, 0.0, 1000.0));
   }
+  if (const TQmCSSPropValue* V = P[qmcpPAGE_BREAK_BEFORE];
+      V && !IsBody && (V->ValUnit == qmcvALWAYS || V->ValUnit == qmcvPage))
+    A.SetPageBreakBefore(true);
   if (Sized(qmcpTEXT_INDENT) && !IsBody) {
     const double V = Pt(qmcpTEXT_INDENT);
     if (V >= 0) A.SetIndentFirstLine(std::min(V, 1000.0));

@@ -172,6 +172,7 @@ void TQMVReadODT::DoPAPX(const TQMVXmlProps& P, TQMVPAPX& A) const {
   // Spacing within the bounds the model takes from any format (1584 pt).
   if (P.Assigned(u"fo:margin-top")) A.SetSpaceBefore(std::clamp(P.GetSize(u"fo:margin-top"), 0.0, 1584.0));
   if (P.Assigned(u"fo:margin-bottom")) A.SetSpaceAfter(std::clamp(P.GetSize(u"fo:margin-bottom"), 0.0, 1584.0));
+  if (P.Assigned(u"fo:break-before") && P.GetString(u"fo:break-before") == u"page") A.SetPageBreakBefore(true);
   if (P.Assigned(u"fo:text-align")) {
     const UString a = P.GetString(u"fo:text-align");
     if (a == u"center") A.SetAlignment(qmptaCenter);

@@ -66,6 +66,7 @@ constexpr TRtfSymbol kSymbols[] = {
     P("pgnlcrm", ipropPgnFormat, 2, true), P("pgnucltr", ipropPgnFormat, 3, true),
     P("pgnlcltr", ipropPgnFormat, 4, true),
     P("qc", ipropJust, 1, true), P("ql", ipropJust, 0, true), P("qr", ipropJust, 2, true), P("qj", ipropJust, 3, true),
+    P("pagebb", ipropPageBreakBefore, 1, true),
     P("sb", ipropSpaceBefore), P("sa", ipropSpaceAfter), P("sl", ipropLineSpacing), P("slmult", ipropLineSpacingMult),
     P("rtlpar", ipropRTL, 1, true), P("ltrpar", ipropRTL),
     P("cbpat", ipropParaColor),

@@ -62,7 +62,7 @@ enum TRtfIDEST : uint8_t {
 
 #define QMV_RTF_PROPS(X)                                                                                             \
   X(Nil) X(AnsiCodePage) X(Plain) X(Bold) X(Italic) X(Underline) X(UnderlineNone) X(UnderlineColor) X(StrikeTrough) \
-  X(Hidden) X(SmallCaps) X(AllCaps) \
+  X(Hidden) X(SmallCaps) X(AllCaps) X(PageBreakBefore) \
   X(ULType) X(FontSize) X(FontColor) X(LeftInd) X(RightInd) X(FirstInd) X(ListLevel) X(ChBrdr) X(ChCbPat) X(Sub)    \
   X(Super) X(NoSuperSub) X(Brdrt) X(Brdrb) X(Brdrl) X(Brdrr) X(Brdrbtw) X(Brdrbar) X(Box) X(Brdrw) X(Brdrcf)        \
   X(Brsp) X(Brdrnil) X(Brdrtbl) X(BorderStyle) X(LS) X(Cols) X(Sbk) X(PgnX) X(PgnY) X(PgnFormat) X(Just)           \

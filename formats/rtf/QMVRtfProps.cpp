@@ -154,6 +154,7 @@ bool TRtfPAP::ApplyKeyword(TRtfIPROP AProp, int32_t AValue) {
     case ipropJust:
       if (AValue >= 0 && AValue <= 3) SetAlignment(static_cast<TQMVPapTextAlign>(AValue));
       return true;
+    case ipropPageBreakBefore: SetPageBreakBefore(AValue != 0); return true;
     case ipropSpaceBefore: SetSpaceBefore(AValue / 20.0); return true;
     case ipropSpaceAfter: SetSpaceAfter(AValue / 20.0); return true;
     case ipropLineSpacing:

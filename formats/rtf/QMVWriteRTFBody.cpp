@@ -266,6 +266,7 @@ void TQMVWriteRTF::DoPAPX(const TQMVLogPara& APara) {
   const double Sb = D.GetSpaceBefore(), Sa = D.GetSpaceAfter();
   if (Sb != 0) WPropTwips("sb", Sb);
   if (Sa != 0) WPropTwips("sa", Sa);
+  if (APara.PAPX()->GetStyledPageBreakBefore()) W("\\pagebb");
   const TQMVDocPropBorders& B = D.GetBorders();
   DoBorder("brdrl", B.GetLeft());
   DoBorder("brdrt", B.GetTop());

@@ -37,3 +37,4 @@ QMV_PAP(19, BorderBottom,        OwnedObject, bool,                    None,  _,
 QMV_PAP(20, Shade,               OwnedObject, bool,                    None,  _,                 u"Shade")
 QMV_PAP(21, TabStops,            OwnedObject, bool,                    None,  _,                 nullptr)
 QMV_PAP(22, Revision,            OwnedObject, bool,                    None,  _,                 nullptr)
+QMV_PAP(23, PageBreakBefore,     Boolean,     bool,                    False, _,                 u"PageBreakBefore: ")

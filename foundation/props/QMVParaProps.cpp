@@ -210,6 +210,12 @@ bool TQMVPAPX::GetStyledContextualSpacing() const {
   return Rec().ContextualSpacing;
 }
 
+bool TQMVPAPX::GetStyledPageBreakBefore() const {
+  if (PQMVPropItem p = GetAsProp(qmpiPageBreakBefore)) return p->ValBool();
+  PQMVPropItem p = ChainItem(GetStyle(), qmpiPageBreakBefore);
+  return p && p->ValBool();
+}
+
 TQMVPapTextAlign TQMVPAPX::GetStyleAlignment() const {
   TSeen seen{this};
   return StyleAlignmentOf(*this, seen);

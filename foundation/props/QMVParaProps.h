@@ -48,7 +48,7 @@ enum TQMVPapId : int32_t {
 #include "foundation/props/QMVParaPropList.h"
 #undef QMV_PAP
 };
-inline constexpr int QMVPapIdCount = qmpiRevision + 1;
+inline constexpr int QMVPapIdCount = qmpiPageBreakBefore + 1;
 
 // The value type of a paragraph id, without a list.
 TQMVPropIdType PapxVarType(int32_t Id);
@@ -143,6 +143,9 @@ class TQMVPAPX : public TQMVPropList {
   // Contextual spacing: the own item, else the first of the style chain,
   // else the record.
   bool GetStyledContextualSpacing() const;
+  // Page break before: the own item, else the first of the style chain,
+  // else false.
+  bool GetStyledPageBreakBefore() const;
   // The own alignment, else the style list's StyleAlignment, else left.
   TQMVPapTextAlign GetStyleAlignment() const;
   // The own colour, else the style list's plain colour, else 0xFF000000.

@@ -9,6 +9,8 @@
 #include "foundation/QMVDocSettings.h"
 #include "foundation/QMVFields.h"
 #include "foundation/QMVRenderData.h"
+#include "foundation/props/QMVCharProps.h"
+#include "foundation/styles/QMVStyles.h"
 
 namespace qmv {
 
@@ -280,8 +282,11 @@ bool TQMVPaginatorDoc::DoParaHeight(TQMVPhyPage*& APage, double& Y, TQMVLogPara&
   const double startY = Y;
   bool moved = false;
   TQMVPhyRows& rows = APara.Rows();
-  // A section that starts a new page does so at its first paragraph.
-  if (APara.Paras() && APara.Paras()->Level() == 0 && APage->Rows().Count() > 0 && StartsNewPage(APara, *APage)) {
+  // A section that starts a new page does so at its first paragraph, and a
+  // body paragraph asking for a page break before it starts one.
+  const bool pageBreakBefore = FDoc == FMainDoc && APara.PAPX() && APara.PAPX()->GetStyledPageBreakBefore();
+  if (APara.Paras() && APara.Paras()->Level() == 0 && APage->Rows().Count() > 0 &&
+      (pageBreakBefore || StartsNewPage(APara, *APage))) {
     TQMVPhyRow* last = APage->Rows().Items(APage->Rows().Count() - 1);
     APage->Pages()->EndPage(last->Para(), last);
     DoFootnotesHeight(*APage);
@@ -344,9 +349,33 @@ bool TQMVPaginatorDoc::DoParaHeight(TQMVPhyPage*& APage, double& Y, TQMVLogPara&
     FFlowTop = false;
     moved = true;
   }
-  if (rows.Count()) Y += ParaSpacing(APara);
+  if (rows.Count()) {
+    Y += ParaSpacing(APara);
+  } else if (APara.Paras() && APara.Count() == 0) {
+    // A paragraph without runs shows no row but still takes the line of its
+    // mark, as an empty paragraph of a file does.
+    Y += SpaceBefore(APara, *APage, Y) + EmptyParaHeight(APara) + ParaSpacing(APara);
+  }
   rows.SetHeight(Y - startY);
   return moved;
+}
+
+double TQMVPaginatorDoc::EmptyParaHeight(const TQMVLogPara& APara) {
+  TQMVFontDataDoc font;
+  const TQMVRootData* root = APara.RootData();
+  if (root && root->GetMasterCHP())
+    font.Apply(*root->GetMasterCHP());
+  else
+    font.Clear();
+  const TQMVPAPX* papx = APara.PAPX();
+  if (papx && papx->GetStyle()) font.Apply(*papx->GetStyle());
+  if (papx && papx->GetCHPX()) font.Apply(*papx->GetCHPX());
+  if (font.GetHidden()) return 0;
+  FGDI->SetFont(font);
+  FGDI->GetTextMetric();
+  const TQMVTextmetrics& tm = FGDI->TM();
+  const double factor = QMVLineSpacingFactor(APara.Rows().ParaData());
+  return tm.Ascent > tm.LineHeight ? tm.Ascent + tm.Descent : tm.LineHeight * factor;
 }
 
 double TQMVPaginatorDoc::ParaSpacing(TQMVLogPara& APara) const {

@@ -103,6 +103,8 @@ class TQMVPaginatorDoc {
   bool DoParaHeight(TQMVPhyPage*& APage, double& Y, TQMVLogPara& APara, double X);
   void NewPage(TQMVPhyPage*& APage, double& Y, TQMVLogPara& APara, const TQMVPhyRow* ALastRow);
   double ParaSpacing(TQMVLogPara& APara) const;
+  // The height of the line a paragraph without runs takes: its mark's font.
+  double EmptyParaHeight(const TQMVLogPara& APara);
   // Pixels of space above APara's first row at Y on APage.
   double SpaceBefore(TQMVLogPara& APara, TQMVPhyPage& APage, double Y) const;
   // Pixels a top border takes above the paragraph's first row (its width
