@@ -1,4 +1,7 @@
 // Tables, rows and cells.
+#include <algorithm>
+#include <vector>
+
 #include "document/paragraphs/QMVLogParas.h"
 #include "document/tables/QMVTable.h"
 #include "formats/docx/QMVReadDOCX.h"
@@ -68,6 +71,30 @@ void TQMVReadDOCX::DoTable(Node* ATbl, TQMVTable& ATable, int ALevel) {
   // A row without cells cannot be laid out: it gets one empty cell.
   for (int r = 0; r < ATable.Count(); ++r)
     if (ATable.GetRows(r)->Count() == 0) ATable.GetRows(r)->Add()->Paras()._Add();
+  // A cell of automatic (or no) width takes the grid columns it spans, as
+  // the writer laid them out: without them it would be a sliver.
+  std::vector<double> grid;
+  if (Node* g = WChild(ATbl, u"tblGrid"))
+    for (int i = 0; i < g->Count(); ++i)
+      if (IsW(g->Items(i), u"gridCol")) grid.push_back(std::max(0, WInt(g->Items(i), u"w", 0)) / 20.0);
+  if (grid.empty()) return;
+  for (size_t r = 0; r < rows.size() && int(r) < ATable.Count(); ++r) {
+    TQMVTableRow* row = ATable.GetRows(int(r));
+    size_t col = 0;
+    if (Node* trPr = WChild(rows[r], u"trPr"))
+      if (Node* b = WChild(trPr, u"gridBefore")) col = size_t(std::clamp(WInt(b, u"val", 0), 0, 63));
+    for (int c = 0; c < row->Count(); ++c) {
+      TQMVTableCell* cell = row->Cells(c);
+      const size_t span = size_t(std::clamp(cell->GridSpan(), 1, 63));
+      const TQMVTAPWidthType type = cell->Props().GetWidthType();
+      if (type == atwtNone || type == atwtAuto || (type == atwtPoints && cell->Props().GetWidth() <= 0)) {
+        double w = 0;
+        for (size_t k = col; k < col + span && k < grid.size(); ++k) w += grid[k];
+        if (w > 0) cell->SetWidth(w);
+      }
+      col += span;
+    }
+  }
 }
 
 void TQMVReadDOCX::DoCells(Node* AContainer, TQMVTable& ATable, TQMVTableRow& ARow, int ALevel) {

@@ -17,7 +17,16 @@ bool TQMVPaginatorDoc::DoTableHeight(TQMVPhyPage*& APage, double& Y, TQMVTable& 
   bool moved = false;
   const double ppix = FGDI->PixelsPerInchX(), ppiy = FGDI->PixelsPerInchY();
   const TQMVTAPX& tap = ATable.TAPX();
-  const double x0 = X + tap.GetIndent() * ppix / 72;
+  double x0 = X + tap.GetIndent() * ppix / 72;
+  // A centred or right-aligned table of the body stands by its widest row
+  // in the text width.
+  const TQMVPapTextAlign align = tap.GetAlignment();
+  if ((align == qmptaCenter || align == qmptaRight) && ATable.Level() == 1 && FDoc == FMainDoc) {
+    double span = 0;
+    for (int r = 0; r < ATable.Rows().Count(); ++r) span = std::max(span, ATable.Rows().Items(r)->Width());
+    const double room = FWidth - span;
+    if (room > 0) x0 += (align == qmptaCenter ? room / 2 : room) * ppix / 72;
+  }
   // Before[r]: the heights (points) of the rows above row r, so the rows a
   // vertical merge spans are summed once, not walked per merged cell.
   std::vector<double> before(1, 0.0);

@@ -118,6 +118,32 @@ TEST(DocxReader, Tables) {
             "p\n  \"after\"\n");
 }
 
+// A cell of automatic or no width takes the grid columns it spans (after the
+// row's gridBefore); one of its own width keeps it. Without the grid an
+// automatic table of one wide column came out a sliver.
+TEST(DocxReader, CellsOfAutomaticWidthTakeTheirGridColumns) {
+  auto tc = [](const std::string& props, const char* text) {
+    return "<w:tc><w:tcPr>" + props + "</w:tcPr>" + P("", R(text)) + "</w:tc>";
+  };
+  const std::string body =
+      "<w:tbl><w:tblPr><w:tblW w:w=\"0\" w:type=\"auto\"/></w:tblPr><w:tblGrid><w:gridCol w:w=\"1000\"/>"
+      "<w:gridCol w:w=\"8000\"/><w:gridCol w:w=\"2000\"/></w:tblGrid>"
+      "<w:tr>" + tc("<w:tcW w:w=\"0\" w:type=\"auto\"/><w:gridSpan w:val=\"2\"/>", "a") +
+      tc("<w:tcW w:w=\"0\" w:type=\"dxa\"/>", "b") + "</w:tr>"
+      "<w:tr><w:trPr><w:gridBefore w:val=\"1\"/></w:trPr>" + tc("", "c") +
+      tc("<w:tcW w:w=\"1440\" w:type=\"dxa\"/>", "d") + "</w:tr></w:tbl>" + P("", R("after"));
+  Loaded l(BuildBody(body));
+  EXPECT_EQ(l.Body(),
+            "table w=0 type=1\n"
+            "  row h=0\n"
+            "    cell w=450 type=3 span=2\n      p\n        \"a\"\n"
+            "    cell w=100 type=3\n      p\n        \"b\"\n"
+            "  row h=0\n"
+            "    cell w=400 type=3\n      p\n        \"c\"\n"
+            "    cell w=72 type=3\n      p\n        \"d\"\n"
+            "p\n  \"after\"\n");
+}
+
 TEST(DocxReader, TablesInsideContentControlsAreRead) {
   const std::string body = "<w:sdt><w:sdtPr/><w:sdtContent>" + P("", R("before")) +
                            "<w:tbl><w:tr><w:tc>" + P("", R("cell")) + "</w:tc></w:tr></w:tbl></w:sdtContent></w:sdt>";

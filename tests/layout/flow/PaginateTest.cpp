@@ -166,6 +166,22 @@ TEST(Paginate, SpaceBeforeAndAfterAsGiven) {
   EXPECT_FLOAT_EQ(p.Items(1)->Rows().Items(0)->Y(), 12.8f);
 }
 
+// A paragraph without runs (an empty <w:p/>, the paragraph every cell must
+// hold) shows no row but takes the line of its mark, with its spacing: the
+// paragraph after it stands one line lower; a hidden mark takes nothing.
+TEST(Paginate, ParagraphWithoutRunsTakesALine) {
+  for (bool hidden : {false, true}) {
+    PagDoc d;
+    d.Lines(1);
+    TQMVLogPara* empty = d.doc.AppendPara();
+    if (hidden) empty->AddPAPX()->AddCHPX(&d.doc.MasterCHP())->SetHidden(true);
+    d.Lines(1, u"next");
+    d.Run();
+    EXPECT_EQ(empty->Rows().Count(), 0);
+    EXPECT_FLOAT_EQ(d.doc.Paras().GetParas(2)->Rows().First()->Y(), (hidden ? 18.4f : 2 * 18.4f) + 12.8f) << hidden;
+  }
+}
+
 TEST(Paginate, EachSectionUsesItsOwnPageSize) {
   PagDoc d;
   d.Lines(3);
@@ -526,4 +542,22 @@ TEST(PaginateTables, BottomAlignedCellMovesDown) {
   d.Run();
   const float top = t->GetRows(0)->PixY1();
   EXPECT_FLOAT_EQ(t->GetRows(0)->Cells(1)->Paras().First()->Rows().First()->Y(), top + 2.0f / 3 + 36.8f + 12.8f);
+}
+
+// A centred or right-aligned table of the body stands by its width in the
+// text width (300 pt here); a left one at the indent.
+TEST(PaginateTables, AlignmentPlacesTheTable) {
+  struct Case {
+    TQMVPapTextAlign align;
+    double x;  // pixels, the first cell's left edge inside its margin
+  } cases[] = {{qmptaLeft, 0}, {qmptaCenter, 100 * 96.0 / 72}, {qmptaRight, 200 * 96.0 / 72}};
+  for (const Case& c : cases) {
+    PagDoc d;
+    TQMVTable* t = AddGrid(d, 2, 1);
+    for (int i = 0; i < 2; ++i) t->GetRows(0)->Cells(i)->SetWidth(50);
+    t->TAPX().SetAlignment(c.align);
+    d.Run();
+    const double margin = t->TAPX().GetCellMargLeft() * 96 / 72;
+    EXPECT_NEAR(t->GetRows(0)->Cells(0)->PixX1() + margin, c.x, 1e-3) << c.align;
+  }
 }
