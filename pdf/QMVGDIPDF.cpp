@@ -547,17 +547,18 @@ void TQMVGDIPDF::DrawObject(double x, double y, TQMVGraphicObj* Graphic) {
 
 // ---- links
 
+std::string QMVPdfTargetName(UStringView AName) { return ToUtf8(AnsiLowerCase(AName)); }
+
 void TQMVGDIPDF::SaveHyperlink(double X1, double Y1, double X2, double Y2, const UString& Address, bool IsURL) {
   if (!FCanvas->HasPage() || Address.empty()) return;
   TPdfDocument* doc = FCanvas->Doc();
   TPdfRect r = PdfRect(static_cast<float>(X1), static_cast<float>(MapY(Y1)), static_cast<float>(X2),
                        static_cast<float>(MapY(Y2)));
-  std::string target = ToUtf8(Address);
   TPdfDictionary* a;
   if (IsURL) {
-    a = doc->CreateHyperLink(r, target);
+    a = doc->CreateHyperLink(r, ToUtf8(Address));
   } else if (FLinkBookmarks) {
-    a = doc->CreateLink(r, target);
+    a = doc->CreateLink(r, QMVPdfTargetName(Address));
   } else {
     return;
   }

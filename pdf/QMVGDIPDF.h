@@ -31,6 +31,10 @@
 
 namespace qmv {
 
+// The PDF name of a bookmark as a link target: the document looks bookmarks
+// up without regard to case, PDF names are exact, so both sides lower-case.
+std::string QMVPdfTargetName(UStringView AName);
+
 class TPdfDocument;
 class TPdfFont;
 class TQMVErrorManager;

@@ -96,14 +96,6 @@ void TQMVWritePDF::NewPage() {
   StartPage(FCurrPage + 1);
 }
 
-namespace {
-
-// Names of bookmarks as link targets: the document looks them up without
-// regard to case, PDF names are exact.
-std::string TargetName(UStringView Name) { return ToUtf8(AnsiLowerCase(Name)); }
-
-}  // namespace
-
 void TQMVWritePDF::SaveBookmarks() {
   TQMVBookmarks* marks = FDoc->Bookmarks();
   TQMVPhyPages* pages = FQMVPrint->Pages();
@@ -138,7 +130,7 @@ void TQMVWritePDF::SaveBookmarks() {
     TPdfPage* page = FPDF->RawPages()[m.Page];
     FCanvas->SetPage(page);
     const float top = static_cast<float>(page->PageHeight() - m.Top);
-    std::string name = TargetName(m.Name);
+    std::string name = QMVPdfTargetName(m.Name);
     if (FPDF->HasBookMark(name)) continue;
     FPDF->CreateBookMark(top, name);
     // Word's hidden bookmarks (_Toc..., _GoBack) name no heading of their own.

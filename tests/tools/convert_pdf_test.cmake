@@ -79,3 +79,13 @@ string(REGEX REPLACE "[ \t\r\n]+" " " words "${OUT}")
 if(NOT words MATCHES "Wordloom sample document .*A list .*Grüße, Ελληνικά, Кириллица.*A table Format In Out DOCX yes yes.*The end.")
   message(FATAL_ERROR "the sample's PDF text is out of order or incomplete:\n${words}")
 endif()
+
+# A link to a bookmark of mixed case that holds no text (as Word marks a
+# heading) gets the bookmark's destination; links and names once differed
+# in case and the link went nowhere.
+file(WRITE ${dir}/link.rtf "{\\rtf1\\ansi{\\fonttbl{\\f0 Liberation Serif;}}\\f0\\fs24 {\\*\\bkmkstart _Toc42}{\\*\\bkmkend _Toc42}Heading\\par\\page {\\field{\\*\\fldinst HYPERLINK \\\\l \"_Toc42\"}{\\fldrslt to the heading}}\\par}")
+expect_run(ARGS convert ${dir}/link.rtf ${dir}/link.pdf CODE 0)
+run_ok(${QPDF} --json=1 --json-key=objects ${dir}/link.pdf)
+if(NOT OUT MATCHES "\"/Subtype\": \"/Link\"" OR NOT OUT MATCHES "\"/Dest\": \\[")
+  message(FATAL_ERROR "link.pdf: the link to the bookmark has no destination:\n${OUT}")
+endif()
