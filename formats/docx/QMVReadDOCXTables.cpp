@@ -1,5 +1,6 @@
 // Tables, rows and cells.
 #include <algorithm>
+#include <functional>
 #include <vector>
 
 #include "document/paragraphs/QMVLogParas.h"
@@ -71,23 +72,37 @@ void TQMVReadDOCX::DoTable(Node* ATbl, TQMVTable& ATable, int ALevel) {
   // A row without cells cannot be laid out: it gets one empty cell.
   for (int r = 0; r < ATable.Count(); ++r)
     if (ATable.GetRows(r)->Count() == 0) ATable.GetRows(r)->Add()->Paras()._Add();
-  // A cell of automatic (or no) width takes the grid columns it spans, as
-  // the writer laid them out: without them it would be a sliver.
+  // A cell of automatic or zero width takes the grid columns it spans, as
+  // the writer laid them out: without them it would keep the default width.
+  // A cell without a width of its own keeps its default.
   std::vector<double> grid;
   if (Node* g = WChild(ATbl, u"tblGrid"))
     for (int i = 0; i < g->Count(); ++i)
       if (IsW(g->Items(i), u"gridCol")) grid.push_back(std::max(0, WInt(g->Items(i), u"w", 0)) / 20.0);
   if (grid.empty()) return;
+  // The w:tc elements of a row in the order DoCells makes its cells.
+  std::function<void(Node*, std::vector<Node*>&, int)> cellNodes = [&](Node* AIn, std::vector<Node*>& AOut, int ADepth) {
+    for (int i = 0; i < AIn->Count(); ++i) {
+      Node* n = AIn->Items(i);
+      if (IsW(n, u"tc"))
+        AOut.push_back(n);
+      else if (ADepth < 32 && (IsW(n, u"sdt") || IsW(n, u"sdtContent") || IsW(n, u"customXml")))
+        cellNodes(n, AOut, ADepth + 1);
+    }
+  };
   for (size_t r = 0; r < rows.size() && int(r) < ATable.Count(); ++r) {
     TQMVTableRow* row = ATable.GetRows(int(r));
     size_t col = 0;
     if (Node* trPr = WChild(rows[r], u"trPr"))
       if (Node* b = WChild(trPr, u"gridBefore")) col = size_t(std::clamp(WInt(b, u"val", 0), 0, 63));
+    std::vector<Node*> tcs;
+    cellNodes(rows[r], tcs, 0);
     for (int c = 0; c < row->Count(); ++c) {
       TQMVTableCell* cell = row->Cells(c);
       const size_t span = size_t(std::clamp(cell->GridSpan(), 1, 63));
-      const TQMVTAPWidthType type = cell->Props().GetWidthType();
-      if (type == atwtNone || type == atwtAuto || (type == atwtPoints && cell->Props().GetWidth() <= 0)) {
+      Node* tcPr = size_t(c) < tcs.size() ? WChild(tcs[size_t(c)], u"tcPr") : nullptr;
+      Node* tcW = tcPr ? WChild(tcPr, u"tcW") : nullptr;
+      if (tcW && (WAttr(tcW, u"type") == u"auto" || WInt(tcW, u"w", 0) <= 0) && cell->PercentWidth() <= 0) {
         double w = 0;
         for (size_t k = col; k < col + span && k < grid.size(); ++k) w += grid[k];
         if (w > 0) cell->SetWidth(w);

@@ -118,9 +118,9 @@ TEST(DocxReader, Tables) {
             "p\n  \"after\"\n");
 }
 
-// A cell of automatic or no width takes the grid columns it spans (after the
-// row's gridBefore); one of its own width keeps it. Without the grid an
-// automatic table of one wide column came out a sliver.
+// A cell of automatic or zero width takes the grid columns it spans (after
+// the row's gridBefore); one of its own width keeps it. Without the grid an
+// automatic table kept cells of a default 100 pt, squeezing wide columns.
 TEST(DocxReader, CellsOfAutomaticWidthTakeTheirGridColumns) {
   auto tc = [](const std::string& props, const char* text) {
     return "<w:tc><w:tcPr>" + props + "</w:tcPr>" + P("", R(text)) + "</w:tc>";
@@ -130,7 +130,7 @@ TEST(DocxReader, CellsOfAutomaticWidthTakeTheirGridColumns) {
       "<w:gridCol w:w=\"8000\"/><w:gridCol w:w=\"2000\"/></w:tblGrid>"
       "<w:tr>" + tc("<w:tcW w:w=\"0\" w:type=\"auto\"/><w:gridSpan w:val=\"2\"/>", "a") +
       tc("<w:tcW w:w=\"0\" w:type=\"dxa\"/>", "b") + "</w:tr>"
-      "<w:tr><w:trPr><w:gridBefore w:val=\"1\"/></w:trPr>" + tc("", "c") +
+      "<w:tr><w:trPr><w:gridBefore w:val=\"1\"/></w:trPr>" + tc("<w:tcW w:w=\"0\" w:type=\"auto\"/>", "c") +
       tc("<w:tcW w:w=\"1440\" w:type=\"dxa\"/>", "d") + "</w:tr></w:tbl>" + P("", R("after"));
   Loaded l(BuildBody(body));
   EXPECT_EQ(l.Body(),

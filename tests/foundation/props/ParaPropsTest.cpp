@@ -37,7 +37,8 @@ TEST(ParaProps, DefaultsOfANewListOverAClearedRecord) {
     int first, last;
     TQMVPropIdType type;
   } types[] = {{0, 2, qmcitBoolean}, {3, 6, qmcitInteger}, {7, 13, qmcitFloat},
-               {14, 15, qmcitObject}, {16, 22, qmcitOwnedObject}, {23, 23, qmcitUnknown}};
+               {14, 15, qmcitObject}, {16, 22, qmcitOwnedObject}, {23, 23, qmcitBoolean},
+               {24, 24, qmcitUnknown}};
   for (auto t : types)
     for (int id = t.first; id <= t.last; ++id) EXPECT_EQ(PapxVarType(id), t.type) << id;
 }
