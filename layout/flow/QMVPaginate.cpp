@@ -382,7 +382,7 @@ double TQMVPaginatorDoc::ParaSpacing(TQMVLogPara& APara) const {
   const TQMVParaData& data = APara.Rows().ParaData();
   // Every paragraph keeps the space after the document gives it, but for
   // one followed by a paragraph of its style while it asks for contextual
-  // spacing.
+  // spacing (the next one's space before only adds what is larger).
   const TQMVLogPara* next = APara.NextInParas();
   double y = next && NoSpaceBetween(APara, *next) ? 0 : FGDI->PtToPixYF(data.GetSpaceAfter());
   // The bottom border is drawn below the last row by its distance and width:
@@ -398,9 +398,15 @@ double TQMVPaginatorDoc::SpaceBefore(TQMVLogPara& APara, TQMVPhyPage& APage, dou
   // A header's or footer's first paragraph is placed below its space by the
   // header band itself.
   if (FDoc != FMainDoc && Y <= 0 && APara.Paras() == &FDoc->Paras() && APara.Index() == 0) return 0;
-  const TQMVLogPara* prev = APara.PrevInParas();
+  TQMVLogPara* prev = APara.PrevInParas();
   if (prev && NoSpaceBetween(*prev, APara)) return 0;
-  return std::max(0.0, FGDI->PtToPixYF(APara.Rows().ParaData().GetSpaceBefore()));
+  const double before = std::max(0.0, FGDI->PtToPixYF(APara.Rows().ParaData().GetSpaceBefore()));
+  // Between two paragraphs on one page the larger of the first's space after
+  // (already below it) and the second's space before separates them, as
+  // word processors set them.
+  if (prev && (Y > 0 || APage.Rows().Count() > 0))
+    return std::max(0.0, before - FGDI->PtToPixYF(prev->Rows().ParaData().GetSpaceAfter()));
+  return before;
 }
 
 bool TQMVPaginatorDoc::RowMovesOn(TQMVPhyPage& APage, const TQMVPhyRow& ARow, double Y) const {

@@ -128,9 +128,20 @@ void TQMVFontCacheData::ReadMetrics(FT_Face Face) {
     hheaDesc = -hhea->Descender;
     lineGap = hhea->Line_Gap;
   }
+  // A font that asks for its typographic metrics (USE_TYPO_METRICS, bit 7
+  // of fsSelection) is set with them, as its designer means and as other
+  // office suites do: the Windows extent of such a font (Caladea, standing
+  // in for Cambria) is far taller than the font it replaces.
+  const bool typo = os2 && os2->version != 0xFFFF && os2->version >= 4 && (os2->fsSelection & 0x80) != 0 &&
+                    os2->sTypoAscender > 0 && os2->sTypoAscender - os2->sTypoDescender > 0;
+  if (typo) {
+    hheaAsc = os2->sTypoAscender;
+    hheaDesc = -os2->sTypoDescender;
+    lineGap = std::max<double>(0, os2->sTypoLineGap);
+  }
   if (os2 && os2->version != 0xFFFF) {
-    asc = os2->usWinAscent;
-    desc = os2->usWinDescent;
+    asc = typo ? hheaAsc : os2->usWinAscent;
+    desc = typo ? hheaDesc : os2->usWinDescent;
     FTM.SubscriptSize = os2->ySubscriptYSize / em;
     FTM.SubscriptOffset = os2->ySubscriptYOffset / em;
     FTM.SuperscriptSize = os2->ySuperscriptYSize / em;

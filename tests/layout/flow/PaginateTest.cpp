@@ -124,9 +124,11 @@ TEST(Paginate, PageBreakAddsNoBlankPage) {
 }
 
 // Each paragraph keeps the space before and after the document gives it,
-// also in a run of paragraphs of equal properties; only paragraphs of one
-// style where the first asks for contextual spacing have none between them.
-// A page the text flowed onto starts without the space before.
+// also in a run of paragraphs of equal properties: between two of them the
+// larger of the first's space after and the second's space before. Only
+// paragraphs of one style where the first asks for contextual spacing have
+// none between them. A page the text flowed onto starts without the space
+// before; the document's first page keeps it.
 TEST(Paginate, SpaceBeforeAndAfterAsGiven) {
   struct Case {
     const char* name;
@@ -135,9 +137,10 @@ TEST(Paginate, SpaceBeforeAndAfterAsGiven) {
     float second;          // baseline of the second paragraph
   } cases[] = {
       {"after only", 0, 12, false, false, 18.4f + 16 + 12.8f},
-      {"before and after add up", 6, 12, false, false, 18.4f + 16 + 8 + 12.8f},
+      {"the larger after", 6, 12, false, false, 18.4f + 16 + 12.8f},
+      {"the larger before", 18, 12, false, false, 18.4f + 24 + 12.8f},
       {"contextual, same style", 6, 12, true, false, 18.4f + 12.8f},
-      {"contextual, other style", 6, 12, true, true, 18.4f + 16 + 8 + 12.8f},
+      {"contextual, other style", 6, 12, true, true, 18.4f + 16 + 12.8f},
   };
   for (const Case& c : cases) {
     PagDoc d;
@@ -154,8 +157,7 @@ TEST(Paginate, SpaceBeforeAndAfterAsGiven) {
     // The first paragraph of the document keeps its space before.
     EXPECT_FLOAT_EQ(d.doc.Paras().GetParas(0)->Rows().First()->Y(), static_cast<float>(c.before * 4 / 3 + 12.8))
         << c.name;
-    EXPECT_FLOAT_EQ(d.doc.Paras().GetParas(1)->Rows().First()->Y() - static_cast<float>(c.before * 4 / 3), c.second)
-        << c.name;
+    EXPECT_NEAR(d.doc.Paras().GetParas(1)->Rows().First()->Y() - c.before * 4 / 3, c.second, 1e-4) << c.name;
   }
   // 13 rows fill a page; the 14th paragraph starts the next at y = 0.
   PagDoc f;
