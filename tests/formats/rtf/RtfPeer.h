@@ -17,6 +17,8 @@
 #include "document/paragraphs/QMVLogPara.h"
 #include "document/paragraphs/QMVLogParas.h"
 #include "document/tables/QMVTable.h"
+#include "foundation/QMVRenderData.h"
+#include "foundation/props/QMVCharProps.h"
 #include "platform/text/QMVString.h"
 
 namespace wltest {
@@ -167,6 +169,7 @@ struct TPlainOptions {
   bool NoteNumbers = true;   // the numbers at note references
   bool FieldResults = true;  // the results of fields other than links
   bool LinkTexts = true;     // the texts of hyperlinks
+  bool Hidden = true;        // hidden text
 };
 
 inline void PlainTextOf(const qmv::TQMVLogParas& AParas, qmv::UString& Out, const TPlainOptions& AOpt);
@@ -177,6 +180,12 @@ inline void PlainTextOf(const qmv::TQMVLogPara& P, qmv::UString& Out, const TPla
   using namespace qmv;
   for (int R = 0; R < P.Count(); ++R) {
     const TQMVCharRun* Run = P.GetItems(R);
+    if (!AOpt.Hidden) {
+      TQMVFontDataDoc Font;
+      if (P.RootData() && P.RootData()->GetMasterCHP()) Font.Apply(*P.RootData()->GetMasterCHP());
+      Run->SetupFontData(Font, P.PAPX());
+      if (Font.GetHidden()) continue;
+    }
     switch (Run->Type_()) {
       case acrtText: Out += Run->RawText(); break;
       case acrtHyperlink:

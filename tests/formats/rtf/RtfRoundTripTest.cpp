@@ -194,6 +194,7 @@ TEST_F(RtfRoundTrip, CorporaSurviveOurRtfAndPeersReadIt) {
     Opt1.NoteNumbers = Opt2.NoteNumbers = false;
     Opt1.LinkTexts = false;
     Opt2.FieldResults = false;
+    Opt2.Hidden = false;  // pandoc leaves hidden text out
     OurText[Our] = wltest::PlainText(D1.Paras(), Opt1);
     PandocText[Our] = wltest::PlainText(D1.Paras(), Opt2);
   }
