@@ -179,8 +179,9 @@ void TQMVReadDOCX::LoadFromStream(TStream& AStream) {
   FDoc->MasterCHP().Clear();
   if (const dml::TDmlThemeDocument* theme = FManager->DocxTheme(); theme && theme->Theme()) DoTheme(*theme->Theme());
   // Each part's tree is freed once it is mapped.
-  if (std::unique_ptr<wml::TDocxNumbering> n = FManager->TakeNumbering()) DoNumbering(*n->Numbering());
-  if (std::unique_ptr<wml::TDocxStyles> st = FManager->TakeStyles()) DoStyles(*FDoc->Styles(), *st->Styles());
+  // A part whose root is another element than its own binds no tree: nothing to map.
+  if (std::unique_ptr<wml::TDocxNumbering> n = FManager->TakeNumbering(); n && n->Numbering()) DoNumbering(*n->Numbering());
+  if (std::unique_ptr<wml::TDocxStyles> st = FManager->TakeStyles(); st && st->Styles()) DoStyles(*FDoc->Styles(), *st->Styles());
   DoComments();
   DoNotes(false);
   DoNotes(true);
