@@ -250,6 +250,9 @@ class TQMVDocCommands {
   UString GetWatermark() const;
 
   // ===== state =====
+  // The range a character format command takes: the selection, or the
+  // word at the caret when nothing is selected (AIsWord); false for none.
+  bool ChpxRange(TQMVLogPos& APos1, TQMVLogPos& APos2, bool& AIsWord) const;
   bool HasSelection() const;
   // The selection's first and last positions (the caret's when none).
   TQMVLogPos SelFirst() const;
@@ -286,8 +289,6 @@ class TQMVDocCommands {
   void KeepCaretByIndex(F AEdit);
   // The move ACmd applied to APos as the caret moves it (no cell modes).
   void MoveCopy(TQMVCommand ACmd, TQMVLogPhyPosition& APos);
-  // The selection range or the word at the caret, as in the Apply forms.
-  bool ChpxRange(TQMVLogPos& APos1, TQMVLogPos& APos2, bool& AIsWord) const;
   // Character properties at the caret: the run's effective list, else null.
   const TQMVCHPX* CaretCHPX() const;
   void SetRepaint();

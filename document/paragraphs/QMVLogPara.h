@@ -399,7 +399,10 @@ class TQMVLogPara : public TQMVLogParaItem, private TQMVCharRunsOwner {
   // TQMVCharRunsOwner
   void CharRunsDirty(TQMVCharRuns& ARuns) override { DirtyCharRun(&ARuns); }
   void LinkedCharRunDeleting(TQMVCharRun& ACR) override;
-  void CharRunChanging(TQMVCharRun& ACR, TQMVCharRunChange AChange) override { CharRunChange(&ACR, AChange); }
+  void CharRunChanging(TQMVCharRun& ACR, TQMVCharRunChange AChange) override {
+    if (AChange == acrcDeleted && FRows) FRows->ForgetRun(&ACR);
+    CharRunChange(&ACR, AChange);
+  }
   // A search here takes the text again, and keeps its position and match
   // inside it, once the run has gone: told before, they stayed past the end.
   void CharRunRemoved(TQMVCharRuns&) override { InvalidateFind(); }

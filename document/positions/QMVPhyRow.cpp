@@ -31,6 +31,16 @@ void TQMVPhyRow::Assign(const TQMVPhyRow& ARow) {
   FFlags = ARow.FFlags;
 }
 
+void TQMVPhyRows::ForgetRun(const TQMVCharRun* ACR) {
+  for (int i = 0; i < Count(); ++i) {
+    TQMVPhyRow* r = Items(i);
+    if (r->CR1() == ACR || r->CR2() == ACR) {
+      r->SetCR1(nullptr);
+      r->SetCR2(nullptr);
+    }
+  }
+}
+
 int32_t TQMVPhyRow::FirstPos() const {
   if (!FCR1) throw EQMVError("Row has no first run");
   return FCR1->StartPos() + FCRPos1 - 1;

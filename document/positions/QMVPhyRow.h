@@ -138,6 +138,10 @@ class TQMVPhyRows {
 
   // Frees the rows; Width and Height become 0, the paragraph data stays.
   void Clear();
+  // A run of the paragraph is going: every row that begins or ends in it is
+  // emptied, so no row names a freed run before layout runs again. The rows
+  // stay (pages list them).
+  void ForgetRun(const TQMVCharRun* ACR);
   // Appends a new row (owned here) and returns it.
   TQMVPhyRow* Add();
   // Puts ARow at AIndex, freeing the row that stood there.

@@ -65,6 +65,10 @@ TEST_F(MixedEdits, Scripts) {
       // undo gave one paragraph too many.
       {"undo of deleting to the end of the next paragraph", "para abc;para def;para ghi;select 0.2 1.4;key VK_DELETE;undo",
        "0: \"abc\"\n1: \"def\"\n2: \"ghi\"\ncaret 1.4\n"},
+      // Without a selection a character format takes the word at the caret;
+      // the snapshot covered only the caret, so undo left the word bold.
+      {"undo of bold on the word at the caret", "para hello world;caret 0.3;cmd qmcFormatBold;undo",
+       "0: \"hello\" \" world\"\ncaret 0.3\n"},
       {"undo of a new paragraph over the same selection", "para abc;para def;para ghi;select 0.2 1.4;key VK_RETURN;undo",
        "0: \"abc\"\n1: \"def\"\n2: \"ghi\"\ncaret 1.4\n"},
       {"undo of backspace over three paragraphs from an end", "para abc;para mid;para def;para ghi;select 0.4 2.4;key VK_BACK;undo",

@@ -13,19 +13,17 @@ using namespace qmv;
 
 namespace {
 
-// Plays the editor engine's part: every edit is one undo step, recorded as
-// the engine records it around its commands.
+// Edits through the editor engine's recorder, every edit one undo step; the
+// log itself (U) for the tests of its records.
 struct Engine {
   wordloom::EditScript S;
-  TQMVUndo U;
+  TQMVUndo& U = S.Undo;
 
   explicit Engine(const std::string& AScript) {
     S.Run(AScript);
-    U.SetEnabled(true);
-    U.Add(&S.Doc);
-    U.EndUndo();
+    S.ResetUndo();
   }
-  TQMVLogPos Caret() { return TQMVLogPos(S.Doc.CaretPos().Para(), S.Doc.CaretPos().CharPos()); }
+  TQMVLogPos Caret() { return QMVCaretOf(S.Doc); }
   // The document's text and visible formatting; neighbouring plain runs are
   // joined, since a restored "not bold" is stored where nothing was.
   std::string Dump() {
@@ -42,70 +40,42 @@ struct Engine {
     return out;
   }
 
-  // Every step first records the caret as the step found it.
-  void Begin() { U.Add(qmcMovePos, Caret()); }
-  // A caret move inside the step, recorded before it happens.
+  void Step(TQMVCommand ACmd, const std::function<void()>& ADo, const UString* AText = nullptr) {
+    // A step may fold into the one before; none of these may clear the log.
+    ASSERT_NE(S.Recorder.Step(S.Doc, S.Cmds, ACmd, ADo, AText), asrCleared) << ToUtf8(CommandName(ACmd));
+  }
   void Place(const TQMVLogPos& APos) {
-    U.Add(qmcMovePos, Caret());
-    S.Doc.PlaceCaret(APos.Para(), APos.CharPos());
+    Step(qmcMovePos, [&] {
+      S.Doc.Selections().Clear();
+      S.Cmds.CmdMove(qmcMovePos, APos);
+    });
+  }
+  void Select(const TQMVLogPos& A, const TQMVLogPos& B) {
+    Step(qmcSelectToPos, [&] {
+      S.Cmds.CmdMove(qmcMovePos, A);
+      S.Cmds.CmdSelect(qmcSelectToPos, B);
+    });
   }
   void Type(const UString& AText) {
-    const TQMVLogPos start = Caret();
-    U.Add(qmcMovePos, start);
-    S.Cmds.InsertTextUI(AText, false);
-    if (AText.size() == 1)
-      U.Add(qmcDelAtCaret);
-    else
-      U.Add(qmcDelSelection, start, Caret());
-    U.EndUndo();
+    Step(qmcInsertAtCaret, [&] { S.Cmds.InsertTextUI(AText, false); }, &AText);
   }
   void NewPara() {
-    U.Add(qmcMovePos, Caret());
-    S.Cmds.CmdControl(qmcControlNewPara);
-    U.Add(qmcControlNewPara);
-    U.EndUndo();
+    Step(qmcControlNewPara, [&] { S.Cmds.CmdControl(qmcControlNewPara); });
   }
-  // Deletes A to B (one list) as the engine does: runs or a paragraph list.
+  // Deletes A to B (one list) through a selection.
   void Delete(const TQMVLogPos& A, const TQMVLogPos& B) {
-    U.Add(qmcMovePos, Caret());
-    TQMVLogParas& paras = *A.Para()->Paras();
-    if (A.Para() == B.Para()) {
-      for (int i = 0; i < A.Para()->Count(); ++i) {
-        const TQMVCharRun* run = A.Para()->GetItems(i);
-        const int32_t from = std::max(run->StartPos(), A.CharPos()), to = std::min(run->EndPos(), B.CharPos());
-        if (from < to) U.Add(qmcDelSelection, run->Clone(from, to));
-      }
-    } else {
-      auto copy = std::make_unique<TQMVLogParas>(&S.Doc, S.Doc.ParaManager());
-      paras.Clone(*copy, A, B);
-      U.Add(qmcDelSelection, std::move(copy));
-    }
-    // Either end's paragraph may go: keep the index.
-    const int index = A.Para()->Index();
-    const int32_t cp = A.CharPos();
-    S.Doc.PlaceCaret(nullptr, 1);
-    paras.DeleteText(A, B, nullptr);
-    S.Doc.PlaceCaret(paras.GetParas(index), cp);
-    U.EndUndo();
+    Select(A, B);
+    Step(qmcDelAtCaret, [&] { S.Cmds.CmdDelete(qmcDelAtCaret); });
   }
   void Bold(const TQMVLogPos& A, const TQMVLogPos& B) {
-    Begin();
-    TQMVLogSelection sel;
-    sel.Assign(A.Para(), A.CharPos(), B.Para(), B.CharPos());
-    U.Add(qmcSelectSelection, sel);
-    U.Add(qmcFormatBold);
-    TQMVCHPX bold(&S.Doc.MasterCHP());
-    bold.SetBold(true);
-    sel.Format(&bold);
-    U.EndUndo();
+    Select(A, B);
+    Step(qmcFormatBold, [&] { S.Cmds.CmdFormat(qmcFormatBold); });
   }
   void AlignRight(const TQMVLogPos& A) {
-    Begin();
-    U.Add(qmcSelectSelection, A);
-    U.Add(qmcFormatParaRight);
-    A.Para()->AddPAPX()->SetAlignment(qmptaRight);
-    U.EndUndo();
+    Place(A);
+    Step(qmcFormatParaRight, [&] { S.Cmds.CmdFormat(qmcFormatParaRight); });
   }
+  // The log's cell record, by hand: the engine clears the log for table edits.
   void InsertColLeft(TQMVTableCell& ACell) {
     U.Add(qmcMovePos, Caret());
     TQMVTableRow* row = ACell.Row();
@@ -165,7 +135,7 @@ TEST(Undo, RandomEditsThenAsManyUndosGiveTheStartingDocument) {
           TQMVLogPara* pb = paras.GetParas(last);
           int32_t cb = pb == a.Para() ? a.CharPos() + static_cast<int32_t>(R() % 4) : 1 + static_cast<int32_t>(R() % pb->EndOfParaPos());
           cb = std::min(cb, pb->EndOfParaPos());
-          E.Delete(a, TQMVLogPos(pb, cb));
+          if (pb != a.Para() || cb != a.CharPos()) E.Delete(a, TQMVLogPos(pb, cb));
           break;
         }
         case 3: {
@@ -186,7 +156,7 @@ TEST(Undo, RandomEditsThenAsManyUndosGiveTheStartingDocument) {
           break;
       }
     }
-    for (int n = 0; n < edits; ++n) E.U.Undo();
+    while (E.U.UndoData().Count() > 1) E.U.Undo();  // all but the record of the focus
     EXPECT_EQ(E.Dump(), before) << "seed " << seed;
   }
 }
@@ -233,12 +203,14 @@ TEST(Undo, UnmovedCaretIsRecordedOnceInTheBodyAndInCells) {
 TEST(Undo, BoldSnapshotsFoldEqualNeighbours) {
   Engine E("para ab;caret 0.1");
   E.Bold(TQMVLogPos(E.S.Doc.Paras().GetParas(0), 1), TQMVLogPos(E.S.Doc.Paras().GetParas(0), 2));  // "a" bold
+  E.Select(TQMVLogPos(E.S.Doc.Paras().GetParas(0), 1), TQMVLogPos(E.S.Doc.Paras().GetParas(0), 3));
   const int before = E.U.UndoData().Count();
-  E.Bold(TQMVLogPos(E.S.Doc.Paras().GetParas(0), 1), TQMVLogPos(E.S.Doc.Paras().GetParas(0), 3));
+  E.Step(qmcFormatBold, [&] { E.S.Cmds.CmdFormat(qmcFormatBold); });
   EXPECT_EQ(E.U.UndoData().Count(), before + 4);  // caret, selection, then one per differing run
   Engine F("para ab cd;caret 0.1");
+  F.Select(TQMVLogPos(F.S.Doc.Paras().GetParas(0), 1), TQMVLogPos(F.S.Doc.Paras().GetParas(0), 6));
   const int start = F.U.UndoData().Count();
-  F.Bold(TQMVLogPos(F.S.Doc.Paras().GetParas(0), 1), TQMVLogPos(F.S.Doc.Paras().GetParas(0), 6));
+  F.Step(qmcFormatBold, [&] { F.S.Cmds.CmdFormat(qmcFormatBold); });
   EXPECT_EQ(F.U.UndoData().Count(), start + 3);  // caret, selection and one snapshot
 }
 
@@ -260,6 +232,7 @@ TEST(Undo, AStepWithAParagraphListUndoesWhole) {
   E.Delete(TQMVLogPos(E.S.Doc.Paras().GetParas(0), 2), TQMVLogPos(E.S.Doc.Paras().GetParas(2), 2));
   E.U.Undo();
   EXPECT_EQ(E.Dump(), before);
+  E.U.Undo();  // the selecting step
   EXPECT_EQ(E.S.Doc.CaretPos().Para(), E.S.Doc.Paras().GetParas(2));  // the older caret record replayed too
   EXPECT_EQ(E.S.Doc.CaretPos().CharPos(), 3);
 }

@@ -65,6 +65,7 @@
 #include "foundation/props/QMVParaProps.h"
 #include "platform/QMVError.h"
 #include "platform/text/QMVString.h"
+#include "vcl/editor/QMVEditRecorder.h"
 
 namespace wordloom {
 
@@ -81,6 +82,7 @@ struct EditScript {
   qmv::TQMVDocCommands Cmds{Doc};
   std::string Out;
   qmv::TQMVUndo Undo;
+  qmv::TQMVEditRecorder Recorder{Undo};
   // A step's line with the caret and selection it started from: undo
   // restores the text and the caret, and redo must start where the step did,
   // or a selection the step replaced would not be replaced again.
@@ -89,7 +91,6 @@ struct EditScript {
   };
   std::vector<StepLine> StepLines;  // every step in the log, oldest first
   std::vector<StepLine> RedoLines;  // steps taken back by undo, newest last
-  bool Tracking = false;
   bool Redoing = false;
   std::string CurLine;
 
@@ -98,7 +99,7 @@ struct EditScript {
   static EScriptError Fail(const std::string& AMessage) { return EScriptError(qmv::U8(AMessage)); }
 
   // --- positions ---
-  qmv::TQMVLogParas& ParasAt(qmv::TQMVLogParas& AParas, std::vector<std::string>& APath) {
+  static qmv::TQMVLogParas& ParasAt(qmv::TQMVLogParas& AParas, std::vector<std::string>& APath) {
     qmv::TQMVLogParas* L = &AParas;
     while (APath.size() >= 4) {
       const int T = std::stoi(APath[0]), R = std::stoi(APath[1]), C = std::stoi(APath[2]);
@@ -112,7 +113,10 @@ struct EditScript {
     return *L;
   }
 
-  qmv::TQMVLogPos Pos(const std::string& S) {
+  qmv::TQMVLogPos Pos(const std::string& S) { return PosIn(Doc.Paras(), S); }
+
+  // The position S names in the body AParas.
+  static qmv::TQMVLogPos PosIn(qmv::TQMVLogParas& AParas, const std::string& S) {
     std::vector<std::string> Path;
     std::stringstream In(S);
     for (std::string Part; std::getline(In, Part, '/');) Path.push_back(Part);
@@ -120,7 +124,7 @@ struct EditScript {
     const size_t Dot = Last.find('.');
     if (Dot == std::string::npos) throw Fail("Not a position: \"" + S + "\"");
     Path.back() = Last.substr(0, Dot);
-    qmv::TQMVLogParas& L = ParasAt(Doc.Paras(), Path);
+    qmv::TQMVLogParas& L = ParasAt(AParas, Path);
     const int I = std::stoi(Path[0]);
     if (I < 0 || I >= L.Count() || !L.IsPara(I)) throw Fail("Not a paragraph: \"" + S + "\"");
     return qmv::TQMVLogPos(L.GetParas(I), std::stoi(Last.substr(Dot + 1)));
@@ -189,7 +193,9 @@ struct EditScript {
     return S;
   }
 
-  void DumpParas(const qmv::TQMVLogParas& L, const std::string& AIndent) {
+  void DumpParas(const qmv::TQMVLogParas& L, const std::string& AIndent) { DumpParasTo(Out, L, AIndent); }
+
+  static void DumpParasTo(std::string& Out, const qmv::TQMVLogParas& L, const std::string& AIndent) {
     using namespace qmv;
     static const char* const kAlign[] = {"left", "center", "right", "justify"};
     for (int I = 0; I < L.Count(); ++I) {
@@ -200,7 +206,7 @@ struct EditScript {
         for (int R = 0; R < T->Count(); ++R)
           for (int C = 0; C < T->GetRows(R)->Count(); ++C) {
             Out += AIndent + "  cell " + std::to_string(R) + "/" + std::to_string(C) + "\n";
-            DumpParas(T->GetRows(R)->Cells(C)->Paras(), AIndent + "    ");
+            DumpParasTo(Out, T->GetRows(R)->Cells(C)->Paras(), AIndent + "    ");
           }
         continue;
       }
@@ -230,229 +236,35 @@ struct EditScript {
 
   // --- undo: the engine's recording around each command ---
   void ResetUndo() {
-    Undo.Clear();
     Undo.SetEnabled(true);
-    Undo.Add(&Doc);
-    Undo.EndUndo();
+    Recorder.Reset(Doc);
     StepLines.clear();
     RedoLines.clear();
   }
 
-  qmv::TQMVLogPos Caret() const { return qmv::TQMVLogPos(Doc.CaretPos().Para(), Doc.CaretPos().CharPos()); }
+  qmv::TQMVLogPos Caret() const { return qmv::QMVCaretOf(Doc); }
 
-  // Records the content from A to B (one paragraph list) before it is
-  // deleted: a run record per run inside one paragraph, else a paragraph
-  // list. False when the range spans lists, which the log cannot restore.
-  bool RecordContent(const qmv::TQMVLogPos& A, const qmv::TQMVLogPos& B) {
-    if (!A.Para() || !B.Para() || A.Para()->Paras() != B.Para()->Paras()) return false;
-    if (A.Para() == B.Para()) {
-      for (int I = 0; I < A.Para()->Count(); ++I) {
-        const qmv::TQMVCharRun* R = A.Para()->GetItems(I);
-        const int32_t From = std::max(R->StartPos(), A.CharPos()), To = std::min(R->EndPos(), B.CharPos());
-        if (From < To) Undo.Add(qmv::qmcDelSelection, R->Clone(From, To));
-      }
-      return true;
-    }
-    auto Copy = std::make_unique<qmv::TQMVLogParas>(&Doc, Doc.ParaManager());
-    A.Para()->Paras()->Clone(*Copy, A, B);
-    Undo.Add(qmv::qmcDelSelection, std::move(Copy));
-    return true;
-  }
-
-  // Records the selection's content before a command replaces it; true
-  // without a selection.
-  bool RecordSelection() {
-    if (!Doc.Selections().HasSelection()) return true;
-    if (!RecordContent(Doc.Selections().FirstPos(), Doc.Selections().LastPos())) return false;
-    RecordKeptParagraph();
-    return true;
-  }
-
-  // Deleting a selection that ends at the end of a later paragraph keeps an
-  // empty paragraph after the start's one (its mark stays). The recorded copy
-  // brings its own marks back, so undo joins the kept paragraph first. (A
-  // selection from a paragraph's start takes that paragraph whole.) The join
-  // is recorded once the deletion is done: before it, a table or paragraphs
-  // between the two may stand where the kept paragraph will be.
-  struct KeptJoin {
-    const qmv::TQMVLogParas* List;
-    int Index;
-    int32_t CharPos;
-  };
-  std::vector<KeptJoin> PendingJoin;  // at most one, for the step under way
-  void RecordKeptParagraph() {
-    if (!Doc.Selections().HasSelection()) return;
-    const qmv::TQMVLogPos &A = Doc.Selections().FirstPos(), &B = Doc.Selections().LastPos();
-    // (An empty last paragraph loses no text, so nothing keeps it apart.)
-    if (A.Para() == B.Para() || A.Para()->Paras() != B.Para()->Paras() || A.CPIsAtBOP() || !B.CPIsAtEOP() ||
-        B.CharPos() <= 1)
-      return;
-    PendingJoin.push_back({A.Para()->Paras(), A.Para()->Index(), A.CharPos()});
-  }
-  void AddKeptJoin() {
-    for (const KeptJoin& J : PendingJoin)
-      if (J.Index + 1 < J.List->Count() && J.List->IsPara(J.Index) && J.List->IsPara(J.Index + 1))
-        Undo.Add(qmv::qmcDelSelection, qmv::TQMVLogPos(J.List->GetParas(J.Index), J.CharPos),
-                 qmv::TQMVLogPos(J.List->GetParas(J.Index + 1), 1));
-    PendingJoin.clear();
-  }
-
-  // The caret at the start of the first cell of a table that opens its list.
-  bool AboveTable() const {
-    const qmv::TQMVLogPara* P = Doc.CaretPos().Para();
-    const qmv::TQMVTableCell* Cell = P && P->Paras() ? P->Paras()->Cell() : nullptr;
-    if (!Cell || Doc.CaretPos().CharPos() != 1 || P->Index() != 0) return false;
-    const qmv::TQMVTable* Table = Cell->Row()->Table();
-    return Table && Table->Index() == 0 && Table->Count() > 0 && Table->GetRows(0)->Count() > 0 &&
-           Table->GetRows(0)->Cells(0) == Cell;
-  }
-
-  // The paragraphs of AList and of its tables' cells, at any depth.
-  static int ParaCount(const qmv::TQMVLogParas& AList) {
-    int N = 0;
-    for (int I = 0; I < AList.Count(); ++I) {
-      if (AList.IsPara(I)) ++N;
-      else qmv::TQMVLogParas::ForEachCellList(*AList.Items(I), [&](qmv::TQMVLogParas& ACell) { N += ParaCount(ACell); });
-    }
-    return N;
-  }
-
-  // The range one delete key takes without a selection (A == B: nothing).
-  void DeleteRange(qmv::TQMVCommand ACmd, qmv::TQMVLogPos& A, qmv::TQMVLogPos& B) const {
-    qmv::TQMVLogPara* P = Doc.CaretPos().Para();
-    const int32_t C = Doc.CaretPos().CharPos();
-    const qmv::TQMVLogParas& L = *P->Paras();
-    A = B = qmv::TQMVLogPos(P, C);
-    // Both keys join paragraphs of one list, a cell's too (only a cell's
-    // first paragraph has nothing before it, its last nothing after it); the
-    // engine never reaches into another list.
-    if (ACmd == qmv::qmcDelCharLeft) {
-      if (C > 1) A = qmv::TQMVLogPos(P, C - 1);
-      else if (P->Index() > 0 && L.IsPara(P->Index() - 1)) {
-        qmv::TQMVLogPara* Prev = L.GetParas(P->Index() - 1);
-        A = qmv::TQMVLogPos(Prev, Prev->EndOfParaPos());
-      }
-    } else {
-      if (C < P->EndOfParaPos()) B = qmv::TQMVLogPos(P, C + 1);
-      else if (P->Index() + 1 < L.Count() && L.IsPara(P->Index() + 1)) B = qmv::TQMVLogPos(L.GetParas(P->Index() + 1), 1);
-    }
-  }
-
-  // Every paragraph's text, each ended by a line feed.
-  qmv::UString AllText() {
-    qmv::UString T;
-    if (Doc.Paras().Empty()) return T;
-    for (qmv::TQMVLogPara* P = Doc.Paras().First(); P; P = P->Next()) {
-      T += P->AsPlainText(1, P->EndOfParaPos());
-      T += u'\n';
-    }
-    return T;
-  }
-
-  // Runs ADo as command ACmd inside one undo step, recording what the
-  // engine records for it; a command the log cannot take back clears it.
+  // Runs ADo as command ACmd inside one undo step, recorded by the engine's
+  // recorder; a command the log cannot take back clears it (and the lines).
   template <class F>
   void Step(qmv::TQMVCommand ACmd, F&& ADo, const qmv::UString* AText = nullptr) {
-    using namespace qmv;
-    const TQMVCommandClass Class = CommandClass(ACmd);
-    const bool Sel = Doc.Selections().HasSelection();
-    const int Before = Undo.UndoData().Count();
-    PendingJoin.clear();
     StepLine Started{CurLine, PosText(Caret()), PosText(Caret())};
-    if (Sel) {
+    if (Doc.Selections().HasSelection()) {
       const qmv::TQMVLogPos& First = Doc.Selections().FirstPos();
       const bool CaretFirst = Doc.CaretPos().Para() == First.Para() && Doc.CaretPos().CharPos() == First.CharPos();
       Started.Anchor = PosText(CaretFirst ? Doc.Selections().LastPos() : Doc.Selections().FirstPos());
     }
-    bool Ok = !Tracking && Caret().Para();
-    std::function<void()> After;
-    bool NewPara = false;
-    if (Ok) Undo.Add(qmcMovePos, Caret());
-    if (!Ok) {
-    } else if (AText) {
-      Ok = RecordSelection();
-      const size_t N = AText->size();
-      // The typed text ends at the caret, in one paragraph. A position kept
-      // from before would name a paragraph the replaced selection freed.
-      After = [this, N] {
-        const TQMVLogPos End = Caret();
-        if (N == 1) Undo.Add(qmcDelAtCaret);
-        else if (N > 1) Undo.Add(qmcDelSelection, TQMVLogPos(End.Para(), End.CharPos() - static_cast<int32_t>(N)), End);
-      };
-    } else if (Class == qmccMove || Class == qmccSelect) {
-    } else if (ACmd == qmcControlNewPara) {
-      Ok = RecordSelection();
-      After = [this] { Undo.Add(qmcControlNewPara); };
-      NewPara = true;
-    } else if (ACmd == qmcDelCharLeft || ACmd == qmcDelCharRight || ACmd == qmcDelAtCaret || ACmd == qmcDelSelection) {
-      if (Sel) Ok = RecordSelection();
-      else if (ACmd == qmcDelCharLeft && Caret().CharPos() == 1 && Caret().Para()->PAPX() &&
-               dynamic_cast<TQMVNumbering*>(Caret().Para()->PAPX()->GetNumbering()))
-        Ok = false;  // backspace there takes the paragraph out of its list, which the log cannot take back
-      else if (ACmd != qmcDelSelection) {
-        TQMVLogPos A, B;
-        DeleteRange(ACmd, A, B);
-        Ok = RecordContent(A, B);
-      }
-    } else if ((CommandIsCHPX(ACmd) && ACmd != qmcFormatFontName && ACmd != qmcHighlightColor &&
-                ACmd != qmcFormatClearAllChar && ACmd != qmcFormatCHPX) ||
-               (CommandIsPAPX(ACmd) && ACmd != qmcFormatPAPX)) {
-      if (Sel) {
-        TQMVLogSelection S;
-        S.Assign(Doc.Selections().FirstPos().Para(), Doc.Selections().FirstPos().CharPos(),
-                 Doc.Selections().LastPos().Para(), Doc.Selections().LastPos().CharPos());
-        Undo.Add(qmcSelectSelection, S);
-      } else {
-        Undo.Add(qmcSelectSelection, Caret());
-      }
-      const bool List = ACmd == qmcFormatParaBullet || ACmd == qmcFormatParaNumbering ||
-                        ACmd == qmcFormatParaMultilevel || ACmd == qmcFormatParaBulletNumbering;
-      Undo.Add(List ? qmcFormatRemoveBulletNumbering
-                    : ACmd == qmcFormatRemoveBulletNumbering ? qmcFormatParaBulletNumbering : ACmd);
-    } else {
-      Ok = false;
-    }
+    qmv::TQMVStepResult R;
     try {
-      if (NewPara && Ok) {
-        // The selection goes first, as the command itself takes it. An Enter
-        // that then adds no paragraph changed the list of an empty list
-        // paragraph (a level back, or out of the list), which the log cannot
-        // take back: undone as a new paragraph, the list was lost.
-        if (Doc.Selections().HasSelection()) Cmds.Command(qmcDelSelection);
-        // At the start of a table that opens its list, Enter adds a paragraph
-        // above the table (in the list around it) and the caret stays: no
-        // delete at the caret takes that back.
-        if (AboveTable()) Ok = false;
-        const int Count = ParaCount(Doc.Paras());
-        ADo();
-        if (ParaCount(Doc.Paras()) == Count) Ok = false;
-      } else {
-        // Under protection a refused edit changes nothing, but the log has
-        // already recorded how to take it back.
-        const bool Guarded = Cmds.Restricted() && Class != qmccMove && Class != qmccSelect;
-        const qmv::UString Was = Guarded ? AllText() : qmv::UString();
-        ADo();
-        if (Guarded && AllText() == Was) Ok = false;
-        // Text refused (protected runs) or only partly typed: the log's
-        // delete of N characters before the caret would not take it back.
-        if (Ok && AText) {
-          const TQMVLogPos End = Caret();
-          const int32_t N = static_cast<int32_t>(AText->size());
-          if (!End.Para() || End.CharPos() - N < 1 ||
-              End.Para()->AsPlainText(End.CharPos() - N, End.CharPos() - 1) != *AText)
-            Ok = false;
-        }
-      }
+      R = Recorder.Step(Doc, Cmds, ACmd, std::function<void()>(ADo), AText);
     } catch (...) {
       ResetUndo();
       throw;
     }
-    if (!Ok) return ResetUndo();
-    AddKeptJoin();
-    if (After) After();
-    Undo.EndUndo();
-    // A step whose records all folded into older ones is no step of its own.
-    if (Undo.UndoData().Count() > Before) {
+    if (R == qmv::asrCleared) {
+      StepLines.clear();
+      RedoLines.clear();
+    } else if (R == qmv::asrStep) {
       StepLines.push_back(std::move(Started));
       if (!Redoing) RedoLines.clear();
     }
@@ -481,6 +293,13 @@ struct EditScript {
   }
 
   void Key(const std::string& AKey) {
+    const qmv::TQMVCommand Cmd = KeyCommand(AKey);
+    if (!Cmds.Enabled(Cmd)) throw Fail("Command not available: " + qmv::ToUtf8(qmv::CommandName(Cmd)) + " (" + AKey + ")");
+    Step(Cmd, [&] { Cmds.Command(Cmd); });
+  }
+
+  // The command of a key as the script names it ("ctrl+shift+VK_END").
+  static qmv::TQMVCommand KeyCommand(const std::string& AKey) {
     qmv::TShiftState Shift = qmv::ssNone;
     std::string K = AKey;
     for (;;) {
@@ -497,8 +316,7 @@ struct EditScript {
     if (!Code) throw Fail("Unknown key: " + K);
     const qmv::TQMVCommand Cmd = qmv::KeyToCommand(*Code, Shift);
     if (Cmd == qmv::qmcNone) throw Fail("No command for key: " + AKey);
-    if (!Cmds.Enabled(Cmd)) throw Fail("Command not available: " + qmv::ToUtf8(qmv::CommandName(Cmd)) + " (" + AKey + ")");
-    Step(Cmd, [&] { Cmds.Command(Cmd); });
+    return Cmd;
   }
 
   void Cmd(const std::vector<std::string>& W) {
@@ -611,8 +429,6 @@ struct EditScript {
       ResetUndo();
     } else if (Verb == "track" && W.size() == 2) {
       Cmds.CmdRevision(qmv::qmcRevisionTrackChanges, W[1] == "on");
-      // Tracked edits change revision marks the log does not keep.
-      Tracking = W[1] == "on";
       ResetUndo();
     } else if (Verb == "find" && !Rest.empty()) {
       Doc.FindReplace().BeginFind(qmv::U8(Rest));
@@ -633,7 +449,7 @@ struct EditScript {
       });
     } else if (Verb == "undo" && W.size() == 1) {
       if (StepLines.empty()) return;
-      Undo.Undo();
+      Recorder.Undo();
       RedoLines.push_back(StepLines.back());
       StepLines.pop_back();
     } else if (Verb == "redo" && W.size() == 1) {

@@ -1,0 +1,265 @@
+#include "vcl/editor/QMVEditRecorder.h"
+
+#include <algorithm>
+#include <memory>
+
+#include "document/commands/QMVCommands.h"
+#include "document/editor/QMVLogEditor.h"
+#include "document/history/QMVRevision.h"
+#include "document/history/QMVUndo.h"
+#include "document/paragraphs/QMVLogPara.h"
+#include "document/paragraphs/QMVLogParas.h"
+#include "document/positions/QMVLogSelection.h"
+#include "document/runs/QMVCharRun.h"
+#include "document/tables/QMVTable.h"
+#include "foundation/styles/QMVNumbering.h"
+
+namespace qmv {
+
+TQMVLogPos QMVCaretOf(const TQMVLogDocEditor& ADoc) {
+  return TQMVLogPos(ADoc.CaretPos().Para(), ADoc.CaretPos().CharPos());
+}
+
+namespace {
+
+// Every paragraph's text, each ended by a line feed.
+UString AllText(TQMVLogDocEditor& ADoc) {
+  UString T;
+  if (ADoc.Paras().Empty()) return T;
+  for (TQMVLogPara* P = ADoc.Paras().First(); P; P = P->Next()) {
+    T += P->AsPlainText(1, P->EndOfParaPos());
+    T += u'\n';
+  }
+  return T;
+}
+
+// The caret at the start of the first cell of a table that opens its list.
+bool AboveTable(const TQMVLogDocEditor& ADoc) {
+  const TQMVLogPara* P = ADoc.CaretPos().Para();
+  const TQMVTableCell* Cell = P && P->Paras() ? P->Paras()->Cell() : nullptr;
+  if (!Cell || ADoc.CaretPos().CharPos() != 1 || P->Index() != 0) return false;
+  const TQMVTable* Table = Cell->Row()->Table();
+  return Table && Table->Index() == 0 && Table->Count() > 0 && Table->GetRows(0)->Count() > 0 &&
+         Table->GetRows(0)->Cells(0) == Cell;
+}
+
+// The paragraphs of AList and of its tables' cells, at any depth.
+int ParaCount(const TQMVLogParas& AList) {
+  int N = 0;
+  for (int I = 0; I < AList.Count(); ++I) {
+    if (AList.IsPara(I)) ++N;
+    else TQMVLogParas::ForEachCellList(*AList.Items(I), [&](TQMVLogParas& ACell) { N += ParaCount(ACell); });
+  }
+  return N;
+}
+
+// The range one delete key takes without a selection (A == B: nothing).
+void DeleteRange(const TQMVLogDocEditor& ADoc, TQMVCommand ACmd, TQMVLogPos& A, TQMVLogPos& B) {
+  TQMVLogPara* P = ADoc.CaretPos().Para();
+  const int32_t C = ADoc.CaretPos().CharPos();
+  const TQMVLogParas& L = *P->Paras();
+  A = B = TQMVLogPos(P, C);
+  // Both keys join paragraphs of one list, a cell's too (only a cell's
+  // first paragraph has nothing before it, its last nothing after it); the
+  // command layer never reaches into another list.
+  if (ACmd == qmcDelCharLeft) {
+    if (C > 1) A = TQMVLogPos(P, C - 1);
+    else if (P->Index() > 0 && L.IsPara(P->Index() - 1)) {
+      TQMVLogPara* Prev = L.GetParas(P->Index() - 1);
+      A = TQMVLogPos(Prev, Prev->EndOfParaPos());
+    }
+  } else {
+    if (C < P->EndOfParaPos()) B = TQMVLogPos(P, C + 1);
+    else if (P->Index() + 1 < L.Count() && L.IsPara(P->Index() + 1)) B = TQMVLogPos(L.GetParas(P->Index() + 1), 1);
+  }
+}
+
+bool IsListPara(const TQMVLogPara* P) {
+  return P && P->PAPX() && dynamic_cast<TQMVNumbering*>(P->PAPX()->GetNumbering());
+}
+
+// Format commands whose inverse the log knows: a property snapshot of the
+// selection (or caret) taken by the command record.
+bool Snapshotted(TQMVCommand ACmd) {
+  return (CommandIsCHPX(ACmd) && ACmd != qmcFormatFontName && ACmd != qmcHighlightColor &&
+          ACmd != qmcFormatClearAllChar && ACmd != qmcFormatCHPX) ||
+         (CommandIsPAPX(ACmd) && ACmd != qmcFormatPAPX);
+}
+
+}  // namespace
+
+void TQMVEditRecorder::Reset(TQMVLogDocEditor& ADoc) {
+  FDoc = &ADoc;
+  FUndo.Clear();
+  FUndo.Add(&ADoc);
+  FUndo.EndUndo();
+  FSteps = 0;
+  ++FResets;
+}
+
+bool TQMVEditRecorder::Undo() {
+  if (FSteps <= 0) return false;
+  --FSteps;
+  FUndo.Undo();
+  return true;
+}
+
+bool TQMVEditRecorder::RecordContent(TQMVLogDocEditor& ADoc, const TQMVLogPos& A, const TQMVLogPos& B) {
+  if (!A.Para() || !B.Para() || A.Para()->Paras() != B.Para()->Paras()) return false;
+  if (A.Para() == B.Para()) {
+    for (int I = 0; I < A.Para()->Count(); ++I) {
+      const TQMVCharRun* R = A.Para()->GetItems(I);
+      const int32_t From = std::max(R->StartPos(), A.CharPos()), To = std::min(R->EndPos(), B.CharPos());
+      if (From < To) FUndo.Add(qmcDelSelection, R->Clone(From, To));
+    }
+    return true;
+  }
+  auto Copy = std::make_unique<TQMVLogParas>(&ADoc, ADoc.ParaManager());
+  A.Para()->Paras()->Clone(*Copy, A, B);
+  FUndo.Add(qmcDelSelection, std::move(Copy));
+  return true;
+}
+
+bool TQMVEditRecorder::RecordSelection(TQMVLogDocEditor& ADoc) {
+  if (!ADoc.Selections().HasSelection()) return true;
+  if (!RecordContent(ADoc, ADoc.Selections().FirstPos(), ADoc.Selections().LastPos())) return false;
+  RecordKeptParagraph(ADoc);
+  return true;
+}
+
+// Deleting a selection that ends at the end of a later paragraph keeps an
+// empty paragraph after the start's one (its mark stays). The recorded copy
+// brings its own marks back, so undo joins the kept paragraph first. (A
+// selection from a paragraph's start takes that paragraph whole.) The join
+// is recorded once the deletion is done: before it, a table or paragraphs
+// between the two may stand where the kept paragraph will be.
+void TQMVEditRecorder::RecordKeptParagraph(TQMVLogDocEditor& ADoc) {
+  if (!ADoc.Selections().HasSelection()) return;
+  const TQMVLogPos &A = ADoc.Selections().FirstPos(), &B = ADoc.Selections().LastPos();
+  // (An empty last paragraph loses no text, so nothing keeps it apart.)
+  if (A.Para() == B.Para() || A.Para()->Paras() != B.Para()->Paras() || A.CPIsAtBOP() || !B.CPIsAtEOP() ||
+      B.CharPos() <= 1)
+    return;
+  FPendingJoin.push_back({A.Para()->Paras(), A.Para()->Index(), A.CharPos()});
+}
+
+void TQMVEditRecorder::AddKeptJoin() {
+  for (const KeptJoin& J : FPendingJoin)
+    if (J.Index + 1 < J.List->Count() && J.List->IsPara(J.Index) && J.List->IsPara(J.Index + 1))
+      FUndo.Add(qmcDelSelection, TQMVLogPos(J.List->GetParas(J.Index), J.CharPos),
+                TQMVLogPos(J.List->GetParas(J.Index + 1), 1));
+  FPendingJoin.clear();
+}
+
+TQMVStepResult TQMVEditRecorder::Step(TQMVLogDocEditor& ADoc, TQMVDocCommands& ACmds, TQMVCommand ACmd,
+                                      const std::function<void()>& ADo, const UString* AText) {
+  const TQMVCommandClass Class = CommandClass(ACmd);
+  const bool Sel = ADoc.Selections().HasSelection();
+  if (FDoc != &ADoc) Reset(ADoc);
+  const int Before = FUndo.UndoData().Count();
+  FPendingJoin.clear();
+  // Tracked edits change revision marks the log does not keep.
+  bool Ok = !ADoc.Revision().TrackChanges() && ADoc.CaretPos().Para() && FUndo.Enabled();
+  std::function<void()> After;
+  bool NewPara = false;
+  if (Ok) FUndo.Add(qmcMovePos, QMVCaretOf(ADoc));
+  if (!Ok) {
+  } else if (AText) {
+    Ok = RecordSelection(ADoc);
+    const size_t N = AText->size();
+    // The typed text ends at the caret, in one paragraph. A position kept
+    // from before would name a paragraph the replaced selection freed.
+    After = [this, &ADoc, N] {
+      const TQMVLogPos End = QMVCaretOf(ADoc);
+      if (N == 1) FUndo.Add(qmcDelAtCaret);
+      else if (N > 1)
+        FUndo.Add(qmcDelSelection, TQMVLogPos(End.Para(), End.CharPos() - static_cast<int32_t>(N)), End);
+    };
+  } else if (Class == qmccMove || Class == qmccSelect) {
+  } else if (ACmd == qmcControlNewPara) {
+    Ok = RecordSelection(ADoc);
+    After = [this] { FUndo.Add(qmcControlNewPara); };
+    NewPara = true;
+  } else if (ACmd == qmcDelCharLeft || ACmd == qmcDelCharRight || ACmd == qmcDelAtCaret || ACmd == qmcDelSelection) {
+    if (Sel) Ok = RecordSelection(ADoc);
+    else if (ACmd == qmcDelCharLeft && ADoc.CaretPos().CharPos() == 1 && IsListPara(ADoc.CaretPos().Para()))
+      Ok = false;  // backspace there takes the paragraph out of its list, which the log cannot take back
+    else if (ACmd != qmcDelSelection) {
+      TQMVLogPos A, B;
+      DeleteRange(ADoc, ACmd, A, B);
+      Ok = RecordContent(ADoc, A, B);
+    }
+  } else if (Snapshotted(ACmd)) {
+    // The snapshot covers what the command formats: without a selection a
+    // character command takes the word at the caret, which a caret record
+    // alone would leave formatted after undo.
+    TQMVLogPos A, B;
+    bool IsWord = false;
+    if (Sel) {
+      TQMVLogSelection S;
+      S.Assign(ADoc.Selections().FirstPos().Para(), ADoc.Selections().FirstPos().CharPos(),
+               ADoc.Selections().LastPos().Para(), ADoc.Selections().LastPos().CharPos());
+      FUndo.Add(qmcSelectSelection, S);
+    } else if (CommandIsCHPX(ACmd) && ACmds.ChpxRange(A, B, IsWord) && IsWord && A.Para() == B.Para()) {
+      TQMVLogSelection S;
+      S.Assign(A.Para(), A.CharPos(), B.Para(), B.CharPos());
+      FUndo.Add(qmcSelectSelection, S);
+    } else {
+      FUndo.Add(qmcSelectSelection, QMVCaretOf(ADoc));
+    }
+    const bool List = ACmd == qmcFormatParaBullet || ACmd == qmcFormatParaNumbering ||
+                      ACmd == qmcFormatParaMultilevel || ACmd == qmcFormatParaBulletNumbering;
+    FUndo.Add(List ? qmcFormatRemoveBulletNumbering
+                   : ACmd == qmcFormatRemoveBulletNumbering ? qmcFormatParaBulletNumbering : ACmd);
+  } else {
+    Ok = false;
+  }
+  try {
+    if (NewPara && Ok) {
+      // The selection goes first, as the command itself takes it. An Enter
+      // that then adds no paragraph changed the list of an empty list
+      // paragraph (a level back, or out of the list), which the log cannot
+      // take back: undone as a new paragraph, the list was lost.
+      if (ADoc.Selections().HasSelection()) ACmds.Command(qmcDelSelection);
+      // At the start of a table that opens its list, Enter adds a paragraph
+      // above the table (in the list around it) and the caret stays: no
+      // delete at the caret takes that back.
+      if (AboveTable(ADoc)) Ok = false;
+      const int Count = ParaCount(ADoc.Paras());
+      ADo();
+      if (ParaCount(ADoc.Paras()) == Count) Ok = false;
+    } else {
+      // Under protection a refused edit changes nothing, but the log has
+      // already recorded how to take it back.
+      const bool Guarded = ACmds.Restricted() && Class != qmccMove && Class != qmccSelect;
+      const UString Was = Guarded ? AllText(ADoc) : UString();
+      ADo();
+      if (Guarded && AllText(ADoc) == Was) Ok = false;
+      // Text refused (protected runs) or only partly typed: the log's
+      // delete of N characters before the caret would not take it back.
+      if (Ok && AText) {
+        const TQMVLogPos End = QMVCaretOf(ADoc);
+        const int32_t N = static_cast<int32_t>(AText->size());
+        if (!End.Para() || End.CharPos() - N < 1 ||
+            End.Para()->AsPlainText(End.CharPos() - N, End.CharPos() - 1) != *AText)
+          Ok = false;
+      }
+    }
+  } catch (...) {
+    Reset(ADoc);
+    throw;
+  }
+  if (!Ok) {
+    Reset(ADoc);
+    return asrCleared;
+  }
+  AddKeptJoin();
+  if (After) After();
+  FUndo.EndUndo();
+  // A step whose records all folded into older ones is no step of its own.
+  if (FUndo.UndoData().Count() <= Before) return asrNone;
+  ++FSteps;
+  return asrStep;
+}
+
+}  // namespace qmv

@@ -1,0 +1,77 @@
+#pragma once
+// The undo bookkeeping of the editor engine: runs one editing command as one
+// undo step and records around it what the log needs to take it back (the
+// caret it started from, the text it is about to destroy, the range it has
+// just made, the property snapshots of a format command). An edit the log
+// cannot take back (tables, the clipboard, tracked edits and the like)
+// clears the log instead, so undo never replays a step against a document it
+// does not fit.
+//
+// The engine (TQMVEditor), "wordloom dev edit" and the undo tests all drive
+// this one class, so what the fuzzers prove is what the product does.
+
+#include <cstdint>
+#include <functional>
+#include <vector>
+
+#include "document/commands/QMVKeys.h"
+#include "document/positions/QMVLogPos.h"
+#include "platform/text/QMVString.h"
+
+namespace qmv {
+
+class TQMVLogDocEditor;
+class TQMVLogParas;
+class TQMVDocCommands;
+class TQMVUndo;
+
+enum TQMVStepResult : uint8_t {
+  asrStep,     // the step was recorded and can be taken back
+  asrNone,     // nothing to take back (its records folded into older ones)
+  asrCleared,  // the command cannot be taken back: the log was cleared
+};
+
+class TQMVEditRecorder {
+ public:
+  // AUndo (not owned) must outlive the recorder.
+  explicit TQMVEditRecorder(TQMVUndo& AUndo) : FUndo(AUndo) {}
+
+  // Empties the log and starts it on ADoc (the focus document).
+  void Reset(TQMVLogDocEditor& ADoc);
+
+  // Runs ADo as command ACmd on ADoc (whose command layer is ACmds) inside
+  // one undo step. AText: the command types that text (it replaces the
+  // selection and ends at the caret). An exception from ADo clears the log
+  // and passes on.
+  TQMVStepResult Step(TQMVLogDocEditor& ADoc, TQMVDocCommands& ACmds, TQMVCommand ACmd,
+                      const std::function<void()>& ADo, const UString* AText = nullptr);
+
+  // Steps recorded since the last reset that undo has not taken back.
+  int32_t Steps() const { return FSteps; }
+  // How often the log was started afresh (Reset, or an edit it cannot take back).
+  int32_t Resets() const { return FResets; }
+  // Takes the newest step back; false when there is none.
+  bool Undo();
+
+ private:
+  struct KeptJoin {
+    const TQMVLogParas* List;
+    int Index;
+    int32_t CharPos;
+  };
+  bool RecordContent(TQMVLogDocEditor& ADoc, const TQMVLogPos& A, const TQMVLogPos& B);
+  bool RecordSelection(TQMVLogDocEditor& ADoc);
+  void RecordKeptParagraph(TQMVLogDocEditor& ADoc);
+  void AddKeptJoin();
+
+  TQMVUndo& FUndo;
+  TQMVLogDocEditor* FDoc = nullptr;
+  int32_t FSteps = 0;
+  int32_t FResets = 0;
+  std::vector<KeptJoin> FPendingJoin;  // at most one, for the step under way
+};
+
+// The caret of ADoc as a plain position.
+TQMVLogPos QMVCaretOf(const TQMVLogDocEditor& ADoc);
+
+}  // namespace qmv

@@ -1,0 +1,372 @@
+#include "vcl/editor/QMVEditor.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "component/QMVDefaultStyles.h"
+#include "document/commands/QMVCommands.h"
+#include "document/editor/QMVLogEditor.h"
+#include "document/history/QMVUndo.h"
+#include "document/paragraphs/QMVLogPara.h"
+#include "document/paragraphs/QMVLogParas.h"
+#include "document/positions/QMVCaretLogPhyPosition.h"
+#include "document/positions/QMVSelections.h"
+#include "foundation/QMVDocSettings.h"
+#include "foundation/QMVSysOptions.h"
+#include "foundation/graphics/QMVGraphics.h"
+#include "foundation/props/QMVSectionProps.h"
+#include "layout/flow/QMVCaretRow.h"
+#include "layout/flow/QMVPaginate.h"
+#include "layout/paint/QMVDocPaint.h"
+#include "layout/surfaces/QMVGDI.h"
+#include "platform/QMVError.h"
+#include "platform/crypto/QMVCrypto.h"
+#include "vcl/QMVSpellChecker.h"
+#include "vcl/editor/QMVEditRecorder.h"
+
+namespace qmv {
+
+TQMVEditor::TCommandScope::TCommandScope(TQMVEditor& AEditor) : FEditor(AEditor) {
+  ++FEditor.FActiveCommandCount;
+  FEditor.FCurrCmdIsMouseMove = false;
+  FEditor.FUndo->BeginUndo();
+}
+
+TQMVEditor::TCommandScope::~TCommandScope() {
+  // A command that raised may leave its refresh pending; the next refresh
+  // runs it. The destructor must not throw.
+  if (!FOpen) return;
+  FOpen = false;
+  FEditor.FUndo->EndUndo();
+  if (--FEditor.FActiveCommandCount == 0 && FEditor.FPendingUpdateUI && std::uncaught_exceptions() == 0) {
+    try {
+      FEditor.UpdateUI();
+    } catch (...) {
+    }
+  }
+}
+
+void TQMVEditor::TCommandScope::Close() {
+  if (!FOpen) return;
+  FOpen = false;
+  FEditor.FUndo->EndUndo();
+  if (--FEditor.FActiveCommandCount == 0 && FEditor.FPendingUpdateUI) FEditor.UpdateUI();
+}
+
+TQMVEditor::TQMVEditor(TQMVErrorManager* AErrors, TQMVGDI* AGDI, TQMVSysOptions* ASysOptions, TQMVArea* AScrArea,
+                       TQMVLogDocEditor* AMainDoc)
+    : FErrors(AErrors), FSysOptions(ASysOptions), FGDI(AGDI), FScrArea(AScrArea) {
+  if (!AGDI) throw EQMVError("Editor needs a drawing surface");
+  if (AMainDoc) {
+    FMainDoc = AMainDoc;
+  } else {
+    FOwnedDoc = std::make_unique<TQMVLogDocEditor>(aldtMain, AErrors, nullptr);
+    FMainDoc = FOwnedDoc.get();
+    QMVLoadDefaultStyles(*FMainDoc);
+  }
+  FFocusDoc = FMainDoc;
+  ApplyResolution();
+  FUndo = std::make_unique<TQMVUndo>();
+  FUndo->SetEnabled(!FSysOptions || FSysOptions->UndoEnabled());
+  FRecorder = std::make_unique<TQMVEditRecorder>(*FUndo);
+  FMacro = std::make_unique<TQMVMacro>();
+  // Hunspell is linked: the options' library path names nothing to load.
+  FSpellChecker = std::make_unique<TQMVSpellChecker>(FSysOptions ? FSysOptions->SpellCheckerDLLPath() : UString());
+  FPaintDoc = std::make_unique<TQMVPaintDoc>(AGDI);
+  FPaintDoc->SetScrArea(AScrArea);
+  FPaintDoc->SetDocument(FMainDoc);
+  FPaintDoc->SetPagesOf([this](TQMVLogDocEditor* D) -> TQMVPhyPages* { return &FPaginator->Pages(D); });
+  FPaintDoc->SetLayoutAt([this](TQMVLogDocEditor* D, double W) { FPaginator->LayoutAtWidth(D, W); });
+  FPaginator = std::make_unique<TQMVPaginatorDoc>(FMainDoc, AGDI, &FPaintDoc->Area());
+  FCaretRow = std::make_unique<TQMVCaretRowEditor>(AGDI, &FMainDoc->MasterCHP(), &FPaintDoc->Area());
+  CalcArea();
+  BeginUpdate();
+  // Only an empty document needs a paragraph to type into; a host's
+  // document keeps its content as it was.
+  if (FMainDoc->Paras().Empty()) FMainDoc->Paras().SetPlainText(u"");
+  EndUpdate();
+  SetFocusDoc(FMainDoc);
+  CaretPosChanged();
+}
+
+TQMVEditor::~TQMVEditor() {
+  FCommands.clear();
+  FOwnedDoc.reset();
+  QMVCleanse(FPassword.data(), FPassword.size() * sizeof(char16_t));
+}
+
+TQMVGraphicObj* TQMVEditor::InsertShape(TQMVLogPara*, int32_t) { return nullptr; }
+
+void TQMVEditor::CaretPosChanged() {
+  TQMVCaretLogPhyPosition& caret = FFocusDoc->CaretPos();
+  if (!caret.Para() || !caret.Para()->Rows().Count()) return;
+  FCaretRow->RowChanged(&caret);
+  if (FDoRestoreX) {
+    FDoRestoreX = false;
+    FCaretRow->RestoreX();
+  }
+  if (OnCaret) OnCaret(FCaretRow->CaretX(), FCaretRow->CaretY(), FCaretRow->CaretH());
+}
+
+void TQMVEditor::Clear() {
+  FRecorder->Reset(*FFocusDoc);
+  FMacro->SetRecording(true);
+  FMacro->SetRecording(false);
+  FLastCaretPos = TQMVLogPos();
+}
+
+TQMVDocCommands& TQMVEditor::CmdsOf(TQMVLogDocEditor& ADoc) {
+  auto& c = FCommands[&ADoc];
+  if (!c) c = std::make_unique<TQMVDocCommands>(ADoc);
+  return *c;
+}
+
+TQMVDocCommands& TQMVEditor::Cmds() { return CmdsOf(*FFocusDoc); }
+
+const UString& TQMVEditor::Filename() const { return FMainDoc->DocumentProps()->GetFilename(); }
+
+TQMVClientArea& TQMVEditor::Area() const { return FPaintDoc->Area(); }
+
+void TQMVEditor::SetPassword(const UString& AValue) {
+  QMVCleanse(FPassword.data(), FPassword.size() * sizeof(char16_t));
+  FPassword = AValue;
+}
+
+double TQMVEditor::Zoom() const { return FGDI->Zoom(); }
+
+void TQMVEditor::ApplyResolution() {
+  FMainDoc->Paras().SetPPIX(FGDI->PixelsPerInchX());
+  FMainDoc->Paras().SetPPIY(FGDI->PixelsPerInchY());
+}
+
+void TQMVEditor::SetZoom(double AValue) {
+  // Every conversion divides by the zoom: none that is not a positive
+  // finite number is taken.
+  if (!std::isfinite(AValue) || AValue <= 0) return;
+  FGDI->SetZoom(AValue);
+  ApplyResolution();
+  FMainDoc->SetRepaint(true);
+  FMainDoc->SetDirty(true);
+}
+
+void TQMVEditor::SetFocusDoc(TQMVLogDocEditor* ADoc) {
+  if (!ADoc) return;
+  if (FFocusDoc) FFocusDoc->SetFocused(false);
+  const bool moved = ADoc != FFocusDoc;
+  if (moved) FCommands.erase(FFocusDoc);
+  FFocusDoc = ADoc;
+  // The log replays on one document: a step of another cannot be taken
+  // back there, so a new focus starts a new log.
+  if (moved) FRecorder->Reset(*ADoc);
+  else FUndo->Add(ADoc);
+  ADoc->SetFocused(true);
+  if (ADoc->Paras().Empty()) ADoc->Paras().SetPlainText(u"");
+  ADoc->CaretPos().Reset(ADoc->Paras().First());
+}
+
+// --- refreshing ---
+
+void TQMVEditor::BeginUpdate() { FIsUpdating = true; }
+
+void TQMVEditor::EndUpdate() {
+  FIsUpdating = false;
+  PaginateAll();
+  PaintPages(true);
+}
+
+void TQMVEditor::PaginateAll() {
+  ++FCounters.Paginate;
+  FPaginator->Paginate(FMainDoc, FMainDoc->SEP()->GetClientWidth(), true);
+  FMainDoc->SetDirty(false);
+  FMainDoc->SetRepaint(true);
+}
+
+void TQMVEditor::CalcPagesScroll() {
+  FPaintDoc->SetScrollX(FScrollX);
+  FPaintDoc->SetScrollY(FScrollY);
+  FPaintDoc->CalcPagesScroll();
+}
+
+void TQMVEditor::PaintPages(bool APaintScreen) {
+  if (!FMainDoc->Repaint()) return;
+  FPaintDoc->SetShowMargins(FShowMargins);
+  if (FGDI->Ready()) {
+    ++FCounters.Paint;
+    FPaintDoc->PaintDoc(APaintScreen);
+  }
+  FMainDoc->SetRepaint(false);
+  if (APaintScreen && OnPaintScreen) {
+    ++FCounters.PaintScreen;
+    OnPaintScreen(this);
+  }
+}
+
+void TQMVEditor::UpdateUI() {
+  if (FActiveCommandCount != 0) {
+    FPendingUpdateUI = true;
+    return;
+  }
+  FPendingUpdateUI = false;
+  ++FCounters.UpdateUI;
+  FPaintDoc->CalcArea();
+  if (FMainDoc->Dirty()) PaginateAll();
+  CalcPagesScroll();
+  PaintPages(true);
+  if (!FCurrCmdIsMouseMove) CaretPosChanged();
+  if (FPendingCommand != qmcNone) {
+    const TQMVCommand cmd = FPendingCommand;
+    FPendingCommand = qmcNone;
+    CommandUI(cmd);
+  }
+  if (OnCaretPosChanged) {
+    OnCaretPosChanged(this);
+    FLastCaretPos = QMVCaretOf(*FFocusDoc);
+  }
+  // A listener may remove itself or others: call a copy.
+  const auto listeners = FCommandListeners;
+  for (const auto& l : listeners) {
+    bool result = false;
+    if (l.second) l.second(this, qmcFormat, result);
+  }
+}
+
+void TQMVEditor::Invalidate() {
+  FMainDoc->SetDirty(true);
+  FMainDoc->SetRepaint(true);
+  UpdateUI();
+}
+
+void TQMVEditor::RepaintUI() {
+  FMainDoc->SetRepaint(true);
+  PaintPages(true);
+}
+
+void TQMVEditor::CalcArea() { FPaintDoc->CalcArea(); }
+
+void TQMVEditor::SetShowMargins(bool AValue) {
+  FShowMargins = AValue;
+  FMainDoc->SetRepaint(true);
+  UpdateUI();
+}
+
+void TQMVEditor::SetScroll(int32_t X, int32_t Y) {
+  FScrollX = X;
+  FScrollY = Y;
+  FMainDoc->SetRepaint(true);
+  UpdateUI();
+}
+
+// --- listeners ---
+
+int32_t TQMVEditor::AddCmdListener(TQMVExternalCommandEvent AListener) {
+  const int32_t token = FNextListenerToken++;
+  FCommandListeners.emplace_back(token, std::move(AListener));
+  return token;
+}
+
+void TQMVEditor::RemoveCmdListener(int32_t AToken) {
+  std::erase_if(FCommandListeners, [AToken](const auto& l) { return l.first == AToken; });
+}
+
+void TQMVEditor::ClearCmdListener() { FCommandListeners.clear(); }
+
+// --- surfaces ---
+
+void TQMVEditor::SaveGDI(TQMVGDI* ANewGDI) {
+  if (FTempGDI) throw EQMVError("Temp GDI is not Nil");
+  FTempGDI = FGDI;
+  FGDI = ANewGDI;
+}
+
+void TQMVEditor::RestoreGDI() {
+  if (!FTempGDI) throw EQMVError("Temp GDI is Nil");
+  FGDI = FTempGDI;
+  FTempGDI = nullptr;
+}
+
+void TQMVEditor::SaveArea(int32_t ANewWidth, int32_t ANewHeight, TQMVGDI* AGDI) {
+  FPaintDoc->SaveArea(ANewWidth, ANewHeight, AGDI);
+}
+
+void TQMVEditor::RestoreArea() { FPaintDoc->RestoreArea(); }
+
+// --- typing, macros, graphics ---
+
+void TQMVEditor::Edit(TQMVCommand ACmd, const std::function<void()>& ADo, const UString* AText) {
+  if (FInStep) return ADo();
+  FInStep = true;
+  struct Reset {
+    bool& F;
+    ~Reset() { F = false; }
+  } reset{FInStep};
+  FRecorder->Step(*FFocusDoc, Cmds(), ACmd, ADo, AText);
+}
+
+void TQMVEditor::KeyPress(char16_t AKey) {
+  TCommandScope scope(*this);
+  ClearGrEditor();
+  FMacro->Add(qmcInsertCharAtCaret, AKey);
+  if (AKey >= 32) {
+    const UString text(1, AKey);
+    const TQMVLogPara* before = FFocusDoc->CaretPos().Para();
+    Edit(qmcInsertCharAtCaret, [&] { Cmds().InsertTextUI(text, true); }, &text);
+    CheckParaChanged(before);
+    UpdateUI();
+  }
+}
+
+void TQMVEditor::PlayMacro() {
+  if (FMacro->Recording()) return;
+  // A replayed command may record nothing, but the items must not change
+  // under the loop: play a copy.
+  std::vector<std::pair<TQMVCommand, int32_t>> items;
+  for (int i = 0; i < FMacro->Count(); ++i) {
+    const TQMVMacroCmd* m = FMacro->Items(i);
+    items.emplace_back(m->Cmd(), m->Type_() == amitChar ? static_cast<const TQMVMacroCmdChar*>(m)->Char() : -1);
+  }
+  for (const auto& [cmd, ch] : items) {
+    if (ch >= 0) KeyPress(static_cast<char16_t>(ch));
+    else CommandUI(cmd);
+  }
+}
+
+void TQMVEditor::InsertGraphic(const UString& AFilename) {
+  TQMVCaretLogPhyPosition& caret = FFocusDoc->CaretPos();
+  if (!caret.Para()) return;
+  Edit(qmcInsertImageAtCaret, [&] { Cmds().CmdInsert(qmcInsertImageAtCaret, AFilename); });
+}
+
+void TQMVEditor::DeleteGraphic(TQMVGraphicObj* AGraphic) {
+  // The object leaves its paragraph's list but stays alive with the engine:
+  // a text box's document and the selection may still name it.
+  if (auto* para = AGraphic ? dynamic_cast<TQMVLogPara*>(AGraphic->Owner()) : nullptr) {
+    if (std::unique_ptr<TQMVGraphicObj> g = para->SnatchGraphic(AGraphic)) {
+      FFocusDoc->Selections().Clear();
+      FDeletedGraphics.push_back(std::move(g));
+    }
+  }
+  ClearGrEditor();
+  FMainDoc->SetDirty(true);
+  FMainDoc->SetRepaint(true);
+}
+
+TQMVGraphicObj* TQMVEditor::SelectedGraphic() const {
+  const TQMVSelections& sels = FFocusDoc->Selections();
+  return sels.Count() == 1 ? sels.IsGraphic() : nullptr;
+}
+
+void TQMVEditor::DoUndo() {
+  FRecorder->Undo();
+  CheckSelGraphic();
+  FMainDoc->SetRepaint(true);
+  FMainDoc->SetDirty(true);
+}
+
+void TQMVEditor::CheckParaChanged(const TQMVLogPara* ABefore) {
+  if (FFocusDoc->CaretPos().Para() != ABefore && OnExtCommand) {
+    bool result = false;
+    OnExtCommand(this, qmcExternalParaChanged, result);
+  }
+}
+
+}  // namespace qmv
