@@ -14,6 +14,7 @@
 
 #include "document/commands/QMVKeys.h"
 #include "document/editor/QMVLogEditor.h"
+#include "document/history/QMVUndo.h"
 #include "document/paragraphs/QMVLogParas.h"
 #include "foundation/QMVAreas.h"
 #include "foundation/QMVSysOptions.h"
@@ -151,6 +152,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* AData, size_t ASize) {
     }
   }
   // Back to the main document, then every step the log holds taken back.
+  if (Trace) {
+    qmv::TStringList L;
+    E.Undo().DEBUG_Dump(L);
+    for (int I = 0; I < L.Count(); ++I) std::fprintf(stderr, "log: %s\n", qmv::ToUtf8(L[I]).c_str());
+  }
   if (Known && E.FocusDoc() == E.MainDoc()) {
     while (E.Recorder().Steps() > 0) {
       E.CommandUI(qmv::qmcControlUndo);

@@ -2,17 +2,59 @@
 // info and the PDF export do (the raster surface's font metrics at 96 ppi:
 // one document gets one set of pages on every road) and prints every page
 // with its rows.
+// wordloom dump --runs|--paras|--seps|--rows|--pages --rows IN: the editor
+// engine's debug dumps of a document of any format the engine reads, laid
+// out by the engine on the raster surface at 96 ppi.
 #include <cstdio>
 
 #include "Command.h"
 #include "TextPages.h"
 #include "foundation/linux/QMVPlatformLinux.h"
+#include "foundation/QMVAreas.h"
+#include "foundation/QMVSysOptions.h"
+#include "layout/QMVPlatformLayout.h"
 #include "layout/surfaces/QMVGDIWin.h"
+#include "platform/QMVError.h"
+#include "vcl/editor/QMVEditor.h"
 
 namespace wordloom {
 namespace {
 
+int EngineDump(const std::string& AForm, const std::string& AIn) {
+  qmv::QMVInstallLinuxPlatform();
+  qmv::QMVInstallLayoutPlatform();
+  struct Uninstall {
+    ~Uninstall() {
+      qmv::QMVUninstallLayoutPlatform();
+      qmv::QMVUninstallLinuxPlatform();
+    }
+  } uninstall;
+  qmv::TQMVErrorManager errors;
+  qmv::TQMVGDIWin gdi(96);
+  gdi.SetSize(900, 1200);
+  qmv::TQMVSysOptions options;
+  qmv::TQMVArea area(0, 0, 899, 1199);
+  try {
+    qmv::TQMVEditor e(&errors, &gdi, &options, &area);
+    e.LoadFromFile(qmv::U8(AIn));
+    qmv::TStringList lines;
+    if (AForm == "--runs") e.DEBUG_DumpCharRuns(lines);
+    else if (AForm == "--paras") e.DEBUG_DumpParas(lines);
+    else if (AForm == "--seps") e.DEBUG_DumpSEPs(lines);
+    else if (AForm == "--rows") e.DEBUG_DumpRows(lines);
+    else e.DEBUG_DumpPages(lines, true);
+    for (int i = 0; i < lines.Count(); ++i) std::printf("%s\n", qmv::ToUtf8(lines[i]).c_str());
+  } catch (const qmv::EQMVError& err) {
+    std::fprintf(stderr, "wordloom: %s\n", err.what());
+    return 1;
+  }
+  return 0;
+}
+
 int Dump(const std::vector<std::string>& args) {
+  if (args.size() == 2 && (args[0] == "--runs" || args[0] == "--paras" || args[0] == "--seps" || args[0] == "--rows"))
+    return EngineDump(args[0], args[1]);
+  if (args.size() == 3 && args[0] == "--pages" && args[1] == "--rows") return EngineDump("--pages", args[2]);
   TInput in;
   bool pagesAsked = false;
   for (size_t i = 0; i < args.size(); ++i) {
@@ -47,8 +89,9 @@ int Dump(const std::vector<std::string>& args) {
   return 0;
 }
 
-const RegisterCommand kDump{{"dump", "print the pages and rows of a laid-out document",
+const RegisterCommand kDump{{"dump", "print the pages and rows of a laid-out document, or the editor's dumps of it",
                              "Usage: wordloom dump --pages IN [--from FORMAT] [--password-file F]\n"
+                             "       wordloom dump --runs|--paras|--seps|--rows|--pages --rows IN (any format read)\n"
                              "Lays IN (any format convert reads; '-' is standard input and needs --from) out on\n"
                              "its pages and prints each page with its rows. A protected document's password comes\n"
                              "from --password-file (its first line) or a prompt.",

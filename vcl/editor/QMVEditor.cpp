@@ -110,7 +110,8 @@ void TQMVEditor::CaretPosChanged() {
 
 void TQMVEditor::Clear() {
   FRecorder->Reset(*FFocusDoc);
-  FMacro->SetRecording(true);
+  // Stopping keeps the items; writing false while off empties them.
+  FMacro->SetRecording(false);
   FMacro->SetRecording(false);
   FLastCaretPos = TQMVLogPos();
 }

@@ -135,7 +135,7 @@ struct EngineScript {
       Doc().PlaceCaret(nullptr, 1);
       Doc().Paras().Clear();
     }
-    if (!Build) Fresh = false;
+    Fresh = false;
     if (Build) {
       if (Verb == "para") Doc().AppendPara(qmv::U8(Rest));
       else Doc().Paras().AddTable(std::stoi(W[1]), std::stoi(W[2]));
