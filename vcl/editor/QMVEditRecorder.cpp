@@ -116,6 +116,10 @@ bool TQMVEditRecorder::RecordContent(TQMVLogDocEditor& ADoc, const TQMVLogPos& A
   }
   auto Copy = std::make_unique<TQMVLogParas>(&ADoc, ADoc.ParaManager());
   A.Para()->Paras()->Clone(*Copy, A, B);
+  // The copy ends inside B's paragraph, which undo joins to what follows
+  // it. A reader's paste mark copied onto that last paragraph would keep it
+  // apart and give a paragraph too many (RTF and HTML set the mark).
+  if (Copy->Count() > 0 && Copy->IsPara(Copy->Count() - 1)) Copy->GetParas(Copy->Count() - 1)->SetPilcrow(false);
   FUndo.Add(qmcDelSelection, std::move(Copy));
   return true;
 }
