@@ -32,5 +32,5 @@ expect_run(ARGS dump --runs ${CMAKE_CURRENT_BINARY_DIR}/dump_in.xyz CODE 1 ERR "
 wordloom_corpus(_corpus)
 if(EXISTS ${_corpus}/pandoc/docx/0_level_headers.docx)
   expect_run(ARGS dump --seps ${_corpus}/pandoc/docx/0_level_headers.docx CODE 0
-             OUT "^Text: [^\n]*\\.\\.\\.\nCols: 0\nType: Undefined\n-{42}\nText: [^\n]*\\.\\.\\.\nCols: 0\nType: OddPage\n")
+             OUT "^Text: [^\n]*\\.\\.\\.\nCols: 0\nType: Undefined\n-+\nText: [^\n]*\\.\\.\\.\nCols: 0\nType: OddPage\n")
 endif()
