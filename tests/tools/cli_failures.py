@@ -249,7 +249,7 @@ def check_help():
                     "--pdf-permissions", "--outdir", "--files-from", "--jobs", "--timeout", "--max-memory",
                     "--overwrite", "--report", "--verbose"],
         "render": ["--from", "--password-file", "--pages", "--dpi", "-o"],
-        "dump": ["--pages", "--from", "--password-file"],
+        "dump": ["--pages", "--from", "--password-file", "--runs", "--paras", "--seps", "--rows"],
         "info": ["--from", "--password-file"],
     }
     for command, options in takes.items():
