@@ -15,7 +15,9 @@ import stat
 import subprocess
 import sys
 import time
-import zipfile
+
+sys.dont_write_bytecode = True  # nothing is written beside the sources
+from small_docx import docx  # noqa: E402
 
 WORDLOOM, WORK, FIXTURES = sys.argv[1], sys.argv[2], sys.argv[3]
 # The leak checker's list of the suppressions it used is no message of ours.
@@ -28,23 +30,6 @@ PNG = bytes.fromhex("89504e470d0a1a0a0000000d4948445200000001000000010806000000"
 failures = []
 
 
-def docx(path, paragraphs):
-    """A small DOCX package of plain paragraphs."""
-    body = "".join(f"<w:p><w:r><w:t>{p}</w:t></w:r></w:p>" for p in paragraphs)
-    with zipfile.ZipFile(path, "w") as z:
-        z.writestr("[Content_Types].xml",
-                   '<?xml version="1.0"?><Types xmlns="http://schemas.openxmlformats.org/package/2006/content-types">'
-                   '<Default Extension="rels" ContentType="application/vnd.openxmlformats-package.relationships+xml"/>'
-                   '<Default Extension="xml" ContentType="application/xml"/><Override PartName="/word/document.xml" '
-                   'ContentType="application/vnd.openxmlformats-officedocument.wordprocessingml.document.main+xml"/>'
-                   '</Types>')
-        z.writestr("_rels/.rels",
-                   '<?xml version="1.0"?><Relationships xmlns="http://schemas.openxmlformats.org/package/2006/'
-                   'relationships"><Relationship Id="rId1" Type="http://schemas.openxmlformats.org/officeDocument/'
-                   '2006/relationships/officeDocument" Target="word/document.xml"/></Relationships>')
-        z.writestr("word/document.xml",
-                   '<?xml version="1.0"?><w:document xmlns:w="http://schemas.openxmlformats.org/wordprocessingml/'
-                   f'2006/main"><w:body>{body}</w:body></w:document>')
 
 
 def setup(folder):

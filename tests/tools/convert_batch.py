@@ -14,7 +14,9 @@ import signal
 import subprocess
 import sys
 import time
-import zipfile
+
+sys.dont_write_bytecode = True  # nothing is written beside the sources
+from small_docx import docx  # noqa: E402
 
 WORDLOOM, WORK, FIXTURES = sys.argv[1], sys.argv[2], sys.argv[3]
 os.environ["LSAN_OPTIONS"] = os.environ.get("LSAN_OPTIONS", "") + ":print_suppressions=0"
@@ -22,21 +24,6 @@ PASSWORD = open(os.path.join(FIXTURES, "crypto", "password.txt"), "rb").read()
 failures = []
 
 
-def docx(path, text):
-    with zipfile.ZipFile(path, "w") as z:
-        z.writestr("[Content_Types].xml",
-                   '<?xml version="1.0"?><Types xmlns="http://schemas.openxmlformats.org/package/2006/content-types">'
-                   '<Default Extension="rels" ContentType="application/vnd.openxmlformats-package.relationships+xml"/>'
-                   '<Default Extension="xml" ContentType="application/xml"/><Override PartName="/word/document.xml" '
-                   'ContentType="application/vnd.openxmlformats-officedocument.wordprocessingml.document.main+xml"/>'
-                   '</Types>')
-        z.writestr("_rels/.rels",
-                   '<?xml version="1.0"?><Relationships xmlns="http://schemas.openxmlformats.org/package/2006/'
-                   'relationships"><Relationship Id="rId1" Type="http://schemas.openxmlformats.org/officeDocument/'
-                   '2006/relationships/officeDocument" Target="word/document.xml"/></Relationships>')
-        z.writestr("word/document.xml",
-                   '<?xml version="1.0"?><w:document xmlns:w="http://schemas.openxmlformats.org/wordprocessingml/'
-                   f'2006/main"><w:body><w:p><w:r><w:t>{text}</w:t></w:r></w:p></w:body></w:document>')
 
 
 def setup(folder):
@@ -44,14 +31,14 @@ def setup(folder):
     os.makedirs(src)
     os.makedirs(os.path.join(folder, "out"))
     for name in ("a", "b", "c"):
-        docx(os.path.join(src, f"{name}.docx"), f"text of {name}")
+        docx(os.path.join(src, f"{name}.docx"), [f"text of {name}"])
     with open(os.path.join(src, "a.docx"), "rb") as f:
         whole = f.read()
     with open(os.path.join(src, "cut.docx"), "wb") as f:
         f.write(whole[: len(whole) // 2])
     os.makedirs(os.path.join(src, "folder.docx"))
     os.makedirs(os.path.join(src, "other"))
-    docx(os.path.join(src, "other", "a.docx"), "another a")
+    docx(os.path.join(src, "other", "a.docx"), ["another a"])
     shutil.copy(os.path.join(FIXTURES, "crypto", "standard.docx"), os.path.join(src, "sealed.docx"))
     shutil.copy(os.path.join(FIXTURES, "crypto", "agile.docx"), os.path.join(src, "sealed2.docx"))
     with open(os.path.join(folder, "pw.txt"), "wb") as f:
