@@ -29,18 +29,11 @@
 #include "platform/QMVError.h"
 #include "tools/wordloom/dev/EditScript.h"
 
+#include "fuzz/FuzzBytes.h"
+
 namespace {
 
-struct Bytes {
-  const uint8_t* P;
-  size_t N;
-  uint8_t Next() {
-    if (!N) return 0;
-    --N;
-    return *P++;
-  }
-  bool Empty() const { return N == 0; }
-};
+using Bytes = FuzzBytes;
 
 [[noreturn]] void Fail(const std::string& AWhat, const std::string& AScript) {
   fprintf(stderr, "edit_fuzz: %s\nscript: %s\n", AWhat.c_str(), AScript.c_str());

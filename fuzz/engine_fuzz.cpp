@@ -25,17 +25,11 @@
 #include "vcl/editor/QMVEditRecorder.h"
 #include "vcl/editor/QMVEditor.h"
 
+#include "fuzz/FuzzBytes.h"
+
 namespace {
 
-struct Bytes {
-  const uint8_t* P;
-  size_t N;
-  uint8_t Next() {
-    if (!N) return 0;
-    --N;
-    return *P++;
-  }
-};
+using Bytes = FuzzBytes;
 
 [[noreturn]] void Fail(const std::string& AWhat) {
   std::fprintf(stderr, "engine_fuzz: %s\n", AWhat.c_str());
