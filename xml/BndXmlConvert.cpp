@@ -245,6 +245,29 @@ TDateTime XmlStrToDateTime(UStringView s) {
 TDateTime XmlStrToTime(UStringView) { throw EQMVError("Not implemented: XmlStrToTime"); }
 TDateTime XmlStrToDate(UStringView) { throw EQMVError("Not implemented: XmlStrToDate"); }
 
+std::string BNDEncodeBase64(std::string_view s) {
+  static const char kAlphabet[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
+  std::string out;
+  out.reserve((s.size() + 2) / 3 * 4);
+  size_t i = 0;
+  for (; i + 2 < s.size(); i += 3) {
+    const uint32_t v = static_cast<uint32_t>(static_cast<unsigned char>(s[i])) << 16 |
+                       static_cast<uint32_t>(static_cast<unsigned char>(s[i + 1])) << 8 |
+                       static_cast<unsigned char>(s[i + 2]);
+    for (int k = 18; k >= 0; k -= 6) out.push_back(kAlphabet[(v >> k) & 63]);
+  }
+  if (i < s.size()) {
+    const bool two = i + 1 < s.size();
+    const uint32_t v = static_cast<uint32_t>(static_cast<unsigned char>(s[i])) << 16 |
+                       (two ? static_cast<uint32_t>(static_cast<unsigned char>(s[i + 1])) << 8 : 0u);
+    out.push_back(kAlphabet[(v >> 18) & 63]);
+    out.push_back(kAlphabet[(v >> 12) & 63]);
+    out.push_back(two ? kAlphabet[(v >> 6) & 63] : '=');
+    out.push_back('=');
+  }
+  return out;
+}
+
 std::string BNDDecodeBase64(std::string_view s) {
   std::string out;
   out.reserve(s.size() / 4 * 3 + 3);

@@ -54,6 +54,8 @@ TDateTime XmlStrToDate(UStringView s);
 
 // Standard Base64; bytes outside the alphabet are skipped.
 std::string BNDDecodeBase64(std::string_view s);
+// Standard Base64 with padding, no line breaks.
+std::string BNDEncodeBase64(std::string_view s);
 // In place: TABs removed, every run of CR and LF becomes one blank.
 void HtmlCheckText(UString& s);
 // The part after the first ':' (the whole text without one).

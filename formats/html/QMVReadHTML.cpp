@@ -12,10 +12,13 @@
 #include "document/tables/QMVTable.h"
 #include "foundation/graphics/QMVGrPicture.h"
 #include "foundation/graphics/QMVGraphics.h"
+#include "foundation/graphics/QMVPictures.h"
+#include "foundation/QMVRenderData.h"
 #include "foundation/QMVMarkup.h"
 #include "foundation/props/QMVSectionProps.h"
 #include "platform/QMVError.h"
 #include "platform/text/QMVFormat.h"
+#include "xml/BndXmlConvert.h"
 
 namespace qmv {
 
@@ -827,6 +830,28 @@ void TQMVReadHTML::DoIMG(TBndHtmlDOMNode& N) {
   }
   if (!Found && File.empty() && !FFilename.empty()) Found = HtmlFindFileOnDisk(FFilename, Src, File, FAllowAnyPath);
   TQMVGraphicPicture* G = nullptr;
+  // A picture in the page itself ("data:image/png;base64,..."), as our
+  // writer makes when it writes to a stream; its bytes name the format.
+  std::string Inline;
+  if (!Found && Src.size() > 5 && LowerCase(Src.substr(0, 5)) == u"data:") {
+    const size_t Comma = Src.find(u',');
+    if (Comma != UString::npos && LowerCase(Src.substr(0, Comma)).ends_with(u";base64"))
+      Inline = BNDDecodeBase64(ToUtf8(UStringView(Src).substr(Comma + 1)));
+  }
+  if (!Inline.empty()) {
+    AddCharRun();
+    if (FAddParaOnCR) AddPara();
+    DoCSS(N);
+    const TQmCSSPropValue* Float = FElemCSSProps[qmcpFLOAT];
+    const bool Left = Float && Float->ValUnit == qmcvLEFT, Right = Float && Float->ValUnit == qmcvRIGHT;
+    try {
+      TMemoryStream Bytes(std::move(Inline));
+      TQMVPicture* Pic = CurrPara()->RootData()->GetPictures()->AddPicture(Bytes);
+      G = Left || Right ? CurrPara()->AddPicture(Pic, Left) : CurrPara()->AppendPicture(Pic);
+    } catch (const EQMVError&) {
+      G = nullptr;  // not a picture the store reads
+    }
+  }
   if (Found) {
     AddCharRun();
     if (FAddParaOnCR) AddPara();
@@ -864,6 +889,8 @@ void TQMVReadHTML::DoIMG(TBndHtmlDOMNode& N) {
     W = GetCSSValueFloat(*FElemCSSProps[qmcpWIDTH]);
   if (FElemCSSProps[qmcpHEIGHT] && FElemCSSProps[qmcpHEIGHT]->ValUnit == qmcvLENGTH)
     H = GetCSSValueFloat(*FElemCSSProps[qmcpHEIGHT]);
+  // The alternative text stays with the picture.
+  if (!Attr(N, u"alt").empty()) G->SetTitle(Attr(N, u"alt"));
   const double OW = G->Width(), OH = G->Height();
   if (W > 0 && H > 0) {
     G->SetWidth(W);

@@ -25,6 +25,7 @@
 #include "formats/html/QMVHtmlVocab.h"
 #include "platform/QMVError.h"
 #include "platform/io/QMVOutputFile.h"
+#include "xml/BndXmlConvert.h"
 
 namespace qmv {
 
@@ -849,8 +850,21 @@ void TQMVWriteHTML::WriteTextBox(const TQMVGraphicRotate& AShape, const TQMVLogP
   WEndTagCR(u"table");
 }
 
+namespace {
+
+// The media type a browser knows the picture by, from its file extension.
+UString MediaType(const UString& AExt) {
+  const UString E = LowerCase(AExt);
+  if (E == u"jpg" || E == u"jpeg") return u"image/jpeg";
+  if (E == u"png" || E == u"gif" || E == u"bmp" || E == u"tiff") return u"image/" + E;
+  if (E == u"tif") return u"image/tiff";
+  if (E == u"wmf" || E == u"emf") return u"image/x-" + E;
+  return u"application/octet-stream";
+}
+
+}  // namespace
+
 void TQMVWriteHTML::WriteImg(const TQMVCharRunPicture* Pic, const TQMVGraphicPicture* GP, const UString& AStyle) {
-  if (FTempPath.empty() || !FFiles) return;  // no folder was named: no file is written anywhere
   static const char16_t* const kExt[] = {u"bmp", u"jpg", u"png", u"gif", u"emf", u"wmf", u"pic", u"tif", u"raw",
                                          u"_unknown_"};
   UString Ext;
@@ -859,6 +873,22 @@ void TQMVWriteHTML::WriteImg(const TQMVCharRunPicture* Pic, const TQMVGraphicPic
   } else {
     Ext = GP->Picture()->Ext();
     if (Ext.empty()) Ext = u"_unknown_";
+  }
+  const double W = Pic ? Pic->Bitmap().Width() : GP->Width();
+  const double H = Pic ? Pic->Bitmap().Height() : GP->Height();
+  const UString Alt = GP ? GP->Title() : UString();
+  TMemoryStream Bytes;
+  if (Pic) {
+    Bytes.Write(Pic->Origdata().Bytes().data(), static_cast<int64_t>(Pic->Origdata().Bytes().size()));
+  } else {
+    GP->Picture()->SaveToStream(Bytes);
+  }
+  if (FTempPath.empty() || !FFiles) {
+    // No folder was named (a page written to a stream, standard output
+    // among them): the picture goes into the page as a data: URL, so it is
+    // neither lost nor written anywhere the caller did not ask for.
+    WriteImgAttrs(u"data:" + MediaType(Ext) + u";base64," + U8(BNDEncodeBase64(Bytes.Bytes())), Alt, W, H, AStyle);
+    return;
   }
   // Numbered in the order met; the folder is new for every save, so no old
   // picture is kept beside the new ones.
@@ -869,17 +899,6 @@ void TQMVWriteHTML::WriteImg(const TQMVCharRunPicture* Pic, const TQMVGraphicPic
       FPictCnt = N;
       break;
     }
-  }
-  double W = 0, H = 0;
-  TMemoryStream Bytes;
-  if (Pic) {
-    Bytes.Write(Pic->Origdata().Bytes().data(), static_cast<int64_t>(Pic->Origdata().Bytes().size()));
-    W = Pic->Bitmap().Width();
-    H = Pic->Bitmap().Height();
-  } else {
-    GP->Picture()->SaveToStream(Bytes);
-    W = GP->Width();
-    H = GP->Height();
   }
   FFiles->Folder(ToUtf8(FTempPath)).Add(ToUtf8(Name), Bytes.Bytes());
   UString Src = FImgPath;
@@ -893,8 +912,14 @@ void TQMVWriteHTML::WriteImg(const TQMVCharRunPicture* Pic, const TQMVGraphicPic
     if (Plain) Esc += static_cast<char16_t>(C);
     else Esc += u"%" + IntToHex(C, 2);
   }
-  WAttr(u"src", Esc);
-  WAttr(u"alt", u"Missing picture");
+  WriteImgAttrs(Esc, Alt, W, H, AStyle);
+}
+
+// The alternative text is the picture's own (empty when it has none, so a
+// reader is not told of a missing picture that is there).
+void TQMVWriteHTML::WriteImgAttrs(const UString& ASrc, const UString& AAlt, double W, double H, const UString& AStyle) {
+  WAttr(u"src", ASrc);
+  WAttr(u"alt", AAlt);
   // Pixels of the page at 96 per inch from the size in points.
   if (W > 0) WAttr(u"width", static_cast<int64_t>(std::nearbyint(W * 96 / 72)));
   if (H > 0) WAttr(u"height", static_cast<int64_t>(std::nearbyint(H * 96 / 72)));

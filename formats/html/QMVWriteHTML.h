@@ -186,6 +186,7 @@ class TQMVWriteHTML {
   void WriteTextBox(const TQMVGraphicRotate& AShape, const TQMVLogParas& AParas);
   // The picture's file into TempPath and its img element (AStyle: its style, may be empty).
   void WriteImg(const TQMVCharRunPicture* APic, const TQMVGraphicPicture* AGraphic, const UString& AStyle);
+  void WriteImgAttrs(const UString& ASrc, const UString& AAlt, double W, double H, const UString& AStyle);
 
   void WAttr(const UString& AName, const UString& AValue);
   void WAttr(const UString& AName, int64_t AValue);

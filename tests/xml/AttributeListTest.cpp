@@ -313,6 +313,13 @@ TEST(Convert, Base64AndText) {
   EXPECT_EQ(BNDDecodeBase64("QQ"), "A");
   EXPECT_EQ(BNDDecodeBase64("Q"), "");
   EXPECT_EQ(BNDDecodeBase64("QU\r\nJD"), "ABC");
+  for (const std::string& bytes : {std::string(), std::string("A"), std::string("AB"), std::string("ABC"),
+                                   std::string("ABCD"), std::string("\xFF\xFE\x00\x80z", 5)}) {
+    const std::string coded = BNDEncodeBase64(bytes);
+    EXPECT_EQ(coded.size() % 4, 0u) << coded;
+    EXPECT_EQ(BNDDecodeBase64(coded), bytes) << coded;
+  }
+  EXPECT_EQ(BNDEncodeBase64("AB"), "QUI=");
   UString s = u"a\r\n\r\nb\tc";
   HtmlCheckText(s);
   EXPECT_EQ(s, u"a bc");

@@ -23,6 +23,7 @@
 #include "formats/docx/QMVReadDOCX.h"
 #include "formats/html/QMVReadHTML.h"
 #include "formats/html/QMVWriteHTML.h"
+#include "xml/BndXmlConvert.h"
 #include "tests/formats/html/HtmlDump.h"
 #include "tests/formats/html/HtmlPeer.h"
 
@@ -169,7 +170,7 @@ TEST(WriteHTML, PicturesGoToTheNamedFolder) {
                                0x0A, 'I', 'D', 'A', 'T', 0x78, 0x9C, 0x63, 0, 1, 0, 0, 5, 0, 1, 0x0D,
                                0x0A, 0x2D, 0xB4, 0, 0, 0, 0, 'I', 'E', 'N', 'D', 0xAE, 0x42, 0x60, 0x82};
   std::ofstream(Dir / "dot.png", std::ios::binary).write(reinterpret_cast<const char*>(Png), sizeof Png);
-  std::ofstream(Dir / "in.html") << "<p>x<img src=dot.png>y</p>";
+  std::ofstream(Dir / "in.html") << "<p>x<img src=dot.png alt='A dot'>y</p>";
   QMVInstallLinuxPlatform();
   {
     TDoc D;
@@ -182,7 +183,7 @@ TEST(WriteHTML, PicturesGoToTheNamedFolder) {
     std::ofstream(Dir / "out_files" / "Pict7.png") << "old";
     for (int Pass = 0; Pass < 2; ++Pass) TQMVWriteHTML(&D.Doc).SaveToFile(U8((Dir / "out.html").string()));
     const std::string H = wltest::ReadBytes(Dir / "out.html");
-    EXPECT_NE(H.find("src=\"out_files/Pict1.png\""), std::string::npos) << H;
+    EXPECT_NE(H.find("src=\"out_files/Pict1.png\" alt=\"A dot\""), std::string::npos) << H;
     EXPECT_EQ(wltest::ReadBytes(Dir / "out_files" / "Pict1.png").substr(1, 3), "PNG");
     EXPECT_EQ(std::distance(fs::directory_iterator(Dir / "out_files"), {}), 1);
     // A page that cannot be written takes its pictures with it: no folder,
@@ -200,12 +201,17 @@ TEST(WriteHTML, PicturesGoToTheNamedFolder) {
     TDoc B;
     TQMVReadHTML(&B.Doc).LoadFromFile(U8((Dir / Odd).string()));
     EXPECT_EQ(wltest::HtmlDump(B.Doc.Paras(), 0).find("Missing"), std::string::npos) << wltest::HtmlDump(B.Doc.Paras(), 0);
-    // A stream save without a folder writes no picture file anywhere.
+    // A stream save without a folder writes no picture file anywhere: the
+    // picture goes into the page as a data: URL of its own bytes.
     const fs::path Cwd = fs::current_path();
     fs::current_path(Dir);
     const std::string S = WriteHtml(D.Doc);
     fs::current_path(Cwd);
-    EXPECT_EQ(S.find("<img"), std::string::npos);
+    const size_t Data = S.find("<img src=\"data:image/png;base64,");
+    ASSERT_NE(Data, std::string::npos) << S;
+    const size_t From = S.find(',', Data) + 1;
+    EXPECT_EQ(BNDDecodeBase64(S.substr(From, S.find('"', From) - From)),
+              std::string(reinterpret_cast<const char*>(Png), sizeof Png));
     EXPECT_FALSE(fs::exists(Dir / "Pict1.png"));
   }
   QMVUninstallLinuxPlatform();
