@@ -371,7 +371,15 @@ TEST(WriteHTML, CorpusPeers) {
     for (const auto& [K, N] : Warnings) std::printf("tidy warning x%d: %s\n", N, K.c_str());
   }
   if (Pandoc) {
-    const auto Plain = wltest::PandocPlain(Pages);
+    // pandoc's plain text shows a picture as its alternative text in
+    // brackets; pictures are no text of ours, so pandoc reads the pages
+    // without them.
+    std::vector<std::string> Bare;
+    for (std::string H : Pages) {
+      for (size_t P = H.find("<img "); P != std::string::npos; P = H.find("<img ", P)) H.erase(P, H.find('>', P) + 1 - P);
+      Bare.push_back(std::move(H));
+    }
+    const auto Plain = wltest::PandocPlain(Bare);
     for (size_t I = 0; I < Pages.size(); ++I) {
       if (!Plain[I]) continue;
       ++PlainRun;
