@@ -20,12 +20,12 @@ export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 # The PostgreSQL datasets run against a throwaway server started for the suite.
 "$root/scripts/with_postgres.sh" ctest --test-dir "$build" --output-on-failure -j "$jobs"
 # The toolkit without GTK: the same flags as above (so ccache has every
-# object already), only the toolkit label.
+# object already), only the toolkit labels (the toolkit and the controls over it).
 nogui="$root/build/nogui"
 cmake -S "$root" -B "$nogui" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DWORDLOOM_SANITIZE=ON -DWORDLOOM_TESTS=ON \
   -DWORDLOOM_GTK=OFF "${launcher[@]}"
-cmake --build "$nogui" -j "$jobs" --target test_toolkit test_vcl_controls qmvwriter_vcl
-ctest --test-dir "$nogui" -L toolkit --output-on-failure -j "$jobs"
+cmake --build "$nogui" -j "$jobs" --target toolkit_tests
+ctest --test-dir "$nogui" -L '^(toolkit|colours)$' --output-on-failure -j "$jobs"
 # The hostile inputs once more through a plain (release) tool, each run under
 # an address-space limit of 1 GB: the sanitizers' shadow memory rules such a
 # limit out in the build above, which holds them to a peak resident size.
