@@ -15,7 +15,12 @@ TQMVReport::TQMVReport()
       FRptHdrBands(std::make_unique<TQMVReportBandList>(this, nullptr, false)),
       FPgHdrBands(std::make_unique<TQMVReportBandList>(this, nullptr, false)),
       FPgFtrBands(std::make_unique<TQMVReportBandList>(this, nullptr, false)),
-      FBands(std::make_unique<TQMVReportBandList>(this, nullptr, true)) {}
+      FBands(std::make_unique<TQMVReportBandList>(this, nullptr, true)),
+      FFmlaManager(std::make_unique<TQMVReportFmlaManager>(FDOCX->Errors())) {
+  FFmlaManager->Evaluator().OnUserFunction = [this](const UString& AName, TXLSUserFuncData& AData) {
+    FmlaUserFunction(AName, AData);
+  };
+}
 
 TQMVReport::~TQMVReport() { Clear(); }
 
@@ -26,6 +31,13 @@ void TQMVReport::Clear() {
   FBands->Clear();
   FUserDataSets.clear();
   FFieldCount = 0;
+  FUnknownSymbols.clear();
+  FUsedAggs.clear();
+  FCurrBand = nullptr;
+  FCurrBandDS = nullptr;
+  FCurrPage = 1;
+  FBookmarkId = 0;
+  FFmlaManager->Clear();
   FDOCX->Clear();
   FTemplate->Clear();
 }

@@ -7,7 +7,10 @@
 #include <memory>
 #include <vector>
 
+#include <unordered_set>
+
 #include "component/QMVWordloom.h"
+#include "report/formula/QMVReportFormula.h"
 #include "platform/data/QMVMemDataSet.h"
 #include "report/template/QMVReportBand.h"
 #include "report/template/QMVReportParams.h"
@@ -57,6 +60,23 @@ class TQMVReport {
   TQMVMemDataSet* UserDataSets(int AIndex) const { return FUserDataSets.at(static_cast<size_t>(AIndex)).get(); }
   TQMVMemDataSet* FindUserDataSet(const UString& AName) const;
 
+  // Names and functions the formula engine and the report do not know are
+  // offered here first; a handler that sets a result silences warning 3516.
+  TUserFunctionEvent OnUserFunction;
+  TQMVReportFmlaManager& FmlaManager() { return *FFmlaManager; }
+  // The band being printed and its dataset (null between bands), the page
+  // record's page: what the report functions read.
+  TQMVReportBand* CurrBand() const { return FCurrBand; }
+  void SetCurrBand(TQMVReportBand* ABand, TQMVDataSet* ADataSet) {
+    FCurrBand = ABand;
+    FCurrBandDS = ADataSet;
+  }
+  int CurrPage() const { return FCurrPage; }
+  // Aggregates read since the last band print (not owned; one may appear more than once).
+  std::vector<TQMVReportAggregate*>& UsedAggs() { return FUsedAggs; }
+  // The formula engine's question for a name or function it does not know.
+  void FmlaUserFunction(const UString& AName, TXLSUserFuncData& AData);
+
   void Clear();
   void LoadFromFile(const UString& AFilename);
   // Clear, read the stream as DOCX into the template, analyse it.
@@ -82,7 +102,18 @@ class TQMVReport {
   void DoRowBandCells();
   void DoInitiate();
 
+  void CompileFormulas();
+  void Unknown(const UString& AName);
+  // The value of a name; the parts that name nothing are added to AUnknown.
+  bool NameValue(const UString& AName, TXLSUserFuncData& AData, std::vector<UString>& AUnknown);
+
   int FFieldCount = 0;
+  std::unordered_set<UString> FUnknownSymbols;
+  std::vector<TQMVReportAggregate*> FUsedAggs;
+  TQMVReportBand* FCurrBand = nullptr;
+  TQMVDataSet* FCurrBandDS = nullptr;
+  int FCurrPage = 1;
+  int FBookmarkId = 0;
 
   std::unique_ptr<TWordloom> FDOCX, FTemplate;
   std::unique_ptr<TQMVReportBandList> FMainBands, FSubPages, FSubReports, FRptHdrBands, FPgHdrBands, FPgFtrBands,
@@ -91,6 +122,8 @@ class TQMVReport {
   TQMVDataSet* FDataSet = nullptr;
   bool FOptPageBreaks = false;
   TQMVFormatSettings FSettings = TQMVFormatSettings::Invariant();
+  // Over the output's error manager: made after, freed before the output.
+  std::unique_ptr<TQMVReportFmlaManager> FFmlaManager;
 };
 
 }  // namespace qmv

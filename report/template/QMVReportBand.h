@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "platform/data/QMVDataSet.h"
+#include "report/formula/QMVReportFormula.h"
 #include "report/template/QMVReportField.h"
 #include "report/template/QMVReportKeywords.h"
 
@@ -88,6 +89,13 @@ class TQMVReportBand {
   void SetHeaderParas(int32_t A) { FHeaderParas = A; }
   int32_t MaxPageLoops() const { return FMaxPageloops; }
   void SetMaxPageLoops(int32_t A) { FMaxPageloops = A; }
+  // Compiled at the end of the load (null for an empty text).
+  TQMVReportFormula* ExpressionFormula() const { return FExpressionF.get(); }
+  TQMVReportFormula* ConditionFormula() const { return FConditionF.get(); }
+  std::vector<std::unique_ptr<TQMVReportFormula>>& AfterPrintFormulas() { return FAfterPrintF; }
+  // Prints in the current loop.
+  int CurrLine() const { return FLoopLines; }
+  void SetCurrLine(int A) { FLoopLines = A; }
   // The formula texts (compiled by the report's formula context).
   const UString& Expression() const { return FExpression; }
   void SetExpression(UString A) { FExpression = std::move(A); }
@@ -145,6 +153,9 @@ class TQMVReportBand {
   TQMVTableRow* FSrcRow = nullptr;
   std::unique_ptr<TQMVReportBandList> FChilds, FHeaders, FFooters;
   std::vector<std::unique_ptr<TQMVReportField>> FFields;
+  std::unique_ptr<TQMVReportFormula> FExpressionF, FConditionF;
+  std::vector<std::unique_ptr<TQMVReportFormula>> FAfterPrintF;
+  int FLoopLines = 0;
 };
 
 }  // namespace qmv

@@ -4,10 +4,12 @@
 // replaces and its switches.
 
 #include <cstdint>
+#include <memory>
 #include <utility>
 #include <vector>
 
 #include "platform/data/QMVDataSet.h"
+#include "report/formula/QMVReportFormula.h"
 #include "report/template/QMVReportKeywords.h"
 
 namespace qmv {
@@ -60,6 +62,11 @@ class TQMVReportField {
   // Parameter fields: the 0-based index n - 1 of "#n".
   int Parameter() const { return FParameter; }
   void SetParameter(int A) { FParameter = A; }
+  // The compiled formula of a formula field (at the end of the load).
+  TQMVReportFormula* CompiledFormula() const { return FCompiled.get(); }
+  void SetCompiledFormula(std::unique_ptr<TQMVReportFormula> A) { FCompiled = std::move(A); }
+  // The running aggregate the field's prints feed.
+  TQMVReportAggregate& Aggregate() { return FAggregate; }
 
  private:
   TQMVReportFieldType FType;
@@ -71,6 +78,8 @@ class TQMVReportField {
   bool FImageIndex = false;
   double FWidth = 0, FHeight = 0;
   int FParameter = -1;
+  std::unique_ptr<TQMVReportFormula> FCompiled;
+  TQMVReportAggregate FAggregate;
 };
 
 const char* QMVReportFieldTypeName(TQMVReportFieldType AType);

@@ -33,6 +33,7 @@ void TQMVReport::CreateTemplate() {
   DoBandHierarchy();
   DoRowBandCells();
   DoInitiate();
+  CompileFormulas();
 }
 
 void TQMVReport::DoTemplateBand(TQMVReportBand* ABand, const TStringList& ALines) {
