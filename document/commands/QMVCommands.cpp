@@ -3,10 +3,13 @@
 #include "document/commands/QMVCommands.h"
 
 #include <algorithm>
+#include <vector>
 
 #include "document/editor/QMVLogEditor.h"
 #include "document/paragraphs/QMVLogPara.h"
 #include "document/paragraphs/QMVLogParas.h"
+#include "document/runs/QMVCharRun.h"
+#include "document/runs/QMVCharRuns.h"
 #include "document/positions/QMVPhyRow.h"
 #include "document/history/QMVRevision.h"
 #include "document/tables/QMVTable.h"
@@ -307,28 +310,84 @@ bool TQMVDocCommands::TestRestriction(TQMVCommand ACmd) {
   return FRestriction.Valid() && FRestriction.Hit(Copy);
 }
 
-// The end's distance from the end of the text: what follows it in its
-// paragraph, then every later paragraph with its break.
+namespace {
+
+// Every paragraph of the text that holds AAny, in reading order. Built by
+// the forward step only: stepping back from a paragraph after a table goes
+// to the last row's first cell, not to the cell before it.
+std::vector<TQMVLogPara*> ParasInOrder(TQMVLogPara* AAny) {
+  TQMVLogPara* First = AAny;
+  while (TQMVLogPara* P = First->Prev()) First = P;
+  std::vector<TQMVLogPara*> Walk;
+  for (TQMVLogPara* P = First; P; P = P->Next()) Walk.push_back(P);
+  return Walk;
+}
+
+}  // namespace
+
+// The start's distance from the start of the text (every earlier paragraph
+// with its break, then what precedes it in its paragraph) and the end's
+// distance from the end of the text.
 TQMVDocCommands::TRangeEdit::TRangeEdit(TQMVDocCommands& ACmds) : FCmds(ACmds) {
   if (FCmds.FEditDepth++ > 0 || !FCmds.FRestricted || !FCmds.FRestriction.Valid()) return;
+  const TQMVLogPos& F = FCmds.FRestriction.FirstPos();
   const TQMVLogPos& L = FCmds.FRestriction.LastPos();
-  int64_t Tail = L.Para()->EndOfParaPos() - L.CharPos();
-  for (TQMVLogPara* P = L.Para()->Next(); P; P = P->Next()) Tail += P->EndOfParaPos();
-  FTail = Tail;
+  int64_t Head = -1, Tail = -1, Sum = 0;
+  for (TQMVLogPara* P : ParasInOrder(F.Para())) {
+    if (P == F.Para()) Head = Sum + F.CharPos() - 1;
+    if (P == L.Para()) Tail = Sum + L.CharPos();
+    Sum += P->EndOfParaPos();
+  }
+  if (Head < 0 || Tail < 0) return;
+  FHead = Head;
+  FTail = Sum - Tail;
+  // Undo may put back paragraphs the range named; the body outlives them.
+  if (F.Para()->Paras() == &FCmds.FDoc.Paras()) FBody = &FCmds.FDoc.Paras();
 }
 
 TQMVDocCommands::TRangeEdit::~TRangeEdit() {
   --FCmds.FEditDepth;
-  if (FTail < 0 || !FCmds.FRestriction.Assigned() || !FCmds.FRestriction.FirstPos().Para()) return;
-  TQMVLogPara* Last = FCmds.FRestriction.FirstPos().Para();
-  while (TQMVLogPara* N = Last->Next()) Last = N;
-  int64_t Rest = FTail;
-  for (TQMVLogPara* P = Last; P; P = P->Prev()) {
-    if (Rest <= P->EndOfParaPos() - 1 || !P->Prev()) {
-      FCmds.FRestriction.LastPos().Assign(P, static_cast<int32_t>(std::max<int64_t>(1, P->EndOfParaPos() - Rest)));
-      return;
+  if (FTail < 0) return;
+  TQMVLogPara* Any = FBody ? FBody->First() : FCmds.FRestriction.FirstPos().Para();
+  if (!Any) Any = FCmds.FRestriction.LastPos().Para();
+  if (!Any) return;
+  const std::vector<TQMVLogPara*> Walk = ParasInOrder(Any);
+  int64_t Rest = FHead;
+  for (size_t I = 0; I < Walk.size(); ++I) {
+    TQMVLogPara* P = Walk[I];
+    if (Rest <= P->EndOfParaPos() - 1 || I + 1 == Walk.size()) {
+      FCmds.FRestriction.FirstPos().Assign(P, static_cast<int32_t>(std::min<int64_t>(Rest + 1, P->EndOfParaPos())));
+      break;
     }
     Rest -= P->EndOfParaPos();
+  }
+  Rest = FTail;
+  for (size_t I = Walk.size(); I-- > 0;) {
+    TQMVLogPara* P = Walk[I];
+    if (Rest <= P->EndOfParaPos() - 1 || I == 0) {
+      FCmds.FRestriction.LastPos().Assign(P, static_cast<int32_t>(std::max<int64_t>(1, P->EndOfParaPos() - Rest)));
+      break;
+    }
+    Rest -= P->EndOfParaPos();
+  }
+  // The range's text stays writable: a run the edit made anew inside it (the
+  // empty run of a paragraph whose text was all deleted, the runs an undo
+  // puts back) starts read-only, like every run under enforcement, and the
+  // next key there was refused.
+  const TQMVLogPos& F = FCmds.FRestriction.FirstPos();
+  const TQMVLogPos& L = FCmds.FRestriction.LastPos();
+  bool In = false;
+  for (TQMVLogPara* P : Walk) {
+    In = In || P == F.Para();
+    if (!In) continue;
+    const int32_t From = P == F.Para() ? F.CharPos() : 1;
+    const int32_t To = P == L.Para() ? L.CharPos() : P->EndOfParaPos() + 1;
+    TQMVCharRuns& Runs = P->Runs();
+    for (int K = 0; K < Runs.Count(); ++K) {
+      TQMVCharRun* R = Runs.GetItems(K);
+      if (R->StartPos() >= From && R->EndPos() <= To && R->ReadOnly()) R->SetReadOnly(false);
+    }
+    if (P == L.Para()) break;
   }
 }
 
@@ -497,6 +556,10 @@ void TQMVDocCommands::KeepCaretByIndex(F AEdit) {
 void TQMVDocCommands::CmdRevision(TQMVCommand ACmd) {
   if (FDoc.Paras().Empty()) return;
   if (FRestricted && !TestRestriction(ACmd)) return;
+  // Accepting or rejecting every revision changes text outside the
+  // editable range too.
+  if (FRestricted && (ACmd == qmcRevisionAcceptAll || ACmd == qmcRevisionRejectAll)) return;
+  const TRangeEdit Follow(*this);
   TQMVLogPhyPosition& C = FDoc.CaretPos();
   if (!C.Para()) PlaceCaretAt(FDoc.Paras().First(), 1);
   TQMVRevision& Rev = FDoc.Revision();

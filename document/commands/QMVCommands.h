@@ -277,6 +277,24 @@ class TQMVDocCommands {
   // The host moves APos to the target of a page or window move.
   std::function<void(TQMVPhyPosType AType, TQMVLogPhyPosition& APos)> OnPhyPos;
 
+  // Held over an edit under protection (undo and redo included): the
+  // editable range's start keeps its distance from the start of the text and
+  // its end its distance from the end (every allowed edit lies inside the
+  // range), so typing inside the range widens it, deleting narrows it, a
+  // paragraph split inside it carries the end into the new paragraph, and
+  // a break typed at its very start stays inside it. Only the outermost of
+  // nested edits acts.
+  struct TRangeEdit {
+    explicit TRangeEdit(TQMVDocCommands& ACmds);
+    ~TRangeEdit();
+    TRangeEdit(const TRangeEdit&) = delete;
+    TRangeEdit& operator=(const TRangeEdit&) = delete;
+    TQMVDocCommands& FCmds;
+    TQMVLogParas* FBody = nullptr;
+    int64_t FHead = -1;
+    int64_t FTail = -1;
+  };
+
  private:
   // The caret's paragraph list (the body when the caret has no paragraph).
   TQMVLogParas& CaretParas() const;
@@ -313,19 +331,6 @@ class TQMVDocCommands {
   TQMVIterateCharRunData FIterateCRData;
   TQMVRootData* FRoot = nullptr;  // where the removal of paragraphs is heard
   int FListener = 0;
-  // Held over an edit under protection: the editable range's end keeps its
-  // distance from the end of the text (every allowed edit lies inside the
-  // range, before that end), so typing inside the range widens it, deleting
-  // narrows it, and a paragraph split inside it carries the end into the new
-  // paragraph. Only the outermost of nested edits acts.
-  struct TRangeEdit {
-    explicit TRangeEdit(TQMVDocCommands& ACmds);
-    ~TRangeEdit();
-    TRangeEdit(const TRangeEdit&) = delete;
-    TRangeEdit& operator=(const TRangeEdit&) = delete;
-    TQMVDocCommands& FCmds;
-    int64_t FTail = -1;
-  };
   int FEditDepth = 0;
 };
 

@@ -30,6 +30,12 @@ TQMVLogParas::TQMVLogParas(TQMVLogParaIterator* AIterator, TQMVRootData* ARootDa
       FTempTab(std::make_unique<TQMVTabStop>(nullptr)) {}
 
 TQMVLogParas::~TQMVLogParas() {
+  // A cell's paragraphs go with their row, column or table: whatever names
+  // one hears of it before it is freed, as of a paragraph deleted alone.
+  // Nested tables' lists tell of their own when Clear frees them.
+  if (FCell && FRootManager)
+    for (int I = 0; I < Count(); ++I)
+      if (Items(I)->Type_() == alptPara) FRootManager->ItemRemoving(static_cast<TQMVLogPara*>(Items(I)), nullptr, 0);
   // Items first: paragraphs may still refer to the scratch objects' owner.
   SetUpdating(true);
   Clear();

@@ -300,6 +300,9 @@ void TQMVEditor::Edit(TQMVCommand ACmd, const std::function<void()>& ADo, const 
     bool& F;
     ~Reset() { F = false; }
   } reset{FInStep};
+  // Edits from outside the commands (a replace among them) move the
+  // editable range's text as the commands' own edits do.
+  const TQMVDocCommands::TRangeEdit Follow(Cmds());
   FRecorder->Step(*FFocusDoc, Cmds(), ACmd, ADo, AText);
 }
 
@@ -357,6 +360,7 @@ TQMVGraphicObj* TQMVEditor::SelectedGraphic() const {
 }
 
 void TQMVEditor::DoUndo() {
+  const TQMVDocCommands::TRangeEdit Follow(Cmds());
   FRecorder->Undo();
   CheckSelGraphic();
   FMainDoc->SetRepaint(true);

@@ -29,7 +29,13 @@ set(_rows
   "caret 1.8\nkey VK_BACK|0: \"hello world\"\n1: \"secondline\"\ncaret 1.7\neditable 1.7-1.7\n"
   "caret 1.8\ntype XY\nkey VK_BACK|0: \"hello world\"\n1: \"second\" \" X\" \"line\"\ncaret 1.9\neditable 1.7-1.9\n"
   "caret 1.8\ntype X\nkey VK_RETURN|0: \"hello world\"\n1: \"second\" \" X\"\n2: \"line\"\ncaret 2.1\neditable 1.7-2.1\n"
-  "caret 1.8\nkey VK_RETURN\nkey VK_BACK|${_kept}caret 1.8\n${_range}")
+  "caret 1.8\nkey VK_RETURN\nkey VK_BACK|${_kept}caret 1.8\n${_range}"
+  # Undo takes the range back with its text (its end stood past the
+  # shortened paragraph before).
+  "caret 1.8\ntype XY\nundo|${_kept}caret 1.8\n${_range}"
+  "caret 1.8\nkey VK_RETURN\nundo|${_kept}caret 1.8\n${_range}"
+  # The runs undo puts back are writable again (typing there was refused).
+  "caret 1.8\nkey VK_RETURN\nundo\ntype Z|0: \"hello world\"\n1: \"second\" \" Z\" \"line\"\ncaret 1.9\neditable 1.7-1.9\n")
 foreach(_row IN LISTS _rows)
   string(FIND "${_row}" "|" _bar)
   string(SUBSTRING "${_row}" 0 ${_bar} _lines)
@@ -41,6 +47,16 @@ foreach(_row IN LISTS _rows)
     message(SEND_ERROR "protected edit '${_lines}': exit ${rc}\nwanted:\n${_want}got:\n${out}${err}")
   endif()
 endforeach()
+
+# A range that starts a paragraph: a break typed at its start stays inside
+# it (the range followed the text down, leaving the new empty paragraph
+# outside it); the text before it is untouched.
+expect_run(ARGS dev edit "para hello world\npara second line\nprotect 1.1 1.12\ncaret 1.1\nkey VK_RETURN" CODE 0
+           OUT "0: \"hello world\"\n1:\n2: \"second line\"\ncaret 2.1\neditable 1.1-2.12\n")
+# A paragraph whose text was the whole range, all deleted: the empty run
+# left in its place is writable, so typing goes on there.
+expect_run(ARGS dev edit "para hello world\npara x\nprotect 1.1 1.2\ncaret 1.1\nkey VK_DELETE\ntype y" CODE 0
+           OUT "0: \"hello world\"\n1: \"y\"\ncaret 1.2\neditable 1.1-1.2\n")
 
 # A paragraph move needs no layout: ctrl+Up goes to the paragraph's start,
 # and from there to the paragraph before ("Can not find row" before).

@@ -390,7 +390,6 @@ struct EditScript {
       qmv::G_QMVClipboard->SetAsText(qmv::U8(Unescape(Rest)));
       qmv::G_QMVClipboard->Close();
     } else if (Verb == "protect" && W.size() == 3) {
-      Doc.DOP()->GetProtection().SetEnforcement(true);
       const qmv::TQMVLogPos A = Pos(W[1]), B = Pos(W[2]);
       // Every run is read-only under enforcement: the text of the range is
       // made writable (its runs cut at the range's ends), as a permission
@@ -411,11 +410,14 @@ struct EditScript {
         }
       };
       if (!A.Para() || !B.Para() || B.Less(A)) throw Fail("protect: the range ends before it starts");
+      for (qmv::TQMVLogPara* P = A.Para(); P != B.Para(); P = P->Next())
+        if (!P) throw Fail("protect: the range's end does not follow its start");
+      // A refused line leaves the document as it was: enforcement comes after the checks.
+      Doc.DOP()->GetProtection().SetEnforcement(true);
       // A new range replaces the old one: all text read-only again first.
       for (qmv::TQMVLogPara* P = Doc.Paras().First(); P; P = P->Next())
         for (int k = 0; k < P->Runs().Count(); ++k) P->Runs().GetItems(k)->SetReadOnly(true);
       for (qmv::TQMVLogPara* P = A.Para();; P = P->Next()) {
-        if (!P) throw Fail("protect: the range's end does not follow its start");
         Writable(P, P == A.Para() ? A.CharPos() : 1, P == B.Para() ? B.CharPos() : P->EndOfParaPos() + 1);
         if (P == B.Para()) break;
       }
@@ -438,17 +440,20 @@ struct EditScript {
       Step(qmv::qmcSelectSelection, [&] { Doc.FindReplace().FindNextAndSelect(); });
     } else if (Verb == "replace" && !Rest.empty()) {
       Step(qmv::qmcExternalReplace, [&] {
+        const qmv::TQMVDocCommands::TRangeEdit Follow(Cmds);
         Doc.FindReplace().SetCurrReplace(qmv::U8(Rest));
         Doc.FindReplace().Replace();
       });
     } else if (Verb == "replaceall" && W.size() == 3) {
       // The log cannot take a replacement back: the step clears it.
       Step(qmv::qmcExternalReplace, [&] {
+        const qmv::TQMVDocCommands::TRangeEdit Follow(Cmds);
         Doc.FindReplace().BeginReplaceUI(qmv::U8(W[1]), qmv::U8(W[2]));
         Doc.FindReplace().ReplaceAll();
       });
     } else if (Verb == "undo" && W.size() == 1) {
       if (StepLines.empty()) return;
+      const qmv::TQMVDocCommands::TRangeEdit Follow(Cmds);
       Recorder.Undo();
       RedoLines.push_back(StepLines.back());
       StepLines.pop_back();
