@@ -16,6 +16,13 @@ if(WORDLOOM_SANITIZE)
   add_compile_options(-fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined)
   add_link_options(-fsanitize=address,undefined)
 endif()
+if(WORDLOOM_TSAN)
+  if(WORDLOOM_SANITIZE)
+    message(FATAL_ERROR "WORDLOOM_TSAN and WORDLOOM_SANITIZE exclude each other")
+  endif()
+  add_compile_options(-fsanitize=thread -fno-omit-frame-pointer)
+  add_link_options(-fsanitize=thread)
+endif()
 
 # Our own code is warning-free; third-party headers are included as SYSTEM.
 # -Wrestrict is off: g++ 12 reports std::basic_string inserts at -O3 as

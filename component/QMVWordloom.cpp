@@ -39,7 +39,7 @@ const TQMVFileFormat& Writable(TQMVFileType AType) {
 TWordloom::TWordloom() : FErrors(std::make_unique<TQMVErrorManager>()) {
   // A host that installed no platform classes of its own gets the Linux ones,
   // so a document with pictures loads without any start-up call.
-  if (!G_QMVClassFactory) QMVInstallLinuxPlatform();
+  QMVStartLinuxPlatform();
   FEditor = std::make_unique<TQMVLogDocEditor>(aldtMain, FErrors.get(), nullptr);
   FEditor->Paras().SetPlainText(u"");
   QMVLoadDefaultStyles(*FEditor);
@@ -60,9 +60,12 @@ void TWordloom::Clear() {
   FEditor->Clear();
 }
 
-std::unique_ptr<TQMVLogDocEditor> TWordloom::NewDocument() const {
+std::unique_ptr<TQMVLogDocEditor> TWordloom::NewDocument(TQMVFileType AFiletype) const {
   auto doc = std::make_unique<TQMVLogDocEditor>(aldtMain, FErrors.get(), nullptr);
-  doc->SEP()->Assign(*FEditor->SEP());
+  // Plain text states no page: it keeps the page set up before. Every other
+  // format states its own, and what it leaves out takes the format's
+  // defaults, as in a new component, never the previous document's.
+  if (AFiletype == aftTXT) doc->SEP()->Assign(*FEditor->SEP());
   doc->SetAuthor(FEditor->Author());
   doc->SetInitials(FEditor->Initials());
   QMVLoadDefaultStyles(*doc);
@@ -76,7 +79,7 @@ void TWordloom::LoadFromStream(TStream& AStream, TQMVFileType AFiletype) { Load(
 void TWordloom::Load(TStream& AStream, TQMVFileType AFiletype, const UString& AFileName) {
   FErrors->Clear();
   const TQMVFileFormat& f = Readable(AFiletype);
-  std::unique_ptr<TQMVLogDocEditor> doc = NewDocument();
+  std::unique_ptr<TQMVLogDocEditor> doc = NewDocument(AFiletype);
   TQMVReadOptions options;
   options.Password = OnPassword;
   options.FileName = AFileName;

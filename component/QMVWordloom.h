@@ -9,8 +9,13 @@
 // - A load reads into a new document and takes it only when the reader
 //   succeeded, so a failed load keeps the document (and the file name) the
 //   host had. The new document starts as a reset one: the built-in default
-//   styles and the previous section properties (page size and margins).
-//   Editor() therefore changes with every successful load.
+//   styles and, for plain text only, the previous section properties (page
+//   size and margins); a file of any other format gets the page it states,
+//   as in a new component. Editor() therefore changes with every successful
+//   load.
+// - Threads: a component, its document and its editor belong to one thread
+//   at a time; components on different threads load, lay out, paint and
+//   save side by side.
 // - Types come from extensions; an unknown extension, or a type without a
 //   reader or writer, is refused before any file is opened or created.
 // - Files are saved beside their target and renamed over it.
@@ -84,7 +89,7 @@ class TWordloom {
   static TQMVFileType GetFiletype(const UString& AFilename);
 
  private:
-  std::unique_ptr<TQMVLogDocEditor> NewDocument() const;
+  std::unique_ptr<TQMVLogDocEditor> NewDocument(TQMVFileType AFiletype) const;
   // AFileName: the file AStream reads, for what a format finds beside it.
   void Load(TStream& AStream, TQMVFileType AFiletype, const UString& AFileName);
 

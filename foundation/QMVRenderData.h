@@ -98,8 +98,13 @@ class TQMVRootData {
   void RemoveRemovalListener(int AToken);
   void ItemRemoving(const void* AGone, void* AInto, int32_t AOffset) const;
 
+  // The next number of the document's own table-of-contents bookmarks
+  // (1 on): a document names them alike whatever other documents do.
+  int32_t NextTOCNumber() { return ++FTOCCounter; }
+
  private:
   std::vector<std::pair<int, TQMVRemovalListener>> FRemovalListeners;
+  int32_t FTOCCounter = 0;
   int FNextListener = 1;
   int32_t FPPIX = 0;
   int32_t FPPIY = 0;

@@ -144,33 +144,25 @@ void TQMVWritePDF::SaveToStream(TStream& AStream) {
   SaveInfo();
   FQMVPrint->SetDocument(FDoc);
   FGDI->SetErrors(FDoc->Errors());
-  {
-    TQMVPrinterSwap swap(FPrinter.get());
-    struct TEnd {
-      ~TEnd() {
-        if (G_QMVPrinter) {
-          G_QMVPrinter->EndDoc();
-          G_QMVPrinter->SetOnNewPage(nullptr);
-        }
-      }
-    } end;
-    G_QMVPrinter->BeginDoc();
-    FQMVPrint->Paginate(FGDI.get());
-    TQMVPhyPages* pages = FQMVPrint->Pages();
-    const int n = pages ? std::max(pages->Count(), 1) : 1;
-    for (int i = 0; i < n; ++i) {
-      StartPage(i);
-      FQMVPrint->_SaveArea(FCanvas->Page()->PageWidth(), FCanvas->Page()->PageHeight(), FGDI.get());
-      struct TRestore {
-        TQMVPrintDoc& P;
-        ~TRestore() { P._RestoreArea(); }
-      } restore{*FQMVPrint};
-      FQMVPrint->PaintRange(FGDI.get(), i, i + 1);
-    }
-    FPageCount = n;
-    SaveBookmarks();
-    FPDF->SaveToStream(AStream);
+  // The painter announces further pages to this export's own printer, never
+  // to the process's: exports on other threads, and the host's printing,
+  // keep theirs.
+  FQMVPrint->SetPrinter(FPrinter.get());
+  FQMVPrint->Paginate(FGDI.get());
+  TQMVPhyPages* pages = FQMVPrint->Pages();
+  const int n = pages ? std::max(pages->Count(), 1) : 1;
+  for (int i = 0; i < n; ++i) {
+    StartPage(i);
+    FQMVPrint->_SaveArea(FCanvas->Page()->PageWidth(), FCanvas->Page()->PageHeight(), FGDI.get());
+    struct TRestore {
+      TQMVPrintDoc& P;
+      ~TRestore() { P._RestoreArea(); }
+    } restore{*FQMVPrint};
+    FQMVPrint->PaintRange(FGDI.get(), i, i + 1);
   }
+  FPageCount = n;
+  SaveBookmarks();
+  FPDF->SaveToStream(AStream);
   FDoc->SetDirty(true);
   FDoc->SetRepaint(true);
 }

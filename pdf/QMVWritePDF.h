@@ -7,9 +7,10 @@
 // screen and the PNG renders show. Bookmarks become named destinations (and
 // outline entries, unless hidden), so internal links jump to them.
 //
-// While the export runs, G_QMVPrinter is a substitute printer that announces
-// new pages; the previous printer is back on every path, failures included.
-// One component serves one export: created, given a document, saved, freed.
+// The export announces new pages to a printer of its own and leaves the
+// process's printer (G_QMVPrinter) alone, so exports run side by side on
+// threads, each with its own document. One component serves one export:
+// created, given a document, saved, freed.
 
 #include <memory>
 #include <string>
@@ -39,8 +40,7 @@ enum TQMVPdfEncryptionPermission {
   aepPrintingHighResolution
 };
 
-// The printer that stands in for G_QMVPrinter during an export: it only
-// reports new pages.
+// The export's own printer: it only reports new pages.
 class TQMVPrinterPDF : public TQMVPrinter {
  public:
   int32_t GetPageHeight() override { return 0; }

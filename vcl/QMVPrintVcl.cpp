@@ -21,24 +21,30 @@ void TQMVPrintVcl::Print() {
   TQMVGDI* g = Surface();
   if (!g) return;
   printer->BeginDoc();
-  // The job and the surface's printing mode end on every path.
-  struct EndJob {
-    TQMVPrinter* p;
-    TQMVGDI* g;
-    ~EndJob() {
-      g->EndPrint();
-      p->EndDoc();
+  SetPrinter(printer);
+  // The job and the surface's printing mode end on every path; a failure
+  // to end the job is the print's own error, while an earlier one wins over
+  // it (no destructor raises).
+  try {
+    g->BeginPrint(printer->Handle());
+    TQMVPaintDoc& p = PainterOn(g);
+    p.SaveArea(printer->PageWidth(), printer->PageHeight(), g);
+    FScrArea.Assign(p.Area());
+    FDocument->SetDirty(true);
+    FDocument->SetRepaint(true);
+    Paginate(g);
+    p.PaintDoc(false);
+    FDocument->SetDirty(true);
+  } catch (...) {
+    g->EndPrint();
+    try {
+      printer->EndDoc();
+    } catch (const std::exception&) {
     }
-  } end{printer, g};
-  g->BeginPrint(printer->Handle());
-  TQMVPaintDoc& p = PainterOn(g);
-  p.SaveArea(printer->PageWidth(), printer->PageHeight(), g);
-  FScrArea.Assign(p.Area());
-  FDocument->SetDirty(true);
-  FDocument->SetRepaint(true);
-  Paginate(g);
-  p.PaintDoc(false);
-  FDocument->SetDirty(true);
+    throw;
+  }
+  g->EndPrint();
+  printer->EndDoc();
 }
 
 }  // namespace qmv

@@ -20,8 +20,10 @@ class TQMVPrintVcl : public TQMVPrintDoc {
 
   // Prints through G_QMVPrinter: BeginDoc, the surface on the printer's
   // handle, the page area of the printer's page size, pagination, painting,
-  // then EndPrint and EndDoc, also when a step raises. Nothing without a
-  // document or a printer.
+  // then EndPrint and EndDoc, also when a step raises (an error of EndDoc
+  // passes to the caller unless an earlier one does). The painter announces
+  // each further page to that printer. Nothing without a document or a
+  // printer.
   void Print();
   using TQMVPrintDoc::Print;
 

@@ -222,7 +222,7 @@ TQMVCharRunLinked* TQMVCharRuns::InsertLinked(TQMVLogPara* APara, int AIndex) {
 
 namespace {
 
-// Process-wide, as the table-of-contents bookmark numbers are.
+// Runs outside any document number their bookmarks from here.
 std::atomic<int32_t> G_TOCCounter{0};
 
 }  // namespace
@@ -248,7 +248,7 @@ TQMVCharRunFldChar* TQMVCharRuns::BeginTOC(const UString& /*AText*/, const UStri
 UString TQMVCharRuns::NextTOCName() const {
   const TQMVBookmarks* bookmarks = FRootData ? FRootData->GetBookmarks() : nullptr;
   for (;;) {
-    const int32_t n = ++G_TOCCounter;
+    const int32_t n = FRootData ? FRootData->NextTOCNumber() : ++G_TOCCounter;
     UString name = Format(u"_Toc%.8d", {n});
     // A loaded document may already hold this name: take the next one.
     if (!bookmarks || !bookmarks->Find(name)) return name;

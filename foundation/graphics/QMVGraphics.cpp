@@ -1,6 +1,7 @@
 #include "foundation/graphics/QMVGraphics.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 
 #include "foundation/props/QMVColors.h"
@@ -24,8 +25,10 @@ const uint32_t TQMVMsoDefColorScheme[cscExtList + 1] = {0xFFFFFF, 0x000000, 0xEE
 
 namespace {
 
-// Numbers the objects of the process; the caller's thread only.
-uint32_t GGraphicObjCounter = 0;
+// Numbers the objects of the process, made on any thread. No writer puts
+// these numbers in a file: shapes keep the ids they were read with, and the
+// writers number the rest themselves.
+std::atomic<uint32_t> GGraphicObjCounter{0};
 
 const TQMVGrEditPointArray CNoGrips;
 

@@ -9,8 +9,9 @@ namespace qmv {
 namespace {
 
 
+// Handles only tell objects apart: any thread may make one.
 uint32_t NextHandle() {
-  static uint32_t next = 0;
+  static std::atomic<uint32_t> next{0};
   return ++next;
 }
 

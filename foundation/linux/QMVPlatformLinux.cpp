@@ -2,7 +2,9 @@
 // and the install step that fills the globals.
 #include "foundation/linux/QMVPlatformLinux.h"
 
+#include <atomic>
 #include <cmath>
+#include <mutex>
 
 #include "platform/fonts/QMVFontList.h"
 #include "platform/QMVPaperConfig.h"
@@ -11,14 +13,19 @@
 namespace qmv {
 namespace {
 
+// Handles only tell objects apart: any thread may make one.
 uint32_t NextMetafileHandle() {
-  static uint32_t next = 0;
+  static std::atomic<uint32_t> next{0};
   return ++next;
 }
 
 TQMVEventLoop* g_loop = nullptr;
 std::unique_ptr<TQMVClipboardLinux> g_clipboard;
 std::unique_ptr<TQMVPrinterLinux> g_printer;
+// Set once the platform stands, so a start on a running platform costs one
+// load; install and uninstall themselves belong to the host's start and end.
+std::atomic<bool> g_started{false};
+std::mutex g_start;
 
 // Each family once; empty names and vertical ('@') families left out.
 void LinuxGetAvailableFonts(TStringList& AList) {
@@ -177,9 +184,17 @@ void QMVInstallLinuxPlatform(TQMVEventLoop* ALoop) {
   G_QMVClipboard = g_clipboard.get();
   g_printer = std::make_unique<TQMVPrinterLinux>();
   G_QMVPrinter = g_printer.get();
+  g_started.store(true, std::memory_order_release);
+}
+
+void QMVStartLinuxPlatform() {
+  if (g_started.load(std::memory_order_acquire)) return;
+  std::lock_guard<std::mutex> lock(g_start);
+  if (!G_QMVClassFactory) QMVInstallLinuxPlatform();
 }
 
 void QMVUninstallLinuxPlatform() {
+  g_started.store(false, std::memory_order_release);
   QMVGetAvailableFonts = nullptr;
   QMVOpenURL = nullptr;
   QMVPathToUrl = nullptr;

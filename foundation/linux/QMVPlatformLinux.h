@@ -207,8 +207,13 @@ std::unique_ptr<TQMVObject> QMVLinuxClassFactory(const TQMVClassRef& AClass);
 
 // Fills hooks and globals. Timers run on ALoop (the default real-time loop
 // when null), which must outlive them. Calling it again replaces everything.
+// Not to be called while other threads use the platform.
 void QMVInstallLinuxPlatform(TQMVEventLoop* ALoop = nullptr);
 void QMVUninstallLinuxPlatform();
+// Installs the Linux platform (default loop) unless a factory is installed
+// already: the start of a component made without any start-up call. Safe
+// from several threads at once; the platform is installed once.
+void QMVStartLinuxPlatform();
 // The loop of the timers the factory makes.
 TQMVEventLoop& QMVPlatformEventLoop();
 

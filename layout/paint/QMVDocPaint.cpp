@@ -182,9 +182,9 @@ void TQMVPaintDoc::PaintDoc(bool) {
       TQMVPhyPage& p = *pages->Items(i);
       PaintPage(render, p, page0);
       // The printer's next sheet takes the size of the page printed on it.
-      if (printing && i < last && G_QMVPrinter) {
+      if (printing && i < last && FPrinter) {
         TQMVPhyPage& next = *pages->Items(i + 1);
-        G_QMVPrinter->NewPage(next.SEP() ? next.SEP() : FDocument->SEP());
+        FPrinter->NewPage(next.SEP() ? next.SEP() : FDocument->SEP());
       }
     }
   }

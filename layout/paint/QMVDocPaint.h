@@ -25,6 +25,7 @@
 
 namespace qmv {
 
+class TQMVPrinter;
 class TQMVTextRender;
 
 class TQMVPaintDoc {
@@ -56,6 +57,12 @@ class TQMVPaintDoc {
   void SetFirstPage(int32_t AValue) { FFirstPage = AValue; }
   int32_t LastPage() const { return FLastPage; }
   void SetLastPage(int32_t AValue) { FLastPage = AValue; }
+  // The printer told of each further page of a printed range (its sheet
+  // takes that page's size); null: none is told. Not owned. The painter
+  // never reaches for the process's printer, so exports on other threads
+  // keep their own.
+  TQMVPrinter* Printer() const { return FPrinter; }
+  void SetPrinter(TQMVPrinter* AValue) { FPrinter = AValue; }
   void SetPagesOf(TPagesOf AValue) { FPagesOf = std::move(AValue); }
   // Lays a header or footer document out for a text width in points
   // (the paginator's TQMVPaginatorDoc::LayoutAtWidth); called before each
@@ -110,6 +117,7 @@ class TQMVPaintDoc {
   TQMVLogDocEditor* FDocument = nullptr;
   bool FShowMargins = false;
   int32_t FFirstPage = 0, FLastPage = 2147483647;
+  TQMVPrinter* FPrinter = nullptr;
   TPagesOf FPagesOf;
   TLayoutAt FLayoutAt;
 };

@@ -10,11 +10,17 @@ void TQMVPrintDoc::SetDocument(TQMVLogDocEditor* Value) {
   if (FPaintDoc) FPaintDoc->SetDocument(Value);
 }
 
+void TQMVPrintDoc::SetPrinter(TQMVPrinter* Value) {
+  FPrinter = Value;
+  if (FPaintDoc) FPaintDoc->SetPrinter(Value);
+}
+
 TQMVPaintDoc& TQMVPrintDoc::PainterOn(TQMVGDI* AGDI) {
   if (!FPaintDoc || FPaintGDI != AGDI) {
     auto p = std::make_unique<TQMVPaintDoc>(AGDI);
     p->SetScrArea(&FScrArea);
     p->SetDocument(FDocument);
+    p->SetPrinter(FPrinter);
     p->SetFirstPage(FFirstPage);
     p->SetLastPage(PainterEnd());
     p->SetPagesOf([this](TQMVLogDocEditor* D) -> TQMVPhyPages* { return FPaginator ? &FPaginator->Pages(D) : nullptr; });

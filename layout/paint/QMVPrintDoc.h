@@ -4,8 +4,9 @@
 // PDF export (which may not reach the component layer) and the component
 // share it. Print(AGDI) paginates the document for AGDI and paints the page
 // range in printing mode; the page painter announces each further page
-// through G_QMVPrinter->NewPage. Neither the document nor the surface is
-// owned; the page lists of the last run stay here until the next one.
+// to the printer given (SetPrinter), never to the process's G_QMVPrinter.
+// Neither the document, the surface nor the printer is owned; the page lists
+// of the last run stay here until the next one.
 
 #include <cstdint>
 #include <memory>
@@ -27,6 +28,9 @@ class TQMVPrintDoc {
 
   TQMVLogDocEditor* Document() const { return FDocument; }
   void SetDocument(TQMVLogDocEditor* Value);
+  // The printer told of each further page (null: none); not owned.
+  TQMVPrinter* Printer() const { return FPrinter; }
+  void SetPrinter(TQMVPrinter* Value);
 
   // Paginates the document at its section's client width on AGDI and paints
   // the page range (AGDI must be printing); marks the document dirty
@@ -64,6 +68,7 @@ class TQMVPrintDoc {
   TQMVClientArea FScrArea;
   std::unique_ptr<TQMVPaintDoc> FPaintDoc;
   TQMVGDI* FPaintGDI = nullptr;
+  TQMVPrinter* FPrinter = nullptr;
   std::unique_ptr<TQMVPaginatorDoc> FPaginator;
   int32_t FFirstPage = 0, FLastPage = 2147483647;
 };

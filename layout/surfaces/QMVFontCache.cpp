@@ -15,7 +15,8 @@ namespace {
 constexpr size_t kPageCount = 0x110000 / 256;
 cairo_user_data_key_t kFaceKey;
 
-void DoneFace(void* face) { FT_Done_Face(static_cast<FT_Face>(face)); }
+// cairo may drop its last use of a face on any thread.
+void DoneFace(void* face) { QMVDoneFreeTypeFace(static_cast<FT_Face>(face)); }
 
 }  // namespace
 
@@ -81,7 +82,7 @@ TQMVFontCacheData::~TQMVFontCacheData() {
     if (f.Cairo)
       cairo_font_face_destroy(f.Cairo);
     else if (f.Ft)
-      FT_Done_Face(f.Ft);
+      QMVDoneFreeTypeFace(f.Ft);
   }
 }
 
@@ -92,7 +93,7 @@ const TQMVFontFile& TQMVFontCacheData::FaceFile(uint8_t Face) const {
 
 bool TQMVFontCacheData::OpenFace(const TQMVFontFile& File, bool Bold, bool Italic, TFace& Out) {
   FT_Face face = nullptr;
-  if (FT_New_Face(QMVFreeType(), File.Path.c_str(), File.Index, &face) != 0) return false;
+  if (QMVNewFreeTypeFace(File.Path.c_str(), File.Index, &face) != 0) return false;
   Out.Ft = face;
   Out.File = File;
   Out.Cairo = cairo_ft_font_face_create_for_ft_face(face, FT_LOAD_NO_HINTING);

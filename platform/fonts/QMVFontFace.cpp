@@ -13,6 +13,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <mutex>
 #include <unordered_map>
 #include <vector>
 
@@ -144,10 +145,12 @@ bool SameFile(const TMappedFont& m, const struct stat& st) {
 // (other inode, size or time) is mapped anew. Null when it cannot be read.
 std::shared_ptr<const TMappedFont> MapFontFile(const std::string& Path) {
   static std::unordered_map<std::string, std::weak_ptr<const TMappedFont>> mapped;
+  static std::mutex guard;
   const int fd = open(Path.c_str(), O_RDONLY | O_CLOEXEC);
   if (fd < 0) return nullptr;
   struct stat st {};
   std::shared_ptr<const TMappedFont> out;
+  std::lock_guard<std::mutex> lock(guard);
   if (fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_size >= 0 && size_t(st.st_size) <= kMaxFontFile) {
     auto it = mapped.find(Path);
     if (it != mapped.end()) out = it->second.lock();
@@ -200,8 +203,8 @@ std::unique_ptr<TQMVFontFace> TQMVFontFace::Open(std::shared_ptr<const void> Kee
   f->FIndex = Index;
   if (Index < 0 || f->FBytes.size() > kMaxFontFile) throw EQMVError("Font file is not usable: " + Name);
   FT_Face face = nullptr;
-  if (FT_New_Memory_Face(QMVFreeType(), reinterpret_cast<const FT_Byte*>(f->FBytes.data()),
-                         FT_Long(f->FBytes.size()), Index, &face) != 0 ||
+  if (QMVNewFreeTypeMemoryFace(reinterpret_cast<const FT_Byte*>(f->FBytes.data()), FT_Long(f->FBytes.size()),
+                               Index, &face) != 0 ||
       !face)
     throw EQMVError("Font file is not usable: " + Name);
   f->FFace = face;
@@ -211,7 +214,7 @@ std::unique_ptr<TQMVFontFace> TQMVFontFace::Open(std::shared_ptr<const void> Kee
 }
 
 TQMVFontFace::~TQMVFontFace() {
-  if (FFace) FT_Done_Face(FFace);
+  QMVDoneFreeTypeFace(FFace);
 }
 
 std::string TQMVFontFace::Table(uint32_t Tag) const {

@@ -2,6 +2,7 @@
 
 #include <fontconfig/fontconfig.h>
 
+#include <mutex>
 #include <unordered_map>
 
 #include "platform/QMVError.h"
@@ -23,6 +24,11 @@ constexpr StandIn kStandIns[] = {
 };
 
 const char kFallback[] = "DejaVu Sans";
+
+// Guards the ranked font sets and the answers per character below.
+std::mutex g_forChar;
+// Held around making and freeing faces on the shared FreeType library.
+std::mutex g_freeType;
 
 bool Match(const std::string& family, bool bold, bool italic, TQMVFontFile& out, bool exact) {
   FcConfig* config = FcConfigGetCurrent();  // loads the default configuration once
@@ -140,6 +146,7 @@ bool QMVMatchFontForChar(char32_t CodePoint, bool Bold, bool Italic, TQMVFontFil
     TQMVFontFile File;
   };
   static std::unordered_map<uint32_t, TAnswer> answers;
+  std::lock_guard<std::mutex> lock(g_forChar);
   const uint32_t key = (static_cast<uint32_t>(CodePoint) << 2) | (Bold ? 2u : 0u) | (Italic ? 1u : 0u);
   auto it = answers.find(key);
   if (it == answers.end()) {
@@ -158,6 +165,24 @@ FT_Library QMVFreeType() {
     return l;
   }();
   return lib;
+}
+
+FT_Error QMVNewFreeTypeFace(const char* Path, FT_Long Index, FT_Face* Face) {
+  FT_Library lib = QMVFreeType();
+  std::lock_guard<std::mutex> lock(g_freeType);
+  return FT_New_Face(lib, Path, Index, Face);
+}
+
+FT_Error QMVNewFreeTypeMemoryFace(const FT_Byte* Bytes, FT_Long Size, FT_Long Index, FT_Face* Face) {
+  FT_Library lib = QMVFreeType();
+  std::lock_guard<std::mutex> lock(g_freeType);
+  return FT_New_Memory_Face(lib, Bytes, Size, Index, Face);
+}
+
+void QMVDoneFreeTypeFace(FT_Face Face) {
+  if (!Face) return;
+  std::lock_guard<std::mutex> lock(g_freeType);
+  FT_Done_Face(Face);
 }
 
 }  // namespace qmv

@@ -3,7 +3,7 @@
 // the process-wide FreeType library. The common office families are matched
 // to their metric-compatible stand-ins (Liberation, Carlito, Caladea) so
 // widths agree with the documents' own; anything unknown falls back to
-// DejaVu. Single-threaded, like the rest of the system.
+// DejaVu. Safe from any thread: the process-wide answers are guarded.
 
 #include <ft2build.h>
 #include FT_FREETYPE_H
@@ -40,5 +40,13 @@ bool QMVMatchFontForChar(char32_t CodePoint, bool Bold, bool Italic, TQMVFontFil
 // for the life of the process (cairo may release faces after their owners).
 // Throws EQMVError when FreeType cannot start.
 FT_Library QMVFreeType();
+
+// Faces are made and freed on the shared library only through these, which
+// hold one lock around the call, as FreeType asks of a library that several
+// threads use. A face itself, and what is made from it, is used by one
+// thread at a time. QMVDoneFreeTypeFace(nullptr) does nothing.
+FT_Error QMVNewFreeTypeFace(const char* Path, FT_Long Index, FT_Face* Face);
+FT_Error QMVNewFreeTypeMemoryFace(const FT_Byte* Bytes, FT_Long Size, FT_Long Index, FT_Face* Face);
+void QMVDoneFreeTypeFace(FT_Face Face);
 
 }  // namespace qmv
