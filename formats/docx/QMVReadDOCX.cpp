@@ -14,6 +14,7 @@
 #include "document/paragraphs/QMVLogParas.h"
 #include "document/history/QMVRevision.h"
 #include "document/tables/QMVTable.h"
+#include "bindings/wordml/WmlStory.h"
 #include "formats/docx/QMVDocxXml.h"
 #include "foundation/props/QMVCharProps.h"
 #include "foundation/QMVDocSettings.h"
@@ -26,9 +27,6 @@
 namespace qmv {
 
 namespace {
-
-const UStringView kWordNS = u"http://schemas.openxmlformats.org/wordprocessingml/2006/main";
-const UStringView kWordNSStrict = u"http://purl.oclc.org/ooxml/wordprocessingml/main";
 
 // Closes the document's update bracket however the conversion ends. The
 // protection read from the settings is held back meanwhile: enforced, it
@@ -58,106 +56,8 @@ TQMVReadDOCX::TQMVReadDOCX(TQMVLogDocEditor* ADoc)
 
 TQMVReadDOCX::~TQMVReadDOCX() = default;
 
-// ---- names ----
-
-void TQMVReadDOCX::SetPrefixFrom(Node* ARoot) {
-  FPrefix = u"w:";
-  if (!ARoot) return;
-  const TBndDOMAttributes& a = ARoot->Attributes();
-  for (int i = 0; i < a.Count(); ++i) {
-    const TBndDOMAttribute* at = a.Items(i);
-    if (at->Value() != kWordNS && at->Value() != kWordNSStrict) continue;
-    if (at->Name() == u"xmlns") {
-      FPrefix.clear();
-      return;
-    }
-    if (at->Name().rfind(u"xmlns:", 0) == 0) {
-      FPrefix = at->Name().substr(6) + u":";
-      return;
-    }
-  }
-}
-
-bool TQMVReadDOCX::IsW(Node* ANode, UStringView ALocal) const {
-  const UString& q = ANode->QName();
-  return q.size() == FPrefix.size() + ALocal.size() && q.compare(0, FPrefix.size(), FPrefix) == 0 &&
-         q.compare(FPrefix.size(), ALocal.size(), ALocal.data(), ALocal.size()) == 0;
-}
-
-UString TQMVReadDOCX::WLocal(Node* ANode) const {
-  const UString& q = ANode->QName();
-  if (q.compare(0, FPrefix.size(), FPrefix) != 0) return UString();
-  const UString l = q.substr(FPrefix.size());
-  return l.find(u':') == UString::npos ? l : UString();
-}
-
-TQMVReadDOCX::Node* TQMVReadDOCX::WChild(Node* ANode, UStringView ALocal) const {
-  if (!ANode) return nullptr;
-  for (int i = 0; i < ANode->Count(); ++i)
-    if (IsW(ANode->Items(i), ALocal)) return ANode->Items(i);
-  return nullptr;
-}
-
-static const TBndDOMAttribute* FindWAttr(const TBndDOMNode* ANode, const UString& APrefix, UStringView ALocal) {
-  if (!ANode) return nullptr;
-  const TBndDOMAttributes& a = ANode->Attributes();
-  for (int i = 0; i < a.Count(); ++i) {
-    const UString& n = a.Items(i)->Name();
-    // Attributes carry the prefix; some writers leave it off.
-    if (n.size() == APrefix.size() + ALocal.size() && n.compare(0, APrefix.size(), APrefix) == 0 &&
-        n.compare(APrefix.size(), ALocal.size(), ALocal.data(), ALocal.size()) == 0)
-      return a.Items(i);
-    if (n.size() == ALocal.size() && n.compare(0, ALocal.size(), ALocal.data(), ALocal.size()) == 0) return a.Items(i);
-  }
-  return nullptr;
-}
-
-UString TQMVReadDOCX::WAttr(Node* ANode, UStringView ALocal) const {
-  const TBndDOMAttribute* a = FindWAttr(ANode, FPrefix, ALocal);
-  return a ? a->Value() : UString();
-}
-
-bool TQMVReadDOCX::HasWAttr(Node* ANode, UStringView ALocal) const {
-  return FindWAttr(ANode, FPrefix, ALocal) != nullptr;
-}
-
-int32_t TQMVReadDOCX::WInt(Node* ANode, UStringView ALocal, int32_t ADefault) const {
-  const TBndDOMAttribute* a = FindWAttr(ANode, FPrefix, ALocal);
-  if (!a) return ADefault;
-  const std::string s = ToUtf8(a->Value());
-  // Some writers put decimals on twips ("720.0"); the integer part counts.
-  double d = 0;
-  const auto r = std::from_chars(s.data(), s.data() + s.size(), d);
-  if (r.ec != std::errc() || !(d > -2147483648.0 && d < 2147483647.0)) return ADefault;
-  return static_cast<int32_t>(d);
-}
-
-bool TQMVReadDOCX::WOn(Node* ANode) const {
-  if (!ANode) return false;
-  const TBndDOMAttribute* a = FindWAttr(ANode, FPrefix, u"val");
-  if (!a) return true;
-  const UString v = LowerCase(a->Value());
-  return !(v == u"0" || v == u"false" || v == u"off");
-}
-
-void TQMVReadDOCX::Unknown(Node* ANode) {
-  FErrors.Add(u"Row 0: Unknown Element \"" + ANode->QName() + u"\"");
-}
-
-std::unique_ptr<TBndSimpleDOM> TQMVReadDOCX::ParsePart(TStream* AStream) const {
-  if (!AStream) return nullptr;
-  auto dom = std::make_unique<TBndSimpleDOM>();
-  // Text of w:t keeps its blanks; the whitespace between elements is never read.
-  dom->PreserveSpaces = true;
-  // A part inflated into memory is parsed in its own buffer (the stream is
-  // spent: every caller drops it after).
-  if (auto* mem = dynamic_cast<TMemoryStream*>(AStream)) {
-    dom->LoadFromBytes(mem->TakeBytes());
-    return dom;
-  }
-  AStream->SetPosition(0);
-  dom->LoadFromStream(*AStream);
-  return dom;
+void TQMVReadDOCX::Unknown(const TBndVerbatim& AElement) {
+  FErrors.Add(u"Row 0: Unknown Element \"" + AElement.FName + u"\"");
 }
 
 // ---- load ----
@@ -169,10 +69,17 @@ void TQMVReadDOCX::LoadFromFile(const UString& AFileName) {
 
 void TQMVReadDOCX::LoadFromStream(TStream& AStream) {
   FManager->LoadFromStream(AStream);
-  // Every part is parsed before the document is touched.
+  // The main part is read before the document is touched: malformed XML raises here.
   std::unique_ptr<TStream> docPart = FManager->TakeDocumentPart();
-  std::unique_ptr<TBndSimpleDOM> body = ParsePart(docPart.get());
+  std::unique_ptr<wml::TDocxDocument> part = ParsePart<wml::TDocxDocument>(docPart.get());
   docPart.reset();
+  // Parts read again as fragments declare what the main part declared.
+  FRootNamespaces.clear();
+  if (part)
+    for (int i = 0; i < part->FRoot->FRootAttributes.Count(); ++i) {
+      const UString a = Trim(part->FRoot->FRootAttributes.Items(i));
+      if (a.rfind(u"xmlns", 0) == 0) FRootNamespaces += ToUtf8(a) + " ";
+    }
 
   TUpdateGuard guard(FDoc);
   FDoc->MasterPAP().Clear();
@@ -185,26 +92,17 @@ void TQMVReadDOCX::LoadFromStream(TStream& AStream) {
   DoComments();
   DoNotes(false);
   DoNotes(true);
-  const TBndDOMNode* docEl = nullptr;
-  for (int i = 0; i < body->Root()->Count(); ++i)
-    if (DocxLocalName(body->Root()->Items(i)->QName()) == u"document") docEl = body->Root()->Items(i);
-  SetPrefixFrom(docEl);
-  // A file with several bodies (some producers write them) is read whole, in order.
-  std::vector<Node*> bodies;
-  for (int i = 0; docEl && i < docEl->Count(); ++i)
-    if (IsW(docEl->Items(i), u"body")) bodies.push_back(docEl->Items(i));
-  if (!bodies.empty()) {
+  // Several w:body elements (some producers write them) fill one body, in order.
+  if (const wml::TCT_Body* body = part && part->Document() ? part->Document()->FBody.get() : nullptr) {
     FDoc->Paras().Clear();
-    // The last body's last element, when it is a w:sectPr, holds the document's section.
-    Node* b = bodies.back();
-    Node* sect = b->Count() > 0 && IsW(b->Items(b->Count() - 1), u"sectPr") ? b->Items(b->Count() - 1) : nullptr;
-    if (sect) {
-      DoSEP(sect, *FDoc->SEP());
+    if (body->FSectPr) {
+      DoSEP(*body->FSectPr, *FDoc->SEP());
       FDoc->SEP()->CheckValues();  // page size and margins in sane bounds
-      SetPrefixFrom(docEl);  // headers and footers set their own
     }
-    for (Node* body : bodies) DoParas(FDoc->Paras(), body, 0);
+    DoParas(FDoc->Paras(), body->FContent, 0);
   }
+  part.reset();
+  FPendingBookmarks.clear();
   // A title page (w:titlePg) without a header or footer of its own shows
   // none, not the default one: it gets an empty one.
   if (FDoc->SEP()->GetTitlePg() && !FDoc->DOP()->GetDefaultHdrsFtrs())
@@ -292,50 +190,49 @@ void TQMVReadDOCX::DoAppAndCore() {
   }
 }
 
-void TQMVReadDOCX::DoSEP(Node* ASectPr, TQMVSEP& ASEP) {
-  for (int i = 0; i < ASectPr->Count(); ++i) {
-    Node* n = ASectPr->Items(i);
-    const UString l = WLocal(n);
-    if (l == u"type") {
-      const UString v = WAttr(n, u"val");
-      if (v == u"nextPage") ASEP.SetType_(astNextPage);
-      else if (v == u"nextColumn") ASEP.SetType_(astNextColumn);
-      else if (v == u"continuous") ASEP.SetType_(astContinous);
-      else if (v == u"evenPage") ASEP.SetType_(astEvenPage);
-      else if (v == u"oddPage") ASEP.SetType_(astOddPage);
-    } else if (l == u"pgSz") {
-      if (HasWAttr(n, u"code")) ASEP.SetPageCode(WInt(n, u"code", 0));
-      if (HasWAttr(n, u"w")) ASEP.SetPageWidth(WInt(n, u"w", 0) / 20.0);
-      if (HasWAttr(n, u"h")) ASEP.SetPageHeight(WInt(n, u"h", 0) / 20.0);
-      // Orientation follows from the size; only a size that contradicts it turns.
-      if (WAttr(n, u"orient") == u"landscape" && !ASEP.GetLandscape()) ASEP.SetLandscape(true);
-    } else if (l == u"pgMar") {
-      // Negative top and bottom margins mean "at least" in the file; the model keeps the size.
-      auto m = [&](UStringView name, auto set) {
-        if (HasWAttr(n, name)) (ASEP.*set)(std::abs(WInt(n, name, 0)) / 20.0);
-      };
-      m(u"left", &TQMVSEP::SetMargLeft);
-      m(u"top", &TQMVSEP::SetMargTop);
-      m(u"right", &TQMVSEP::SetMargRight);
-      m(u"bottom", &TQMVSEP::SetMargBottom);
-      m(u"header", &TQMVSEP::SetMargHeader);
-      m(u"footer", &TQMVSEP::SetMargFooter);
-      m(u"gutter", &TQMVSEP::SetGutter);
-    } else if (l == u"headerReference" || l == u"footerReference") {
-      // The relationship id is in the r: namespace.
-      UString rid;
-      for (int a = 0; a < n->Attributes().Count(); ++a)
-        if (DocxLocalName(n->Attributes().Items(a)->Name()) == u"id") rid = n->Attributes().Items(a)->Value();
-      const UString kind = WAttr(n, u"type");
-      DoHeaderFooter(l == u"headerReference", rid, kind.empty() ? UString(u"default") : kind);
-    } else if (l == u"titlePg") {
-      if (WOn(n)) ASEP.SetTitlePg(true);
-    } else if (l == u"bidi") {
-      ASEP.SetBiDi(WOn(n));
-    } else if (l == u"cols") {
-      const int num = WInt(n, u"num", 1);
-      ASEP.AddCols(num < 1 ? 1 : (num > 45 ? 45 : num), WInt(n, u"space", 0) / 20.0);
+void TQMVReadDOCX::DoSEP(const wml::TCT_SectPr& ASectPr, TQMVSEP& ASEP) {
+  constexpr int32_t kUnset = 0x7FFFFFF0;
+  const wml::TEG_SectPrContents& S = *ASectPr.FEG_SectPrContents;
+  if (const wml::TCT_SectType* t = S.FType.get()) {
+    switch (t->FVal) {
+      case wml::stsmNextPage: ASEP.SetType_(astNextPage); break;
+      case wml::stsmNextColumn: ASEP.SetType_(astNextColumn); break;
+      case wml::stsmContinuous: ASEP.SetType_(astContinous); break;
+      case wml::stsmEvenPage: ASEP.SetType_(astEvenPage); break;
+      case wml::stsmOddPage: ASEP.SetType_(astOddPage); break;
+      default: break;
     }
+  }
+  if (const wml::TCT_PageSz* n = S.FPgSz.get()) {
+    if (n->FCode != kUnset) ASEP.SetPageCode(n->FCode);
+    if (n->FW != kUnset) ASEP.SetPageWidth(n->FW / 20.0);
+    if (n->FH != kUnset) ASEP.SetPageHeight(n->FH / 20.0);
+    // Orientation follows from the size; only a size that contradicts it turns.
+    if (n->FOrient == wml::stpoLandscape && !ASEP.GetLandscape()) ASEP.SetLandscape(true);
+  }
+  if (const wml::TCT_PageMar* n = S.FPgMar.get()) {
+    // Negative top and bottom margins mean "at least" in the file; the model keeps the size.
+    auto m = [&](int32_t AValue, auto set) {
+      if (AValue != kUnset) (ASEP.*set)(std::abs(AValue) / 20.0);
+    };
+    m(n->FLeft, &TQMVSEP::SetMargLeft);
+    m(n->FTop, &TQMVSEP::SetMargTop);
+    m(n->FRight, &TQMVSEP::SetMargRight);
+    m(n->FBottom, &TQMVSEP::SetMargBottom);
+    m(n->FHeader, &TQMVSEP::SetMargHeader);
+    m(n->FFooter, &TQMVSEP::SetMargFooter);
+    m(n->FGutter, &TQMVSEP::SetGutter);
+  }
+  if (S.FTitlePg && S.FTitlePg->IsOn()) ASEP.SetTitlePg(true);
+  if (S.FBidi) ASEP.SetBiDi(S.FBidi->IsOn());
+  if (const wml::TCT_Columns* c = S.FCols.get()) {
+    const int num = c->FNum == kUnset ? 1 : c->FNum;
+    ASEP.AddCols(num < 1 ? 1 : (num > 45 ? 45 : num), (c->FSpace == kUnset ? 0 : c->FSpace) / 20.0);
+  }
+  for (const TBndOrderedItem& it : ASectPr.FReferences) {
+    const auto& ref = *static_cast<const wml::TCT_HdrFtrRef*>(it.obj.get());
+    const UString kind = ref.FType == wml::sthfEven ? u"even" : ref.FType == wml::sthfFirst ? u"first" : u"default";
+    DoHeaderFooter(it.kind == wml::TCT_SectPr::ik0_w_headerReference, ref.FR_Id, kind);
   }
 }
 
@@ -353,19 +250,23 @@ void TQMVReadDOCX::DoHeaderFooter(bool AIsHeader, const UString& ARId, const USt
   }
   std::unique_ptr<TStream> s = AIsHeader ? FManager->ReadHeader(ARId) : FManager->ReadFooter(ARId);
   if (!s) return;
-  std::unique_ptr<TBndSimpleDOM> dom = ParsePart(s.get());
+  std::unique_ptr<wml::TDocxHeader> hdr;
+  std::unique_ptr<wml::TDocxFooter> ftr;
+  const wml::TCT_HdrFtr* root = nullptr;
+  if (AIsHeader) {
+    hdr = ParsePart<wml::TDocxHeader>(s.get());
+    root = hdr->Hdr();
+  } else {
+    ftr = ParsePart<wml::TDocxFooter>(s.get());
+    root = ftr->Ftr();
+  }
   s.reset();
-  const TBndDOMNode* root = nullptr;
-  for (int i = 0; i < dom->Root()->Count(); ++i) root = dom->Root()->Items(i);
   if (!root) return;
-  const UString savedPrefix = FPrefix;
-  SetPrefixFrom(root);
   // A part without text, table or content control adds nothing.
   bool hasText = false;
-  for (int i = 0; i < root->Count() && !hasText; ++i) {
-    Node* n = root->Items(i);
-    hasText = IsW(n, u"tbl") || IsW(n, u"sdt") || (IsW(n, u"p") && n->Count() > (WChild(n, u"pPr") ? 1 : 0));
-  }
+  for (const TBndOrderedItem& it : root->FContent)
+    hasText = hasText || it.kind == wml::TCT_HdrFtr::ik1_w_tbl || it.kind == wml::TCT_HdrFtr::ik2_w_sdt ||
+              (it.kind == wml::TCT_HdrFtr::ik0_w_p && !static_cast<const wml::TCT_P*>(it.obj.get())->FContent.empty());
   if (hasText) {
     TQMVHeadersFooters* hf = AIsHeader ? FDoc->Headers() : FDoc->Footers();
     TQMVLogDocEditor* target = nullptr;
@@ -378,20 +279,23 @@ void TQMVReadDOCX::DoHeaderFooter(bool AIsHeader, const UString& ARId, const USt
     // A later part of the same kind replaces an earlier one, with the text
     // boxes anchored in it.
     FDoc->EmptySubDoc(*target);
-    // A field left open in the part must not swallow the body's text.
+    // A field left open in the part must not swallow the body's text, nor
+    // its range starts the body's next paragraph.
     decltype(FFieldStack) fields;
     fields.swap(FFieldStack);
+    decltype(FPendingBookmarks) pending;
+    pending.swap(FPendingBookmarks);
     const bool inCode = FInFieldCode;
     FInFieldCode = false;
-    DoParas(target->Paras(), root, 0);
+    DoParas(target->Paras(), root->FContent, 0);
     FHeaderFooterPart[target] = ARId;
     FFieldStack.swap(fields);
+    FPendingBookmarks.swap(pending);
     FInFieldCode = inCode;
     target->Paras().Validate();
     FManager->ClearCurrOPCItem();
     FCurrDoc = FDoc;
   }
-  FPrefix = savedPrefix;
 }
 
 void TQMVReadDOCX::DoNotes(bool AEndnotes) {
@@ -401,29 +305,33 @@ void TQMVReadDOCX::DoNotes(bool AEndnotes) {
   std::unique_ptr<TStream> s = AEndnotes ? FManager->ReadEndnotes() : FManager->ReadFootnotes();
   if (!s) return;
   FManager->SaveNotesOPCItem(AEndnotes);  // the part's own relationships
-  std::unique_ptr<TBndSimpleDOM> dom = ParsePart(s.get());
+  std::unique_ptr<wml::TDocxFootnotes> fpart;
+  std::unique_ptr<wml::TDocxEndnotes> epart;
+  const wml::TCT_FtnEdnBndList* notes = nullptr;
+  if (AEndnotes) {
+    epart = ParsePart<wml::TDocxEndnotes>(s.get());
+    if (epart->Endnotes()) notes = epart->Endnotes()->FEndnoteBndList.get();
+  } else {
+    fpart = ParsePart<wml::TDocxFootnotes>(s.get());
+    if (fpart->Footnotes()) notes = fpart->Footnotes()->FFootnoteBndList.get();
+  }
   s.reset();
-  const TBndDOMNode* root = nullptr;
-  for (int i = 0; i < dom->Root()->Count(); ++i) root = dom->Root()->Items(i);
-  if (!root) {
+  if (!notes) {
     FManager->ClearCurrOPCItem();
     return;
   }
-  const UString savedPrefix = FPrefix;
-  SetPrefixFrom(root);
-  const UStringView kind = AEndnotes ? u"endnote" : u"footnote";
   bool cleared = false;
-  for (int i = 0; i < root->Count(); ++i) {
-    Node* note = root->Items(i);
+  for (int i = 0; i < notes->Count(); ++i) {
+    const wml::TCT_FtnEdn* note = notes->Items(i);
     // Separators and continuation notices are page furniture, not notes.
-    const UString type = WAttr(note, u"type");
-    if (!IsW(note, kind) || WInt(note, u"id", 0) <= 0 || !(type.empty() || type == u"normal")) continue;
+    if (note->FId <= 0 || note->FId == 0x7FFFFFF0 || !(note->FType == wml::stftNormal || note->FType > wml::stftContinuationNotice))
+      continue;
     if (!cleared) {
       area->Paras().Clear();
       cleared = true;
     }
     TQMVFootnoteItem* item = list->Add();
-    item->SetFileId(WInt(note, u"id", 0));
+    item->SetFileId(note->FId);
     TQMVLogParas& paras = area->Paras();
     const int first = paras.Count();
     FCurrDoc = area;
@@ -431,7 +339,7 @@ void TQMVReadDOCX::DoNotes(bool AEndnotes) {
     fields.swap(FFieldStack);
     const bool inCode = FInFieldCode;
     FInFieldCode = false;
-    DoParas(paras, note, 0);
+    DoParas(paras, note->FContent, 0);
     FFieldStack.swap(fields);
     FInFieldCode = inCode;
     FCurrDoc = FDoc;
@@ -448,9 +356,9 @@ void TQMVReadDOCX::DoNotes(bool AEndnotes) {
     item->SetFNotePara(markPara);
     item->CalcLimits();
   }
+  FPendingBookmarks.clear();  // starts left at a note's end belong to no story
   list->Reindex();
   if (cleared) area->Paras().Validate();
-  FPrefix = savedPrefix;
   FManager->ClearCurrOPCItem();
 }
 

@@ -4,10 +4,9 @@
 // notes) and maps sections, paragraphs, runs and tables onto the model's
 // sparse property lists.
 //
-// Why it is built so: the story parts are walked as small DOM trees of the
-// package layer, with every WordprocessingML name matched by its local name
-// under the prefix the part binds to the main namespace (so a part written
-// with "ns0:" or a default namespace reads the same). Nesting is bounded by
+// Why it is built so: each story part is read into its bound tree (names
+// resolved by namespace, so a part written with "ns0:" or a default
+// namespace reads the same), mapped, and freed before the next is read. Nesting is bounded by
 // the XML reader's depth limit and by the model's table level limit, so a
 // hostile file cannot exhaust the stack. Content the reader does not take
 // goes to the error list as "Unknown Element" and the load goes on.
@@ -18,8 +17,10 @@
 
 #include "formats/docx/QMVDocxManager.h"
 #include "platform/QMVDateTime.h"
+#include "platform/QMVError.h"
 #include "platform/text/QMVString.h"
 #include "platform/text/QMVStringList.h"
+#include "xml/BndBase.h"
 
 namespace qmv {
 
@@ -52,6 +53,22 @@ class TQMVGraphicRotate;
 class TQMVGraphicObj;
 
 namespace wml {
+class TWmlRunDrawing;
+class TCT_P;
+class TCT_R;
+class TCT_Tbl;
+class TEG_TcPrBase;
+class TCT_SectPr;
+class TCT_Hyperlink;
+class TCT_FFData;
+class TCT_PPrChange;
+class TCT_NumPr;
+class TCT_Bookmark;
+class TCT_MarkupRange;
+class TCT_Markup;
+class TCT_MoveBookmark;
+class TCT_PermStart;
+class TCT_Perm;
 class TEG_RPrBase;
 class TEG_PPrBase;
 class TEG_TblPrBase;
@@ -94,28 +111,49 @@ class TQMVReadDOCX {
 
  private:
   using Node = const TBndDOMNode;
+  using Items = TBndOrderedItems;
 
-  // ---- names (QMVReadDOCX.cpp) ----
-  // Sets the main-namespace prefix of the part whose document element is ARoot.
-  void SetPrefixFrom(Node* ARoot);
-  bool IsW(Node* ANode, UStringView ALocal) const;
-  Node* WChild(Node* ANode, UStringView ALocal) const;
-  UString WAttr(Node* ANode, UStringView ALocal) const;
-  bool HasWAttr(Node* ANode, UStringView ALocal) const;
-  // Decimal integer attribute; ADefault when absent or not a number.
-  int32_t WInt(Node* ANode, UStringView ALocal, int32_t ADefault) const;
-  // On/off element: present and its val not false.
-  bool WOn(Node* ANode) const;
-  UString WLocal(Node* ANode) const;
-  void Unknown(Node* ANode);
-  // Parses a story part into a DOM; nullptr when AStream is nullptr. A
-  // memory stream is spent (its bytes become the DOM's buffer).
-  std::unique_ptr<TBndSimpleDOM> ParsePart(TStream* AStream) const;
+  // The marks every ordered content of the story binding lists after its own
+  // items, in this order (so the kind less the container's offset names one).
+  enum TMarkKind : int {
+    mkProofErr, mkPermStart, mkPermEnd, mkBookmarkStart, mkBookmarkEnd, mkMoveFromStart, mkMoveFromEnd,
+    mkMoveToStart, mkMoveToEnd, mkCommentStart, mkCommentEnd, mkCustomXmlInsStart, mkCustomXmlInsEnd,
+    mkCustomXmlDelStart, mkCustomXmlDelEnd, mkCustomXmlMoveFromStart, mkCustomXmlMoveFromEnd,
+    mkCustomXmlMoveToStart, mkCustomXmlMoveToEnd, mkIns, mkDel, mkMoveFrom, mkMoveTo, mkMathPara, mkMath
+  };
+  // A range mark met in the text: what it is and its bound element.
+  struct TMark {
+    int Kind;
+    const TBNDBase* Obj;
+  };
+
+  // An element kept as it stands, which the reader does not take.
+  void Unknown(const TBndVerbatim& AElement);
+  // Reads a story part into its bound tree; nullptr when AStream is nullptr.
+  // Its own reports are not passed on: the reader reports what it does not take.
+  // Malformed XML raises, and so does a part cut off.
+  template <typename TPart>
+  static std::unique_ptr<TPart> ParsePart(TStream* AStream) {
+    if (!AStream) return nullptr;
+    auto part = std::make_unique<TPart>();
+    AStream->SetPosition(0);
+    part->LoadFromStream(*AStream);
+    // A part cut off refuses the file, as malformed XML does.
+    if (part->FReader->Truncated()) throw EQMVError(u"Unexcpected end of file in XML");
+    return part;
+  }
+  // Block content kept as it stands inside other content (paragraphs in a
+  // block-level revision, text boxes read by the drawing converter), read
+  // again through the binding as the content of a header part whose root
+  // declares the namespaces of the document part.
+  void DoBlockXml(const std::string& AXml, TQMVLogParas& AParas, int ALevel);
+  void DoBlockVerbatim(const TBndVerbatim& AElement, TQMVLogParas& AParas, int ALevel);
+  std::string FRootNamespaces;  // the xmlns declarations of the main part's root (UTF-8)
 
   // ---- frame (QMVReadDOCX.cpp) ----
   void DoTheme(const dml::TCT_OfficeStyleSheet& ATheme);
   void DoAppAndCore();
-  void DoSEP(Node* ASectPr, TQMVSEP& ASEP);
+  void DoSEP(const wml::TCT_SectPr& ASectPr, TQMVSEP& ASEP);
   void DoHeaderFooter(bool AIsHeader, const UString& ARId, const UString& AKind);
   // The notes of the footnotes or endnotes part, read before the body so
   // that its references find them by their file id.
@@ -124,25 +162,24 @@ class TQMVReadDOCX {
   void Cleanup(TQMVLogParas& AParas, int ALevel);
 
   // ---- paragraphs and runs (QMVReadDOCXParas.cpp) ----
-  void DoParas(TQMVLogParas& AParas, Node* AContainer, int ALevel);
-  void DoPara(Node* AP, TQMVLogParas& AParas, TQMVLogPara& APara);
-  void DoPContents(Node* AContainer, TQMVLogPara& APara, int ADepth);
-  void DoCharRun(Node* AR, TQMVLogPara& APara);
-  void DoCHPX(Node* ARPr, TQMVCHPX& ACHPX);
-  void DoPAPX(Node* APPr, TQMVPAPX& APAPX);
-  void DoBorder(Node* ABorder, TQMVDocPropBorder& ATarget);
+  // Block content: paragraphs, tables, content controls, custom XML and marks.
+  void DoParas(TQMVLogParas& AParas, const Items& AContent, int ALevel);
+  // A mark between blocks; AOffset is where the container's marks begin.
+  void DoBlockMark(TQMVLogParas& AParas, const TBndOrderedItem& AItem, int AOffset, int ALevel);
+  void DoPara(const wml::TCT_P& AP, TQMVLogPara& APara);
+  // Paragraph content (runs, links, fields, controls, revisions, marks).
+  void DoPContents(const Items& AContent, TQMVLogPara& APara, int ADepth);
+  void DoCharRun(const wml::TCT_R& AR, TQMVLogPara& APara);
 
   // ---- bound properties (QMVReadDOCXProps.cpp) ----
-  // The same mappings over the bound trees of the styles and numbering parts.
   void DoCHPX(const wml::TEG_RPrBase& ARPr, TQMVCHPX& ACHPX);
   void DoPAPX(const wml::TEG_PPrBase& APPr, TQMVPAPX& APAPX);
   void DoTAPX(const wml::TEG_TblPrBase& ATblPr, TQMVTAPX& ATAPX);
   void DoBorder(const wml::TCT_Border& ABorder, TQMVDocPropBorder& ATarget);
-  // A hex colour or "auto"/nothing (0xFF000000).
-  uint32_t GetColor(Node* ANode, UStringView ALocal) const;
-  void ApplyRPr(Node* AR, TQMVCharRun& ARun);
+  // The run's properties (none without a run) onto ARun.
+  void ApplyRPr(const wml::TCT_R* AR, TQMVCharRun& ARun);
   // The entry of a w:hyperlink's target (r:id) or bookmark (w:anchor), or nullptr.
-  TQMVHyperlink* HyperlinkOf(Node* AHyperlink);
+  TQMVHyperlink* HyperlinkOf(const wml::TCT_Hyperlink& AHyperlink);
   // The entry a HYPERLINK field's instruction names, or nullptr for another field.
   TQMVHyperlink* HyperlinkOfField(const UString& AInstr);
 
@@ -153,11 +190,14 @@ class TQMVReadDOCX {
   uint32_t DrawingColor(Node* AColor) const;
   // The pictures of a w:drawing, as graphic runs (AR's properties) or
   // floating graphics of APara; true when one was added.
-  bool DoDrawing(Node* ADrawing, TQMVLogPara& APara, Node* AR);
-  bool DoPict(Node* AAnchor, bool AAnchored, TQMVLogPara& APara, Node* AR);
+  bool DoDrawing(Node* ADrawing, TQMVLogPara& APara, const wml::TCT_R* AR);
+  bool DoPict(Node* AAnchor, bool AAnchored, TQMVLogPara& APara, const wml::TCT_R* AR);
   void DoShapeProps(Node* ASpPr, TQMVGraphicRotate& AGraphic) const;
   // The VML shapes of a w:pict or w:object.
-  bool DoVML(Node* APict, TQMVLogPara& APara, Node* AR);
+  bool DoVML(Node* APict, TQMVLogPara& APara, const wml::TCT_R* AR);
+  // A drawing, picture or object of a run, kept as it stands by the binding,
+  // through the converters above.
+  bool DoRunDrawing(const wml::TWmlRunDrawing& ADrawing, TQMVLogPara& APara, const wml::TCT_R& AR);
   void DoShapeType(Node* AType);
   // How a shape of a v:group stands: the style, wrap and line ends it takes
   // in place of its own, worked out from the groups around it.
@@ -166,11 +206,11 @@ class TQMVReadDOCX {
     Node* Wrap = nullptr;
     UString From, To;
   };
-  bool DoShape(Node* AShape, TQMVLogPara& APara, Node* AR, const TVmlGroupPlace* APlace = nullptr);
+  bool DoShape(Node* AShape, TQMVLogPara& APara, const wml::TCT_R* AR, const TVmlGroupPlace* APlace = nullptr);
   // The shapes of a v:group, each as an object of its own placed where the
   // group's coordinate space puts it (nested groups to a bounded depth).
   struct TVmlGroupFrame;
-  bool DoVMLGroup(Node* AGroup, TQMVLogPara& APara, Node* AR, const TVmlGroupFrame* AOuter, int ADepth);
+  bool DoVMLGroup(Node* AGroup, TQMVLogPara& APara, const wml::TCT_R* AR, const TVmlGroupFrame* AOuter, int ADepth);
 
   // ---- styles and numbering (QMVReadDOCXStyles.cpp) ----
   void DoStyles(TQMVStyles& AStyles, const wml::TCT_Styles& AStylesEl);
@@ -180,19 +220,17 @@ class TQMVReadDOCX {
   // The list level a paragraph gets from its own w:numPr and its style
   // chain (a style's w:numPr names the list, the level that links back to
   // the style its level), or nullptr; w:numId 0 removes the style's list.
-  TQMVNumbering* ParaNumbering(Node* APPr, const TQMVStyle* AStyle) const;
+  TQMVNumbering* ParaNumbering(const wml::TCT_NumPr* ANumPr, const TQMVStyle* AStyle) const;
 
   // ---- tables (QMVReadDOCXTables.cpp) ----
-  void DoTable(Node* ATbl, TQMVTable& ATable, int ALevel);
-  void DoCells(Node* AContainer, TQMVTable& ATable, TQMVTableRow& ARow, int ALevel);
-  void DoCellProps(Node* ATcPr, TQMVTableCell& ACell, TQMVTable& ATable, TQMVTableRow& ARow);
-  void DoTAPX(Node* ATblPr, TQMVTAPX& ATAPX);
+  void DoTable(const wml::TCT_Tbl& ATbl, TQMVTable& ATable, int ALevel);
+  void DoCells(const Items& AContent, TQMVTable& ATable, TQMVTableRow& ARow, int ALevel, int ADepth);
+  void DoCellProps(const wml::TEG_TcPrBase& ATcPr, TQMVTableCell& ACell, TQMVTable& ATable, TQMVTableRow& ARow);
 
   std::unique_ptr<TDocxManager> FManager;
   TQMVLogDocEditor* FDoc;
   TQMVLogDocEditor* FCurrDoc;
   TStringList FErrors;
-  UString FPrefix = u"w:";  // of the part being read
   UString FMajorFont, FMinorFont;
   std::map<UString, uint32_t> FThemeColors;  // the theme's colour scheme by name (lt1, accent1, ...)
   int FTextBoxDepth = 0;  // text boxes inside text boxes being read
@@ -212,16 +250,16 @@ class TQMVReadDOCX {
     TQMVFieldSelectionImpl* Sel = nullptr;
   };
   // The form data of a field's w:ffData; returns the field, owned by the caller.
-  std::unique_ptr<TQMVComplexField> FormField(Node* AFFData);
+  std::unique_ptr<TQMVComplexField> FormField(const wml::TCT_FFData& AFFData);
   std::vector<TOpenField> FFieldStack;
   // Bookmarks of the body: open ones by w:id, and block-level starts waiting for the next paragraph.
   std::unordered_map<int32_t, TQMVBookmark*> FOpenBookmarks;
   // The part each header or footer was last filled from: sections that name
   // the same part again read nothing twice.
   std::unordered_map<const TQMVLogDocEditor*, UString> FHeaderFooterPart;
-  std::vector<Node*> FPendingBookmarks;
-  void BeginBookmark(Node* AStart, TQMVLogPara& APara);
-  void EndBookmark(Node* AEnd, TQMVLogPara& APara);
+  std::vector<TMark> FPendingBookmarks;
+  void BeginBookmark(const wml::TCT_Bookmark& AStart, TQMVLogPara& APara);
+  void EndBookmark(const wml::TCT_MarkupRange& AEnd, TQMVLogPara& APara);
   TQMVHyperlink* FLink = nullptr;  // of the w:hyperlink being read: its text runs become hyperlink runs
   std::unordered_map<int32_t, int32_t> FNumToAbstract;  // w:numId -> w:abstractNumId
   // The w:numPr of paragraph styles: w:numId and w:ilvl, -1 where not given.
@@ -234,14 +272,14 @@ class TQMVReadDOCX {
   void DoComments();
   // A range start met between blocks or in a paragraph: it takes effect
   // where the next content begins (in APara); ends apply at once.
-  void BeginRange(Node* AStart, TQMVLogPara& APara);
-  void EndRange(Node* AEnd, TQMVLogPara& APara);
-  void BeginComment(Node* AStart, TQMVLogPara& APara);
-  void EndComment(Node* AEnd, TQMVLogPara& APara);
+  void BeginRange(const TMark& AStart, TQMVLogPara& APara);
+  void EndRange(const TMark& AEnd, TQMVLogPara& APara);
+  void BeginComment(const wml::TCT_MarkupRange& AStart, TQMVLogPara& APara);
+  void EndComment(const wml::TCT_MarkupRange& AEnd, TQMVLogPara& APara);
   // A w:commentReference whose comment has no range marks a point.
-  void CommentReference(Node* ARef, TQMVLogPara& APara);
-  void BeginMove(Node* AStart, TQMVLogPara& APara);
-  void EndMove(Node* AEnd, TQMVLogPara& APara);
+  void CommentReference(const wml::TCT_Markup& ARef, TQMVLogPara& APara);
+  void BeginMove(const wml::TCT_MoveBookmark& AStart, bool AFrom, TQMVLogPara& APara);
+  void EndMove(const wml::TCT_MarkupRange& AEnd, bool AFrom, TQMVLogPara& APara);
   struct TCommentText {
     TStringList Lines;
     UString Author, Initials;
@@ -255,8 +293,8 @@ class TQMVReadDOCX {
   bool FInComment = false;  // converting a comment's body
   // Editing permissions: an inline range is a marker chain; a range over
   // table columns makes those cells of its row editable once the row is read.
-  void BeginPermission(Node* AStart, TQMVLogPara& APara);
-  void EndPermission(Node* AEnd, TQMVLogPara& APara);
+  void BeginPermission(const wml::TCT_PermStart& AStart, TQMVLogPara& APara);
+  void EndPermission(const wml::TCT_Perm& AEnd, TQMVLogPara& APara);
   // The permission ranges over cells that have ended in ARow take effect
   // (again, once the whole row has been read: ARowDone).
   void ApplyCellPermissions(TQMVTableRow& ARow, bool ARowDone);
@@ -273,8 +311,9 @@ class TQMVReadDOCX {
   };
   std::map<UString, TCellPermission> FCellPermissions;
   // Tracked formatting changes (w:rPrChange, w:pPrChange) with the former properties.
-  std::unique_ptr<TQMVRevisionData> CharFormatChange(Node* AChange);
-  std::unique_ptr<TQMVRevisionData> ParaFormatChange(Node* AChange);
+  std::unique_ptr<TQMVRevisionData> CharFormatChange(int32_t AId, TDateTime ADate, const UString& AAuthor,
+                                                     const wml::TEG_RPrBase* AFormer);
+  std::unique_ptr<TQMVRevisionData> ParaFormatChange(const wml::TCT_PPrChange& AChange);
   // The result runs of a field from AFrom on become one simple-field run
   // over AInstr with their text and the first one's properties, when they
   // are text alone; form fields keep their result as it is.

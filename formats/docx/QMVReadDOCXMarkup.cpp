@@ -14,7 +14,7 @@
 #include "document/positions/QMVLogSelection.h"
 #include "document/history/QMVRevision.h"
 #include "document/tables/QMVTable.h"
-#include "formats/docx/QMVDocxXml.h"
+#include "bindings/wordml/WmlStory.h"
 #include "formats/docx/QMVReadDOCX.h"
 #include "foundation/props/QMVCharProps.h"
 #include "foundation/QMVFields.h"
@@ -24,11 +24,16 @@
 #include "xml/BndXmlConvert.h"
 
 #include <algorithm>
+#include <cmath>
 #include <iterator>
 
 namespace qmv {
 
 namespace {
+constexpr int32_t kUnset = 0x7FFFFFF0;
+int32_t IdOf(int32_t AValue) { return AValue == kUnset ? -1 : AValue; }
+TDateTime DateOf(TDateTime AValue) { return std::isnan(AValue) ? 0 : AValue; }
+
 // A paragraph of a comment as one line: its stored letters, tabs and line breaks.
 UString CommentLine(const TQMVLogPara& APara) {
   UString s;
@@ -66,14 +71,10 @@ void CommentLines(const TQMVLogParas& AParas, TStringList& ALines, int ALevel) {
 
 void TQMVReadDOCX::DoComments() {
   std::unique_ptr<TStream> s = FManager->ReadComments();
-  if (!s) return;
-  std::unique_ptr<TBndSimpleDOM> dom = ParsePart(s.get());
+  std::unique_ptr<wml::TDocxComments> part = ParsePart<wml::TDocxComments>(s.get());
   s.reset();
-  const TBndDOMNode* root = nullptr;
-  for (int i = 0; i < dom->Root()->Count(); ++i) root = dom->Root()->Items(i);
-  if (!root) return;
-  const UString savedPrefix = FPrefix;
-  SetPrefixFrom(root);
+  const wml::TCT_Comments* root = part ? part->Comments() : nullptr;
+  if (!root || !root->FCommentBndList) return;
   // The body of each comment goes through the paragraph converter into a
   // scratch story of the document, which keeps it from the body's tables.
   TQMVLogDocEditor scratch(aldtTextBox, FDoc->Errors(), FDoc);
@@ -83,19 +84,18 @@ void TQMVReadDOCX::DoComments() {
   decltype(FFieldStack) fields;
   fields.swap(FFieldStack);
   const bool inCode = FInFieldCode;
-  for (int i = 0; i < root->Count(); ++i) {
-    Node* c = root->Items(i);
-    if (!IsW(c, u"comment") || !HasWAttr(c, u"id")) continue;
-    const int32_t id = WInt(c, u"id", -1);
-    if (FCommentTexts.count(id)) continue;  // the first of a duplicate id counts
-    TCommentText& t = FCommentTexts[id];
-    t.Author = WAttr(c, u"author");
-    t.Initials = WAttr(c, u"initials");
-    XmlTryStrToDateTime(WAttr(c, u"date"), t.Date);
+  for (int i = 0; i < root->FCommentBndList->Count(); ++i) {
+    const wml::TCT_Comment* c = root->FCommentBndList->Items(i);
+    if (c->FId == kUnset) continue;
+    if (FCommentTexts.count(c->FId)) continue;  // the first of a duplicate id counts
+    TCommentText& t = FCommentTexts[c->FId];
+    t.Author = c->FAuthor;
+    t.Initials = c->FInitials;
+    t.Date = DateOf(c->FDate);
     scratch.Paras().Clear();
     FFieldStack.clear();
     FInFieldCode = false;
-    DoParas(scratch.Paras(), c, 0);
+    DoParas(scratch.Paras(), c->FContent, 0);
     CommentLines(scratch.Paras(), t.Lines, 0);
   }
   FFieldStack.swap(fields);
@@ -103,21 +103,32 @@ void TQMVReadDOCX::DoComments() {
   FInComment = false;
   FPendingBookmarks.clear();  // starts left at a comment's end belong to no story
   FCurrDoc = savedDoc;
-  FPrefix = savedPrefix;
 }
 
-void TQMVReadDOCX::BeginRange(Node* AStart, TQMVLogPara& APara) {
-  if (IsW(AStart, u"bookmarkStart")) BeginBookmark(AStart, APara);
-  else if (IsW(AStart, u"commentRangeStart")) BeginComment(AStart, APara);
-  else if (IsW(AStart, u"permStart")) BeginPermission(AStart, APara);
-  else BeginMove(AStart, APara);
+void TQMVReadDOCX::BeginRange(const TMark& AStart, TQMVLogPara& APara) {
+  switch (AStart.Kind) {
+    case mkBookmarkStart: BeginBookmark(*static_cast<const wml::TCT_Bookmark*>(AStart.Obj), APara); break;
+    case mkCommentStart: BeginComment(*static_cast<const wml::TCT_MarkupRange*>(AStart.Obj), APara); break;
+    case mkPermStart: BeginPermission(*static_cast<const wml::TCT_PermStart*>(AStart.Obj), APara); break;
+    case mkMoveFromStart:
+    case mkMoveToStart:
+      BeginMove(*static_cast<const wml::TCT_MoveBookmark*>(AStart.Obj), AStart.Kind == mkMoveFromStart, APara);
+      break;
+    default: break;
+  }
 }
 
-void TQMVReadDOCX::EndRange(Node* AEnd, TQMVLogPara& APara) {
-  if (IsW(AEnd, u"bookmarkEnd")) EndBookmark(AEnd, APara);
-  else if (IsW(AEnd, u"commentRangeEnd")) EndComment(AEnd, APara);
-  else if (IsW(AEnd, u"permEnd")) EndPermission(AEnd, APara);
-  else EndMove(AEnd, APara);
+void TQMVReadDOCX::EndRange(const TMark& AEnd, TQMVLogPara& APara) {
+  switch (AEnd.Kind) {
+    case mkBookmarkEnd: EndBookmark(*static_cast<const wml::TCT_MarkupRange*>(AEnd.Obj), APara); break;
+    case mkCommentEnd: EndComment(*static_cast<const wml::TCT_MarkupRange*>(AEnd.Obj), APara); break;
+    case mkPermEnd: EndPermission(*static_cast<const wml::TCT_Perm*>(AEnd.Obj), APara); break;
+    case mkMoveFromEnd:
+    case mkMoveToEnd:
+      EndMove(*static_cast<const wml::TCT_MarkupRange*>(AEnd.Obj), AEnd.Kind == mkMoveFromEnd, APara);
+      break;
+    default: break;
+  }
 }
 
 namespace {
@@ -128,9 +139,9 @@ bool EmptySince(const TQMVMarkup& AMarkup, const TQMVLogPara& APara) {
 }
 }  // namespace
 
-void TQMVReadDOCX::BeginComment(Node* AStart, TQMVLogPara& APara) {
+void TQMVReadDOCX::BeginComment(const wml::TCT_MarkupRange& AStart, TQMVLogPara& APara) {
   if (FInComment) return;
-  const int32_t id = WInt(AStart, u"id", -1);
+  const int32_t id = IdOf(AStart.FId);
   const auto it = FCommentTexts.find(id);
   // A start without a comment text, or a second start of one comment, marks nothing.
   if (it == FCommentTexts.end() || it->second.Used) return;
@@ -142,8 +153,8 @@ void TQMVReadDOCX::BeginComment(Node* AStart, TQMVLogPara& APara) {
   FOpenComments[id] = {c, FCurrDoc};
 }
 
-void TQMVReadDOCX::EndComment(Node* AEnd, TQMVLogPara& APara) {
-  const auto it = FOpenComments.find(WInt(AEnd, u"id", -1));
+void TQMVReadDOCX::EndComment(const wml::TCT_MarkupRange& AEnd, TQMVLogPara& APara) {
+  const auto it = FOpenComments.find(IdOf(AEnd.FId));
   if (it == FOpenComments.end() || it->second.second != FCurrDoc) return;
   TQMVComment* c = it->second.first;
   FOpenComments.erase(it);
@@ -152,9 +163,9 @@ void TQMVReadDOCX::EndComment(Node* AEnd, TQMVLogPara& APara) {
   if (!EmptySince(*c, APara)) APara.EndComment(c);
 }
 
-void TQMVReadDOCX::CommentReference(Node* ARef, TQMVLogPara& APara) {
+void TQMVReadDOCX::CommentReference(const wml::TCT_Markup& ARef, TQMVLogPara& APara) {
   if (FInComment) return;
-  const auto it = FCommentTexts.find(WInt(ARef, u"id", -1));
+  const auto it = FCommentTexts.find(IdOf(ARef.FId));
   if (it == FCommentTexts.end() || it->second.Used) return;
   it->second.Used = true;
   TQMVComment* c = APara.AppendComment(nullptr, it->second.Author, it->second.Lines);
@@ -163,23 +174,21 @@ void TQMVReadDOCX::CommentReference(Node* ARef, TQMVLogPara& APara) {
   if (FDoc->Comments()) FDoc->Comments()->Add(c);
 }
 
-void TQMVReadDOCX::BeginMove(Node* AStart, TQMVLogPara& APara) {
+void TQMVReadDOCX::BeginMove(const wml::TCT_MoveBookmark& AStart, bool AFrom, TQMVLogPara& APara) {
   if (FInComment) return;
-  const bool from = IsW(AStart, u"moveFromRangeStart");
-  const std::pair<bool, int32_t> key{from, WInt(AStart, u"id", -1)};
+  const bool from = AFrom;
+  const std::pair<bool, int32_t> key{from, IdOf(AStart.FId)};
   if (FOpenMoves.count(key)) return;
-  TDateTime date = 0;
-  XmlTryStrToDateTime(WAttr(AStart, u"date"), date);
   std::unique_ptr<TQMVRevisionData> rev =
-      FDoc->Revision().FileAdd(key.second, date, WAttr(AStart, u"author"), from ? artMoveFrom : artMoveTo);
-  rev->SetName(WAttr(AStart, u"name"));
+      FDoc->Revision().FileAdd(key.second, DateOf(AStart.FDate), AStart.FAuthor, from ? artMoveFrom : artMoveTo);
+  rev->SetName(AStart.FName);
   TQMVCharRunLinked* start = APara.Runs().AddLinked(nullptr, &APara);
   start->AddRevision(std::move(rev));
   FOpenMoves[key] = {start, FCurrDoc};
 }
 
-void TQMVReadDOCX::EndMove(Node* AEnd, TQMVLogPara& APara) {
-  const auto it = FOpenMoves.find({IsW(AEnd, u"moveFromRangeEnd"), WInt(AEnd, u"id", -1)});
+void TQMVReadDOCX::EndMove(const wml::TCT_MarkupRange& AEnd, bool AFrom, TQMVLogPara& APara) {
+  const auto it = FOpenMoves.find({AFrom, IdOf(AEnd.FId)});
   if (it == FOpenMoves.end() || it->second.second != FCurrDoc) return;
   TQMVCharRunLinked* start = it->second.first;
   FOpenMoves.erase(it);
@@ -206,62 +215,56 @@ void MakeEditable(TQMVLogParas& AParas, int ALevel) {
 }
 }  // namespace
 
-std::unique_ptr<TQMVComplexField> TQMVReadDOCX::FormField(Node* AFF) {
+std::unique_ptr<TQMVComplexField> TQMVReadDOCX::FormField(const wml::TCT_FFData& AFF) {
   auto field = std::make_unique<TQMVComplexField>(nullptr);
-  auto val = [&](UStringView name) {
-    Node* e = WChild(AFF, name);
-    return e ? WAttr(e, u"val") : UString();
+  auto on = [](const std::unique_ptr<wml::TCT_OnOff>& AFlag) { return AFlag && AFlag->IsOn(); };
+  auto str = [](const auto& AChild) { return AChild ? AChild->FVal : UString(); };
+  auto num = [](const std::unique_ptr<wml::TCT_DecimalNumber>& AChild, int32_t ADefault) {
+    return AChild && AChild->FVal != kUnset ? AChild->FVal : ADefault;
   };
-  auto on = [&](Node* parent, UStringView name) { return WOn(WChild(parent, name)); };
-  if (Node* t = WChild(AFF, u"textInput")) {
+  if (const wml::TCT_FFTextInput* t = AFF.FTextInput.get()) {
     field->SetType(acftFormText);
     TQMVComplexFieldText& d = field->AsText();
-    auto tval = [&](UStringView name) {
-      Node* e = WChild(t, name);
-      return e ? WAttr(e, u"val") : UString();
-    };
-    d.SetDefault_(tval(u"default"));
-    d.SetFormat(tval(u"format"));
-    if (Node* m = WChild(t, u"maxLength")) d.SetMaxLength(std::max(0, WInt(m, u"val", 0)));
-    static const char16_t* const kTypes[] = {u"regular", u"number", u"date", u"currentTime", u"currentDate",
-                                             u"calculated"};
-    const UString type = tval(u"type");
-    for (int k = 0; k <= acfttCalculated; ++k)
-      if (type == kTypes[k]) d.SetTextType(static_cast<TQMVComplexFieldTextType>(k));
-  } else if (Node* c = WChild(AFF, u"checkBox")) {
+    d.SetDefault_(str(t->FDefault));
+    d.SetFormat(str(t->FFormat));
+    if (t->FMaxLength) d.SetMaxLength(std::max(0, num(t->FMaxLength, 0)));
+    // The model's text kinds are the schema's, in its order.
+    if (t->FType && t->FType->FVal <= wml::stffttCalculated)
+      d.SetTextType(static_cast<TQMVComplexFieldTextType>(t->FType->FVal));
+  } else if (const wml::TCT_FFCheckBox* c = AFF.FCheckBox.get()) {
     field->SetType(acftFormCheckBox);
     TQMVComplexFieldCheckBox& d = field->AsCheckBox();
-    d.SetChecked(on(c, u"checked"));
-    d.SetDefault_(on(c, u"default"));
-    if (Node* size = WChild(c, u"size")) d.SetSize(std::max(0, WInt(size, u"val", 0)) / 2.0);
-    d.SetAutoSize(on(c, u"sizeAuto"));
-  } else if (Node* l = WChild(AFF, u"ddList")) {
+    d.SetChecked(on(c->FChecked));
+    d.SetDefault_(on(c->FDefault));
+    if (c->FSize) d.SetSize(std::max(0, c->FSize->FVal == kUnset ? 0 : c->FSize->FVal) / 2.0);
+    d.SetAutoSize(on(c->FSizeAuto));
+  } else if (const wml::TCT_FFDDList* l = AFF.FDdList.get()) {
     field->SetType(acftFormList);
     TQMVComplexFieldList& d = field->AsComboBox();
-    if (Node* r = WChild(l, u"result")) d.SetResult(WInt(r, u"val", -1));
-    if (Node* r = WChild(l, u"default")) d.SetDefault_(WInt(r, u"val", -1));
-    for (int k = 0; k < l->Count(); ++k)
-      if (IsW(l->Items(k), u"listEntry")) d.Values().Add(WAttr(l->Items(k), u"val"));
+    if (l->FResult) d.SetResult(num(l->FResult, -1));
+    if (l->FDefault) d.SetDefault_(num(l->FDefault, -1));
+    for (int k = 0; l->FListEntryBndList && k < l->FListEntryBndList->Count(); ++k)
+      d.Values().Add(l->FListEntryBndList->Items(k)->FVal);
   } else {
     field->SetType(acftField);
   }
-  field->SetName(val(u"name"));
-  field->SetCalcOnExit(on(AFF, u"calcOnExit"));
+  field->SetName(str(AFF.FName));
+  field->SetCalcOnExit(on(AFF.FCalcOnExit));
   // Absent, a form field is enabled.
-  if (Node* e = WChild(AFF, u"enabled")) field->SetEnabled(WOn(e));
-  field->SetEntryMacro(val(u"entryMacro"));
-  field->SetExitMacro(val(u"exitMacro"));
-  field->SetHelpText(val(u"helpText"));
-  field->SetStatusText(val(u"statusText"));
+  if (AFF.FEnabled) field->SetEnabled(AFF.FEnabled->IsOn());
+  field->SetEntryMacro(str(AFF.FEntryMacro));
+  field->SetExitMacro(str(AFF.FExitMacro));
+  field->SetHelpText(str(AFF.FHelpText));
+  field->SetStatusText(str(AFF.FStatusText));
   return field;
 }
 
-void TQMVReadDOCX::BeginPermission(Node* AStart, TQMVLogPara& APara) {
+void TQMVReadDOCX::BeginPermission(const wml::TCT_PermStart& AStart, TQMVLogPara& APara) {
   if (FInComment || !FDoc->Permissions()) return;
-  const UString id = WAttr(AStart, u"id");
+  const UString& id = AStart.FId;
   if (FOpenPermissions.count(id) || FCellPermissions.count(id)) return;
-  const int32_t col1 = WInt(AStart, u"colFirst", -1);
-  const int32_t col2 = WInt(AStart, u"colLast", -1);
+  const int32_t col1 = IdOf(AStart.FColFirst);
+  const int32_t col2 = IdOf(AStart.FColLast);
   if (col1 >= 0 || col2 >= 0) {
     // Over table columns: only inside a cell, and it marks cells, not text.
     if (TQMVTableCell* cell = APara.Cell()) FCellPermissions[id] = {cell->Row(), col1, col2 < 0 ? col1 : col2};
@@ -272,12 +275,9 @@ void TQMVReadDOCX::BeginPermission(Node* AStart, TQMVLogPara& APara) {
   sel->FFirstPara = &APara;
   sel->FLastPara = &APara;
   std::unique_ptr<TQMVPermission> perm = FDoc->Permissions()->Add(id, std::move(owned));
-  perm->SetEditBy(WAttr(AStart, u"ed"));
-  static const char16_t* const kGroups[] = {u"none", u"everyone", u"administrators", u"contributors",
-                                            u"editors", u"owners", u"current"};
-  const UString grp = WAttr(AStart, u"edGrp");
-  for (int g = 0; g <= apegCurrent; ++g)
-    if (grp == kGroups[g]) perm->SetEditGroup(static_cast<TQMVPermEditGrp>(g));
+  perm->SetEditBy(AStart.FEd);
+  // The model's groups are the schema's, in its order.
+  if (AStart.FEdGrp <= wml::stegCurrent) perm->SetEditGroup(static_cast<TQMVPermEditGrp>(AStart.FEdGrp));
   perm->SetFirstCol(col1);
   perm->SetLastCol(col2);
   TQMVCharRunLinked* start = APara.Runs().AddLinked(nullptr, perm.release(), acrltPermission);
@@ -285,8 +285,8 @@ void TQMVReadDOCX::BeginPermission(Node* AStart, TQMVLogPara& APara) {
   FOpenPermissions[id] = {start, FCurrDoc, {}};
 }
 
-void TQMVReadDOCX::EndPermission(Node* AEnd, TQMVLogPara& APara) {
-  const UString id = WAttr(AEnd, u"id");
+void TQMVReadDOCX::EndPermission(const wml::TCT_Perm& AEnd, TQMVLogPara& APara) {
+  const UString& id = AEnd.FId;
   if (const auto c = FCellPermissions.find(id); c != FCellPermissions.end()) {
     c->second.Ended = true;
     ApplyCellPermissions(*c->second.Row, false);
@@ -326,23 +326,21 @@ void TQMVReadDOCX::ApplyCellPermissions(TQMVTableRow& ARow, bool ARowDone) {
   }
 }
 
-std::unique_ptr<TQMVRevisionData> TQMVReadDOCX::CharFormatChange(Node* AChange) {
-  TDateTime date = 0;
-  XmlTryStrToDateTime(WAttr(AChange, u"date"), date);
+std::unique_ptr<TQMVRevisionData> TQMVReadDOCX::CharFormatChange(int32_t AId, TDateTime ADate, const UString& AAuthor,
+                                                                  const wml::TEG_RPrBase* AFormer) {
   std::unique_ptr<TQMVRevisionData> rev =
-      FDoc->Revision().FileAdd(WInt(AChange, u"id", 0), date, WAttr(AChange, u"author"), artFormatCHPX);
-  if (Node* former = WChild(AChange, u"rPr"))
-    if (auto* r = dynamic_cast<TQMVRevisionDataCHPX*>(rev.get())) DoCHPX(former, *r->AddCHPX(&FDoc->MasterCHP()));
+      FDoc->Revision().FileAdd(AId == kUnset ? 0 : AId, DateOf(ADate), AAuthor, artFormatCHPX);
+  if (AFormer)
+    if (auto* r = dynamic_cast<TQMVRevisionDataCHPX*>(rev.get())) DoCHPX(*AFormer, *r->AddCHPX(&FDoc->MasterCHP()));
   return rev;
 }
 
-std::unique_ptr<TQMVRevisionData> TQMVReadDOCX::ParaFormatChange(Node* AChange) {
-  TDateTime date = 0;
-  XmlTryStrToDateTime(WAttr(AChange, u"date"), date);
-  std::unique_ptr<TQMVRevisionData> rev =
-      FDoc->Revision().FileAdd(WInt(AChange, u"id", 0), date, WAttr(AChange, u"author"), artFormatPAPX);
-  if (Node* former = WChild(AChange, u"pPr"))
-    if (auto* r = dynamic_cast<TQMVRevisionDataPAPX*>(rev.get())) DoPAPX(former, *r->AddPAPX(&FDoc->MasterPAP()));
+std::unique_ptr<TQMVRevisionData> TQMVReadDOCX::ParaFormatChange(const wml::TCT_PPrChange& AChange) {
+  std::unique_ptr<TQMVRevisionData> rev = FDoc->Revision().FileAdd(AChange.FId == kUnset ? 0 : AChange.FId,
+                                                                   DateOf(AChange.FDate), AChange.FAuthor, artFormatPAPX);
+  if (AChange.FPPr)
+    if (auto* r = dynamic_cast<TQMVRevisionDataPAPX*>(rev.get()))
+      DoPAPX(*AChange.FPPr->FEG_PPrBase, *r->AddPAPX(&FDoc->MasterPAP()));
   return rev;
 }
 

@@ -13,6 +13,8 @@
 #include "document/paragraphs/QMVLogParas.h"
 #include "formats/docx/QMVDocxXml.h"
 #include "formats/docx/QMVReadDOCX.h"
+#include "bindings/wordml/WmlStory.h"
+#include "xml/BndWriteXML.h"
 #include "foundation/barcode/QMVBarcode.h"
 #include "foundation/props/QMVColors.h"
 #include "foundation/graphics/QMVGrBarcode.h"
@@ -242,7 +244,7 @@ uint32_t TQMVReadDOCX::DrawingColor(Node* AColor) const {
 
 // ---- DrawingML ----
 
-bool TQMVReadDOCX::DoDrawing(Node* ADrawing, TQMVLogPara& APara, Node* AR) {
+bool TQMVReadDOCX::DoDrawing(Node* ADrawing, TQMVLogPara& APara, const wml::TCT_R* AR) {
   bool made = false;
   for (int i = 0; i < ADrawing->Count(); ++i) {
     Node* a = ADrawing->Items(i);
@@ -252,7 +254,7 @@ bool TQMVReadDOCX::DoDrawing(Node* ADrawing, TQMVLogPara& APara, Node* AR) {
   return made;
 }
 
-bool TQMVReadDOCX::DoPict(Node* AAnchor, bool AAnchored, TQMVLogPara& APara, Node* AR) {
+bool TQMVReadDOCX::DoPict(Node* AAnchor, bool AAnchored, TQMVLogPara& APara, const wml::TCT_R* AR) {
   Node* pic = Descendant(DocxChild(AAnchor, u"graphic"), u"pic");
   if (!pic) return false;
   Node* blipFill = DocxChild(pic, u"blipFill");
@@ -419,9 +421,25 @@ void TQMVReadDOCX::DoShapeProps(Node* ASpPr, TQMVGraphicRotate& AGraphic) const 
   }
 }
 
+bool TQMVReadDOCX::DoRunDrawing(const wml::TWmlRunDrawing& ADrawing, TQMVLogPara& APara, const wml::TCT_R& AR) {
+  // The binding keeps the element as it stands; the converters below read it as a small tree.
+  TMemoryStream s;
+  {
+    TBndWriteXML w;
+    w.SaveToStream(s);
+    ADrawing.WriteElement(w, ADrawing.FKind == wml::wdkDrawing ? u"w:drawing" : ADrawing.FKind == wml::wdkPict ? u"w:pict" : u"w:object");
+  }
+  TBndSimpleDOM dom;
+  dom.PreserveSpaces = true;
+  dom.LoadFromBytes(s.TakeBytes());
+  Node* el = dom.Root()->Count() > 0 ? dom.Root()->Items(dom.Root()->Count() - 1) : nullptr;
+  if (!el) return false;
+  return ADrawing.FKind == wml::wdkDrawing ? DoDrawing(el, APara, &AR) : DoVML(el, APara, &AR);
+}
+
 // ---- VML ----
 
-bool TQMVReadDOCX::DoVML(Node* APict, TQMVLogPara& APara, Node* AR) {
+bool TQMVReadDOCX::DoVML(Node* APict, TQMVLogPara& APara, const wml::TCT_R* AR) {
   bool made = false;
   for (int i = 0; i < APict->Count(); ++i) {
     Node* n = APict->Items(i);
@@ -481,7 +499,7 @@ struct TQMVReadDOCX::TVmlGroupFrame {
   Node* Wrap = nullptr;
 };
 
-bool TQMVReadDOCX::DoVMLGroup(Node* AGroup, TQMVLogPara& APara, Node* AR, const TVmlGroupFrame* AOuter, int ADepth) {
+bool TQMVReadDOCX::DoVMLGroup(Node* AGroup, TQMVLogPara& APara, const wml::TCT_R* AR, const TVmlGroupFrame* AOuter, int ADepth) {
   const TVmlStyle gs(QAttr(AGroup, u"style"));
   TVmlGroupFrame f;
   double x, y, w, h;
@@ -631,7 +649,7 @@ void TQMVReadDOCX::DoShapeType(Node* AType) {
   }
 }
 
-bool TQMVReadDOCX::DoShape(Node* AShape, TQMVLogPara& APara, Node* AR, const TVmlGroupPlace* APlace) {
+bool TQMVReadDOCX::DoShape(Node* AShape, TQMVLogPara& APara, const wml::TCT_R* AR, const TVmlGroupPlace* APlace) {
   const UStringView kind = DocxLocalName(AShape->QName());
   TQMVPicture* image = PictureByRId(PrefixedAttr(DocxChild(AShape, u"imagedata"), u"id"));
   std::unique_ptr<TQMVGraphicLine> g;
@@ -841,9 +859,20 @@ bool TQMVReadDOCX::DoShape(Node* AShape, TQMVLogPara& APara, Node* AR, const TVm
       if (content && content->Count() > 0 && FTextBoxDepth < 8) {
         TQMVLogDocEditor* saved = FCurrDoc;
         FCurrDoc = sub;
-        ++FTextBoxDepth;
-        DoParas(sub->Paras(), content, 0);
-        --FTextBoxDepth;
+        // The text box's paragraphs go through the story binding, as the body's do.
+        std::string xml;
+        for (int i = 0; i < content->Count(); ++i) {
+          TMemoryStream m;
+          {
+            TBndWriteXML w;
+            w.SaveToStream(m);
+            content->Items(i)->SaveTo(w);
+          }
+          const std::string bytes = m.TakeBytes();
+          const size_t decl = bytes.find("?>");
+          xml += decl == std::string::npos ? bytes : bytes.substr(decl + 2);
+        }
+        DoBlockXml(xml, sub->Paras(), 0);
         FCurrDoc = saved;
       }
       if (sub->Paras().Count() == 0) sub->Paras().AppendPara();
@@ -869,7 +898,6 @@ TQMVGraphicObj* TQMVReadDOCX::ReadShapeXml(const UString& AXml, TQMVLogPara& APa
   dom.LoadFromString(AXml);
   Node* pict = DocxRootElement(dom, u"pict");
   if (!pict) return nullptr;
-  SetPrefixFrom(pict);
   const int floating = APara.Graphics() ? APara.Graphics()->Count() : 0;
   const int runs = APara.Count();
   if (!DoVML(pict, APara, nullptr)) return nullptr;

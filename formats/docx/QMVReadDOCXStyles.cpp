@@ -91,11 +91,12 @@ void TQMVReadDOCX::DoNumbering(const wml::TCT_Numbering& ANumbering) {
   }
 }
 
-TQMVNumbering* TQMVReadDOCX::ParaNumbering(Node* APPr, const TQMVStyle* AStyle) const {
+TQMVNumbering* TQMVReadDOCX::ParaNumbering(const wml::TCT_NumPr* ANumPr, const TQMVStyle* AStyle) const {
   int32_t numId = -1, ilvl = -1;
-  if (Node* numPr = WChild(APPr, u"numPr")) {
-    if (Node* id = WChild(numPr, u"numId")) numId = WInt(id, u"val", -1);
-    if (Node* l = WChild(numPr, u"ilvl")) ilvl = WInt(l, u"val", -1);
+  if (ANumPr) {
+    // The binding's mark of an absent value is no level or list.
+    if (ANumPr->FNumId && ANumPr->FNumId->FVal != 0x7FFFFFF0) numId = ANumPr->FNumId->FVal;
+    if (ANumPr->FIlvl && ANumPr->FIlvl->FVal != 0x7FFFFFF0) ilvl = ANumPr->FIlvl->FVal;
   }
   // The style chain fills what the paragraph leaves open; bases are acyclic.
   const TQMVStyle* from = nullptr;

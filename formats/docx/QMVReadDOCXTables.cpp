@@ -1,5 +1,7 @@
 // Tables, rows and cells.
 #include <algorithm>
+#include <charconv>
+#include <string>
 #include <functional>
 #include <vector>
 
@@ -11,7 +13,7 @@
 #include "foundation/props/QMVTableProps.h"
 #include "foundation/styles/QMVStyles.h"
 #include "document/editor/QMVLogEditor.h"
-#include "xml/BndSimpleDOM.h"
+#include "bindings/wordml/WmlStory.h"
 
 namespace qmv {
 
@@ -28,45 +30,72 @@ uint16_t BinaryOf(const UString& s) {
 
 }  // namespace
 
-void TQMVReadDOCX::DoTable(Node* ATbl, TQMVTable& ATable, int ALevel) {
-  if (Node* tblPr = WChild(ATbl, u"tblPr")) DoTAPX(tblPr, ATable.TAPX());
+namespace {
+
+constexpr int32_t kUnset = 0x7FFFFFF0;
+int32_t IntOr(int32_t AValue, int32_t ADefault) { return AValue == kUnset ? ADefault : AValue; }
+
+// A width's number in twips or fiftieths of a percent; 0 when it holds none.
+int32_t WidthOf(const wml::TCT_TblWidth& AWidth) {
+  const std::string s = ToUtf8(AWidth.FW);
+  double d = 0;
+  const auto r = std::from_chars(s.data(), s.data() + s.size(), d);
+  return r.ec == std::errc() && d > -2147483648.0 && d < 2147483647.0 ? static_cast<int32_t>(d) : 0;
+}
+
+using wml::TCT_Row;
+using wml::TCT_Tbl;
+static_assert(int(wml::TCT_SdtContentRow::ik0_w_tr) == int(TCT_Tbl::ik0_w_tr) &&
+              int(wml::TCT_CustomXmlRow::ik2_w_sdt) == int(TCT_Tbl::ik2_w_sdt));
+static_assert(int(wml::TCT_SdtContentCell::ik0_w_tc) == int(TCT_Row::ik0_w_tc) &&
+              int(wml::TCT_CustomXmlCell::ik2_w_sdt) == int(TCT_Row::ik2_w_sdt));
+
+}  // namespace
+
+void TQMVReadDOCX::DoTable(const TCT_Tbl& ATbl, TQMVTable& ATable, int ALevel) {
+  if (ATbl.FTblPr) DoTAPX(*ATbl.FTblPr->FEG_TblPrBase, ATable.TAPX());
   // Rows may sit inside row-level content controls and custom XML.
-  std::vector<Node*> rows;
-  std::vector<std::pair<Node*, int>> stack{{ATbl, 0}};
+  std::vector<const TCT_Row*> rows;
+  std::vector<std::pair<const Items*, size_t>> stack{{&ATbl.FContent, 0}};
   while (!stack.empty()) {
-    auto& [parent, idx] = stack.back();
-    if (idx >= parent->Count()) {
+    auto& [items, idx] = stack.back();
+    if (idx >= items->size()) {
       stack.pop_back();
       continue;
     }
-    Node* n = parent->Items(idx++);
-    if (IsW(n, u"tr")) rows.push_back(n);
-    else if (IsW(n, u"sdt")) { if (Node* c = WChild(n, u"sdtContent")) stack.push_back({c, 0}); }
-    else if (IsW(n, u"customXml") && stack.size() < 32) stack.push_back({n, 0});
+    const TBndOrderedItem& n = (*items)[idx++];
+    if (n.kind == TCT_Tbl::ik0_w_tr) {
+      rows.push_back(static_cast<const TCT_Row*>(n.obj.get()));
+    } else if (n.kind == TCT_Tbl::ik2_w_sdt && stack.size() < 32) {
+      if (const auto* c = static_cast<const wml::TCT_SdtRow*>(n.obj.get())->FSdtContent.get())
+        stack.push_back({&c->FContent, 0});
+    } else if (n.kind == TCT_Tbl::ik1_w_customXml && stack.size() < 32) {
+      stack.push_back({&static_cast<const wml::TCT_CustomXmlRow*>(n.obj.get())->FContent, 0});
+    }
   }
-  for (Node* tr : rows) {
+  for (const TCT_Row* tr : rows) {
     TQMVTableRow* row = ATable.Add();
-    if (Node* ex = WChild(tr, u"tblPrEx")) {
-      if (Node* b = WChild(ex, u"tblBorders")) {
+    if (const wml::TCT_TblPrEx* ex = tr->FTblPrEx.get()) {
+      if (const wml::TCT_TblBorders* b = ex->FEG_TblPrExBase->FTblBorders.get()) {
         TQMVTableRowProps* p = row->AddProps();
-        auto side = [&](UStringView a, UStringView alt, TQMVDocPropBorder* (TQMVTableRowProps::*add)()) {
-          Node* s = WChild(b, a);
-          if (!s) s = WChild(b, alt);
-          if (s) DoBorder(s, *(p->*add)());
+        auto side = [&](const std::unique_ptr<wml::TCT_Border>& a, const std::unique_ptr<wml::TCT_Border>& alt,
+                        TQMVDocPropBorder* (TQMVTableRowProps::*add)()) {
+          if (const wml::TCT_Border* s = a ? a.get() : alt.get()) DoBorder(*s, *(p->*add)());
         };
-        side(u"left", u"start", &TQMVTableRowProps::AddBorderLeft);
-        side(u"top", u"top", &TQMVTableRowProps::AddBorderTop);
-        side(u"right", u"end", &TQMVTableRowProps::AddBorderRight);
-        side(u"bottom", u"bottom", &TQMVTableRowProps::AddBorderBottom);
-        side(u"insideH", u"insideH", &TQMVTableRowProps::AddBorderInsideH);
-        side(u"insideV", u"insideV", &TQMVTableRowProps::AddBorderInsideV);
+        side(b->FLeft, b->FStart, &TQMVTableRowProps::AddBorderLeft);
+        side(b->FTop, nullptr, &TQMVTableRowProps::AddBorderTop);
+        side(b->FRight, b->FEnd, &TQMVTableRowProps::AddBorderRight);
+        side(b->FBottom, nullptr, &TQMVTableRowProps::AddBorderBottom);
+        side(b->FInsideH, nullptr, &TQMVTableRowProps::AddBorderInsideH);
+        side(b->FInsideV, nullptr, &TQMVTableRowProps::AddBorderInsideV);
       }
     }
-    if (Node* trPr = WChild(tr, u"trPr")) {
-      if (Node* h = WChild(trPr, u"trHeight")) row->SetAHeight(WInt(h, u"val", 0) / 20.0);
-      if (Node* c = WChild(trPr, u"cnfStyle")) row->SetCnfStyle(BinaryOf(WAttr(c, u"val")));
+    if (const wml::TCT_TrPr* trPr = tr->FTrPr.get()) {
+      const wml::TEG_TrPrBase& t = *trPr->FEG_TrPrBase;
+      if (t.FTrHeight) row->SetAHeight(IntOr(t.FTrHeight->FVal, 0) / 20.0);
+      if (t.FCnfStyle) row->SetCnfStyle(BinaryOf(t.FCnfStyle->FVal));
     }
-    DoCells(tr, ATable, *row, ALevel);
+    DoCells(tr->FContent, ATable, *row, ALevel, 0);
     ApplyCellPermissions(*row, true);
   }
   // A row without cells cannot be laid out: it gets one empty cell.
@@ -76,33 +105,37 @@ void TQMVReadDOCX::DoTable(Node* ATbl, TQMVTable& ATable, int ALevel) {
   // the writer laid them out: without them it would keep the default width.
   // A cell without a width of its own keeps its default.
   std::vector<double> grid;
-  if (Node* g = WChild(ATbl, u"tblGrid"))
-    for (int i = 0; i < g->Count(); ++i)
-      if (IsW(g->Items(i), u"gridCol")) grid.push_back(std::max(0, WInt(g->Items(i), u"w", 0)) / 20.0);
+  if (const wml::TCT_TblGrid* g = ATbl.FTblGrid.get(); g && g->FGridColBndList)
+    for (int i = 0; i < g->FGridColBndList->Count(); ++i)
+      grid.push_back(std::max(0, IntOr(g->FGridColBndList->Items(i)->FW, 0)) / 20.0);
   if (grid.empty()) return;
   // The w:tc elements of a row in the order DoCells makes its cells.
-  std::function<void(Node*, std::vector<Node*>&, int)> cellNodes = [&](Node* AIn, std::vector<Node*>& AOut, int ADepth) {
-    for (int i = 0; i < AIn->Count(); ++i) {
-      Node* n = AIn->Items(i);
-      if (IsW(n, u"tc"))
-        AOut.push_back(n);
-      else if (ADepth < 32 && (IsW(n, u"sdt") || IsW(n, u"sdtContent") || IsW(n, u"customXml")))
-        cellNodes(n, AOut, ADepth + 1);
-    }
-  };
+  std::function<void(const Items&, std::vector<const wml::TCT_Tc*>&, int)> cellNodes =
+      [&](const Items& AIn, std::vector<const wml::TCT_Tc*>& AOut, int ADepth) {
+        for (const TBndOrderedItem& n : AIn) {
+          if (n.kind == TCT_Row::ik0_w_tc) {
+            AOut.push_back(static_cast<const wml::TCT_Tc*>(n.obj.get()));
+          } else if (ADepth < 32 && n.kind == TCT_Row::ik2_w_sdt) {
+            if (const auto* c = static_cast<const wml::TCT_SdtCell*>(n.obj.get())->FSdtContent.get())
+              cellNodes(c->FContent, AOut, ADepth + 1);
+          } else if (ADepth < 32 && n.kind == TCT_Row::ik1_w_customXml) {
+            cellNodes(static_cast<const wml::TCT_CustomXmlCell*>(n.obj.get())->FContent, AOut, ADepth + 1);
+          }
+        }
+      };
   for (size_t r = 0; r < rows.size() && int(r) < ATable.Count(); ++r) {
     TQMVTableRow* row = ATable.GetRows(int(r));
     size_t col = 0;
-    if (Node* trPr = WChild(rows[r], u"trPr"))
-      if (Node* b = WChild(trPr, u"gridBefore")) col = size_t(std::clamp(WInt(b, u"val", 0), 0, 63));
-    std::vector<Node*> tcs;
-    cellNodes(rows[r], tcs, 0);
+    if (const wml::TCT_TrPr* trPr = rows[r]->FTrPr.get(); trPr && trPr->FEG_TrPrBase->FGridBefore)
+      col = size_t(std::clamp(IntOr(trPr->FEG_TrPrBase->FGridBefore->FVal, 0), 0, 63));
+    std::vector<const wml::TCT_Tc*> tcs;
+    cellNodes(rows[r]->FContent, tcs, 0);
     for (int c = 0; c < row->Count(); ++c) {
       TQMVTableCell* cell = row->Cells(c);
       const size_t span = size_t(std::clamp(cell->GridSpan(), 1, 63));
-      Node* tcPr = size_t(c) < tcs.size() ? WChild(tcs[size_t(c)], u"tcPr") : nullptr;
-      Node* tcW = tcPr ? WChild(tcPr, u"tcW") : nullptr;
-      if (tcW && (WAttr(tcW, u"type") == u"auto" || WInt(tcW, u"w", 0) <= 0) && cell->PercentWidth() <= 0) {
+      const wml::TCT_TcPr* tcPr = size_t(c) < tcs.size() ? tcs[size_t(c)]->FTcPr.get() : nullptr;
+      const wml::TCT_TblWidth* tcW = tcPr ? tcPr->FEG_TcPrBase->FTcW.get() : nullptr;
+      if (tcW && (tcW->FType == wml::sttwAuto || WidthOf(*tcW) <= 0) && cell->PercentWidth() <= 0) {
         double w = 0;
         for (size_t k = col; k < col + span && k < grid.size(); ++k) w += grid[k];
         if (w > 0) cell->SetWidth(w);
@@ -112,151 +145,87 @@ void TQMVReadDOCX::DoTable(Node* ATbl, TQMVTable& ATable, int ALevel) {
   }
 }
 
-void TQMVReadDOCX::DoCells(Node* AContainer, TQMVTable& ATable, TQMVTableRow& ARow, int ALevel) {
-  for (int i = 0; i < AContainer->Count(); ++i) {
-    Node* n = AContainer->Items(i);
-    if (IsW(n, u"sdt")) {
-      if (Node* c = WChild(n, u"sdtContent")) DoCells(c, ATable, ARow, ALevel);
+void TQMVReadDOCX::DoCells(const Items& AContent, TQMVTable& ATable, TQMVTableRow& ARow, int ALevel, int ADepth) {
+  for (const TBndOrderedItem& n : AContent) {
+    if (n.kind == TCT_Row::ik2_w_sdt) {
+      if (const auto* c = static_cast<const wml::TCT_SdtCell*>(n.obj.get())->FSdtContent.get(); c && ADepth < 32)
+        DoCells(c->FContent, ATable, ARow, ALevel, ADepth + 1);
       continue;
     }
-    if (IsW(n, u"customXml")) {
-      DoCells(n, ATable, ARow, ALevel);
+    if (n.kind == TCT_Row::ik1_w_customXml) {
+      if (ADepth < 32)
+        DoCells(static_cast<const wml::TCT_CustomXmlCell*>(n.obj.get())->FContent, ATable, ARow, ALevel, ADepth + 1);
       continue;
     }
-    if (!IsW(n, u"tc")) continue;
+    if (n.kind != TCT_Row::ik0_w_tc) continue;
+    const auto& tc = *static_cast<const wml::TCT_Tc*>(n.obj.get());
     TQMVTableCell* cell = ARow.Add();
-    DoParas(cell->Paras(), n, ALevel);
+    DoParas(cell->Paras(), tc.FContent, ALevel);
     // A cell must hold a paragraph (one ending in a nested table gets none from the file).
     if (cell->Paras().Count() == 0 || !cell->Paras().IsPara(cell->Paras().Count() - 1)) cell->Paras()._Add();
     cell->Paras().Validate();
-    if (Node* tcPr = WChild(n, u"tcPr")) DoCellProps(tcPr, *cell, ATable, ARow);
+    if (tc.FTcPr) DoCellProps(*tc.FTcPr->FEG_TcPrBase, *cell, ATable, ARow);
   }
 }
 
-void TQMVReadDOCX::DoCellProps(Node* ATcPr, TQMVTableCell& ACell, TQMVTable& ATable, TQMVTableRow& ARow) {
+void TQMVReadDOCX::DoCellProps(const wml::TEG_TcPrBase& T, TQMVTableCell& ACell, TQMVTable& ATable,
+                               TQMVTableRow& ARow) {
   TQMVTableCellProps& props = ACell.Props();
-  for (int i = 0; i < ATcPr->Count(); ++i) {
-    Node* n = ATcPr->Items(i);
-    const UString l = WLocal(n);
-    if (l == u"tcW") {
-      const UString type = WAttr(n, u"type");
-      const int w = WInt(n, u"w", 0);
-      // Fiftieths of a percent become the model's fraction; twips become points.
-      if (type == u"pct") ACell.SetPercentWidth(w / 5000.0);
-      else if (type == u"dxa" || type.empty()) ACell.SetWidth(w / 20.0);
-    } else if (l == u"vMerge") {
-      if (WAttr(n, u"val") == u"restart") {
-        ACell.SetMergedRoot(true);
-      } else {
-        ACell.SetMerged(true);
-        const int row = ARow.Index();
-        const int col = ARow.Count() - 1;
-        if (row > 0) {
-          TQMVTableRow* prev = ATable.GetRows(row - 1);
-          if (col < prev->Count()) prev->Cells(col)->SetMergedLast(false);
-        }
-        ACell.SetMergedLast(true);
+  if (const wml::TCT_TblWidth* w = T.FTcW.get()) {
+    // Fiftieths of a percent become the model's fraction; twips become points.
+    if (w->FType == wml::sttwPct) ACell.SetPercentWidth(WidthOf(*w) / 5000.0);
+    else if (w->FType == wml::sttwDxa || w->FType > wml::sttwAuto) ACell.SetWidth(WidthOf(*w) / 20.0);
+  }
+  if (const wml::TCT_VMerge* m = T.FVMerge.get()) {
+    if (m->FVal == wml::stmRestart) {
+      ACell.SetMergedRoot(true);
+    } else {
+      ACell.SetMerged(true);
+      const int row = ARow.Index();
+      const int col = ARow.Count() - 1;
+      if (row > 0) {
+        TQMVTableRow* prev = ATable.GetRows(row - 1);
+        if (col < prev->Count()) prev->Cells(col)->SetMergedLast(false);
       }
-    } else if (l == u"gridSpan") {
-      const int span = WInt(n, u"val", 0);
-      ACell.SetGridSpan(span > 63 ? 63 : span);
-    } else if (l == u"vAlign") {
-      const UString v = WAttr(n, u"val");
-      if (v == u"top") ACell.SetAlignVert(atcavTop);
-      else if (v == u"center") ACell.SetAlignVert(atcavCenter);
-      else if (v == u"bottom") ACell.SetAlignVert(atcavBottom);
-      else if (v == u"both") ACell.SetAlignVert(atcavBoth);
-    } else if (l == u"cnfStyle") {
-      ACell.SetCnfStyle(BinaryOf(WAttr(n, u"val")));
-    } else if (l == u"tcBorders") {
-      auto side = [&](UStringView a, UStringView alt, TQMVDocPropBorder* (TQMVTableCellProps::*add)()) {
-        Node* s = WChild(n, a);
-        if (!s) s = WChild(n, alt);
-        if (s) DoBorder(s, *(props.*add)());
-      };
-      side(u"left", u"start", &TQMVTableCellProps::AddBorderLeft);
-      side(u"top", u"top", &TQMVTableCellProps::AddBorderTop);
-      side(u"right", u"end", &TQMVTableCellProps::AddBorderRight);
-      side(u"bottom", u"bottom", &TQMVTableCellProps::AddBorderBottom);
-      side(u"insideH", u"insideH", &TQMVTableCellProps::AddBorderInsideH);
-      side(u"insideV", u"insideV", &TQMVTableCellProps::AddBorderInsideV);
-      side(u"tl2br", u"tl2br", &TQMVTableCellProps::AddBorderTl2br);
-      side(u"tr2bl", u"tr2bl", &TQMVTableCellProps::AddBorderTr2bl);
-    } else if (l == u"shd") {
-      const uint32_t fill = GetColor(n, u"fill");
-      if (fill != 0xFF000000) props.SetFillColor(fill);
-    } else if (l == u"tcMar") {
-      auto m = [&](UStringView a, UStringView alt, void (TQMVTableCellProps::*set)(double)) {
-        Node* s = WChild(n, a);
-        if (!s) s = WChild(n, alt);
-        if (s) (props.*set)(WInt(s, u"w", 0) / 20.0);
-      };
-      m(u"left", u"start", &TQMVTableCellProps::SetMargLeft);
-      m(u"top", u"top", &TQMVTableCellProps::SetMargTop);
-      m(u"right", u"end", &TQMVTableCellProps::SetMargRight);
-      m(u"bottom", u"bottom", &TQMVTableCellProps::SetMargBottom);
+      ACell.SetMergedLast(true);
     }
   }
-}
-
-void TQMVReadDOCX::DoTAPX(Node* ATblPr, TQMVTAPX& ATAPX) {
-  for (int i = 0; i < ATblPr->Count(); ++i) {
-    Node* n = ATblPr->Items(i);
-    const UString l = WLocal(n);
-    if (l == u"tblCellMar") {
-      auto m = [&](UStringView a, UStringView alt, void (TQMVTAPX::*set)(double)) {
-        Node* s = WChild(n, a);
-        if (!s) s = WChild(n, alt);
-        if (s) (ATAPX.*set)(WInt(s, u"w", 0) / 20.0);
-      };
-      m(u"left", u"start", &TQMVTAPX::SetCellMargLeft);
-      m(u"top", u"top", &TQMVTAPX::SetCellMargTop);
-      m(u"right", u"end", &TQMVTAPX::SetCellMargRight);
-      m(u"bottom", u"bottom", &TQMVTAPX::SetCellMargBottom);
-    } else if (l == u"tblBorders") {
-      auto side = [&](UStringView a, UStringView alt, TQMVDocPropBorder* (TQMVTAPX::*add)()) {
-        Node* s = WChild(n, a);
-        if (!s) s = WChild(n, alt);
-        if (s) DoBorder(s, *(ATAPX.*add)());
-      };
-      side(u"left", u"start", &TQMVTAPX::AddBorderLeft);
-      side(u"top", u"top", &TQMVTAPX::AddBorderTop);
-      side(u"right", u"end", &TQMVTAPX::AddBorderRight);
-      side(u"bottom", u"bottom", &TQMVTAPX::AddBorderBottom);
-      side(u"insideH", u"insideH", &TQMVTAPX::AddBorderInsideHoriz);
-      side(u"insideV", u"insideV", &TQMVTAPX::AddBorderInsideVert);
-    } else if (l == u"jc") {
-      const UString v = WAttr(n, u"val");
-      if (v == u"left" || v == u"start") ATAPX.SetAlignment(qmptaLeft);
-      else if (v == u"center") ATAPX.SetAlignment(qmptaCenter);
-      else if (v == u"right" || v == u"end") ATAPX.SetAlignment(qmptaRight);
-      else if (v == u"both" || v == u"distribute") ATAPX.SetAlignment(qmptaJustify);
-    } else if (l == u"tblW") {
-      const UString type = WAttr(n, u"type");
-      const int w = WInt(n, u"w", 0);
-      if (type == u"nil") {
-        ATAPX.SetWidthType(atwtNone);
-      } else if (type == u"pct") {
-        // Fiftieths of a percent; some writers give "100%".
-        const UString raw = WAttr(n, u"w");
-        const double frac = !raw.empty() && raw.back() == u'%' ? WInt(n, u"w", 0) / 100.0 : w / 5000.0;
-        ATAPX.SetWidth(frac);
-        ATAPX.SetWidthType(atwtPercent);
-      } else if (type == u"auto") {
-        ATAPX.SetWidthType(atwtAuto);
-      } else {
-        ATAPX.SetWidth(w / 20.0);
-        ATAPX.SetWidthType(atwtPoints);
-      }
-    } else if (l == u"tblInd") {
-      const UString type = WAttr(n, u"type");
-      if (type == u"dxa" || type.empty()) ATAPX.SetIndent(WInt(n, u"w", 0) / 20.0);
-    } else if (l == u"tblStyle") {
-      TQMVStyle* st = FDoc->Styles()->Find(WAttr(n, u"val"));
-      if (st && st->Type_() == astTable) ATAPX.SetStyle(static_cast<TQMVTableStyle*>(st));
-    } else if (l == u"tblCaption") {
-      ATAPX.SetCaption(WAttr(n, u"val"));
-    }
+  if (T.FGridSpan) {
+    const int span = IntOr(T.FGridSpan->FVal, 0);
+    ACell.SetGridSpan(span > 63 ? 63 : span);
+  }
+  if (const wml::TCT_VerticalJc* v = T.FVAlign.get()) {
+    if (v->FVal == wml::stvjTop) ACell.SetAlignVert(atcavTop);
+    else if (v->FVal == wml::stvjCenter) ACell.SetAlignVert(atcavCenter);
+    else if (v->FVal == wml::stvjBottom) ACell.SetAlignVert(atcavBottom);
+    else if (v->FVal == wml::stvjBoth) ACell.SetAlignVert(atcavBoth);
+  }
+  if (T.FCnfStyle) ACell.SetCnfStyle(BinaryOf(T.FCnfStyle->FVal));
+  if (const wml::TCT_TcBorders* b = T.FTcBorders.get()) {
+    auto side = [&](const std::unique_ptr<wml::TCT_Border>& a, const std::unique_ptr<wml::TCT_Border>& alt,
+                    TQMVDocPropBorder* (TQMVTableCellProps::*add)()) {
+      if (const wml::TCT_Border* s = a ? a.get() : alt.get()) DoBorder(*s, *(props.*add)());
+    };
+    side(b->FLeft, b->FStart, &TQMVTableCellProps::AddBorderLeft);
+    side(b->FTop, nullptr, &TQMVTableCellProps::AddBorderTop);
+    side(b->FRight, b->FEnd, &TQMVTableCellProps::AddBorderRight);
+    side(b->FBottom, nullptr, &TQMVTableCellProps::AddBorderBottom);
+    side(b->FInsideH, nullptr, &TQMVTableCellProps::AddBorderInsideH);
+    side(b->FInsideV, nullptr, &TQMVTableCellProps::AddBorderInsideV);
+    side(b->FTl2br, nullptr, &TQMVTableCellProps::AddBorderTl2br);
+    side(b->FTr2bl, nullptr, &TQMVTableCellProps::AddBorderTr2bl);
+  }
+  if (const wml::TCT_Shd* s = T.FShd.get(); s && s->FFill.nVal == 1)
+    props.SetFillColor(static_cast<uint32_t>(s->FFill.Val2) & 0xFFFFFF);
+  if (const wml::TCT_TcMar* m = T.FTcMar.get()) {
+    auto mar = [&](const std::unique_ptr<wml::TCT_TblWidth>& a, const std::unique_ptr<wml::TCT_TblWidth>& alt,
+                   void (TQMVTableCellProps::*set)(double)) {
+      if (const wml::TCT_TblWidth* s = a ? a.get() : alt.get()) (props.*set)(WidthOf(*s) / 20.0);
+    };
+    mar(m->FLeft, m->FStart, &TQMVTableCellProps::SetMargLeft);
+    mar(m->FTop, nullptr, &TQMVTableCellProps::SetMargTop);
+    mar(m->FRight, m->FEnd, &TQMVTableCellProps::SetMargRight);
+    mar(m->FBottom, nullptr, &TQMVTableCellProps::SetMargBottom);
   }
 }
 
