@@ -137,6 +137,8 @@ void TQMVReadDOCX::DoPAPX(const wml::TEG_PPrBase& P, TQMVPAPX& APAPX) {
     if (st && st->Type_() == astPara) APAPX.SetStyle(st);
   }
   if (P.FKeepNext && On(P.FKeepNext)) APAPX.SetKeepNext(true);
+  // Off too: a paragraph may switch off its style's break.
+  if (P.FPageBreakBefore) APAPX.SetPageBreakBefore(On(P.FPageBreakBefore));
   if (const wml::TCT_NumPr* num = P.FNumPr.get(); num && num->FNumId)
     APAPX.SetNumbering(FindNumbering(num->FNumId->FVal, num->FIlvl ? IntOr(num->FIlvl->FVal, 0) : 0));
   if (const wml::TCT_PBdr* b = P.FPBdr.get()) {
@@ -147,7 +149,8 @@ void TQMVReadDOCX::DoPAPX(const wml::TEG_PPrBase& P, TQMVPAPX& APAPX) {
   }
   if (const wml::TCT_Shd* s = P.FShd.get()) {
     const uint32_t fill = ColorOf(s->FFill);
-    if (s->FVal == wml::stsClear) {
+    // A shading without its pattern is a plain fill, as "clear" is.
+    if (s->FVal == wml::stsClear || s->FVal > wml::stsPct95) {
       if (fill != 0xFF000000) APAPX.SetColor(fill);
     } else if (s->FVal != wml::stsNil && s->FVal <= wml::stsPct95) {
       TQMVPAPXShade* shade = APAPX.AddShade();
@@ -253,6 +256,21 @@ void TQMVReadDOCX::DoTAPX(const wml::TEG_TblPrBase& T, TQMVTAPX& ATAPX) {
     mar(m->FBottom, nullptr, &TQMVTAPX::SetCellMargBottom);
   }
   if (T.FTblCaption) ATAPX.SetCaption(T.FTblCaption->FVal);
+  if (const wml::TCT_TblPPr* f = T.FTblpPr.get()) {
+    // Kept as the file gives it: twips, and the schema's values counted from 1 (0: absent).
+    TTAPXFloating& fl = *ATAPX.CreateFloating();
+    auto enumOf = [](uint16_t AValue) { return AValue == 255 ? 0 : AValue + 1; };
+    fl.LeftFromText = IntOr(f->FLeftFromText, 0);
+    fl.RightFromText = IntOr(f->FRightFromText, 0);
+    fl.TopFromText = IntOr(f->FTopFromText, 0);
+    fl.BottomFromText = IntOr(f->FBottomFromText, 0);
+    fl.VertAnchor = enumOf(f->FVertAnchor);
+    fl.HorzAnchor = enumOf(f->FHorzAnchor);
+    fl.TblpXSpec = enumOf(f->FTblpXSpec);
+    fl.TblpX = IntOr(f->FTblpX, 0);
+    fl.TblpYSpec = enumOf(f->FTblpYSpec);
+    fl.TblpY = IntOr(f->FTblpY, 0);
+  }
 }
 
 }  // namespace qmv

@@ -229,6 +229,7 @@ void TQMVWriteDOCX::PPr(std::string& AOut, const TQMVPAPX* P, const TQMVSEP* ASE
     auto has = [&](TQMVPapId id) { return P->Has(id); };
     if (has(qmpiStyle) && P->GetStyle()) s += Val("pStyle", Esc(P->GetStyle()->GetId()));
     if (has(qmpiKeepNext) && P->GetKeepNext()) s += "<w:keepNext/>";
+    if (has(qmpiPageBreakBefore)) s += P->GetPageBreakBefore() ? "<w:pageBreakBefore/>" : Val("pageBreakBefore", "0");
     frame();
     const auto* n = dynamic_cast<const TQMVNumbering*>(P->GetNumbering());
     if (n && AIsPara && FDoc->_FixNumbering()) {
@@ -449,14 +450,71 @@ void TQMVWriteDOCX::Para(std::string& AOut, const TQMVLogPara& APara) {
 void TQMVWriteDOCX::Table(std::string& AOut, const TQMVTable& T, int ALevel) {
   AOut += "<w:tbl><w:tblPr>";
   const TQMVTAPX& tp = T.TAPX();
+  // Only the table's own values: what its style gives stays the style's.
+  auto own = [&](TQMVTapId AId) { return tp.Find(AId) >= 0; };
   if (tp.GetStyle()) AOut += Val("tblStyle", Esc(tp.GetStyle()->GetId()));
+  if (const TTAPXFloating* f = tp.GetFloating()) {
+    // The schema's values counted from 1, 0 for absent (as the reader keeps them).
+    static const char* const kV[] = {"text", "margin", "page"};
+    static const char* const kH[] = {"text", "margin", "page"};
+    static const char* const kX[] = {"left", "center", "right", "inside", "outside"};
+    static const char* const kY[] = {"inline", "top", "center", "bottom", "inside", "outside"};
+    auto pick = [&](const char* AName, int32_t AValue, const char* const* ANames, int ACount) {
+      if (AValue >= 1 && AValue <= ACount) AOut += std::string(" w:") + AName + "=\"" + ANames[AValue - 1] + "\"";
+    };
+    AOut += "<w:tblpPr";
+    auto tw = [&](const char* AName, int32_t AValue) {
+      if (AValue != 0) AOut += std::string(" w:") + AName + "=\"" + std::to_string(AValue) + "\"";
+    };
+    tw("leftFromText", f->LeftFromText);
+    tw("rightFromText", f->RightFromText);
+    tw("topFromText", f->TopFromText);
+    tw("bottomFromText", f->BottomFromText);
+    pick("vertAnchor", f->VertAnchor, kV, 3);
+    pick("horzAnchor", f->HorzAnchor, kH, 3);
+    pick("tblpXSpec", f->TblpXSpec, kX, 5);
+    tw("tblpX", f->TblpX);
+    pick("tblpYSpec", f->TblpYSpec, kY, 6);
+    tw("tblpY", f->TblpY);
+    AOut += "/>";
+  }
   switch (tp.GetWidthType()) {
     case atwtPercent: AOut += "<w:tblW w:w=\"" + Tw(tp.GetWidth(), 5000) + "\" w:type=\"pct\"/>"; break;
     case atwtPoints: AOut += "<w:tblW w:w=\"" + Tw(tp.GetWidth()) + "\" w:type=\"dxa\"/>"; break;
     default: AOut += "<w:tblW w:w=\"0\" w:type=\"auto\"/>";
   }
+  if (own(qmtiAlignment)) {
+    static const char* const kJc[] = {"left", "center", "right", "both"};
+    AOut += Val("jc", kJc[tp.GetAlignment() <= qmptaJustify ? tp.GetAlignment() : 0]);
+  }
   if (tp.GetIndent() != 0) AOut += "<w:tblInd w:w=\"" + Tw(tp.GetIndent()) + "\" w:type=\"dxa\"/>";
-  AOut += "<w:tblLayout w:type=\"autofit\"/></w:tblPr><w:tblGrid>";
+  {
+    std::string b;
+    auto side = [&](const char* AName, TQMVTapId AId) {
+      if (own(AId)) Border(b, AName, tp.GetBorder(AId));
+    };
+    side("top", qmtiBorderTop);
+    side("left", qmtiBorderLeft);
+    side("bottom", qmtiBorderBottom);
+    side("right", qmtiBorderRight);
+    side("insideH", qmtiBorderInsideHoriz);
+    side("insideV", qmtiBorderInsideVert);
+    if (!b.empty()) AOut += "<w:tblBorders>" + b + "</w:tblBorders>";
+  }
+  AOut += "<w:tblLayout w:type=\"autofit\"/>";
+  {
+    std::string m;
+    auto mar = [&](const char* AName, TQMVTapId AId, double AValue) {
+      if (own(AId)) m += std::string("<w:") + AName + " w:w=\"" + Tw(AValue) + "\" w:type=\"dxa\"/>";
+    };
+    mar("top", qmtiCellMargTop, tp.GetCellMargTop());
+    mar("left", qmtiCellMargLeft, tp.GetCellMargLeft());
+    mar("bottom", qmtiCellMargBottom, tp.GetCellMargBottom());
+    mar("right", qmtiCellMargRight, tp.GetCellMargRight());
+    if (!m.empty()) AOut += "<w:tblCellMar>" + m + "</w:tblCellMar>";
+  }
+  if (!tp.GetCaption().empty()) AOut += Val("tblCaption", Esc(tp.GetCaption()));
+  AOut += "</w:tblPr><w:tblGrid>";
   // The grid: the widest row's cells, spans counted.
   int cols = 1;
   const TQMVTableRow* widest = nullptr;
@@ -478,6 +536,17 @@ void TQMVWriteDOCX::Table(std::string& AOut, const TQMVTable& T, int ALevel) {
   for (int r = 0; r < T.Count(); ++r) {
     const TQMVTableRow* row = T.GetRows(r);
     AOut += "<w:tr>";
+    if (const TQMVTableRowProps* rp = row->Props()) {
+      // The row's own borders, in place of the table's.
+      std::string b;
+      Border(b, "top", rp->GetBorders().GetTop());
+      Border(b, "left", rp->GetBorders().GetLeft());
+      Border(b, "bottom", rp->GetBorders().GetBottom());
+      Border(b, "right", rp->GetBorders().GetRight());
+      Border(b, "insideH", rp->GetBorderInsideHoriz());
+      Border(b, "insideV", rp->GetBorderInsideVert());
+      if (!b.empty()) AOut += "<w:tblPrEx><w:tblBorders>" + b + "</w:tblBorders></w:tblPrEx>";
+    }
     if (row->AHeight() > 0 || row->CnfStyle() != 0) {
       AOut += "<w:trPr>";
       if (row->CnfStyle() != 0) AOut += Val("cnfStyle", Bits12(row->CnfStyle()));
@@ -499,16 +568,29 @@ void TQMVWriteDOCX::Table(std::string& AOut, const TQMVTable& T, int ALevel) {
       const TQMVDocPropBorder* bt = p.GetBorders().GetTop();
       const TQMVDocPropBorder* br = p.GetBorders().GetRight();
       const TQMVDocPropBorder* bb = p.GetBorders().GetBottom();
-      if (bl || bt || br || bb) {
+      if (bl || bt || br || bb || p.GetBorderInsideHoriz() || p.GetBorderInsideVert() || p.GetBorderTl2br() ||
+          p.GetBorderTr2bl()) {
         AOut += "<w:tcBorders>";
         Border(AOut, "top", bt);
         Border(AOut, "left", bl);
         Border(AOut, "bottom", bb);
         Border(AOut, "right", br);
+        Border(AOut, "insideH", p.GetBorderInsideHoriz());
+        Border(AOut, "insideV", p.GetBorderInsideVert());
+        Border(AOut, "tl2br", p.GetBorderTl2br());
+        Border(AOut, "tr2bl", p.GetBorderTr2bl());
         AOut += "</w:tcBorders>";
       }
       if (p.GetFillColor() != 0xFF000000u)
         AOut += "<w:shd w:val=\"clear\" w:color=\"auto\" w:fill=\"" + Hex(p.GetFillColor()) + "\"/>";
+      if (p.HasMargs()) {
+        AOut += "<w:tcMar>";
+        if (p.GetMargTopSet()) AOut += "<w:top w:w=\"" + Tw(p.GetMargTop()) + "\" w:type=\"dxa\"/>";
+        if (p.GetMargLeftSet()) AOut += "<w:left w:w=\"" + Tw(p.GetMargLeft()) + "\" w:type=\"dxa\"/>";
+        if (p.GetMargBottomSet()) AOut += "<w:bottom w:w=\"" + Tw(p.GetMargBottom()) + "\" w:type=\"dxa\"/>";
+        if (p.GetMargRightSet()) AOut += "<w:right w:w=\"" + Tw(p.GetMargRight()) + "\" w:type=\"dxa\"/>";
+        AOut += "</w:tcMar>";
+      }
       static const char* const kV[] = {"top", "center", "bottom", "both"};
       if (cell->AlignVert() != atcavTop && cell->AlignVert() <= atcavBoth) AOut += Val("vAlign", kV[cell->AlignVert()]);
       AOut += "</w:tcPr>";

@@ -1,5 +1,6 @@
 #include "tests/formats/docx/DocxTestSupport.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 
@@ -17,6 +18,7 @@
 #include "foundation/QMVRevisionData.h"
 #include "foundation/props/QMVSectionProps.h"
 #include "foundation/styles/QMVStyles.h"
+#include "foundation/props/QMVDocPropBorder.h"
 #include "foundation/props/QMVTableProps.h"
 #include "package/OPC_DOCX.h"
 
@@ -83,6 +85,7 @@ std::string Papx(const TQMVPAPX* p, bool ASkipEmpty) {
   if (has(qmpiLineSpacingType)) s += " rule=" + std::to_string(int(p->GetLineSpacingType()));
   if (has(qmpiColor)) s += " shd=" + Hex(p->GetColor());
   if (has(qmpiKeepNext)) s += " keepnext";
+  if (has(qmpiPageBreakBefore)) s += p->GetPageBreakBefore() ? " pagebb" : " pagebb=0";
   if (has(qmpiOutlineLevel)) s += " outline=" + std::to_string(p->GetOutlineLevel());
   if (has(qmpiBorderTop)) s += " btop=" + Num(p->GetBorderTop()->Width);
   if (has(qmpiTabStops) && !(ASkipEmpty && p->GetTabStops()->Count() == 0))
@@ -104,6 +107,44 @@ std::string Sep(const TQMVSEP& s) {
          Len(s.GetMargHeader()) + "," + Len(s.GetMargFooter()) + " cols " + std::to_string(s.GetCols().Count()) +
          " type " + std::to_string(int(s.GetType_())) + (s.GetTitlePg() ? " titlepg" : "") +
          (s.GetBiDi() ? " bidi" : "") + "\n";
+}
+
+// A border: style, width (eighths of a point in the schema's range for lines), colour, space.
+std::string Bdr(const char* AName, const TQMVDocPropBorder* b) {
+  if (!b) return "";
+  std::string s = std::string(" ") + AName + "=" + std::to_string(int(b->Style));
+  if (b->Style != stbNil)
+    s += "/" + Num(std::clamp(std::nearbyint(b->Width * 8), 2.0, 96.0) / 8) + "/" + Hex(b->Color) + "/" + Num(b->Space);
+  return s;
+}
+
+// A table's own formatting (what its style gives is the style's).
+std::string Tapx(const TQMVTAPX& tp) {
+  auto own = [&](TQMVTapId AId) { return tp.Find(AId) >= 0; };
+  std::string s;
+  if (tp.GetStyle()) s += " style=" + ToUtf8(tp.GetStyle()->GetId());
+  if (own(qmtiAlignment)) s += " jc=" + std::to_string(int(tp.GetAlignment()));
+  if (own(qmtiIndent)) s += " ind=" + Num(tp.GetIndent());
+  const std::pair<TQMVTapId, const char*> margs[] = {
+      {qmtiCellMargLeft, "ml"}, {qmtiCellMargTop, "mt"}, {qmtiCellMargRight, "mr"}, {qmtiCellMargBottom, "mb"}};
+  for (const auto& [id, name] : margs)
+    if (own(id)) s += std::string(" ") + name + "=" + Num(tp.GetAsFloat(id));
+  const std::pair<TQMVTapId, const char*> sides[] = {{qmtiBorderLeft, "bl"},        {qmtiBorderTop, "bt"},
+                                                     {qmtiBorderRight, "br"},       {qmtiBorderBottom, "bb"},
+                                                     {qmtiBorderInsideHoriz, "bh"}, {qmtiBorderInsideVert, "bv"}};
+  for (const auto& [id, name] : sides)
+    if (own(id)) s += Bdr(name, tp.GetBorder(id));
+  if (!tp.GetCaption().empty()) s += " caption=\"" + ToUtf8(tp.GetCaption()) + "\"";
+  if (const TTAPXFloating* f = tp.GetFloating())
+    s += " float=" + std::to_string(f->HorzAnchor) + "," + std::to_string(f->TblpXSpec) + "," + std::to_string(f->TblpX) +
+         "," + std::to_string(f->VertAnchor) + "," + std::to_string(f->TblpYSpec) + "," + std::to_string(f->TblpY);
+  return s;
+}
+
+// The borders of a row or cell.
+std::string Borders(const TQMVTableBorderProps& p) {
+  return Bdr("bl", p.GetBorders().GetLeft()) + Bdr("bt", p.GetBorders().GetTop()) + Bdr("br", p.GetBorders().GetRight()) +
+         Bdr("bb", p.GetBorders().GetBottom()) + Bdr("bh", p.GetBorderInsideHoriz()) + Bdr("bv", p.GetBorderInsideVert());
 }
 
 // A form field's kind, instruction and data.
@@ -184,17 +225,25 @@ std::string DumpParas(const TQMVLogParas& AParas, int AIndent, bool ASkipEmpty) 
     } else {
       const TQMVTable* t = static_cast<const TQMVTable*>(AParas.GetItems(i));
       const TQMVTAPX& tp = t->TAPX();
-      out += pad + "table w=" + Num(tp.GetWidth()) + " type=" + std::to_string(int(tp.GetWidthType())) + "\n";
+      out += pad + "table w=" + Num(tp.GetWidth()) + " type=" + std::to_string(int(tp.GetWidthType())) + Tapx(tp) + "\n";
       for (int r = 0; r < t->Count(); ++r) {
         const TQMVTableRow* row = t->GetRows(r);
-        out += pad + "  row h=" + Num(row->AHeight()) + (row->Permission() ? " perm" : "") + "\n";
+        out += pad + "  row h=" + Num(row->AHeight()) + (row->Permission() ? " perm" : "") +
+               (row->Props() ? Borders(*row->Props()) : "") + "\n";
         for (int c = 0; c < row->Count(); ++c) {
           const TQMVTableCell* cell = row->Cells(c);
           const TQMVTableCellProps& cp = cell->Props();
           out += pad + "    cell w=" + Num(cp.GetWidth()) + " type=" + std::to_string(int(cp.GetWidthType())) +
                  (cell->GridSpan() ? " span=" + std::to_string(cell->GridSpan()) : "") +
                  (cell->MergedRoot() ? " root" : "") + (cell->Merged() ? " merged" : "") +
-                 (cell->MergedLast() ? " last" : "") + (cell->ReadOnly() ? "" : " editable") + "\n";
+                 (cell->MergedLast() ? " last" : "") + (cell->ReadOnly() ? "" : " editable") + Borders(cp) +
+                 Bdr("tl2br", cp.GetBorderTl2br()) + Bdr("tr2bl", cp.GetBorderTr2bl()) +
+                 (cp.GetFillColor() != 0xFF000000u ? " fill=" + Hex(cp.GetFillColor()) : "") +
+                 (cp.GetMargLeftSet() ? " ml=" + Num(cp.GetMargLeft()) : "") +
+                 (cp.GetMargTopSet() ? " mt=" + Num(cp.GetMargTop()) : "") +
+                 (cp.GetMargRightSet() ? " mr=" + Num(cp.GetMargRight()) : "") +
+                 (cp.GetMargBottomSet() ? " mb=" + Num(cp.GetMargBottom()) : "") +
+                 (cell->AlignVert() != atcavTop ? " va=" + std::to_string(int(cell->AlignVert())) : "") + "\n";
           out += DumpParas(cell->Paras(), AIndent + 3, ASkipEmpty);
         }
       }

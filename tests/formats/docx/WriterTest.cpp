@@ -48,8 +48,18 @@ const std::string kBody =
     "<w:vertAlign w:val=\"subscript\"/></w:rPr><w:t xml:space=\"preserve\"> lead &amp; &lt;tags&gt;</w:t><w:tab/>"
     "<w:br w:type=\"page\"/></w:r><w:ins w:id=\"1\" w:author=\"A\"><w:r><w:t>new</w:t></w:r></w:ins>"
     "<w:del w:id=\"2\" w:author=\"B\"><w:r><w:delText>old</w:delText></w:r></w:del></w:p>"
-    "<w:tbl><w:tblPr><w:tblW w:w=\"5000\" w:type=\"pct\"/></w:tblPr><w:tr><w:trPr><w:cnfStyle w:val=\"100000000000\"/>"
-    "<w:trHeight w:val=\"400\"/></w:trPr><w:tc><w:tcPr><w:cnfStyle w:val=\"001000000000\"/><w:tcW w:w=\"2500\" w:type=\"pct\"/><w:vMerge w:val=\"restart\"/></w:tcPr><w:tbl><w:tr><w:tc>"
+    "<w:p><w:pPr><w:pageBreakBefore/></w:pPr><w:r><w:t>broken</w:t></w:r></w:p>"
+    "<w:tbl><w:tblPr><w:tblpPr w:leftFromText=\"180\" w:vertAnchor=\"page\" w:horzAnchor=\"margin\" w:tblpXSpec=\"center\" "
+    "w:tblpY=\"2000\"/><w:tblW w:w=\"5000\" w:type=\"pct\"/><w:jc w:val=\"center\"/><w:tblInd w:w=\"144\" w:type=\"dxa\"/>"
+    "<w:tblBorders><w:top w:val=\"single\" w:sz=\"8\" w:space=\"0\" w:color=\"FF0000\"/><w:insideH w:val=\"dotted\" "
+    "w:sz=\"4\" w:space=\"0\" w:color=\"auto\"/><w:insideV w:val=\"nil\"/></w:tblBorders><w:tblCellMar><w:left w:w=\"108\" "
+    "w:type=\"dxa\"/><w:right w:w=\"0\" w:type=\"dxa\"/></w:tblCellMar><w:tblCaption w:val=\"Figures\"/></w:tblPr>"
+    "<w:tr><w:tblPrEx><w:tblBorders><w:bottom w:val=\"double\" w:sz=\"12\" w:space=\"0\" w:color=\"00FF00\"/></w:tblBorders>"
+    "</w:tblPrEx><w:trPr><w:cnfStyle w:val=\"100000000000\"/>"
+    "<w:trHeight w:val=\"400\"/></w:trPr><w:tc><w:tcPr><w:cnfStyle w:val=\"001000000000\"/><w:tcW w:w=\"2500\" w:type=\"pct\"/><w:vMerge w:val=\"restart\"/>"
+    "<w:tcBorders><w:left w:val=\"single\" w:sz=\"4\" w:space=\"0\" w:color=\"0000FF\"/><w:tl2br w:val=\"single\" w:sz=\"4\" "
+    "w:space=\"0\" w:color=\"auto\"/></w:tcBorders><w:shd w:val=\"clear\" w:color=\"auto\" w:fill=\"D9D9D9\"/><w:tcMar>"
+    "<w:top w:w=\"57\" w:type=\"dxa\"/></w:tcMar><w:vAlign w:val=\"center\"/></w:tcPr><w:tbl><w:tr><w:tc>"
     "<w:p><w:r><w:t>inner</w:t></w:r></w:p></w:tc></w:tr></w:tbl></w:tc><w:tc><w:tcPr><w:gridSpan w:val=\"2\"/>"
     "</w:tcPr><w:p><w:r><w:t>b</w:t></w:r></w:p></w:tc></w:tr><w:tr><w:tc><w:tcPr><w:vMerge/></w:tcPr><w:p/></w:tc>"
     "<w:tc><w:p/></w:tc><w:tc><w:p/></w:tc></w:tr></w:tbl>"
@@ -74,6 +84,11 @@ TEST(DocxWriter, LoadSaveLoadKeepsTheModel) {
   Doc a;
   a.Load(Fixture());
   const std::string once = docxtest::Dump(a.doc);
+  // The fixture's paragraph and table formatting is read, so the dumps compare it.
+  for (const char* read : {" pagebb", " jc=1 ind=7.2 ml=5.4 mr=0 bt=2/1/FF0000/0 bh=5/0.5/", " bv=0 caption=\"Figures\"",
+                           " float=2,2,0,3,0,2000", "row h=20 bb=4/1.5/00FF00/0", " bl=2/0.5/0000FF/0",
+                           " tl2br=2/0.5/", " fill=D9D9D9 mt=2.85 va=1"})
+    EXPECT_NE(once.find(read), std::string::npos) << read << "\n" << once;
   Doc b;
   b.Load(a.Save());
   EXPECT_EQ(docxtest::Dump(b.doc), once);
