@@ -40,6 +40,7 @@ constexpr TNumberedText CWarnings[] = {
     {3520, u"Missing argument in formula \"", u"\""},
     {3521, nullptr, nullptr},
     {3522, nullptr, nullptr},
+    {3523, nullptr, nullptr},
 };
 
 // Errors; 4501 and 4503 ignore the caller's text.
@@ -66,6 +67,7 @@ constexpr TNumberedFormat CWarningFormats[] = {
     {3519, u"Unknown band \"%s\" in formula \"%s\""},
     {3521, u"Invalid parameter field \"%s\" in band \"%s\""},
     {3522, u"Unknown barcode type \"%s\" in band \"%s\""},
+    {3523, u"Band \"%s\" runs itself too deep in formula \"%s\""},
 };
 
 template <size_t N>

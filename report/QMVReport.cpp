@@ -35,7 +35,11 @@ void TQMVReport::Clear() {
   FUsedAggs.clear();
   FCurrBand = nullptr;
   FCurrBandDS = nullptr;
-  FCurrPage = 1;
+  FCurrPara = nullptr;
+  FData.Clear();
+  FDataStack.assign(1, &FData);
+  FRestart = false;
+  FTemplatePaginated = false;
   FBookmarkId = 0;
   FFmlaManager->Clear();
   FDOCX->Clear();

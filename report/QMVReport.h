@@ -4,10 +4,10 @@
 // read. This half loads a template and analyses it; problems are numbered
 // warnings and errors in the output document's error manager.
 
+#include <functional>
 #include <memory>
-#include <vector>
-
 #include <unordered_set>
+#include <vector>
 
 #include "component/QMVWordloom.h"
 #include "report/formula/QMVReportFormula.h"
@@ -32,6 +32,9 @@ class TQMVReport {
   static constexpr int kMaxBands = 10000;
   static constexpr int kMaxParameterLines = 1000;
   static constexpr int kMaxFields = 100000;
+  // EXECUTEBAND running the band it is called from, directly or through
+  // others, stops at this depth with warning 3523.
+  static constexpr int kMaxExecuteDepth = 32;
 
   TQMVReport();
   ~TQMVReport();
@@ -71,7 +74,47 @@ class TQMVReport {
     FCurrBand = ABand;
     FCurrBandDS = ADataSet;
   }
-  int CurrPage() const { return FCurrPage; }
+  TQMVDataSet* CurrBandDS() const { return FCurrBandDS; }
+  void SetCurrBandDS(TQMVDataSet* ADataSet) { FCurrBandDS = ADataSet; }
+  TQMVLogPara* CurrPara() const { return FCurrPara; }
+  void SetCurrPara(TQMVLogPara* APara) { FCurrPara = APara; }
+  int CurrPage() const { return PageData().CurrPage; }
+  // The current page record (the top of the record stack).
+  TQMVReportData& PageData() const { return *FDataStack.back(); }
+  // Makes ARecord current for its lifetime (nothing for null).
+  class TPageGuard {
+   public:
+    TPageGuard(TQMVReport& AReport, TQMVReportData* ARecord) : FReport(AReport), FPushed(ARecord != nullptr) {
+      if (FPushed) FReport.FDataStack.push_back(ARecord);
+    }
+    ~TPageGuard() {
+      if (FPushed) FReport.FDataStack.pop_back();
+    }
+    TPageGuard(const TPageGuard&) = delete;
+    TPageGuard& operator=(const TPageGuard&) = delete;
+
+   private:
+    TQMVReport& FReport;
+    bool FPushed;
+  };
+
+  // Band events; ASender is the report. A print handler may clear APrint.
+  std::function<void(TQMVReport* ASender, TQMVReportBand* ABand, bool& APrint)> OnBeforePrintBand;
+  std::function<void(TQMVReport* ASender, TQMVReportBand* ABand)> OnAfterPrintBand;
+  std::function<void(TQMVReport* ASender, TQMVReportBand* ABand, TQMVDataSet* ADataSet)> OnUserDataSet;
+
+  // Fills the output from the template; a second call appends. Raises
+  // "Can not create report, there are errors" when the template has errors.
+  void CreateReport();
+  void PrintList(TQMVReportBandList& AList) { AList.CreateReport(); }
+  TQMVReportBandList& PageFootersList() { return *FPgFtrBands; }
+  TQMVReportBandList& PageHeadersList() { return *FPgHdrBands; }
+  // Points a page holds for bands: the output's client height less the page footers.
+  double ClientHeight();
+  // Text columns of the output's section (1 without columns).
+  int ColumnCount() const;
+  // A band asks for another pass over the report.
+  void SetRestart() { FRestart = true; }
   // Aggregates read since the last band print (not owned; one may appear more than once).
   std::vector<TQMVReportAggregate*>& UsedAggs() { return FUsedAggs; }
   // The formula engine's question for a name or function it does not know.
@@ -98,6 +141,8 @@ class TQMVReport {
   void DoTemplateCharRuns(TQMVLogPara& APara, int AFirst, int ALast, TQMVReportBand* ABand, TQMVTableCell* ACell);
   TQMVReportField* AddFieldRef(const UString& AText, TQMVCharRun* ARun, TQMVLogPara& APara,
                                const TQMVParameterList& ASwitches, TQMVReportBand* ABand);
+  TQMVReportField* AddMissingField(TQMVCharRun* ARun, TQMVDataSet* ADataSet, const UString& AFieldName,
+                                   TQMVReportBand* ABand);
   void AssignParams(TQMVReportField& AField, const TQMVParameterList& ASwitches);
   void DoRowBandCells();
   void DoInitiate();
@@ -112,8 +157,13 @@ class TQMVReport {
   std::vector<TQMVReportAggregate*> FUsedAggs;
   TQMVReportBand* FCurrBand = nullptr;
   TQMVDataSet* FCurrBandDS = nullptr;
-  int FCurrPage = 1;
+  TQMVLogPara* FCurrPara = nullptr;
+  TQMVReportData FData;
+  std::vector<TQMVReportData*> FDataStack{&FData};
+  bool FRestart = false;
+  bool FTemplatePaginated = false;
   int FBookmarkId = 0;
+  void PaginateTemplate();
 
   std::unique_ptr<TWordloom> FDOCX, FTemplate;
   std::unique_ptr<TQMVReportBandList> FMainBands, FSubPages, FSubReports, FRptHdrBands, FPgHdrBands, FPgFtrBands,

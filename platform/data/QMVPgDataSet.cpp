@@ -5,6 +5,7 @@
 #include <charconv>
 
 #include "platform/QMVError.h"
+#include "platform/crypto/QMVCrypto.h"
 #include "platform/data/QMVDataText.h"
 #include "platform/data/QMVSqlParams.h"
 
@@ -66,7 +67,15 @@ TFieldType PgTypeOfOid(unsigned AOid) {
 TQMVPgDataSet::TQMVPgDataSet(std::string AConnInfo, std::string ASql)
     : FConnInfo(std::move(AConnInfo)), FSql(std::move(ASql)) {}
 
-TQMVPgDataSet::~TQMVPgDataSet() { DoClose(); }
+TQMVPgDataSet::~TQMVPgDataSet() {
+  DoClose();
+  QMVCleanse(FPassword);
+}
+
+void TQMVPgDataSet::SetPassword(std::string APassword) {
+  QMVCleanse(FPassword);
+  FPassword = std::move(APassword);
+}
 
 void TQMVPgDataSet::PgFail(const std::string& AWhat, pg_result* ARes) const {
   std::string msg = Trimmed(ARes ? PQresultErrorMessage(ARes) : FConn ? PQerrorMessage(FConn) : "");
@@ -84,8 +93,10 @@ void TQMVPgDataSet::DoOpen() {
   QMVCheckConnInfo(FConnInfo);
   // Our timeout first, so one in the string wins; the string is expanded as
   // a whole (expand_dbname), never put together from pieces.
-  const char* keys[] = {"connect_timeout", "fallback_application_name", "dbname", nullptr};
-  const char* vals[] = {"10", "wordloom", FConnInfo.c_str(), nullptr};
+  // The password after the string, which holds none (refused above).
+  const char* keys[] = {"connect_timeout", "fallback_application_name", "dbname",
+                        FPassword.empty() ? nullptr : "password", nullptr};
+  const char* vals[] = {"10", "wordloom", FConnInfo.c_str(), FPassword.empty() ? nullptr : FPassword.c_str(), nullptr};
   FConn = PQconnectdbParams(keys, vals, 1);
   if (!FConn || PQstatus(FConn) != CONNECTION_OK) {
     std::string msg = Trimmed(FConn ? PQerrorMessage(FConn) : "out of memory");

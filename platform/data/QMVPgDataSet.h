@@ -24,6 +24,9 @@ class TQMVPgDataSet : public TQMVDataSet {
   // refused: passwords come from a password file (PGPASSFILE, ~/.pgpass).
   TQMVPgDataSet(std::string AConnInfo, std::string ASql);
   ~TQMVPgDataSet() override;
+  // A password given apart from the connection string (a password file the
+  // host read); wiped when the dataset goes.
+  void SetPassword(std::string APassword);
   // Rows per fetch (1000 by default).
   void SetBlockSize(int ARows) { FBlock = ARows > 0 ? ARows : 1; }
 
@@ -42,6 +45,7 @@ class TQMVPgDataSet : public TQMVDataSet {
 
   std::string FConnInfo;
   std::string FSql;
+  std::string FPassword;
   pg_conn* FConn = nullptr;
   pg_result* FRes = nullptr;
   int FRow = 0, FRows = 0, FBlock = 1000;

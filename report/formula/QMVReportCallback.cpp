@@ -97,7 +97,7 @@ void TQMVReport::FmlaUserFunction(const UString& AName, TXLSUserFuncData& AData)
           AData.SetResultAsFloat(FCurrBand ? FCurrBand->CurrLine() : 0);
           break;
         case arpiPage:
-          AData.SetResultAsFloat(FCurrPage);
+          AData.SetResultAsFloat(PageData().CurrPage);
           break;
         case arpiPages:
           AData.SetResultAsString(u"%%pages%%");
@@ -127,9 +127,21 @@ void TQMVReport::FmlaUserFunction(const UString& AName, TXLSUserFuncData& AData)
             Errors().Warning(AName, 3520);
             set = false;
           } else {
-            const UString band = AData.GetAsString(AData.ArgCount() - 1);
-            if (!FBands->Find(band, true)) Errors().Warning(band, FFmlaManager->CurrFormula(), 3519);
+            const UString name = AData.GetAsString(AData.ArgCount() - 1);
             AData.SetResultAsBoolean(true);
+            if (TQMVReportBand* band = FBands->Find(name, true)) {
+              // The formula's text and the current band come back after the run.
+              const UString formula = FFmlaManager->CurrFormula();
+              TQMVReportBand* curr = FCurrBand;
+              TQMVDataSet* currDS = FCurrBandDS;
+              TQMVLogPara* para = FCurrPara;
+              band->ExecuteBand(AData, kw->Id == arpiExecuteBandLoop);
+              FFmlaManager->SetCurrFormula(formula);
+              SetCurrBand(curr, currDS);
+              FCurrPara = para;
+            } else {
+              Errors().Warning(name, FFmlaManager->CurrFormula(), 3519);
+            }
           }
           break;
         default:

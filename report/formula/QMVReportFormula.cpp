@@ -10,7 +10,17 @@ namespace qmv {
 TQMVReportFmlaManager::TQMVReportFmlaManager(TQMVErrorManager& AErrors) {
   TXLSFormulaEngine engine;
   FXc12Manager = engine.CreateManager(AErrors);
-  FEvaluator = std::make_unique<TXLSEvaluator>(*FXc12Manager);
+  FEvaluators.push_back(std::make_unique<TXLSEvaluator>(*FXc12Manager));
+  FLast = FEvaluators.front().get();
+}
+
+TXLSEvaluator& TQMVReportFmlaManager::Enter() {
+  if (FDepth == FEvaluators.size()) {
+    FEvaluators.push_back(std::make_unique<TXLSEvaluator>(*FXc12Manager));
+    FEvaluators.back()->OnUserFunction = FEvaluators.front()->OnUserFunction;
+  }
+  FLast = FEvaluators[FDepth++].get();
+  return *FLast;
 }
 
 TQMVReportFmlaManager::~TQMVReportFmlaManager() = default;
@@ -36,7 +46,14 @@ const TXLSFormulaValue& TQMVReportFormula::Evaluate() {
     FEvalRes.Empty = true;
     return FEvalRes;
   }
-  FEvalRes = FManager.Evaluator().Evaluate(0, 0, 0, XLSPtgsOf(FPtgs), static_cast<int32_t>(FPtgs.size()));
+  struct TLevel {
+    TQMVReportFmlaManager& M;
+    TXLSEvaluator& Ev;
+    explicit TLevel(TQMVReportFmlaManager& AM) : M(AM), Ev(AM.Enter()) {}
+    ~TLevel() { M.Leave(); }
+  } level(FManager);
+  FEvalRes = level.Ev.Evaluate(0, 0, 0, XLSPtgsOf(FPtgs), static_cast<int32_t>(FPtgs.size()));
+  FManager.SetLast(level.Ev);
   return FEvalRes;
 }
 

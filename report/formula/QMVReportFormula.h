@@ -20,7 +20,15 @@ class TQMVReportFmlaManager {
   ~TQMVReportFmlaManager();
 
   TXc12Manager& Xc12Manager() { return *FXc12Manager; }
-  TXLSEvaluator& Evaluator() { return *FEvaluator; }
+  // The evaluator of the last evaluation (its post-process flag is that
+  // formula's); the first one's user-function event serves every level.
+  TXLSEvaluator& Evaluator() { return *FLast; }
+  // A formula evaluated while another one is (EXECUTEBAND runs a band whose
+  // fields have formulas) gets an evaluator of its own level, so the outer
+  // value stack is left as it was.
+  TXLSEvaluator& Enter();
+  void Leave() { --FDepth; }
+  void SetLast(TXLSEvaluator& AEvaluator) { FLast = &AEvaluator; }
   // Output runs whose text holds "%%pages%%" (not owned).
   std::vector<TQMVCharRun*>& PostProcess() { return FPostProcess; }
   // The text of the formula being evaluated, for warnings.
@@ -30,7 +38,9 @@ class TQMVReportFmlaManager {
 
  private:
   std::unique_ptr<TXc12Manager> FXc12Manager;
-  std::unique_ptr<TXLSEvaluator> FEvaluator;
+  std::vector<std::unique_ptr<TXLSEvaluator>> FEvaluators;
+  TXLSEvaluator* FLast = nullptr;
+  size_t FDepth = 0;
   std::vector<TQMVCharRun*> FPostProcess;
   UString FCurrFormula;
 };

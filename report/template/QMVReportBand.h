@@ -3,6 +3,7 @@
 // parameters, and the lists that hold the bands in their places.
 
 #include <memory>
+#include <unordered_map>
 #include <vector>
 
 #include "platform/data/QMVDataSet.h"
@@ -12,12 +13,24 @@
 
 namespace qmv {
 
+class TQMVCharRun;
+class TQMVCHPX;
 class TQMVFieldSelectionImpl;
+class TQMVLogPara;
 class TQMVLogParas;
 class TQMVTable;
 class TQMVTableRow;
 class TQMVReport;
 class TQMVReportBand;
+class TQMVRootData;
+
+// A page record: what page breaks have written so far.
+struct TQMVReportData {
+  double CurrHeight = 0;  // points on the current page (counted with page breaks on)
+  int CurrPage = 1;       // 1-based
+  int CurrCol = 0;        // 0-based text column on the page
+  void Clear() { *this = {}; }
+};
 
 // A list of bands; owning or not as made. A list with a parent holds the
 // parent's children or group bands.
@@ -43,6 +56,8 @@ class TQMVReportBandList {
   // band's children (recursively) right after the band.
   TQMVReportBand* Find(const UString& AName, bool ASearchChilds) const;
   void Clear();
+  // Prints each enabled band by its loop.
+  void CreateReport();
 
  private:
   TQMVReport* FReport;
@@ -130,6 +145,30 @@ class TQMVReportBand {
   // The band without parent above this one.
   TQMVReportBand* RootBand();
 
+  // --- running (report/run) ---
+  // Prints the band once per record of its dataset (once without one).
+  void CreateReportLoop();
+  void CreateReportSingle();
+  // One print: one record.
+  void CreateReport();
+  // Runs the band from EXECUTEBAND(LOOP) with the call's arguments.
+  void ExecuteBand(const TXLSUserFuncData& AData, bool ALoop);
+  // The arguments of the EXECUTEBAND call running the band (last first).
+  const TXLSUserFuncData& Parameters() const { return FParameters; }
+  int TotalLines() const { return FTotalLines; }
+  TQMVReportBand* Pending() const { return FPending; }
+  void SetPending(TQMVReportBand* A) { FPending = A; }
+  // The band's field made from this template run, null when none.
+  TQMVReportField* FindField(const TQMVCharRun* ARun);
+  // Values of the band's fields as printed.
+  UString FieldAsString(TQMVReportField& AField);
+  int FieldAsInteger(TQMVReportField& AField);
+  void UpdateAggregate(TQMVReportField& AField);
+  // The band's template: the paragraph list and the items it covers.
+  TQMVLogParas* SrcParas() const;
+  int SrcFirst() const;
+  int SrcLast() const;
+
  private:
   friend class TQMVReportBandList;
   friend class TQMVReport;
@@ -156,6 +195,40 @@ class TQMVReportBand {
   std::unique_ptr<TQMVReportFormula> FExpressionF, FConditionF;
   std::vector<std::unique_ptr<TQMVReportFormula>> FAfterPrintF;
   int FLoopLines = 0;
+
+  // Run state.
+  void BeginBand();
+  bool BandDone();
+  bool PrintThis();
+  void CreateReportHeaders();
+  void CheckPageBreak();
+  void DoUserDataSets();
+  void SetRestart();
+  void RotateColors();
+  void CreateReportParas(TQMVLogParas& ASrc, TQMVLogParas& ADest, int AFirst, int ALast);
+  void CreateReportTable(const TQMVTable& ASrc, TQMVTable& ADest);
+  void CreateReportTableRow();
+  void CreateReportTableCells();
+  void WriteFieldText(TQMVLogPara*& APara, TQMVCharRun& ARun, TQMVReportField& AField, const TQMVCHPX* ACHPX);
+  TQMVCharRun* NextCharRun(TQMVCharRun* ARun, const TQMVCHPX*& ACHPX);
+  void CreateReportTextCRLF(TQMVLogPara*& APara, const TQMVCHPX* ACHPX, const UString& AText,
+                            const TQMVRootData* ASrcRoot);
+  double Height() const;
+
+  TXLSUserFuncData FParameters;
+  int FTotalLines = 0, FLoopCount = 0, FPageloops = 0;
+  bool FDone = false, FRestart = false;
+  size_t FColorIndex = 0;
+  TQMVReportBand* FPending = nullptr;
+  TQMVTableRow* FDestRow = nullptr;
+  TQMVTable* FDestTable = nullptr;
+  int FDestRowIndex = -1;
+  int FFirstCell = 0, FLastCell = -1;  // a row band's cells in its template row
+  int FPlaced = 0;                     // rows a fill-table band filled in this loop
+  int FExecDepth = 0;
+  std::unordered_map<const TQMVCharRun*, TQMVReportField*> FFieldOfRun;
+  // Sub-pages bands: their own page record.
+  std::unique_ptr<TQMVReportData> FOwnData;
 };
 
 }  // namespace qmv

@@ -8,6 +8,7 @@
 #include <utility>
 #include <vector>
 
+#include "formula/XLSFormatMask.h"
 #include "platform/data/QMVDataSet.h"
 #include "report/formula/QMVReportFormula.h"
 #include "report/template/QMVReportKeywords.h"
@@ -32,7 +33,12 @@ class TQMVReportField {
   const UString& Name() const { return FName; }
   void SetName(UString A) { FName = std::move(A); }
   const UString& Mask() const { return FMask; }
-  void SetMask(UString A) { FMask = std::move(A); }
+  void SetMask(UString A) {
+    FMask = std::move(A);
+    FMaskObj.reset();
+  }
+  // The compiled mask; null without one or for a mask the engine refuses.
+  TExcelMask* MaskObj();
   const UString& Hyperlink() const { return FHyperlink; }
   void SetHyperlink(UString A) { FHyperlink = std::move(A); }
   const UString& OnBefore() const { return FOnBefore; }
@@ -48,6 +54,9 @@ class TQMVReportField {
     FDataSet = ADataSet;
     FFieldName = std::move(AFieldName);
   }
+  // Made for a reference the data could not answer (already warned).
+  bool Missing() const { return FMissing; }
+  void SetMissing(bool A) { FMissing = A; }
   bool ImageIndex() const { return FImageIndex; }
   void SetImageIndex(bool A) { FImageIndex = A; }
   double Width() const { return FWidth; }
@@ -75,11 +84,13 @@ class TQMVReportField {
   UString FName, FMask, FHyperlink, FOnBefore, FFieldName, FFormula;
   std::vector<std::pair<TQMVReportParameterId, UString>> FFormats;
   TQMVDataSet* FDataSet = nullptr;
-  bool FImageIndex = false;
+  bool FImageIndex = false, FMissing = false;
   double FWidth = 0, FHeight = 0;
   int FParameter = -1;
   std::unique_ptr<TQMVReportFormula> FCompiled;
   TQMVReportAggregate FAggregate;
+  std::unique_ptr<TExcelMask> FMaskObj;
+  bool FMaskBad = false;
 };
 
 const char* QMVReportFieldTypeName(TQMVReportFieldType AType);

@@ -125,7 +125,7 @@ TQMVReportField* TQMVReport::AddFieldRef(const UString& AText, TQMVCharRun* ARun
   if (ds) {
     if (!ds->FindField(fieldPart)) {
       Errors().Warning(fieldPart, ds->Name(), 3503);
-      return nullptr;
+      return AddMissingField(ARun, ds, fieldPart, ABand);
     }
     if (fieldType == u"parapicture") {
       auto f = std::make_unique<TQMVReportField>(arftGraphic, ARun);
@@ -170,7 +170,18 @@ TQMVReportField* TQMVReport::AddFieldRef(const UString& AText, TQMVCharRun* ARun
       return ABand->AddField(std::move(f));
     }
   Errors().Warning(dsPart, fieldPart, 3501);
-  return nullptr;
+  return AddMissingField(ARun, nullptr, fieldPart, ABand);
+}
+
+TQMVReportField* TQMVReport::AddMissingField(TQMVCharRun* ARun, TQMVDataSet* ADataSet, const UString& AFieldName,
+                                             TQMVReportBand* ABand) {
+  // A reference the data cannot answer prints "[Null]" rather than the
+  // template's placeholder text, so the gap shows in the report.
+  auto f = std::make_unique<TQMVReportField>(arftDatabase, ARun);
+  f->SetName(AFieldName);
+  f->SetData(ADataSet, AFieldName);
+  f->SetMissing(true);
+  return ABand->AddField(std::move(f));
 }
 
 void TQMVReport::AssignParams(TQMVReportField& AField, const TQMVParameterList& ASwitches) {
@@ -206,7 +217,7 @@ void TQMVReport::DoInitiate() {
     TQMVReportBand* b = FBands->Items(k);
     for (int f = 0; f < b->FieldCount(); ++f) {
       TQMVReportField* field = b->Fields(f);
-      if (field->DataSet() && !field->DataSet()->FindField(field->FieldName()))
+      if (field->DataSet() && !field->Missing() && !field->DataSet()->FindField(field->FieldName()))
         Errors().Warning(field->FieldName(), field->DataSet()->Name(), 3503);
     }
   }

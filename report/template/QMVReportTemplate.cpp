@@ -162,6 +162,8 @@ void TQMVReport::DoBandExtent(TQMVReportBand* ABand) {
     if (ABand->Mode() == arbmNormal) ABand->SetMode(a == b ? arbmTableCell : arbmTableRow);
     if (ABand->Mode() == arbmTableRow) {
       ABand->SetSrcRow(a->Row());
+      ABand->FFirstCell = a->Index();
+      ABand->FLastCell = b->Index();
       a->Row()->SetReportData(true);
       for (int c = a->Index(); c <= b->Index() && c < a->Row()->Count(); ++c) {
         TQMVTableCell* cell = a->Row()->Cells(c);

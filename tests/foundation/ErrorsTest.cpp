@@ -40,7 +40,8 @@ const std::vector<TText> CWarningTexts = {
     {3522, u"T"},
     {3000, u"Warning 3000"},
     {3499, u"Warning 3499"},
-    {3523, u"Warning 3523"},
+    {3523, u"T"},
+    {3524, u"Warning 3524"},
     {3999, u"Warning 3999"},
     {-7, u"Warning -7"},
 };
@@ -70,6 +71,7 @@ const std::vector<TText> CTwoTextWarnings = {
     {3519, u"Unknown band \"A\" in formula \"B\""},
     {3521, u"Invalid parameter field \"A\" in band \"B\""},
     {3522, u"Unknown barcode type \"A\" in band \"B\""},
+    {3523, u"Band \"A\" runs itself too deep in formula \"B\""},
 };
 
 }  // namespace

@@ -9,46 +9,12 @@
 #include "platform/data/QMVMemDataSet.h"
 #include "report/QMVReport.h"
 #include "report/template/QMVReportDump.h"
-#include "tests/formats/docx/DocxTestSupport.h"
+#include "tests/report/ReportTestSupport.h"
 
 namespace {
 
 using namespace qmv;
-
-std::string R(const std::string& text) { return "<w:r><w:t xml:space=\"preserve\">" + text + "</w:t></w:r>"; }
-std::string P(const std::string& runs) { return "<w:p>" + runs + "</w:p>"; }
-std::string Start(int id) { return "<w:commentRangeStart w:id=\"" + std::to_string(id) + "\"/>"; }
-std::string End(int id) {
-  return "<w:commentRangeEnd w:id=\"" + std::to_string(id) + "\"/><w:r><w:commentReference w:id=\"" +
-         std::to_string(id) + "\"/></w:r>";
-}
-// A paragraph covered by comment ID.
-std::string Banded(int id, const std::string& text) { return P(Start(id) + R(text) + End(id)); }
-std::string Cell(const std::string& content) { return "<w:tc>" + content + "</w:tc>"; }
-std::string Row(const std::string& cells) { return "<w:tr>" + cells + "</w:tr>"; }
-std::string Table(const std::string& rows) { return "<w:tbl><w:tblGrid/>" + rows + "</w:tbl>"; }
-
-// The comments' texts: one paragraph per line.
-std::string Template(const std::string& body, const std::vector<std::string>& comments) {
-  std::string part = "<w:comments xmlns:w=\"" + docxtest::kW + "\">";
-  for (size_t k = 0; k < comments.size(); ++k) {
-    part += "<w:comment w:id=\"" + std::to_string(k + 1) + "\" w:author=\"t\">";
-    std::string text = comments[k];
-    size_t start = 0;
-    for (;;) {
-      size_t nl = text.find('\n', start);
-      part += P(R(text.substr(start, nl == std::string::npos ? std::string::npos : nl - start)));
-      if (nl == std::string::npos) break;
-      start = nl + 1;
-    }
-    part += "</w:comment>";
-  }
-  part += "</w:comments>";
-  docxtest::TPackage p;
-  p.Document = docxtest::Document(body);
-  p.Parts["word/comments.xml"] = {"comments", part};
-  return docxtest::Build(p);
-}
+using namespace reporttest;
 
 std::string Analyse(TQMVReport& report, const std::string& docx) {
   TMemoryStream s(docx);
@@ -204,10 +170,13 @@ TEST(ReportTemplate, FieldsResolveAgainstTheDataSets) {
       {" MERGEFIELD a.b.Country.d ",
        "  field database name \"Country\" dataset \"Orders\" field \"Country\"\n"
        "3510 Invalid field name \"a.b.Country.d\"\n"},
+      // A reference the data cannot answer stays a field that prints "[Null]".
       {" MERGEFIELD a.b.c.d ",
+       "  field database name \"c\" dataset \"Orders\" field \"c\" missing\n"
        "3510 Invalid field name \"a.b.c.d\"\n3503 Can not find Field \"c\" in Data Set \"Orders\"\n"},
-      {" MERGEFIELD Nope ", "3503 Can not find Field \"Nope\" in Data Set \"Orders\"\n"},
-      {" MERGEFIELD Ghost.x ", "3501 Unknown Data Set \"Ghost\" in Field \"x\"\n"},
+      {" MERGEFIELD Nope ", "  field database name \"Nope\" dataset \"Orders\" field \"Nope\" missing\n"
+                            "3503 Can not find Field \"Nope\" in Data Set \"Orders\"\n"},
+      {" MERGEFIELD Ghost.x ", "  field database name \"x\" missing\n3501 Unknown Data Set \"Ghost\" in Field \"x\"\n"},
       {" MERGEFIELD U.Pic \\* FieldType: imageindex ",
        "  field database name \"Pic\" dataset \"U\" field \"Pic\" imageindex\n"},
       {" MERGEFIELD U.Note \\* FieldSize: 12 ", "  field database name \"Note\" dataset \"U\" field \"Note\"\n"},

@@ -1,0 +1,238 @@
+// Running report templates over memory datasets: band loops, print
+// conditions and events, groups, master-detail, field values with line
+// breaks, masks and colours, table bands, page counts, and the guards that
+// keep a failed or recursive run from breaking the component.
+#include <gtest/gtest.h>
+
+#include "document/editor/QMVLogEditor.h"
+#include "document/paragraphs/QMVLogPara.h"
+#include "document/paragraphs/QMVLogParas.h"
+#include "document/tables/QMVTable.h"
+#include "platform/QMVError.h"
+#include "report/QMVReport.h"
+#include "tests/report/ReportTestSupport.h"
+
+namespace {
+
+using namespace qmv;
+using namespace reporttest;
+
+// The output as lines: a paragraph's text, a table row as "[a|b]".
+std::string Lines(const TQMVLogParas& AParas) {
+  std::string out;
+  for (int k = 0; k < AParas.Count(); ++k) {
+    TQMVLogParaItem* item = AParas.Items(k);
+    if (item->IsTable()) {
+      TQMVTable* t = item->AsTable();
+      for (int r = 0; r < t->Count(); ++r) {
+        out += "[";
+        for (int c = 0; c < t->GetRows(r)->Count(); ++c) {
+          if (c) out += "|";
+          std::string cell = ToUtf8(t->GetRows(r)->Cells(c)->Paras().GetPlainText());
+          while (!cell.empty() && (cell.back() == '\n' || cell.back() == '\r')) cell.pop_back();
+          for (char& ch : cell)
+            if (ch == '\r' || ch == '\n') ch = '/';
+          out += cell;
+        }
+        out += "]\n";
+      }
+    } else {
+      out += ToUtf8(item->GetPlainText()) + "\n";
+    }
+  }
+  return out;
+}
+
+std::string Messages(const TQMVErrorManager& AErrors) {
+  TStringList list;
+  AErrors.GetWarnings(list);
+  AErrors.GetErrors(list);
+  std::string out;
+  for (int k = 0; k < list.Count(); ++k) out += std::to_string(list.Objects(k)) + " " + ToUtf8(list[k]) + "\n";
+  return out;
+}
+
+// Orders (Country, Amount, Id) with the given records, and a report over it.
+struct TRun {
+  TQMVMemDataSet orders{{{u"Country", ftString, 10}, {u"Amount", ftFloat}, {u"Id", ftInteger}}};
+  TQMVReport report;
+  explicit TRun(std::initializer_list<std::vector<std::u16string>> ARecords) {
+    orders.SetName(u"Orders");
+    orders.Open();
+    AddRecords(orders, ARecords);
+    report.SetDataSet(&orders);
+  }
+  void Load(const std::string& ADocx) {
+    TMemoryStream s(ADocx);
+    report.LoadFromStream(s);
+  }
+  std::string Create(const std::string& ADocx) {
+    Load(ADocx);
+    report.CreateReport();
+    return Lines(report.DOCX().Editor()->Paras());
+  }
+};
+
+const std::initializer_list<std::vector<std::u16string>> kThree = {
+    {u"DE", u"10", u"1"}, {u"DE", u"-2", u"2"}, {u"FR", u"5.5", u"3"}};
+
+TEST(ReportRun, LoopsConditionsAndLimits) {
+  const struct {
+    const char* params;
+    const char* expected;
+  } cases[] = {
+      {"dataset: Orders", "DE 10\nDE -2\nFR 5.5\n"},
+      {"", "FR 5.5\n"},  // no dataset: once, on the master's current record (the last appended)
+      {"dataset: Orders\nmaxrows: 2", "DE 10\nDE -2\n"},
+      {"dataset: Orders\nexpression: =Amount>0", "DE 10\nFR 5.5\n"},
+      {"dataset: Orders\nexpression: =Amount", "\n"},  // not a boolean: nothing prints (an empty output
+      {"dataset: Orders\nenabled: false", "\n"},        // keeps one empty paragraph)
+  };
+  for (const auto& c : cases) {
+    TRun run(kThree);
+    const std::string body = BandedRuns(1, Field("Country") + R(" ") + Field("Amount"));
+    EXPECT_EQ(run.Create(Template(body, {std::string("-band\nname: Detail\n") + c.params})), c.expected)
+        << c.params;
+  }
+  TRun empty({});
+  EXPECT_EQ(empty.Create(Template(BandedRuns(1, Field("Country")), {"-band\ndataset: Orders"})), "\n");
+}
+
+TEST(ReportRun, EventsRefuseRecordsAndSeeEachPrint) {
+  TRun run(kThree);
+  std::vector<std::string> after;
+  run.report.OnBeforePrintBand = [](TQMVReport*, TQMVReportBand* ABand, bool& APrint) {
+    APrint = ABand->DataSet()->FindField(u"Id")->AsInteger() != 2;
+  };
+  run.report.OnAfterPrintBand = [&](TQMVReport*, TQMVReportBand* ABand) {
+    after.push_back(ToUtf8(ABand->DataSet()->FindField(u"Id")->AsString()));
+  };
+  EXPECT_EQ(run.Create(Template(BandedRuns(1, Field("Id")), {"-band\ndataset: Orders"})), "1\n3\n");
+  EXPECT_EQ(after, (std::vector<std::string>{"1", "3"}));
+}
+
+TEST(ReportRun, GroupHeadersAndFooters) {
+  TRun run(kThree);
+  const std::string body = BandedRuns(1, R("H ") + Field("=Country")) + BandedRuns(2, Field("Id") + R(" ") + Field("Amount")) +
+                           BandedRuns(3, R("F ") + Field("=Detail.Amount|sum"));
+  const std::string out = run.Create(Template(
+      body, {"-band\ntype: groupheader\ncondition: =Country", "-band\ndataset: Orders\nname: Detail",
+             "-band\ntype: groupfooter"}));
+  EXPECT_EQ(out, "H DE\n1 10\n2 -2\nF 8.00\nH FR\n3 5.5\nF 5.50\n") << Messages(run.report.Errors());
+}
+
+TEST(ReportRun, MasterDetailThroughChildBands) {
+  TRun run(kThree);
+  TQMVMemDataSet lines({{u"OrderId", ftInteger}, {u"Item", ftString, 10}});
+  lines.SetName(u"Lines");
+  lines.Open();
+  AddRecords(lines, {{u"1", u"pen"}, {u"3", u"ink"}, {u"1", u"cap"}});
+  lines.AddMasterLink(u"OrderId", u"Id");
+  lines.SetMaster(&run.orders);
+  const std::string body = BandedRuns(1, R("Order ") + Field("Id")) + BandedRuns(2, R("- ") + Field("Lines.Item"));
+  EXPECT_EQ(run.Create(Template(body, {"-band\nname: M\ndataset: Orders",
+                                       "-band\nname: D\nparentband: M\ndataset: Lines"})),
+            "Order 1\n- pen\n- cap\nOrder 2\nOrder 3\n- ink\n");
+}
+
+TEST(ReportRun, FieldValuesLineBreaksAndMasks) {
+  TRun run({{u"a\r\nb", u"-1234.5", u"7"}, {u"a\n\nb", u"0.25", u"8"}, {u"a\r\n", u"2", u"9"}});
+  const std::string body = BandedRuns(1, Field("Country") + R(";") + Field("Amount \\* mask: \"#,##0.00;[Red]-#,##0.00\"") +
+                                         R(";") + Field("=Amount*2") + R(";") + Field("=Id>7") + R(";") +
+                                         Field("=1/0") + R(";") + Field("Nope"));
+  const std::string out = run.Create(Template(body, {"-band\ndataset: Orders"}));
+  EXPECT_EQ(out, "a\nb;-1,234.50;-2469.00;FALSE;[???];[Null]\na\nb;0.25;0.50;TRUE;[???];[Null]\na;2.00;4.00;TRUE;[???];[Null]\n")
+      << Messages(run.report.Errors());
+}
+
+TEST(ReportRun, AlternatingColoursContinueAcrossLoops) {
+  TRun run(kThree);
+  const std::string body = BandedRuns(1, Field("Id"));
+  run.Load(Template(body, {"-band\ndataset: Orders\ncolors: (255,255,0)(255,255,255)"}));
+  run.report.CreateReport();
+  run.report.CreateReport();  // appends; the colour goes on where it stopped
+  const TQMVLogParas& paras = run.report.DOCX().Editor()->Paras();
+  ASSERT_GE(paras.Count(), 6);
+  std::vector<uint32_t> colours;
+  for (int k = 0; k < 6; ++k) colours.push_back(paras.GetParas(k)->PAPX()->GetColor());
+  const uint32_t y = colours[0], w = colours[1];
+  EXPECT_NE(y, w);
+  EXPECT_EQ(colours, (std::vector<uint32_t>{y, w, y, w, y, w}));
+  EXPECT_EQ(Lines(paras).substr(0, 12), "1\n2\n3\n1\n2\n3\n");
+}
+
+TEST(ReportRun, RowBandWithTotalsBelow) {
+  TRun run(kThree);
+  const std::string body =
+      Table(Row(Cell(P(R("Id"))) + Cell(P(R("Amount")))) +
+            Row(Cell(P(Start(1) + Field("Id"))) + Cell(P(Field("Amount") + End(1)))) +
+            Row(Cell(P(R("Total"))) + Cell(P(Field("=Detail.Amount|sum")))));
+  EXPECT_EQ(run.Create(Template(body, {"-band\nname: Detail\ndataset: Orders"})),
+            "[Id|Amount]\n[1|10]\n[2|-2]\n[3|5.5]\n[Total|13.50]\n")
+      << Messages(run.report.Errors());
+}
+
+TEST(ReportRun, FillTableRestartsIntoANewCopy) {
+  TRun run({{u"A", u"1", u"1"}, {u"B", u"2", u"2"}, {u"C", u"3", u"3"}, {u"D", u"4", u"4"}});
+  const std::string empty = Row(Cell(P("")) + Cell(P("")));
+  const std::string body = Table(Row(Cell(P(Start(1) + Field("Country"))) + Cell(P(Field("Id") + End(1)))) + empty +
+                                 empty + Row(Cell(P(R("Sum"))) + Cell(P(R("-")))));
+  EXPECT_EQ(run.Create(Template(body, {"-band\nname: T\ndataset: Orders\nfilltable: true"})),
+            "[A|1]\n[B|2]\n[C|3]\n[Sum|-]\n[D|4]\n[|]\n[|]\n[Sum|-]\n");
+  // No free row below the template row: each record gets its own copy of
+  // the table (the template row always takes the first record of a pass,
+  // so every pass places one and the restarts end).
+  TRun tight({{u"A", u"1", u"1"}, {u"B", u"2", u"2"}});
+  const std::string full = Table(Row(Cell(P(Start(1) + Field("Country"))) + Cell(P(Field("Id") + End(1)))) +
+                                 Row(Cell(P(R("Sum"))) + Cell(P(R("-")))));
+  EXPECT_EQ(tight.Create(Template(full, {"-band\nname: T\ndataset: Orders\nfilltable: true"})),
+            "[A|1]\n[Sum|-]\n[B|2]\n[Sum|-]\n");
+}
+
+TEST(ReportRun, PagesCountPageBreaks) {
+  for (const bool breaks : {true, false}) {
+    TRun run(kThree);
+    const std::string body = BandedRuns(1, Field("Id") + R("/") + Field("=PAGE()&\" of \"&PAGES()"));
+    run.Load(Template(body, {"-band\ndataset: Orders\nmaxpageloops: 1"}));
+    run.report.SetPageBreaks(breaks);
+    run.report.CreateReport();
+    const std::string out = Lines(run.report.DOCX().Editor()->Paras());
+    EXPECT_EQ(out, breaks ? "1/1 of 3\r\n\n2/2 of 3\r\n\n3/3 of 3\n" : "1/1 of 1\n2/1 of 1\n3/1 of 1\n") << out;
+  }
+}
+
+TEST(ReportRun, ErrorsStopAndFailuresLeaveTheComponentUsable) {
+  TRun run(kThree);
+  run.Load(Template(Banded(1, "a") + Banded(2, "b"), {"-band\nname: X", "-band\nname: x"}));
+  try {
+    run.report.CreateReport();
+    ADD_FAILURE() << "no error";
+  } catch (const EQMVError& e) {
+    EXPECT_STREQ(e.what(), "Can not create report, there are errors");
+  }
+  EXPECT_EQ(run.report.DOCX().Editor()->Paras().GetPlainText().size(), 0u);
+
+  // A handler that raises mid-run: the next load and run work as the first.
+  const std::string docx = Template(BandedRuns(1, Field("Id")), {"-band\ndataset: Orders"});
+  run.report.OnAfterPrintBand = [](TQMVReport*, TQMVReportBand*) { throw EQMVError("stop"); };
+  run.Load(docx);
+  EXPECT_THROW(run.report.CreateReport(), EQMVError);
+  run.report.OnAfterPrintBand = nullptr;
+  EXPECT_EQ(run.Create(docx), "1\n2\n3\n");
+}
+
+TEST(ReportRun, ExecuteBandWithArgumentsAndItsDepthLimit) {
+  TRun run(kThree);
+  const std::string body = BandedRuns(1, Field("=EXECUTEBAND(\"Sub\",\"x\",Id)")) + BandedRuns(2, Field("#1") + R("-") + Field("#2") + R("-") + Field("#3"));
+  const std::string out = run.Create(Template(body, {"-band\ndataset: Orders", "-band\nname: Sub\ntype: subreport"}));
+  EXPECT_EQ(out, "TRUE\nx-1-\nTRUE\nx-2-\nTRUE\nx-3-\n") << Messages(run.report.Errors());
+
+  TRun direct(kThree);
+  const std::string loop = BandedRuns(1, Field("=EXECUTEBAND(\"Me\")"));
+  direct.Create(Template(loop + BandedRuns(2, Field("=EXECUTEBAND(\"Me\")")),
+                                                  {"-band\nname: Me\ntype: subreport", "-band"}));
+  EXPECT_NE(Messages(direct.report.Errors()).find("3523 Band \"Me\" runs itself too deep in formula"), std::string::npos)
+      << Messages(direct.report.Errors());
+}
+
+}  // namespace

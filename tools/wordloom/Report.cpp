@@ -1,0 +1,262 @@
+// wordloom report TEMPLATE.docx --data SOURCE ... -o OUT: fills a report
+// template with the records of its data sources and writes the result in
+// any format the document component writes. The first source is the master;
+// SQL details bind ":field" parameters from the master's current record
+// (values are bound, never pasted into the SQL), CSV details are joined by
+// --link. Warnings go to standard error with their codes; OUT appears whole
+// or not at all.
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdio>
+#include <exception>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "component/QMVFileFormats.h"
+#include "document/editor/QMVLogEditor.h"
+#include "foundation/QMVErrors.h"
+#include "foundation/linux/QMVPlatformLinux.h"
+#include "platform/QMVError.h"
+#include "platform/crypto/QMVCrypto.h"
+#include "platform/data/QMVDataSource.h"
+#include "platform/data/QMVPgDataSet.h"
+#include "platform/io/QMVOutputFile.h"
+#include "report/QMVReport.h"
+#include "tools/wordloom/Command.h"
+#include "tools/wordloom/Component.h"
+#include "tools/wordloom/ConvertPdf.h"
+
+namespace wordloom {
+namespace {
+
+struct TReportOptions {
+  std::string Template, Out, PasswordFile;
+  std::vector<std::string> Sources;
+  std::string QueryName, Query;
+  std::vector<std::pair<std::string, std::string>> Details;  // name, SQL
+  struct TLink {
+    std::string Detail, DetailField, MasterField;
+  };
+  std::vector<TLink> Links;
+  bool PageBreaks = false, KeepGoing = false, Progress = false;
+};
+
+bool SplitAt(const std::string& s, char c, std::string& a, std::string& b) {
+  const size_t at = s.find(c);
+  if (at == std::string::npos || at == 0 || at + 1 == s.size()) return false;
+  a = s.substr(0, at);
+  b = s.substr(at + 1);
+  return true;
+}
+
+// "CODE TEXT" lines of the report's messages.
+std::vector<std::pair<int, std::string>> Messages(const qmv::TQMVErrorManager& AErrors, bool AErrorsOnly) {
+  qmv::TStringList list;
+  if (!AErrorsOnly) AErrors.GetWarnings(list);
+  AErrors.GetErrors(list);
+  std::vector<std::pair<int, std::string>> out;
+  for (int k = 0; k < list.Count(); ++k) out.emplace_back(static_cast<int>(list.Objects(k)), qmv::ToUtf8(list[k]));
+  return out;
+}
+
+class TProgress {
+ public:
+  TProgress(bool AForced) : FShow(AForced || isatty(2)), FForced(AForced) {}
+  void Tick(long long ARecords, int APages) {
+    if (!FShow) return;
+    const auto now = std::chrono::steady_clock::now();
+    if (now - FLast < std::chrono::seconds(1)) return;
+    FLast = now;
+    Print(ARecords, APages, false);
+  }
+  void Done(long long ARecords, int APages) {
+    if (FForced || (FShow && FPrinted)) Print(ARecords, APages, true);
+  }
+
+ private:
+  void Print(long long ARecords, int APages, bool AEnd) {
+    const double secs = std::chrono::duration<double>(std::chrono::steady_clock::now() - FStart).count();
+    std::fprintf(stderr, "%s%s, %s, %.1f s%s", isatty(2) ? "\r" : "", Plural(ARecords, "record").c_str(),
+                 Plural(APages, "page").c_str(), secs, AEnd || !isatty(2) ? "\n" : "");
+    std::fflush(stderr);
+    FPrinted = true;
+  }
+  bool FShow, FForced, FPrinted = false;
+  std::chrono::steady_clock::time_point FStart = std::chrono::steady_clock::now();
+  std::chrono::steady_clock::time_point FLast = FStart;
+};
+
+int RunReportWith(const TReportOptions& o) {
+  const qmv::TQMVFileType outType = FormatType("", o.Out);
+  const size_t dot = o.Out.find_last_of('.'), slash = o.Out.find_last_of('/');
+  const std::string ext =
+      dot != std::string::npos && (slash == std::string::npos || dot > slash) ? o.Out.substr(dot + 1) : "";
+  if (int code = CheckFormat("report", outType, ext, true, false, o.Out)) return code;
+  std::vector<std::unique_ptr<qmv::TQMVDataSet>> data;
+  const std::string& first = o.Sources.front();
+  const bool sql = first.rfind("sqlite:", 0) == 0 || first.rfind("postgresql:", 0) == 0;
+  if (sql && o.Query.empty()) return UsageError(first.substr(0, first.find(':')) + " source needs --query NAME=SQL");
+  if (!sql && !o.Query.empty()) return UsageError("--query applies to SQL sources");
+  if (!sql && !o.Details.empty()) return UsageError("--detail applies to SQL sources");
+  for (size_t k = 1; k < o.Sources.size(); ++k)
+    if (o.Sources[k].rfind("csv:", 0) != 0) return UsageError("only CSV sources repeat --data");
+  qmv::UString password;
+  struct TWipe {
+    qmv::UString& P;
+    ~TWipe() { qmv::QMVCleanse(P.data(), P.size() * sizeof(char16_t)); }
+  } wipe{password};
+  try {
+    if (!o.PasswordFile.empty()) {
+      if (first.rfind("postgresql:", 0) != 0) return UsageError("--password-file applies to postgresql: sources");
+      password = ReadPasswordFile(o.PasswordFile);
+    }
+    auto make = [&](const std::string& ASource, const std::string& AName, const std::string& ASql) {
+      auto ds = qmv::QMVCreateDataSource(ASource, ASql);
+      ds->SetName(qmv::U8(AName.empty() ? qmv::QMVDataSourceStem(ASource) : AName));
+      if (auto* pg = dynamic_cast<qmv::TQMVPgDataSet*>(ds.get()); pg && !password.empty())
+        pg->SetPassword(qmv::ToUtf8(password));
+      return ds;
+    };
+    data.push_back(make(first, o.QueryName, o.Query));
+    qmv::TQMVDataSet* master = data.front().get();
+    for (size_t k = 1; k < o.Sources.size(); ++k) data.push_back(make(o.Sources[k], "", ""));
+    for (const auto& d : o.Details) data.push_back(make(first, d.first, d.second));
+    for (const auto& l : o.Links) {
+      qmv::TQMVDataSet* detail = nullptr;
+      for (size_t k = 1; k < data.size(); ++k)
+        if (qmv::SameText(data[k]->Name(), qmv::U8(l.Detail))) detail = data[k].get();
+      if (!detail) return UsageError("--link names no detail dataset '" + l.Detail + "'");
+      detail->AddMasterLink(qmv::U8(l.DetailField), qmv::U8(l.MasterField));
+    }
+    for (size_t k = 1; k < data.size(); ++k) data[k]->SetMaster(master);
+    // Each dataset is opened (and its query checked) before the template is
+    // read; the master first, so the details bind its current record.
+    for (auto& d : data) {
+      try {
+        d->Open();
+      } catch (const std::exception& e) {
+        std::fprintf(stderr, "wordloom report: dataset %s: %s\n", qmv::ToUtf8(d->Name()).c_str(), e.what());
+        return 1;
+      }
+    }
+
+    qmv::QMVInstallLinuxPlatform();
+    struct Uninstall {
+      ~Uninstall() { qmv::QMVUninstallLinuxPlatform(); }
+    } uninstall;
+    qmv::TQMVReport report;
+    report.SetDataSet(master);
+    report.LoadFromFile(qmv::U8(o.Template));
+    if (o.PageBreaks) report.SetPageBreaks(true);
+    qmv::TQMVErrorManager& errors = report.Errors();
+    bool missing = false;
+    for (const auto& [code, text] : Messages(errors, false)) {
+      std::fprintf(stderr, "wordloom report: %s %d %s\n", code >= 4000 ? "error" : "warning", code, text.c_str());
+      missing = missing || code == 3501 || code == 3503;
+    }
+    if (errors.ErrorCount() > 0) {
+      std::fprintf(stderr, "wordloom report: %s: the template has errors, no report written\n", o.Template.c_str());
+      return 1;
+    }
+    if (missing && !o.KeepGoing) {
+      std::fprintf(stderr,
+                   "wordloom report: the template names fields the data lacks; --keep-going prints [Null] for them\n");
+      return 1;
+    }
+    const int before = errors.WarningCount();
+    TProgress progress(o.Progress);
+    long long records = 0;
+    report.OnAfterPrintBand = [&](qmv::TQMVReport* r, qmv::TQMVReportBand*) {
+      ++records;
+      progress.Tick(records, r->CurrPage());
+    };
+    report.CreateReport();
+    progress.Done(records, report.CurrPage());
+    const auto all = Messages(errors, false);
+    for (size_t k = static_cast<size_t>(before); k < all.size(); ++k)
+      std::fprintf(stderr, "wordloom report: warning %d %s\n", all[k].first, all[k].second.c_str());
+
+    qmv::TQMVOutputFileSet outputs;
+    qmv::TQMVOutputFile& file = outputs.Add(o.Out);
+    qmv::TWordloom& w = report.DOCX();
+    if (outType == qmv::aftPDF) {
+      TPdfOptions pdf;
+      return WritePdf(w, o.Out, pdf, &outputs, &file);
+    }
+    w.SaveToOutput(outputs, file, outType);
+    outputs.Commit();
+    std::printf("%s: %s written\n", o.Out.c_str(), Plural(records, "record").c_str());
+    return 0;
+  } catch (const std::exception& e) {
+    std::fprintf(stderr, "wordloom report: %s\n", e.what());
+    return 1;
+  }
+}
+
+int RunReport(const std::vector<std::string>& args) {
+  TReportOptions o;
+  for (size_t i = 0; i < args.size(); ++i) {
+    const std::string& a = args[i];
+    const bool valued = a == "--data" || a == "--query" || a == "--detail" || a == "--link" || a == "-o" ||
+                        a == "--password-file";
+    if (valued && i + 1 >= args.size()) return UsageError(a + " needs a value");
+    if (a == "--data") {
+      o.Sources.push_back(args[++i]);
+    } else if (a == "--query") {
+      if (!o.Query.empty()) return UsageError("--query is given once, for the master");
+      if (!SplitAt(args[++i], '=', o.QueryName, o.Query)) return UsageError("--query takes NAME=SQL");
+    } else if (a == "--detail") {
+      std::string name, sql;
+      if (!SplitAt(args[++i], '=', name, sql)) return UsageError("--detail takes NAME=SQL");
+      o.Details.emplace_back(name, sql);
+    } else if (a == "--link") {
+      std::string left, right, ds, field;
+      if (!SplitAt(args[++i], '=', left, right) || !SplitAt(left, '.', ds, field))
+        return UsageError("--link takes DETAIL.FIELD=MASTER.FIELD");
+      std::string mds, mfield;
+      if (!SplitAt(right, '.', mds, mfield)) mfield = right;
+      o.Links.push_back({ds, field, mfield});
+    } else if (a == "-o") {
+      o.Out = args[++i];
+    } else if (a == "--password-file") {
+      o.PasswordFile = args[++i];
+    } else if (a == "--page-breaks") {
+      o.PageBreaks = true;
+    } else if (a == "--keep-going") {
+      o.KeepGoing = true;
+    } else if (a == "--progress") {
+      o.Progress = true;
+    } else if (!a.empty() && a[0] == '-') {
+      return UsageError("unknown option '" + a + "'");
+    } else if (o.Template.empty()) {
+      o.Template = a;
+    } else {
+      return UsageError("report takes one template");
+    }
+  }
+  if (o.Template.empty()) return UsageError("report needs TEMPLATE.docx");
+  if (o.Sources.empty()) return UsageError("report needs --data SOURCE");
+  if (o.Out.empty()) return UsageError("report needs -o OUT");
+  return RunReportWith(o);
+}
+
+const RegisterCommand kReport{
+    {"report", "fill a report template with the records of a data source",
+     "Usage: wordloom report TEMPLATE.docx --data SOURCE [--data csv:FILE]... [--query NAME=SQL]\n"
+     "                       [--detail NAME=SQL]... [--link DETAIL.FIELD=MASTER.FIELD]... [--password-file F]\n"
+     "                       [--page-breaks] [--keep-going] [--progress] -o OUT.{docx,pdf,rtf,html,txt}\n"
+     "SOURCE is sqlite:FILE.db, csv:FILE.csv (repeatable; a dataset named by the file's stem) or\n"
+     "postgresql:CONNINFO. The first source is the master; an SQL master needs --query NAME=SQL (NAME is\n"
+     "the dataset the template names). --detail SQL runs on the master's database for each master record,\n"
+     "its :field parameters bound from the master's fields; --link keeps a CSV detail's records whose field\n"
+     "equals the master's. A PostgreSQL password comes from --password-file (its first line) or PGPASSFILE,\n"
+     "never from CONNINFO. Fields the data lacks stop the report unless --keep-going (they print [Null]).\n"
+     "Warnings go to standard error with their codes; a progress line (records, pages, time) after one\n"
+     "second on a terminal, or always with --progress. OUT is written beside its target and renamed when\n"
+     "complete. Exit code 0 when written, 1 on failure (nothing written), 2 on usage errors.\n",
+     RunReport}};
+
+}  // namespace
+}  // namespace wordloom
