@@ -19,6 +19,7 @@ namespace qmv {
 
 class TQMVComment;
 class TQMVCharRun;
+class TQMVCHPX;
 class TQMVLogPara;
 class TQMVLogParas;
 class TQMVParameterList;
@@ -117,6 +118,8 @@ class TQMVReport {
   void SetRestart() { FRestart = true; }
   // Aggregates read since the last band print (not owned; one may appear more than once).
   std::vector<TQMVReportAggregate*>& UsedAggs() { return FUsedAggs; }
+  // The field's formatting formulas evaluated into ACHPX.
+  void CalculateFormats(TQMVReportField& AField, TQMVCHPX& ACHPX);
   // The formula engine's question for a name or function it does not know.
   void FmlaUserFunction(const UString& AName, TXLSUserFuncData& AData);
 

@@ -5,9 +5,30 @@
 
 #include "document/editor/QMVLogEditor.h"
 #include "foundation/QMVMarkup.h"
+#include "platform/text/QMVFloatText.h"
 #include "report/QMVReport.h"
 
 namespace qmv {
+
+namespace {
+
+// A formatting switch reads as a formula when it starts with "="; a number
+// or TRUE/FALSE stays itself; any other text ("\* color: "red"", whose
+// quotes the field's switch reader takes off) is a string.
+UString FormatSwitchFormula(const UString& AText) {
+  const UString t = Trim(AText);
+  if (t.empty() || t[0] == u'=') return t;
+  double d = 0;
+  if (TryStrToFloat(t, d) || SameText(t, u"TRUE") || SameText(t, u"FALSE")) return t;
+  UString quoted = u"\"";
+  for (char16_t c : t) {
+    quoted += c;
+    if (c == u'"') quoted += c;
+  }
+  return quoted + u"\"";
+}
+
+}  // namespace
 
 void TQMVReport::CompileFormulas() {
   TQMVReportFmlaManager& m = *FFmlaManager;
@@ -20,6 +41,10 @@ void TQMVReport::CompileFormulas() {
       TQMVReportField* field = b->Fields(f);
       if (field->Type_() == arftFormula)
         field->SetCompiledFormula(std::make_unique<TQMVReportFormula>(m, field->Formula()));
+      if (!field->OnBefore().empty()) field->SetOnBeforeFormula(std::make_unique<TQMVReportFormula>(m, field->OnBefore()));
+      for (const auto& [id, text] : field->Formats())
+        if (const int chp = QMVReportChpId(id); chp > 0)
+          field->FormatFormulas()[chp] = std::make_unique<TQMVReportFormula>(m, FormatSwitchFormula(text));
     }
   }
 }

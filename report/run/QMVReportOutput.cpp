@@ -111,6 +111,10 @@ void TQMVReportBand::WriteFieldText(TQMVLogPara*& APara, TQMVCharRun& ARun, TQMV
     run = APara->Runs().Add();
     TakeProps(*run, ACHPX, srcRoot);
   }
+  if (!AField.FormatFormulas().empty()) {
+    FReport->CalculateFormats(AField, *run->AddCHPX());
+    run->DeleteCHPXIfEmpty();
+  }
   const UString value = FieldAsString(AField);
   if (value.find_first_of(u"\r\n") == UString::npos) {
     run->SetRawText(value);
@@ -151,6 +155,7 @@ void TQMVReportBand::CreateReportParas(TQMVLogParas& ASrc, TQMVLogParas& ADest, 
         continue;
       }
       TQMVReportField* field = FindField(run);
+      if (field && field->OnBeforeFormula()) field->OnBeforeFormula()->Evaluate();
       const TQMVCharRunType type = run->Type_();
       if (field && (type == acrtSimpleField || type == acrtLinked)) {
         const TQMVCHPX* props = run->CHPX();

@@ -4,6 +4,7 @@
 // replaces and its switches.
 
 #include <cstdint>
+#include <map>
 #include <memory>
 #include <utility>
 #include <vector>
@@ -74,6 +75,11 @@ class TQMVReportField {
   // The compiled formula of a formula field (at the end of the load).
   TQMVReportFormula* CompiledFormula() const { return FCompiled.get(); }
   void SetCompiledFormula(std::unique_ptr<TQMVReportFormula> A) { FCompiled = std::move(A); }
+  // The compiled formatting formulas by character property id (one each,
+  // the last switch winning), and the before-formula; made at the end of the load.
+  std::map<int, std::unique_ptr<TQMVReportFormula>>& FormatFormulas() { return FFormatF; }
+  TQMVReportFormula* OnBeforeFormula() const { return FOnBeforeF.get(); }
+  void SetOnBeforeFormula(std::unique_ptr<TQMVReportFormula> A) { FOnBeforeF = std::move(A); }
   // The running aggregate the field's prints feed.
   TQMVReportAggregate& Aggregate() { return FAggregate; }
 
@@ -90,9 +96,13 @@ class TQMVReportField {
   std::unique_ptr<TQMVReportFormula> FCompiled;
   TQMVReportAggregate FAggregate;
   std::unique_ptr<TExcelMask> FMaskObj;
+  std::map<int, std::unique_ptr<TQMVReportFormula>> FFormatF;
+  std::unique_ptr<TQMVReportFormula> FOnBeforeF;
   bool FMaskBad = false;
 };
 
 const char* QMVReportFieldTypeName(TQMVReportFieldType AType);
+// The character property a formatting switch sets (0 for none: style, width, height).
+int QMVReportChpId(TQMVReportParameterId AId);
 
 }  // namespace qmv

@@ -4,9 +4,13 @@
 // keep a failed or recursive run from breaking the component.
 #include <gtest/gtest.h>
 
+#include <cstdio>
+
 #include "document/editor/QMVLogEditor.h"
 #include "document/paragraphs/QMVLogPara.h"
 #include "document/paragraphs/QMVLogParas.h"
+#include "document/runs/QMVCharRun.h"
+#include "document/runs/QMVCharRuns.h"
 #include "document/tables/QMVTable.h"
 #include "platform/QMVError.h"
 #include "report/QMVReport.h"
@@ -143,6 +147,33 @@ TEST(ReportRun, FieldValuesLineBreaksAndMasks) {
   const std::string out = run.Create(Template(body, {"-band\ndataset: Orders"}));
   EXPECT_EQ(out, "a\nb;-1,234.50;-2469.00;FALSE;[???];[Null]\na\nb;0.25;0.50;TRUE;[???];[Null]\na;2.00;4.00;TRUE;[???];[Null]\n")
       << Messages(run.report.Errors());
+}
+
+TEST(ReportRun, FormattingSwitchesAndMaskColours) {
+  TRun run({{u"DE", u"-5", u"1"}});
+  const std::string body = BandedRuns(
+      1, Field("Id \\* color: \"red\"") + Field("Id \\* color: 255 \\* bold: =0>Amount") +
+             Field("Id \\* size: 250") + Field("Id \\* size: 14 \\* underline: \"bogus\"") +
+             Field("Amount \\* mask: \"0;[Red]-0\"") + Field("Id \\* subsuperscript: \"super\" \\* fontname: \"Courier\""));
+  EXPECT_EQ(run.Create(Template(body, {"-band\ndataset: Orders"})), "1111-51\n");
+  EXPECT_EQ(Messages(run.report.Errors()), "3514 Unknown field parameter value \"Underline/bogus\"\n");
+  const TQMVLogPara* para = run.report.DOCX().Editor()->Paras().GetParas(0);
+  std::vector<std::string> got;
+  for (int k = 0; k < para->Runs().Count(); ++k) {
+    const TQMVCharRun* r = para->Runs().Items(k);
+    if (r->RawText().empty()) continue;
+    const TQMVCHPX* c = r->CHPX();
+    char buf[96];
+    std::snprintf(buf, sizeof buf, "%s color %06X bold %d size %g super %d font %s", ToUtf8(r->RawText()).c_str(),
+                  c && c->Find(13) >= 0 ? c->GetColor() : 0xFFFFFFu, c && c->Find(1) >= 0 && c->GetBold(),
+                  c && c->Find(21) >= 0 ? c->GetSize() : 0.0, c && c->Find(18) >= 0 ? int(c->GetSubSuperscript()) : 0,
+                  c && c->Find(25) >= 0 ? ToUtf8(c->GetFontName()).c_str() : "-");
+    got.push_back(buf);
+  }
+  EXPECT_EQ(got, (std::vector<std::string>{
+                     "1 color FF0000 bold 0 size 0 super 0 font -", "1 color 0000FF bold 1 size 0 super 0 font -",
+                     "1 color FFFFFF bold 0 size 0 super 0 font -", "1 color FFFFFF bold 0 size 14 super 0 font -",
+                     "-5 color FF0000 bold 0 size 0 super 0 font -", "1 color FFFFFF bold 0 size 0 super 2 font Courier"}));
 }
 
 TEST(ReportRun, AlternatingColoursContinueAcrossLoops) {
