@@ -220,6 +220,21 @@ def main():
         with open(keep) as f:
             check(f.read() == "old", f"{args}: the existing output changed")
     check(run([tool, "report", invoice, *lite_src]).returncode == 2, "no -o")
+    # The other output formats, and --page-breaks over a template without the parameter: the pages
+    # counted in its text.
+    for ext, marker in [("rtf", b"{\\rtf1"), ("html", b"<html")]:
+        out = os.path.join(work, "invoice-out." + ext)
+        res = report(tool, invoice, out, sqlite_sources)
+        with open(out, "rb") as f:
+            check(res.returncode == 0 and marker in f.read(4096).lower(), f".{ext}: {res.stderr.decode()}")
+    paged = os.path.join(work, "paged.docx")
+    template(paged, banded(1, field("id") + r(" of ") + field("=PAGES()")),
+             ["-band\ndataset: orders\nmaxpageloops: 1"])
+    for extra, want in [([], "1 of 1 2 of 1 3 of 1"), (["--page-breaks"], "1 of 3 2 of 3 3 of 3")]:
+        out = os.path.join(work, "paged-out.txt")
+        res = report(tool, paged, out, lite_src, extra)
+        with open(out, encoding="utf-8") as f:
+            check(res.returncode == 0 and norm(f.read()) == want, f"--page-breaks {extra}: {res.stderr.decode()}")
     # --keep-going prints [Null] for the missing field, with the warning.
     res = run([tool, "report", missing, *lite_src, "--keep-going", "--progress", "-o", keep])
     check(res.returncode == 0 and "warning 3503" in res.stderr.decode() and "3 records" in res.stderr.decode(),
