@@ -22,6 +22,7 @@
 #include <memory>
 #include <string>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "document/runs/QMVCharRun.h"
@@ -152,6 +153,17 @@ struct TRtfTableStackItem {
   void Assign(const TRtfTableStackItem& AOther);
 };
 
+// The formatting words of one style of the style sheet, given again to the
+// reader's state where the body names the style ("\sN", "\csN").
+struct TRtfStyleDef {
+  int32_t BasedOn = -1;  // "\sbasedon": the style whose words come first
+  std::vector<std::pair<TRtfIPROP, int32_t>> Props;
+};
+// Bounds on what a style sheet can ask for: words kept per style, and words
+// given per use of a style, its bases included.
+inline constexpr size_t QMVRtfMaxStyleProps = 256;
+inline constexpr size_t QMVRtfMaxStyleChainProps = 512;
+
 // Group stack item: the state saved at "{".
 struct TRTFStackItem {
   TRtfRDS FRDS;
@@ -200,6 +212,8 @@ class TQMVReadRTF : public TQMVImportDoc {
   std::unordered_map<UString, TQMVComment*>& Comments() { return FComments; }
   TQMVComment*& LastComment() { return FLastComment; }
   std::unordered_map<int32_t, TQMVStyle*>& Styles() { return FStyles; }
+  // The formatting of the style sheet's paragraph and character styles by number.
+  std::unordered_map<int32_t, TRtfStyleDef>& StyleDefs(bool AChar) { return AChar ? FCharStyleDefs : FParaStyleDefs; }
   // The lists of the list table by "\listid", and by "\ls" once the
   // override table named them.
   std::unordered_map<int32_t, TQMVNumberingsList*>& ListsById() { return FListsById; }
@@ -270,6 +284,8 @@ class TQMVReadRTF : public TQMVImportDoc {
   void ClearTables();
   void DoFrame(TRtfIPROP AProp, int32_t AValue);
   void DoReaderProp(TRtfIPROP AProp, int32_t AValue);
+  // Gives the state the formatting of style AId of the style sheet.
+  void ApplyStyleDef(bool AChar, int32_t AId);
   TRtfCellDef& LastCellDef();
   void DropCurrBorder(bool ATableToo);
 
@@ -299,6 +315,7 @@ class TQMVReadRTF : public TQMVImportDoc {
   std::unordered_map<UString, TQMVComment*> FComments;
   TQMVComment* FLastComment = nullptr;
   std::unordered_map<int32_t, TQMVStyle*> FStyles;
+  std::unordered_map<int32_t, TRtfStyleDef> FParaStyleDefs, FCharStyleDefs;
   std::unordered_map<int32_t, TQMVNumberingsList*> FListsById, FListsByLs;
   TTarget FT;
   std::vector<TTarget> FSavedTargets;

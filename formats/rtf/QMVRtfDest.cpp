@@ -357,7 +357,17 @@ void TRtfDestStylesheet::ApplyKeyword(TRtfIPROP AProp, int32_t AValue) {
     case ipropCharRunStyle: FKind = skChar; FId = AValue; break;
     case ipropTableStyle:
     case ipropSectStyle: FKind = skOther; FId = AValue; break;
-    default: break;
+    case ipropStyleBasedOn:
+      if (FGroupLevel == 1) FDef.BasedOn = AValue;
+      break;
+    case ipropNil:
+    case ipropPlain:
+    case ipropPard:
+      break;
+    default:
+      // Words of the entry itself, not of a group inside it (a key code).
+      if (FGroupLevel == 1 && FDef.Props.size() < QMVRtfMaxStyleProps) FDef.Props.emplace_back(AProp, AValue);
+      break;
   }
 }
 
@@ -368,6 +378,7 @@ void TRtfDestStylesheet::BeginGroup() {
     FId = 0;
     FText.clear();
     FBytes.clear();
+    FDef = TRtfStyleDef();
   }
 }
 
@@ -388,7 +399,9 @@ void TRtfDestStylesheet::EndGroup() {
     if (Style) {
       Style->SetTag(FId);
       if (FKind == skChar) FReader->Styles()[FId] = Style;
+      FReader->StyleDefs(FKind == skChar)[FId] = std::move(FDef);
     }
+    FDef = TRtfStyleDef();
     FKind = skNone;
   }
   if (FGroupLevel <= 1) {
@@ -749,7 +762,14 @@ void TRtfDestListTable::EndList() {
         case 4: N->SetStyle(anstLowerLetter); break;
         case 23: N->SetStyle(anstBullet); break;
         case 255: N->SetStyle(anstNone); break;
-        default: N->SetStyle(anstDecimal); break;
+        default:
+          N->SetStyle(anstDecimal);
+          // Ordinals, number words and leading zeros keep their kind.
+          if (L.Nfc == 5) N->SetStyleEx(anstxOrdinal);
+          if (L.Nfc == 6) N->SetStyleEx(anstxCardinalText);
+          if (L.Nfc == 7) N->SetStyleEx(anstxOrdinalText);
+          if (L.Nfc == 22) N->SetStyleEx(anstxDecimalZero);
+          break;
       }
       N->SetAlign(L.Jc == 1 ? qmptaCenter : L.Jc == 2 ? qmptaRight : qmptaLeft);
       N->SetStartVal(L.StartAt);

@@ -160,6 +160,7 @@ class TRtfDestStylesheet : public TRtfDestination {
   enum TKind { skNone, skPara, skChar, skOther };
   TKind FKind = skNone;
   int32_t FId = 0;
+  TRtfStyleDef FDef;  // the formatting words of the style being read
 };
 
 class TRtfDestField : public TRtfDestination {

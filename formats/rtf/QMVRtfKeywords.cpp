@@ -145,6 +145,7 @@ constexpr TRtfSymbol kSymbols[] = {
     P("piccropr", ipropPictCropR), P("bliptag", ipropBlipTag),
     P("bkmkcolf", ipropBkmkColFirst), P("bkmkcoll", ipropBkmkColLast, -1),
     P("s", ipropParaStyle), P("cs", ipropCharRunStyle), P("ts", ipropTableStyle), P("ds", ipropSectStyle),
+    P("sbasedon", ipropStyleBasedOn, -1),
     P("datafield", ipropDataField),
     D("bkmkstart", idestBkmkStart), D("bkmkend", idestBkmkEnd), D("field", idestField),
     D("fldinst", idestFieldInstr), D("fldrslt", idestFieldResult), D("stylesheet", idestStylesheet),

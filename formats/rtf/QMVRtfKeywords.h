@@ -78,7 +78,7 @@ enum TRtfIDEST : uint8_t {
   X(PicturePIC) X(PictureWMF) X(PictureBMP) X(PictureRAW) X(PictWidth) X(PictHeigth) X(PictGoalWidth)                \
   X(PictGoalHeight) X(PictScaleX) X(PictScaleY) X(PictCropT) X(PictCropB) X(PictCropL) X(PictCropR) X(BlipTag)      \
   X(BkmkColFirst) X(BkmkColLast) X(ParaStyle) X(CharRunStyle) X(TableStyle) X(SectStyle) X(DataField)               \
-  X(ColumnBreak) X(EndnoteAlt) X(CellMergeFirst) X(CellMerge) X(TitlePg) X(List) X(ListLevelDef) X(LevelText)   \
+  X(StyleBasedOn) X(ColumnBreak) X(EndnoteAlt) X(CellMergeFirst) X(CellMerge) X(TitlePg) X(List) X(ListLevelDef) X(LevelText)   \
   X(LevelNumbers) X(LevelNfc) X(LevelJc) X(LevelStartAt) X(LevelFollow) X(ListId) X(ListOverride) X(LfoLevel)     \
   X(ListOverrideStartAt) X(RowWidthType) X(RowWidth) X(CellWidthType) X(CellWidth) X(ShapeProp) X(ShapeName) \
   X(ShapeValue) X(ShpLeft) X(ShpTop) X(ShpRight) X(ShpBottom) X(ShpBx) X(ShpBy) X(ShpWr) X(ShpWrk) X(ShpBelow) X(ShpZ)

@@ -543,10 +543,12 @@ void TQMVReadRTF::DoReaderProp(TRtfIPROP AProp, int32_t AValue) {
       FPAP->FLs = AValue;
       if (!FListsByLs.count(AValue)) SetAutoNumbering(anstBullet);
       break;
+    case ipropParaStyle: ApplyStyleDef(false, AValue); break;
     case ipropCharRunStyle: {
       const auto It = FStyles.find(AValue);
       if (It != FStyles.end() && It->second->Type_() == astCharRun)
         FCHP->SetStyle(static_cast<TQMVCharStyle*>(It->second));
+      ApplyStyleDef(true, AValue);
       break;
     }
     case ipropEndnoteAlt: FEndnote = true; break;
@@ -574,6 +576,69 @@ void TQMVReadRTF::DoReaderProp(TRtfIPROP AProp, int32_t AValue) {
     default:
       break;
   }
+}
+
+// ---------------------------------------------------------------------------
+// styles
+
+void TQMVReadRTF::ApplyStyleDef(bool AChar, int32_t AId) {
+  const auto& Defs = AChar ? FCharStyleDefs : FParaStyleDefs;
+  // The chain from the farthest base to the style itself, cut where it
+  // loops or grows past the bound.
+  std::vector<const TRtfStyleDef*> Chain;
+  size_t Words = 0;
+  for (int32_t Id = AId;;) {
+    const auto It = Defs.find(Id);
+    if (It == Defs.end()) break;
+    const TRtfStyleDef* S = &It->second;
+    if (std::find(Chain.begin(), Chain.end(), S) != Chain.end()) break;
+    Words += S->Props.size();
+    if (Words > QMVRtfMaxStyleChainProps) break;
+    Chain.push_back(S);
+    Id = S->BasedOn;
+  }
+  if (Chain.empty()) return;
+  // Only formatting words: a style's tab stops, borders and list, never a
+  // word that makes text, paragraphs or tables.
+  auto ReaderWord = [AChar](TRtfIPROP P) {
+    switch (P) {
+      case ipropChBrdr:
+      case ipropBorderStyle:
+      case ipropBrdrw:
+      case ipropBrdrcf:
+      case ipropBrsp: return true;
+      case ipropBrdrt:
+      case ipropBrdrb:
+      case ipropBrdrl:
+      case ipropBrdrr:
+      case ipropTabPos:
+      case ipropTabR:
+      case ipropTabC:
+      case ipropTabDec:
+      case ipropTabLDot:
+      case ipropTabLHyph:
+      case ipropTabLULine:
+      case ipropTabLThick:
+      case ipropLS: return !AChar;
+      default: return false;
+    }
+  };
+  // The words a style gives leave no border or tab kind open for the body's.
+  TQMVDocPropBorder* const Border = FCurrBorder;
+  const bool BorderIsTable = FCurrBorderIsTable;
+  const TQMVTabStopAlignment TabAlignment = FTabAlignment;
+  const TQMVTabStopLeader TabLeader = FTabLeader;
+  FCurrBorder = nullptr;
+  for (auto S = Chain.rbegin(); S != Chain.rend(); ++S)
+    for (const auto& [Prop, Value] : (*S)->Props) {
+      if (!AChar && FPAP->ApplyKeyword(Prop, Value)) continue;
+      if (FCHP->ApplyKeyword(Prop, Value)) continue;
+      if (ReaderWord(Prop)) DoReaderProp(Prop, Value);
+    }
+  FCurrBorder = Border;
+  FCurrBorderIsTable = BorderIsTable;
+  FTabAlignment = TabAlignment;
+  FTabLeader = TabLeader;
 }
 
 }  // namespace qmv

@@ -346,7 +346,16 @@ void TQMVWriteRTF::DoListTables() {
         case anstLowerLetter:
         case anstLowerLetterParen: Nfc = 4; break;
         case anstUpperLetter: Nfc = 3; break;
-        default: Nfc = 0; break;
+        default:
+          // A decimal level may be an ordinal, number words or leading zeros.
+          switch (N->GetStyleEx()) {
+            case anstxOrdinal: Nfc = 5; break;
+            case anstxCardinalText: Nfc = 6; break;
+            case anstxOrdinalText: Nfc = 7; break;
+            case anstxDecimalZero: Nfc = 22; break;
+            default: Nfc = 0; break;
+          }
+          break;
       }
       WProp("levelnfc", Nfc);
       if (N->GetAlign() == qmptaCenter) W("\\leveljc1");

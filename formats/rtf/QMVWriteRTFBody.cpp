@@ -298,6 +298,27 @@ void TQMVWriteRTF::DoCHPX(const TQMVPAPX* APAPX, const TQMVCHPX* ACHPX, const TQ
   }
   TQMVFontDataDoc F;
   ResolveFont(APAPX, ACHPX, F, &M);
+  // The character style first: a reader gives the state the style's
+  // formatting where it is named, and the run's own words follow it.
+  if (ACHPX && ACHPX->GetStyle()) {
+    const auto It = std::find(FCharStyles.begin(), FCharStyles.end(), ACHPX->GetStyle());
+    if (It != FCharStyles.end()) {
+      WProp("cs", (It - FCharStyles.begin()) + 1);
+      // What the run turns off of its style is written off (a run of an
+      // underlined style without underline).
+      TQMVFontDataDoc St;
+      St.Apply(M);
+      St.Apply(**It);
+      if (St.GetBold() && !F.GetBold()) W("\\b0");
+      if (St.GetItalic() && !F.GetItalic()) W("\\i0");
+      if (St.GetStrikeOut() && !F.GetStrikeOut()) W("\\strike0");
+      if (St.GetHidden() && !F.GetHidden()) W("\\v0");
+      if (St.GetSmallCaps() && !F.GetSmallCaps()) W("\\scaps0");
+      if (St.GetAllCaps() && !F.GetAllCaps()) W("\\caps0");
+      if (St.GetUnderline() > 0 && F.GetUnderline() == 0) W("\\ulnone");
+      if (St.GetSubSuperscript() != qmcssNone && F.GetSubSuperscript() == qmcssNone) W("\\nosupersub");
+    }
+  }
   if (F.GetBold()) W("\\b");
   if (F.GetItalic()) W("\\i");
   if (F.GetStrikeOut()) W("\\strike");
@@ -314,25 +335,6 @@ void TQMVWriteRTF::DoCHPX(const TQMVPAPX* APAPX, const TQMVCHPX* ACHPX, const TQ
   // sub- and superscript are drawn with (four fifths).
   const double Size = F.GetSubSuperscript() == qmcssNone ? F.GetSize() : F.GetSize() / 0.8;
   WProp("fs", static_cast<int64_t>(std::nearbyint(Size * 2)));
-  if (ACHPX && ACHPX->GetStyle()) {
-    const auto It = std::find(FCharStyles.begin(), FCharStyles.end(), ACHPX->GetStyle());
-    if (It != FCharStyles.end()) {
-      WProp("cs", (It - FCharStyles.begin()) + 1);
-      // A reader applies the style named here, so what the run turns off of
-      // it is written off (a run of an underlined style without underline).
-      TQMVFontDataDoc St;
-      St.Apply(M);
-      St.Apply(**It);
-      if (St.GetBold() && !F.GetBold()) W("\\b0");
-      if (St.GetItalic() && !F.GetItalic()) W("\\i0");
-      if (St.GetStrikeOut() && !F.GetStrikeOut()) W("\\strike0");
-      if (St.GetHidden() && !F.GetHidden()) W("\\v0");
-      if (St.GetSmallCaps() && !F.GetSmallCaps()) W("\\scaps0");
-      if (St.GetAllCaps() && !F.GetAllCaps()) W("\\caps0");
-      if (St.GetUnderline() > 0 && U == 0) W("\\ulnone");
-      if (St.GetSubSuperscript() != qmcssNone && F.GetSubSuperscript() == qmcssNone) W("\\nosupersub");
-    }
-  }
   WProp("f", FontIndex(F.GetName()));
 }
 

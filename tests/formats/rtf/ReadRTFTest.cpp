@@ -140,6 +140,33 @@ const Case kParagraph[] = {
 INSTANTIATE_TEST_SUITE_P(Paragraph, ReadRTF, ::testing::ValuesIn(kParagraph),
                          [](const auto& I) { return std::string(I.param.Name); });
 
+// --- the style sheet's formatting where the body names a style ---
+#define WL_SHEET                                                                          \
+  R"({\fonttbl{\f0 Arial;}{\f1 Times;}}{\colortbl;\red255\green0\blue0;})"               \
+  R"({\stylesheet{\s0\f1\fs28\sa120 Normal;}{\s2\sbasedon0\snext0\b\sb240\qc Heading;})" \
+  R"({\s3\tx720\brdrb\brdrs\brdrw10 Rule;}{\s4\sbasedon5\b Loop A;}{\s5\sbasedon4\i Loop B;})" \
+  R"({\s6\tab\par\line\cell\row\b Odd;}{\*\cs10\i Emphasis;}{\*\cs11\sbasedon10\cf1 Red;}})"
+const Case kStyles[] = {
+    {"BasedOnComesFirst", "{\\rtf1" WL_SHEET R"(\pard\plain\s2 h\par\pard\plain\s0 n\par\pard\plain p\par})",
+     "para center sb 12 sa 6 mark\n  text \"h\" b 14pt Times\npara left sa 6 mark\n  text \"n\" 14pt Times\n"
+     "para left mark\n  text \"p\" 10pt Arial\n"},
+    {"BodyWordsWinOverTheStyle", "{\\rtf1" WL_SHEET R"(\pard\plain\s2\ql\b0\fs20 x\par})",
+     "para left sb 12 sa 6 mark\n  text \"x\" 10pt Times\n"},
+    {"CharacterStyleAndItsBase", "{\\rtf1" WL_SHEET R"(\pard\plain a{\cs11 b}c\par})",
+     "para left mark\n  text \"a\" 10pt Arial\n  text \"b\" i cf FF0000 10pt Arial\n  text \"c\" 10pt Arial\n"},
+    // The style's border is closed: the body's "\brdrw" without a border of
+    // its own changes nothing.
+    {"TabStopsAndBorders", "{\\rtf1" WL_SHEET R"(\pard\plain\s3\brdrw60 a\tab b\par})",
+     "para left bb(2 0.5 000000 0) tab 36/1/0 mark\n  text \"a\" 10pt Arial\n  tab\n  text \"b\" 10pt Arial\n"},
+    {"LoopingBasesEnd", "{\\rtf1" WL_SHEET R"(\pard\plain\s4 x\par})",
+     "para left mark\n  text \"x\" b i 10pt Arial\n"},
+    {"StyleWordsMakeNoText", "{\\rtf1" WL_SHEET R"(\pard\plain\s6 x\par})",
+     "para left mark\n  text \"x\" b 10pt Arial\n"},
+};
+#undef WL_SHEET
+INSTANTIATE_TEST_SUITE_P(Styles, ReadRTF, ::testing::ValuesIn(kStyles),
+                         [](const auto& I) { return std::string(I.param.Name); });
+
 // --- tables ---
 const Case kTables[] = {
     {"TwoCells", R"({\rtf1\trowd\cellx1440\cellx4320\pard\intbl A\cell B\cell\row\pard after\par})",

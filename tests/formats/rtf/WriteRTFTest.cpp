@@ -210,12 +210,18 @@ TEST(WriteRTF, ListLevelTextsFollowTheLevel) {
   L3->SetStyle(anstDecimal);  // no text: no label
   TQMVNumbering* L4 = L->Add(4);
   L4->SetStyle(anstNone);  // no number: no label, not a bullet
+  TQMVNumbering* L5 = L->Add(5);
+  L5->SetStyle(anstDecimal);
+  L5->SetStyleEx(anstxDecimalZero);  // "01": the kind a decimal level may have
+  L5->SetText(u"%6");
+  L5->SetStartVal(7);
   const std::pair<const TQMVNumbering*, std::string> kCases[] = {
       {L0, "\\levelnfc0\\levelstartat0{\\leveltext\\'02\\'00.;}{\\levelnumbers\\'01;}"},
       {L1, "\\levelnfc4\\levelstartat0\\levelfollow1{\\leveltext\\'05(\\'00.\\'01);}{\\levelnumbers\\'02\\'04;}"},
       {L2, "\\levelnfc23\\levelstartat0{\\leveltext\\'01\\u9702?;}{\\levelnumbers;}"},
       {L3, "\\levelnfc0\\levelstartat0{\\leveltext\\'00;}{\\levelnumbers;}"},
       {L4, "\\levelnfc255\\levelstartat0{\\leveltext\\'00;}{\\levelnumbers;}"},
+      {L5, "\\levelnfc22\\levelstartat7{\\leveltext\\'01\\'05;}{\\levelnumbers\\'01;}"},
   };
   TQMVLogPara* P = A.D.Paras().AppendPara(u"item");
   P->MakeNumbering(L1);
@@ -227,6 +233,13 @@ TEST(WriteRTF, ListLevelTextsFollowTheLevel) {
   const size_t Label = Rtf.find("{\\listtext");
   ASSERT_NE(Label, std::string::npos) << Rtf;
   EXPECT_EQ(Rtf.substr(Rtf.find('}', Label) - 1, 2), " }") << Rtf;
+  // Read back, each level keeps its kind and start.
+  Doc B;
+  Read(B.D, Rtf);
+  const TQMVNumbering* Back = B.D.Numberings()->Count() ? B.D.Numberings()->GetItems(0)->GetItems(5) : nullptr;
+  ASSERT_NE(Back, nullptr);
+  EXPECT_EQ(Back->GetStyleEx(), anstxDecimalZero);
+  EXPECT_EQ(Back->GetStartVal(), 7);
 }
 
 // A list paragraph carries its label as text too, for readers without
@@ -286,8 +299,14 @@ TEST(WriteRTF, RunsTurnOffWhatTheirStyleSets) {
   P->AppendTextUncond(&Plain, u"plain");
   P->AppendTextUncond(&Styled, u"loud");
   const std::string Rtf = Write(A.D);
-  EXPECT_NE(Rtf.find("\\cs1\\b0\\ulnone\\f0 plain}"), std::string::npos) << Rtf;
-  EXPECT_NE(Rtf.find("{\\b\\cf0\\ul\\ulc0\\fs16\\cs1\\f0 loud}"), std::string::npos) << Rtf;
+  EXPECT_NE(Rtf.find("{\\cs1\\b0\\ulnone\\cf0\\fs16\\f0 plain}"), std::string::npos) << Rtf;
+  EXPECT_NE(Rtf.find("{\\cs1\\b\\cf0\\ul\\ulc0\\fs16\\f0 loud}"), std::string::npos) << Rtf;
+  // Read back, the runs are as they were: the style first, then their own words.
+  Doc B;
+  Read(B.D, Rtf);
+  wltest::TDumpOptions NoMarks;
+  NoMarks.Marks = false;
+  EXPECT_EQ(wltest::DumpDoc(B.D, NoMarks), wltest::DumpDoc(A.D, NoMarks)) << Rtf;
   QMVUninstallLinuxPlatform();
 }
 
