@@ -183,6 +183,9 @@ class TQMVReadHTML : public TQMVImportDoc {
   bool FStrictHtml5 = false;
   bool FAllowAnyPath = false;
   int FListDepth = 0;
+  // The list each open ol or ul numbers its items in (null until its first
+  // item), so that the items of one list count on together.
+  std::vector<TQMVNumberingsList*> FListOfDepth;
   TQMVLogPara* FFreshPara = nullptr;  // the paragraph AddPara made last
   UString FTitle;
   TQMVGetFileEvent FGetFileEvent;

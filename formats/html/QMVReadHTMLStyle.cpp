@@ -751,7 +751,9 @@ void TQMVReadHTML::DoList(TBndHtmlDOMNode& N, bool AOrdered) {
                                                                                                            : ablsDisc);
   }
   ++FListDepth;
+  FListOfDepth.push_back(nullptr);
   DoElements(N);
+  FListOfDepth.pop_back();
   --FListDepth;
   AddCharRun();
   // A nested list hands the enclosing one its own numbering back.
@@ -795,6 +797,19 @@ void TQMVReadHTML::DoLI(TBndHtmlDOMNode& N) {
   if (PadPt >= 0 && ItemPara)
     if (const auto* Num = dynamic_cast<const TQMVNumbering*>(ItemPara->PAPX()->GetNumbering()))
       ItemPara->PAPX()->SetIndentLeft(PadPt + Num->GetPAPX()->GetIndentHanging());
+  // An item after the first is numbered in its list's first item's list,
+  // at its own level, so the list counts on rather than restart each item.
+  if (ItemPara && !FListOfDepth.empty())
+    if (auto* Num = dynamic_cast<TQMVNumbering*>(ItemPara->PAPX()->GetNumbering()); Num && Num->GetNumList()) {
+      TQMVNumberingsList*& Own = FListOfDepth.back();
+      if (!Own) {
+        Own = Num->GetNumList();
+      } else if (Own != Num->GetNumList() && Num->GetLevel() < Own->Count()) {
+        TQMVNumbering* Level = Own->GetItems(Num->GetLevel());
+        Level->SetStyle(Num->GetStyle());
+        ItemPara->PAPX()->SetNumbering(Level);
+      }
+    }
   PopProps();
   FAddParaOnCR = true;
 }

@@ -66,6 +66,28 @@ void QMVDoParaNumbering(TQMVLogPara& APara, TQMVListNumbering& AState) {
   const TQMVNumbering* n = LevelOf(APara);
   if (!n || n->GetStyle() == anstBullet) return;
   const int32_t level = std::clamp(n->GetLevel(), 0, 8);
+  if (!AState.Started || n->GetNumList() != AState.List) {
+    // Another list: its own counter, fresh the first time it is met.
+    if (AState.Started)
+      AState.Saved[AState.List] = {std::move(AState.Stack), AState.Count, AState.Level, AState.Style};
+    TQMVListNumbering::TCounter c;
+    const auto it = AState.Saved.find(n->GetNumList());
+    const bool fresh = it == AState.Saved.end();
+    if (!fresh) {
+      c = std::move(it->second);
+      AState.Saved.erase(it);
+    }
+    AState.Stack = std::move(c.Stack);
+    AState.Count = c.Count;
+    AState.Level = c.Level;
+    AState.Style = c.Style;
+    AState.List = n->GetNumList();
+    AState.Started = true;
+    if (fresh && level == 0) {
+      AState.Count = n->GetStartVal() > 0 ? n->GetStartVal() - 1 : 0;
+      AState.Style = n->GetStyle();
+    }
+  }
   if (n->GetStyle() != AState.Style && level == 0) {
     AState.Count = n->GetStartVal() > 0 ? n->GetStartVal() - 1 : 0;
     AState.Style = n->GetStyle();

@@ -11,6 +11,7 @@
 //   the words around them keep their case.
 
 #include <cstdint>
+#include <unordered_map>
 #include <vector>
 
 #include "layout/flow/QMVLayoutPara.h"
@@ -20,12 +21,23 @@ namespace qmv {
 
 class TQMVLogDocEditor;
 
-// The numbering state of one paragraph list.
+// The numbering state of one paragraph list: the counter of the list last
+// numbered, and the saved counters of the others, so that each list counts
+// on by itself when lists take turns, and a new list starts at its own start.
 struct TQMVListNumbering {
-  std::vector<int32_t> Stack;  // counts of the enclosing levels, outermost first
+  struct TCounter {
+    std::vector<int32_t> Stack;  // counts of the enclosing levels, outermost first
+    int32_t Count = 0;
+    int32_t Level = 0;
+    TQMVNumberingStyleType Style = anstNone;
+  };
+  std::vector<int32_t> Stack;
   int32_t Count = 0;
   int32_t Level = 0;
   TQMVNumberingStyleType Style = anstNone;
+  const TQMVNumberingsList* List = nullptr;  // whose counter the fields above are
+  bool Started = false;                      // some paragraph was numbered
+  std::unordered_map<const TQMVNumberingsList*, TCounter> Saved;
 };
 
 // The number of ACount in AStyle: decimal, Roman (upper or lower) or letters

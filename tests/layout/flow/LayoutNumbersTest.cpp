@@ -12,9 +12,10 @@ using namespace qmv;
 namespace {
 
 struct NumDoc : wltest::LayoutDoc {
-  TQMVNumbering* Level(int32_t ALevel, TQMVNumberingStyleType AStyle, const char* AText, int32_t AStart = 1) {
-    TQMVNumbering* n = numberings.Add(7, ALevel);
-    if (!n) n = numberings.Find(7, ALevel);
+  TQMVNumbering* Level(int32_t ALevel, TQMVNumberingStyleType AStyle, const char* AText, int32_t AStart = 1,
+                       int32_t AList = 7) {
+    TQMVNumbering* n = numberings.Add(AList, ALevel);
+    if (!n) n = numberings.Find(AList, ALevel);
     n->SetStyle(AStyle);
     n->SetText(U8(AText));
     n->SetStartVal(AStart);
@@ -71,6 +72,23 @@ TEST(ListNumbering, UnnumberedTextRestartsButAnEmptyParagraphDoesNot) {
   d.Para("plain")->PAPX()->SetNumbering(nullptr);
   d.Numbered(n);
   EXPECT_EQ(d.Number(), (Texts{"1)", "", "2)", "", "1)"}));
+}
+
+// Each list counts by itself: a new list of the same format starts at its
+// own start value, and a list met again counts on where it stopped.
+TEST(ListNumbering, EachListHasItsOwnCounter) {
+  NumDoc d;
+  TQMVNumbering* a0 = d.Level(0, anstDecimal, "%1.");
+  TQMVNumbering* a1 = d.Level(1, anstLowerLetter, "%2)");
+  TQMVNumbering* b = d.Level(0, anstDecimal, "%1.", 7, 8);
+  d.Numbered(a0);
+  d.Numbered(a0);
+  d.Numbered(a1);
+  d.Numbered(b);
+  d.Numbered(b);
+  d.Numbered(a1);
+  d.Numbered(a0);
+  EXPECT_EQ(d.Number(), (Texts{"1.", "2.", "a)", "7.", "8.", "b)", "3."}));
 }
 
 // Casing touches the number only; past z letters double as word processors do.
