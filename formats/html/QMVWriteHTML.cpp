@@ -12,18 +12,24 @@
 #include "document/paragraphs/QMVLogParas.h"
 #include "document/tables/QMVTable.h"
 #include "foundation/props/QMVBorderGroups.h"
+#include "foundation/QMVDocSettings.h"
 #include "foundation/QMVFramework.h"
 #include "foundation/graphics/QMVGrPicture.h"
 #include "foundation/graphics/QMVGrTextBox.h"
 #include "foundation/graphics/QMVGraphics.h"
 #include "foundation/QMVMarkup.h"
+#include "foundation/QMVNumUtils.h"
 #include "foundation/styles/QMVNumbering.h"
+#include "foundation/styles/QMVStyles.h"
 #include "foundation/graphics/QMVPictures.h"
 #include "foundation/QMVRenderData.h"
+#include "foundation/props/QMVParaProps.h"
 #include "foundation/props/QMVSectionProps.h"
 #include "foundation/props/QMVTableProps.h"
 #include "formats/html/QMVHtmlVocab.h"
+#include "layout/flow/QMVLayoutNumbers.h"
 #include "platform/QMVError.h"
+#include "platform/images/QMVImageCodecs.h"
 #include "platform/io/QMVOutputFile.h"
 #include "xml/BndXmlConvert.h"
 
@@ -122,6 +128,42 @@ TQmCSSValue StyleWord(TST_Border S) {
 
 // The document of a floating object's text box (shapes and the kinds
 // after them), or null.
+// The heading level (1 to 6) of a paragraph whose own outline level or its
+// style's is 0 to 5; 0 for body text. The style chain is bounded, since a
+// file may chain its styles in a circle.
+int HeadingLevel(const TQMVLogPara& P) {
+  const TQMVPAPX* X = P.PAPX();
+  PQMVPropItem Item = X ? X->GetAsProp(qmpiOutlineLevel) : nullptr;
+  const TQMVStyle* S = X ? X->GetStyle() : nullptr;
+  for (int Depth = 0; !Item && S && Depth < 32; ++Depth, S = S->GetBasedOn())
+    if (S->GetPAPX()) Item = S->GetPAPX()->GetAsProp(qmpiOutlineLevel);
+  return Item && Item->ValInt >= 0 && Item->ValInt <= 5 ? Item->ValInt + 1 : 0;
+}
+
+// The header or footer the page shows first: the first page's own where
+// the document has one (an empty one shows nothing), else the default one.
+// An empty band writes nothing.
+const TQMVLogDocEditor* FirstPageBand(const TQMVHeadersFooters* ASet) {
+  const TQMVLogDocEditor* B = ASet ? (ASet->First() ? ASet->First() : ASet->Default_()) : nullptr;
+  if (!B) return nullptr;
+  const TQMVLogParas& Ps = B->Paras();
+  for (int I = 0; I < Ps.Count(); ++I) {
+    if (!Ps.IsPara(I)) return B;
+    const TQMVLogPara* P = Ps.GetParas(I);
+    if (P->Graphics() && P->Graphics()->Count() > 0) return B;
+    for (int K = 0; K < P->Count(); ++K)
+      if (P->GetItems(K)->Type_() != acrtText || !P->GetItems(K)->RawText().empty()) return B;
+  }
+  return nullptr;
+}
+
+// The left edge of an object placed over the page, from the body's edge:
+// where the document puts it, but moved in so that it ends inside a window
+// narrower than the page.
+UString InsideLeft(double ALeft, double AWidth) {
+  return u"max(0pt, min(" + Fixed(ALeft, 1) + u"pt, calc(100% - " + Fixed(std::max(AWidth, 0.0), 1) + u"pt)))";
+}
+
 const TQMVLogDocEditor* TextBoxDoc(const TQMVGraphicObj& AObj) {
   if (AObj.Type_() < agtShape) return nullptr;
   const auto* R = dynamic_cast<const TQMVGraphicRotate*>(&AObj);
@@ -216,6 +258,32 @@ UString QMVCSSFontName(UStringView AName) {
   return R;
 }
 
+// The generic family a browser falls back to when the reader lacks the
+// font: the model keeps no font table, so the family is told from the name
+// (fixed-pitch and sans-serif faces by their usual names, serif otherwise,
+// as the word processors' own default).
+const char16_t* QMVCSSGenericFamily(UStringView AName) {
+  const UString N = LowerCase(UString(AName));
+  const auto Has = [&](const char16_t* W) { return N.find(W) != UString::npos; };
+  static const char16_t* const kMono[] = {u"mono", u"courier", u"consol", u"typewriter", u"menlo", u"monaco",
+                                          u"code", u"fixed", u"terminal"};
+  for (const char16_t* W : kMono)
+    if (Has(W)) return u"monospace";
+  static const char16_t* const kSans[] = {u"sans", u"arial", u"helvetica", u"calibri", u"verdana", u"tahoma",
+                                          u"segoe", u"trebuchet", u"gothic", u"lucida grande", u"carlito",
+                                          u"liberation sans", u"roboto", u"ubuntu", u"noto sans", u"candara",
+                                          u"corbel", u"futura", u"frutiger", u"myriad", u"univers", u"aptos"};
+  for (const char16_t* W : kSans)
+    if (Has(W)) return u"sans-serif";
+  return u"serif";
+}
+
+// The font as written into a font-family declaration, its generic family last.
+UString QMVCSSFontFamily(UStringView AName) {
+  const UString G = QMVCSSGenericFamily(AName);
+  return AName.empty() ? G : QMVCSSFontName(AName) + u", " + G;
+}
+
 // ---------------------------------------------------------------------------
 // style pass
 
@@ -281,7 +349,7 @@ void TQMVWriteHTML::ParaStyle(const TQMVLogPara& P) {
   if (D.GetSpaceAfter() > 0) S->AddSizePt(qmcpMARGIN_BOTTOM, D.GetSpaceAfter());
   if (D.GetColor() != 0xFFFFFFu && (D.GetColor() & 0xFF000000u) == 0) S->AddHex(qmcpBACKGROUND_COLOR, D.GetVisibleColor());
   if (D.GetBorders().Assigned()) BordersRule(*S, D.GetBorders());
-  Register(std::move(S), u"p.px", &P);
+  Register(std::move(S), u".px", &P);
 }
 
 void TQMVWriteHTML::CharStyle(const char16_t* APrefix, const TQMVLogPara& P, const TQMVCharRun* ARun,
@@ -296,13 +364,17 @@ void TQMVWriteHTML::CharStyle(const char16_t* APrefix, const TQMVLogPara& P, con
   auto S = std::make_unique<TQMVCSSSelector>();
   S->AddSizePt(qmcpFONT_SIZE, F.GetSize());
   S->AddHex(qmcpCOLOR, F.GetVisibleColor());
-  S->AddString(qmcpFONT_FAMILY, QMVCSSFontName(F.GetName()));
+  S->AddString(qmcpFONT_FAMILY, QMVCSSFontFamily(F.GetName()));
   if (F.GetBold()) S->AddInteger(qmcpFONT_WEIGHT, 700);
   if (F.GetItalic()) S->AddValue(qmcpFONT_STYLE, qmcvITALIC);
   if (F.GetStrikeOut()) S->AddValue(qmcpTEXT_DECORATION, qmcvLINE_THROUGH);
   if (F.GetUnderline() != qmcuNone) S->AddValue(qmcpTEXT_DECORATION, qmcvUNDERLINE);
   if (F.GetSubSuperscript() == qmcssSubscript) S->AddValue(qmcpVERTICAL_ALIGN, qmcvSUB);
   if (F.GetSubSuperscript() == qmcssSuperscript) S->AddValue(qmcpVERTICAL_ALIGN, qmcvSUPER);
+  // Capitals shown by a property: the text keeps the case it was typed in.
+  if (F.GetSmallCaps()) S->AddValue(qmcpFONT_VARIANT, qmcvSMALL_CAPS);
+  if (F.GetAllCaps()) S->AddValue(qmcpTEXT_TRANSFORM, qmcvUPPERCASE);
+  if (ARun && F.GetHidden()) FHidden.insert(AKey);
   Register(std::move(S), (UString(APrefix) + u".cx").c_str(), AKey);
 }
 
@@ -323,12 +395,19 @@ void TQMVWriteHTML::StylePass(const TQMVLogParas& AParas) {
     if ((FOptions & aweoSaveTextBoxes) && P->Graphics())
       for (int G = 0; G < P->Graphics()->Count(); ++G)
         if (const TQMVLogDocEditor* Box = TextBoxDoc(*P->Graphics()->Items(G))) StylePass(Box->Paras());
+    if (FOptions & aweoSaveTextBoxes)
+      for (int K = 0; K < P->Count(); ++K)
+        if (const auto* G = dynamic_cast<const TQMVCharRunGraphic*>(P->GetItems(K)); G && G->Graphic())
+          if (const TQMVLogDocEditor* Box = TextBoxDoc(*G->Graphic())) StylePass(Box->Paras());
     ParaStyle(*P);
+    if (HeadingLevel(*P)) FHasHeadings = true;
+    if (P->Graphics() && P->Graphics()->Count() > 0) FHasPictures = true;
     if (auto* N = dynamic_cast<const TQMVNumbering*>(P->PAPX()->GetNumbering())) {
       FHasNumb = true;
       CharStyle(u"li", *P, nullptr, N, nullptr);
     }
     for (int K = 0; K < P->Count(); ++K) {
+      if (P->GetItems(K)->Type_() == acrtPicture || P->GetItems(K)->Type_() == acrtGraphic) FHasPictures = true;
       CharStyle(u"span", *P, P->GetItems(K), P->GetItems(K), nullptr);
       if (const auto* H = dynamic_cast<const TQMVCharRunHyperlink*>(P->GetItems(K));
           H && H->Hyperlink() && H->Hyperlink()->Type_() == ahtBookmark)
@@ -340,7 +419,7 @@ void TQMVWriteHTML::StylePass(const TQMVLogParas& AParas) {
 void TQMVWriteHTML::DefaultSelectors() {
   const TQMVCHP& M = FDoc->MasterCHP();
   auto D = std::make_unique<TQMVCSSSelector>(u".DefaultFont");
-  D->AddString(qmcpFONT_FAMILY, QMVCSSFontName(M.FontName));
+  D->AddString(qmcpFONT_FAMILY, QMVCSSFontFamily(M.FontName));
   D->AddSizePt(qmcpFONT_SIZE, M.Size);
   D->AddValue(qmcpFONT_STYLE, qmcvINITIAL);
   D->AddHex(qmcpCOLOR, (M.Color & 0xFF000000u) ? 0 : M.Color);
@@ -351,6 +430,22 @@ void TQMVWriteHTML::DefaultSelectors() {
   P->AddSizePt(qmcpMARGIN_TOP, 0);
   P->AddSizePt(qmcpMARGIN_BOTTOM, 0);
   FCSS.Add(std::move(P));
+  if (FHasPictures) {
+    auto I = std::make_unique<TQMVCSSSelector>(u"img");
+    I->AddSizePercent(qmcpMAX_WIDTH, 1);
+    I->AddValue(qmcpHEIGHT, qmcvAUTO);
+    FCSS.Add(std::move(I));
+  }
+  if (FHasHeadings) {
+    // A heading looks as its paragraph's and runs' classes say, not as a
+    // browser draws headings.
+    auto H = std::make_unique<TQMVCSSSelector>(u"h1, h2, h3, h4, h5, h6");
+    H->AddSizePt(qmcpMARGIN_TOP, 0);
+    H->AddSizePt(qmcpMARGIN_BOTTOM, 0);
+    H->AddValue(qmcpFONT_SIZE, qmcvINHERIT);
+    H->AddInteger(qmcpFONT_WEIGHT, 400);
+    FCSS.Add(std::move(H));
+  }
   if (FHasTable) {
     auto T = std::make_unique<TQMVCSSSelector>(u"table, th, td");
     T->AddValue(qmcpBORDER_COLLAPSE, qmcvCOLLAPSE);
@@ -363,11 +458,21 @@ void TQMVWriteHTML::DefaultSelectors() {
     FCSS.Add(std::move(C));
   }
   if (FHasNumb) {
+    // The items' labels are text: no marker, and no indent of the list's
+    // own beside the paragraphs' indents.
     auto L = std::make_unique<TQMVCSSSelector>(u"ol, ul");
     L->AddValue(qmcpDISPLAY, qmcvBLOCK);
     L->AddInteger(qmcpMARGIN_LEFT, 0);
     L->AddInteger(qmcpMARGIN_RIGHT, 0);
+    L->AddInteger(qmcpPADDING_LEFT, 0);
+    L->AddValue(qmcpLIST_STYLE_TYPE, qmcvNONE);
     FCSS.Add(std::move(L));
+    auto B = std::make_unique<TQMVCSSSelector>(u"[data-label]::before");
+    B->AddNamed(u"content", u"attr(data-label)");
+    B->AddValue(qmcpDISPLAY, qmcvINLINE_BLOCK);
+    B->AddNamed(u"min-width", u"var(--label-width, 0)");
+    B->AddSizePt(qmcpTEXT_INDENT, 0);  // not the paragraph's, which it would inherit
+    FCSS.Add(std::move(B));
   }
   if (FHasNotes) {
     auto H = std::make_unique<TQMVCSSSelector>(u".HR33");
@@ -422,7 +527,7 @@ void TQMVWriteHTML::WriteDocument() {
   // A page without a title element is not valid HTML: an unnamed page has
   // an empty one.
   WTag(u"title");
-  WStrEncoded(FTitle);
+  WStrEncoded(FTitle.empty() && FDoc->DocumentProps() ? Trim(FDoc->DocumentProps()->GetTitle()) : FTitle);
   WEndTagCR(u"title");
   WTagCR(u"style");
   TMemoryStream Css;
@@ -434,19 +539,20 @@ void TQMVWriteHTML::WriteDocument() {
   TQMVCSSSelector St;
   const TQMVSEP* Sep = FDoc->SEP();
   if (Sep && (FOptions & aweoUsePageWidth)) {
-    St.AddSizePt(qmcpWIDTH, Sep->GetClientWidth());
+    // At most the page's width, so the text reflows in a narrower window.
+    St.AddSizePt(qmcpMAX_WIDTH, Sep->GetClientWidth());
+    // The page's margins, but a narrow window keeps most of its width for the text.
     if (FOptions & aweoUsePageMargins) {
-      St.AddSizePt(qmcpMARGIN_LEFT, Sep->GetMargLeft());
-      St.AddSizePt(qmcpMARGIN_RIGHT, Sep->GetMargRight());
+      St.AddNamed(u"margin-left", u"min(" + Fixed(Sep->GetMargLeft(), 1) + u"pt, 8vw)");
+      St.AddNamed(u"margin-right", u"min(" + Fixed(Sep->GetMargRight(), 1) + u"pt, 8vw)");
     }
   }
   St.AddValue(qmcpPOSITION, qmcvRELATIVE);
+  St.AddNamed(u"overflow-wrap", u"anywhere");  // a long word or address breaks rather than widen the page
   WAttrStyle(St.AsStringProps());
   WTagCR(u"body");
-  if ((FOptions & aweoSaveHeader) && FDoc->Headers()) {
-    TQMVLogDocEditor* H = FDoc->Headers()->First() ? FDoc->Headers()->First() : FDoc->Headers()->Default_();
-    if (H) WriteParas(H->Paras(), false);
-  }
+  if ((FOptions & aweoSaveHeader) && FirstPageBand(FDoc->Headers()))
+    WriteParas(FirstPageBand(FDoc->Headers())->Paras(), false);
   WriteParas(FDoc->Paras(), false);
   if (FOptions & aweoSaveFootnotes) {
     for (TQMVLogDocEditor* N : {FDoc->Footnotes(), FDoc->Endnotes()}) {
@@ -456,8 +562,8 @@ void TQMVWriteHTML::WriteDocument() {
       WriteParas(N->Paras(), false);
     }
   }
-  if ((FOptions & aweoSaveFooter) && FDoc->Footers() && FDoc->Footers()->Default_())
-    WriteParas(FDoc->Footers()->Default_()->Paras(), false);
+  if ((FOptions & aweoSaveFooter) && FirstPageBand(FDoc->Footers()))
+    WriteParas(FirstPageBand(FDoc->Footers())->Paras(), false);
   WEndTagCR(u"body");
   WEndTagCR(u"html");
 }
@@ -472,6 +578,7 @@ void TQMVWriteHTML::WriteParas(const TQMVLogParas& AParas, bool ACellMode) {
   };
   bool Open = false;
   bool SectionStarts = Columns;
+  Labels(AParas);
   for (int I = 0; I < AParas.Count();) {
     if (SectionStarts) {
       SectionStarts = false;
@@ -528,19 +635,11 @@ int TQMVWriteHTML::WriteList(const TQMVLogParas& AParas, int AIndex, bool ACellM
   }
   const int Level = First->GetLevel();
   const bool Bullet = First->GetStyle() == anstBullet;
-  TQMVCSSSelector St;
-  switch (First->GetStyle()) {
-    case anstNone: St.AddValue(qmcpLIST_STYLE_TYPE, qmcvNONE); break;
-    case anstBullet: St.AddValue(qmcpLIST_STYLE_TYPE, qmcvDISC); break;
-    case anstDecimal: St.AddValue(qmcpLIST_STYLE_TYPE, qmcvDECIMAL); break;
-    case anstLowerRoman: St.AddValue(qmcpLIST_STYLE_TYPE, qmcvLOWER_ROMAN); break;
-    case anstUpperRoman: St.AddValue(qmcpLIST_STYLE_TYPE, qmcvUPPER_ROMAN); break;
-    case anstLowerLetter: St.AddValue(qmcpLIST_STYLE_TYPE, qmcvLOWER_LATIN); break;
-    case anstUpperLetter: St.AddValue(qmcpLIST_STYLE_TYPE, qmcvUPPER_LATIN); break;
-    default: break;
-  }
+  // The labels are the document's own ("1.1.", "a)", "NEW-1", a dash),
+  // shown at the start of each item's paragraph: a browser's markers know
+  // neither multi-level numbers nor a label's own words, and sit outside
+  // the paragraph's indents.
   const UString Tag = Bullet ? u"ul" : u"ol";
-  WAttrStyle(St.AsStringProps());
   WTagCR(Tag);
   int I = AIndex;
   // Deeper levels are lists inside the item before them (a list directly
@@ -568,6 +667,7 @@ int TQMVWriteHTML::WriteList(const TQMVLogParas& AParas, int AIndex, bool ACellM
     const auto It = FSelOf.find(N);
     if (It != FSelOf.end() && It->second) WAttr(u"class", It->second->NameNoTag());
     WTagCR(u"li");
+    FItemLevel = N;
     WritePara(*P, ACellMode);
     ++I;
     I = Deeper(I);
@@ -577,16 +677,93 @@ int TQMVWriteHTML::WriteList(const TQMVLogParas& AParas, int AIndex, bool ACellM
   return I == AIndex ? AIndex + 1 : I;
 }
 
+namespace {
+
+// A bullet as text: the symbol fonts' private characters as the signs they
+// draw (the reader's browser may lack those fonts), other text unchanged.
+UString BulletText(const UString& AText) {
+  if (AText.empty()) return u"\u2022";
+  const size_t Len = AText[0] >= 0xD800 && AText[0] < 0xDC00 && AText.size() > 1 ? 2 : 1;
+  const char16_t C = AText[0];
+  if (C < 0xF000 || C > 0xF0FF) return AText.substr(0, Len);
+  switch (C & 0xFF) {
+    case 0x6C: return u"\u25CF";                // Wingdings: black circle
+    case 0xA1: return u"\u25CB";                // white circle
+    case 0x6E: case 0x70: return u"\u25A0";     // black squares
+    case 0xA7: return u"\u25AA";                // small square
+    case 0xD8: return u"\u27A2";                // arrowhead
+    case 0x76: return u"\u2756";                // diamonds
+    case 0xFC: return u"\u2713";                // check mark
+    case 0x71: return u"\u2751";                // shadowed square
+    case 0x2D: return u"\u2013";                // dash
+    default: return u"\u2022";                  // Symbol's bullet and the rest
+  }
+}
+
+}  // namespace
+
+void TQMVWriteHTML::Labels(const TQMVLogParas& AParas) {
+  // Numbered as the layout numbers them (one counter per list), so the
+  // page shows the numbers the printed document shows.
+  TQMVListNumbering State;
+  for (int I = 0; I < AParas.Count(); ++I) {
+    if (!AParas.IsPara(I)) continue;
+    auto& P = const_cast<TQMVLogPara&>(*AParas.GetParas(I));
+    const auto* N = dynamic_cast<const TQMVNumbering*>(P.PAPX()->GetNumbering());
+    if (!N) QMVResetParaNumbering(P, State);
+    else if (N->GetStyle() == anstBullet) FLabelOf[&P] = BulletText(N->GetText());
+    else {
+      QMVDoParaNumbering(P, State);
+      FLabelOf[&P] = P.NumbText();
+    }
+  }
+}
+
+void TQMVWriteHTML::LabelAttrs(const TQMVLogPara& P, const TQMVNumbering& N) {
+  const auto It = FLabelOf.find(&P);
+  if (It == FLabelOf.end() || It->second.empty()) return;
+  // The label is shown before the text by the style sheet (so it is no
+  // word of the text for readers that take the page's text); a tab after
+  // it reaches the text's indent: the label fills the hanging indent at
+  // least. A space or nothing follows as such.
+  UString Text = It->second;
+  if (N.GetSuffix() == 0) {
+    TQMVParaData D;
+    P.SetupParaData(D);
+    if (D.GetIndentHanging() > 0) WAttrStyle(u"--label-width: " + Fixed(D.GetIndentHanging(), 1) + u"pt");
+    Text += u"\u00a0";
+  } else if (N.GetSuffix() == 1) {
+    Text += u"\u00a0";
+  }
+  WAttr(u"data-label", Text);
+}
+
 void TQMVWriteHTML::WritePara(const TQMVLogPara& P, bool ACellMode) {
-  // Text boxes anchored here come before the paragraph, positioned by their shape.
-  if ((FOptions & aweoSaveTextBoxes) && P.Graphics() && FBoxDepth < 8)
-    for (int G = 0; G < P.Graphics()->Count(); ++G)
-      if (const TQMVLogDocEditor* Box = TextBoxDoc(*P.Graphics()->Items(G)))
-        WriteTextBox(static_cast<const TQMVGraphicRotate&>(*P.Graphics()->Items(G)), Box->Paras());
+  // Text boxes anchored here come before the paragraph, placed by their
+  // shape; so do the paragraph's boxes in line (a box holds paragraphs,
+  // which no paragraph can hold), with their pictures.
+  if ((FOptions & aweoSaveTextBoxes) && FBoxDepth < 8) {
+    if (P.Graphics())
+      for (int G = 0; G < P.Graphics()->Count(); ++G)
+        if (const TQMVLogDocEditor* Box = TextBoxDoc(*P.Graphics()->Items(G)))
+          WriteTextBox(static_cast<const TQMVGraphicRotate&>(*P.Graphics()->Items(G)), Box->Paras());
+    for (int K = 0; K < P.Count(); ++K)
+      if (const auto* G = dynamic_cast<const TQMVCharRunGraphic*>(P.GetItems(K)); G && G->Graphic())
+        if (const TQMVLogDocEditor* Box = TextBoxDoc(*G->Graphic()))
+          WriteTextBox(static_cast<const TQMVGraphicRotate&>(*G->Graphic()), Box->Paras());
+  }
   FTextWritten = false;
   const auto It = FSelOf.find(&P);
   if (It != FSelOf.end() && It->second) WAttr(u"class", It->second->NameNoTag());
-  WTag(u"p");
+  if (const TQMVNumbering* N = FItemLevel) {
+    FItemLevel = nullptr;
+    LabelAttrs(P, *N);
+  }
+  // Paragraphs of an outline level are headings, so the page has the
+  // document's structure for readers and search.
+  const int Heading = HeadingLevel(P);
+  const UString Tag = Heading ? u"h" + IntToStr(Heading) : UString(u"p");
+  WTag(Tag);
   if (P.Graphics())
     for (int G = 0; G < P.Graphics()->Count(); ++G) WriteFloating(*P.Graphics()->Items(G));
   if (ACellMode && Trim(P.GetPlainText()).empty() && P.Count() == 0) {
@@ -595,7 +772,7 @@ void TQMVWriteHTML::WritePara(const TQMVLogPara& P, bool ACellMode) {
     WriteRuns(P);
   }
   if (!FTextWritten) WStr(u"&nbsp;");
-  WEndTagCR(u"p");
+  WEndTagCR(Tag);
 }
 
 void TQMVWriteHTML::WriteRuns(const TQMVLogPara& P) {
@@ -603,6 +780,8 @@ void TQMVWriteHTML::WriteRuns(const TQMVLogPara& P) {
   const TQMVHyperlink* Open = nullptr;
   for (int I = 0; I < P.Count(); ++I) {
     const TQMVCharRun* R = P.GetItems(I);
+    // Hidden text is not shown, so it is not written (bookmarks stay).
+    if (R->Type_() != acrtLinked && FHidden.count(R)) continue;
     const auto* H = dynamic_cast<const TQMVCharRunHyperlink*>(R);
     if (Link && (!H || H->Hyperlink() != Open)) {
       WEndTag(u"a");
@@ -675,15 +854,21 @@ void TQMVWriteHTML::WriteRuns(const TQMVLogPara& P) {
         if (FOptions & aweoSaveFootnotes) {
           // The reference mark in the text is "fnoteRefN" and links to the
           // note's own mark "fnoteN", and back.
+          // Endnotes are a series of their own ("enoteN", numbered i, ii,
+          // iii as word processors number them by default).
           const bool Ref = T == acrtFootnoteRef;
           const auto* FR = static_cast<const TQMVCharRunFootnote*>(R);
+          const bool End = FR->GetIsEndnote();
           const void* Key = FR->Footnote() ? static_cast<const void*>(FR->Footnote()) : static_cast<const void*>(R);
-          const int N = FNoteNo.emplace(Key, static_cast<int>(FNoteNo.size()) + 1).first->second;
-          const UString Own = (Ref ? u"fnoteRef" : u"fnote") + IntToStr(N);
+          const auto Got = FNoteNo.emplace(Key, FNoteCount[End] + 1);
+          if (Got.second) ++FNoteCount[End];
+          const int N = Got.first->second;
+          const UString Kind = End ? u"enote" : u"fnote";
+          const UString Own = Kind + (Ref ? u"Ref" : u"") + IntToStr(N);
           if (FIdsWritten.insert(Own).second) WAttr(u"id", Own);
-          WAttr(u"href", u"#" + UString(Ref ? u"fnote" : u"fnoteRef") + IntToStr(N));
+          WAttr(u"href", u"#" + Kind + (Ref ? u"" : u"Ref") + IntToStr(N));
           WTag(u"a");
-          WStrEncoded(u"[" + R->GetText() + u"]");
+          WStrEncoded(u"[" + (End ? LowerCase(IntToRoman(N)) : IntToStr(N)) + u"]");
           WEndTag(u"a");
         }
         break;
@@ -733,6 +918,22 @@ void TQMVWriteHTML::WriteTable(const TQMVTable& T) {
   TQMVCSSSelector St;
   if (B.Assigned()) BordersRule(St, B);
   else St.AddString(qmcpBORDER, u"none");
+  // The table is as wide as its widest row, but never wider than the
+  // window, and its cells keep their shares of it: a table in a narrow
+  // window gets narrower columns, not a page to scroll sideways.
+  const auto RowWidth = [](const TQMVTableRow& ARow) {
+    double W = 0;
+    for (int C = 0; C < ARow.Count(); ++C) W += std::max(ARow.Cells(C)->CalculatedWidth(), 0.0);
+    return W;
+  };
+  double TableW = 0;
+  for (int R = 0; R < T.Count(); ++R) TableW = std::max(TableW, RowWidth(*T.GetRows(R)));
+  // A table in a cell takes the room its cell gives (a width of its own
+  // there would be a minimum the cell cannot go below).
+  if (TableW > 0 && !T.OwnerCell()) {
+    St.AddSizePt(qmcpWIDTH, TableW);
+    St.AddSizePercent(qmcpMAX_WIDTH, 1);
+  }
   WAttrStyle(St.AsStringProps());
   WTagCR(u"table");
   const auto TSel = FSelOf.find(&T);
@@ -748,7 +949,8 @@ void TQMVWriteHTML::WriteTable(const TQMVTable& T) {
       TQMVCSSSelector CS;
       if (Cell->AlignVert() == atcavTop) CS.AddValue(qmcpVERTICAL_ALIGN, qmcvTOP);
       else if (Cell->AlignVert() == atcavBottom) CS.AddValue(qmcpVERTICAL_ALIGN, qmcvBOTTOM);
-      if (Cell->CalculatedWidth() > 0) CS.AddSizePt(qmcpWIDTH, Cell->CalculatedWidth());
+      if (Cell->CalculatedWidth() > 0 && TableW > 0)
+        CS.AddSizePercent(qmcpWIDTH, std::nearbyint(Cell->CalculatedWidth() / TableW * 10000) / 10000);
       const uint32_t Fill = Cell->FillColor();
       if ((Fill & 0xFF000000u) == 0 && Fill != 0xFFFFFFu) CS.AddHex(qmcpBACKGROUND, Fill);
       TQMVDocPropBorders CB;
@@ -809,7 +1011,7 @@ void TQMVWriteHTML::WriteFloating(const TQMVGraphicObj& AObj) {
     case agowBehind:
     case agowInFront:
       St.AddValue(qmcpPOSITION, qmcvABSOLUTE);
-      St.AddSizePt(qmcpMARGIN_LEFT, GP->PosLeft());
+      St.AddNamed(u"left", InsideLeft(GP->PosLeft(), GP->Width() + std::max(Pads[0], 0.0) + std::max(Pads[2], 0.0)));
       St.AddSizePt(qmcpMARGIN_TOP, GP->PosTop());
       St.AddInteger(qmcpZ_INDEX, GP->Wrap() == agowInFront ? 2 : -2);
       break;
@@ -820,15 +1022,29 @@ void TQMVWriteHTML::WriteFloating(const TQMVGraphicObj& AObj) {
 
 void TQMVWriteHTML::WriteTextBox(const TQMVGraphicRotate& AShape, const TQMVLogParas& AParas) {
   const TQMVGrTextBox& Box = *AShape.TextBox();
+  // Only a box behind or in front of the text is placed on the page; one the
+  // text wraps around floats beside it, and one in line stays in the flow,
+  // so no box ever covers the text after it. The box is painted only when it
+  // has a fill of its own.
   TQMVCSSSelector St;
-  St.AddValue(qmcpPOSITION, qmcvABSOLUTE);
-  if (AShape.Wrap() == agowBehind) St.AddInteger(qmcpZ_INDEX, -1);
-  St.AddSizePt(qmcpMARGIN_LEFT, AShape.PosLeft());
-  St.AddSizePt(qmcpMARGIN_TOP, AShape.PosTop());
+  switch (AShape.Wrap()) {
+    case agowBehind:
+    case agowInFront:
+      St.AddValue(qmcpPOSITION, qmcvABSOLUTE);
+      St.AddInteger(qmcpZ_INDEX, AShape.Wrap() == agowBehind ? -1 : 2);
+      St.AddNamed(u"left", InsideLeft(AShape.PosLeft(), AShape.Width()));
+      St.AddSizePt(qmcpMARGIN_TOP, AShape.PosTop());
+      break;
+    case agow_ParaLeft: St.AddValue(qmcpFLOAT, qmcvLEFT); break;
+    case agow_ParaRight: St.AddValue(qmcpFLOAT, qmcvRIGHT); break;
+    default: break;
+  }
+  // A box keeps its size, but never grows wider than the window.
   St.AddSizePt(qmcpWIDTH, AShape.Width());
+  St.AddSizePercent(qmcpMAX_WIDTH, 1);
   St.AddSizePt(qmcpHEIGHT, AShape.Height());
   St.AddBorder(AShape.Stroked() ? AShape.StrokeWeight() : 0, qmcvSOLID, AShape.StrokeColor());
-  St.AddHex(qmcpBACKGROUND, AShape.Filled() && (AShape.FillColor() & 0xFF000000u) == 0 ? AShape.FillColor() : 0xFFFFFF);
+  if (AShape.Filled() && (AShape.FillColor() & 0xFF000000u) == 0) St.AddHex(qmcpBACKGROUND, AShape.FillColor());
   St.AddPadding(0, 0, 0, 0);
   WAttrStyle(St.AsStringProps());
   WTagCR(u"table");
@@ -883,24 +1099,39 @@ void TQMVWriteHTML::WriteImg(const TQMVCharRunPicture* Pic, const TQMVGraphicPic
   } else {
     GP->Picture()->SaveToStream(Bytes);
   }
+  // Bitmaps a browser may not show (BMP, TIFF) go as PNG; a picture that
+  // does not decode stays as it is.
+  std::string Data = Bytes.Bytes();
+  const TQMVImageFormat Format = SniffImageFormat(Data);
+  if (Format == TQMVImageFormat::ifBMP || Format == TQMVImageFormat::ifTIFF ||
+      ((Ext == u"bmp" || Ext == u"tif") && Format == TQMVImageFormat::ifUnknown)) {
+    try {
+      Data = EncodePNG(DecodeImage(Data, Format == TQMVImageFormat::ifUnknown ? TQMVImageFormat::ifBMP : Format));
+      Ext = u"png";
+    } catch (const EQMVError&) {
+    }
+  }
   if (FTempPath.empty() || !FFiles) {
     // No folder was named (a page written to a stream, standard output
     // among them): the picture goes into the page as a data: URL, so it is
     // neither lost nor written anywhere the caller did not ask for.
-    WriteImgAttrs(u"data:" + MediaType(Ext) + u";base64," + U8(BNDEncodeBase64(Bytes.Bytes())), Alt, W, H, AStyle);
+    WriteImgAttrs(u"data:" + MediaType(Ext) + u";base64," + U8(BNDEncodeBase64(Data)), Alt, W, H, AStyle);
     return;
   }
   // Numbered in the order met; the folder is new for every save, so no old
-  // picture is kept beside the new ones.
-  UString Name;
-  for (int N = FPictCnt;; ++N) {
-    Name = u"Pict" + IntToStr(N) + u"." + Ext;
-    if (FPictNames.insert(ToUtf8(Name)).second) {
-      FPictCnt = N;
-      break;
+  // picture is kept beside the new ones. A picture met again is the file
+  // written for it the first time.
+  UString& Name = FPictFileOf[Data];
+  if (Name.empty() || Name.substr(Name.rfind(u'.') + 1) != Ext) {
+    for (int N = FPictCnt;; ++N) {
+      Name = u"Pict" + IntToStr(N) + u"." + Ext;
+      if (FPictNames.insert(ToUtf8(Name)).second) {
+        FPictCnt = N;
+        break;
+      }
     }
+    FFiles->Folder(ToUtf8(FTempPath)).Add(ToUtf8(Name), Data);
   }
-  FFiles->Folder(ToUtf8(FTempPath)).Add(ToUtf8(Name), Bytes.Bytes());
   UString Src = FImgPath;
   if (!Src.empty() && Src.back() != u'/') Src += u'/';
   // A relative URL: everything but unreserved characters and "/" escaped
@@ -942,19 +1173,19 @@ void TQMVWriteHTML::SaveToStream(TStream& AStream) {
     ~Restore() { Files = Given; }
   } RestoreFiles{FFiles, Given};
   FPictNames.clear();
+  FPictFileOf.clear();
   FPictCnt = 0;
   FOut.clear();
   FSelOf.clear();
+  FHidden.clear();
+  FLabelOf.clear();
   FNoteNo.clear();
+  FNoteCount[0] = FNoteCount[1] = 0;
   FIdsWritten.clear();
   FLinkTargets.clear();
   StylePass(FDoc->Paras());
-  if ((FOptions & aweoSaveHeader) && FDoc->Headers()) {
-    TQMVLogDocEditor* H = FDoc->Headers()->First() ? FDoc->Headers()->First() : FDoc->Headers()->Default_();
-    if (H) StylePass(H->Paras());
-  }
-  if ((FOptions & aweoSaveFooter) && FDoc->Footers() && FDoc->Footers()->Default_())
-    StylePass(FDoc->Footers()->Default_()->Paras());
+  if ((FOptions & aweoSaveHeader) && FirstPageBand(FDoc->Headers())) StylePass(FirstPageBand(FDoc->Headers())->Paras());
+  if ((FOptions & aweoSaveFooter) && FirstPageBand(FDoc->Footers())) StylePass(FirstPageBand(FDoc->Footers())->Paras());
   if (FOptions & aweoSaveFootnotes)
     for (TQMVLogDocEditor* N : {FDoc->Footnotes(), FDoc->Endnotes()})
       if (N && !N->Paras().Empty() && !N->Paras().GetPlainText().empty()) {
@@ -977,6 +1208,8 @@ void TQMVWriteHTML::SetPathsFor(const UString& AFilename) {
   } else if (FImgPath.empty()) {
     FImgPath = FTempPath;
   }
+  // The document's own title names the page; the file name only stands in.
+  if (FTitle.empty() && FDoc->DocumentProps()) FTitle = Trim(FDoc->DocumentProps()->GetTitle());
   if (FTitle.empty()) FTitle = U8(P.filename().string());
 }
 

@@ -6,16 +6,17 @@
 // Design:
 // - A style pass walks the document first and turns the resolved formatting
 //   of every paragraph, run, list level and table into small selectors;
-//   equal selectors are merged and named p.pxN, span.cxN, li.cxN, td.txN (N:
-//   the number of selectors before it plus 1). The selector of each item is
+//   equal selectors are merged and named .pxN, span.cxN, li.cxN, td.txN (N:
+//   the number of selectors before it plus 1; a paragraph's class serves
+//   p and the h1-h6 of outline levels alike). The selector of each item is
 //   kept in the writer's own map, keyed by the item, so nothing is attached
 //   to the document and nothing can be left behind when a save fails.
 // - Every attribute value is quoted and escaped; text is written with named
 //   references (the page is plain ASCII and declares UTF-8).
 // - Pictures are written only into the folder the caller names (a file save
-//   defaults to NAME_files beside the page), never outside it, under names
-//   that do not exist yet; a stream save without a folder writes no files
-//   and refers to no picture.
+//   defaults to NAME_files beside the page), never outside it; a stream
+//   save without a folder writes no files and carries its pictures as
+//   data: URLs.
 
 #include <cstdint>
 #include <memory>
@@ -35,6 +36,7 @@ class TQMVLogParas;
 class TQMVLogPara;
 class TQMVTable;
 class TQMVCharRun;
+class TQMVNumbering;
 class TQMVDocPropBorders;
 class TQMVParaData;
 class TQMVFontDataDoc;
@@ -112,6 +114,10 @@ class TQMVCSSSelectors {
 // digits, blanks, "-" and "_" as they are, every other character as a CSS
 // escape, so no name can end a declaration, a rule or the style element.
 UString QMVCSSFontName(UStringView AName);
+// "serif", "sans-serif" or "monospace" for a font name; the name in the
+// form above followed by its generic family.
+const char16_t* QMVCSSGenericFamily(UStringView AName);
+UString QMVCSSFontFamily(UStringView AName);
 
 // --- the writer ---
 
@@ -181,6 +187,10 @@ class TQMVWriteHTML {
   void WriteRuns(const TQMVLogPara& APara);
   void WriteTable(const TQMVTable& ATable);
   int WriteList(const TQMVLogParas& AParas, int AIndex, bool ACellMode, int ALevel);
+  // The list labels of AParas' paragraphs, as the document shows them.
+  void Labels(const TQMVLogParas& AParas);
+  // The attributes that show a list item's label.
+  void LabelAttrs(const TQMVLogPara& APara, const TQMVNumbering& ALevel);
   void WritePicture(const TQMVCharRun& ARun);
   void WriteFloating(const TQMVGraphicObj& AObj);
   void WriteTextBox(const TQMVGraphicRotate& AShape, const TQMVLogParas& AParas);
@@ -205,12 +215,16 @@ class TQMVWriteHTML {
   std::vector<std::pair<UString, UString>> FAttrs;
   std::string FOut;
   bool FTextWritten = false;
-  bool FHasNumb = false, FHasTable = false, FHasNotes = false;
+  bool FHasNumb = false, FHasTable = false, FHasNotes = false, FHasHeadings = false, FHasPictures = false;
+  std::unordered_set<const void*> FHidden;  // runs of hidden text: not written
+  std::unordered_map<const TQMVLogPara*, UString> FLabelOf;  // list labels
+  const TQMVNumbering* FItemLevel = nullptr;  // the list item whose paragraph comes next
   int FPictCnt = 0;
   // Each note's number, given where it is first met (the body's marks come
   // first), so a reference and its note link to each other however
   // footnotes and endnotes interleave; the ids already written.
   std::unordered_map<const void*, int> FNoteNo;
+  int FNoteCount[2] = {0, 0};  // footnotes, endnotes numbered so far
   std::unordered_set<UString> FIdsWritten;
   std::unordered_set<UString> FLinkTargets;  // bookmarks in-page links lead to
   int FBoxDepth = 0;  // text boxes inside text boxes, bounded
@@ -218,6 +232,7 @@ class TQMVWriteHTML {
   UString FTitle, FImgPath, FTempPath;
   TQMVOutputFileSet* FFiles = nullptr;  // where the pictures go while a save runs
   std::unordered_set<std::string> FPictNames;  // names taken in the folder by this save
+  std::unordered_map<std::string, UString> FPictFileOf;  // a picture's bytes -> its file
 };
 
 // Writes ADoc as an HTML page into AStream (pictures into APictureFolder

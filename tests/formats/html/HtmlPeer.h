@@ -22,6 +22,8 @@
 #include "document/tables/QMVTable.h"
 #include "foundation/graphics/QMVGrTextBox.h"
 #include "foundation/graphics/QMVGraphics.h"
+#include "foundation/QMVNumUtils.h"
+#include "foundation/QMVRenderData.h"
 #include "platform/text/QMVString.h"
 #include "tests/formats/rtf/RtfPeer.h"
 #include "tests/support/OfficePeer.h"
@@ -120,16 +122,24 @@ inline void PandocView(const qmv::TQMVLogParas& AParas, bool ANoteMarks, std::st
       continue;
     }
     const TQMVLogPara* P = AParas.GetParas(I);
-    // The text of the text boxes anchored to the paragraph comes first.
+    // The text of the text boxes anchored to the paragraph comes first, then
+    // that of its boxes in line.
+    const auto Box = [&](const TQMVGraphicObj* AObj) {
+      const auto* R = dynamic_cast<const TQMVGraphicRotate*>(AObj);
+      if (R && R->Type_() >= agtShape && R->TextBox() && R->TextBox()->Owner())
+        PandocView(static_cast<const TQMVLogDocEditor*>(R->TextBox()->Owner())->Paras(), ANoteMarks, AOut);
+    };
     if (P->Graphics())
-      for (int G = 0; G < P->Graphics()->Count(); ++G) {
-        const auto* R = dynamic_cast<const TQMVGraphicRotate*>(P->Graphics()->Items(G));
-        if (R && R->Type_() >= agtShape && R->TextBox() && R->TextBox()->Owner())
-          PandocView(static_cast<const TQMVLogDocEditor*>(R->TextBox()->Owner())->Paras(), ANoteMarks, AOut);
-      }
+      for (int G = 0; G < P->Graphics()->Count(); ++G) Box(P->Graphics()->Items(G));
+    for (int K = 0; K < P->Count(); ++K)
+      if (const auto* G = dynamic_cast<const TQMVCharRunGraphic*>(P->GetItems(K))) Box(G->Graphic());
     if (P->PAPX() && P->PAPX()->GetNumbering()) AOut += kPeerSlot;
     for (int K = 0; K < P->Count(); ++K) {
       const TQMVCharRun* Run = P->GetItems(K);
+      // Hidden text is not shown, and not written.
+      TQMVFontDataDoc Font;
+      Run->SetupFontData(Font, P->PAPX());
+      if (Font.GetHidden() && Run->Type_() != acrtLinked) continue;
       switch (Run->Type_()) {
         case acrtText:
         case acrtHyperlink:
@@ -138,7 +148,11 @@ inline void PandocView(const qmv::TQMVLogParas& AParas, bool ANoteMarks, std::st
         case acrtBreak: AOut += '\n'; break;
         case acrtFootnote:
         case acrtFootnoteRef:
-          if (ANoteMarks) AOut += "[" + ToUtf8(Run->GetText()) + "]";
+          // Endnotes are numbered i, ii, iii on the page.
+          if (ANoteMarks && static_cast<const TQMVCharRunFootnote*>(Run)->GetIsEndnote())
+            AOut += "[" + ToUtf8(LowerCase(IntToRoman(static_cast<int32_t>(StrToIntDef(Run->GetText(), 0))))) + "]";
+          else if (ANoteMarks)
+            AOut += "[" + ToUtf8(Run->GetText()) + "]";
           break;
         default: break;
       }

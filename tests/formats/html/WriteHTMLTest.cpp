@@ -95,7 +95,9 @@ TEST(WriteHTML, PageStructureAndEscaping) {
   EXPECT_NE(HB.find("style=\"white-space: pre-wrap\">a   b</span>"), std::string::npos) << HB;
   EXPECT_NE(H.find("table, th, td {"), std::string::npos);
   EXPECT_EQ(H.find("table, ht, td"), std::string::npos);
-  EXPECT_NE(H.find("<ol style=\"list-style-type: decimal;\">"), std::string::npos) << H;
+  // List labels are the document's, shown by the style sheet, not markers.
+  EXPECT_NE(H.find("<ol>\r\n<li"), std::string::npos) << H;
+  EXPECT_NE(H.find("data-label=\"2.&nbsp;\""), std::string::npos) << H;
   EXPECT_EQ(H.find("HR33"), std::string::npos);  // no notes, no note rule
   // Two paragraphs of equal formatting share their class.
   const size_t P1 = H.find("<p class=\"px"), P3 = H.find("<p class=\"px", H.find("&nbsp;"));
@@ -145,8 +147,8 @@ TEST(WriteHTML, NestedListsTextBoxesColumns) {
   ASSERT_NE(B, std::string::npos) << H;
   EXPECT_EQ(H.find("</li>", Item), H.find("</li>", B)) << H;
   EXPECT_LT(H.find("</li>", B), H.find(">c<")) << H;
-  // The text box comes before its paragraph, as a positioned one-cell table.
-  const size_t T = H.find("<table style=\"position: absolute;");
+  // The text box comes before its paragraph, as a one-cell table.
+  const size_t T = H.find("<table style=\"");
   ASSERT_NE(T, std::string::npos) << H;
   EXPECT_LT(H.find(">boxed<"), H.find(">intro<"));
   EXPECT_GT(H.find(">boxed<"), T);
@@ -244,12 +246,15 @@ std::string TableShapes(const TQMVLogParas& AParas) {
   for (int I = 0; I < AParas.Count(); ++I) {
     if (!AParas.IsTable(I)) {
       const TQMVLogPara* P = AParas.GetParas(I);
+      const auto Box = [&](const TQMVGraphicObj* AObj) {
+        const auto* Sh = dynamic_cast<const TQMVGraphicRotate*>(AObj);
+        if (Sh && Sh->Type_() >= agtShape && Sh->TextBox() && Sh->TextBox()->Owner())
+          R += "{[1" + TableShapes(static_cast<const TQMVLogDocEditor*>(Sh->TextBox()->Owner())->Paras()) + " ]}";
+      };
       if (P->Graphics())
-        for (int G = 0; G < P->Graphics()->Count(); ++G) {
-          const auto* Sh = dynamic_cast<const TQMVGraphicRotate*>(P->Graphics()->Items(G));
-          if (Sh && Sh->Type_() >= agtShape && Sh->TextBox() && Sh->TextBox()->Owner())
-            R += "{[1" + TableShapes(static_cast<const TQMVLogDocEditor*>(Sh->TextBox()->Owner())->Paras()) + " ]}";
-        }
+        for (int G = 0; G < P->Graphics()->Count(); ++G) Box(P->Graphics()->Items(G));
+      for (int K = 0; K < P->Count(); ++K)
+        if (const auto* G = dynamic_cast<const TQMVCharRunGraphic*>(P->GetItems(K))) Box(G->Graphic());
       continue;
     }
     const auto* T = static_cast<const TQMVTable*>(AParas.GetItems(I));
@@ -300,12 +305,13 @@ TEST(WriteHTML, CorpusPeers) {
     // header, the body (text boxes before their paragraphs), the notes and
     // the footer; note marks are written as "[N]".
     std::string Own;
-    if (TQMVLogDocEditor* Hd = D.Doc.Headers()->First() ? D.Doc.Headers()->First() : D.Doc.Headers()->Default_())
-      wltest::PandocView(Hd->Paras(), true, Own);
+    // The first page's header and footer (its own where it has them).
+    const auto Band = [](TQMVHeadersFooters* ASet) { return ASet->First() ? ASet->First() : ASet->Default_(); };
+    if (TQMVLogDocEditor* Hd = Band(D.Doc.Headers())) wltest::PandocView(Hd->Paras(), true, Own);
     wltest::PandocView(D.Doc.Paras(), true, Own);
     for (TQMVLogDocEditor* N : {D.Doc.Footnotes(), D.Doc.Endnotes()})
       if (N && !N->Paras().GetPlainText().empty()) wltest::PandocView(N->Paras(), true, Own);
-    if (D.Doc.Footers()->Default_()) wltest::PandocView(D.Doc.Footers()->Default_()->Paras(), true, Own);
+    if (TQMVLogDocEditor* Ft = Band(D.Doc.Footers())) wltest::PandocView(Ft->Paras(), true, Own);
     // Our reader reads all of it back; the note marks are plain text then
     // and list labels are no text on either side: brackets, slots and
     // numbers standing alone go.
@@ -323,12 +329,11 @@ TEST(WriteHTML, CorpusPeers) {
     EXPECT_EQ(Marks(Own), Marks(Back)) << F;
     // Text boxes come back as one-cell tables, all of it in the body.
     std::string Shapes;
-    if (TQMVLogDocEditor* Hd = D.Doc.Headers()->First() ? D.Doc.Headers()->First() : D.Doc.Headers()->Default_())
-      Shapes += TableShapes(Hd->Paras());
+    if (TQMVLogDocEditor* Hd = Band(D.Doc.Headers())) Shapes += TableShapes(Hd->Paras());
     Shapes += TableShapes(D.Doc.Paras());
     for (TQMVLogDocEditor* N : {D.Doc.Footnotes(), D.Doc.Endnotes()})
       if (N && !N->Paras().GetPlainText().empty()) Shapes += TableShapes(N->Paras());
-    if (D.Doc.Footers()->Default_()) Shapes += TableShapes(D.Doc.Footers()->Default_()->Paras());
+    if (TQMVLogDocEditor* Ft = Band(D.Doc.Footers())) Shapes += TableShapes(Ft->Paras());
     EXPECT_EQ(Shapes, TableShapes(E.Doc.Paras())) << F;
     // Every in-page link reaches an id, and no id is written twice (note
     // marks and references link to each other however notes interleave).
