@@ -8,27 +8,6 @@ namespace qmv {
 
 // ---- typed properties ----
 
-void TQMVXmlPropString::Assign(const UString& AValue) {
-  FValue = AValue;
-  FAssigned = true;
-}
-
-void TQMVXmlPropFloat::Assign(const UString& AValue) {
-  FValue = XmlStrToFloat(Trim(AValue));
-  FAssigned = true;
-}
-
-void TQMVXmlPropInteger::Assign(const UString& AValue) {
-  FValue = XmlStrToIntDef(Trim(AValue), 0);
-  FAssigned = true;
-}
-
-void TQMVXmlPropColor::Assign(const UString& AValue) {
-  // "#" and hexadecimal digits; "transparent" and other words are no colour.
-  FValue = XmlStrHexToIntDef(Trim(AValue), 0);
-  FAssigned = true;
-}
-
 bool QMVOdtLengthToPt(UStringView AText, double& AValue) {
   const UString t = Trim(AText);
   size_t n = 0;
@@ -50,36 +29,77 @@ bool QMVOdtLengthToPt(UStringView AText, double& AValue) {
   return true;
 }
 
-void TQMVXmlPropSize::Assign(const UString& AValue) {
-  double v = 0;
-  if (!QMVOdtLengthToPt(AValue, v)) return;
-  FValue = v;
-  FAssigned = true;
+void TQMVXmlPropKinds::Add(UStringView AQName, TQMVXmlPropKind AKind) {
+  if (FIndex.emplace(UString(AQName), Count()).second) FKinds.push_back(AKind);
 }
 
-void TQMVXmlProps::Add(std::unique_ptr<TQMVXmlProp> AProp) {
-  FIndex.emplace(AProp->QName(), FItems.size());
-  FItems.push_back(std::move(AProp));
+int TQMVXmlPropKinds::IndexOf(UStringView AQName) const {
+  const auto it = FIndex.find(AQName);
+  return it == FIndex.end() ? -1 : it->second;
+}
+
+TQMVXmlProps::TQMVXmlProps() : FKinds(std::make_shared<TQMVXmlPropKinds>()) {}
+
+TQMVXmlProps::TQMVXmlProps(std::shared_ptr<const TQMVXmlPropKinds> AKinds) : FKinds(std::move(AKinds)) {
+  if (!FKinds) FKinds = std::make_shared<TQMVXmlPropKinds>();
+}
+
+void TQMVXmlProps::Add(UStringView AQName, TQMVXmlPropKind AKind) {
+  // Values refer to the register by index, and a copy keeps the indexes.
+  auto own = std::make_shared<TQMVXmlPropKinds>(*FKinds);
+  own->Add(AQName, AKind);
+  FKinds = std::move(own);
+}
+
+void TQMVXmlProps::AssignIndex(int AIndex, const UString& AValue) {
+  const TQMVXmlPropKind kind = FKinds->Kind(AIndex);
+  double size = 0;
+  // A size that is no length leaves the property as it was.
+  if (kind == TQMVXmlPropKind::Size && !QMVOdtLengthToPt(AValue, size)) return;
+  TValue* v = nullptr;
+  for (TValue& x : FValues)
+    if (x.Index == AIndex) v = &x;
+  if (!v) {
+    v = &FValues.emplace_back();
+    v->Index = AIndex;
+  }
+  switch (kind) {
+    case TQMVXmlPropKind::String: v->Str = AValue; break;
+    case TQMVXmlPropKind::Integer: v->Int = XmlStrToIntDef(Trim(AValue), 0); break;
+    // "#" and hexadecimal digits; "transparent" and other words are no colour.
+    case TQMVXmlPropKind::Color: v->Int = XmlStrHexToIntDef(Trim(AValue), 0); break;
+    case TQMVXmlPropKind::Float: v->Num = XmlStrToFloat(Trim(AValue)); break;
+    case TQMVXmlPropKind::Size: v->Num = size; break;
+  }
+}
+
+void TQMVXmlProps::Assign(UStringView AQName, const UString& AValue) {
+  const int i = FKinds->IndexOf(AQName);
+  if (i >= 0) AssignIndex(i, AValue);
 }
 
 void TQMVXmlProps::Assign(const TBndDOMAttributes& AAttributes) {
   for (int i = 0; i < AAttributes.Count(); ++i) {
     const TBndDOMAttribute* a = AAttributes.Items(i);
-    // Every property of that name (a name registered twice gets the value twice).
-    const auto it = FIndex.find(a->Name());
-    if (it == FIndex.end()) continue;
-    for (size_t k = it->second; k < FItems.size(); ++k)
-      if (FItems[k]->QName() == a->Name()) FItems[k]->Assign(a->Value());
+    Assign(a->Name(), a->Value());
   }
 }
 
-TQMVXmlProp* TQMVXmlProps::Find(UStringView AQName) const {
-  const auto it = FIndex.find(UString(AQName));
-  return it == FIndex.end() ? nullptr : FItems[it->second].get();
+const TQMVXmlProps::TValue* TQMVXmlProps::Value(UStringView AQName,
+                                                std::initializer_list<TQMVXmlPropKind> AKinds) const {
+  const int i = FKinds->IndexOf(AQName);
+  if (i < 0) return nullptr;
+  const TQMVXmlPropKind kind = FKinds->Kind(i);
+  bool wanted = false;
+  for (TQMVXmlPropKind k : AKinds) wanted = wanted || k == kind;
+  if (!wanted) return nullptr;
+  for (const TValue& v : FValues)
+    if (v.Index == i) return &v;
+  return nullptr;
 }
 
 void TQMVXmlProps::GetString(UStringView AQName, UString& AValue) const {
-  if (const auto* p = dynamic_cast<const TQMVXmlPropString*>(Find(AQName))) AValue = p->Value();
+  if (const TValue* v = Value(AQName, {TQMVXmlPropKind::String})) AValue = v->Str;
 }
 
 UString TQMVXmlProps::GetString(UStringView AQName) const {
@@ -89,35 +109,42 @@ UString TQMVXmlProps::GetString(UStringView AQName) const {
 }
 
 int32_t TQMVXmlProps::GetInteger(UStringView AQName) const {
-  const auto* p = dynamic_cast<const TQMVXmlPropInteger*>(Find(AQName));
-  return p ? p->Value() : 0;
+  const TValue* v = Value(AQName, {TQMVXmlPropKind::Integer, TQMVXmlPropKind::Color});
+  return v ? v->Int : 0;
 }
 
 int32_t TQMVXmlProps::GetColor(UStringView AQName) const {
-  const auto* p = dynamic_cast<const TQMVXmlPropColor*>(Find(AQName));
-  return p ? p->Value() : 0;
+  const TValue* v = Value(AQName, {TQMVXmlPropKind::Color});
+  return v ? v->Int : 0;
 }
 
 double TQMVXmlProps::GetFloat(UStringView AQName) const {
-  const auto* p = dynamic_cast<const TQMVXmlPropFloat*>(Find(AQName));
-  return p ? p->Value() : 0;
+  const TValue* v = Value(AQName, {TQMVXmlPropKind::Float, TQMVXmlPropKind::Size});
+  return v ? v->Num : 0;
 }
 
 double TQMVXmlProps::GetSize(UStringView AQName) const {
-  const auto* p = dynamic_cast<const TQMVXmlPropSize*>(Find(AQName));
-  return p ? p->Value() : 0;
+  const TValue* v = Value(AQName, {TQMVXmlPropKind::Size});
+  return v ? v->Num : 0;
 }
 
 bool TQMVXmlProps::Assigned(UStringView AQName) const {
-  const TQMVXmlProp* p = Find(AQName);
-  return p && p->Assigned();
+  const int i = FKinds->IndexOf(AQName);
+  if (i < 0) return false;
+  for (const TValue& v : FValues)
+    if (v.Index == i) return true;
+  return false;
 }
 
 // ---- styles ----
 
-TQMVAttributes::TQMVAttributes() {
-  // One register for every kind of style: the names do not overlap.
-  for (const char16_t* s :
+namespace {
+
+// One register for every kind of style (the names do not overlap), made once.
+const std::shared_ptr<const TQMVXmlPropKinds>& StyleKinds() {
+  static const std::shared_ptr<const TQMVXmlPropKinds> kinds = [] {
+    auto k = std::make_shared<TQMVXmlPropKinds>();
+    for (const char16_t* s :
        {u"style:name", u"style:display-name", u"style:family", u"style:parent-style-name", u"style:list-style-name",
         u"style:master-page-name", u"style:page-layout-name", u"style:font-name", u"fo:font-family",
         u"fo:font-weight", u"fo:font-style", u"style:text-underline-style", u"style:text-line-through-style",
@@ -126,18 +153,26 @@ TQMVAttributes::TQMVAttributes() {
         u"text:bullet-char", u"fo:background-color", u"style:rel-column-width", u"fo:line-height",
         u"text:list-level-position-and-space-mode", u"style:print-orientation", u"style:text-underline-type", u"fo:border", u"fo:border-left",
         u"fo:border-right", u"fo:border-top", u"fo:border-bottom"})
-    FProps.AddString(s);
-  for (const char16_t* s :
+      k->Add(s, TQMVXmlPropKind::String);
+    for (const char16_t* s :
        {u"fo:margin-top", u"fo:margin-left", u"fo:margin-right", u"fo:margin-bottom", u"fo:padding-top",
         u"fo:padding-left", u"fo:padding-right", u"fo:padding-bottom", u"fo:text-indent", u"fo:font-size",
         u"style:column-width", u"style:width", u"fo:page-width", u"fo:page-height", u"text:space-before",
         u"text:min-label-width"})
-    FProps.AddSize(s);
-  FProps.AddInteger(u"text:display-levels");
-  FProps.AddInteger(u"text:start-value");
-  FProps.AddInteger(u"style:default-outline-level");
-  FProps.AddColor(u"fo:color");
+      k->Add(s, TQMVXmlPropKind::Size);
+    k->Add(u"text:display-levels", TQMVXmlPropKind::Integer);
+    k->Add(u"text:start-value", TQMVXmlPropKind::Integer);
+    k->Add(u"style:default-outline-level", TQMVXmlPropKind::Integer);
+    k->Add(u"fo:color", TQMVXmlPropKind::Color);
+    return k;
+  }();
+  return kinds;
 }
+
+}  // namespace
+
+TQMVAttributes::TQMVAttributes() : FProps(StyleKinds()) {}
+
 
 const TQMVXmlProps* TQMVListStyle::Level(int ALevel) const {
   const auto it = FLevels.find(ALevel);

@@ -17,7 +17,10 @@
 //   bounds nesting; a style refers to its parent by name and every chain
 //   walk is bounded, so no cycle can hang the reader.
 #include <cstdint>
+#include <functional>
+#include <initializer_list>
 #include <memory>
+#include <string_view>
 #include <unordered_map>
 #include <vector>
 
@@ -30,82 +33,50 @@ namespace qmv {
 
 // ---- typed properties ----
 
-class TQMVXmlProp {
- public:
-  explicit TQMVXmlProp(const UString& AQName) : FQName(AQName) {}
-  virtual ~TQMVXmlProp() = default;
-  const UString& QName() const { return FQName; }
-  virtual void Assign(const UString& AValue) = 0;
-  // True once an attribute gave the property a value.
-  bool Assigned() const { return FAssigned; }
-
- protected:
-  bool FAssigned = false;
-
- private:
-  UString FQName;
-};
-
-class TQMVXmlPropString : public TQMVXmlProp {
- public:
-  using TQMVXmlProp::TQMVXmlProp;
-  void Assign(const UString& AValue) override;
-  const UString& Value() const { return FValue; }
-
- private:
-  UString FValue;
-};
-
-class TQMVXmlPropFloat : public TQMVXmlProp {
- public:
-  using TQMVXmlProp::TQMVXmlProp;
-  void Assign(const UString& AValue) override;
-  double Value() const { return FValue; }
-
- protected:
-  double FValue = 0;
-};
-
-class TQMVXmlPropInteger : public TQMVXmlProp {
- public:
-  using TQMVXmlProp::TQMVXmlProp;
-  void Assign(const UString& AValue) override;
-  int32_t Value() const { return FValue; }
-
- protected:
-  int32_t FValue = 0;
-};
-
-// "#RRGGBB" as 0xRRGGBB; other text as a decimal integer (0 when invalid).
-class TQMVXmlPropColor : public TQMVXmlPropInteger {
- public:
-  using TQMVXmlPropInteger::TQMVXmlPropInteger;
-  void Assign(const UString& AValue) override;
-};
-
-// A length in points: an optional sign, the digits and "." of the number,
-// then the unit ("cm", "mm", "in", "pt", "pc", "px"; none: points). A
-// percentage or an unknown unit leaves the property unassigned.
-class TQMVXmlPropSize : public TQMVXmlPropFloat {
- public:
-  using TQMVXmlPropFloat::TQMVXmlPropFloat;
-  void Assign(const UString& AValue) override;
-};
+enum class TQMVXmlPropKind : uint8_t { String, Integer, Color, Float, Size };
 
 // Length text to points; false (AValue untouched) for no number or an unknown unit.
 bool QMVOdtLengthToPt(UStringView AText, double& AValue);
 
+// Property names with their kinds. One register serves every style of a
+// document (and every document): a style keeps only the values its
+// attributes gave, not an object per name it might have had.
+class TQMVXmlPropKinds {
+ public:
+  // A name registered before keeps its first kind.
+  void Add(UStringView AQName, TQMVXmlPropKind AKind);
+  int IndexOf(UStringView AQName) const;  // -1 when not registered
+  TQMVXmlPropKind Kind(int AIndex) const { return FKinds.at(static_cast<size_t>(AIndex)); }
+  int Count() const { return static_cast<int>(FKinds.size()); }
+
+ private:
+  struct THash {
+    using is_transparent = void;
+    size_t operator()(UStringView AText) const { return std::hash<UStringView>()(AText); }
+  };
+  std::vector<TQMVXmlPropKind> FKinds;
+  std::unordered_map<UString, int, THash, std::equal_to<>> FIndex;
+};
+
+// The values of one element's registered properties. Kinds: a string as
+// written; an integer in decimal; a colour "#RRGGBB" as 0xRRGGBB (other text:
+// 0); a float; a size, a length in points (QMVOdtLengthToPt), where a
+// percentage or an unknown unit leaves the property as it was.
 class TQMVXmlProps {
  public:
-  void AddString(const UString& AQName) { Add(std::make_unique<TQMVXmlPropString>(AQName)); }
-  void AddInteger(const UString& AQName) { Add(std::make_unique<TQMVXmlPropInteger>(AQName)); }
-  void AddColor(const UString& AQName) { Add(std::make_unique<TQMVXmlPropColor>(AQName)); }
-  void AddFloat(const UString& AQName) { Add(std::make_unique<TQMVXmlPropFloat>(AQName)); }
-  void AddSize(const UString& AQName) { Add(std::make_unique<TQMVXmlPropSize>(AQName)); }
+  TQMVXmlProps();  // with a register of its own, empty
+  explicit TQMVXmlProps(std::shared_ptr<const TQMVXmlPropKinds> AKinds);
+
+  // Registering a name on a shared register copies it first.
+  void AddString(UStringView AQName) { Add(AQName, TQMVXmlPropKind::String); }
+  void AddInteger(UStringView AQName) { Add(AQName, TQMVXmlPropKind::Integer); }
+  void AddColor(UStringView AQName) { Add(AQName, TQMVXmlPropKind::Color); }
+  void AddFloat(UStringView AQName) { Add(AQName, TQMVXmlPropKind::Float); }
+  void AddSize(UStringView AQName) { Add(AQName, TQMVXmlPropKind::Size); }
 
   // Every attribute whose name equals a registered property's (case-sensitive) assigns it.
   void Assign(const TBndDOMAttributes& AAttributes);
-  TQMVXmlProp* Find(UStringView AQName) const;
+  void Assign(UStringView AQName, const UString& AValue);
   // Unchanged when there is no such string property.
   void GetString(UStringView AQName, UString& AValue) const;
   UString GetString(UStringView AQName) const;
@@ -115,13 +86,22 @@ class TQMVXmlProps {
   double GetSize(UStringView AQName) const;
   // Whether an attribute assigned the property.
   bool Assigned(UStringView AQName) const;
-  int Count() const { return static_cast<int>(FItems.size()); }
-  TQMVXmlProp* GetItems(int AIndex) const { return FItems.at(static_cast<size_t>(AIndex)).get(); }
+  // How many properties have a value.
+  int AssignedCount() const { return static_cast<int>(FValues.size()); }
 
  private:
-  void Add(std::unique_ptr<TQMVXmlProp> AProp);
-  std::vector<std::unique_ptr<TQMVXmlProp>> FItems;
-  std::unordered_map<UString, size_t> FIndex;  // first of a name
+  struct TValue {
+    int Index = 0;
+    int32_t Int = 0;
+    double Num = 0;
+    UString Str;
+  };
+  void Add(UStringView AQName, TQMVXmlPropKind AKind);
+  void AssignIndex(int AIndex, const UString& AValue);
+  // The value of that name when it is assigned and of one of the kinds.
+  const TValue* Value(UStringView AQName, std::initializer_list<TQMVXmlPropKind> AKinds) const;
+  std::shared_ptr<const TQMVXmlPropKinds> FKinds;
+  std::vector<TValue> FValues;  // assigned ones only, in the order first assigned
 };
 
 // ---- styles ----

@@ -108,11 +108,44 @@ TEST(OdtProps, LengthsKeepTheirSignAndConvertEveryUnit) {
                {"96px", true, 72},      {"1.5", true, 1.5},                  {"+3pt", true, 3},
                {"50%", false, 0},       {"abc", false, 0},                   {"1em", false, 0}};
   for (const auto& c : cases) {
-    TQMVXmlPropSize p(u"fo:margin-left");
-    p.Assign(U8(c.Text));
-    EXPECT_EQ(p.Assigned(), c.Assigned) << c.Text;
-    EXPECT_NEAR(p.Value(), c.Points, 1e-9) << c.Text;
+    TQMVXmlProps p;
+    p.AddSize(u"fo:margin-left");
+    p.Assign(u"fo:margin-left", U8(c.Text));
+    EXPECT_EQ(p.Assigned(u"fo:margin-left"), c.Assigned) << c.Text;
+    EXPECT_NEAR(p.GetSize(u"fo:margin-left"), c.Points, 1e-9) << c.Text;
+    // A later value that is no length leaves the one before.
+    p.Assign(u"fo:margin-left", u"50%");
+    EXPECT_EQ(p.Assigned(u"fo:margin-left"), c.Assigned) << c.Text;
+    EXPECT_NEAR(p.GetSize(u"fo:margin-left"), c.Points, 1e-9) << c.Text;
   }
+}
+
+TEST(OdtProps, StylesShareOneRegisterAndKeepTheirOwnValues) {
+  TQMVAttributes a, b;
+  TBndDOMAttributes attrs;
+  attrs.Add(u"style:name", u"P1");
+  attrs.Add(u"fo:margin-top", u"1cm");
+  attrs.Add(u"fo:color", u"#00ff00");
+  attrs.Add(u"fo:unknown", u"x");
+  a.Props().Assign(attrs);
+  EXPECT_EQ(a.Name(), u"P1");
+  EXPECT_EQ(a.Props().AssignedCount(), 3);
+  EXPECT_NEAR(a.Props().GetSize(u"fo:margin-top"), 28.346456692913385, 1e-9);
+  // Kinds are kept apart: a colour reads as an integer, a size as a float, not the other way.
+  EXPECT_EQ(a.Props().GetInteger(u"fo:color"), 0x00FF00);
+  EXPECT_EQ(a.Props().GetSize(u"fo:color"), 0);
+  EXPECT_NEAR(a.Props().GetFloat(u"fo:margin-top"), 28.346456692913385, 1e-9);
+  EXPECT_EQ(a.Props().GetString(u"fo:margin-top"), u"");
+  EXPECT_FALSE(b.Props().Assigned(u"style:name"));
+  EXPECT_EQ(b.Props().AssignedCount(), 0);
+  // A name registered on one style's props reaches neither the other style nor the register.
+  a.Props().AddString(u"fo:unknown");
+  a.Props().Assign(attrs);
+  EXPECT_EQ(a.Props().GetString(u"fo:unknown"), u"x");
+  EXPECT_EQ(a.Props().AssignedCount(), 4);
+  b.Props().Assign(attrs);
+  EXPECT_FALSE(b.Props().Assigned(u"fo:unknown"));
+  EXPECT_FALSE(TQMVAttributes().Props().Assigned(u"fo:unknown"));
 }
 
 TEST(OdtProps, ColoursAndExactNames) {
