@@ -13,8 +13,7 @@ install(TARGETS qmvwriter_vcl EXPORT WordloomTargets
   LIBRARY DESTINATION ${CMAKE_INSTALL_LIBDIR}
   RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR}
   INCLUDES DESTINATION ${CMAKE_INSTALL_INCLUDEDIR}/wordloom)
-# The tool finds the library beside it in the installed tree.
-set_target_properties(wordloom PROPERTIES INSTALL_RPATH "$ORIGIN/../${CMAKE_INSTALL_LIBDIR}")
+# The tool holds the folder libraries itself (tools/wordloom/CMakeLists.txt).
 install(TARGETS wordloom RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
 
 # Headers of every folder the library holds, and the generated ones.

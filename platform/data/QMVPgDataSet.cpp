@@ -1,12 +1,11 @@
 #include "platform/data/QMVPgDataSet.h"
 
-#include <libpq-fe.h>
-
 #include <charconv>
 
 #include "platform/QMVError.h"
 #include "platform/crypto/QMVCrypto.h"
 #include "platform/data/QMVDataText.h"
+#include "platform/data/QMVPgClient.h"
 #include "platform/data/QMVSqlParams.h"
 
 namespace qmv {
@@ -19,6 +18,8 @@ std::string Trimmed(const char* s) {
   return t;
 }
 
+const TQMVPgClient& Pq() { return QMVPgClient(); }
+
 int Hex(char c) {
   if (c >= '0' && c <= '9') return c - '0';
   if (c >= 'a' && c <= 'f') return c - 'a' + 10;
@@ -30,16 +31,16 @@ int Hex(char c) {
 
 void QMVCheckConnInfo(const std::string& AConnInfo) {
   char* err = nullptr;
-  PQconninfoOption* opts = PQconninfoParse(AConnInfo.c_str(), &err);
+  PQconninfoOption* opts = Pq().conninfoParse(AConnInfo.c_str(), &err);
   if (!opts) {
     std::string msg = Trimmed(err ? err : "invalid connection string");
-    PQfreemem(err);
+    Pq().freemem(err);
     throw EQMVError("PostgreSQL: " + msg);
   }
   bool password = false;
   for (PQconninfoOption* o = opts; o->keyword; ++o)
     if (std::string(o->keyword) == "password" && o->val && *o->val) password = true;
-  PQconninfoFree(opts);
+  Pq().conninfoFree(opts);
   if (password)
     throw EQMVError(
         "PostgreSQL: a password in the connection string is refused; give it in a password file "
@@ -78,15 +79,15 @@ void TQMVPgDataSet::SetPassword(std::string APassword) {
 }
 
 void TQMVPgDataSet::PgFail(const std::string& AWhat, pg_result* ARes) const {
-  std::string msg = Trimmed(ARes ? PQresultErrorMessage(ARes) : FConn ? PQerrorMessage(FConn) : "");
-  if (ARes) PQclear(ARes);
+  std::string msg = Trimmed(ARes ? Pq().resultErrorMessage(ARes) : FConn ? Pq().errorMessage(FConn) : "");
+  if (ARes) Pq().clear(ARes);
   Fail(AWhat + (msg.empty() ? std::string() : ": " + msg));
 }
 
 void TQMVPgDataSet::Exec(const char* ASql) {
-  PGresult* r = PQexec(FConn, ASql);
-  if (PQresultStatus(r) != PGRES_COMMAND_OK) PgFail(std::string("PostgreSQL ") + ASql, r);
-  PQclear(r);
+  PGresult* r = Pq().exec(FConn, ASql);
+  if (Pq().resultStatus(r) != PGRES_COMMAND_OK) PgFail(std::string("PostgreSQL ") + ASql, r);
+  Pq().clear(r);
 }
 
 void TQMVPgDataSet::DoOpen() {
@@ -97,9 +98,9 @@ void TQMVPgDataSet::DoOpen() {
   const char* keys[] = {"connect_timeout", "fallback_application_name", "dbname",
                         FPassword.empty() ? nullptr : "password", nullptr};
   const char* vals[] = {"10", "wordloom", FConnInfo.c_str(), FPassword.empty() ? nullptr : FPassword.c_str(), nullptr};
-  FConn = PQconnectdbParams(keys, vals, 1);
-  if (!FConn || PQstatus(FConn) != CONNECTION_OK) {
-    std::string msg = Trimmed(FConn ? PQerrorMessage(FConn) : "out of memory");
+  FConn = Pq().connectdbParams(keys, vals, 1);
+  if (!FConn || Pq().status(FConn) != CONNECTION_OK) {
+    std::string msg = Trimmed(FConn ? Pq().errorMessage(FConn) : "out of memory");
     DoClose();
     Fail("can not connect: " + msg);
   }
@@ -108,7 +109,7 @@ void TQMVPgDataSet::DoOpen() {
     Exec("SET extra_float_digits TO 1");
     Run();
     FFresh = true;
-    for (int k = 0; k < PQnfields(FRes); ++k) AddField(U8(PQfname(FRes, k)), PgTypeOfOid(PQftype(FRes, k)));
+    for (int k = 0; k < Pq().nfields(FRes); ++k) AddField(U8(Pq().fname(FRes, k)), PgTypeOfOid(Pq().ftype(FRes, k)));
   } catch (...) {
     DoClose();
     throw;
@@ -116,9 +117,9 @@ void TQMVPgDataSet::DoOpen() {
 }
 
 void TQMVPgDataSet::DoClose() {
-  if (FRes) PQclear(FRes);
+  if (FRes) Pq().clear(FRes);
   FRes = nullptr;
-  if (FConn) PQfinish(FConn);
+  if (FConn) Pq().finish(FConn);
   FConn = nullptr;
   FInTx = FFresh = FMore = false;
   FRow = FRows = 0;
@@ -159,24 +160,24 @@ void TQMVPgDataSet::Run() {
   // The cursor's name is ours; the host's statement follows it unchanged
   // but for the numbered markers.
   const std::string declare = "DECLARE wordloom_rows NO SCROLL CURSOR FOR " + q.Sql;
-  PGresult* r = PQexecParams(FConn, declare.c_str(), static_cast<int>(ptrs.size()), nullptr, ptrs.data(), nullptr,
+  PGresult* r = Pq().execParams(FConn, declare.c_str(), static_cast<int>(ptrs.size()), nullptr, ptrs.data(), nullptr,
                              nullptr, 0);
-  if (PQresultStatus(r) != PGRES_COMMAND_OK) PgFail("bad query", r);
-  PQclear(r);
+  if (Pq().resultStatus(r) != PGRES_COMMAND_OK) PgFail("bad query", r);
+  Pq().clear(r);
   FMore = true;
   Fetch();
 }
 
 bool TQMVPgDataSet::Fetch() {
-  if (FRes) PQclear(FRes);
+  if (FRes) Pq().clear(FRes);
   FRes = nullptr;
   FRow = FRows = 0;
   if (!FMore) return false;
   const std::string fetch = "FETCH FORWARD " + std::to_string(FBlock) + " FROM wordloom_rows";
-  PGresult* r = PQexec(FConn, fetch.c_str());
-  if (PQresultStatus(r) != PGRES_TUPLES_OK) PgFail("query failed", r);
+  PGresult* r = Pq().exec(FConn, fetch.c_str());
+  if (Pq().resultStatus(r) != PGRES_TUPLES_OK) PgFail("query failed", r);
   FRes = r;
-  FRows = PQntuples(r);
+  FRows = Pq().ntuples(r);
   FMore = FRows == FBlock;
   return FRows > 0;
 }
@@ -184,12 +185,12 @@ bool TQMVPgDataSet::Fetch() {
 void TQMVPgDataSet::Take() {
   for (int k = 0; k < FieldCount(); ++k) {
     TQMVFieldValue& v = Fields(k)->Value();
-    if (PQgetisnull(FRes, FRow, k)) {
+    if (Pq().getisnull(FRes, FRow, k)) {
       v.SetNull();
       continue;
     }
-    const char* p = PQgetvalue(FRes, FRow, k);
-    const size_t n = static_cast<size_t>(PQgetlength(FRes, FRow, k));
+    const char* p = Pq().getvalue(FRes, FRow, k);
+    const size_t n = static_cast<size_t>(Pq().getlength(FRes, FRow, k));
     if (Fields(k)->DataType() == ftBlob && n >= 2 && p[0] == '\\' && p[1] == 'x') {
       v.kind = TQMVFieldValue::vkBlob;
       v.s.clear();
