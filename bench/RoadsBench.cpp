@@ -12,20 +12,13 @@
 // WORDLOOM_BENCH_PDF_DOCX names another DOCX (its other formats and repeats
 // beside it, named alike).
 #include <benchmark/benchmark.h>
-#include <fcntl.h>
-#include <spawn.h>
-#include <sys/resource.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
-#include <algorithm>
-#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
 #include <vector>
 
-extern char** environ;
+#include "BenchProcess.h"
 
 namespace {
 
@@ -42,55 +35,11 @@ std::string Input(const std::string& Ext, const std::string& Suffix = "") {
   return (p.parent_path() / (p.stem().string() + Suffix + "." + Ext)).string();
 }
 
-struct TRun {
-  bool Ok = false;
-  double Wall = 0;  // seconds
-  double PeakMB = 0;
-};
-
-// Runs Argv with output to /dev/null and HOME set to Home (LibreOffice keeps
-// its profile there); its wall time and the peak resident size of it and the
-// children it waited for.
-TRun Run(const std::vector<std::string>& Argv, const std::string& Home) {
-  std::vector<char*> argv;
-  for (const std::string& a : Argv) argv.push_back(const_cast<char*>(a.c_str()));
-  argv.push_back(nullptr);
-  std::vector<std::string> envs;
-  for (char** e = environ; *e; ++e)
-    if (std::string(*e).rfind("HOME=", 0) != 0) envs.push_back(*e);
-  envs.push_back("HOME=" + Home);
-  std::vector<char*> envp;
-  for (std::string& e : envs) envp.push_back(e.data());
-  envp.push_back(nullptr);
-  posix_spawn_file_actions_t fa;
-  posix_spawn_file_actions_init(&fa);
-  posix_spawn_file_actions_addopen(&fa, 1, "/dev/null", O_WRONLY, 0);
-  posix_spawn_file_actions_addopen(&fa, 2, "/dev/null", O_WRONLY, 0);
-  TRun r;
-  const auto t0 = std::chrono::steady_clock::now();
-  pid_t pid = -1;
-  const int rc = posix_spawnp(&pid, argv[0], &fa, nullptr, argv.data(), envp.data());
-  posix_spawn_file_actions_destroy(&fa);
-  if (rc != 0) return r;
-  int status = 0;
-  rusage ru{};
-  if (wait4(pid, &status, 0, &ru) != pid) return r;
-  r.Wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
-  r.PeakMB = ru.ru_maxrss / 1024.0;
-  r.Ok = WIFEXITED(status) && WEXITSTATUS(status) == 0;
-  return r;
-}
-
-bool HasTool(const char* Name) { return std::system((std::string("command -v ") + Name + " >/dev/null 2>&1").c_str()) == 0; }
-
-const std::string& WorkDir() {
-  static const std::string dir = [] {
-    const fs::path d = fs::temp_directory_path() / ("wl_roads_bench_" + std::to_string(getpid()));
-    fs::create_directories(d / "home");
-    return d.string();
-  }();
-  return dir;
-}
+using wlbench::Best;
+using wlbench::HasTool;
+using wlbench::Run;
+using wlbench::TRun;
+using wlbench::WorkDir;
 
 TRun Ours(const std::string& In, const std::string& OutExt) {
   const std::string out = WorkDir() + "/ours." + OutExt;
@@ -120,13 +69,6 @@ TRun Pandoc(const std::string& In, const std::string& OutExt) {
   TRun r = Run({"pandoc", "-t", OutExt == "txt" ? "plain" : OutExt, "-o", out, In}, WorkDir() + "/home");
   r.Ok = r.Ok && fs::exists(out);
   return r;
-}
-
-void Best(TRun& Into, const TRun& R) {
-  if (!R.Ok) return;
-  if (!Into.Ok || R.Wall < Into.Wall) Into.Wall = R.Wall;
-  Into.PeakMB = std::max(Into.PeakMB, R.PeakMB);
-  Into.Ok = true;
 }
 
 // One road: ours, LibreOffice and (when it reads the format and writes the
