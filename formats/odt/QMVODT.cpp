@@ -30,7 +30,9 @@ bool QMVOdtLengthToPt(UStringView AText, double& AValue) {
 }
 
 void TQMVXmlPropKinds::Add(UStringView AQName, TQMVXmlPropKind AKind) {
-  if (FIndex.emplace(UString(AQName), Count()).second) FKinds.push_back(AKind);
+  if (!FIndex.emplace(UString(AQName), Count()).second) return;
+  FKinds.push_back(AKind);
+  FNames.emplace_back(AQName);
 }
 
 int TQMVXmlPropKinds::IndexOf(UStringView AQName) const {
@@ -85,16 +87,23 @@ void TQMVXmlProps::Assign(const TBndDOMAttributes& AAttributes) {
   }
 }
 
+const TQMVXmlProps::TValue* TQMVXmlProps::Find(UStringView AQName) const {
+  // A style has a few values and is asked for many names it lacks: comparing
+  // the names of its values costs less than hashing the one asked for.
+  for (const TValue& v : FValues) {
+    const UString& n = FKinds->Name(v.Index);
+    if (n.size() == AQName.size() && n == AQName) return &v;
+  }
+  return nullptr;
+}
+
 const TQMVXmlProps::TValue* TQMVXmlProps::Value(UStringView AQName,
                                                 std::initializer_list<TQMVXmlPropKind> AKinds) const {
-  const int i = FKinds->IndexOf(AQName);
-  if (i < 0) return nullptr;
-  const TQMVXmlPropKind kind = FKinds->Kind(i);
-  bool wanted = false;
-  for (TQMVXmlPropKind k : AKinds) wanted = wanted || k == kind;
-  if (!wanted) return nullptr;
-  for (const TValue& v : FValues)
-    if (v.Index == i) return &v;
+  const TValue* v = Find(AQName);
+  if (!v) return nullptr;
+  const TQMVXmlPropKind kind = FKinds->Kind(v->Index);
+  for (TQMVXmlPropKind k : AKinds)
+    if (k == kind) return v;
   return nullptr;
 }
 
@@ -128,13 +137,7 @@ double TQMVXmlProps::GetSize(UStringView AQName) const {
   return v ? v->Num : 0;
 }
 
-bool TQMVXmlProps::Assigned(UStringView AQName) const {
-  const int i = FKinds->IndexOf(AQName);
-  if (i < 0) return false;
-  for (const TValue& v : FValues)
-    if (v.Index == i) return true;
-  return false;
-}
+bool TQMVXmlProps::Assigned(UStringView AQName) const { return Find(AQName) != nullptr; }
 
 // ---- styles ----
 

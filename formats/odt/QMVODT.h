@@ -47,6 +47,7 @@ class TQMVXmlPropKinds {
   void Add(UStringView AQName, TQMVXmlPropKind AKind);
   int IndexOf(UStringView AQName) const;  // -1 when not registered
   TQMVXmlPropKind Kind(int AIndex) const { return FKinds.at(static_cast<size_t>(AIndex)); }
+  const UString& Name(int AIndex) const { return FNames.at(static_cast<size_t>(AIndex)); }
   int Count() const { return static_cast<int>(FKinds.size()); }
 
  private:
@@ -55,6 +56,7 @@ class TQMVXmlPropKinds {
     size_t operator()(UStringView AText) const { return std::hash<UStringView>()(AText); }
   };
   std::vector<TQMVXmlPropKind> FKinds;
+  std::vector<UString> FNames;
   std::unordered_map<UString, int, THash, std::equal_to<>> FIndex;
 };
 
@@ -100,6 +102,8 @@ class TQMVXmlProps {
   void AssignIndex(int AIndex, const UString& AValue);
   // The value of that name when it is assigned and of one of the kinds.
   const TValue* Value(UStringView AQName, std::initializer_list<TQMVXmlPropKind> AKinds) const;
+  // The assigned value of that name, or nullptr.
+  const TValue* Find(UStringView AQName) const;
   std::shared_ptr<const TQMVXmlPropKinds> FKinds;
   std::vector<TValue> FValues;  // assigned ones only, in the order first assigned
 };
