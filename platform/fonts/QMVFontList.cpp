@@ -6,9 +6,11 @@
 
 namespace qmv {
 
-std::vector<UString> QMVFontFamilies() {
+namespace {
+
+std::vector<UString> ListFamilies() {
   std::vector<UString> out;
-  FcConfig* cfg = FcInitLoadConfigAndFonts();
+  FcConfig* cfg = FcConfigGetCurrent();  // the process's, loaded once (font matching uses it too)
   if (!cfg) return out;
   FcPattern* pat = FcPatternCreate();
   FcObjectSet* os = FcObjectSetBuild(FC_FAMILY, nullptr);
@@ -24,10 +26,18 @@ std::vector<UString> QMVFontFamilies() {
   }
   FcObjectSetDestroy(os);
   FcPatternDestroy(pat);
-  FcConfigDestroy(cfg);
   std::sort(out.begin(), out.end());
   out.erase(std::unique(out.begin(), out.end()), out.end());
   return out;
+}
+
+}  // namespace
+
+std::vector<UString> QMVFontFamilies() {
+  // Listed once per process: loading a configuration of its own for the
+  // list cost as much as the rest of a short conversion to PDF.
+  static const std::vector<UString> families = ListFamilies();
+  return families;
 }
 
 }  // namespace qmv

@@ -8,8 +8,8 @@
 namespace qmv {
 
 // Family names of the installed fonts, sorted and without duplicates; empty
-// when fontconfig cannot be initialised. Reads the configuration afresh on
-// each call and changes no process-wide state.
+// when fontconfig cannot be initialised. Listed once per process, from the
+// configuration font matching uses (fontconfig's current one).
 std::vector<UString> QMVFontFamilies();
 
 }  // namespace qmv

@@ -15,6 +15,7 @@
 #include "document/editor/QMVLogEditor.h"
 #include "platform/crypto/QMVCrypto.h"
 #include "platform/fonts/QMVFontFiles.h"
+#include "platform/fonts/QMVFontList.h"
 #include "platform/QMVError.h"
 #include "platform/io/QMVStream.h"
 #include "tools/wordloom/Command.h"
@@ -102,6 +103,7 @@ void WarmUpConversions() {
   qmv::TQMVFontFile file;
   for (const char16_t* family : {u"Liberation Sans", u"Liberation Serif", u"Carlito", u"DejaVu Sans"})
     for (bool bold : {false, true}) qmv::QMVMatchFontFile(family, bold, false, file);
+  qmv::QMVFontFamilies();  // the PDF writer's list of installed families
   qmv::QMVFreeType();
 }
 
