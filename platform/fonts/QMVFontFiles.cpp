@@ -3,6 +3,7 @@
 #include <fontconfig/fontconfig.h>
 
 #include <mutex>
+#include <string>
 #include <unordered_map>
 
 #include "platform/QMVError.h"
@@ -75,13 +76,42 @@ UString QMVFontStandIn(UStringView Family) {
   return UString(Family);
 }
 
-bool QMVMatchFontFile(UStringView Family, bool Bold, bool Italic, TQMVFontFile& Out) {
-  const std::string family = ToUtf8(QMVFontStandIn(Family));
+namespace {
+
+bool MatchFontFile(const std::string& family, bool Bold, bool Italic, TQMVFontFile& Out) {
   // The family itself when installed; otherwise the fixed fallback, so an
   // unknown face measures the same on every machine with our packages.
   if (!family.empty() && Match(family, Bold, Italic, Out, true)) return true;
   if (Match(kFallback, Bold, Italic, Out, true)) return true;
   return Match(family.empty() ? kFallback : family, Bold, Italic, Out, false);
+}
+
+}  // namespace
+
+bool QMVMatchFontFile(UStringView Family, bool Bold, bool Italic, TQMVFontFile& Out) {
+  // One answer per family and style for the process: every fontconfig match
+  // runs the configuration's substitution rules (about a millisecond), and
+  // layout and the PDF writer ask for the same few faces; a batch asks for
+  // the common ones before its children start, so they inherit the answers.
+  struct TAnswer {
+    bool Found = false;
+    TQMVFontFile File;
+  };
+  static std::mutex lock;
+  static std::unordered_map<std::string, TAnswer> answers;
+  std::string key = ToUtf8(QMVFontStandIn(Family));
+  const std::string family = key;
+  key += '\0';
+  key += static_cast<char>('0' + (Bold ? 2 : 0) + (Italic ? 1 : 0));
+  std::lock_guard<std::mutex> guard(lock);
+  auto it = answers.find(key);
+  if (it == answers.end()) {
+    TAnswer a;
+    a.Found = MatchFontFile(family, Bold, Italic, a.File);
+    it = answers.emplace(std::move(key), std::move(a)).first;
+  }
+  if (it->second.Found) Out = it->second.File;
+  return it->second.Found;
 }
 
 namespace {
