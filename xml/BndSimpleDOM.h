@@ -242,6 +242,7 @@ class TBndDOMNode {
   // The text as UTF-8 bytes, valid while the node is unchanged.
   std::string_view ContentBytes() const { return FContent.View(); }
   void SetContent(UStringView s) { FContent.Assign(s); }
+  void SetContentBytes(std::string_view utf8) { FContent.Assign(utf8); }
   TBndDOMAttributes& Attributes() { return FAttributes; }
   const TBndDOMAttributes& Attributes() const { return FAttributes; }
   int Count() const { return static_cast<int>(FChilds.size()); }

@@ -225,9 +225,16 @@ int TQMVOdtDOM::LoadFromStream(TStream& AStream) {
 void TQMVOdtDOM::AddText(TBndDOMNode* AParent) {
   if (!HasText() || !AParent || AParent == Root()) return;
   TBndDOMNode* last = AParent->Count() > 0 ? AParent->Items(AParent->Count() - 1) : nullptr;
-  // Text after a comment joins the text before it.
-  if (last && QMVOdtIsText(last)) last->SetContent(last->Content() + Text());
-  else AParent->AddChild(UString(), Text());
+  const bool join = last && QMVOdtIsText(last);  // text after a comment joins the text before it
+  if (!FDecodeUTF8) {
+    // A part in another encoding: the reader's decoding of it.
+    if (join) last->SetContent(last->Content() + Text());
+    else AParent->AddChild(UString(), Text());
+    return;
+  }
+  // The node keeps UTF-8 as the part has it, without a round trip through UTF-16.
+  if (join) last->SetContentBytes(std::string(last->ContentBytes()).append(TextBytes()));
+  else AParent->AddChild(UString())->SetContentBytes(TextBytes());
 }
 
 void TQMVOdtDOM::BeginTag() {
