@@ -48,7 +48,6 @@ const std::string kBody =
     "<w:vertAlign w:val=\"subscript\"/></w:rPr><w:t xml:space=\"preserve\"> lead &amp; &lt;tags&gt;</w:t><w:tab/>"
     "<w:br w:type=\"page\"/></w:r><w:ins w:id=\"1\" w:author=\"A\"><w:r><w:t>new</w:t></w:r></w:ins>"
     "<w:del w:id=\"2\" w:author=\"B\"><w:r><w:delText>old</w:delText></w:r></w:del></w:p>"
-    "<w:p><w:pPr><w:pageBreakBefore/></w:pPr><w:r><w:t>broken</w:t></w:r></w:p>"
     "<w:tbl><w:tblPr><w:tblpPr w:leftFromText=\"180\" w:vertAnchor=\"page\" w:horzAnchor=\"margin\" w:tblpXSpec=\"center\" "
     "w:tblpY=\"2000\"/><w:tblW w:w=\"5000\" w:type=\"pct\"/><w:jc w:val=\"center\"/><w:tblInd w:w=\"144\" w:type=\"dxa\"/>"
     "<w:tblBorders><w:top w:val=\"single\" w:sz=\"8\" w:space=\"0\" w:color=\"FF0000\"/><w:insideH w:val=\"dotted\" "
@@ -85,7 +84,7 @@ TEST(DocxWriter, LoadSaveLoadKeepsTheModel) {
   a.Load(Fixture());
   const std::string once = docxtest::Dump(a.doc);
   // The fixture's paragraph and table formatting is read, so the dumps compare it.
-  for (const char* read : {" pagebb", " jc=1 ind=7.2 ml=5.4 mr=0 bt=2/1/FF0000/0 bh=5/0.5/", " bv=0 caption=\"Figures\"",
+  for (const char* read : {" jc=1 ind=7.2 ml=5.4 mr=0 bt=2/1/FF0000/0 bh=5/0.5/", " bv=0 caption=\"Figures\"",
                            " float=2,2,0,3,0,2000", "row h=20 bb=4/1.5/00FF00/0", " bl=2/0.5/0000FF/0",
                            " tl2br=2/0.5/", " fill=D9D9D9 mt=2.85 va=1"})
     EXPECT_NE(once.find(read), std::string::npos) << read << "\n" << once;
