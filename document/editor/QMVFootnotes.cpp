@@ -43,48 +43,89 @@ bool HoldsMark(const TQMVLogParaItem& AItem, bool AEndnote) {
   return Found;
 }
 
+// The paragraph under AItem (itself, or one in its cells) that holds a
+// mark of ANote; null when none does.
+TQMVLogPara* MarkParaIn(TQMVLogParaItem& AItem, const TQMVFootnoteBaseItem* ANote) {
+  if (AItem.IsPara()) {
+    auto& P = static_cast<TQMVLogPara&>(AItem);
+    for (int I = 0; I < P.Count(); ++I) {
+      auto* M = dynamic_cast<TQMVCharRunFootnote*>(P.GetItems(I));
+      if (M && !M->IsRef() && M->Footnote() == ANote) return &P;
+    }
+    return nullptr;
+  }
+  TQMVLogPara* Found = nullptr;
+  TQMVLogParas::ForEachCellList(AItem, [&](TQMVLogParas& ACell) {
+    for (int I = 0; !Found && I < ACell.Count(); ++I) Found = MarkParaIn(*ACell.Items(I), ANote);
+  });
+  return Found;
+}
+
 }  // namespace
 
 // --- the note item ---
 
 void TQMVFootnoteItem::SetFNotePara(TQMVLogPara* AValue) {
-  FFNotePara = AValue;
-  FStartPara = AValue;
-  FEndPara = AValue;
+  FNotes = AValue ? NotesList(AValue) : nullptr;
+  FNoteItem = FNotes ? ItemIndexIn(FNotes, AValue) : -1;
 }
 
-void TQMVFootnoteItem::CalcLimits() {
-  if (!FFNotePara) return;
-  TQMVLogParas* L = NotesList(FFNotePara);
-  const int K = ItemIndexIn(L, FFNotePara);
-  if (!L || K < 0) return;
+TQMVLogPara* TQMVFootnoteItem::FNotePara() const {
+  if (!FNotes || FNoteItem < 0) return nullptr;
+  // Only the list's items are read, never a remembered paragraph, which an
+  // edit may have freed; the search starts where the mark was last, since
+  // an edit moves it by a few items at most.
+  const int N = FNotes->Count();
+  auto At = [&](int I) -> TQMVLogPara* {
+    TQMVLogPara* P = I >= 0 && I < N ? MarkParaIn(*FNotes->Items(I), this) : nullptr;
+    if (P) FNoteItem = I;
+    return P;
+  };
+  const int From = FNoteItem;
+  if (TQMVLogPara* P = At(From)) return P;
+  for (int D = 1; From - D >= 0 || From + D < N; ++D) {
+    TQMVLogPara* P = At(From - D);
+    if (!P) P = At(From + D);
+    if (P) return P;
+  }
+  return nullptr;
+}
+
+TQMVFootnoteItem::TLimits TQMVFootnoteItem::Limits() const {
+  TQMVLogPara* Mark = FNotePara();
+  if (!Mark) return {};
+  TQMVLogParas* L = FNotes;
+  const int K = FNoteItem;
   // The note's own mark decides which marks bound it: endnote marks in the
   // endnotes sub-document, footnote marks in the footnotes one.
-  const TQMVCharRuns& Runs = FFNotePara->Runs();
+  const TQMVCharRuns& Runs = Mark->Runs();
   const bool Endnote = !Runs.FindFootnoteEndnote(false) && Runs.FindFootnoteEndnote(true);
 
   // Paragraphs before the first mark belong to the first note.
   bool MarkBefore = false;
   for (int I = K - 1; I >= 0 && !MarkBefore; --I) MarkBefore = HoldsMark(*L->Items(I), Endnote);
-  FStartPara = MarkBefore ? FFNotePara : L->First();
-
-  FEndPara = FFNotePara;
+  TLimits R{MarkBefore ? Mark : L->First(), Mark};
   for (int I = K + 1; I < L->Count(); ++I) {
     TQMVLogParaItem* Item = L->Items(I);
     if (HoldsMark(*Item, Endnote)) break;
     TQMVLogPara* P = Item->IsPara() ? static_cast<TQMVLogPara*>(Item) : static_cast<TQMVTable*>(Item)->LastPara();
-    if (P) FEndPara = P;
+    if (P) R.End = P;
   }
+  return R;
 }
+
+TQMVLogPara* TQMVFootnoteItem::StartPara() const { return Limits().Start; }
+TQMVLogPara* TQMVFootnoteItem::EndPara() const { return Limits().End; }
 
 UString TQMVFootnoteItem::GetPlainText() const {
   UString S;
-  if (!FStartPara || !FEndPara) return S;
+  const TLimits R = Limits();
+  if (!R.Start || !R.End) return S;
   // Compared by the items of the notes list that hold them, so paragraphs
   // inside a table are neither cut off nor taken from the next note.
-  const TQMVLogParas* L = NotesList(FStartPara);
-  const int Last = ItemIndexIn(L, FEndPara);
-  for (TQMVLogPara* P = FStartPara; P; P = P->Next()) {
+  const TQMVLogParas* L = FNotes;
+  const int Last = ItemIndexIn(L, R.End);
+  for (TQMVLogPara* P = R.Start; P; P = P->Next()) {
     const int I = ItemIndexIn(L, P);
     if (I < 0 || I > Last) break;
     S += P->GetPlainText();
@@ -93,10 +134,11 @@ UString TQMVFootnoteItem::GetPlainText() const {
 }
 
 double TQMVFootnoteItem::Height() const {
-  if (!FStartPara || !FEndPara) return 0;
-  const TQMVLogParas* L = NotesList(FStartPara);
-  const int First = ItemIndexIn(L, FStartPara);
-  const int Last = ItemIndexIn(L, FEndPara);
+  const TLimits R = Limits();
+  if (!R.Start || !R.End) return 0;
+  const TQMVLogParas* L = FNotes;
+  const int First = ItemIndexIn(L, R.Start);
+  const int Last = ItemIndexIn(L, R.End);
   double H = 0;
   for (int I = First; I >= 0 && I <= Last; ++I) H += L->Items(I)->PixHeight();
   return H;

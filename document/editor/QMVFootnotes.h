@@ -48,15 +48,18 @@ class TQMVFootnoteItem : public TQMVFootnoteBaseItem {
   void SetIndex(int32_t AValue) { FIndex = AValue; }
 
   // The paragraph of the notes sub-document holding the note's mark (not
-  // owned); setting it makes it StartPara and EndPara too.
-  TQMVLogPara* FNotePara() const { return FFNotePara; }
+  // owned), found again from the mark whenever asked: an edit of the notes
+  // may free or merge the paragraph it was set to, and the mark moves with
+  // its text. Null once the mark is gone (or never was). Setting it
+  // remembers the notes list the paragraph lies in; the paragraph must hold
+  // a mark of this note.
+  TQMVLogPara* FNotePara() const;
   void SetFNotePara(TQMVLogPara* AValue);
-  TQMVLogPara* StartPara() const { return FStartPara; }
-  TQMVLogPara* EndPara() const { return FEndPara; }
+  // The note's first and last paragraphs in document order, from the marks
+  // around FNotePara as the notes stand now; null without FNotePara.
+  TQMVLogPara* StartPara() const;
+  TQMVLogPara* EndPara() const;
 
-  // Computes StartPara and EndPara from the marks around FNotePara. Nothing
-  // without FNotePara.
-  void CalcLimits();
   // The plain texts of the note's paragraphs, without separators; empty
   // without limits.
   UString GetPlainText() const override;
@@ -66,9 +69,15 @@ class TQMVFootnoteItem : public TQMVFootnoteBaseItem {
   double Height() const;
 
  private:
-  TQMVLogPara* FFNotePara = nullptr;
-  TQMVLogPara* FStartPara = nullptr;
-  TQMVLogPara* FEndPara = nullptr;
+  struct TLimits {
+    TQMVLogPara* Start = nullptr;
+    TQMVLogPara* End = nullptr;
+  };
+  TLimits Limits() const;
+
+  // The notes list and the item of it where the mark was last found.
+  TQMVLogParas* FNotes = nullptr;
+  mutable int FNoteItem = -1;
 };
 
 // The notes of one notes sub-document, in order; owns its items.

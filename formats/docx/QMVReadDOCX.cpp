@@ -354,7 +354,6 @@ void TQMVReadDOCX::DoNotes(bool AEndnotes) {
       mark->SetFootnote(item);
     }
     item->SetFNotePara(markPara);
-    item->CalcLimits();
   }
   FPendingBookmarks.clear();  // starts left at a note's end belong to no story
   list->Reindex();

@@ -324,7 +324,6 @@ void TQMVReadODT::DoNote(Node* ANote, TParaState& S) {
   TQMVCharRunFootnote* mark = endnote ? markPara->Runs().InsertEndnote(0) : markPara->Runs().InsertFootnote(0);
   mark->SetFootnote(item);
   item->SetFNotePara(markPara);
-  item->CalcLimits();
   TQMVCharRuns& runs = S.Para->Runs();
   TQMVCharRunFootnote* ref = endnote ? runs.AddEndnoteRef() : runs.AddFootnoteRef();
   ref->SetFootnote(item);

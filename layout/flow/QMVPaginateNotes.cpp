@@ -64,7 +64,6 @@ void TQMVPaginatorDoc::TakeFootnotes(TQMVPhyPage& APage, const TQMVPhyRow& ARow,
     TQMVCharRun* run = para->GetItems(i);
     TQMVFootnoteItem* note = NoteOf(run);
     if (!note) continue;
-    note->CalcLimits();
     double h = note->Height();
     if (rowH + Y + h > BodyHeight(APage)) {
       if (rowH + h <= EmptyBodyHeight(APage)) break;
@@ -80,10 +79,7 @@ double TQMVPaginatorDoc::NotesHeight(const TQMVPhyRow& ARow) const {
   if (!para || !ARow.CR1() || !ARow.CR2()) return 0;
   double h = 0;
   for (int i = std::max(ARow.CR1()->Index(), 0); i <= ARow.CR2()->Index() && i < para->Count(); ++i)
-    if (TQMVFootnoteItem* note = NoteOf(para->GetItems(i))) {
-      note->CalcLimits();
-      h += std::nearbyint(note->Height());
-    }
+    if (TQMVFootnoteItem* note = NoteOf(para->GetItems(i))) h += std::nearbyint(note->Height());
   return h;
 }
 

@@ -7,6 +7,7 @@
 
 #include "document/editor/QMVFootnotes.h"
 #include "document/paragraphs/QMVLogPara.h"
+#include "document/positions/QMVLogPos.h"
 #include "document/tables/QMVTable.h"
 #include "platform/QMVError.h"
 #include "tests/document/ListFixture.h"
@@ -40,6 +41,15 @@ void BuildNotes(ParaDoc& D, const std::string& AScript) {
   }
 }
 
+// Makes the mark in APara (an item of the notes) ANote's and the paragraph
+// its note paragraph.
+void Link(ParaDoc& D, int APara, TQMVFootnoteItem& ANote) {
+  TQMVLogPara* P = D.paras.GetParas(APara);
+  for (int I = 0; I < P->Count(); ++I)
+    if (auto* M = dynamic_cast<TQMVCharRunFootnote*>(P->GetItems(I))) M->SetFootnote(&ANote);
+  ANote.SetFNotePara(P);
+}
+
 struct LimitCase {
   const char* Name;
   const char* Script;
@@ -69,10 +79,8 @@ TEST(Footnotes, CalcLimitsTextAndHeight) {
     ParaDoc D;
     BuildNotes(D, C.Script);
     TQMVFootnoteItem N;
-    N.SetFNotePara(D.paras.GetParas(C.NotePara));
-    EXPECT_EQ(N.StartPara(), N.FNotePara());
-    EXPECT_EQ(N.EndPara(), N.FNotePara());
-    N.CalcLimits();
+    Link(D, C.NotePara, N);
+    EXPECT_EQ(N.FNotePara(), D.paras.GetParas(C.NotePara));
     ASSERT_NE(N.StartPara(), nullptr);
     ASSERT_NE(N.EndPara(), nullptr);
     EXPECT_EQ(ToUtf8(N.StartPara()->GetPlainText()), C.Start);
@@ -89,15 +97,34 @@ TEST(Footnotes, HeightCountsTheNotesItems) {
   static_cast<TQMVTable*>(D.paras.Items(1))->GetRows(1)->SetHeight(5);
   static_cast<TQMVTable*>(D.paras.Items(3))->GetRows(0)->SetHeight(7);
   TQMVFootnoteItem N1, N2;
-  N1.SetFNotePara(D.paras.GetParas(0));
-  N2.SetFNotePara(D.paras.GetParas(2));
-  N1.CalcLimits();
-  N2.CalcLimits();
+  Link(D, 0, N1);
+  Link(D, 2, N2);
   EXPECT_DOUBLE_EQ(N1.Height(), 15);
   EXPECT_DOUBLE_EQ(N2.Height(), 7);
   TQMVFootnoteItem Unset;
   EXPECT_DOUBLE_EQ(Unset.Height(), 0);
   EXPECT_EQ(Unset.PlainText(), u"");
+}
+
+TEST(Footnotes, LimitsFollowTheMarkThroughEdits) {
+  // An edit of the notes merges the mark's paragraph into another or frees
+  // it: the note follows its mark, and reads no freed paragraph (ASan).
+  ParaDoc D;
+  BuildNotes(D, "M:a/x/M:b/y");
+  TQMVFootnoteItem N1, N2;
+  Link(D, 0, N1);
+  Link(D, 2, N2);
+  D.paras.MergeNext(1);  // "x" takes b's mark and text
+  EXPECT_EQ(N2.FNotePara(), D.paras.GetParas(1));
+  EXPECT_EQ(ToUtf8(N2.PlainText()), "xby");
+  EXPECT_EQ(ToUtf8(N1.PlainText()), "a");
+  // All of that paragraph up to "y": the mark goes, the paragraph is freed.
+  D.paras.DeleteText(TQMVLogPos(D.paras.GetParas(1), 1), TQMVLogPos(D.paras.GetParas(2), 1), nullptr);
+  EXPECT_EQ(N2.FNotePara(), nullptr);
+  EXPECT_EQ(N2.StartPara(), nullptr);
+  EXPECT_EQ(N2.PlainText(), u"");
+  EXPECT_DOUBLE_EQ(N2.Height(), 0);
+  EXPECT_EQ(ToUtf8(N1.PlainText()), "ay");
 }
 
 TEST(Footnotes, List) {

@@ -268,6 +268,7 @@ struct Note {
     TQMVLogPara* np = notes->Paras().Empty() ? notes->AppendPara(u"note") : notes->Paras().Last();
     if (np->PlainText().empty()) np->Runs().Add()->SetRawText(u"note");
     notes->SetDirty(true);
+    np->Runs().InsertFootnote(0)->SetFootnote(&item);
     item.SetFNotePara(np);
     mark = D.doc.Paras().GetParas(APara)->Runs().AddFootnoteRef();
     mark->SetFootnote(&item);

@@ -161,6 +161,7 @@ TEST(DocPaint, FootnoteAreaWithItsSeparator) {
   TQMVLogDocEditor* notes = d.doc.Footnotes();
   notes->NewDoc();
   TQMVFootnoteItem note;
+  notes->Paras().First()->Runs().InsertFootnote(0)->SetFootnote(&note);
   note.SetFNotePara(notes->Paras().First());
   TQMVCharRunFootnote* mark = d.doc.Paras().First()->Runs().AddFootnote();
   mark->SetFootnote(&note);
