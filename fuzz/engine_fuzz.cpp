@@ -1,6 +1,8 @@
 // Random sessions against the editor engine: bytes become typed keys, key
 // commands, commands with values (zoom included), undo, macro recording and
-// playing, and loads of small in-memory files (DOCX, RTF, HTML, text). After
+// playing, loads of small in-memory files (DOCX, RTF, HTML, text), footnotes
+// (the caret then edits the notes), floating shapes added and deleted
+// through the engine, and selections deleted whole. After
 // every entry the bracket count must be 0 and only EQMVError may escape;
 // at the end, undoing every step the log still holds must give the text the
 // log started from.
@@ -11,8 +13,11 @@
 #include <cstdlib>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "document/commands/QMVKeys.h"
+#include "document/paragraphs/QMVLogPara.h"
+#include "foundation/graphics/QMVGraphics.h"
 #include "document/editor/QMVLogEditor.h"
 #include "document/history/QMVUndo.h"
 #include "document/paragraphs/QMVLogParas.h"
@@ -67,6 +72,25 @@ qmv::UString Text(qmv::TQMVEditor& E) {
   return S;
 }
 
+// A floating 20 x 20 pt rectangle. (Text boxes are left out: a paragraph
+// whose objects an undo replaces leaves their documents naming freed boxes.)
+std::unique_ptr<qmv::TQMVGraphicObj> Square() {
+  auto G = std::make_unique<qmv::TQMVGraphicShape>(nullptr);
+  G->SetWidth(20);
+  G->SetHeight(20);
+  return G;
+}
+
+// The floating objects of ADoc's body paragraphs, in order.
+std::vector<qmv::TQMVGraphicObj*> Floating(qmv::TQMVLogDocEditor& ADoc) {
+  std::vector<qmv::TQMVGraphicObj*> G;
+  const qmv::TQMVLogParas& L = ADoc.Paras();
+  for (int I = 0; I < L.Count(); ++I)
+    if (const qmv::TQMVGraphicObjList* O = L.IsPara(I) ? L.GetParas(I)->Graphics() : nullptr)
+      for (int K = 0; K < O->Count(); ++K) G.push_back(O->Items(K));
+  return G;
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* AData, size_t ASize) {
@@ -97,9 +121,26 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* AData, size_t ASize) {
       E.DEBUG_DumpCharRuns(L);
       std::fprintf(stderr, "%s caret %d\n", qmv::ToUtf8(L.Text()).c_str(), E.FocusDoc()->CaretPos().CharPos());
     }
-    if (Trace) std::fprintf(stderr, "op %d/%d steps %d text [%s]\n", Op % 12, In.N ? *In.P : -1, E.Recorder().Steps(), qmv::ToUtf8(Text(E)).c_str());
+    if (Trace) std::fprintf(stderr, "op %d/%d steps %d text [%s]\n", Op >= 250 ? Op : Op % 12, In.N ? *In.P : -1, E.Recorder().Steps(), qmv::ToUtf8(Text(E)).c_str());
     try {
-      switch (Op % 12) {
+      // The highest bytes: notes, floating objects and whole deletions
+      // (below them, the older choices keep their bytes).
+      if (Op >= 250) {
+        qmv::TQMVLogDocEditor& D = *E.FocusDoc();
+        if (Op == 250) E.CommandUI(qmv::qmcInsertFootnote);
+        else if (Op == 251) E.SetFocusDoc(E.MainDoc());
+        else if (Op == 252 && D.CaretPos().Para()) D.CaretPos().Para()->AddGraphic(Square());  // outside the log: no text
+        else if (Op == 253) {
+          const auto G = Floating(D);
+          if (!G.empty()) E.DeleteGraphic(G[In.Next() % G.size()]);
+        } else if (Op == 254) {
+          E.CommandUI(qmv::qmcSelectAll);
+          E.CommandUI(qmv::qmcDelAtCaret);
+        } else {
+          for (int K = In.Next() % 8; K > 0; --K) E.CommandUI(qmv::qmcSelectCharRight);
+          E.CommandUI(In.Next() % 2 ? qmv::qmcDelAtCaret : qmv::qmcDelCharLeft);
+        }
+      } else switch (Op % 12) {
         case 0:
         case 1:
         case 2: E.KeyPress(static_cast<char16_t>(In.Next() % 2 ? u'a' + In.Next() % 26 : In.Next() % 40)); break;

@@ -2,6 +2,7 @@
 #include <unistd.h>
 
 #include <cstdlib>
+#include <memory>
 #include <unordered_set>
 #include <utility>
 #include <vector>
@@ -17,6 +18,7 @@
 #include "foundation/QMVDocSettings.h"
 #include "foundation/graphics/QMVGraphics.h"
 #include "foundation/QMVMarkup.h"
+#include "foundation/QMVRenderData.h"
 #include "foundation/props/QMVParaProps.h"
 #include "foundation/styles/QMVStyles.h"
 #include "platform/QMVError.h"
@@ -102,6 +104,25 @@ void TQMVLogDocEditors::Clear() {
 
 // --- TQMVLogDocEditor ---
 
+namespace {
+
+// True when APara holds ABox: a floating shape's or an inline one's.
+bool HoldsBox(const TQMVLogPara& APara, const TQMVGrTextBox* ABox) {
+  auto isBox = [ABox](const TQMVGraphicObj* AGr) {
+    const auto* rot = dynamic_cast<const TQMVGraphicRotate*>(AGr);
+    return rot && rot->TextBox() == ABox;
+  };
+  if (const TQMVGraphicObjList* list = APara.Graphics())
+    for (int I = 0; I < list->Count(); ++I)
+      if (isBox(list->Items(I))) return true;
+  for (int I = 0; I < APara.Count(); ++I)
+    if (const auto* run = dynamic_cast<const TQMVCharRunGraphic*>(APara.GetItems(I)); run && isBox(run->Graphic()))
+      return true;
+  return false;
+}
+
+}  // namespace
+
 TQMVLogDocEditor::TQMVLogDocEditor(TQMVLogDocType AType, TQMVErrorManager* AErrors, TQMVLogDocEditor* AParentDoc)
     : TQMVLogDocument(AErrors, AParentDoc), FType(AType) {
   FAuthor = QMVDefaultAuthor();
@@ -123,6 +144,24 @@ TQMVLogDocEditor::TQMVLogDocEditor(TQMVLogDocType AType, TQMVErrorManager* AErro
   FFindReplace->SetSelections(FSelections.get());
   FObservers = std::make_unique<TQMVObservers>();
   BindFormatRevisions(true);
+  // A paragraph about to be freed takes its text boxes with it: their
+  // documents go while the boxes are still there to forget them, so no
+  // document is left naming a freed box. (The root data lives as long as
+  // this document: the listener is never removed.)
+  if (IsMaster())
+    if (TQMVRootData* root = Paras().RootData())
+      // (A box document going frees its own paragraphs, which tell the
+      // listener again while the list is being changed: those are let be.)
+      root->AddRemovalListener([this, busy = std::make_shared<bool>(false)](const void* AGone, void*, int32_t) {
+        if (*busy || !FTextBoxes || !AGone) return;
+        *busy = true;
+        const auto& gone = *static_cast<const TQMVLogPara*>(AGone);
+        for (int I = FTextBoxes->Count() - 1; I >= 0; --I) {
+          TQMVLogDocEditor* doc = FTextBoxes->Items(I);
+          if (doc->TextBox() && HoldsBox(gone, doc->TextBox())) FTextBoxes->Delete(doc);
+        }
+        *busy = false;
+      });
 }
 
 void TQMVLogDocEditor::BindFormatRevisions(bool ABind) {

@@ -1,6 +1,9 @@
 // The undo log: recording (with property snapshots and folding) and replay.
 #include "document/history/QMVUndo.h"
 
+#include <algorithm>
+#include <vector>
+
 #include "document/runs/QMVCharRun.h"
 #include "document/runs/QMVCharRuns.h"
 #include "document/commands/QMVCommands.h"
@@ -10,6 +13,7 @@
 #include "document/positions/QMVLogPos.h"
 #include "document/positions/QMVLogSelection.h"
 #include "document/tables/QMVTable.h"
+#include "foundation/graphics/QMVGraphics.h"
 #include "foundation/props/QMVCharProps.h"
 #include "foundation/props/QMVParaProps.h"
 #include "platform/QMVError.h"
@@ -92,6 +96,13 @@ void TQMVUndo::Add(TQMVCommand ACmd, const TQMVLogPos& ALogPos1, const TQMVLogPo
 
 void TQMVUndo::Add(TQMVCommand ACmd, const TQMVTableCell& ACell) {
   if (CanRecord()) Append(std::make_unique<TQMVUndoDataCell>(ACmd, ACell));
+}
+
+void TQMVUndo::Add(TQMVCommand ACmd, const TQMVLogPara& APara, int32_t AGraphicIndex, TQMVGraphicObj* AGraphic,
+                   TQMVUndoDataGraphic::TGiveBack AGiveBack) {
+  if (!CanRecord() || !APara.Paras()) return;
+  Append(std::make_unique<TQMVUndoDataGraphic>(ACmd, UndoListPathOf(*APara.Paras()), APara.Index(), AGraphicIndex,
+                                               AGraphic, std::move(AGiveBack)));
 }
 
 void TQMVUndo::Add(TQMVCommand ACmd, const UString& AText, const TQMVCHPX* /*ACHPX*/) {
@@ -451,6 +462,20 @@ void TQMVUndo::Replay(TQMVUndoData& AData) {
         TQMVDocCommands(D).CmdSelect(qmcSelectSelection, sel);
       else
         TQMVDocCommands(D).CmdDelete(qmcDelSelection, sel);
+      break;
+    }
+    case audtGraphic: {
+      auto& r = static_cast<TQMVUndoDataGraphic&>(AData);
+      TQMVLogPara& p = UndoParaAt(D, r.Path(), r.Index());
+      std::unique_ptr<TQMVGraphicObj> g = r.GiveBack();
+      if (!g) break;
+      // Back at its place in the objects' order (which decides what is
+      // drawn over what): the ones after it go to the end behind it.
+      TQMVGraphicObj* back = p.AddGraphic(std::move(g));
+      std::vector<TQMVGraphicObj*> after;
+      for (int i = std::max(r.GraphicIndex(), 0); i < p.Graphics()->Count(); ++i)
+        if (p.Graphics()->Items(i) != back) after.push_back(p.Graphics()->Items(i));
+      for (TQMVGraphicObj* o : after) p.AddGraphic(p.SnatchGraphic(o));
       break;
     }
     case audtCell:

@@ -17,6 +17,7 @@
 // - Records live in QMVUndoRecords.cpp; recording and replay in QMVUndo.cpp.
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -35,6 +36,7 @@ class TQMVLogSelection;
 class TQMVCharRun;
 class TQMVCHPX;
 class TQMVTableCell;
+class TQMVGraphicObj;
 
 enum TQMVUndoDataType : uint8_t {
   audtNone,
@@ -50,7 +52,8 @@ enum TQMVUndoDataType : uint8_t {
   audtLogPosTable,
   audtSelection,
   audtDelete,
-  audtCell
+  audtCell,
+  audtGraphic
 };
 
 // One step from a paragraph list down into a cell of one of its tables.
@@ -264,6 +267,35 @@ class TQMVUndoDataCell : public TQMVUndoData {
   TQMVUndoListPath FCellPath;
 };
 
+// A floating object taken out of paragraph Index of the list at Path, where
+// it stood at GraphicIndex of the paragraph's objects. The record does not
+// own it: its keeper does (the engine, since a text box's document may still
+// name the object), and replay asks the keeper for it back.
+class TQMVUndoDataGraphic : public TQMVUndoData {
+ public:
+  using TGiveBack = std::function<std::unique_ptr<TQMVGraphicObj>(TQMVGraphicObj*)>;
+  TQMVUndoDataGraphic(TQMVCommand ACmd, TQMVUndoListPath APath, int32_t AIndex, int32_t AGraphicIndex,
+                      TQMVGraphicObj* AGraphic, TGiveBack AGiveBack)
+      : TQMVUndoData(ACmd),
+        FPath(std::move(APath)),
+        FIndex(AIndex),
+        FGraphicIndex(AGraphicIndex),
+        FGraphic(AGraphic),
+        FGiveBack(std::move(AGiveBack)) {}
+  TQMVUndoDataType Type_() const override { return audtGraphic; }
+  const TQMVUndoListPath& Path() const { return FPath; }
+  int32_t Index() const { return FIndex; }
+  int32_t GraphicIndex() const { return FGraphicIndex; }
+  // The object from its keeper; null when the keeper no longer has it.
+  std::unique_ptr<TQMVGraphicObj> GiveBack() const { return FGiveBack ? FGiveBack(FGraphic) : nullptr; }
+
+ private:
+  TQMVUndoListPath FPath;
+  int32_t FIndex, FGraphicIndex;
+  TQMVGraphicObj* FGraphic;  // not owned
+  TGiveBack FGiveBack;
+};
+
 // An owning list of records, oldest first.
 class TQMVUndoDataList {
  public:
@@ -322,6 +354,7 @@ class TQMVUndo {
   TQMVUndoDataSelection* AsSelection() const { return static_cast<TQMVUndoDataSelection*>(FUndoData.Last()); }
   TQMVUndoDataDelete* AsDelete() const { return static_cast<TQMVUndoDataDelete*>(FUndoData.Last()); }
   TQMVUndoDataCell* AsCell() const { return static_cast<TQMVUndoDataCell*>(FUndoData.Last()); }
+  TQMVUndoDataGraphic* AsGraphic() const { return static_cast<TQMVUndoDataGraphic*>(FUndoData.Last()); }
   // Frees the newest record; nothing when empty.
   void DeleteLast() { FUndoData.Extract(); }
   // Adds every record's AsString, oldest first.
@@ -346,6 +379,10 @@ class TQMVUndo {
   // A range record (replayed as a deletion).
   void Add(TQMVCommand ACmd, const TQMVLogPos& ALogPos1, const TQMVLogPos& ALogPos2);
   void Add(TQMVCommand ACmd, const TQMVTableCell& ACell);
+  // A floating object about to leave APara (a paragraph of the focus
+  // document) from place AGraphicIndex of its objects; AGiveBack hands it back.
+  void Add(TQMVCommand ACmd, const TQMVLogPara& APara, int32_t AGraphicIndex, TQMVGraphicObj* AGraphic,
+           TQMVUndoDataGraphic::TGiveBack AGiveBack);
   // Without ACHPX: a character record for one character, else a text record.
   // With ACHPX: the same (the formatting of typed text is not kept).
   void Add(TQMVCommand ACmd, const UString& AText, const TQMVCHPX* ACHPX);

@@ -7,6 +7,7 @@
 #include "document/positions/QMVLogPos.h"
 #include "document/tables/QMVTable.h"
 #include "document/history/QMVUndo.h"
+#include "foundation/QMVRenderData.h"
 #include "platform/QMVError.h"
 #include "platform/text/QMVFormat.h"
 
@@ -52,7 +53,23 @@ UString TQMVUndoDataFocusDoc::AsString() const { return Format(u"[Focus doc] Grp
 TQMVUndoDataParas::TQMVUndoDataParas(TQMVCommand ACmd, std::unique_ptr<TQMVLogParas> AParas)
     : TQMVUndoData(ACmd), FParas(std::move(AParas)) {}
 
-TQMVUndoDataParas::~TQMVUndoDataParas() = default;
+namespace {
+
+// Tells the root data of every paragraph of AList (cells included) that it
+// goes, as a list's deletion does: a text box copied with the content has
+// a document of its own, which must go with it.
+void TellRemoval(TQMVLogParas& AList, TQMVRootData& ARoot) {
+  for (int i = 0; i < AList.Count(); ++i) {
+    if (AList.IsPara(i)) ARoot.ItemRemoving(AList.GetParas(i), nullptr, 0);
+    else TQMVLogParas::ForEachCellList(*AList.Items(i), [&](TQMVLogParas& ACell) { TellRemoval(ACell, ARoot); });
+  }
+}
+
+}  // namespace
+
+TQMVUndoDataParas::~TQMVUndoDataParas() {
+  if (FParas && FParas->RootData()) TellRemoval(*FParas, *FParas->RootData());
+}
 
 std::vector<std::unique_ptr<TQMVCharRun>> TQMVUndoDataParas::DetachRuns() {
   std::vector<std::unique_ptr<TQMVCharRun>> runs;

@@ -12,6 +12,7 @@
 #include "document/positions/QMVLogSelection.h"
 #include "document/runs/QMVCharRun.h"
 #include "document/tables/QMVTable.h"
+#include "foundation/graphics/QMVGraphics.h"
 #include "foundation/styles/QMVNumbering.h"
 
 namespace qmv {
@@ -153,6 +154,31 @@ void TQMVEditRecorder::AddKeptJoin() {
       FUndo.Add(qmcDelSelection, TQMVLogPos(J.List->GetParas(J.Index), J.CharPos),
                 TQMVLogPos(J.List->GetParas(J.Index + 1), 1));
   FPendingJoin.clear();
+}
+
+TQMVStepResult TQMVEditRecorder::RemoveGraphic(
+    TQMVLogDocEditor& ADoc, TQMVLogPara& APara, TQMVGraphicObj& AGraphic,
+    const std::function<void(std::unique_ptr<TQMVGraphicObj>)>& AKeep,
+    std::function<std::unique_ptr<TQMVGraphicObj>(TQMVGraphicObj*)> AGiveBack) {
+  int At = -1;
+  for (int I = 0; APara.Graphics() && I < APara.Graphics()->Count() && At < 0; ++I)
+    if (APara.Graphics()->Items(I) == &AGraphic) At = I;
+  if (At < 0) return asrNone;
+  if (FDoc != &ADoc) Reset(ADoc);
+  const bool Ok = FUndo.Enabled() && !ADoc.Revision().TrackChanges() && ADoc.CaretPos().Para() && APara.Paras() &&
+                  APara.Paras()->RootParas() == &ADoc.Paras();
+  if (Ok) {
+    FUndo.Add(qmcMovePos, QMVCaretOf(ADoc));
+    FUndo.Add(qmcDelAtCaret, APara, At, &AGraphic, std::move(AGiveBack));
+  }
+  AKeep(APara.SnatchGraphic(&AGraphic));
+  if (!Ok) {
+    Reset(ADoc);
+    return asrCleared;
+  }
+  FUndo.EndUndo();
+  ++FSteps;
+  return asrStep;
 }
 
 TQMVStepResult TQMVEditRecorder::Step(TQMVLogDocEditor& ADoc, TQMVDocCommands& ACmds, TQMVCommand ACmd,

@@ -12,6 +12,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <vector>
 
 #include "document/commands/QMVKeys.h"
@@ -24,6 +25,8 @@ class TQMVLogDocEditor;
 class TQMVLogParas;
 class TQMVDocCommands;
 class TQMVUndo;
+class TQMVGraphicObj;
+class TQMVLogPara;
 
 enum TQMVStepResult : uint8_t {
   asrStep,     // the step was recorded and can be taken back
@@ -45,6 +48,15 @@ class TQMVEditRecorder {
   // and passes on.
   TQMVStepResult Step(TQMVLogDocEditor& ADoc, TQMVDocCommands& ACmds, TQMVCommand ACmd,
                       const std::function<void()>& ADo, const UString* AText = nullptr);
+
+  // Takes the floating object AGraphic out of APara as one undo step. AKeep
+  // receives the object and must keep it alive while the log may name it;
+  // undo asks AGiveBack for it and puts it back where it stood. Outside
+  // ADoc's body (or with the log off) the log is cleared instead. asrNone
+  // when APara does not hold the object.
+  TQMVStepResult RemoveGraphic(TQMVLogDocEditor& ADoc, TQMVLogPara& APara, TQMVGraphicObj& AGraphic,
+                               const std::function<void(std::unique_ptr<TQMVGraphicObj>)>& AKeep,
+                               std::function<std::unique_ptr<TQMVGraphicObj>(TQMVGraphicObj*)> AGiveBack);
 
   // Steps recorded since the last reset that undo has not taken back.
   int32_t Steps() const { return FSteps; }

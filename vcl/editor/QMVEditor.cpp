@@ -91,6 +91,10 @@ TQMVEditor::TQMVEditor(TQMVErrorManager* AErrors, TQMVGDI* AGDI, TQMVSysOptions*
 
 TQMVEditor::~TQMVEditor() {
   FCommands.clear();
+  // The undo records and the deleted graphics name the document (its root
+  // data, its shape types and pictures): they go first.
+  FUndo->Clear();
+  FDeletedGraphics.clear();
   FOwnedDoc.reset();
   QMVCleanse(FPassword.data(), FPassword.size() * sizeof(char16_t));
 }
@@ -157,9 +161,10 @@ void TQMVEditor::SetFocusDoc(TQMVLogDocEditor* ADoc) {
   if (moved) FCommands.erase(FFocusDoc);
   FFocusDoc = ADoc;
   // The log replays on one document: a step of another cannot be taken
-  // back there, so a new focus starts a new log.
+  // back there, so a new focus starts a new log. The same focus again
+  // records nothing: a focus record of its own would be a step the
+  // recorder does not count, and undo would stop one step short.
   if (moved) FRecorder->Reset(*ADoc);
-  else FUndo->Add(ADoc);
   ADoc->SetFocused(true);
   if (ADoc->Paras().Empty()) ADoc->Paras().SetPlainText(u"");
   ADoc->CaretPos().Reset(ADoc->Paras().First());
@@ -343,11 +348,22 @@ void TQMVEditor::InsertGraphic(const UString& AFilename) {
 void TQMVEditor::DeleteGraphic(TQMVGraphicObj* AGraphic) {
   // The object leaves its paragraph's list but stays alive with the engine:
   // a text box's document and the selection may still name it.
+  // Undo asks for it back from there.
   if (auto* para = AGraphic ? dynamic_cast<TQMVLogPara*>(AGraphic->Owner()) : nullptr) {
-    if (std::unique_ptr<TQMVGraphicObj> g = para->SnatchGraphic(AGraphic)) {
+    auto keep = [this](std::unique_ptr<TQMVGraphicObj> AKept) {
       FFocusDoc->Selections().Clear();
-      FDeletedGraphics.push_back(std::move(g));
-    }
+      FDeletedGraphics.push_back(std::move(AKept));
+    };
+    auto giveBack = [this](TQMVGraphicObj* AWanted) -> std::unique_ptr<TQMVGraphicObj> {
+      for (auto it = FDeletedGraphics.begin(); it != FDeletedGraphics.end(); ++it)
+        if (it->get() == AWanted) {
+          std::unique_ptr<TQMVGraphicObj> g = std::move(*it);
+          FDeletedGraphics.erase(it);
+          return g;
+        }
+      return nullptr;
+    };
+    FRecorder->RemoveGraphic(*FFocusDoc, *para, *AGraphic, keep, giveBack);
   }
   ClearGrEditor();
   FMainDoc->SetDirty(true);

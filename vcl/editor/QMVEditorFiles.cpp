@@ -80,6 +80,10 @@ void TQMVEditor::ReadFile(TStream& AStream, TQMVFileType AType, const UString& A
   const int64_t start = AStream.Position();
   std::unique_ptr<TQMVLogDocEditor> doc = NewDocument();
   f->Read(*doc, AStream, options);
+  // The file loads: the graphics deleted from the old document (and the
+  // undo records that could bring them back) go before the document does.
+  FRecorder->Reset(*FFocusDoc);
+  FDeletedGraphics.clear();
   if (!FOwnedDoc) {
     // The host's object stays the host's: read it again now that the file
     // is known to load.

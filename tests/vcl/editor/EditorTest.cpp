@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "document/commands/QMVCommands.h"
+#include "document/editor/QMVFootnotes.h"
 #include "document/editor/QMVLogEditor.h"
 #include "document/paragraphs/QMVLogPara.h"
 #include "document/paragraphs/QMVLogParas.h"
@@ -16,6 +17,7 @@
 #include "document/history/QMVUndo.h"
 #include "foundation/QMVAreas.h"
 #include "foundation/QMVSysOptions.h"
+#include "foundation/graphics/QMVGraphics.h"
 #include "layout/surfaces/QMVGDIFixed.h"
 #include "platform/QMVError.h"
 #include "vcl/editor/QMVEditRecorder.h"
@@ -154,6 +156,49 @@ TEST(Editor, TypingAndUndoGiveTheStartingText) {
   EXPECT_EQ(F.Text(), start);
 }
 
+// The place of AGraphic among APara's floating objects; -1 when absent.
+int Place(const TQMVLogPara* APara, const TQMVGraphicObj* AGraphic) {
+  for (int I = 0; APara->Graphics() && I < APara->Graphics()->Count(); ++I)
+    if (APara->Graphics()->Items(I) == AGraphic) return I;
+  return -1;
+}
+
+TEST(Editor, UndoPutsADeletedGraphicBackWhereItStood) {
+  // Two text boxes float on the first paragraph; the first one goes, is
+  // taken back, goes again before more typing, and undo of everything gives
+  // both back in their order with the text unchanged (the box's document
+  // stays usable: the pages are laid out and painted after each step).
+  Fixture F;
+  F.Type("ab");
+  TQMVLogPara* P = F.E->MainDoc()->Paras().First();
+  TQMVGraphicObj* A = P->AddTextBox();
+  TQMVGraphicObj* B = P->AddTextBox();
+  const int Steps = F.E->Recorder().Steps();
+  F.E->DeleteGraphic(A);
+  ASSERT_NE(P->Graphics(), nullptr);
+  EXPECT_EQ(Place(P, A), -1);
+  EXPECT_EQ(F.E->Recorder().Steps(), Steps + 1);
+  F.E->CommandUI(qmcControlUndo);
+  ASSERT_NE(P->Graphics(), nullptr);
+  EXPECT_EQ(Place(P, A), 0);
+  EXPECT_EQ(Place(P, B), 1);
+  EXPECT_EQ(A->Owner(), P);
+
+  F.E->DeleteGraphic(B);
+  F.E->DeleteGraphic(A);
+  EXPECT_EQ(P->Graphics(), nullptr);
+  F.Type("cd");
+  while (F.E->Recorder().Steps() > Steps) F.E->CommandUI(qmcControlUndo);
+  EXPECT_EQ(F.Text(), u"ab");
+  ASSERT_NE(P->Graphics(), nullptr);
+  EXPECT_EQ(Place(P, A), 0);
+  EXPECT_EQ(Place(P, B), 1);
+
+  // A graphic that is not a paragraph's floating object: nothing happens.
+  F.E->DeleteGraphic(nullptr);
+  EXPECT_EQ(F.E->Recorder().Steps(), Steps);
+}
+
 TEST(Editor, MacrosRecordKeysAndReplay) {
   Fixture F;
   F.E->CommandUI(qmcControlMacroRecord);
@@ -231,6 +276,42 @@ TEST(Editor, FootnoteLeavesTheCaretBehindItsNumber) {
   F.Type("note");
   EXPECT_NE(F.E->FocusDoc()->Paras().GetPlainText().find(u"note"), UString::npos);
   EXPECT_EQ(F.Text().find(u"note"), UString::npos);
+}
+
+TEST(Editor, DeletingAcrossNoteParagraphsKeepsTheNotesReadable) {
+  // Two notes, the first of two paragraphs; deleting in the notes from
+  // inside the first note's text to inside the second's takes the second
+  // mark and merges paragraphs. The refresh then lays the notes out again
+  // (ASan: no freed paragraph read), the first note keeps what is left, and
+  // the second, its mark gone, has no text on any page.
+  Fixture F;
+  F.Type("one");
+  F.E->CommandUI(qmcInsertFootnote);
+  F.Type("n1");
+  F.E->CommandUI(qmcControlNewPara);
+  F.Type("more");
+  F.E->SetFocusDoc(F.E->MainDoc());
+  F.E->CommandUI(qmcMoveEndOfDoc);
+  F.Type("two");
+  F.E->CommandUI(qmcInsertFootnote);
+  F.Type("n2x");
+  TQMVFootnotesList* L = F.E->MainDoc()->FootnotesList();
+  ASSERT_EQ(L->Count(), 2);
+  // A new note's paragraph is its mark and two spaces before the text.
+  EXPECT_EQ(L->Items(0)->PlainText(), u"  n1more");
+  EXPECT_EQ(L->Items(1)->PlainText(), u"  n2x");
+  // From after "n" in the first note (past its mark and spaces) to before
+  // "x" in the second: "1", the break, "more", the break, the mark, "  n2".
+  F.E->CommandUI(qmcMoveBeginningOfDoc);
+  for (int I = 0; I < 4; ++I) F.E->CommandUI(qmcMoveCharRight);
+  for (int I = 0; I < 12; ++I) F.E->CommandUI(qmcSelectCharRight);
+  F.E->CommandUI(qmcDelAtCaret);
+  EXPECT_EQ(L->Items(0)->PlainText(), u"  nx");
+  EXPECT_EQ(L->Items(1)->FNotePara(), nullptr);
+  EXPECT_EQ(L->Items(1)->PlainText(), u"");
+  TStringList Pages;
+  F.E->DEBUG_DumpPages(Pages, true);
+  EXPECT_GT(Pages.Count(), 0);
 }
 
 TEST(Editor, HeadersAreMadeOnDemandAndTakeTheFocus) {
