@@ -5,11 +5,13 @@
 
 #include "component/QMVDefaultStyles.h"
 #include "document/commands/QMVCommands.h"
+#include "document/editor/QMVFootnotes.h"
 #include "document/editor/QMVLogEditor.h"
 #include "document/history/QMVUndo.h"
 #include "document/paragraphs/QMVLogPara.h"
 #include "document/paragraphs/QMVLogParas.h"
 #include "document/positions/QMVCaretLogPhyPosition.h"
+#include "document/positions/QMVPhyPage.h"
 #include "document/positions/QMVSelections.h"
 #include "foundation/QMVDocSettings.h"
 #include "foundation/QMVSysOptions.h"
@@ -103,13 +105,99 @@ TQMVGraphicObj* TQMVEditor::InsertShape(TQMVLogPara*, int32_t) { return nullptr;
 
 void TQMVEditor::CaretPosChanged() {
   TQMVCaretLogPhyPosition& caret = FFocusDoc->CaretPos();
+  FCaret.Valid = false;
   if (!caret.Para() || !caret.Para()->Rows().Count()) return;
+  const TQMVLogPos before(caret.Para(), caret.CharPos());
   FCaretRow->RowChanged(&caret);
-  if (FDoRestoreX) {
-    FDoRestoreX = false;
+  // Only the report right after a vertical move restores the x, and only
+  // when the move found a new row; a flag left over would move the caret
+  // of a later edit (of another document even) away from its text.
+  const bool newRow = caret.Para() != FCaretRowPara || caret.RowIndexRaw() != FCaretRowIndex;
+  if (newRow && FDoRestoreX) {
     FCaretRow->RestoreX();
+    FollowSelection(before);
   }
-  if (OnCaret) OnCaret(FCaretRow->CaretX(), FCaretRow->CaretY(), FCaretRow->CaretH());
+  FDoRestoreX = false;
+  FCaretRowPara = caret.Para();
+  FCaretRowIndex = caret.RowIndexRaw();
+  // The row's place on the surface is that of its page's text area: the
+  // main document's page holding the caret, a sub-document's own page once
+  // the pages are laid out.
+  TQMVPhyPage* page = nullptr;
+  if (FFocusDoc == FMainDoc) {
+    page = FPaginator->Pages(FMainDoc).FindPage(caret);
+  } else {
+    CalcPagesScroll();
+    TQMVPhyPages& own = FPaginator->Pages(FFocusDoc);
+    page = own.Count() ? own.Items(0) : nullptr;
+  }
+  if (!page) return;
+  FCaret = {FCaretRow->CaretX() + page->AbsCX1, FCaretRow->CaretY() + page->AbsCY1, FCaretRow->CaretH(), true};
+  if (OnCaret) OnCaret(FCaret.X, FCaret.Y, FCaret.H);
+}
+
+void TQMVEditor::FollowSelection(const TQMVLogPos& ABefore) {
+  TQMVSelections& sels = FFocusDoc->Selections();
+  if (!sels.HasSelection()) return;
+  TQMVLogSelection& s = *sels.Last();
+  const TQMVLogPos now = QMVCaretOf(*FFocusDoc);
+  if (s.LastPos().Equal(ABefore)) s.LastPos() = now;
+  else if (s.FirstPos().Equal(ABefore)) s.FirstPos() = now;
+  else return;
+  if (s.LastPos().Less(s.FirstPos())) {
+    const TQMVLogPos first = s.FirstPos();
+    s.FirstPos() = s.LastPos();
+    s.LastPos() = first;
+  }
+}
+
+void TQMVEditor::SetFootnotesPage() {
+  TQMVLogDocEditor* notes = FMainDoc->Footnotes();
+  if (!notes || FFocusDoc != notes) return;
+  TQMVPhyPages& own = FPaginator->Pages(notes);
+  // Without a page for the main caret (not laid out yet) there is no notes
+  // area to stand on: the notes page stays where it was.
+  TQMVPhyPage* page = FPaginator->Pages(FMainDoc).FindPage(FMainDoc->CaretPos());
+  if (!page || !own.Count()) return;
+  TQMVPhyPage& np = *own.Items(0);
+  np.AssignCoords(*page);
+  np.AbsCY1 = page->AbsCY2 - page->FNotesHeight();
+  np.AbsY1 = np.AbsCY1;
+  // Only this page's notes are edited (and hit).
+  TQMVLogPara* first = nullptr;
+  TQMVLogPara* last = nullptr;
+  for (TQMVCharRun* run : page->Footnotes()) {
+    auto* ref = dynamic_cast<TQMVCharRunFootnote*>(run);
+    auto* note = ref ? dynamic_cast<TQMVFootnoteItem*>(ref->Footnote()) : nullptr;
+    if (!note || !note->StartPara()) continue;
+    if (!first) first = note->StartPara();
+    last = note->EndPara();
+  }
+  if (!first || !last) return;
+  np.FirstPos().AssignRow(first, 0);
+  np.LastPos().AssignRow(last, std::max(last->Rows().Count() - 1, 0));
+  TQMVDocCommands& cmds = CmdsOf(*notes);
+  // (A position past the paragraph's end would make the range invalid,
+  // which refuses every command: its end is the end of the last note.)
+  cmds.Restriction().Assign(first, 1, last, last->EndOfParaPos());
+  cmds.SetRestricted(true);
+}
+
+void TQMVEditor::DocPhyPosition(TQMVPhyPages& APages, uint8_t APosType, TQMVLogPhyPosition& APos) {
+  const bool up = APosType == apstPageUp;
+  if (!up && APosType != apstPageDown) return;
+  TQMVPhyPage* page = APages.FindPage(APos);
+  if (!page || !APos.Row()) return;
+  const double h = FScrArea->Height();
+  const double y0 = APos.Row()->Y() + page->AbsY1;
+  // One row at a time, until a screen height is covered; the first and last
+  // rows stop it.
+  while (up ? APos.MoveRowPrev() : APos.MoveRowNext()) {
+    page = APages.FindPage(APos);
+    if (!page || !APos.Row()) break;
+    const double y = APos.Row()->Y() + page->AbsY1;
+    if ((up ? y0 - y : y - y0) >= h) break;
+  }
 }
 
 void TQMVEditor::Clear() {
@@ -122,7 +210,14 @@ void TQMVEditor::Clear() {
 
 TQMVDocCommands& TQMVEditor::CmdsOf(TQMVLogDocEditor& ADoc) {
   auto& c = FCommands[&ADoc];
-  if (!c) c = std::make_unique<TQMVDocCommands>(ADoc);
+  if (!c) {
+    c = std::make_unique<TQMVDocCommands>(ADoc);
+    // Page up and down go by screen heights of the engine's own pages.
+    if (&ADoc == FMainDoc && FOwnedDoc)
+      c->OnPhyPos = [this](TQMVPhyPosType AType, TQMVLogPhyPosition& APos) {
+        DocPhyPosition(FPaginator->Pages(FMainDoc), AType, APos);
+      };
+  }
   return *c;
 }
 
@@ -182,7 +277,9 @@ void TQMVEditor::EndUpdate() {
 
 void TQMVEditor::PaginateAll() {
   ++FCounters.Paginate;
-  FPaginator->Paginate(FMainDoc, FMainDoc->SEP()->GetClientWidth(), true);
+  // One point more than the text width: a row that fills the width exactly
+  // is not broken by rounding.
+  FPaginator->Paginate(FMainDoc, FMainDoc->SEP()->GetClientWidth() + 1.0, true);
   FMainDoc->SetDirty(false);
   FMainDoc->SetRepaint(true);
 }
@@ -191,6 +288,7 @@ void TQMVEditor::CalcPagesScroll() {
   FPaintDoc->SetScrollX(FScrollX);
   FPaintDoc->SetScrollY(FScrollY);
   FPaintDoc->CalcPagesScroll();
+  if (FFocusDoc == FMainDoc->Footnotes()) SetFootnotesPage();
 }
 
 void TQMVEditor::PaintPages(bool APaintScreen) {
@@ -258,8 +356,9 @@ void TQMVEditor::SetShowMargins(bool AValue) {
 void TQMVEditor::SetScroll(int32_t X, int32_t Y) {
   FScrollX = X;
   FScrollY = Y;
+  CalcPagesScroll();
+  FPaintDoc->CalcPagesScroll();
   FMainDoc->SetRepaint(true);
-  UpdateUI();
 }
 
 // --- listeners ---

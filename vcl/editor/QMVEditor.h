@@ -55,6 +55,10 @@ class TQMVCaretRowEditor;
 class TQMVPaintDoc;
 class TQMVGraphicObj;
 class TQMVHyperlink;
+class TQMVPhyPages;
+class TQMVPhyPage;
+class TQMVCharRun;
+class TQMVLogPhyPosition;
 
 class TQMVEditor;
 
@@ -77,8 +81,17 @@ class TQMVEditor {
 
   // Slot 0: the control builds shapes; the engine has none.
   virtual TQMVGraphicObj* InsertShape(TQMVLogPara* APara, int32_t AShapeId);
-  // Slot 1: reports the caret geometry (OnCaret).
+  // Slot 1: measures the caret's row, puts the caret at the remembered x
+  // after a vertical move (a selection follows at the end the move
+  // extended) and reports the caret geometry (OnCaret, LastCaret).
   virtual void CaretPosChanged();
+  // The caret as last reported, in surface pixels: x, the bottom of its row
+  // and its height; Valid false before a report (no paragraph or no page).
+  struct TCaretBox {
+    double X = 0, Y = 0, H = 0;
+    bool Valid = false;
+  };
+  const TCaretBox& LastCaret() const { return FCaret; }
 
   // Empties the undo log, the macro and the last caret position.
   void Clear();
@@ -117,6 +130,8 @@ class TQMVEditor {
   void SetPassword(const UString& AValue);
   int32_t ScrollX() const { return FScrollX; }
   int32_t ScrollY() const { return FScrollY; }
+  // New scroll offsets: the pages are laid out for them and marked for
+  // painting; no refresh of its own (the host paints with RepaintUI).
   void SetScroll(int32_t X, int32_t Y);
   double Zoom() const;
   // The selections' only graphic, or null.
@@ -173,9 +188,29 @@ class TQMVEditor {
   // dialog's replacements): ADo runs as ACmd in the bracket, as one undo
   // step, and the view refreshes.
   void EditUI(TQMVCommand ACmd, const std::function<void()>& ADo);
-  // Mouse events reach the responders once they exist; until then the
-  // entry only honours the update state and the bracket.
+  // (QMVEditorMouse.cpp) A left-button press places the caret (a double
+  // click selects the word), moving the focus to the document under the
+  // point; qmcSelectToXY extends the selection to the point. Moves and
+  // releases belong to the responders; other buttons change nothing.
   void MouseCommand(TQMVCommand ACmd, int32_t X, int32_t Y, TShiftState AShift);
+
+  // --- hit tests (QMVEditorMouse.cpp), all in surface pixels ---
+  // The document under the point and its page: a header, then a footer,
+  // the notes area, a text box, else the body; null outside every page.
+  TQMVLogDocEditor* XYToDocAndPage(int32_t X, int32_t Y, TQMVPhyPage*& APage);
+  TQMVLogDocEditor* XYToDoc(int32_t X, int32_t Y);
+  // The focus document's page under the point.
+  bool XYToFocusPage(int32_t X, int32_t Y, TQMVPhyPage*& APage);
+  // The text position under the point on APage of ADoc.
+  bool XYToLogPos(TQMVLogDocEditor* ADoc, TQMVPhyPage* APage, double X, double Y, TQMVLogPhyPosition& APos);
+  // The focus document's run (hyperlink) under the point, or null.
+  TQMVCharRun* FindCharRun(int32_t X, int32_t Y);
+  TQMVHyperlink* FindHyperlink(int32_t X, int32_t Y);
+  // The header (footer) a page uses, placed on it; none in web layout.
+  TQMVLogDocEditor* GetHeader(int32_t APageIndex);
+  TQMVLogDocEditor* GetFooter(int32_t APageIndex);
+  // The header or footer of the page whose own page holds the point.
+  TQMVLogDocEditor* GetHeaderFooter(int32_t APageIndex, int32_t X, int32_t Y, TQMVPhyPage*& APage);
   // The silent path: no bracket, refresh, macro or undo.
   void Command(TQMVCommand ACmd);
   void Command(TQMVCommand ACmd, const UString& AText);
@@ -245,9 +280,25 @@ class TQMVEditor {
     bool FOpen = true;
   };
 
+  // The main document at its section's text width plus one point.
   void PaginateAll();
+  // The pages in the scroll area; with the notes focused, their page too.
   void CalcPagesScroll();
   void PaintPages(bool APaintScreen);
+  // Puts the notes document's page on the notes area of the page holding
+  // the main caret and confines editing to that page's notes; nothing while
+  // the main caret is on no laid-out page.
+  void SetFootnotesPage();
+  // The main document's page-up and page-down targets: APos moves by rows
+  // until one screen height is covered or no row is left.
+  void DocPhyPosition(TQMVPhyPages& APages, uint8_t APosType, TQMVLogPhyPosition& APos);
+  // After a vertical move: the end of the last selection that stood at
+  // ABefore (the caret before the remembered x was restored) follows the caret.
+  void FollowSelection(const TQMVLogPos& ABefore);
+  void DoMouseDown(int32_t X, int32_t Y, bool ADouble);
+  // The main caret to the reference of APage's first note.
+  void MainCaretToFirstNote(TQMVPhyPage& APage);
+  void DoMouseMove(int32_t X, int32_t Y);
   void ClearGrEditor() {}
   void CheckSelGraphic() {}
   void DoUndo();
@@ -293,6 +344,10 @@ class TQMVEditor {
   bool FPendingUpdateUI = false;
   TQMVCommand FPendingCommand = qmcNone;
   bool FDoRestoreX = false;
+  // The row measured last (compared, never read: it may be gone).
+  const TQMVLogPara* FCaretRowPara = nullptr;
+  int32_t FCaretRowIndex = -1;
+  TCaretBox FCaret;
   bool FCurrCmdIsMouseMove = false;
   bool FInStep = false;
   uint32_t FCurrShapeId = 0;

@@ -407,12 +407,6 @@ void TQMVEditor::EditUI(TQMVCommand ACmd, const std::function<void()>& ADo) {
   UpdateUI();
 }
 
-void TQMVEditor::MouseCommand(TQMVCommand ACmd, int32_t, int32_t, TShiftState) {
-  if (FIsUpdating) return;
-  TCommandScope scope(*this);
-  FCurrCmdIsMouseMove = ACmd == qmcMouseMove;
-}
-
 // --- the silent path ---
 
 void TQMVEditor::Command(TQMVCommand ACmd) { Cmds().Command(ACmd); }

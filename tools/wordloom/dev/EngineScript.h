@@ -9,7 +9,7 @@
 //   move X Y            the mouse moved
 //   up X Y              the button released
 //   advance MS          the virtual clock moves on (timers fire)
-//   png FILE            the surface as a PNG
+//   png FILE            the surface as a PNG, with the caret drawn
 //   dump runs|paras|pages|seps|rows   the engine's debug dumps (pages: with rows)
 //   counters [reset]    refreshes, paginations and paints so far
 // Every edit line is one undo step of the engine. "dump" without a form, and
@@ -230,6 +230,13 @@ struct EngineScript {
     } else if (Verb == "advance" && W.size() == 2) {
       Loop.Advance(std::stoll(W[1]));
     } else if (Verb == "png" && !Rest.empty()) {
+      // The caret as the engine reports it, a line of its height, so the
+      // picture shows it (a control draws and blinks its own).
+      if (const auto& C = E->LastCaret(); C.Valid) {
+        GDI.SetPenColor(0);
+        GDI.SetPenWidthF(1);
+        GDI.LineF(C.X, C.Y - C.H, C.X, C.Y);
+      }
       GDI.SaveToPNG(Rest);
     } else if (Verb == "counters" && W.size() <= 2) {
       if (W.size() == 2 && W[1] == "reset") E->ResetCounters();
