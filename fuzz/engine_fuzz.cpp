@@ -1,6 +1,6 @@
 // Random sessions against the editor engine: bytes become typed keys, key
 // commands, commands with values (zoom included), undo, macro recording and
-// playing, loads of small in-memory files (DOCX, RTF, HTML, text), footnotes
+// playing, clicks and drags, loads of small in-memory files (DOCX, RTF, HTML, text), footnotes
 // (the caret then edits the notes), floating shapes added and deleted
 // through the engine, and selections deleted whole. After
 // every entry the bracket count must be 0 and only EQMVError may escape;
@@ -123,9 +123,21 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* AData, size_t ASize) {
     }
     if (Trace) std::fprintf(stderr, "op %d/%d steps %d text [%s]\n", Op >= 250 ? Op : Op % 12, In.N ? *In.P : -1, E.Recorder().Steps(), qmv::ToUtf8(Text(E)).c_str());
     try {
-      // The highest bytes: notes, floating objects and whole deletions
-      // (below them, the older choices keep their bytes).
-      if (Op >= 250) {
+      // The highest bytes: clicks and drags anywhere on the surface (and
+      // off it), notes, floating objects and whole deletions (below them,
+      // the older choices keep their bytes).
+      if (Op == 248 || Op == 249) {
+        const int32_t X = In.Next() * 2 - 40, Y = In.Next() * 2 - 40;
+        const uint8_t S = In.Next();
+        const qmv::TShiftState Shift = (S & 1 ? qmv::ssLeft : qmv::ssRight) | (S & 2 ? qmv::ssDouble : 0) |
+                                       (S & 4 ? qmv::ssShift : 0);
+        if (Op == 248) {
+          E.MouseCommand(qmv::qmcMouseDown, X, Y, Shift);
+          E.MouseCommand(qmv::qmcMouseUp, X, Y, Shift);
+        } else {
+          E.MouseCommand(qmv::qmcSelectToXY, X, Y, Shift);
+        }
+      } else if (Op >= 250) {
         qmv::TQMVLogDocEditor& D = *E.FocusDoc();
         if (Op == 250) E.CommandUI(qmv::qmcInsertFootnote);
         else if (Op == 251) E.SetFocusDoc(E.MainDoc());

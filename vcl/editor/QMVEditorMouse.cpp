@@ -39,7 +39,9 @@ void TQMVEditor::MouseCommand(TQMVCommand ACmd, int32_t X, int32_t Y, TShiftStat
         if (TQMVLogParas* root = p->Paras()->RootParas()) root->ClearSelectedTables();
       if (sels.HasSelection()) sels.CopyToTemp();
       else sels.DropAnchor();
-      DoMouseMove(X, Y);
+      // A caret move of the log (as the selection keys are): undo of a later
+      // edit must find the caret where that edit left it.
+      Edit(qmcSelectToPos, [&] { DoMouseMove(X, Y); });
       sels.Update();
       FMainDoc->SetRepaint(true);
       PaintPages(true);
@@ -70,7 +72,8 @@ void TQMVEditor::DoMouseDown(int32_t X, int32_t Y, bool ADouble) {
   TQMVLogPhyPosition pos;
   if (XYToLogPos(doc, page, X, Y, pos)) {
     TQMVCaretLogPhyPosition& caret = FFocusDoc->CaretPos();
-    caret.MoveToPos(pos);
+    // Recorded as a caret move, so undo puts the caret back first.
+    Edit(qmcMovePos, [&] { caret.MoveToPos(pos); });
     if (TQMVCharRun* run = caret.Para() ? caret.Para()->Runs().FindAbsolute(caret.CharPos(), false) : nullptr;
         run && run->Type_() == acrtGraphic && run->StartPos() == caret.CharPos())
       CommandUI(qmcSelectCharRight);

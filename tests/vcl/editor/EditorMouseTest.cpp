@@ -97,6 +97,21 @@ TEST(EditorMouse, ClicksPlaceTheCaret) {
   EXPECT_EQ(M.Focus(), M.E->MainDoc());
 }
 
+TEST(EditorMouse, UndoAfterAClickTakesBackTheTypedText) {
+  // A click moves the caret as a step of the log: undo first puts the caret
+  // back, then takes the last character away (not the one before the click).
+  Mouse M;
+  M.Type("Hello world");
+  const auto At3 = M.PointAt(0, 3);
+  M.E->CommandUI(qmcMoveEndOfDoc);
+  M.Type("!");
+  M.Click(At3);
+  ASSERT_EQ(M.CaretPos(), 3);
+  M.E->CommandUI(qmcControlUndo);
+  M.E->CommandUI(qmcControlUndo);
+  EXPECT_EQ(M.E->MainDoc()->Paras().GetPlainText(), u"Hello world");
+}
+
 TEST(EditorMouse, DragExtendsTheSelection) {
   Mouse M;
   M.Type("Hello world");
