@@ -76,12 +76,20 @@ class TQMVHeadersFooters {
   // Adds here each variant ASource has and copies ASource's into it.
   void Assign(const TQMVHeadersFooters& ASource);
 
+  // Each variant's laid-out height (its space before included), in pixels.
   double PixHeightDef() const { return FPixHeightDef; }
   void SetPixHeightDef(double AValue) { FPixHeightDef = AValue; }
   double PixHeightFirst() const { return FPixHeightFirst; }
   void SetPixHeightFirst(double AValue) { FPixHeightFirst = AValue; }
   double PixHeightEven() const { return FPixHeightEven; }
   void SetPixHeightEven(double AValue) { FPixHeightEven = AValue; }
+  // The height of AVariant, one of this set's (0 for another).
+  double PixHeightOf(const TQMVLogDocEditor* AVariant) const {
+    if (!AVariant) return 0;
+    if (AVariant == FFirst.get()) return FPixHeightFirst;
+    if (AVariant == FEven.get()) return FPixHeightEven;
+    return AVariant == FDefault.get() ? FPixHeightDef : 0;
+  }
 
  private:
   TQMVLogDocEditor* AddVariant(std::unique_ptr<TQMVLogDocEditor>& AVariant, TQMVHeaderFooterType AType);

@@ -95,6 +95,10 @@ void TQMVReadDOCX::LoadFromStream(TStream& AStream) {
   // Several w:body elements (some producers write them) fill one body, in order.
   if (const wml::TCT_Body* body = part && part->Document() ? part->Document()->FBody.get() : nullptr) {
     FDoc->Paras().Clear();
+    // A file that gives no page size (no w:pgSz, or no section at all) is
+    // set on Letter paper, as word processors open such files.
+    FDoc->SEP()->SetPageWidth(612);
+    FDoc->SEP()->SetPageHeight(792);
     if (body->FSectPr) {
       DoSEP(*body->FSectPr, *FDoc->SEP());
       FDoc->SEP()->CheckValues();  // page size and margins in sane bounds

@@ -123,6 +123,14 @@ void TQMVReadDOCX::DoTable(const TCT_Tbl& ATbl, TQMVTable& ATable, int ALevel) {
           }
         }
       };
+  // A row whose cells ask for more than the table's own width and its grid
+  // (cells of contradicting widths, as some converters write) is laid out
+  // on the grid, as the writer did.
+  double tableWidth = 0, gridWidth = 0;
+  for (double g : grid) gridWidth += g;
+  if (ATbl.FTblPr)
+    if (const wml::TCT_TblWidth* w = ATbl.FTblPr->FEG_TblPrBase->FTblW.get(); w && w->FType == wml::sttwDxa)
+      tableWidth = WidthOf(*w) / 20.0;
   for (size_t r = 0; r < rows.size() && int(r) < ATable.Count(); ++r) {
     TQMVTableRow* row = ATable.GetRows(int(r));
     size_t col = 0;
@@ -130,12 +138,15 @@ void TQMVReadDOCX::DoTable(const TCT_Tbl& ATbl, TQMVTable& ATable, int ALevel) {
       col = size_t(std::clamp(IntOr(trPr->FEG_TrPrBase->FGridBefore->FVal, 0), 0, 63));
     std::vector<const wml::TCT_Tc*> tcs;
     cellNodes(rows[r]->FContent, tcs, 0);
+    double asked = 0;
+    for (int c = 0; c < row->Count(); ++c) asked += row->Cells(c)->Width();
+    const bool overflows = tableWidth > 0 && asked > tableWidth + 1 && asked > gridWidth + 1;
     for (int c = 0; c < row->Count(); ++c) {
       TQMVTableCell* cell = row->Cells(c);
       const size_t span = size_t(std::clamp(cell->GridSpan(), 1, 63));
       const wml::TCT_TcPr* tcPr = size_t(c) < tcs.size() ? tcs[size_t(c)]->FTcPr.get() : nullptr;
       const wml::TCT_TblWidth* tcW = tcPr ? tcPr->FEG_TcPrBase->FTcW.get() : nullptr;
-      if (tcW && (tcW->FType == wml::sttwAuto || WidthOf(*tcW) <= 0) && cell->PercentWidth() <= 0) {
+      if ((overflows || (tcW && (tcW->FType == wml::sttwAuto || WidthOf(*tcW) <= 0))) && cell->PercentWidth() <= 0) {
         double w = 0;
         for (size_t k = col; k < col + span && k < grid.size(); ++k) w += grid[k];
         if (w > 0) cell->SetWidth(w);

@@ -20,6 +20,13 @@ bool IsTextKind(TQMVCharRunType T) {
 }
 bool IsHigh(char16_t C) { return C >= 0xD800 && C <= 0xDBFF; }
 bool IsLow(char16_t C) { return C >= 0xDC00 && C <= 0xDFFF; }
+// A list label that shows nothing and is followed by no tab (a level of
+// numbering style none, as outline headings use) leaves the first line where
+// a paragraph without a list starts it: at the left indent less the hanging.
+bool LabelTakesNoRoom(const TQMVLogPara& P) {
+  const auto* n = P.PAPX() ? dynamic_cast<const TQMVNumbering*>(P.PAPX()->GetNumbering()) : nullptr;
+  return n && n->GetStyle() != anstBullet && n->GetSuffix() != 0 && P.NumbText().empty();
+}
 size_t CountSpaces(const UString& S, size_t P) {
   size_t n = 0;
   while (P + n < S.size() && S[P + n] == u' ') ++n;
@@ -337,7 +344,8 @@ void TQMVRowPaginateStack::EndRow() {
   rows.SetWidth(std::max<double>(rows.Width(), FRow->Width()));
   double x = FFloatSize->GetXOffset();
   const TQMVPAPX* papx = FPara->PAPX();
-  if (FRowIndex == 0 && !(papx && papx->GetNumbering())) x -= FFloatSize->FIndentHanging * FGDI->PixelsPerInchX() / 72.0;
+  if (FRowIndex == 0 && (!(papx && papx->GetNumbering()) || LabelTakesNoRoom(*FPara)))
+    x -= FFloatSize->FIndentHanging * FGDI->PixelsPerInchX() / 72.0;
   FRow->SetXOffset(static_cast<float>(x));
   if (FHasFootnote) FRow->SetFlags(FRow->Flags() | QMVRowFlag(aprfHasFootnote));
   if (FCollectBreakChars) FRow->CollectBreakChars(static_cast<float>(PaginateWidth()));

@@ -218,17 +218,23 @@ TQMVPhyPage* TQMVPaginatorDoc::AddPage(TQMVLogPara* APara) {
   TQMVPhyPage* page = FCurPages->BeginPage(APara ? SectionOf(APara) : FDoc->SEP(), APara);
   page->SetFNotesHeight(NotesBandTop());
   if (FDoc == FMainDoc) {
-    // A header or footer takes one pixel at 96 ppi more than its text.
+    // A header or footer takes one pixel at 96 ppi more than its text; the
+    // body gives up only what the text needs beyond the band between the
+    // page's margin and the header's (footer's) distance.
     const double rule = FGDI->PtToPixYF(0.75);
+    const TQMVSEP* sep = page->SEP() ? page->SEP() : FDoc->SEP();
+    const double hgap = sep ? FGDI->PtToPixYF(sep->GetHeightHeader()) : 0;
+    const double fgap = sep ? FGDI->PtToPixYF(sep->GetHeightFooter()) : 0;
+    auto ex = [&](double AHeight, double AGap) { return rule + std::max(AHeight - AGap, 0.0); };
     if (TQMVHeadersFooters* h = FMainDoc->Headers()) {
-      if (h->Default_()) page->DefHdrExHeight = rule + h->PixHeightDef();
-      if (h->First()) page->FirstHdrExHeight = rule + h->PixHeightFirst();
-      if (h->Even()) page->EvenHdrExHeight = rule + h->PixHeightEven();
+      if (h->Default_()) page->DefHdrExHeight = ex(h->PixHeightDef(), hgap);
+      if (h->First()) page->FirstHdrExHeight = ex(h->PixHeightFirst(), hgap);
+      if (h->Even()) page->EvenHdrExHeight = ex(h->PixHeightEven(), hgap);
     }
     if (TQMVHeadersFooters* f = FMainDoc->Footers()) {
-      if (f->Default_()) page->DefFtrExHeight = rule + f->PixHeightDef();
-      if (f->First()) page->FirstFtrExHeight = rule + f->PixHeightFirst();
-      if (f->Even()) page->EvenFtrExHeight = rule + f->PixHeightEven();
+      if (f->Default_()) page->DefFtrExHeight = ex(f->PixHeightDef(), fgap);
+      if (f->First()) page->FirstFtrExHeight = ex(f->PixHeightFirst(), fgap);
+      if (f->Even()) page->EvenFtrExHeight = ex(f->PixHeightEven(), fgap);
     }
   }
   return page;

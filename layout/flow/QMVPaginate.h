@@ -129,7 +129,7 @@ class TQMVPaginatorDoc {
   bool DoTableHeight(TQMVPhyPage*& APage, double& Y, TQMVTable& ATable, double X);
   // --- QMVPaginateNotes.cpp
   void DoHeadersFooters(double X, double Y, double AWidth);
-  void PaginateHeaderSet(TQMVHeadersFooters* ASet, double X, double Y, double AWidth, double AGap);
+  void PaginateHeaderSet(TQMVHeadersFooters* ASet, double X, double Y, double AWidth);
   // Takes the footnotes referenced by ARow onto APage while they fit below Y.
   void TakeFootnotes(TQMVPhyPage& APage, const TQMVPhyRow& ARow, double Y);
   void DoFootnotesHeight(TQMVPhyPage& APage);

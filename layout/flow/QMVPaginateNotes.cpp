@@ -17,15 +17,14 @@ TQMVFootnoteItem* NoteOf(TQMVCharRun* ARun) {
 }
 }  // namespace
 
-void TQMVPaginatorDoc::PaginateHeaderSet(TQMVHeadersFooters* ASet, double X, double Y, double AWidth, double AGap) {
+void TQMVPaginatorDoc::PaginateHeaderSet(TQMVHeadersFooters* ASet, double X, double Y, double AWidth) {
   if (!ASet) return;
-  const double gap = FGDI->PtToPixYF(AGap);
   auto one = [&](TQMVLogDocEditor* ADoc, void (TQMVHeadersFooters::*ASetter)(double)) {
     if (!ADoc) return;
     double x = X, y = Y;
     Paginate(ADoc, AWidth, x, y, false);
     const double h = FGDI->PtToPixYF(ADoc->Paras().SpaceBefore()) + (y - Y);
-    (ASet->*ASetter)(std::max(h - gap, 0.0));
+    (ASet->*ASetter)(h);
   };
   one(ASet->Default_(), &TQMVHeadersFooters::SetPixHeightDef);
   one(ASet->First(), &TQMVHeadersFooters::SetPixHeightFirst);
@@ -33,14 +32,13 @@ void TQMVPaginatorDoc::PaginateHeaderSet(TQMVHeadersFooters* ASet, double X, dou
 }
 
 void TQMVPaginatorDoc::DoHeadersFooters(double X, double Y, double AWidth) {
-  TQMVSEP* sep = FMainDoc->SEP();
   if (TQMVLogDocEditors* boxes = FMainDoc->TextBoxes())
     for (int i = 0; i < boxes->Count(); ++i) {
       TQMVLogDocEditor* d = boxes->Items(i);
       if (d->TextBox()) Paginate(d, d->TextBox()->TextWidth(), false);
     }
-  PaginateHeaderSet(FMainDoc->Headers(), X, Y, AWidth, sep ? sep->GetHeightHeader() : 0);
-  PaginateHeaderSet(FMainDoc->Footers(), X, Y, AWidth, sep ? sep->GetHeightFooter() : 0);
+  PaginateHeaderSet(FMainDoc->Headers(), X, Y, AWidth);
+  PaginateHeaderSet(FMainDoc->Footers(), X, Y, AWidth);
   TQMVLogDocEditor* notes = FMainDoc->Footnotes();
   if (notes && !notes->Paras().Empty() && notes->Dirty()) {
     double x = X, y = Y;

@@ -227,7 +227,10 @@ void TQMVPaintDoc::PaintHeaderFooter(TQMVTextRender& R, TQMVPhyPage& APage) {
   if (TQMVLogDocEditor* ftr = GetAndUpdateFooter(idx)) {
     TQMVPhyPage* fp = SinglePage(ftr);
     fp->Pages()->SetOwnerPage(&APage);
-    fp->AbsY1 = fp->AbsCY1 = APage.AbsCY2 - 1;
+    // The footer's last line ends at the footer distance above the page's
+    // bottom edge; a short footer stands there, not at the body's end.
+    const double h = FDocument->Footers()->PixHeightOf(ftr);
+    fp->AbsY1 = fp->AbsCY1 = std::max(APage.AbsCY2 - 1, fp->AbsCY2 - h + FGDI->PtToPixYF(ftr->Paras().SpaceBefore()));
     Safely([&] { R.Render(ftr, fp->AbsCX1, fp->AbsCY1, fp->AbsCY2, fp, &ftr->Selections()); }, fp->AbsX1,
            fp->AbsY1, fp->AbsX2, fp->AbsY2);
   }

@@ -22,6 +22,8 @@ constexpr StandIn kStandIns[] = {
     {u"times", u"Liberation Serif"},          {u"courier new", u"Liberation Mono"},
     {u"courier", u"Liberation Mono"},         {u"calibri", u"Carlito"},
     {u"cambria", u"Caladea"},
+    // Fixed-pitch faces stay fixed-pitch (code in a document keeps its columns).
+    {u"consolas", u"DejaVu Sans Mono"},      {u"lucida console", u"DejaVu Sans Mono"},
 };
 
 const char kFallback[] = "DejaVu Sans";

@@ -89,3 +89,21 @@ run_ok(${QPDF} --json=1 --json-key=objects ${dir}/link.pdf)
 if(NOT OUT MATCHES "\"/Subtype\": \"/Link\"" OR NOT OUT MATCHES "\"/Dest\": \\[")
   message(FATAL_ERROR "link.pdf: the link to the bookmark has no destination:\n${OUT}")
 endif()
+
+# Footers stand where their distance puts them: the last line of a one-line
+# footer ends 36 pt above the bottom edge (Letter, 72 pt margins), not at the
+# end of the body 72 pt up; a header's first line starts 36 pt below the top.
+file(WRITE ${dir}/footer.rtf "{\\rtf1\\ansi{\\fonttbl{\\f0 Liberation Serif;}}\\paperw12240\\paperh15840\\margt1440\\margb1440\\headery720\\footery720\\f0\\fs24 {\\header \\pard Headerword\\par}{\\footer \\pard Footerword\\par}\\pard Body\\par}")
+expect_run(ARGS convert ${dir}/footer.rtf ${dir}/footer.pdf CODE 0)
+run_ok(${PDFTOTEXT} -bbox ${dir}/footer.pdf -)
+foreach(_case "Headerword;35;52" "Footerword;740;757")
+  list(GET _case 0 _word)
+  list(GET _case 1 _lo)
+  list(GET _case 2 _hi)
+  if(NOT OUT MATCHES "yMin=\"([0-9.]+)\" [^>]*yMax=\"([0-9.]+)\">${_word}<")
+    message(FATAL_ERROR "footer.pdf: no ${_word}:\n${OUT}")
+  endif()
+  if(CMAKE_MATCH_1 LESS ${_lo} OR CMAKE_MATCH_2 GREATER ${_hi})
+    message(FATAL_ERROR "footer.pdf: ${_word} spans ${CMAKE_MATCH_1}..${CMAKE_MATCH_2} pt, not within ${_lo}..${_hi}")
+  endif()
+endforeach()

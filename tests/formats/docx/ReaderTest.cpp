@@ -131,7 +131,11 @@ TEST(DocxReader, CellsOfAutomaticWidthTakeTheirGridColumns) {
       "<w:tr>" + tc("<w:tcW w:w=\"0\" w:type=\"auto\"/><w:gridSpan w:val=\"2\"/>", "a") +
       tc("<w:tcW w:w=\"0\" w:type=\"dxa\"/>", "b") + "</w:tr>"
       "<w:tr><w:trPr><w:gridBefore w:val=\"1\"/></w:trPr>" + tc("<w:tcW w:w=\"0\" w:type=\"auto\"/>", "c") +
-      tc("<w:tcW w:w=\"1440\" w:type=\"dxa\"/>", "d") + "</w:tr></w:tbl>" + P("", R("after"));
+      tc("<w:tcW w:w=\"1440\" w:type=\"dxa\"/>", "d") + "</w:tr></w:tbl>" + P("", R("after")) +
+      // Cells asking for more than the table's width and its grid take the grid.
+      "<w:tbl><w:tblPr><w:tblW w:w=\"3000\" w:type=\"dxa\"/></w:tblPr><w:tblGrid><w:gridCol w:w=\"1000\"/>"
+      "<w:gridCol w:w=\"2000\"/></w:tblGrid><w:tr>" + tc("<w:tcW w:w=\"4000\" w:type=\"dxa\"/>", "e") +
+      tc("<w:tcW w:w=\"6000\" w:type=\"dxa\"/>", "f") + "</w:tr></w:tbl>" + P("", R("end"));
   Loaded l(BuildBody(body));
   EXPECT_EQ(l.Body(),
             "table w=0 type=1\n"
@@ -141,7 +145,20 @@ TEST(DocxReader, CellsOfAutomaticWidthTakeTheirGridColumns) {
             "  row h=0\n"
             "    cell w=400 type=3\n      p\n        \"c\"\n"
             "    cell w=72 type=3\n      p\n        \"d\"\n"
-            "p\n  \"after\"\n");
+            "p\n  \"after\"\n"
+            "table w=150 type=3\n"
+            "  row h=0\n"
+            "    cell w=50 type=3\n      p\n        \"e\"\n"
+            "    cell w=100 type=3\n      p\n        \"f\"\n"
+            "p\n  \"end\"\n");
+}
+
+// A file that gives no page size is on Letter paper, as word processors
+// open it.
+TEST(DocxReader, WithoutAPageSizeThePageIsLetter) {
+  Loaded l(BuildBody(P("", R("text"))));
+  EXPECT_EQ(l.doc.SEP()->GetPageWidth(), 612);
+  EXPECT_EQ(l.doc.SEP()->GetPageHeight(), 792);
 }
 
 TEST(DocxReader, TablesInsideContentControlsAreRead) {
@@ -413,7 +430,7 @@ TEST(DocxReader, NotesAndFramesBothWays) {
   pkg.Parts["word/endnotes.xml"] = {"endnotes", endnotes};
   Loaded l(docxtest::Build(pkg));
   EXPECT_EQ(docxtest::Dump(l.doc),
-            "section 11906x16838 marg 1417,1417,1417,1417 hf 709,709 cols 0 type 0\n"
+            "section 12240x15840 marg 1417,1417,1417,1417 hf 709,709 cols 0 type 0\n"
             "p\n  \"D\"\n  frame dropcap=1 lines=3 wrap=2 hanchor=0\n"
             "p\n  \"rop\"\n  footnote ref 2\n  \" and\"\n  footnote ref 1\n  endnote ref 1\n"
             "footnotes\n"
