@@ -192,10 +192,11 @@ with open(p("empty_lines.txt"), "wb") as f:
     f.write(b"\n" * 10 ** 7)
 case("ten million empty lines", ["convert", p("empty_lines.txt"), out_txt], 1, "Text has more than")
 
-# A 100 MB attribute value: read whole and held once, as a view into the
-# reader's buffer (no string is made of it until a caller asks); the part is
-# inflated straight into that buffer, so the peak is about one byte per input
-# byte.
+# A 100 MB attribute value: read whole, refused nowhere, in bounded memory.
+# The part is inflated straight into the reader's buffer; the story parts'
+# bound trees now keep one copy of the value beside it, so the peak is about
+# two bytes per input byte (it was one while the body went through views into
+# the buffer, and goes back to that when the bound trees keep views too).
 HUGE = 100 << 20
 W = "http://schemas.openxmlformats.org/wordprocessingml/2006/main"
 for what, head, tail in [
@@ -207,7 +208,7 @@ for what, head, tail in [
     case(what, ["convert", package(p(name), [("[Content_Types].xml", CT),
                                              ("_rels/.rels", rels([("rId1", OFFICE, "word/document.xml")])),
                                              ("word/document.xml", spaces(HUGE, head.encode(), tail.encode()))]),
-                out_txt], 0, "1 paragraph written", 300, 3 * HUGE // 2)
+                out_txt], 0, "1 paragraph written", 300, 5 * HUGE // 2)
 
 # One paragraph of 200 MB (words, no line break), its first page rendered:
 # read in place by the line breaker and the painter (no copy of the whole
