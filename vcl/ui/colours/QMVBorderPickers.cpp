@@ -177,10 +177,23 @@ void TQMVCellBorderPicker::SetLine(int I) {
 
 void TQMVCellBorderPicker::UpdateLine(int I) {
   TQMVCellBorderLine& l = FLines.at(static_cast<size_t>(I));
-  if (l.Style == BorderStyle && Xc12ColorMatch(l.Color, BorderColor))
+  if (l.Style == BorderStyle && Xc12ColorMatch(l.Color, BorderColor)) {
+    // Switching a line off is a change too: a line shown from the
+    // document and switched off must be written as none.
     l.Style = cbsNone;
-  else
+    l.Changed = true;
+    FChanged = true;
+  } else {
     SetLine(I);
+  }
+}
+
+void TQMVCellBorderPicker::LoadLine(int I, TXc12CellBorderStyle AStyle, const TXc12Color& AColor) {
+  TQMVCellBorderLine& l = FLines.at(static_cast<size_t>(I));
+  l.Style = AStyle;
+  l.Color = AColor;
+  l.Changed = false;
+  Invalidate();
 }
 
 void TQMVCellBorderPicker::Toggle(int I) {

@@ -59,8 +59,10 @@ class TQMVCellBorderPicker : public tk::TControl {
   // The first clickable line whose rectangle holds the point (edges in), or -1.
   int FindLine(int X, int Y) const;
   void SetLine(int I);
-  // Off when the line has the current style and colour, else SetLine.
+  // Off (and changed) when the line has the current style and colour, else SetLine.
   void UpdateLine(int I);
+  // Shows a line as it is in the document: not marked changed.
+  void LoadLine(int I, TXc12CellBorderStyle AStyle, const TXc12Color& AColor);
 
   TXc12CellBorderStyle BorderStyle = cbsMedium;
   TXc12Color BorderColor = RGBColorToXc12(0);

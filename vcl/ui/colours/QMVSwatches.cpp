@@ -257,8 +257,8 @@ TEx2007ThemeSwatches::TEx2007ThemeSwatches(bool ACompact) {
 }
 
 void TEx2007ThemeSwatches::Initiate() {
-  static const TXc12ClrSchemeColor order[10] = {cscDk1,     cscLt1,     cscDk2,     cscLt2,     cscAccent1,
-                                                cscAccent2, cscAccent3, cscAccent4, cscAccent5, cscAccent6};
+  static const TXc12ClrSchemeColor order[10] = {xscDk1,     xscLt1,     xscDk2,     xscLt2,     xscAccent1,
+                                                xscAccent2, xscAccent3, xscAccent4, xscAccent5, xscAccent6};
   TColorSwatches& plain = *FSwatchList[0];
   for (int c = 0; c < plain.Cols(); ++c) plain.Swatches(c, 0).Color = Xc12ThemeColor(order[c], 0);
   TColorSwatches& tints = *FSwatchList[1];

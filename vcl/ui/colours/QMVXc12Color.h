@@ -22,9 +22,11 @@ enum TXc12IndexColor : uint8_t {
   xcEmerald, xcDarkGreen, xcOlive, xcBrown, xcCherry, xcIndigo, xcGray80, xcAutomatic
 };
 
+// Prefixed xsc: the drawing model's scheme colours (foundation/graphics)
+// hold the csc names in the same namespace.
 enum TXc12ClrSchemeColor : uint8_t {
-  cscDk1, cscLt1, cscLt2, cscDk2, cscAccent1, cscAccent2, cscAccent3, cscAccent4, cscAccent5, cscAccent6,
-  cscHLink, cscFolHLink
+  xscDk1, xscLt1, xscLt2, xscDk2, xscAccent1, xscAccent2, xscAccent3, xscAccent4, xscAccent5, xscAccent6,
+  xscHLink, xscFolHLink
 };
 
 // A plain record copied by value; all bytes zero is automatic with display 0.

@@ -27,11 +27,11 @@ TEST(ColourValues, RecordsToRGBTable) {
       {"index 65", Xc12IndexedColor(static_cast<TXc12IndexColor>(65)), 0x0F000000},
       {"an index past the palette is automatic", Xc12IndexedColor(static_cast<TXc12IndexColor>(66)), 0x777777},
       {"RGB drops the top byte", RGBColorToXc12(0xAB102030), 0x102030},
-      {"accent 1 plain", Xc12ThemeColor(cscAccent1, 0), 0x4472C4},
-      {"accent 1 lighter", Xc12ThemeColor(cscAccent1, 0.8), 0xD8E1F4},
-      {"accent 1 darker", Xc12ThemeColor(cscAccent1, -0.25), 0x305396},
-      {"white half darker (the half rounds to even)", Xc12ThemeColor(cscDk1, -0.5), 0x808080},
-      {"black half lighter", Xc12ThemeColor(cscLt1, 0.5), 0x808080},
+      {"accent 1 plain", Xc12ThemeColor(xscAccent1, 0), 0x4472C4},
+      {"accent 1 lighter", Xc12ThemeColor(xscAccent1, 0.8), 0xD8E1F4},
+      {"accent 1 darker", Xc12ThemeColor(xscAccent1, -0.25), 0x305396},
+      {"white half darker (the half rounds to even)", Xc12ThemeColor(xscDk1, -0.5), 0x808080},
+      {"black half lighter", Xc12ThemeColor(xscLt1, 0.5), 0x808080},
       {"unassigned", unassigned, 0},
   };
   for (const Case& k : cases) {
@@ -51,8 +51,8 @@ TEST(ColourValues, RecordsToRGBTable) {
 }
 
 TEST(ColourValues, TablesAndHSLRoundTrips) {
-  EXPECT_EQ(Xc12DefColorSchemeValsRGB[cscDk1], 0xFFFFFFu);  // kept as given: the first entry white
-  EXPECT_EQ(Xc12DefColorSchemeValsRGB[cscFolHLink], 0x954F72u);
+  EXPECT_EQ(Xc12DefColorSchemeValsRGB[xscDk1], 0xFFFFFFu);  // kept as given: the first entry white
+  EXPECT_EQ(Xc12DefColorSchemeValsRGB[xscFolHLink], 0x954F72u);
   EXPECT_EQ(TXc12DefaultIndexColorPaletteRGB[2], 0xFF0000u);
   EXPECT_EQ(TXc12DefaultIndexColorPalette[2], 0x0000FFu);
   EXPECT_EQ(TXc12DefaultIndexColorPalette[64], 0x0F000000u);
@@ -99,9 +99,9 @@ TEST(ColourValues, MatchTable) {
       {"other index of the same value", Xc12IndexedColor(xcRed), Xc12IndexedColor(xc2), false},
       {"RGB compares all 32 bits", RGBColorToXc12(0xAB102030), RGBColorToXc12(0x102030), false},
       {"same RGB", RGBColorToXc12(0x102030), RGBColorToXc12(0x102030), true},
-      {"tints within 0.0001", Xc12ThemeColor(cscAccent2, 0.5), Xc12ThemeColor(cscAccent2, 0.50005), true},
-      {"tints further apart", Xc12ThemeColor(cscAccent2, 0.5), Xc12ThemeColor(cscAccent2, 0.5002), false},
-      {"other theme", Xc12ThemeColor(cscAccent2, 0.5), Xc12ThemeColor(cscAccent3, 0.5), false},
+      {"tints within 0.0001", Xc12ThemeColor(xscAccent2, 0.5), Xc12ThemeColor(xscAccent2, 0.50005), true},
+      {"tints further apart", Xc12ThemeColor(xscAccent2, 0.5), Xc12ThemeColor(xscAccent2, 0.5002), false},
+      {"other theme", Xc12ThemeColor(xscAccent2, 0.5), Xc12ThemeColor(xscAccent3, 0.5), false},
       {"unassigned never, not even itself", unassigned, unassigned, false},
   };
   for (const Case& k : cases) {

@@ -97,7 +97,7 @@ TEST(ColourCombo, WaysToCloseTable) {
        }, 1, false, exctAuto, QMVAutoColor},
       {"a theme swatch", [](ComboApp& t, TQMVColorPickerDropDown& dd) {
          t.ClickSwatch(*dd.ThemePicker(), 1, 5, 3);
-       }, 1, false, exctTheme, Xc12ColorToRGB(Xc12ThemeColor(cscAccent2, -0.25), 0)},
+       }, 1, false, exctTheme, Xc12ColorToRGB(Xc12ThemeColor(xscAccent2, -0.25), 0)},
       {"a standard swatch", [](ComboApp& t, TQMVColorPickerDropDown& dd) {
          t.ClickSwatch(*dd.StandardPicker(), 0, 8, 0);
        }, 1, false, exctRgb, 0x002060},

@@ -112,7 +112,7 @@ TEST(ColourPickers, ExcelColorPicksTheSet) {
   ASSERT_NE(other->ColorSwatches().Grid(0).Selected(), nullptr);
   EXPECT_EQ(other->ColorSwatches().Grid(0).Selected()->Col, 5);
   // FindAndSelect looks in the linked picker too and keeps the mode.
-  EXPECT_TRUE(other->FindAndSelect(Xc12ThemeColor(cscAccent1, 0)));
+  EXPECT_TRUE(other->FindAndSelect(Xc12ThemeColor(xscAccent1, 0)));
   EXPECT_EQ(other->ColorMode(), ecpmExcel2007Standard);
   EXPECT_EQ(standard->ColorSwatches().Grid(0).Selected()->Col, 4);
   EXPECT_FALSE(other->FindAndSelect(Xc12IndexedColor(xcRose)));
@@ -138,7 +138,7 @@ TEST(ColourPickers, MultiColourPicker) {
   t.drive.Click(*m->ThemePicker(), x, y);
   EXPECT_EQ(selects, 1);
   EXPECT_EQ(m->SelectedColor().ColorType, exctTheme);
-  EXPECT_EQ(m->SelectedColor().Theme, cscAccent1);
+  EXPECT_EQ(m->SelectedColor().Theme, xscAccent1);
   EXPECT_DOUBLE_EQ(m->SelectedColor().Tint, 0.6);
   EXPECT_NE(m->ThemePicker()->ColorSwatches().Grid(1).Selected(), nullptr);
   EXPECT_EQ(m->StandardPicker()->ColorSwatches().Grid(0).Selected(), nullptr);
@@ -149,7 +149,7 @@ TEST(ColourPickers, MultiColourPicker) {
   // A colour no grid holds selects nothing and leaves the selection.
   m->SetColor(RGBColorToXc12(0x102030));
   EXPECT_NE(m->ThemePicker()->ColorSwatches().Grid(1).Selected(), nullptr);
-  EXPECT_EQ(m->SelectedColor().Theme, cscAccent1);
+  EXPECT_EQ(m->SelectedColor().Theme, xscAccent1);
   m->SetColor(RGBColorToXc12(0x7030A0));
   EXPECT_EQ(m->StandardPicker()->ColorSwatches().Grid(0).Selected()->Col, 9);
   // The top row chooses automatic and hides the control.

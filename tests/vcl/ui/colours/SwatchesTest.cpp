@@ -75,9 +75,9 @@ TEST(Swatches, SetsColoursAndExtents) {
     }
     for (int r = 0; r < 3; ++r) EXPECT_EQ(got[r], rows[r]);
   }
-  EXPECT_EQ(theme.Grid(1).Swatches(4, 0).Color.Theme, cscAccent1);
+  EXPECT_EQ(theme.Grid(1).Swatches(4, 0).Color.Theme, xscAccent1);
   EXPECT_DOUBLE_EQ(theme.Grid(1).Swatches(4, 0).Color.Tint, 0.8);
-  EXPECT_EQ(theme.Grid(0).Swatches(2, 0).Color.Theme, cscDk2);  // columns 2 and 3 swap Lt2 and Dk2
+  EXPECT_EQ(theme.Grid(0).Swatches(2, 0).Color.Theme, xscDk2);  // columns 2 and 3 swap Lt2 and Dk2
 
   TEx2007StandardSwatches standard;
   EXPECT_EQ(standard.X2(), 180);
@@ -108,26 +108,26 @@ TEST(Swatches, SelectionAndHoverRules) {
   EXPECT_FALSE(full.SetSelected(none));
   EXPECT_EQ(g1.Selected(), &g1.Swatches(2, 1));
   // A theme colour of the first row moves the selection to grid 0.
-  ASSERT_TRUE(full.SetSelected(Xc12ThemeColor(cscAccent6, 0)));
+  ASSERT_TRUE(full.SetSelected(Xc12ThemeColor(xscAccent6, 0)));
   EXPECT_EQ(g1.Selected(), nullptr);
   EXPECT_EQ(full.Grid(0).Selected()->Col, 9);
   // ClearSelected keeps the colour's fields but makes it unassigned.
-  full.SetSelected(Xc12ThemeColor(cscAccent1, 0.4));
+  full.SetSelected(Xc12ThemeColor(xscAccent1, 0.4));
   full.ClearSelected();
   EXPECT_EQ(full.SelectedColor().ColorType, exctUnassigned);
-  EXPECT_EQ(full.SelectedColor().Theme, cscAccent1);
+  EXPECT_EQ(full.SelectedColor().Theme, xscAccent1);
   EXPECT_DOUBLE_EQ(full.SelectedColor().Tint, 0.4);
-  EXPECT_EQ(full.SelectedColor().ARGB, Xc12ColorToRGB(Xc12ThemeColor(cscAccent1, 0.4), 0));
+  EXPECT_EQ(full.SelectedColor().ARGB, Xc12ColorToRGB(Xc12ThemeColor(xscAccent1, 0.4), 0));
   EXPECT_EQ(g1.Selected(), nullptr);
 
   // A release in no grid changes nothing; in a grid it selects and clears the other.
-  full.SetSelected(Xc12ThemeColor(cscAccent6, 0));
+  full.SetSelected(Xc12ThemeColor(xscAccent6, 0));
   full.MouseUp(100, 21);  // the gap between the grids
   EXPECT_EQ(full.Grid(0).Selected()->Col, 9);
   full.MouseUp(g1.Swatches(3, 2).X + 3, g1.Swatches(3, 2).Y + 3);
   EXPECT_EQ(full.Grid(0).Selected(), nullptr);
   EXPECT_EQ(g1.Selected(), &g1.Swatches(3, 2));
-  EXPECT_EQ(full.SelectedColor().Theme, cscLt2);
+  EXPECT_EQ(full.SelectedColor().Theme, xscLt2);
   // Hover follows hits; a move outside a grid clears its hover.
   full.MouseMove(g1.Swatches(0, 0).X, g1.Swatches(0, 0).Y);
   EXPECT_EQ(g1.Current(), &g1.Swatches(0, 0));
@@ -142,7 +142,7 @@ TEST(Swatches, PaintedLooks) {
   tk::TCanvas c{gdi};
   TEx2007ThemeSwatches compact(true);
   TColorSwatches& g = compact.Grid(1);
-  compact.SetSelected(Xc12ThemeColor(cscAccent1, 0.8));  // column 4, row 0
+  compact.SetSelected(Xc12ThemeColor(xscAccent1, 0.8));  // column 4, row 0
   compact.MouseMove(g.Swatches(5, 2).X + 2, g.Swatches(5, 2).Y + 2);
   compact.Paint(c);
   const TColorSwatch& sel = g.Swatches(4, 0);
