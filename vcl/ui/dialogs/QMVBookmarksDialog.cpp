@@ -8,19 +8,11 @@
 #include "document/positions/QMVSelections.h"
 #include "document/runs/QMVCharRun.h"
 #include "foundation/QMVMarkup.h"
+#include "platform/text/QMVString.h"
 #include "toolkit/core/QMVServices.h"
 #include "vcl/ui/dialogs/QMVDialogLayout.h"
 
 namespace qmv {
-
-namespace {
-UString Trimmed(const UString& S) {
-  size_t a = 0, b = S.size();
-  while (a < b && S[a] <= u' ') ++a;
-  while (b > a && S[b - 1] <= u' ') --b;
-  return S.substr(a, b - a);
-}
-}  // namespace
 
 TfrmQMVBookmarks::TfrmQMVBookmarks(tk::TComponent* AOwner) : tk::TForm(AOwner) {
   QMVDialogFrame(*this, u"Bookmark", 399, 310);
@@ -34,7 +26,7 @@ TfrmQMVBookmarks::TfrmQMVBookmarks(tk::TComponent* AOwner) : tk::TForm(AOwner) {
   btnGoTo = QMVPlaceButton(*this, u"btnGoTo", u"Go To", 314, 90, tk::mrOk, true);
   btnClose = QMVPlaceButton(*this, u"btnClose", u"Close", 314, 277, tk::mrCancel, false, true);
   for (tk::TButton* b : {btnAdd, btnDelete, btnGoTo}) b->SetEnabled(false);
-  edBookmark->OnChange = [this](tk::TComponent*) { btnAdd->SetEnabled(!Trimmed(edBookmark->Text()).empty()); };
+  edBookmark->OnChange = [this](tk::TComponent*) { btnAdd->SetEnabled(!Trim(edBookmark->Text()).empty()); };
   lbBookmarks->OnClick = [this](tk::TComponent*) { ListChosen(); };
   lbBookmarks->OnKeyUp = [this](tk::TComponent*, uint16_t&, tk::TShiftState) { ListChosen(); };
   btnAdd->OnClick = [this](tk::TComponent*) { Add(); };
@@ -61,7 +53,7 @@ void TfrmQMVBookmarks::RemoveFromDocument(const UString& AName) {
 }
 
 void TfrmQMVBookmarks::Add() {
-  const UString name = Trimmed(edBookmark->Text());
+  const UString name = Trim(edBookmark->Text());
   if (name.empty()) return;
   RemoveFromDocument(name);
   FDoc->Selections().MakeBookmark(name);
@@ -87,7 +79,7 @@ void TfrmQMVBookmarks::Delete() {
   lbBookmarks->SetItemIndex(-1);
   lbBookmarks->Invalidate();
   ListChosen();
-  btnAdd->SetEnabled(!Trimmed(edBookmark->Text()).empty());
+  btnAdd->SetEnabled(!Trim(edBookmark->Text()).empty());
   FDoc->SetRepaint(true);
 }
 

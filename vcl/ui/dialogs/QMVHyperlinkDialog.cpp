@@ -7,19 +7,11 @@
 #include "document/positions/QMVSelections.h"
 #include "foundation/QMVMarkup.h"
 #include "toolkit/core/QMVApplication.h"
+#include "platform/text/QMVString.h"
 #include "toolkit/core/QMVServices.h"
 #include "vcl/ui/dialogs/QMVDialogLayout.h"
 
 namespace qmv {
-
-namespace {
-UString Trimmed(const UString& S) {
-  size_t a = 0, b = S.size();
-  while (a < b && S[a] <= u' ') ++a;
-  while (b > a && S[b - 1] <= u' ') --b;
-  return S.substr(a, b - a);
-}
-}  // namespace
 
 TfrmQMVHyperlink::TfrmQMVHyperlink(tk::TComponent* AOwner) : tk::TForm(AOwner) {
   QMVDialogFrame(*this, u"Hyperlink", 437, 180);
@@ -53,9 +45,9 @@ TfrmQMVHyperlink::TfrmQMVHyperlink(tk::TComponent* AOwner) : tk::TForm(AOwner) {
     tk::TApplication* app = tk::TApplication::Current();
     const UString* missing = nullptr;
     static const UString noText = u"Text is missing.", noAddress = u"Address is missing.";
-    if (Trimmed(edText->Text()).empty())
+    if (Trim(edText->Text()).empty())
       missing = &noText;
-    else if (Trimmed(Target()).empty())
+    else if (Trim(Target()).empty())
       missing = &noAddress;
     if (!missing) return;
     CanClose = false;
