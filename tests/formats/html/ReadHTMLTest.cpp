@@ -20,6 +20,7 @@
 #include "foundation/props/QMVSectionProps.h"
 #include "formats/html/QMVReadHTML.h"
 #include "platform/QMVError.h"
+#include "tests/formats/html/DotPng.h"
 #include "tests/formats/html/HtmlDump.h"
 
 using namespace qmv;
@@ -396,11 +397,7 @@ TEST(ReadHTML, FilesAndErrors) {
   EXPECT_FALSE(C->GetItalic());  // nor one outside the page's folder
   // Pictures beside the page: float makes them wrap, hspace and vspace put
   // blank margins around them.
-  const unsigned char Png[] = {0x89, 'P', 'N', 'G', 0x0D, 0x0A, 0x1A, 0x0A, 0, 0, 0, 0x0D, 'I', 'H', 'D', 'R',
-                               0, 0, 0, 1, 0, 0, 0, 1, 8, 6, 0, 0, 0, 0x1F, 0x15, 0xC4, 0x89, 0, 0, 0,
-                               0x0A, 'I', 'D', 'A', 'T', 0x78, 0x9C, 0x63, 0, 1, 0, 0, 5, 0, 1, 0x0D,
-                               0x0A, 0x2D, 0xB4, 0, 0, 0, 0, 'I', 'E', 'N', 'D', 0xAE, 0x42, 0x60, 0x82};
-  std::ofstream(Dir / "doc" / "dot.png", std::ios::binary).write(reinterpret_cast<const char*>(Png), sizeof Png);
+  std::ofstream(Dir / "doc" / "dot.png", std::ios::binary).write(reinterpret_cast<const char*>(kDotPng), sizeof kDotPng);
   const std::string Pics = "<p>a<img src=dot.png style='float:right' width=96 height=48>"
                            "<img src=dot.png width=96 height=96 hspace=48 vspace=24>b</p>";
   std::ofstream(Dir / "doc" / "pics.html") << Pics;

@@ -20,6 +20,7 @@
 #include "foundation/graphics/QMVGraphics.h"
 #include "foundation/linux/QMVPlatformLinux.h"
 #include "tests/formats/docx/DocxTestSupport.h"
+#include "tests/formats/html/DotPng.h"
 #include "tests/formats/html/HtmlDump.h"
 #include "tests/formats/html/HtmlPeer.h"
 
@@ -193,11 +194,7 @@ TEST(WriteHTMLShownPage, TitleAndOneFilePerPicture) {
   namespace fs = std::filesystem;
   const fs::path Dir = fs::temp_directory_path() / ("wl_write_html_shown_" + std::to_string(::getpid()));
   fs::create_directories(Dir);
-  const unsigned char Png[] = {0x89, 'P', 'N', 'G', 0x0D, 0x0A, 0x1A, 0x0A, 0, 0, 0, 0x0D, 'I', 'H', 'D', 'R',
-                               0, 0, 0, 1, 0, 0, 0, 1, 8, 6, 0, 0, 0, 0x1F, 0x15, 0xC4, 0x89, 0, 0, 0,
-                               0x0A, 'I', 'D', 'A', 'T', 0x78, 0x9C, 0x63, 0, 1, 0, 0, 5, 0, 1, 0x0D,
-                               0x0A, 0x2D, 0xB4, 0, 0, 0, 0, 'I', 'E', 'N', 'D', 0xAE, 0x42, 0x60, 0x82};
-  std::ofstream(Dir / "dot.png", std::ios::binary).write(reinterpret_cast<const char*>(Png), sizeof Png);
+  std::ofstream(Dir / "dot.png", std::ios::binary).write(reinterpret_cast<const char*>(kDotPng), sizeof kDotPng);
   std::ofstream(Dir / "in.html") << "<p>a<img src=dot.png>b<img src=dot.png>c</p><p><img src=dot.png></p>";
   QMVInstallLinuxPlatform();
   {

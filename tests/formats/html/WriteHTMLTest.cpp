@@ -24,6 +24,7 @@
 #include "formats/html/QMVReadHTML.h"
 #include "formats/html/QMVWriteHTML.h"
 #include "xml/BndXmlConvert.h"
+#include "tests/formats/html/DotPng.h"
 #include "tests/formats/html/HtmlDump.h"
 #include "tests/formats/html/HtmlPeer.h"
 
@@ -167,11 +168,7 @@ TEST(WriteHTML, PicturesGoToTheNamedFolder) {
   const fs::path Dir = fs::temp_directory_path() / ("wl_write_html_" + std::to_string(::getpid()));
   fs::create_directories(Dir);
   // A page with one picture read from beside it.
-  const unsigned char Png[] = {0x89, 'P', 'N', 'G', 0x0D, 0x0A, 0x1A, 0x0A, 0, 0, 0, 0x0D, 'I', 'H', 'D', 'R',
-                               0, 0, 0, 1, 0, 0, 0, 1, 8, 6, 0, 0, 0, 0x1F, 0x15, 0xC4, 0x89, 0, 0, 0,
-                               0x0A, 'I', 'D', 'A', 'T', 0x78, 0x9C, 0x63, 0, 1, 0, 0, 5, 0, 1, 0x0D,
-                               0x0A, 0x2D, 0xB4, 0, 0, 0, 0, 'I', 'E', 'N', 'D', 0xAE, 0x42, 0x60, 0x82};
-  std::ofstream(Dir / "dot.png", std::ios::binary).write(reinterpret_cast<const char*>(Png), sizeof Png);
+  std::ofstream(Dir / "dot.png", std::ios::binary).write(reinterpret_cast<const char*>(kDotPng), sizeof kDotPng);
   std::ofstream(Dir / "in.html") << "<p>x<img src=dot.png alt='A dot'>y</p>";
   QMVInstallLinuxPlatform();
   {
@@ -213,7 +210,7 @@ TEST(WriteHTML, PicturesGoToTheNamedFolder) {
     ASSERT_NE(Data, std::string::npos) << S;
     const size_t From = S.find(',', Data) + 1;
     EXPECT_EQ(BNDDecodeBase64(S.substr(From, S.find('"', From) - From)),
-              std::string(reinterpret_cast<const char*>(Png), sizeof Png));
+              std::string(reinterpret_cast<const char*>(kDotPng), sizeof kDotPng));
     EXPECT_FALSE(fs::exists(Dir / "Pict1.png"));
   }
   QMVUninstallLinuxPlatform();
