@@ -33,8 +33,17 @@ std::mutex g_forChar;
 // Held around making and freeing faces on the shared FreeType library.
 std::mutex g_freeType;
 
+}  // namespace
+
+FcConfig* QMVFontConfig() {
+  static FcConfig* const config = [] { return FcInit() ? FcConfigGetCurrent() : nullptr; }();
+  return config;
+}
+
+namespace {
+
 bool Match(const std::string& family, bool bold, bool italic, TQMVFontFile& out, bool exact) {
-  FcConfig* config = FcConfigGetCurrent();  // loads the default configuration once
+  FcConfig* config = QMVFontConfig();
   if (!config) return false;
   FcPattern* pat = FcPatternCreate();
   FcPatternAddString(pat, FC_FAMILY, reinterpret_cast<const FcChar8*>(family.c_str()));
@@ -128,7 +137,7 @@ FcFontSet* RankedFonts(bool Bold, bool Italic) {
   const int k = (Bold ? 2 : 0) + (Italic ? 1 : 0);
   if (tried[k]) return ranked[k];
   tried[k] = true;
-  FcConfig* config = FcConfigGetCurrent();
+  FcConfig* config = QMVFontConfig();
   if (!config) return nullptr;
   FcPattern* pat = FcPatternCreate();
   FcPatternAddString(pat, FC_FAMILY, reinterpret_cast<const FcChar8*>("sans-serif"));

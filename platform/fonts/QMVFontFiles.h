@@ -12,7 +12,14 @@
 
 #include "platform/text/QMVString.h"
 
+typedef struct _FcConfig FcConfig;
+
 namespace qmv {
+
+// fontconfig's configuration, loaded once for the process on first use
+// (threads that ask at once wait for the one load); null when fontconfig
+// cannot start. Every font lookup of ours goes through it.
+FcConfig* QMVFontConfig();
 
 struct TQMVFontFile {
   std::string Path;    // file to open

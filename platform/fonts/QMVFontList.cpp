@@ -4,13 +4,16 @@
 
 #include <algorithm>
 
+#include "platform/fonts/QMVFontFiles.h"
+
 namespace qmv {
 
 namespace {
 
 std::vector<UString> ListFamilies() {
   std::vector<UString> out;
-  FcConfig* cfg = FcConfigGetCurrent();  // the process's, loaded once (font matching uses it too)
+  // The process's one configuration, which font matching uses too.
+  FcConfig* cfg = QMVFontConfig();
   if (!cfg) return out;
   FcPattern* pat = FcPatternCreate();
   FcObjectSet* os = FcObjectSetBuild(FC_FAMILY, nullptr);

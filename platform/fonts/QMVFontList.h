@@ -9,7 +9,7 @@ namespace qmv {
 
 // Family names of the installed fonts, sorted and without duplicates; empty
 // when fontconfig cannot be initialised. Listed once per process, from the
-// configuration font matching uses (fontconfig's current one).
+// configuration every font lookup uses (QMVFontConfig).
 std::vector<UString> QMVFontFamilies();
 
 }  // namespace qmv
