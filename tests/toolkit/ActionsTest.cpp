@@ -56,6 +56,34 @@ TEST(Actions, LinkedControlsFollowTheActionAndExecuteIt) {
   t.drive.Click(*button);
 }
 
+// An action of a kind of its own: linked buttons and menu items run its
+// Execute, not only the handler.
+class TCountingAction : public TAction {
+ public:
+  using TAction::TAction;
+  bool Execute() override {
+    ++Runs;
+    return TAction::Execute();
+  }
+  int Runs = 0;
+};
+
+TEST(Actions, LinkedControlsRunAnActionsOwnExecute) {
+  wltest::ToolkitApp t;
+  TForm f;
+  auto* a = new TCountingAction(&f);
+  a->OnExecute = [](TComponent*) {};
+  auto* button = new TButton(&f);
+  button->SetParent(&f);
+  button->SetAction(a);
+  auto* item = new TMenuItem(&f);
+  item->SetAction(a);
+  f.Show();
+  t.drive.Click(*button);
+  item->Click();
+  EXPECT_EQ(a->Runs, 2);
+}
+
 TEST(Actions, GroupsCheckOneAndLoadedMendsTwo) {
   TActionList list(nullptr);
   TAction* a[3];

@@ -52,7 +52,9 @@ class TAction : public TComponent {
   TActionList* ActionList() const { return FList; }
   void SetActionList(TActionList* L);
   // Runs OnExecute (or the list's); false when disabled or nobody handled it.
-  bool Execute();
+  // Virtual: an action of a kind of its own does its work here, so the
+  // buttons and menu items linked to it run that work.
+  virtual bool Execute();
   // Asks OnUpdate (or the list's) to refresh the state; true when one ran.
   bool Update();
   int ClientCount() const { return static_cast<int>(FClients.size()); }
