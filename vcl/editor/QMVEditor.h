@@ -148,6 +148,12 @@ class TQMVEditor {
   TQMVEditorEvent OnAfterRead;
   TQMVEditorPasswordEvent OnPassword;
   std::function<void(TQMVHyperlink* AHyperlink)> OnHyperlink;
+  // Held for the host; the engine fires neither.
+  std::function<void(TQMVPhyPage* APage, TQMVGDI* AGDI)> OnPaintPage;
+  std::function<void(TQMVEditor* ASender)> OnDebug;
+  // A drop-down form field was clicked: its list (a TQMVComplexFieldList)
+  // as the sender and the field's bottom-left corner in surface pixels.
+  TQMVPositionEvent OnDropDown;
 
   // --- listeners: called with qmcFormat at the end of every UpdateUI ---
   // Returns a token for RemoveCmdListener; duplicates allowed, order kept.
