@@ -55,7 +55,9 @@ void TQMVScrollBarVcl::Attach() {
 }
 
 void TQMVScrollBarVcl::SetLinked(tk::TScrollBar* ABar) {
-  if (FLinked) FLinked->OnChange = nullptr;
+  // The bar may already be gone: an owner frees the bars a control made
+  // before the control itself.
+  if (FLinked && tk::TComponent::IsLive(FLinked)) FLinked->OnChange = nullptr;
   FLinked = ABar;
   if (!FLinked) return;
   FMin = FLinked->Min();

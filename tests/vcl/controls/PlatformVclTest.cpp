@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <memory>
 #include <sstream>
 #include <string>
 
@@ -152,6 +153,15 @@ TEST(PlatformVcl, ScrollModelTable) {
   alone.ClickLarge();
   alone.SetPosition(70);
   EXPECT_EQ(alone.Position(), 50);
+}
+
+TEST(PlatformVcl, AModelOutlivingItsBarLetsGoWithoutTouchingIt) {
+  wltest::VclApp t;
+  auto* owner = new tk::TComponent(nullptr);
+  auto model = std::make_unique<TQMVScrollBarVcl>();
+  model->SetLinked(new tk::TScrollBar(owner));
+  delete owner;  // the bar goes first, as an owner frees a control's bars before it
+  model.reset();
 }
 
 std::string ReadFile(const std::string& p) {
