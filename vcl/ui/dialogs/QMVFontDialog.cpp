@@ -110,6 +110,16 @@ bool TfrmSelectFont::Execute(TQMVCHPX* ACHPX) {
   return true;
 }
 
+bool TfrmSelectFont::Execute(const TQMVCHPX& AShown, TQMVCHPX& AChanges) {
+  FColorPicked = false;
+  Load(AShown);
+  FShown = {lbFontName->ItemIndex(), lbSize->ItemIndex(), cbUnderline->ItemIndex(),
+            cbBold->Checked(),       cbItalic->Checked(), cbStrikeTrough->Checked()};
+  if (ShowModal() != tk::mrOk) return false;
+  Save(AChanges);
+  return true;
+}
+
 void TfrmSelectFont::Save(TQMVCHPX& C) const {
   const int f = lbFontName->ItemIndex();
   if (f >= 0 && f != FShown.Font) C.SetFontName(lbFontName->Items[static_cast<size_t>(f)]);

@@ -19,6 +19,9 @@ class TfrmSelectFont : public tk::TForm {
   // Loads from ACHPX (when given), shows, and on OK writes the changes into
   // it; true on OK.
   bool Execute(TQMVCHPX* ACHPX);
+  // Shows AShown and on OK writes only the changes into AChanges, so an
+  // empty AChanges carries exactly what the user chose.
+  bool Execute(const TQMVCHPX& AShown, TQMVCHPX& AChanges);
 
   tk::TEdit* edSearchFont;
   tk::TListBox* lbFontName;

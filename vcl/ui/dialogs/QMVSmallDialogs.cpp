@@ -105,6 +105,10 @@ TfrmTextInput::TfrmTextInput(tk::TComponent* AOwner) : tk::TForm(AOwner) {
   lblPrompt = QMVPlaceLabel(*this, u"lblPrompt", u"Value", 8, 8, 255);
   cbValue = QMVPlace<tk::TComboBox>(*this, u"cbValue", 8, 28, 255, 21);
   cbValue->SetTabStop(true);
+  edSecret = QMVPlace<tk::TEdit>(*this, u"edSecret", 8, 28, 255, 21);
+  edSecret->PasswordChar = u'*';
+  edSecret->SetTabStop(true);
+  edSecret->SetVisible(false);
   btnOk = QMVPlaceButton(*this, u"btnOk", u"OK", 107, 64, tk::mrOk, true);
   btnCancel = QMVPlaceButton(*this, u"btnCancel", u"Cancel", 188, 64, tk::mrCancel, false, true);
 }
@@ -114,6 +118,7 @@ void TfrmTextInput::Resize() {
   // The entry stretches with the form; the buttons keep to the right edge.
   if (!cbValue || !btnCancel) return;  // sized before the controls exist
   cbValue->SetBounds(8, 28, Width() - 16, 21);
+  if (edSecret) edSecret->SetBounds(8, 28, Width() - 16, 21);
   btnOk->SetBounds(Width() - 164, 64, 75, 25);
   btnCancel->SetBounds(Width() - 83, 64, 75, 25);
 }
@@ -128,6 +133,20 @@ bool TfrmTextInput::Execute(const UString& ACaption, const UString& APrompt, USt
   if (ShowModal() != tk::mrOk) return false;
   AValue = cbValue->Text();
   return true;
+}
+
+bool TfrmTextInput::ExecuteMasked(const UString& ACaption, const UString& APrompt, UString& AValue) {
+  Caption = ACaption;
+  lblPrompt->Caption = APrompt;
+  cbValue->SetVisible(false);
+  cbValue->Items.clear();
+  edSecret->SetVisible(true);
+  edSecret->SetText(AValue);
+  OnShow = [this](tk::TComponent*) { SetActiveControl(edSecret); };
+  const bool Ok = ShowModal() == tk::mrOk;
+  if (Ok) AValue = edSecret->Text();
+  edSecret->SetText(UString());
+  return Ok;
 }
 
 // --- Spell check ---

@@ -44,10 +44,15 @@ class TfrmTextInput : public tk::TForm {
   // are the proposals. Cancel leaves AValue.
   bool Execute(const UString& ACaption, const UString& APrompt, UString& AValue,
                const std::vector<UString>* AItems = nullptr);
+  // A secret: a masked entry without a list in place of the combo box, so
+  // the value is neither shown nor offered for copying. Confirming an empty
+  // entry gives an empty value.
+  bool ExecuteMasked(const UString& ACaption, const UString& APrompt, UString& AValue);
   void Resize() override;
 
   tk::TLabel* lblPrompt = nullptr;
   tk::TComboBox* cbValue = nullptr;
+  tk::TEdit* edSecret = nullptr;
   tk::TButton *btnOk = nullptr, *btnCancel = nullptr;
 };
 
