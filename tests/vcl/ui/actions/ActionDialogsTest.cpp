@@ -1,0 +1,308 @@
+// The actions that ask through a dialog, each answered by a modal script:
+// insert table, paste special, font, find next, the password, the options,
+// the interactive spell check, and open.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+#include "foundation/props/QMVCharProps.h"
+#include "platform/QMVError.h"
+#include "platform/io/QMVIniFile.h"
+#include "tests/support/TestSupport.h"
+#include "tests/vcl/ui/actions/ActionFixture.h"
+#include "vcl/ui/dialogs/QMVFontDialog.h"
+#include "vcl/ui/dialogs/QMVHyperlinkDialog.h"
+#include "vcl/ui/dialogs/QMVPageSetupDialogs.h"
+#include "vcl/ui/dialogs/QMVSmallDialogs.h"
+
+namespace qmv {
+namespace {
+
+using wltest::ActionApp;
+
+template <class F>
+F& As(tk::TComponent& C) {
+  auto* f = dynamic_cast<F*>(&C);
+  if (!f) throw EQMVError(u"unexpected form");
+  return *f;
+}
+
+std::string TempDir(const std::string& Name) {
+  auto p = std::filesystem::temp_directory_path() / ("wl_actions_" + Name + "_" + std::to_string(::getpid()));
+  std::filesystem::create_directories(p);
+  return p.string();
+}
+
+TEST(ActionDialogs, InsertTableAndPasteSpecial) {
+  ActionApp t;
+  t.Type("x");
+  auto* table = t.Make<TQMVActionInsertTable>();
+  int shownCols = 0, shownRows = 0;
+  t.drive.OnModal([&](tk::TComponent& c) {
+    auto& f = As<TfrmInsertTable>(c);
+    shownCols = f.udCols->Position();
+    shownRows = f.udRows->Position();
+    f.edColumns->SetText(u"3");
+    f.edRows->SetText(u"2");
+    t.drive.Click(*f.btnOk);
+  });
+  EXPECT_TRUE(table->Execute());
+  EXPECT_EQ(shownCols, 4);
+  EXPECT_EQ(shownRows, 4);
+  // Three columns, two rows: six cells in the body now.
+  TStringList dump;
+  t.E().DEBUG_DumpParas(dump);
+  EXPECT_NE(ToUtf8(dump.Text()).find("Table"), std::string::npos) << ToUtf8(dump.Text());
+
+  t.drive.OnModal([&](tk::TComponent& c) { t.drive.Click(*As<TfrmInsertTable>(c).btnCancel); });
+  EXPECT_FALSE(table->Execute());
+
+  // An empty clipboard offers nothing: acfNone pastes nothing.
+  const std::string before = t.Text();
+  auto* paste = t.Make<TQMVActionEditPasteSpecial>();
+  t.drive.OnModal([&](tk::TComponent& c) { t.drive.Click(*As<TfrmQMVPasteSpecial>(c).btnCancel); });
+  EXPECT_TRUE(paste->Execute());
+  EXPECT_EQ(t.Text(), before);
+}
+
+TEST(ActionDialogs, FontDialogAppliesOnlyWhatChanged) {
+  ActionApp t;
+  t.Type("big small");
+  t.Select(0, 1, 0, 4);
+  t.E().CommandUI(qmcFormatFontSize, 20.0);
+  t.Select(0, 5, 0, 10);
+  t.E().CommandUI(qmcFormatFontSize, 8.0);
+  // Caret in the big word, the whole text selected: only bold changes.
+  t.Select(0, 1, 0, 10);
+  auto* font = t.Make<TQMVActionFontProps>();
+  t.drive.OnModal([&](tk::TComponent& c) {
+    auto& f = As<TfrmSelectFont>(c);
+    f.cbBold->SetChecked(true);
+    t.drive.Click(*f.btnOk);
+  });
+  EXPECT_TRUE(font->Execute());
+  t.Caret(0, 2);
+  EXPECT_TRUE(t.Doc().CaretPos().CHPX()->GetBold());
+  EXPECT_DOUBLE_EQ(t.Doc().CaretPos().CHPX()->GetSize(), 20);
+  t.Caret(0, 7);
+  EXPECT_TRUE(t.Doc().CaretPos().CHPX()->GetBold());
+  EXPECT_DOUBLE_EQ(t.Doc().CaretPos().CHPX()->GetSize(), 8);
+}
+
+TEST(ActionDialogs, FindNextSearchesWithASearchText) {
+  ActionApp t;
+  t.Type("alpha beta alpha beta");
+  t.Caret(0, 1);
+  t.E().OnExtCommand = [](TQMVEditor*, TQMVCommand, bool&) {};
+  t.Doc().FindReplace().SetCurrFind(u"beta");
+  auto* next = t.Make<TQMVActionFindNext>();
+  const std::string text = t.Text();
+  EXPECT_TRUE(next->Execute());
+  TQMVSelections& s = t.Doc().Selections();
+  ASSERT_TRUE(s.HasSelection());
+  EXPECT_EQ(s.Last()->FirstPos().CharPos(), 7);
+  EXPECT_EQ(t.Text(), text);
+  // No paragraph colour came along.
+  EXPECT_LT(t.Para(0)->PAPX()->Find(qmpiColor), 0);
+}
+
+TEST(ActionDialogs, PasswordPromptIsMaskedAndEmptyRemoves) {
+  ActionApp t;
+  t.writer->SetPassword(u"secret");
+  auto* encrypt = t.Make<TQMVActionEncrypt>();
+  t.drive.OnModal([&](tk::TComponent& c) {
+    auto& f = As<TfrmTextInput>(c);
+    EXPECT_EQ(f.Caption, u"Encrypt");
+    EXPECT_EQ(f.lblPrompt->Caption, u"Password for Encryption");
+    EXPECT_FALSE(f.cbValue->Visible());
+    EXPECT_TRUE(f.cbValue->Items.empty());
+    EXPECT_TRUE(f.edSecret->Visible());
+    EXPECT_EQ(f.edSecret->PasswordChar, u'*');
+    EXPECT_EQ(f.edSecret->DisplayText(), u"******");
+    f.edSecret->SetText(u"n3w");
+    t.drive.Click(*f.btnOk);
+  });
+  EXPECT_TRUE(encrypt->Execute());
+  EXPECT_EQ(t.writer->Password(), u"n3w");
+  t.drive.OnModal([&](tk::TComponent& c) {
+    auto& f = As<TfrmTextInput>(c);
+    f.edSecret->SetText(u"ignored");
+    t.drive.Click(*f.btnCancel);
+  });
+  EXPECT_FALSE(encrypt->Execute());
+  EXPECT_EQ(t.writer->Password(), u"n3w");
+  t.drive.OnModal([&](tk::TComponent& c) {
+    auto& f = As<TfrmTextInput>(c);
+    f.edSecret->SetText(u"");
+    t.drive.Click(*f.btnOk);
+  });
+  EXPECT_TRUE(encrypt->Execute());
+  EXPECT_EQ(t.writer->Password(), u"");
+}
+
+TEST(ActionDialogs, OptionsAreSavedAndApplied) {
+  ActionApp t;
+  const std::string dir = TempDir("options");
+  TQMVIniFile ini(dir + "/wordloom.ini");
+  t.writer->SysOptions().SetIniFile(&ini);
+  t.writer->SysOptions().SetSpellCheckerDictPath(U8(wltest::FixturePath("spell")));
+  auto* options = t.Make<TQMVActionOptions>();
+  t.drive.OnModal([&](tk::TComponent& c) {
+    auto& f = As<TfrmQMVOptions>(c);
+    f.cbUnits->SetItemIndex(0);  // points
+    t.drive.Click(*f.btnOk);
+  });
+  EXPECT_TRUE(options->Execute());
+  // Applied: the dictionaries of the folder are the languages offered.
+  EXPECT_GT(t.writer->SysOptions().SpellLanguages().Count(), 0);
+  std::ifstream in(dir + "/wordloom.ini");
+  const std::string saved((std::istreambuf_iterator<char>(in)), {});
+  EXPECT_NE(saved.find("[QMVSettings]"), std::string::npos) << saved;
+  std::filesystem::remove_all(dir);
+}
+
+TEST(ActionDialogs, SpellCheckFromTheCaret) {
+  ActionApp t;
+  auto* spell = t.Make<TQMVActionSpellCheck>();
+  // No dictionary at all.
+  t.writer->SysOptions().SetSpellCheckerDictPath(u"/nonexistent-dictionaries");
+  t.Type("hello wrold");
+  try {
+    spell->Execute();
+    ADD_FAILURE() << "no error";
+  } catch (const EQMVError& e) {
+    EXPECT_STREQ(e.what(), "Spell checker not ready. Please check dictionaies");
+  }
+  EXPECT_EQ(t.Text(), "hello wrold");
+
+  ActionApp u;
+  auto* spell2 = u.Make<TQMVActionSpellCheck>();
+  u.writer->SysOptions().SetSpellCheckerDictPath(U8(wltest::FixturePath("spell")));
+  u.writer->SysOptions().SetSpellSelectedLanguage(u"en_GB");
+  // A clean text: walked to the end, no dialog (none is scripted), no selection.
+  u.Type("hello world the colour");
+  u.Caret(0, 1);
+  EXPECT_TRUE(spell2->Execute());
+  EXPECT_FALSE(u.Doc().Selections().HasSelection());
+
+  // A miss: the scripted dialog picks "world"; the fixed text is saved.
+  u.E().CommandUI(qmcSelectAll);
+  u.E().CommandUI(qmcDelSelection);
+  u.Type("hello wrold abc");
+  u.Caret(0, 1);
+  std::string asked;
+  u.drive.OnModal([&](tk::TComponent& c) {
+    auto& f = As<TfrmSpellCheck>(c);
+    asked = ToUtf8(f.lblMissSpelled->Caption);
+    for (size_t i = 0; i < f.lbSuggestions->Items.size(); ++i)
+      if (f.lbSuggestions->Items[i] == u"world") f.lbSuggestions->SetItemIndex(static_cast<int>(i));
+    f.btnChange->SetEnabled(true);
+    u.drive.Click(*f.btnChange);
+  });
+  EXPECT_TRUE(spell2->Execute());
+  EXPECT_EQ(asked, "wrold");
+  EXPECT_EQ(u.Text(), "hello world abc");
+  EXPECT_FALSE(u.Doc().Selections().HasSelection());
+  const std::string dir = TempDir("spell");
+  u.E().SaveToFile(U8(dir + "/fixed.txt"));
+  std::ifstream in(dir + "/fixed.txt");
+  const std::string saved((std::istreambuf_iterator<char>(in)), {});
+  EXPECT_NE(saved.find("hello world abc"), std::string::npos) << saved;
+  std::filesystem::remove_all(dir);
+}
+
+TEST(ActionDialogs, HyperlinkOnALinkWithoutSelectionEditsTheWholeLink) {
+  ActionApp t;
+  auto* link = t.Make<TQMVActionHyperlink>();
+  t.Type("read the manual now");
+  t.Select(0, 10, 0, 16);  // positions count from 1
+  std::string shown;
+  t.drive.OnModal([&](tk::TComponent& c) {
+    auto& f = As<TfrmQMVHyperlink>(c);
+    shown = ToUtf8(f.edText->Text());
+    f.edAddress->SetText(u"https://example.org/manual");
+    t.drive.Click(*f.btnOk);
+  });
+  EXPECT_TRUE(link->Execute());
+  EXPECT_EQ(shown, "manual");
+
+  // The caret inside the link, nothing selected: the dialog gets the whole
+  // link, and the selection it made is gone afterwards.
+  t.Caret(0, 13);
+  ASSERT_FALSE(t.Doc().Selections().HasSelection());
+  t.drive.OnModal([&](tk::TComponent& c) {
+    auto& f = As<TfrmQMVHyperlink>(c);
+    shown = ToUtf8(f.edText->Text());
+    EXPECT_EQ(f.edAddress->Text(), u"https://example.org/manual");
+    t.drive.Click(*f.btnCancel);
+  });
+  EXPECT_FALSE(link->Execute());
+  EXPECT_EQ(shown, "manual");
+  EXPECT_FALSE(t.Doc().Selections().HasSelection());
+  EXPECT_EQ(t.Text(), "read the manual now");
+}
+
+TEST(ActionDialogs, OpenOffersWordFilesAndLoads) {
+  ActionApp t;
+  const std::string dir = TempDir("open");
+  {
+    std::ofstream(dir + "/a.txt") << "opened text\n";
+  }
+  auto* open = t.Make<TQMVActionFileOpen>();
+  t.services->FileAnswers.push_back(U8(dir + "/a.txt"));
+  EXPECT_TRUE(open->Execute());
+  ASSERT_FALSE(t.services->Asked.empty());
+  EXPECT_EQ(t.services->Asked.back().Kind, "open");
+  EXPECT_EQ(t.Text(), "opened text");
+  EXPECT_EQ(ToUtf8(t.writer->Filename()), dir + "/a.txt");
+  // Cancelled: the document stays.
+  EXPECT_TRUE(open->Execute());
+  EXPECT_EQ(t.Text(), "opened text");
+
+  // Every type the filter offers loads: the written ones saved here, the
+  // read-only ones (Word 97, OpenDocument) from fixtures.
+  for (const char* ext : {"docx", "rtf", "htm", "html", "txt"}) {
+    t.E().SaveToFile(U8(dir + "/saved." + ext));
+  }
+  struct Case {
+    std::string file;
+    std::string text;  // empty: any text but the one before
+  };
+  const Case cases[] = {
+      {dir + "/saved.docx", "opened text"},
+      {dir + "/saved.rtf", "opened text"},
+      {dir + "/saved.htm", "opened text"},
+      {dir + "/saved.html", "opened text"},
+      {dir + "/saved.txt", "opened text"},
+      {wltest::FixturePath("fuzz/doc_reader/simple-list.doc"), ""},
+      {wltest::FixturePath("fuzz/odt_reader/seed-paras.odt"), ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.file);
+    const std::string ext = c.file.substr(c.file.rfind('.'));
+    const std::string filter = ToUtf8(QMVOpenFileFilter);
+    const std::string offered = ";" + filter.substr(filter.find('|') + 1, filter.find('|', filter.find('|') + 1) - filter.find('|') - 1) + ";";
+    EXPECT_NE(offered.find(";*" + ext + ";"), std::string::npos) << offered;
+    t.E().CommandUI(qmcSelectAll);
+    t.E().CommandUI(qmcDelSelection);
+    t.Type("before");
+    t.services->FileAnswers.push_back(U8(c.file));
+    EXPECT_TRUE(open->Execute());
+    EXPECT_EQ(ToUtf8(t.writer->Filename()), c.file);
+    if (c.text.empty()) {
+      EXPECT_NE(t.Text(), "before");
+      EXPECT_FALSE(t.Text().empty());
+    } else {
+      // The pages end with an empty paragraph of their own.
+      std::string text = t.Text();
+      while (!text.empty() && (text.back() == '\n' || text.back() == '\r')) text.pop_back();
+      EXPECT_EQ(text, c.text);
+    }
+  }
+  std::filesystem::remove_all(dir);
+}
+
+}  // namespace
+}  // namespace qmv
