@@ -25,7 +25,7 @@ nogui="$root/build/nogui"
 cmake -S "$root" -B "$nogui" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DWORDLOOM_SANITIZE=ON -DWORDLOOM_TESTS=ON \
   -DWORDLOOM_GTK=OFF "${launcher[@]}"
 cmake --build "$nogui" -j "$jobs" --target toolkit_tests
-ctest --test-dir "$nogui" -L '^(toolkit|colours|dialogs)$' --output-on-failure -j "$jobs"
+ctest --test-dir "$nogui" -L '^(toolkit|colours|dialogs|actions|ribbon)$' --output-on-failure -j "$jobs"
 # The hostile inputs once more through a plain (release) tool, each run under
 # an address-space limit of 1 GB: the sanitizers' shadow memory rules such a
 # limit out in the build above, which holds them to a peak resident size.
