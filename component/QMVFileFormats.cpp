@@ -16,7 +16,9 @@
 #include "formats/rtf/QMVWriteRTF.h"
 #include "foundation/QMVDefTables.h"
 #include "pdf/QMVWritePDF.h"
+#include "package/XLSZipArchive.h"
 #include "platform/QMVError.h"
+#include "platform/io/QMVCompoundFile.h"
 
 namespace qmv {
 
@@ -35,7 +37,10 @@ void ReadDocx(TQMVLogDocEditor& ADoc, TStream& AStream, const TQMVReadOptions& A
         if (!AOptions.Password(APassword)) APassword.clear();
       });
     crypt.LoadFromStream(AStream);
-    if (crypt.CryptoResult() != xcrOk) throw EQMVError(TXLSEncryption::ResultMessage(crypt.CryptoResult()));
+    const TXLSCryptoResult result = crypt.CryptoResult();
+    if (result != xcrOk)
+      throw EQMVError(result == xcrMissingPassword || result == xcrWrongPassword ? ekPassword : ekFormat,
+                      TXLSEncryption::ResultMessage(result));
     TQMVReadDOCX(&ADoc).LoadFromStream(crypt.OutStream());
     return;
   }
@@ -148,6 +153,19 @@ const TQMVFileFormat* QMVFileFormat(TQMVFileType AType) {
   return nullptr;
 }
 
+std::vector<const TQMVFileFormat*> QMVFileFormats() {
+  std::vector<const TQMVFileFormat*> all;
+  for (const auto& f : kFormats) all.push_back(&f);
+  return all;
+}
+
+std::vector<UString> QMVFileExtensions(TQMVFileType AType) {
+  std::vector<UString> all;
+  for (const auto& e : kExtensions)
+    if (e.Type == AType) all.emplace_back(e.Ext);
+  return all;
+}
+
 TQMVFileType QMVFileTypeOfExtension(UStringView AExt) {
   if (!AExt.empty() && AExt[0] == u'.') AExt.remove_prefix(1);
   const UString lower = LowerCase(UString(AExt));
@@ -162,6 +180,53 @@ TQMVFileType QMVFileTypeOfName(UStringView AFilename) {
   const size_t dot = base.find_last_of(u'.');
   if (dot == UStringView::npos) return aftUnknown;
   return QMVFileTypeOfExtension(base.substr(dot));
+}
+
+TQMVFileType QMVFileTypeOfContent(TStream& AStream) {
+  const int64_t at = AStream.Position();
+  struct Restore {
+    TStream& s;
+    int64_t at;
+    ~Restore() { s.SetPosition(at); }
+  } restore{AStream, at};
+  // The first bytes tell the container; only a container's directory is
+  // read beyond them, so a large text is not read twice.
+  std::string head(1024, '\0');
+  head.resize(static_cast<size_t>(std::max<int64_t>(0, AStream.Read(head.data(), static_cast<int64_t>(head.size())))));
+  AStream.SetPosition(at);
+  if (TQMVCompoundFile::IsCompoundFile(head)) {
+    const int64_t n = AStream.Size() - at;
+    if (n > QMVCompoundMaxBytes) throw EQMVError(ekLimit, u"Document is too large");
+    std::string bytes(static_cast<size_t>(std::max<int64_t>(n, 0)), '\0');
+    if (n > 0) AStream.ReadBuffer(bytes.data(), n);
+    return TQMVCompoundFile(std::move(bytes)).HasStream(u"EncryptionInfo") ? aftDOCX : aftDOC;
+  }
+  if (head.rfind("PK\x03\x04", 0) == 0) {
+    TXLSZipArchive zip;
+    zip.OpenRead(AStream);
+    if (zip.Find(u"word/document.xml") >= 0 || zip.Find(u"[Content_Types].xml") >= 0) return aftDOCX;
+    const int mime = zip.Find(u"mimetype");
+    if (mime >= 0 && zip.Find(u"content.xml") >= 0) {
+      TXLSZipFile& entry = zip.GetItems(mime);
+      entry.OpenRead();
+      std::string type(64, '\0');
+      type.resize(static_cast<size_t>(std::max<int64_t>(0, entry.Read(type.data(), 64))));
+      if (type.rfind("application/vnd.oasis.opendocument.text", 0) == 0) return aftODT;
+    }
+    return aftUnknown;
+  }
+  if (head.rfind("{\\rtf", 0) == 0) return aftRTF;
+  // Markup: past a byte-order mark and blanks, a page opens with a tag, a
+  // declaration or a comment and names html, head or body early on.
+  size_t i = head.rfind("\xEF\xBB\xBF", 0) == 0 ? 3 : 0;
+  while (i < head.size() && (head[i] == ' ' || head[i] == '\t' || head[i] == '\r' || head[i] == '\n')) ++i;
+  if (i < head.size() && head[i] == '<') {
+    std::string lower = head.substr(i);
+    for (char& c : lower) c = static_cast<char>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c);
+    for (const char* tag : {"<!doctype html", "<html", "<head", "<body"})
+      if (lower.find(tag) != std::string::npos) return aftHTML;
+  }
+  return aftTXT;
 }
 
 TQMVFileType QMVFileTypeOfFormatName(UStringView AName) {

@@ -6,6 +6,7 @@
 // themselves.
 
 #include <functional>
+#include <vector>
 
 #include "foundation/QMVDefs.h"
 #include "platform/io/QMVStream.h"
@@ -53,12 +54,22 @@ struct TQMVFileFormat {
 
 // The row of AType; null for aftUnknown.
 const TQMVFileFormat* QMVFileFormat(TQMVFileType AType);
+// Every row of the table, in its order (DOCX first).
+std::vector<const TQMVFileFormat*> QMVFileFormats();
+// The extensions that name AType, without the full stop ("docx", "docm").
+std::vector<UString> QMVFileExtensions(TQMVFileType AType);
 // The type an extension names (with or without the full stop, any case);
 // aftUnknown for any other, also for none.
 TQMVFileType QMVFileTypeOfExtension(UStringView AExt);
 // The type of a file name by its extension (from the last full stop of the
 // last path element on).
 TQMVFileType QMVFileTypeOfName(UStringView AFilename);
+// The type AStream's bytes (from its position, which is kept) show: a ZIP
+// package with a word-processing part is DOCX, one with an OpenDocument
+// text mimetype ODT; a compound file with an encrypted package is DOCX,
+// any other DOC; "{\rtf" is RTF; markup that opens an HTML page is HTML;
+// anything else is text. aftUnknown for a package of neither kind.
+TQMVFileType QMVFileTypeOfContent(TStream& AStream);
 // The type of a format name as a user gives it ("docx", "TXT", "text",
 // "htm"); aftUnknown when none.
 TQMVFileType QMVFileTypeOfFormatName(UStringView AName);

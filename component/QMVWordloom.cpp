@@ -1,5 +1,6 @@
 #include "component/QMVWordloom.h"
 
+#include <cerrno>
 #include <filesystem>
 
 #include "document/editor/QMVLogEditor.h"
@@ -22,8 +23,8 @@ void CheckName(const UString& AFilename) {
 
 const TQMVFileFormat& Readable(TQMVFileType AType) {
   const TQMVFileFormat* f = QMVFileFormat(AType);
-  if (!f) throw EQMVError("Do not know how to read this file.");
-  if (!f->Read) throw EQMVError(u"Do not know how to read file type " + UString(f->Name) + u".");
+  if (!f) throw EQMVError(ekFormat, "Do not know how to read this file.");
+  if (!f->Read) throw EQMVError(ekFormat, u"Do not know how to read file type " + UString(f->Name) + u".");
   return *f;
 }
 
@@ -94,7 +95,7 @@ void TWordloom::LoadFromFile(const UString& AFilename) {
   Readable(type);
   const std::string path = ToUtf8(AFilename);
   std::error_code ec;
-  if (std::filesystem::is_directory(path, ec)) throw EQMVError(path + " is a directory");
+  if (std::filesystem::is_directory(path, ec)) throw EQMVError(ekFile, path + " is a directory", EISDIR);
   TFileStream stream(path, TFileMode::fmOpenRead);
   Load(stream, type, AFilename);
   FFilename = AFilename;

@@ -147,7 +147,7 @@ TOPCItem* TOPCItem::AddNewExternal(const UString& aType, const UString& aTarget)
 }
 
 TOPCItem* TOPCItem::Add(const opc::TCT_Relationship& aRel) {
-  if (FOwner && ++FOwner->FReadItems > kOPCMaxItems) throw EQMVError(u"Too many relationships in OPC");
+  if (FOwner && ++FOwner->FReadItems > kOPCMaxItems) throw EQMVError(ekLimit, u"Too many relationships in OPC");
   TOPCItem* item = AddChild(aRel.FId);
   if (aRel.FTargetMode != static_cast<opc::TST_TargetMode>(255))
     item->FTargetMode = aRel.FTargetMode == opc::sttmInternal ? otmInternal : otmExternal;
@@ -205,7 +205,7 @@ void TOPCItem::ReadChilds() {
   // second path to the same part) is not expanded again: the item stands,
   // without children, and the work stays linear in the package's size.
   if (!FOwner->FReadRels.insert(LowerCase(rels)).second) return;
-  if (FOwner->FReadDepth >= kOPCMaxDepth) throw EQMVError(u"OPC relationships nested too deeply");
+  if (FOwner->FReadDepth >= kOPCMaxDepth) throw EQMVError(ekLimit, u"OPC relationships nested too deeply");
   ++FOwner->FReadDepth;
   struct Pop {
     int& depth;
@@ -217,7 +217,7 @@ void TOPCItem::ReadChilds() {
   const int64_t size = stream->Size();
   FOwner->FReadRelsBytes += size;
   if (size > kOPCMaxRelsPartBytes || FOwner->FReadRelsBytes > kOPCMaxRelsBytes)
-    throw EQMVError(Format(u"Relationship part \"%s\" is too large", {rels}));
+    throw EQMVError(ekLimit, Format(u"Relationship part \"%s\" is too large", {rels}));
   opc::TBNDDocOPC doc;
   doc.LoadFromStream(*stream);
   if (doc.GetRelationship()->Available()) Add(*doc.GetRelationship());
@@ -400,7 +400,7 @@ std::unique_ptr<TStream> TOPCContainer::ReadContentType() {
 
 void TOPCContainer::ReadContentTypes() {
   std::unique_ptr<TStream> stream = FZIP->OpenStream(kContentTypesName);  // raises when missing
-  if (stream->Size() > kOPCMaxContentTypesBytes) throw EQMVError(u"[Content_Types].xml is too large");
+  if (stream->Size() > kOPCMaxContentTypesBytes) throw EQMVError(ekLimit, u"[Content_Types].xml is too large");
   ct::TBNDDocContentType doc;
   doc.LoadFromStream(*stream);
   const ct::TCT_Types* types = doc.GetTypes();

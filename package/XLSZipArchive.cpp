@@ -406,7 +406,7 @@ int TXLSZipArchive::Find(UStringView filename) const {
 
 void TXLSZipArchive::ChargeRead(int64_t count) {
   if (count > FLimits.MaxTotalSize - FBytesRead)
-    throw EQMVError(Format(u"ZIP archive inflates to more than %d MB", {static_cast<int>(FLimits.MaxTotalSize >> 20)}));
+    throw EQMVError(ekLimit, Format(u"ZIP archive inflates to more than %d MB", {static_cast<int>(FLimits.MaxTotalSize >> 20)}));
   FBytesRead += count;
 }
 

@@ -109,7 +109,7 @@ bool TBndReadXML::BeginLoad(TStream* aStream, int64_t aSize) {
   FTruncated = false;  // also for the early returns
   if (FAborted) return false;
   const int64_t limit = std::clamp<int64_t>(MaxStreamSize, 0, kMaxDocumentBytes);
-  if (aSize > limit) throw EQMVError(Format(u"XML error: document larger than %d bytes", {limit}));
+  if (aSize > limit) throw EQMVError(ekLimit, Format(u"XML error: document larger than %d bytes", {limit}));
   return aSize >= 3;
 }
 
@@ -144,7 +144,7 @@ int TBndReadXML::Parse(char* buf, int64_t n) {
 
 void TBndReadXML::GrowRecords() {
   if (FAttrCount >= kBndMaxAttributes)
-    throw EQMVError(Format(u"XML error: more than %d attributes in one tag (row %d)", {kBndMaxAttributes, FRow}));
+    throw EQMVError(ekLimit, Format(u"XML error: more than %d attributes in one tag (row %d)", {kBndMaxAttributes, FRow}));
   const size_t n = FAttributes.size();
   FAttributes.resize(n < kBndAttributeStep ? kBndAttributeStep : n + kBndAttributeStep);
 }
@@ -472,7 +472,7 @@ char* TBndReadXML::TokenizeFrom(char* p, char* const end) {
       FAttrList.TakeRecords(FAttributes, FAttrCount);
       if constexpr (!Html) {
         if (FDepth >= MaxDepth)
-          throw EQMVError(Format(u"XML error: elements nested deeper than %d (row %d)", {MaxDepth, FRow}));
+          throw EQMVError(ekLimit, Format(u"XML error: elements nested deeper than %d (row %d)", {MaxDepth, FRow}));
         if (!slash) ++FDepth;
       }
       FEmptyTag = slash;

@@ -698,7 +698,7 @@ void TBndSimpleDOM::BeginTag() {
   // The stack holds the root too, so its size is the new node's depth. The
   // reader checks XML already; HTML reaches here unchecked.
   if (static_cast<int>(FStack.size()) > MaxDepth)
-    throw EQMVError(Format(u"XML error: elements nested deeper than %d (row %d)", {MaxDepth, Row()}));
+    throw EQMVError(ekLimit, Format(u"XML error: elements nested deeper than %d (row %d)", {MaxDepth, Row()}));
   const UString* name = FElementNames.Keep(ElementNameBytes(), false);
   BeforeAddNode(*name);
   TBndDOMNode* parent = FStack.back();

@@ -26,7 +26,7 @@ constexpr int32_t WarnInvalidEncoding = 3100;
 std::string ReadRest(TStream& AStream) {
   std::string Bytes;
   const int64_t Known = AStream.Size() - AStream.Position();
-  if (Known > QMVMaxImportTextBytes) throw EQMVError(u"Text is too large");
+  if (Known > QMVMaxImportTextBytes) throw EQMVError(ekLimit, u"Text is too large");
   if (Known > 0) {
     Bytes.resize(static_cast<size_t>(Known));
     int64_t Got = 0;
@@ -41,7 +41,7 @@ std::string ReadRest(TStream& AStream) {
   for (;;) {
     const int64_t N = AStream.Read(Buf, sizeof Buf);
     if (N <= 0) break;
-    if (static_cast<int64_t>(Bytes.size()) + N > QMVMaxImportTextBytes) throw EQMVError(u"Text is too large");
+    if (static_cast<int64_t>(Bytes.size()) + N > QMVMaxImportTextBytes) throw EQMVError(ekLimit, u"Text is too large");
     Bytes.append(Buf, static_cast<size_t>(N));
   }
   return Bytes;
@@ -170,7 +170,7 @@ void TQMVImportText::CheckLines(const TDecoded& AText) const {
     ForEachLine(AText.Whole.data(), AText.Whole.size(), Count);
   else
     ForEachLine(AText.Body.data(), AText.Body.size(), Count);
-  if (Lines > FMaxLines) throw EQMVError(Format(u"Text has more than %d lines", {static_cast<int>(FMaxLines)}));
+  if (Lines > FMaxLines) throw EQMVError(ekLimit, Format(u"Text has more than %d lines", {static_cast<int>(FMaxLines)}));
 }
 
 namespace {
@@ -231,7 +231,7 @@ bool TQMVImportText::LoadInPieces(TStream& AStream, const std::function<TQMVLogP
   const int64_t Start = AStream.Position();
   const int64_t Known = Start >= 0 ? AStream.Size() - Start : 0;
   if (Known <= 0) return false;
-  if (Known > QMVMaxImportTextBytes) throw EQMVError(u"Text is too large");
+  if (Known > QMVMaxImportTextBytes) throw EQMVError(ekLimit, u"Text is too large");
   char Head[4];
   const int64_t HeadLen = AStream.Read(Head, sizeof Head);
   size_t BomLen = 0;
@@ -244,7 +244,7 @@ bool TQMVImportText::LoadInPieces(TStream& AStream, const std::function<TQMVLogP
   // First reading: the encoding, as the whole text decides it, and the lines.
   bool Utf8 = true;
   int64_t Lines = 0;
-  auto TooMany = [&] { return EQMVError(Format(u"Text has more than %d lines", {static_cast<int>(FMaxLines)})); };
+  auto TooMany = [&] { return EQMVError(ekLimit, Format(u"Text has more than %d lines", {static_cast<int>(FMaxLines)})); };
   AStream.SetPosition(Body);
   ForEachPiece(AStream, BodyLen, [&](std::string_view P) {
     if (Utf8 && Bom == TQMVTextBOM::None) Utf8 = QMVIsUtf8(P);  // pieces end after line ends, never inside a character

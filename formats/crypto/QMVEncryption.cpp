@@ -45,7 +45,7 @@ bool TXLSEncryption::LoadFromStream(TStream& AStream) {
     return false;
   }
   const int64_t N = AStream.Size() - AStream.Position();
-  if (N > QMVCompoundMaxBytes) throw EQMVError(u"Encrypted package is too large");
+  if (N > QMVCompoundMaxBytes) throw EQMVError(ekLimit, u"Encrypted package is too large");
   std::string Bytes(static_cast<size_t>(std::max<int64_t>(N, 0)), '\0');
   if (N > 0) AStream.ReadBuffer(Bytes.data(), N);
   AStream.SetPosition(0);

@@ -52,7 +52,7 @@ void TQMVReadDOC::LoadFromFile(const UString& AFileName) {
 
 void TQMVReadDOC::LoadFromStream(TStream& AStream, bool) {
   const int64_t N = AStream.Size() - AStream.Position();
-  if (N > QMVCompoundMaxBytes) throw EQMVError(u"Document is too large");
+  if (N > QMVCompoundMaxBytes) throw EQMVError(ekLimit, u"Document is too large");
   std::string Bytes(static_cast<size_t>(std::max<int64_t>(N, 0)), '\0');
   if (N > 0) AStream.ReadBuffer(Bytes.data(), N);
   Load(std::move(Bytes), FFileName);

@@ -88,7 +88,7 @@ TDocxManager::~TDocxManager() {
 std::unique_ptr<TStream> TDocxManager::Budget(std::unique_ptr<TStream> AStream) {
   if (!AStream) return AStream;
   FLoadedBytes += AStream->Size();
-  if (FLoadedBytes > FMaxLoadBytes) throw EQMVError(u"DOCX package is too large");
+  if (FLoadedBytes > FMaxLoadBytes) throw EQMVError(ekLimit, u"DOCX package is too large");
   AStream->SetPosition(0);
   return AStream;
 }
@@ -214,7 +214,7 @@ void TDocxManager::AddPicture(TOPCItem* AItem) {
     if (!ExternalImageAllowed(target, path)) return;
     const std::string bytes = ReadFileBytes(path);
     FLoadedBytes += static_cast<int64_t>(bytes.size());
-    if (FLoadedBytes > FMaxLoadBytes) throw EQMVError(u"DOCX package is too large");
+    if (FLoadedBytes > FMaxLoadBytes) throw EQMVError(ekLimit, u"DOCX package is too large");
     TMemoryStream s(bytes);
     p = FPictures->AddPicture(s, TargetExt(target));
   } else {

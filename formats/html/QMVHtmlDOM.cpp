@@ -419,7 +419,7 @@ void TQMVHtmlDOM::LoadFromText(UStringView T) {
       CloseTo({u"tbody", u"thead", u"tfoot"}, {u"table"});
 
     if (static_cast<int>(Open.size()) > QMVHtmlMaxDepth)
-      throw EQMVError(Format(u"HTML error: elements nested deeper than %d", {QMVHtmlMaxDepth}));
+      throw EQMVError(ekLimit, Format(u"HTML error: elements nested deeper than %d", {QMVHtmlMaxDepth}));
     TBndHtmlDOMNode* E = Top()->AddElement(Name);
     for (auto& [K, V] : Attrs) E->Attributes().Add(K, V, QMVHtmlAttributeIndex(K));
 

@@ -946,7 +946,7 @@ void TQmCSSParser::LoadFromStream(TStream& AStream) {
   char Buf[65536];
   for (int64_t N; (N = AStream.Read(Buf, sizeof Buf)) > 0;) {
     Bytes.append(Buf, static_cast<size_t>(N));
-    if (Bytes.size() > QMVHtmlMaxBytes) throw EQMVError(u"Style sheet is too large");
+    if (Bytes.size() > QMVHtmlMaxBytes) throw EQMVError(ekLimit, u"Style sheet is too large");
   }
   Parse(QMVHtmlDecodeBytes(Bytes, 0));
 }

@@ -27,7 +27,7 @@ UString ExtractFileExt(const UString& AFilename) {
 
 // Source bytes are held in memory: refuse streams beyond the picture limit.
 void CheckDataSize(int64_t size) {
-  if (size > QMVMaxImageBytes) throw EQMVError("Picture data too large");
+  if (size > QMVMaxImageBytes) throw EQMVError(ekLimit, "Picture data too large");
 }
 
 }  // namespace

@@ -40,7 +40,7 @@ void TQMVBitmapLinux::SetPixSize(int32_t APixWidth, int32_t APixHeight) {
 void TQMVBitmapLinux::LoadFromStream(TStream& AStream, TQMVPictureType APictType) {
   // Decoded into a temporary: a failed load leaves the bitmap as it was.
   const int64_t size = AStream.Size();
-  if (size < 0 || size > QMVMaxImageBytes) throw EQMVError("Picture data too large");
+  if (size < 0 || size > QMVMaxImageBytes) throw EQMVError(ekLimit, "Picture data too large");
   std::string bytes(static_cast<size_t>(size), '\0');
   AStream.SetPosition(0);
   bytes.resize(static_cast<size_t>(AStream.Read(bytes.data(), size)));

@@ -75,7 +75,7 @@ void TQMVMetafileLinux::LoadFromStream(TStream& AStream) {
   FInfo = TQMVMetafileInfo{};
   FHandle = 0;
   const int64_t size = AStream.Size();
-  if (size < 0 || size > QMVMaxImageBytes) throw EQMVError("Picture data too large");
+  if (size < 0 || size > QMVMaxImageBytes) throw EQMVError(ekLimit, "Picture data too large");
   std::string bytes(static_cast<size_t>(size), '\0');
   AStream.SetPosition(0);
   bytes.resize(static_cast<size_t>(AStream.Read(bytes.data(), size)));

@@ -11,7 +11,7 @@ void QMVCheckImageSize(int64_t w, int64_t h) {
   if (w < 0 || h < 0)
     throw EQMVError("Invalid image size (" + std::to_string(w) + " x " + std::to_string(h) + ")");
   if (w > QMVMaxImageSide || h > QMVMaxImageSide || w * h * 4 > QMVMaxImageBytes)
-    throw EQMVError("Image too large (" + std::to_string(w) + " x " + std::to_string(h) + " pixels)");
+    throw EQMVError(ekLimit, "Image too large (" + std::to_string(w) + " x " + std::to_string(h) + " pixels)");
 }
 
 void TQMVPixels::Resize(int64_t w, int64_t h) {

@@ -34,7 +34,7 @@ std::string ResolveLinks(const std::string& ATarget) {
     const std::filesystem::path next(link);
     path = next.is_absolute() ? link : (std::filesystem::path(path).parent_path() / next).string();
   }
-  throw EQMVError("cannot write " + ATarget + ": " + std::strerror(ELOOP));
+  throw EQMVError(ekFile, "cannot write " + ATarget + ": " + std::strerror(ELOOP), ELOOP);
 }
 
 }  // namespace
@@ -54,7 +54,7 @@ TQMVOutputFile::TQMVOutputFile(const std::string& utf8Target) : FTarget(utf8Targ
   if (FFd < 0) {
     const int err = errno;
     FTemp.clear();
-    throw EQMVError("cannot create a file beside " + FTarget + ": " + std::strerror(err));
+    throw EQMVError(ekFile, "cannot create a file beside " + FTarget + ": " + std::strerror(err), err);
   }
   FToken = QMVRegisterTempName(FTemp);
   // The umask may have narrowed an existing file's bits: give them back.
@@ -74,7 +74,7 @@ void TQMVOutputFile::Fail(const char* what, int err) {
   FTemp.clear();
   QMVForgetTempName(FToken);
   FToken = 0;
-  throw EQMVError(std::string(what) + " " + FTarget + ": " + std::strerror(err));
+  throw EQMVError(ekFile, std::string(what) + " " + FTarget + ": " + std::strerror(err), err);
 }
 
 void TQMVOutputFile::Flush() {
@@ -156,7 +156,7 @@ TQMVOutputFolder::TQMVOutputFolder(const std::string& utf8Target) : FTarget(utf8
   if (QMVCreateUnique(FTemp, 0777, true) != 0) {
     const int err = errno;
     FTemp.clear();
-    throw EQMVError("cannot create a folder beside " + FTarget + ": " + std::strerror(err));
+    throw EQMVError(ekFile, "cannot create a folder beside " + FTarget + ": " + std::strerror(err), err);
   }
   FToken = QMVRegisterTempName(FTemp, true);
 }
@@ -178,7 +178,10 @@ void TQMVOutputFolder::Add(const std::string& AName, std::string_view ABytes) {
     throw EQMVError("cannot write " + what + ": not a plain file name");
   const std::string path = FTemp + "/" + AName;
   const int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0666);
-  if (fd < 0) throw EQMVError("cannot write " + what + ": " + std::strerror(errno));
+  if (fd < 0) {
+    const int e = errno;
+    throw EQMVError(ekFile, "cannot write " + what + ": " + std::strerror(e), e);
+  }
   FFileTokens.push_back(QMVRegisterTempName(path));
   for (size_t done = 0; done < ABytes.size();) {
     const ssize_t n = write(fd, ABytes.data() + done, ABytes.size() - done);
@@ -186,12 +189,15 @@ void TQMVOutputFolder::Add(const std::string& AName, std::string_view ABytes) {
     if (n <= 0) {
       const int err = n < 0 ? errno : ENOSPC;
       close(fd);
-      throw EQMVError("cannot write " + what + ": " + std::strerror(err));
+      throw EQMVError(ekFile, "cannot write " + what + ": " + std::strerror(err), err);
     }
     done += static_cast<size_t>(n);
   }
   const int err = fsync(fd) != 0 ? errno : 0;
-  if (close(fd) != 0 || err) throw EQMVError("cannot write " + what + ": " + std::strerror(err ? err : errno));
+  if (close(fd) != 0 || err) {
+    const int e = err ? err : errno;
+    throw EQMVError(ekFile, "cannot write " + what + ": " + std::strerror(e), e);
+  }
 }
 
 void TQMVOutputFolder::Finish() {
@@ -206,12 +212,15 @@ void TQMVOutputFolder::Rename() {
   struct stat st;
   const bool exists = lstat(FTarget.c_str(), &st) == 0;
   if (exists && !S_ISDIR(st.st_mode))
-    throw EQMVError("cannot replace " + FTarget + ": " + std::strerror(ENOTDIR));
+    throw EQMVError(ekFile, "cannot replace " + FTarget + ": " + std::strerror(ENOTDIR), ENOTDIR);
   // An existing folder is swapped with the new one in one step, so the old
   // pictures stay until every other file of the set is in place.
   const int rc = exists ? renameat2(AT_FDCWD, FTemp.c_str(), AT_FDCWD, FTarget.c_str(), RENAME_EXCHANGE)
                         : renameat2(AT_FDCWD, FTemp.c_str(), AT_FDCWD, FTarget.c_str(), RENAME_NOREPLACE);
-  if (rc != 0) throw EQMVError("cannot replace " + FTarget + ": " + std::strerror(errno));
+  if (rc != 0) {
+    const int e = errno;
+    throw EQMVError(ekFile, "cannot replace " + FTarget + ": " + std::strerror(e), e);
+  }
   FRenamed = true;
   FExchanged = exists;
   for (int t : FFileTokens) QMVForgetTempName(t);

@@ -76,8 +76,9 @@ TFileStream::TFileStream(const std::string& utf8Path, TFileMode mode) {
   const char* m = mode == TFileMode::fmOpenRead ? "rb" : mode == TFileMode::fmCreate ? "w+b" : "r+b";
   FFile = std::fopen(utf8Path.c_str(), m);
   if (!FFile) {
+    const int err = errno;
     const char* what = mode == TFileMode::fmCreate ? "Cannot create file \"" : "Cannot open file \"";
-    throw EQMVError(std::string(what) + utf8Path + "\". " + std::strerror(errno));
+    throw EQMVError(ekFile, std::string(what) + utf8Path + "\". " + std::strerror(err), err);
   }
   // A folder opens for reading but reads as nothing: refuse it, so that it
   // is never taken for an empty document.
@@ -85,7 +86,7 @@ TFileStream::TFileStream(const std::string& utf8Path, TFileMode mode) {
   if (fstat(fileno(FFile), &st) == 0 && S_ISDIR(st.st_mode)) {
     std::fclose(FFile);
     FFile = nullptr;
-    throw EQMVError("Cannot open file \"" + utf8Path + "\". " + std::strerror(EISDIR));
+    throw EQMVError(ekFile, "Cannot open file \"" + utf8Path + "\". " + std::strerror(EISDIR), EISDIR);
   }
 }
 

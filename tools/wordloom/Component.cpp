@@ -14,6 +14,7 @@
 
 #include "document/editor/QMVLogEditor.h"
 #include "platform/crypto/QMVCrypto.h"
+#include "platform/crypto/QMVPasswordFile.h"
 #include "platform/fonts/QMVFontFiles.h"
 #include "platform/fonts/QMVFontList.h"
 #include "platform/QMVError.h"
@@ -68,34 +69,7 @@ void SetPresetPassword(const qmv::UString& APassword) {
   gPresetGiven = true;
 }
 
-qmv::UString ReadPasswordFile(const std::string& APath) {
-  // Read as a stream, not by its size: a pipe, a FIFO, /dev/stdin and
-  // <(...) have none. Only the first line is wanted, so reading stops there.
-  const int fd = open(APath.c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) throw qmv::EQMVError("cannot read " + APath + ": " + std::strerror(errno));
-  std::string bytes;
-  char buffer[4096];
-  for (;;) {
-    const ssize_t n = read(fd, buffer, sizeof buffer);
-    if (n < 0 && errno == EINTR) continue;
-    if (n < 0) {
-      const int err = errno;
-      close(fd);
-      qmv::QMVCleanse(buffer, sizeof buffer);
-      qmv::QMVCleanse(bytes);
-      throw qmv::EQMVError("cannot read " + APath + ": " + std::strerror(err));
-    }
-    if (n == 0) break;
-    bytes.append(buffer, static_cast<size_t>(n));
-    if (bytes.find_first_of("\r\n") != std::string::npos || bytes.size() > (1u << 16)) break;
-  }
-  close(fd);
-  qmv::QMVCleanse(buffer, sizeof buffer);
-  const size_t eol = bytes.find_first_of("\r\n");
-  const qmv::UString password = qmv::U8(std::string_view(bytes).substr(0, eol));
-  qmv::QMVCleanse(bytes);
-  return password;
-}
+qmv::UString ReadPasswordFile(const std::string& APath) { return qmv::QMVReadPasswordFile(APath); }
 
 void WarmUpConversions() {
   // Loads fontconfig's configuration and the fonts most documents use, and

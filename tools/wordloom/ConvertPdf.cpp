@@ -6,27 +6,13 @@
 
 #include <cstdio>
 
+#include "component/QMVPdfPermissions.h"
 #include "platform/io/QMVStream.h"
 #include "platform/crypto/QMVCrypto.h"
 #include "tools/wordloom/Command.h"
 #include "tools/wordloom/Component.h"
 
 namespace wordloom {
-
-namespace {
-
-struct TPermissionName {
-  const char* Name;
-  qmv::TPdfEncryptionPermission Bit;
-};
-constexpr TPermissionName kPermissions[] = {
-    {"print", qmv::epPrinting},           {"modify", qmv::epGeneralEditing},
-    {"copy", qmv::epContentCopy},         {"annotate", qmv::epAuthoringComment},
-    {"fill-forms", qmv::epFillingForms},  {"extract", qmv::epContentExtraction},
-    {"assemble", qmv::epDocumentAssembly}, {"print-high", qmv::epPrintingHighResolution},
-};
-
-}  // namespace
 
 int ParsePdfOption(const std::vector<std::string>& args, size_t& i, TPdfOptions& o) {
   const std::string& a = args[i];
@@ -46,21 +32,7 @@ int ParsePdfOption(const std::vector<std::string>& args, size_t& i, TPdfOptions&
     o.OwnerFile = v;
   } else {
     o.PermissionsGiven = true;
-    o.Permissions = 0;
-    size_t from = 0;
-    while (from <= v.size()) {
-      size_t comma = v.find(',', from);
-      std::string name = v.substr(from, comma == std::string::npos ? std::string::npos : comma - from);
-      bool known = name.empty();
-      for (const auto& p : kPermissions)
-        if (name == p.Name) o.Permissions |= 1u << p.Bit, known = true;
-      if (!known) {
-        o.BadPermission = name;
-        return -1;
-      }
-      if (comma == std::string::npos) break;
-      from = comma + 1;
-    }
+    if (!qmv::QMVPdfPermissionsOfNames(v, o.Permissions, o.BadPermission)) return -1;
   }
   return 1;
 }
@@ -85,8 +57,7 @@ int WritePdf(qmv::TWordloom& w, const std::string& out, const TPdfOptions& o, qm
   } wipe{user, owner};
   if ((!o.UserFile.empty() || !o.OwnerFile.empty()) && user.empty() && owner.empty())
     throw qmv::EQMVError("the password files are empty");
-  qmv::TPdfEncryptionPermissions perms =
-      o.PermissionsGiven ? o.Permissions : (1u << qmv::epPrinting) | (1u << qmv::epContentCopy);
+  const qmv::TPdfEncryptionPermissions perms = o.PermissionsGiven ? o.Permissions : qmv::QMVPdfDefaultPermissions;
   int pages = 0;
   if (!AFile) {
     qmv::TMemoryStream s;

@@ -4,20 +4,10 @@
 // properties that are set; the reader's warnings on standard error.
 #include <cstdio>
 
-#include "document/editor/QMVLogEditor.h"
-#include "document/paragraphs/QMVLogPara.h"
-#include "document/history/QMVRevision.h"
-#include "foundation/QMVDocSettings.h"
-#include "foundation/QMVMarkup.h"
+#include "component/QMVDocumentInfo.h"
 #include "foundation/linux/QMVPlatformLinux.h"
-#include "foundation/props/QMVSectionProps.h"
-#include "foundation/styles/QMVStyles.h"
-#include "layout/surfaces/QMVGDIWin.h"
-#include "layout/flow/QMVPaginate.h"
-#include "platform/text/QMVUnicode.h"
 #include "tools/wordloom/Command.h"
 #include "tools/wordloom/Component.h"
-#include "component/QMVFileFormats.h"
 
 namespace wordloom {
 namespace {
@@ -39,41 +29,16 @@ int Info(const std::vector<std::string>& args) {
   } uninstall;
   qmv::TWordloom& w = RunDocument();
   if (int code = LoadInput(w, in, "info")) return code;
-  qmv::TQMVLogDocEditor& doc = *w.Editor();
-
-  int paragraphs = 0, sections = 1;
-  long long words = 0;
-  for (qmv::TQMVLogPara* p = doc.Paras().First(); p; p = p->Iterator()->NextPara(p)) {
-    ++paragraphs;
-    if (p->SEP() && p != doc.Paras().Last()) ++sections;
-    bool inWord = false;
-    for (char16_t c : p->GetPlainText()) {
-      const bool blank = qmv::IsWhiteSpace(c);
-      words += !blank && !inWord;
-      inWord = !blank;
-    }
-  }
-  qmv::TQMVGDIWin gdi(96);
-  qmv::TQMVPaginatorDoc pag(&doc, &gdi, nullptr);
-  pag.Paginate(&doc, doc.SEP()->GetClientWidth(), false);
-  doc.Revision().Collect();
-
-  const qmv::TQMVFileType type = FormatType(in.Format, in.Path);
-  std::printf("format: %s\n", qmv::ToUtf8(qmv::QMVFileFormat(type)->Name).c_str());
-  std::printf("pages: %d\n", pag.Pages(&doc).Count());
-  std::printf("sections: %d\n", sections);
-  std::printf("paragraphs: %d\n", paragraphs);
-  std::printf("words: %lld\n", words);
-  std::printf("styles: %d\n", doc.Styles() ? doc.Styles()->Count() : 0);
-  std::printf("bookmarks: %d\n", doc.Bookmarks() ? doc.Bookmarks()->Count() : 0);
-  std::printf("revisions: %d\n", doc.Revision().Ranges().Count());
-  if (const qmv::TQMVDocumentProperties* props = doc.DocumentProps()) {
-#define WL_PROP(Name)                                                                             \
-  if (!props->Get##Name().empty())                                                                \
-    std::printf("%s: %s\n", #Name, qmv::ToUtf8(props->Get##Name()).c_str());
-    QMV_DOCPROP_TEXTS(WL_PROP)
-#undef WL_PROP
-  }
+  const qmv::TQMVDocumentInfo info = qmv::QMVDocumentInfo(*w.Editor(), FormatType(in.Format, in.Path));
+  std::printf("format: %s\n", info.Format.c_str());
+  std::printf("pages: %d\n", info.Pages);
+  std::printf("sections: %d\n", info.Sections);
+  std::printf("paragraphs: %d\n", info.Paragraphs);
+  std::printf("words: %lld\n", info.Words);
+  std::printf("styles: %d\n", info.Styles);
+  std::printf("bookmarks: %d\n", info.Bookmarks);
+  std::printf("revisions: %d\n", info.Revisions);
+  for (const auto& [name, value] : info.Properties) std::printf("%s: %s\n", name.c_str(), value.c_str());
   return 0;
 }
 

@@ -5,35 +5,14 @@
 #include <algorithm>
 
 #include "Command.h"
-#include "TextPages.h"
-#include "layout/paint/QMVDocPaint.h"
-#include "layout/surfaces/QMVGDIWin.h"
+#include "Component.h"
+#include "component/QMVPageImages.h"
 #include "foundation/linux/QMVPlatformLinux.h"
 #include "platform/io/QMVOutputFile.h"
 #include "platform/text/QMVString.h"
 
 namespace wordloom {
 namespace {
-
-// Paints page APage (0-based) through the document painter in printing
-// mode, so the page stands at the surface's top-left.
-void DrawPage(qmv::TQMVGDIWin& g, TextPages& t, int APage) {
-  qmv::TQMVPaintDoc paint(&g);
-  paint.SetDocument(&t.Doc());
-  paint.SetPagesOf([&t](qmv::TQMVLogDocEditor* D) { return &t.pag->Pages(D); });
-  paint.SetLayoutAt([&t](qmv::TQMVLogDocEditor* D, double W) { t.pag->LayoutAtWidth(D, W); });
-  qmv::TQMVArea view(0, 0, g.Width() - 1, g.Height() - 1);
-  paint.SetScrArea(&view);
-  paint.SetFirstPage(APage);
-  paint.SetLastPage(APage + 1);
-  g.BeginPrint(g.Context());
-  struct EndPrint {
-    qmv::TQMVGDIWin& g;
-    ~EndPrint() { g.EndPrint(); }
-  } endPrint{g};
-  paint.CalcPagesScroll();
-  paint.PaintDoc(false);
-}
 
 // "%d" in the pattern becomes the page number; without it the number goes
 // before the extension when more than one page is written.
@@ -77,11 +56,10 @@ int Render(const std::vector<std::string>& args) {
   struct Uninstall {
     ~Uninstall() { qmv::QMVUninstallLinuxPlatform(); }
   } uninstall;
-  qmv::TQMVGDIWin g(static_cast<int32_t>(dpi));
-  TextPages t;
+  qmv::TWordloom& w = RunDocument();
+  if (int code = LoadInput(w, input, "render")) return code;
   // Pages after the last one asked for cannot change it: they are not laid out.
-  if (int code = t.Load(input, g, "render", last < 0x7fffffff ? static_cast<int>(last) : 0)) return code;
-  qmv::TQMVPhyPages& pages = t.Pages();
+  qmv::TQMVPageImages pages(*w.Editor(), static_cast<int32_t>(dpi), last < 0x7fffffff ? static_cast<int>(last) : 0);
   if (first > pages.Count()) {
     std::fprintf(stderr, "wordloom render: %s has %s\n", in.c_str(), Plural(pages.Count(), "page").c_str());
     return 1;
@@ -93,26 +71,16 @@ int Render(const std::vector<std::string>& args) {
     return UsageError("-o needs %d for more than one page");
   if (out == "-") {
     // One page, as PNG on standard output.
-    qmv::TQMVPhyPage& page = *pages.Items(static_cast<int>(first) - 1);
-    const qmv::TQMVSEP* s = page.SEP() ? page.SEP() : t.Doc().SEP();
-    g.SetSize(static_cast<int32_t>(g.PtToPixXF(s->GetPageWidth()) + 0.5),
-              static_cast<int32_t>(g.PtToPixYF(s->GetPageHeight()) + 0.5));
-    DrawPage(g, t, static_cast<int>(first) - 1);
     qmv::TMemoryStream png;
-    g.SaveToPNG(png);
+    pages.SavePagePNG(static_cast<int>(first) - 1, png);
     WriteStandardOutput(png.Bytes());
     return 0;
   }
   // Every page is written before any is renamed, so a failure leaves all old pages in place.
   qmv::TQMVOutputFileSet files;
   for (int n = static_cast<int>(first); n <= last; ++n) {
-    qmv::TQMVPhyPage& page = *pages.Items(n - 1);
-    const qmv::TQMVSEP* s = page.SEP() ? page.SEP() : t.Doc().SEP();
-    g.SetSize(static_cast<int32_t>(g.PtToPixXF(s->GetPageWidth()) + 0.5),
-              static_cast<int32_t>(g.PtToPixYF(s->GetPageHeight()) + 0.5));
-    DrawPage(g, t, n - 1);
     qmv::TQMVOutputFile& file = files.Add(OutName(out, n));
-    g.SaveToPNG(file);
+    pages.SavePagePNG(n - 1, file);
     file.Finish();
   }
   files.Commit();

@@ -1,0 +1,71 @@
+import os
+from typing import Any, BinaryIO, Iterable, Optional, Union
+
+__version__: str
+
+_Source = Union[str, os.PathLike[str], bytes, bytearray, memoryview, BinaryIO]
+_Password = Union[str, bytes]
+_Path = Union[str, os.PathLike[str]]
+
+class Error(Exception): ...
+class FormatError(Error): ...
+class PasswordError(Error): ...
+class LimitError(Error): ...
+
+class Document:
+    @staticmethod
+    def open(
+        source: _Source,
+        format: Optional[str] = None,
+        password: Optional[_Password] = None,
+        *,
+        password_file: Optional[_Path] = None,
+    ) -> "Document": ...
+    def text(self) -> str: ...
+    def save(
+        self,
+        path: str,
+        format: Optional[str] = None,
+        *,
+        pdfa: bool = ...,
+        user_password: Optional[_Password] = ...,
+        owner_password: Optional[_Password] = ...,
+        user_password_file: Optional[_Path] = ...,
+        owner_password_file: Optional[_Path] = ...,
+        permissions: Union[str, Iterable[str]] = ...,
+        set_password: Optional[_Password] = ...,
+        set_password_file: Optional[_Path] = ...,
+    ) -> Optional[int]: ...
+    def to_bytes(
+        self,
+        format: str,
+        *,
+        pdfa: bool = ...,
+        user_password: Optional[_Password] = ...,
+        owner_password: Optional[_Password] = ...,
+        user_password_file: Optional[_Path] = ...,
+        owner_password_file: Optional[_Path] = ...,
+        permissions: Union[str, Iterable[str]] = ...,
+        set_password: Optional[_Password] = ...,
+        set_password_file: Optional[_Path] = ...,
+    ) -> bytes: ...
+    @property
+    def page_count(self) -> int: ...
+    def render_page(self, n: int, dpi: int = 96) -> bytes: ...
+    def info(self) -> dict[str, Any]: ...
+    @property
+    def warnings(self) -> list[str]: ...
+    @property
+    def format(self) -> str: ...
+
+def formats() -> list[dict[str, Any]]: ...
+def convert(
+    src: _Path,
+    dst: _Path,
+    *,
+    from_format: Optional[str] = None,
+    to_format: Optional[str] = None,
+    password: Optional[_Password] = None,
+    password_file: Optional[_Path] = None,
+    **options: Any,
+) -> Optional[int]: ...
