@@ -51,8 +51,11 @@ class TQMVFieldSelectionImpl;
 class TQMVPicture;
 class TQMVGraphicRotate;
 class TQMVGraphicObj;
+class TQMVTableStyle;
+class TQMVTableCellProps;
 
 namespace wml {
+class TCT_Style;
 class TWmlRunDrawing;
 class TCT_P;
 class TCT_R;
@@ -226,6 +229,10 @@ class TQMVReadDOCX {
   void DoTable(const wml::TCT_Tbl& ATbl, TQMVTable& ATable, int ALevel);
   void DoCells(const Items& AContent, TQMVTable& ATable, TQMVTableRow& ARow, int ALevel, int ADepth);
   void DoCellProps(const wml::TEG_TcPrBase& ATcPr, TQMVTableCell& ACell, TQMVTable& ATable, TQMVTableRow& ARow);
+  // The borders, fill and margins of a cell or of a table style's cells.
+  void DoCellFormat(const wml::TEG_TcPrBase& ATcPr, TQMVTableCellProps& AProps);
+  // A table style's conditional formats and the properties of its cells.
+  void DoTblStylePr(const wml::TCT_Style& AStyleEl, TQMVTableStyle& AStyle);
 
   std::unique_ptr<TDocxManager> FManager;
   TQMVLogDocEditor* FDoc;

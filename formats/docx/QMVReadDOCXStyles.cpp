@@ -26,7 +26,15 @@ constexpr int32_t kUnset = 0x7FFFFFF0;
 void Redefine(TQMVStyle& AStyle) {
   if (TQMVPAPX* p = AStyle.GetPAPX()) p->Clear();
   if (TQMVCHPX* c = AStyle.GetCHPX()) c->Clear();
-  if (AStyle.Type_() == astTable) static_cast<TQMVTableStyle&>(AStyle).GetTAPX()->Clear();
+  if (AStyle.Type_() == astTable) {
+    auto& t = static_cast<TQMVTableStyle&>(AStyle);
+    t.GetTAPX()->Clear();
+    if (t.GetProps()) t.GetProps()->Assign(TQMVTableStyleProps(), *t.GetStyles(), nullptr);
+    if (TQMVTableCellProps* c = t.GetCellProps()) {
+      c->Clear();
+      c->Assign(TQMVTableCellProps());
+    }
+  }
   AStyle.SetBasedOn(nullptr);
 }
 
@@ -177,6 +185,7 @@ void TQMVReadDOCX::DoStyles(TQMVStyles& AStyles, const wml::TCT_Styles& AStylesE
       if (n->FRPr) DoCHPX(*n->FRPr->FEG_RPrBase, *t->GetCHPX());
       if (n->FPPr) DoPAPX(*n->FPPr->FEG_PPrBase, *t->GetPAPX());
       if (n->FTblPr) DoTAPX(*n->FTblPr->FEG_TblPrBase, *t->GetTAPX());
+      DoTblStylePr(*n, *t);
     } else {
       style = take(astPara);
       if (!style) style = AStyles.AddPara(id, name);
@@ -218,6 +227,28 @@ void TQMVReadDOCX::DoStyles(TQMVStyles& AStyles, const wml::TCT_Styles& AStylesE
       TQMVStyle* s = AStyles.Find(n->FNext->FVal);
       if (s && s->Type_() == astPara) ps->SetNext(s);
     }
+  }
+}
+
+void TQMVReadDOCX::DoTblStylePr(const wml::TCT_Style& AStyleEl, TQMVTableStyle& AStyle) {
+  TQMVStyles& styles = *AStyle.GetStyles();
+  if (AStyleEl.FTcPr) DoCellFormat(*AStyleEl.FTcPr->FEG_TcPrBase, *AStyle.AddCellProps());
+  const auto* list = AStyleEl.FTblStylePrBndList.get();
+  for (int i = 0; list && i < list->Count(); ++i) {
+    const wml::TCT_TblStylePr& n = *list->Items(i);
+    // The model's kinds of conditional format are the schema's, in its order.
+    static_assert(static_cast<int>(wml::sttsotSwCell) == static_cast<int>(atsptSwCell));
+    if (n.FType > wml::sttsotSwCell) continue;
+    TQMVTableStyleProp& p = *AStyle.AddProps()->Add();
+    p.Type_ = static_cast<TQMVTableStylePropsType>(n.FType);
+    if (n.FPPr) DoPAPX(*n.FPPr->FEG_PPrBase, *p.AddPAPX(&styles.GetMasterPAP()));
+    if (n.FRPr) DoCHPX(*n.FRPr->FEG_RPrBase, *p.AddCHPX(&styles.GetMasterCHP()));
+    if (n.FTblPr) DoTAPX(*n.FTblPr->FEG_TblPrBase, *p.AddTAPX(&styles.GetMasterTAP()));
+    if (n.FTrPr && n.FTrPr->FEG_TrPrBase->FTrHeight) {
+      const int32_t h = n.FTrPr->FEG_TrPrBase->FTrHeight->FVal;
+      if (h != kUnset && h > 0 && h <= 31680) p.RowHeight = h / 20.0;
+    }
+    if (n.FTcPr) DoCellFormat(*n.FTcPr->FEG_TcPrBase, *p.AddCellProps());
   }
 }
 

@@ -212,6 +212,10 @@ void TQMVReadDOCX::DoCellProps(const wml::TEG_TcPrBase& T, TQMVTableCell& ACell,
     else if (v->FVal == wml::stvjBoth) ACell.SetAlignVert(atcavBoth);
   }
   if (T.FCnfStyle) ACell.SetCnfStyle(BinaryOf(T.FCnfStyle->FVal));
+  DoCellFormat(T, props);
+}
+
+void TQMVReadDOCX::DoCellFormat(const wml::TEG_TcPrBase& T, TQMVTableCellProps& props) {
   if (const wml::TCT_TcBorders* b = T.FTcBorders.get()) {
     auto side = [&](const std::unique_ptr<wml::TCT_Border>& a, const std::unique_ptr<wml::TCT_Border>& alt,
                     TQMVDocPropBorder* (TQMVTableCellProps::*add)()) {

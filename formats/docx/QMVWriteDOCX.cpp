@@ -27,6 +27,7 @@
 #include "foundation/props/QMVTabStops.h"
 #include "foundation/props/QMVTableProps.h"
 #include "xml/BndXmlConvert.h"
+#include "bindings/wordml/WmlStyles.h"
 
 namespace qmv {
 
@@ -68,38 +69,6 @@ std::string Tw(double APoints, double AFactor = 20) {
   return std::to_string(static_cast<long long>(std::nearbyint(APoints * AFactor)));
 }
 
-std::string Hex(uint32_t AColor) {
-  if (AColor == 0xFF000000u) return "auto";
-  char buf[8];
-  std::snprintf(buf, sizeof buf, "%06X", AColor & 0xFFFFFFu);
-  return buf;
-}
-
-std::string Val(const char* AName, const std::string& AValue) {
-  return std::string("<w:") + AName + " w:val=\"" + AValue + "\"/>";
-}
-
-// A conditional-format mask as the twelve binary digits of the file, most significant first.
-std::string Bits12(uint16_t AMask) {
-  std::string s;
-  for (int bit = 11; bit >= 0; --bit) s += (AMask >> bit) & 1 ? '1' : '0';
-  return s;
-}
-
-std::string Lower1(const char16_t* AName) {
-  std::string s = ToUtf8(AName);
-  if (!s.empty()) s[0] = static_cast<char>(std::tolower(static_cast<unsigned char>(s[0])));
-  return s;
-}
-
-const char* const kUnderline[] = {"none",        "single",     "words",         "double",     "thick",
-                                  "dotted",      "dottedHeavy", "dash",         "dashedHeavy", "dashLong",
-                                  "dashLongHeavy", "dotDash",  "dashDotHeavy",  "dotDotDash", "dashDotDotHeavy",
-                                  "wave",        "wavyHeavy",  "wavyDouble"};
-const char* const kHighlight[] = {"black",     "blue",      "cyan",        "green",   "magenta",    "red",
-                                  "yellow",    "white",     "darkBlue",    "darkCyan", "darkGreen", "darkMagenta",
-                                  "darkRed",   "darkYellow", "darkGray",   "lightGray", "none"};
-
 }  // namespace
 
 std::string DocxEsc(const UString& AText) { return Esc(AText); }
@@ -109,197 +78,6 @@ TQMVWriteDOCX::TQMVWriteDOCX(TQMVLogDocEditor* ADoc)
       FDoc(ADoc) {}
 
 TQMVWriteDOCX::~TQMVWriteDOCX() = default;
-
-void TQMVWriteDOCX::Border(std::string& AOut, const char* AName, const TQMVDocPropBorder* ABorder) {
-  if (!ABorder) return;
-  const int style = ABorder->Style < TST_BorderCount ? ABorder->Style : stbSingle;
-  AOut += std::string("<w:") + AName + " w:val=\"" + Lower1(TST_BorderStr[style]) + "\"";
-  if (ABorder->Style != stbNil) {
-    double sz = std::nearbyint(ABorder->Width * 8);
-    if (sz < 2) sz = 2;
-    if (sz > 96) sz = 96;  // the schema's range of w:sz for lines
-    AOut += " w:sz=\"" + Tw(sz, 1) + "\" w:space=\"" + Tw(ABorder->Space, 1) + "\" w:color=\"" +
-            Hex(ABorder->Color) + "\"";
-  }
-  AOut += "/>";
-}
-
-void TQMVWriteDOCX::RPr(std::string& AOut, const TQMVCHPX* C) {
-  if (!C || C->Count() == 0) return;
-  auto has = [&](TQMVChpId id) { return C->Find(id) >= 0; };
-  auto onoff = [&](TQMVChpId id, const char* name, bool v) {
-    if (has(id)) AOut += v ? std::string("<w:") + name + "/>" : Val(name, "0");
-  };
-  std::string s;
-  AOut.swap(s);
-  if (has(qmciStyle) && C->GetStyle()) AOut += Val("rStyle", Esc(C->GetStyle()->GetId()));
-  if (has(qmciFontName) || has(qmciEastAsia)) {
-    AOut += "<w:rFonts";
-    if (has(qmciFontName)) {
-      const std::string f = Esc(C->GetAsString(qmciFontName));
-      AOut += " w:ascii=\"" + f + "\" w:hAnsi=\"" + f + "\" w:cs=\"" + f + "\"";
-    }
-    if (has(qmciEastAsia)) AOut += " w:eastAsia=\"" + Esc(C->GetAsString(qmciEastAsia)) + "\"";
-    AOut += "/>";
-  }
-  onoff(qmciBold, "b", C->GetBold());
-  onoff(qmciItalic, "i", C->GetItalic());
-  onoff(qmciAllCaps, "caps", C->GetAllCaps());
-  onoff(qmciSmallCaps, "smallCaps", C->GetSmallCaps());
-  onoff(qmciStrikeThrough, "strike", C->GetStrikeThrough());
-  onoff(qmciOutline, "outline", C->GetOutline());
-  onoff(qmciShadow, "shadow", C->GetShadow());
-  onoff(qmciEmboss, "emboss", C->GetEmboss());
-  onoff(qmciEngrave, "imprint", C->GetEngrave());
-  onoff(qmciHidden, "vanish", C->GetHidden());
-  if (has(qmciColor)) AOut += Val("color", Hex(C->GetColor()));
-  if (has(qmciSize)) AOut += Val("sz", Tw(C->GetSize(), 2));
-  if (has(qmciHighlightColor) && C->GetHighlightColor() < QMVHighlighColorCount)
-    AOut += Val("highlight", kHighlight[C->GetHighlightColor()]);
-  if (has(qmciUnderline) && C->GetUnderline() < QMVChpUnderlineCount) {
-    AOut += std::string("<w:u w:val=\"") + kUnderline[C->GetUnderline()] + "\"";
-    if (has(qmciUnderlineColor)) AOut += " w:color=\"" + Hex(C->GetUnderlineColor()) + "\"";
-    AOut += "/>";
-  }
-  if (has(qmciBorder)) Border(AOut, "bdr", C->GetBorder());
-  if (has(qmciFillColor) && C->GetFillColor() != 0xFF000000u)
-    AOut += "<w:shd w:val=\"clear\" w:color=\"auto\" w:fill=\"" + Hex(C->GetFillColor()) + "\"/>";
-  if (has(qmciSubSuperscript) && C->GetSubSuperscript() != qmcssNone)
-    AOut += Val("vertAlign", C->GetSubSuperscript() == qmcssSuperscript ? "superscript" : "subscript");
-  onoff(qmciRTL, "rtl", C->GetRTL());
-  AOut += RunFormatChange(*C);
-  s += AOut.empty() ? std::string() : "<w:rPr>" + AOut + "</w:rPr>";
-  AOut.swap(s);
-}
-
-void TQMVWriteDOCX::SectPr(std::string& AOut, const TQMVSEP& S) {
-  AOut += "<w:sectPr>";
-  // The document's headers and footers serve every section; a section
-  // without references would show none before the last section's.
-  for (const HF& h : FHF)
-    AOut += std::string(h.Header ? "<w:headerReference" : "<w:footerReference") + " w:type=\"" + h.Kind +
-            "\" r:id=\"" + ToUtf8(h.RId) + "\"/>";
-  static const char* const kType[] = {nullptr, "continuous", "evenPage", "oddPage", "nextColumn", "nextPage"};
-  if (S.GetType_() != astUndefined && S.GetType_() <= astNextPage) AOut += Val("type", kType[S.GetType_()]);
-  AOut += "<w:pgSz w:w=\"" + Tw(S.GetPageWidth()) + "\" w:h=\"" + Tw(S.GetPageHeight()) + "\"";
-  if (S.GetLandscape()) AOut += " w:orient=\"landscape\"";
-  AOut += "/><w:pgMar w:top=\"" + Tw(S.GetMargTop()) + "\" w:right=\"" + Tw(S.GetMargRight()) + "\" w:bottom=\"" +
-          Tw(S.GetMargBottom()) + "\" w:left=\"" + Tw(S.GetMargLeft()) + "\" w:header=\"" + Tw(S.GetMargHeader()) +
-          "\" w:footer=\"" + Tw(S.GetMargFooter()) + "\" w:gutter=\"" + Tw(S.GetGutter()) + "\"/>";
-  if (S.GetCols().Count() > 1)
-    AOut += "<w:cols w:num=\"" + std::to_string(S.GetCols().Count()) + "\" w:space=\"" +
-            Tw(S.GetCols().AverageColSpace()) + "\"/>";
-  if (S.GetTitlePg()) AOut += "<w:titlePg/>";
-  if (S.GetBiDi()) AOut += "<w:bidi/>";
-  AOut += "</w:sectPr>";
-}
-
-void TQMVWriteDOCX::PPr(std::string& AOut, const TQMVPAPX* P, const TQMVSEP* ASEP, const TQMVCHPX* AMark,
-                        const TQMVParaFrame* AFrame, bool AIsPara) {
-  std::string s;
-  auto frame = [&] {
-    if (!AFrame) return;
-    s += "<w:framePr";
-    const TQMVParaFrame& f = *AFrame;
-    auto num = [&](const char* name, int32_t v) {
-      if (v != TQMVParaFrame::NotGiven) s += std::string(" w:") + name + "=\"" + std::to_string(v) + "\"";
-    };
-    auto pick = [&](const char* name, int32_t v, std::initializer_list<const char*> names) {
-      if (v > 0 && v < static_cast<int32_t>(names.size())) s += std::string(" w:") + name + "=\"" + names.begin()[v] + "\"";
-    };
-    pick("dropCap", f.DropCap, {"none", "drop", "margin"});
-    num("lines", f.Lines);
-    num("w", f.W);
-    num("h", f.H);
-    num("vSpace", f.VSpace);
-    num("hSpace", f.HSpace);
-    pick("wrap", f.Wrap, {"auto", "notBeside", "around", "tight", "through", "none"});
-    pick("hAnchor", f.HAnchor, {"text", "margin", "page"});
-    pick("vAnchor", f.VAnchor, {"text", "margin", "page"});
-    num("x", f.X);
-    pick("xAlign", f.XAlign, {"", "left", "center", "right", "inside", "outside"});
-    num("y", f.Y);
-    pick("yAlign", f.YAlign, {"", "inline", "top", "center", "bottom", "inside", "outside"});
-    pick("hRule", f.HRule, {"auto", "exact", "atLeast"});
-    if (f.AnchorLock) s += " w:anchorLock=\"1\"";
-    s += "/>";
-  };
-  if (!P) frame();
-  if (P) {
-    auto has = [&](TQMVPapId id) { return P->Has(id); };
-    if (has(qmpiStyle) && P->GetStyle()) s += Val("pStyle", Esc(P->GetStyle()->GetId()));
-    if (has(qmpiKeepNext) && P->GetKeepNext()) s += "<w:keepNext/>";
-    if (has(qmpiPageBreakBefore)) s += P->GetPageBreakBefore() ? "<w:pageBreakBefore/>" : Val("pageBreakBefore", "0");
-    frame();
-    const auto* n = dynamic_cast<const TQMVNumbering*>(P->GetNumbering());
-    if (n && AIsPara && FDoc->_FixNumbering()) {
-      // The document's switch: paragraphs keep no list reference (the lists are still written).
-    } else if (n) {
-      s += "<w:numPr>" + Val("ilvl", std::to_string(n->GetLevel())) +
-           Val("numId", std::to_string(n->GetNumListId() + 1)) + "</w:numPr>";
-    } else if (AIsPara) {
-      bool styleList = false;
-      for (const TQMVStyle* st = P->GetStyle(); st && !styleList; st = st->GetBasedOn())
-        styleList = st->GetPAPX() && st->GetPAPX()->GetNumbering();
-      if (styleList) s += "<w:numPr>" + Val("ilvl", "0") + Val("numId", "0") + "</w:numPr>";
-    }
-    if (P->GetBorderLeft() || P->GetBorderTop() || P->GetBorderRight() || P->GetBorderBottom()) {
-      s += "<w:pBdr>";
-      Border(s, "top", P->GetBorderTop());
-      Border(s, "left", P->GetBorderLeft());
-      Border(s, "bottom", P->GetBorderBottom());
-      Border(s, "right", P->GetBorderRight());
-      s += "</w:pBdr>";
-    }
-    if (has(qmpiColor) && P->GetColor() != 0xFF000000u)
-      s += "<w:shd w:val=\"clear\" w:color=\"auto\" w:fill=\"" + Hex(P->GetColor()) + "\"/>";
-    if (const TQMVTabStops* tabs = P->GetTabStops(); tabs && tabs->Count() > 0) {
-      static const char* const kAlign[] = {"clear", "left", "center", "right", "decimal", "num"};
-      static const char* const kLeader[] = {"none", "dot", "hyphen", "underscore", "heavy", "middleDot"};
-      s += "<w:tabs>";
-      for (int i = 0; i < tabs->Count(); ++i) {
-        const TQMVTabStop& t = *tabs->GetItems(i);
-        s += std::string("<w:tab w:val=\"") + kAlign[t.Alignment <= atsaNum ? t.Alignment : 1] + "\"";
-        if (t.Leader != atslNone && t.Leader <= atslMiddleDot) s += std::string(" w:leader=\"") + kLeader[t.Leader] + "\"";
-        s += " w:pos=\"" + Tw(t.Position) + "\"/>";
-      }
-      s += "</w:tabs>";
-    }
-    if (P->RTL) s += "<w:bidi/>";
-    if (has(qmpiSpaceBefore) || has(qmpiSpaceAfter) || has(qmpiLineSpacing)) {
-      s += "<w:spacing";
-      if (has(qmpiSpaceBefore)) s += " w:before=\"" + Tw(P->GetSpaceBefore()) + "\"";
-      if (has(qmpiSpaceAfter)) s += " w:after=\"" + Tw(P->GetSpaceAfter()) + "\"";
-      if (has(qmpiLineSpacing)) {
-        const TQMVPAPLineSpacingType t = P->GetLineSpacingType();
-        if (t == aplstExactly || t == aplstAtLeast)
-          s += " w:line=\"" + Tw(P->GetLineSpacing()) + "\" w:lineRule=\"" + (t == aplstExactly ? "exact" : "atLeast") + "\"";
-        else
-          s += " w:line=\"" + Tw(t == aplst1_5Lines ? 1.5 : t == aplstDouble ? 2 : t == aplstSingle ? 1 : P->GetLineSpacing(), 240) +
-               "\" w:lineRule=\"auto\"";
-      }
-      s += "/>";
-    }
-    if (has(qmpiIndentLeft) || has(qmpiIndentRight) || has(qmpiIndentFirstLine) || has(qmpiIndentHanging)) {
-      s += "<w:ind";
-      if (has(qmpiIndentLeft)) s += " w:left=\"" + Tw(P->GetIndentLeft()) + "\"";
-      if (has(qmpiIndentRight)) s += " w:right=\"" + Tw(P->GetIndentRight()) + "\"";
-      if (has(qmpiIndentFirstLine)) s += " w:firstLine=\"" + Tw(P->GetIndentFirstLine()) + "\"";
-      if (has(qmpiIndentHanging)) s += " w:hanging=\"" + Tw(P->GetIndentHanging()) + "\"";
-      s += "/>";
-    }
-    if (has(qmpiContextualSpacing) && P->GetContextualSpacing()) s += "<w:contextualSpacing/>";
-    if (has(qmpiAlignment)) {
-      static const char* const kJc[] = {"left", "center", "right", "both"};
-      s += Val("jc", kJc[P->GetAlignment() <= qmptaJustify ? P->GetAlignment() : 0]);
-    }
-    if (has(qmpiOutlineLevel)) s += Val("outlineLvl", std::to_string(P->GetOutlineLevel()));
-  }
-  s += MarkRPr(AMark);
-  if (ASEP) SectPr(s, *ASEP);
-  if (P) s += ParaFormatChange(*P);
-  if (!s.empty()) AOut += "<w:pPr>" + s + "</w:pPr>";
-}
 
 std::string TQMVWriteDOCX::HyperlinkStart(const TQMVHyperlink& ALink) {
   if (ALink.Type_() == ahtBookmark) return "<w:hyperlink w:anchor=\"" + Esc(ALink.Address()) + "\" w:history=\"1\">";
@@ -448,73 +226,9 @@ void TQMVWriteDOCX::Para(std::string& AOut, const TQMVLogPara& APara) {
 }
 
 void TQMVWriteDOCX::Table(std::string& AOut, const TQMVTable& T, int ALevel) {
-  AOut += "<w:tbl><w:tblPr>";
-  const TQMVTAPX& tp = T.TAPX();
-  // Only the table's own values: what its style gives stays the style's.
-  auto own = [&](TQMVTapId AId) { return tp.Find(AId) >= 0; };
-  if (tp.GetStyle()) AOut += Val("tblStyle", Esc(tp.GetStyle()->GetId()));
-  if (const TTAPXFloating* f = tp.GetFloating()) {
-    // The schema's values counted from 1, 0 for absent (as the reader keeps them).
-    static const char* const kV[] = {"text", "margin", "page"};
-    static const char* const kH[] = {"text", "margin", "page"};
-    static const char* const kX[] = {"left", "center", "right", "inside", "outside"};
-    static const char* const kY[] = {"inline", "top", "center", "bottom", "inside", "outside"};
-    auto pick = [&](const char* AName, int32_t AValue, const char* const* ANames, int ACount) {
-      if (AValue >= 1 && AValue <= ACount) AOut += std::string(" w:") + AName + "=\"" + ANames[AValue - 1] + "\"";
-    };
-    AOut += "<w:tblpPr";
-    auto tw = [&](const char* AName, int32_t AValue) {
-      if (AValue != 0) AOut += std::string(" w:") + AName + "=\"" + std::to_string(AValue) + "\"";
-    };
-    tw("leftFromText", f->LeftFromText);
-    tw("rightFromText", f->RightFromText);
-    tw("topFromText", f->TopFromText);
-    tw("bottomFromText", f->BottomFromText);
-    pick("vertAnchor", f->VertAnchor, kV, 3);
-    pick("horzAnchor", f->HorzAnchor, kH, 3);
-    pick("tblpXSpec", f->TblpXSpec, kX, 5);
-    tw("tblpX", f->TblpX);
-    pick("tblpYSpec", f->TblpYSpec, kY, 6);
-    tw("tblpY", f->TblpY);
-    AOut += "/>";
-  }
-  switch (tp.GetWidthType()) {
-    case atwtPercent: AOut += "<w:tblW w:w=\"" + Tw(tp.GetWidth(), 5000) + "\" w:type=\"pct\"/>"; break;
-    case atwtPoints: AOut += "<w:tblW w:w=\"" + Tw(tp.GetWidth()) + "\" w:type=\"dxa\"/>"; break;
-    default: AOut += "<w:tblW w:w=\"0\" w:type=\"auto\"/>";
-  }
-  if (own(qmtiAlignment)) {
-    static const char* const kJc[] = {"left", "center", "right", "both"};
-    AOut += Val("jc", kJc[tp.GetAlignment() <= qmptaJustify ? tp.GetAlignment() : 0]);
-  }
-  if (tp.GetIndent() != 0) AOut += "<w:tblInd w:w=\"" + Tw(tp.GetIndent()) + "\" w:type=\"dxa\"/>";
-  {
-    std::string b;
-    auto side = [&](const char* AName, TQMVTapId AId) {
-      if (own(AId)) Border(b, AName, tp.GetBorder(AId));
-    };
-    side("top", qmtiBorderTop);
-    side("left", qmtiBorderLeft);
-    side("bottom", qmtiBorderBottom);
-    side("right", qmtiBorderRight);
-    side("insideH", qmtiBorderInsideHoriz);
-    side("insideV", qmtiBorderInsideVert);
-    if (!b.empty()) AOut += "<w:tblBorders>" + b + "</w:tblBorders>";
-  }
-  AOut += "<w:tblLayout w:type=\"autofit\"/>";
-  {
-    std::string m;
-    auto mar = [&](const char* AName, TQMVTapId AId, double AValue) {
-      if (own(AId)) m += std::string("<w:") + AName + " w:w=\"" + Tw(AValue) + "\" w:type=\"dxa\"/>";
-    };
-    mar("top", qmtiCellMargTop, tp.GetCellMargTop());
-    mar("left", qmtiCellMargLeft, tp.GetCellMargLeft());
-    mar("bottom", qmtiCellMargBottom, tp.GetCellMargBottom());
-    mar("right", qmtiCellMargRight, tp.GetCellMargRight());
-    if (!m.empty()) AOut += "<w:tblCellMar>" + m + "</w:tblCellMar>";
-  }
-  if (!tp.GetCaption().empty()) AOut += Val("tblCaption", Esc(tp.GetCaption()));
-  AOut += "</w:tblPr><w:tblGrid>";
+  AOut += "<w:tbl>";
+  TblPr(AOut, T.TAPX());
+  AOut += "<w:tblGrid>";
   // The grid: the widest row's cells, spans counted.
   int cols = 1;
   const TQMVTableRow* widest = nullptr;
@@ -536,64 +250,12 @@ void TQMVWriteDOCX::Table(std::string& AOut, const TQMVTable& T, int ALevel) {
   for (int r = 0; r < T.Count(); ++r) {
     const TQMVTableRow* row = T.GetRows(r);
     AOut += "<w:tr>";
-    if (const TQMVTableRowProps* rp = row->Props()) {
-      // The row's own borders, in place of the table's.
-      std::string b;
-      Border(b, "top", rp->GetBorders().GetTop());
-      Border(b, "left", rp->GetBorders().GetLeft());
-      Border(b, "bottom", rp->GetBorders().GetBottom());
-      Border(b, "right", rp->GetBorders().GetRight());
-      Border(b, "insideH", rp->GetBorderInsideHoriz());
-      Border(b, "insideV", rp->GetBorderInsideVert());
-      if (!b.empty()) AOut += "<w:tblPrEx><w:tblBorders>" + b + "</w:tblBorders></w:tblPrEx>";
-    }
-    if (row->AHeight() > 0 || row->CnfStyle() != 0) {
-      AOut += "<w:trPr>";
-      if (row->CnfStyle() != 0) AOut += Val("cnfStyle", Bits12(row->CnfStyle()));
-      if (row->AHeight() > 0) AOut += "<w:trHeight w:val=\"" + Tw(row->AHeight()) + "\"/>";
-      AOut += "</w:trPr>";
-    }
+    RowPr(AOut, *row);
     std::vector<std::string> permIds;
     for (int c = 0; c < row->Count(); ++c) {
       const TQMVTableCell* cell = row->Cells(c);
-      const TQMVTableCellProps& p = cell->Props();
-      AOut += "<w:tc><w:tcPr>";
-      if (cell->CnfStyle() != 0) AOut += Val("cnfStyle", Bits12(cell->CnfStyle()));
-      if (p.GetWidthType() == atwtPercent) AOut += "<w:tcW w:w=\"" + Tw(p.GetWidth(), 5000) + "\" w:type=\"pct\"/>";
-      else if (p.GetWidthType() == atwtPoints) AOut += "<w:tcW w:w=\"" + Tw(p.GetWidth()) + "\" w:type=\"dxa\"/>";
-      if (cell->GridSpan() > 1) AOut += Val("gridSpan", std::to_string(cell->GridSpan()));
-      if (cell->MergedRoot()) AOut += "<w:vMerge w:val=\"restart\"/>";
-      else if (cell->Merged()) AOut += "<w:vMerge/>";
-      const TQMVDocPropBorder* bl = p.GetBorders().GetLeft();
-      const TQMVDocPropBorder* bt = p.GetBorders().GetTop();
-      const TQMVDocPropBorder* br = p.GetBorders().GetRight();
-      const TQMVDocPropBorder* bb = p.GetBorders().GetBottom();
-      if (bl || bt || br || bb || p.GetBorderInsideHoriz() || p.GetBorderInsideVert() || p.GetBorderTl2br() ||
-          p.GetBorderTr2bl()) {
-        AOut += "<w:tcBorders>";
-        Border(AOut, "top", bt);
-        Border(AOut, "left", bl);
-        Border(AOut, "bottom", bb);
-        Border(AOut, "right", br);
-        Border(AOut, "insideH", p.GetBorderInsideHoriz());
-        Border(AOut, "insideV", p.GetBorderInsideVert());
-        Border(AOut, "tl2br", p.GetBorderTl2br());
-        Border(AOut, "tr2bl", p.GetBorderTr2bl());
-        AOut += "</w:tcBorders>";
-      }
-      if (p.GetFillColor() != 0xFF000000u)
-        AOut += "<w:shd w:val=\"clear\" w:color=\"auto\" w:fill=\"" + Hex(p.GetFillColor()) + "\"/>";
-      if (p.HasMargs()) {
-        AOut += "<w:tcMar>";
-        if (p.GetMargTopSet()) AOut += "<w:top w:w=\"" + Tw(p.GetMargTop()) + "\" w:type=\"dxa\"/>";
-        if (p.GetMargLeftSet()) AOut += "<w:left w:w=\"" + Tw(p.GetMargLeft()) + "\" w:type=\"dxa\"/>";
-        if (p.GetMargBottomSet()) AOut += "<w:bottom w:w=\"" + Tw(p.GetMargBottom()) + "\" w:type=\"dxa\"/>";
-        if (p.GetMargRightSet()) AOut += "<w:right w:w=\"" + Tw(p.GetMargRight()) + "\" w:type=\"dxa\"/>";
-        AOut += "</w:tcMar>";
-      }
-      static const char* const kV[] = {"top", "center", "bottom", "both"};
-      if (cell->AlignVert() != atcavTop && cell->AlignVert() <= atcavBoth) AOut += Val("vAlign", kV[cell->AlignVert()]);
-      AOut += "</w:tcPr>";
+      AOut += "<w:tc>";
+      TcPr(AOut, *cell);
       // An editable row: each cell that may be edited gets a range over its
       // column, started in the first cell and ended in the last.
       if (row->Permission() && c == 0) {
@@ -629,75 +291,112 @@ void TQMVWriteDOCX::Paras(std::string& AOut, const TQMVLogParas& AParas, int ALe
   }
 }
 
-std::string TQMVWriteDOCX::StyleXml() {
-  std::string s = std::string(kDecl) + "<w:styles" + kNS + "><w:docDefaults><w:rPrDefault><w:rPr>";
-  const TQMVCHP& chp = FDoc->MasterCHP();
-  const std::string font = Esc(chp.FontName);
-  s += "<w:rFonts w:ascii=\"" + font + "\" w:hAnsi=\"" + font + "\" w:cs=\"" + font + "\"/>" + Val("sz", Tw(chp.Size, 2));
-  s += "</w:rPr></w:rPrDefault><w:pPrDefault><w:pPr>";
-  const TQMVPAP& pap = FDoc->MasterPAP();
-  s += "<w:spacing w:before=\"" + Tw(pap.SpaceBefore) + "\" w:after=\"" + Tw(pap.SpaceAfter) + "\"";
-  if (pap.LineSpacingType == aplstExactly || pap.LineSpacingType == aplstAtLeast)
-    s += " w:line=\"" + Tw(pap.LineSpacing) + "\" w:lineRule=\"" + (pap.LineSpacingType == aplstExactly ? "exact" : "atLeast") + "\"";
-  else if (pap.LineSpacingType == aplstMultiple)
-    s += " w:line=\"" + Tw(pap.LineSpacing, 240) + "\" w:lineRule=\"auto\"";
-  s += "/></w:pPr></w:pPrDefault></w:docDefaults>";
-  TQMVStyles& st = *FDoc->Styles();
-  for (int i = 0; i < st.Count(); ++i) {
-    const TQMVStyle* y = st.GetStyle(i);
-    const char* type = y->Type_() == astCharRun ? "character" : y->Type_() == astTable ? "table"
-                       : y->Type_() == astNumbering ? "numbering" : "paragraph";
-    s += std::string("<w:style w:type=\"") + type + "\"" + (y->GetDefault() ? " w:default=\"1\"" : "") +
-         " w:styleId=\"" + Esc(y->GetId()) + "\">" + Val("name", Esc(y->GetName().empty() ? y->GetId() : y->GetName()));
-    if (y->GetBasedOn()) s += Val("basedOn", Esc(y->GetBasedOn()->GetId()));
-    if (y->Type_() == astPara) {
-      const auto* ps = static_cast<const TQMVParaStyle*>(y);
-      if (ps->GetNext()) s += Val("next", Esc(ps->GetNext()->GetId()));
-      if (ps->GetLink()) s += Val("link", Esc(ps->GetLink()->GetId()));
-    }
-    // The schema's order: hidden before uiPriority.
-    if (y->GetHidden()) s += "<w:hidden/>";
-    if (y->GetPriority() > 0) s += Val("uiPriority", std::to_string(y->GetPriority()));
-    if (y->Type_() != astCharRun) PPr(s, y->GetPAPX(), nullptr, nullptr);
-    RPr(s, y->GetCHPX());
-    s += "</w:style>";
+void TQMVWriteDOCX::DoStyle(wml::TCT_Styles& AStyles, const TQMVStyle& y) {
+  if (!AStyles.FStyleBndList) AStyles.Create_StyleBndList();
+  wml::TCT_Style& w = *AStyles.FStyleBndList->Add();
+  w.FType = y.Type_() == astCharRun    ? wml::ststCharacter
+            : y.Type_() == astTable     ? wml::ststTable
+            : y.Type_() == astNumbering ? wml::ststNumbering
+                                        : wml::ststParagraph;
+  if (y.GetDefault()) w.FDefault = wml::stoo1;
+  w.FStyleId = y.GetId();
+  w.Create_Name()->FVal = y.GetName().empty() ? y.GetId() : y.GetName();
+  if (y.GetBasedOn()) w.Create_BasedOn()->FVal = y.GetBasedOn()->GetId();
+  if (y.Type_() == astPara) {
+    const auto& ps = static_cast<const TQMVParaStyle&>(y);
+    if (ps.GetNext()) w.Create_Next()->FVal = ps.GetNext()->GetId();
+    if (ps.GetLink()) w.Create_Link()->FVal = ps.GetLink()->GetId();
   }
-  return s + "</w:styles>";
+  if (y.GetHidden()) w.Create_Hidden()->FVal = wml::stooOn;
+  if (y.GetPriority() > 0) w.Create_UiPriority()->FVal = y.GetPriority();
+  if (y.Type_() != astCharRun && y.GetPAPX()) DoPPrGeneral(*w.Create_PPr(), *y.GetPAPX());
+  if (y.GetCHPX() && y.GetCHPX()->Count() > 0) DoRPr(*w.Create_RPr(), *y.GetCHPX());
+  if (y.Type_() == astTable) {
+    const auto& ts = static_cast<const TQMVTableStyle&>(y);
+    if (ts.GetTAPX()) DoTAPX(*w.Create_TblPr()->FEG_TblPrBase, *ts.GetTAPX(), true);
+    DoTblStylePr(w, ts);
+  }
 }
 
-std::string TQMVWriteDOCX::NumberingXml() {
+void TQMVWriteDOCX::DoStyles() {
+  wml::TDocxStyles part;
+  wml::TCT_Styles& root = *part.FRoot->Create_Styles();
+  wml::TCT_DocDefaults& defs = *root.Create_DocDefaults();
+  const TQMVCHP& chp = FDoc->MasterCHP();
+  wml::TEG_RPrBase& r = *defs.Create_RPrDefault()->Create_RPr()->FEG_RPrBase;
+  wml::TCT_Fonts& f = *r.Create_RFonts();
+  f.FAscii = f.FHAnsi = f.FCs = chp.FontName;
+  r.Create_Sz()->FVal = static_cast<int32_t>(std::nearbyint(chp.Size * 2));
+  const TQMVPAP& pap = FDoc->MasterPAP();
+  wml::TCT_Spacing& sp = *defs.Create_PPrDefault()->Create_PPr()->FEG_PPrBase->Create_Spacing();
+  sp.FBefore = static_cast<int32_t>(std::nearbyint(pap.SpaceBefore * 20));
+  sp.FAfter = static_cast<int32_t>(std::nearbyint(pap.SpaceAfter * 20));
+  if (pap.LineSpacingType == aplstExactly || pap.LineSpacingType == aplstAtLeast) {
+    sp.FLine = static_cast<int32_t>(std::nearbyint(pap.LineSpacing * 20));
+    sp.FLineRule = pap.LineSpacingType == aplstExactly ? wml::stlsrExact : wml::stlsrAtLeast;
+  } else if (pap.LineSpacingType == aplstMultiple) {
+    sp.FLine = static_cast<int32_t>(std::nearbyint(pap.LineSpacing * 240));
+    sp.FLineRule = wml::stlsrAuto;
+  }
+  TQMVStyles& st = *FDoc->Styles();
+  for (int i = 0; i < st.Count(); ++i) DoStyle(root, *st.GetStyle(i));
+  TOPC_DOCX& opc = FManager->OPC();
+  TOPCItem* item = opc.CreateStyles();
+  TMemoryStream s;
+  part.SaveToStream(s);
+  opc.ItemWrite(item, s);
+  opc.ItemClose(item);
+}
+
+void TQMVWriteDOCX::DoNumbering() {
   TQMVNumberings& nums = *FDoc->Numberings();
-  if (nums.Count() == 0) return std::string();
-  static const char* const kStyle[] = {"none", "bullet", "decimal", "decimal", "lowerRoman",
-                                       "upperRoman", "lowerLetter", "lowerLetter", "upperLetter"};
-  std::string s = std::string(kDecl) + "<w:numbering" + kNS + ">";
+  if (nums.Count() == 0) return;
+  // The model's extended formats are the schema's, in its order.
+  static_assert(static_cast<int>(wml::stnfThaiCounting) == 59);
+  static const wml::TST_NumberFormat kStyle[] = {wml::stnfNone,        wml::stnfBullet,      wml::stnfDecimal,
+                                                 wml::stnfDecimal,     wml::stnfLowerRoman,  wml::stnfUpperRoman,
+                                                 wml::stnfLowerLetter, wml::stnfLowerLetter, wml::stnfUpperLetter};
+  wml::TDocxNumbering part;
+  wml::TCT_Numbering& root = *part.FRoot->Create_Numbering();
+  auto& abstracts = *root.Create_AbstractNumBndList();
+  auto& instances = *root.Create_NumBndList();
   for (int i = 0; i < nums.Count(); ++i) {
     const TQMVNumberingsList* list = nums.GetItems(i);
-    s += "<w:abstractNum w:abstractNumId=\"" + std::to_string(list->GetId()) + "\">";
+    wml::TCT_AbstractNum& a = *abstracts.Add();
+    a.FAbstractNumId = list->GetId();
+    auto& levels = *a.Create_LvlBndList();
     for (int l = 0; l < list->Count(); ++l) {
       const TQMVNumbering* n = list->GetItems(l);
-      s += "<w:lvl w:ilvl=\"" + std::to_string(l) + "\">" + Val("start", std::to_string(n->GetStartVal()));
+      wml::TCT_Lvl& lvl = *levels.Add();
+      lvl.FIlvl = l;
+      lvl.Create_Start()->FVal = n->GetStartVal();
       // A format beyond the simple ones (decimalZero, chineseCounting, ...) is
       // kept as the extended format of a decimal level, as the readers store it.
       const int ex = n->GetStyleEx();
       if (n->GetStyle() == anstDecimal && ex != anstxNone && ex < kDocxNumFmtCount)
-        s += Val("numFmt", ToUtf8(kDocxNumFmt[ex]));
+        lvl.Create_NumFmt()->FVal = static_cast<wml::TST_NumberFormat>(ex);
       else
-        s += Val("numFmt", n->GetStyle() < std::size(kStyle) ? kStyle[n->GetStyle()] : "decimal");
-      s += Val("suff", n->GetSuffix() == 1 ? "space" : n->GetSuffix() == 2 ? "nothing" : "tab");
-      s += Val("lvlText", Esc(n->GetText()));
-      static const char* const kJc[] = {"left", "center", "right", "left"};
-      s += Val("lvlJc", kJc[n->GetAlign() <= qmptaJustify ? n->GetAlign() : 0]);
-      PPr(s, n->GetPAPX(), nullptr, nullptr);
-      RPr(s, n->GetCHPX());
-      s += "</w:lvl>";
+        lvl.Create_NumFmt()->FVal = n->GetStyle() < std::size(kStyle) ? kStyle[n->GetStyle()] : wml::stnfDecimal;
+      lvl.Create_Suff()->FVal = n->GetSuffix() == 1 ? wml::stlsSpace : n->GetSuffix() == 2 ? wml::stlsNothing : wml::stlsTab;
+      lvl.Create_LvlText()->FVal = n->GetText();
+      lvl.Create_LvlJc()->FVal = n->GetAlign() == qmptaCenter ? wml::stjCenter
+                                 : n->GetAlign() == qmptaRight ? wml::stjRight
+                                                               : wml::stjLeft;
+      if (n->GetPAPX()) DoPPrGeneral(*lvl.Create_PPr(), *n->GetPAPX());
+      if (n->GetCHPX() && n->GetCHPX()->Count() > 0) DoRPr(*lvl.Create_RPr(), *n->GetCHPX());
     }
-    s += "</w:abstractNum>";
   }
-  for (int i = 0; i < nums.Count(); ++i)
-    s += "<w:num w:numId=\"" + std::to_string(nums.GetItems(i)->GetId() + 1) + "\"><w:abstractNumId w:val=\"" +
-         std::to_string(nums.GetItems(i)->GetId()) + "\"/></w:num>";
-  return s + "</w:numbering>";
+  for (int i = 0; i < nums.Count(); ++i) {
+    wml::TCT_Num& num = *instances.Add();
+    num.FNumId = nums.GetItems(i)->GetId() + 1;
+    num.Create_AbstractNumId()->FVal = nums.GetItems(i)->GetId();
+  }
+  TOPC_DOCX& opc = FManager->OPC();
+  TOPCItem* item = opc.CreateNumbering();
+  TMemoryStream s;
+  part.SaveToStream(s);
+  opc.ItemWrite(item, s);
+  opc.ItemClose(item);
 }
 
 void TQMVWriteDOCX::HeadersFooters() {
@@ -782,13 +481,7 @@ void TQMVWriteDOCX::SaveToStream(TStream& AStream) {
   FManager->SetEvenHeaders(!FDoc->DOP()->GetDefaultHdrsFtrs() &&
                            ((FDoc->Headers() && FDoc->Headers()->Even()) || (FDoc->Footers() && FDoc->Footers()->Even())));
   FManager->BeginSaveToStream(AStream);
-  TOPC_DOCX& opc = FManager->OPC();
-  {
-    TOPCItem* item = opc.CreateStyles();
-    TMemoryStream s(StyleXml());
-    opc.ItemWrite(item, s);
-    opc.ItemClose(item);
-  }
+  DoStyles();
   HeadersFooters();
   Notes(false);
   Notes(true);
@@ -800,13 +493,7 @@ void TQMVWriteDOCX::SaveToStream(TStream& AStream) {
     TMemoryStream s(body);
     FManager->WriteMainDocument(s);
   }
-  const std::string numbering = NumberingXml();
-  if (!numbering.empty()) {
-    TOPCItem* item = opc.CreateNumbering();
-    TMemoryStream s(numbering);
-    opc.ItemWrite(item, s);
-    opc.ItemClose(item);
-  }
+  DoNumbering();
   Comments();
   FManager->CommitSaveToStream();
 }

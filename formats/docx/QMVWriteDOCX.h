@@ -4,17 +4,21 @@
 // writer makes the story parts (body, every header and footer with its own
 // relationships), the style sheet and the list definitions.
 //
-// Why it is built so: every part is written as text in the schema's element
-// order (rPr, pPr, sectPr, tblPr, tcPr), so strict consumers read it; a table
-// always gets its grid columns and a cell that ends in a nested table a final
-// paragraph. Writers change nothing in the document but the relationship ids
-// of headers and footers.
+// Why it is built so: the style sheet, the list definitions and every run,
+// paragraph, section and table property are filled into the bound trees,
+// whose writers keep the schema's element order, so strict consumers read
+// them; the story parts around those properties are still assembled as text
+// in that order. A table always gets its grid columns and a cell that ends in
+// a nested table a final paragraph. Writers change nothing in the document
+// but the relationship ids of headers and footers.
 #include <map>
 #include <memory>
 #include <set>
 #include <string>
 
 #include "formats/docx/QMVDocxManager.h"
+#include "xml/BndBase.h"
+#include "xml/BndWriteXML.h"
 
 namespace qmv {
 
@@ -38,6 +42,27 @@ class TQMVGraphicRotate;
 class TQMVGraphicShape;
 class TQMVShapeType;
 class TQMVPicture;
+class TQMVTAPX;
+class TQMVStyle;
+class TQMVTableStyle;
+class TQMVTableCellProps;
+class TQMVTableRow;
+class TQMVTableCell;
+namespace wml {
+class TEG_TcPrBase;
+class TCT_Style;
+class TCT_Border;
+class TEG_RPrBase;
+class TCT_RPr;
+class TEG_PPrBase;
+class TCT_PPr;
+class TCT_PPrGeneral;
+class TCT_ParaRPr;
+class TCT_SectPr;
+class TEG_TblPrBase;
+class TCT_Styles;
+class TCT_Numbering;
+}  // namespace wml
 
 class TQMVWriteDOCX {
  public:
@@ -49,8 +74,11 @@ class TQMVWriteDOCX {
   void SaveToStream(TStream& AStream);
 
  private:
-  std::string StyleXml();
-  std::string NumberingXml();
+  // The styles and numbering parts, filled into their bound trees and
+  // written by the binding (the numbering part only when there are lists).
+  void DoStyles();
+  void DoNumbering();
+  void DoStyle(wml::TCT_Styles& AStyles, const TQMVStyle& AStyle);
   void Paras(std::string& AOut, const TQMVLogParas& AParas, int ALevel);
   void Para(std::string& AOut, const TQMVLogPara& APara);
   void Table(std::string& AOut, const TQMVTable& ATable, int ALevel);
@@ -60,6 +88,41 @@ class TQMVWriteDOCX {
            const TQMVParaFrame* AFrame = nullptr, bool AIsPara = false);
   void SectPr(std::string& AOut, const TQMVSEP& ASEP);
   void Border(std::string& AOut, const char* AName, const TQMVDocPropBorder* ABorder);
+  void TblPr(std::string& AOut, const TQMVTAPX& ATAPX);
+  // The w:tblPrEx and w:trPr of a row, and the w:tcPr of a cell.
+  void RowPr(std::string& AOut, const TQMVTableRow& ARow);
+  void TcPr(std::string& AOut, const TQMVTableCell& ACell);
+
+  // ---- properties onto the bound trees (QMVWriteDOCXProps.cpp) ----
+  void DoBorder(wml::TCT_Border& ATarget, const TQMVDocPropBorder& ABorder);
+  void DoCHPX(wml::TEG_RPrBase& ATarget, const TQMVCHPX& ACHPX);
+  // A run's properties with a tracked formatting change of theirs.
+  void DoRPr(wml::TCT_RPr& ATarget, const TQMVCHPX& ACHPX);
+  // A paragraph mark's properties, with its tracked insertion or deletion.
+  void DoMarkRPr(wml::TCT_ParaRPr& ATarget, const TQMVCHPX& AMark);
+  // AIsPara: the properties of a paragraph, which cancels a list of its style it is not in.
+  void DoPAPX(wml::TEG_PPrBase& ATarget, const TQMVPAPX* APAPX, const TQMVParaFrame* AFrame, bool AIsPara);
+  void DoPPr(wml::TCT_PPr& ATarget, const TQMVPAPX* APAPX, const TQMVSEP* ASEP, const TQMVCHPX* AMark,
+             const TQMVParaFrame* AFrame, bool AIsPara);
+  // A style's or list level's paragraph properties.
+  void DoPPrGeneral(wml::TCT_PPrGeneral& ATarget, const TQMVPAPX& APAPX);
+  void DoSectPr(wml::TCT_SectPr& ATarget, const TQMVSEP& ASEP);
+  // AStyle: a table style's, which writes only the values it sets.
+  void DoTAPX(wml::TEG_TblPrBase& ATarget, const TQMVTAPX& ATAPX, bool AStyle);
+  // The borders, fill and margins of a cell or of a table style's cells.
+  void DoCellFormat(wml::TEG_TcPrBase& ATarget, const TQMVTableCellProps& AProps);
+  // A table style's conditional formats and the properties of its cells.
+  void DoTblStylePr(wml::TCT_Style& ATarget, const TQMVTableStyle& AStyle);
+  // w:pPrChange of a tracked formatting change, with the former properties.
+  template <typename TPPr>
+  void ParaFormatChange(TPPr& ATarget, const TQMVPAPX& APAPX);
+  // The text of a bound element for the story parts still assembled as text;
+  // nothing when it holds nothing.
+  template <typename T>
+  void AppendBound(std::string& AOut, T& AElement, const char16_t* AName);
+  TBNDDocBase FScratch;  // owner of the bound objects made for such text
+  TMemoryStream FFragment;
+  std::unique_ptr<TBndWriteXML> FFragmentWriter;
   // A header or footer part for every existing kind; its id goes to the editor.
   void HeadersFooters();
   // The footnotes or endnotes part, with its two separators, when the
@@ -116,11 +179,6 @@ class TQMVWriteDOCX {
   std::string FParaTail;
   // The field characters, form data and instruction of a form field's marker.
   std::string ComplexField(TQMVCharRunLinked& ALinked);
-  // w:rPrChange or w:pPrChange of a tracked formatting change, with the former properties.
-  std::string RunFormatChange(const TQMVCHPX& ACHPX);
-  std::string ParaFormatChange(const TQMVPAPX& APAPX);
-  // A paragraph mark's properties, with its tracked insertion or deletion first.
-  std::string MarkRPr(const TQMVCHPX* AMark);
 };
 
 }  // namespace qmv

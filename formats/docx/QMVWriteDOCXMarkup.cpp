@@ -148,36 +148,6 @@ std::string TQMVWriteDOCX::ComplexField(TQMVCharRunLinked& L) {
   return x;
 }
 
-std::string TQMVWriteDOCX::RunFormatChange(const TQMVCHPX& C) {
-  const auto* rev = dynamic_cast<const TQMVRevisionDataCHPX*>(C.GetRevision());
-  if (!rev || rev->GetRevType() != artFormatCHPX) return std::string();
-  std::string former;
-  if (rev->GetCHPX()) RPr(former, rev->GetCHPX());
-  return "<w:rPrChange w:id=\"" + std::to_string(FRevisionId++) + "\" w:author=\"" + DocxEsc(rev->GetAuthor()) + "\"" +
-         DateAttr(rev->GetDate()) + ">" + (former.empty() ? "<w:rPr/>" : former) + "</w:rPrChange>";
-}
-
-std::string TQMVWriteDOCX::ParaFormatChange(const TQMVPAPX& P) {
-  const auto* rev = dynamic_cast<const TQMVRevisionDataPAPX*>(P.GetRevision());
-  if (!rev || rev->GetRevType() != artFormatPAPX) return std::string();
-  std::string former;
-  if (rev->GetPAPX()) PPr(former, rev->GetPAPX(), nullptr, nullptr);
-  return "<w:pPrChange w:id=\"" + std::to_string(FRevisionId++) + "\" w:author=\"" + DocxEsc(rev->GetAuthor()) + "\"" +
-         DateAttr(rev->GetDate()) + ">" + (former.empty() ? "<w:pPr/>" : former) + "</w:pPrChange>";
-}
-
-std::string TQMVWriteDOCX::MarkRPr(const TQMVCHPX* AMark) {
-  std::string m;
-  RPr(m, AMark);
-  const TQMVRevisionData* rev = AMark ? AMark->GetRevision() : nullptr;
-  if (!rev || (rev->GetRevType() != artInsert && rev->GetRevType() != artDelete)) return m;
-  const std::string tag = std::string(rev->GetRevType() == artInsert ? "<w:ins" : "<w:del") + " w:id=\"" +
-                          std::to_string(FRevisionId++) + "\" w:author=\"" + DocxEsc(rev->GetAuthor()) + "\"" +
-                          DateAttr(rev->GetDate()) + "/>";
-  if (m.empty()) return "<w:rPr>" + tag + "</w:rPr>";
-  return m.insert(7, tag);  // after "<w:rPr>": the change leads the mark's properties
-}
-
 void TQMVWriteDOCX::Comments() {
   if (FComments.empty()) return;
   std::string x =

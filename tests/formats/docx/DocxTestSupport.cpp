@@ -147,6 +147,16 @@ std::string Borders(const TQMVTableBorderProps& p) {
          Bdr("bb", p.GetBorders().GetBottom()) + Bdr("bh", p.GetBorderInsideHoriz()) + Bdr("bv", p.GetBorderInsideVert());
 }
 
+// The borders, diagonals, fill and margins of a cell or of a table style's cells.
+std::string CellFormat(const TQMVTableCellProps& cp) {
+  return Borders(cp) + Bdr("tl2br", cp.GetBorderTl2br()) + Bdr("tr2bl", cp.GetBorderTr2bl()) +
+         (cp.GetFillColor() != 0xFF000000u ? " fill=" + Hex(cp.GetFillColor()) : "") +
+         (cp.GetMargLeftSet() ? " ml=" + Num(cp.GetMargLeft()) : "") +
+         (cp.GetMargTopSet() ? " mt=" + Num(cp.GetMargTop()) : "") +
+         (cp.GetMargRightSet() ? " mr=" + Num(cp.GetMargRight()) : "") +
+         (cp.GetMargBottomSet() ? " mb=" + Num(cp.GetMargBottom()) : "");
+}
+
 // A form field's kind, instruction and data.
 std::string FormData(const TQMVComplexField& F) {
   std::string s = std::to_string(int(F.Type_())) + " \"" + ToUtf8(F.InstrText()) + "\" name=" + ToUtf8(F.Name()) +
@@ -236,13 +246,7 @@ std::string DumpParas(const TQMVLogParas& AParas, int AIndent, bool ASkipEmpty) 
           out += pad + "    cell w=" + Num(cp.GetWidth()) + " type=" + std::to_string(int(cp.GetWidthType())) +
                  (cell->GridSpan() ? " span=" + std::to_string(cell->GridSpan()) : "") +
                  (cell->MergedRoot() ? " root" : "") + (cell->Merged() ? " merged" : "") +
-                 (cell->MergedLast() ? " last" : "") + (cell->ReadOnly() ? "" : " editable") + Borders(cp) +
-                 Bdr("tl2br", cp.GetBorderTl2br()) + Bdr("tr2bl", cp.GetBorderTr2bl()) +
-                 (cp.GetFillColor() != 0xFF000000u ? " fill=" + Hex(cp.GetFillColor()) : "") +
-                 (cp.GetMargLeftSet() ? " ml=" + Num(cp.GetMargLeft()) : "") +
-                 (cp.GetMargTopSet() ? " mt=" + Num(cp.GetMargTop()) : "") +
-                 (cp.GetMargRightSet() ? " mr=" + Num(cp.GetMargRight()) : "") +
-                 (cp.GetMargBottomSet() ? " mb=" + Num(cp.GetMargBottom()) : "") +
+                 (cell->MergedLast() ? " last" : "") + (cell->ReadOnly() ? "" : " editable") + CellFormat(cp) +
                  (cell->AlignVert() != atcavTop ? " va=" + std::to_string(int(cell->AlignVert())) : "") + "\n";
           out += DumpParas(cell->Paras(), AIndent + 3, ASkipEmpty);
         }
@@ -352,6 +356,17 @@ void SheetParas(const TQMVLogParas& AParas, std::string& AOut, int ALevel) {
 
 }  // namespace
 
+std::string Tight(const std::string& s) {
+  std::string out;
+  for (size_t i = 0; i < s.size(); ++i) {
+    if (s[i] == '\r') continue;
+    if (s[i] == ' ' && i + 1 < s.size() && (s[i + 1] == '>' || (s[i + 1] == '/' && i + 2 < s.size() && s[i + 2] == '>')))
+      continue;
+    out.push_back(s[i]);
+  }
+  return out;
+}
+
 std::string DumpSheet(const TQMVLogDocEditor& ADoc, bool AProps) {
   const TQMVCHP& chp = ADoc.MasterCHP();
   const TQMVPAP& pap = ADoc.MasterPAP();
@@ -371,7 +386,27 @@ std::string DumpSheet(const TQMVLogDocEditor& ADoc, bool AProps) {
       if (ps->GetNext()) out += " next=" + ToUtf8(ps->GetNext()->GetId());
       if (ps->GetLink()) out += " link=" + ToUtf8(ps->GetLink()->GetId());
     }
-    out += Papx(y->GetPAPX(), true) + Chpx(y->GetCHPX()) + "\n";
+    out += Papx(y->GetPAPX(), true) + Chpx(y->GetCHPX());
+    if (y->Type_() == astTable) {
+      // A table style's table formatting, its width among it.
+      const TQMVTAPX& tp = *static_cast<const TQMVTableStyle*>(y)->GetTAPX();
+      out += " table" + Tapx(tp);
+      if (tp.Find(qmtiWidthType) >= 0) out += " w=" + std::to_string(int(tp.GetWidthType())) + "/" + Num(tp.GetWidth());
+      const auto* ts = static_cast<const TQMVTableStyle*>(y);
+      // What is set, whether or not the file gave an empty element for it.
+      auto part = [](const char* AName, const std::string& AText) {
+        return AText.empty() ? AText : " " + std::string(AName) + AText;
+      };
+      if (ts->GetCellProps()) out += part("cells", CellFormat(*ts->GetCellProps()));
+      // The conditional formats, each with what it sets.
+      for (int k = 0; ts->GetProps() && k < ts->GetProps()->Count(); ++k) {
+        const TQMVTableStyleProp& c = *ts->GetProps()->GetItems(k);
+        out += "\n  cond " + std::to_string(int(c.Type_)) + (c.RowHeight > 0 ? " h=" + Num(c.RowHeight) : "") +
+               Papx(c.GetPAPX(), true) + Chpx(c.GetCHPX()) + (c.GetTAPX() ? part("table", Tapx(*c.GetTAPX())) : "") +
+               (c.GetCellProps() ? part("cells", CellFormat(*c.GetCellProps())) : "");
+      }
+    }
+    out += "\n";
   }
   const TQMVNumberings& nums = *ADoc.Numberings();
   for (int i = 0; i < nums.Count(); ++i) {

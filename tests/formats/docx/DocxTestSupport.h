@@ -53,4 +53,7 @@ namespace docxtest {
 std::string DumpSheet(const qmv::TQMVLogDocEditor& ADoc, bool AProps = true);
 // The document properties alone, one per line.
 std::string DumpProps(const qmv::TQMVLogDocEditor& ADoc);
+// A written part without the layout of the binding's writer (a line break
+// behind every tag, a blank before "/>" and ">"), to compare with expected text.
+std::string Tight(const std::string& AXml);
 }  // namespace docxtest

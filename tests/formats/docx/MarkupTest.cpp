@@ -43,11 +43,12 @@ struct Doc {
 std::string R(const std::string& text) { return "<w:r><w:t xml:space=\"preserve\">" + text + "</w:t></w:r>"; }
 std::string P(const std::string& runs) { return "<w:p>" + runs + "</w:p>"; }
 
+// A written part, without the writer's layout between tags.
 std::string Part(std::unique_ptr<TStream> s) {
   if (!s) return "";
   std::string r(static_cast<size_t>(s->Size()), '\0');
   s->Read(r.data(), s->Size());
-  return r;
+  return docxtest::Tight(r);
 }
 
 std::string Comment(int id, const std::string& author, const std::string& initials, const std::string& paras,

@@ -311,7 +311,17 @@ TEST(DocxReader, StylesAndNumbering) {
       "<w:pPr><w:spacing w:after=\"200\"/></w:pPr></w:style>"
       "<w:style w:type=\"character\" w:styleId=\"Hid\"><w:name w:val=\"Hidden\"/><w:hidden/></w:style>"
       "<w:style w:type=\"character\" w:styleId=\"Em\"><w:name w:val=\"Emphasis\"/>"
-      "<w:rPr><w:i/></w:rPr></w:style></w:styles>";
+      "<w:rPr><w:i/></w:rPr></w:style>"
+      "<w:style w:type=\"table\" w:styleId=\"Grid\"><w:name w:val=\"Table Grid\"/><w:tblPr><w:tblW w:w=\"0\" "
+      "w:type=\"auto\"/><w:jc w:val=\"center\"/><w:tblInd w:w=\"108\" w:type=\"dxa\"/><w:tblBorders><w:top "
+      "w:val=\"single\" w:sz=\"4\" w:space=\"0\" w:color=\"auto\"/><w:insideV w:val=\"dashed\" w:sz=\"8\" "
+      "w:space=\"0\" w:color=\"FF0000\"/></w:tblBorders><w:tblCellMar><w:left w:w=\"108\" w:type=\"dxa\"/>"
+      "</w:tblCellMar></w:tblPr><w:tblStylePr w:type=\"firstRow\"><w:pPr><w:jc w:val=\"center\"/></w:pPr><w:rPr><w:b/>"
+      "</w:rPr><w:trPr><w:trHeight w:val=\"400\"/></w:trPr><w:tcPr><w:tcBorders><w:bottom w:val=\"double\" "
+      "w:sz=\"12\" w:space=\"0\" w:color=\"00FF00\"/></w:tcBorders><w:shd w:val=\"clear\" w:color=\"auto\" "
+      "w:fill=\"D9D9D9\"/></w:tcPr></w:tblStylePr><w:tblStylePr w:type=\"band1Horz\"><w:tblPr><w:tblCellMar>"
+      "<w:top w:w=\"57\" w:type=\"dxa\"/></w:tblCellMar></w:tblPr></w:tblStylePr><w:tcPr><w:tcMar><w:left w:w=\"40\" "
+      "w:type=\"dxa\"/></w:tcMar></w:tcPr></w:style></w:styles>";
   const std::string numbering =
       "<w:numbering " + W + "><w:abstractNum w:abstractNumId=\"7\"><w:lvl w:ilvl=\"0\"><w:start w:val=\"3\"/>"
       "<w:numFmt w:val=\"lowerRoman\"/><w:lvlText w:val=\"%1)\"/></w:lvl><w:lvl w:ilvl=\"1\"><w:numFmt "
@@ -357,7 +367,14 @@ TEST(DocxReader, StylesAndNumbering) {
   TMemoryStream saved;
   TQMVWriteDOCX(&l.doc).SaveToStream(saved);
   Loaded again(saved.Bytes());
-  EXPECT_EQ(docxtest::DumpSheet(again.doc, false), docxtest::DumpSheet(l.doc, false));
+  const std::string sheet = docxtest::DumpSheet(l.doc, false);
+  EXPECT_NE(sheet.find("Grid \"Table Grid\" table jc=1 ind=5.4 ml=5.4 bt=2/0.5/FF000000/0 bv=6/1/FF0000/0 w=1/0"),
+            std::string::npos) << sheet;
+  // Its conditional formats and its cells' margins, which the model holds.
+  for (const char* read : {" cells ml=2\n", "cond 1 h=20 align=1", " b cells bb=4/1.5/00FF00/0 fill=D9D9D9\n",
+                           "cond 7 table mt=2.85"})
+    EXPECT_NE(sheet.find(read), std::string::npos) << read << "\n" << sheet;
+  EXPECT_EQ(docxtest::DumpSheet(again.doc, false), sheet);
   TMemoryStream in(saved.Bytes());
   TOPC_DOCX opc;
   opc.OpenRead(in);
@@ -365,6 +382,7 @@ TEST(DocxReader, StylesAndNumbering) {
   ASSERT_NE(part, nullptr);
   std::string xml(static_cast<size_t>(part->Size()), '\0');
   part->Read(xml.data(), part->Size());
+  xml = docxtest::Tight(xml);
   EXPECT_NE(xml.find("<w:lvl w:ilvl=\"2\"><w:start w:val=\"0\"/><w:numFmt w:val=\"decimalZero\"/>"), std::string::npos) << xml;
   EXPECT_NE(xml.find("<w:lvl w:ilvl=\"3\"><w:start w:val=\"0\"/><w:numFmt w:val=\"none\"/>"), std::string::npos);
 }

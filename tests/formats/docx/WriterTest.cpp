@@ -32,11 +32,12 @@ struct Doc {
   }
 };
 
+// A written part, without the writer's layout between tags.
 std::string Text(std::unique_ptr<TStream> s) {
   if (!s) return "";
   std::string r(static_cast<size_t>(s->Size()), '\0');
   s->Read(r.data(), s->Size());
-  return r;
+  return docxtest::Tight(r);
 }
 
 const std::string kBody =
