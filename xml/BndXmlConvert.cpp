@@ -329,10 +329,15 @@ UString QmCodepageCvtText(int aCodePage, std::string_view s) {
 
 namespace {
 
+// Characters XML 1.0 cannot hold in any form: control characters other
+// than tab, line feed and carriage return, and the two non-characters.
+bool NoXmlChar(char16_t c) { return (c < 0x20 && c != u'\t' && c != u'\n' && c != u'\r') || c == 0xFFFE || c == 0xFFFF; }
+
 template <bool Attr>
 UString Escape(UStringView s) {
   size_t extra = 0;
   for (char16_t c : s) {
+    if (NoXmlChar(c)) ++extra;  // a control character is dropped, a non-character becomes a space
     switch (c) {
       case u'\'': case u'"': extra += 5; break;
       case u'&': extra += 4; break;
@@ -346,6 +351,10 @@ UString Escape(UStringView s) {
   UString out;
   out.reserve(s.size() + extra);
   for (char16_t c : s) {
+    if (NoXmlChar(c)) {
+      if (c >= 0xFFFE) out.push_back(u' ');
+      continue;
+    }
     switch (c) {
       case u'\'': out += u"&apos;"; break;
       case u'"': out += u"&quot;"; break;

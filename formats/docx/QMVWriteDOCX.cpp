@@ -27,6 +27,7 @@
 #include "foundation/props/QMVTabStops.h"
 #include "foundation/props/QMVTableProps.h"
 #include "xml/BndXmlConvert.h"
+#include "bindings/wordml/WmlStory.h"
 #include "bindings/wordml/WmlStyles.h"
 
 namespace qmv {
@@ -39,8 +40,6 @@ const char* const kNS =
     " xmlns:wp=\"http://schemas.openxmlformats.org/drawingml/2006/wordprocessingDrawing\""
     " xmlns:v=\"urn:schemas-microsoft-com:vml\" xmlns:o=\"urn:schemas-microsoft-com:office:office\""
     " xmlns:w10=\"urn:schemas-microsoft-com:office:word\"";
-const char* const kFieldEnd = "<w:r><w:fldChar w:fldCharType=\"end\"/></w:r>";
-const char* const kDecl = "<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?>\r\n";
 
 // Text for element content or attribute values: escaped, and without the
 // control characters XML 1.0 cannot hold.
@@ -64,10 +63,35 @@ std::string Esc(const UString& AText) {
   return out;
 }
 
-// Points to twips (or another factor), halves to even.
-std::string Tw(double APoints, double AFactor = 20) {
-  return std::to_string(static_cast<long long>(std::nearbyint(APoints * AFactor)));
+// The namespaces the drawing objects' text uses besides the main one's.
+void DeclareDrawingNamespaces(TStringBndList& ARoot) {
+  ARoot.AddNameValue(u"xmlns:wp", u"http://schemas.openxmlformats.org/drawingml/2006/wordprocessingDrawing");
+  ARoot.AddNameValue(u"xmlns:v", u"urn:schemas-microsoft-com:vml");
+  ARoot.AddNameValue(u"xmlns:o", u"urn:schemas-microsoft-com:office:office");
+  ARoot.AddNameValue(u"xmlns:w10", u"urn:schemas-microsoft-com:office:word");
 }
+
+// A bound part into its package item.
+template <typename TPart>
+void WritePart(TOPC_DOCX& AOPC, TOPCItem* AItem, TPart& APart) {
+  TMemoryStream s;
+  APart.SaveToStream(s);
+  AOPC.ItemWrite(AItem, s);
+  AOPC.ItemClose(AItem);
+}
+
+// The index in the notes list of the item that holds APara (itself or a table it lies in).
+int RootItemIndex(const TQMVLogParas& AList, const TQMVLogPara* APara) {
+  const TQMVLogParaItem* item = APara;
+  while (item && item->Paras() && item->Paras() != &AList) {
+    const TQMVTableCell* c = item->Paras()->Cell();
+    item = c ? c->Table() : nullptr;
+  }
+  return item && item->Paras() == &AList ? item->Index() : -1;
+}
+
+// Points to twips, halves to even.
+int32_t Tw(double APoints) { return static_cast<int32_t>(std::nearbyint(APoints * 20)); }
 
 }  // namespace
 
@@ -78,218 +102,6 @@ TQMVWriteDOCX::TQMVWriteDOCX(TQMVLogDocEditor* ADoc)
       FDoc(ADoc) {}
 
 TQMVWriteDOCX::~TQMVWriteDOCX() = default;
-
-std::string TQMVWriteDOCX::HyperlinkStart(const TQMVHyperlink& ALink) {
-  if (ALink.Type_() == ahtBookmark) return "<w:hyperlink w:anchor=\"" + Esc(ALink.Address()) + "\" w:history=\"1\">";
-  UString id = ALink.Id();
-  if (FCurrPart) {
-    // A header, footer or notes part points through relationships of its own.
-    auto [it, made] = FPartLinks.try_emplace({FCurrPart, &ALink});
-    if (made) it->second = FManager->OPC().ItemCreateExternal(FCurrPart, OPCRelType(u"hyperlink"), ALink.Address())->GetId();
-    id = it->second;
-  }
-  return "<w:hyperlink r:id=\"" + Esc(id) + "\" w:history=\"1\">";
-}
-
-void TQMVWriteDOCX::Para(std::string& AOut, const TQMVLogPara& APara) {
-  AOut += "<w:p>";
-  PPr(AOut, APara.PAPX(), APara.SEP(), APara.PAPX() ? APara.PAPX()->GetCHPX() : nullptr, APara.Frame(), true);
-  bool allEmpty = true;
-  for (int i = 0; i < APara.Count() && allEmpty; ++i)
-    allEmpty = APara.GetItems(i)->Type_() == acrtText && APara.GetItems(i)->Text().empty();
-  // Floating objects stand in runs of their own at the paragraph's start.
-  if (const TQMVGraphicObjList* floating = APara.Graphics())
-    for (int i = 0; i < floating->Count(); ++i) {
-      const std::string x = GraphicXml(*floating->Items(i), false, APara);
-      if (!x.empty()) AOut += "<w:r>" + x + "</w:r>";
-    }
-  const TQMVHyperlink* openLink = nullptr;
-  const TQMVSimpleField* openField = nullptr;
-  for (int i = 0; i < APara.Count(); ++i) {
-    const TQMVCharRun* run = APara.GetItems(i);
-    if (run->Type_() == acrtLinked) {
-      // A bookmark's start and end markers; a point bookmark is both.
-      auto& l = const_cast<TQMVCharRunLinked&>(static_cast<const TQMVCharRunLinked&>(*run));
-      // A simple field holds its result alone: markers stand after it.
-      if (openField) {
-        AOut += kFieldEnd;
-        openField = nullptr;
-      }
-      if (RangeMarkup(AOut, l)) continue;
-      const TQMVBookmark* b = l.LinkedType() == acrltBookmark ? l.GetFirst()->AsBookmark() : nullptr;
-      if (!b) continue;
-      const auto [it, made] = FBookmarkIds.try_emplace(b, static_cast<int>(FBookmarkIds.size()));
-      (void)made;
-      const std::string id = std::to_string(it->second);
-      if (!l.LinkedPrev()) AOut += "<w:bookmarkStart w:id=\"" + id + "\" w:name=\"" + Esc(b->Name()) + "\"/>";
-      if (!l.LinkedNext()) AOut += "<w:bookmarkEnd w:id=\"" + id + "\"/>";
-      continue;
-    }
-    std::string r = "<w:r>";
-    RPr(r, run->CHPX());
-    const TQMVRevisionData* rev = run->Revision();
-    const bool deleted = rev && (rev->GetRevType() == artDelete || rev->GetRevType() == artMoveFrom);
-    switch (run->Type_()) {
-      case acrtText:
-      case acrtHyperlink:
-      case acrtSimpleField: {
-        // The stored letters: capitals and small capitals are properties of the run.
-        const UString t = run->Type_() == acrtSimpleField ? run->Text() : run->RawText();
-        // An empty run matters only as the last one with properties (an empty paragraph's size).
-        // Empty runs carry nothing, but a paragraph of empty runs keeps its
-        // last one, so that a header of it stays a header.
-        if (t.empty() && run->Type_() != acrtSimpleField &&
-            (i + 1 < APara.Count() || (!allEmpty && (!run->CHPX() || run->CHPX()->Count() == 0))))
-          continue;  // a field with an empty result is still a field
-        // Line feeds inside a run are breaks.
-        size_t from = 0;
-        while (from <= t.size()) {
-          size_t lf = t.find(u'\n', from);
-          const UString part = t.substr(from, lf == UString::npos ? UString::npos : lf - from);
-          if (!part.empty()) {
-            const bool keep = part.front() == u' ' || part.back() == u' ' || part.front() == u'\t';
-            r += std::string(deleted ? "<w:delText" : "<w:t") + (keep ? " xml:space=\"preserve\">" : ">") + Esc(part) +
-                 (deleted ? "</w:delText>" : "</w:t>");
-          }
-          if (lf == UString::npos) break;
-          r += "<w:br/>";
-          from = lf + 1;
-        }
-        break;
-      }
-      case acrtTab: r += "<w:tab/>"; break;
-      case acrtFootnote:
-      case acrtFootnoteRef: {
-        const auto* note = static_cast<const TQMVCharRunFootnote*>(run);
-        const auto* item = dynamic_cast<const TQMVFootnoteItem*>(note->Footnote());
-        if (!item) continue;  // a mark without its note
-        const char* what = note->GetIsEndnote() ? "endnote" : "footnote";
-        if (note->IsRef()) r += std::string("<w:") + what + "Reference w:id=\"" + std::to_string(item->Index() + 1) + "\"/>";
-        else r += std::string("<w:") + what + "Ref/>";
-        break;
-      }
-      case acrtBreak: {
-        const auto* b = static_cast<const TQMVCharRunBreak*>(run);
-        r += b->BreakType() == acrbtPageBreak ? "<w:br w:type=\"page\"/>"
-             : b->BreakType() == acrbtColumn  ? "<w:br w:type=\"column\"/>"
-                                              : "<w:br/>";
-        break;
-      }
-      case acrtGraphic: {
-        const TQMVGraphicObj* g = static_cast<const TQMVCharRunGraphic*>(run)->Graphic();
-        const std::string x = g ? GraphicXml(*g, true, APara) : std::string();
-        if (x.empty()) continue;
-        r += x;
-        break;
-      }
-      default: continue;  // notes and markup are written by their own parts
-    }
-    r += "</w:r>";
-    const TQMVHyperlink* link =
-        run->Type_() == acrtHyperlink ? static_cast<const TQMVCharRunHyperlink*>(run)->Hyperlink() : nullptr;
-    // A simple field's runs stand between the begin, separator and end
-    // characters of one field, inside the hyperlink they are part of. Written
-    // so rather than as w:fldSimple, which some readers (pandoc) drop.
-    const TQMVSimpleField* field =
-        run->Type_() == acrtSimpleField ? static_cast<const TQMVCharRunSimpleField*>(run)->SimpField() : nullptr;
-    if (openField && (field != openField || link != openLink)) {
-      AOut += kFieldEnd;
-      openField = nullptr;
-    }
-    if (link != openLink) {
-      if (openLink) AOut += "</w:hyperlink>";
-      openLink = link;
-      if (link) AOut += HyperlinkStart(*link);
-    }
-    if (field && field != openField) {
-      AOut += std::string("<w:r><w:fldChar w:fldCharType=\"begin\"") + (field->Locked() ? " w:fldLock=\"true\"" : "") +
-              "/></w:r><w:r><w:instrText xml:space=\"preserve\"> " + Esc(field->InstrText()) +
-              " </w:instrText></w:r><w:r><w:fldChar w:fldCharType=\"separate\"/></w:r>";
-      openField = field;
-    }
-    if (rev && (rev->GetRevType() == artInsert || rev->GetRevType() == artMoveTo || deleted)) {
-      static const char* const kTag[] = {"", "w:ins", "w:del", "w:moveFrom", "w:moveTo"};
-      const char* tag = kTag[rev->GetRevType()];
-      AOut += std::string("<") + tag + " w:id=\"" + std::to_string(FRevisionId++) + "\" w:author=\"" +
-              Esc(rev->GetAuthor()) + "\"" +
-              (rev->GetDate() > 0 ? " w:date=\"" + ToUtf8(XmlDateTimeToStr(rev->GetDate())) + "\"" : std::string()) +
-              ">" + r + "</" + tag + ">";
-    } else {
-      AOut += r;
-    }
-  }
-  if (openField) AOut += kFieldEnd;
-  if (openLink) AOut += "</w:hyperlink>";
-  AOut += FParaTail;
-  FParaTail.clear();
-  AOut += "</w:p>";
-}
-
-void TQMVWriteDOCX::Table(std::string& AOut, const TQMVTable& T, int ALevel) {
-  AOut += "<w:tbl>";
-  TblPr(AOut, T.TAPX());
-  AOut += "<w:tblGrid>";
-  // The grid: the widest row's cells, spans counted.
-  int cols = 1;
-  const TQMVTableRow* widest = nullptr;
-  for (int r = 0; r < T.Count(); ++r) {
-    int n = 0;
-    for (int c = 0; c < T.GetRows(r)->Count(); ++c) n += std::max(1, T.GetRows(r)->Cells(c)->GridSpan());
-    if (n > cols || !widest) {
-      cols = std::max(cols, n);
-      widest = T.GetRows(r);
-    }
-  }
-  for (int c = 0, done = 0; done < cols; ++c) {
-    const TQMVTableCell* cell = widest && c < widest->Count() ? widest->Cells(c) : nullptr;
-    const int span = cell ? std::max(1, cell->GridSpan()) : 1;
-    const double w = cell ? cell->CalculatedWidth() / span : 72;
-    for (int k = 0; k < span && done < cols; ++k, ++done) AOut += "<w:gridCol w:w=\"" + Tw(w > 0 ? w : 72) + "\"/>";
-  }
-  AOut += "</w:tblGrid>";
-  for (int r = 0; r < T.Count(); ++r) {
-    const TQMVTableRow* row = T.GetRows(r);
-    AOut += "<w:tr>";
-    RowPr(AOut, *row);
-    std::vector<std::string> permIds;
-    for (int c = 0; c < row->Count(); ++c) {
-      const TQMVTableCell* cell = row->Cells(c);
-      AOut += "<w:tc>";
-      TcPr(AOut, *cell);
-      // An editable row: each cell that may be edited gets a range over its
-      // column, started in the first cell and ended in the last.
-      if (row->Permission() && c == 0) {
-        permIds.clear();
-        std::string starts;
-        for (int k = 0; k < row->Count(); ++k) {
-          if (row->Cells(k)->ReadOnly()) continue;
-          permIds.push_back(NextCellPermissionId());
-          const std::string col = std::to_string(k);
-          starts += "<w:permStart w:id=\"" + permIds.back() + "\" w:colFirst=\"" + col + "\" w:colLast=\"" + col + "\"/>";
-        }
-        if (cell->Paras().Count() > 0 && cell->Paras().IsPara(0)) FParaTail = starts;
-        else permIds.clear();  // no paragraph to hold the starts: no ranges either
-      }
-      if (row->Permission() && c == row->Count() - 1 && cell->Paras().Count() > 0 && cell->Paras().IsPara(0))
-        for (const std::string& id : permIds) FParaTail += "<w:permEnd w:id=\"" + id + "\"/>";
-      Paras(AOut, cell->Paras(), ALevel + 1);
-      FParaTail.clear();
-      // A cell ends with a paragraph.
-      if (cell->Paras().Count() == 0 || !cell->Paras().IsPara(cell->Paras().Count() - 1)) AOut += "<w:p/>";
-      AOut += "</w:tc>";
-    }
-    if (row->Count() == 0) AOut += "<w:tc><w:p/></w:tc>";
-    AOut += "</w:tr>";
-  }
-  AOut += "</w:tbl>";
-}
-
-void TQMVWriteDOCX::Paras(std::string& AOut, const TQMVLogParas& AParas, int ALevel) {
-  for (int i = 0; i < AParas.Count(); ++i) {
-    if (AParas.IsPara(i)) Para(AOut, *AParas.GetParas(i));
-    else if (ALevel < QMVMaxTableLevel) Table(AOut, *static_cast<const TQMVTable*>(AParas.GetItems(i)), ALevel);
-  }
-}
 
 void TQMVWriteDOCX::DoStyle(wml::TCT_Styles& AStyles, const TQMVStyle& y) {
   if (!AStyles.FStyleBndList) AStyles.Create_StyleBndList();
@@ -399,6 +211,293 @@ void TQMVWriteDOCX::DoNumbering() {
   opc.ItemClose(item);
 }
 
+
+// ---- story parts ----
+
+void TQMVWriteDOCX::AddGraphic(TBndOrderedItems& AContent, const std::string& AXml) {
+  // The picture writer gives the run's content as text; it is read as it
+  // stands and kept so, in the scope of the part's namespace declarations.
+  TBndVerbatim holder(&FScratch);
+  TBndPErrors errors;
+  TBNDReader reader(errors, holder);
+  TMemoryStream s(std::string("<w:r") + kNS + ">" + AXml + "</w:r>");
+  reader.LoadFromStream(s);
+  if (holder.FChildren.empty()) return;
+  for (auto& c : holder.FChildren.front()->FChildren) AContent.push_back({kBndVerbatimItem, std::move(c)});
+}
+
+template <typename T>
+void TQMVWriteDOCX::AppendBound(std::string& AOut, T& AElement, const char16_t* AName) {
+  if (AElement.CheckAssigned() == 0) return;
+  if (!FFragmentWriter) {
+    FFragmentWriter = std::make_unique<TBndWriteXML>();
+    FFragmentWriter->SaveToStream(FFragment);
+    FFragment.Clear();  // the declaration
+  }
+  AElement.WriteElement(*FFragmentWriter, AName);
+  AOut += FFragment.Bytes();
+  FFragment.Clear();
+}
+
+std::string TQMVWriteDOCX::TextBoxXml(const TQMVLogParas& AParas) {
+  wml::TCT_HdrFtr box(&FScratch);
+  Paras(box, AParas, 0);
+  if (box.FContent.empty()) box.Add_w_p();  // a text box holds a paragraph at least
+  std::string out;
+  AppendBound(out, box, u"w:txbxContent");
+  return out;
+}
+
+template <typename TBlocks>
+void TQMVWriteDOCX::Paras(TBlocks& AOut, const TQMVLogParas& AParas, int ALevel) {
+  for (int i = 0; i < AParas.Count(); ++i) {
+    if (AParas.IsPara(i)) Para(*AOut.Add_w_p(), *AParas.GetParas(i));
+    else if (ALevel < QMVMaxTableLevel) Table(*AOut.Add_w_tbl(), *static_cast<const TQMVTable*>(AParas.GetItems(i)), ALevel);
+  }
+}
+
+void TQMVWriteDOCX::Para(wml::TCT_P& AOut, const TQMVLogPara& APara) {
+  DoPPr(*AOut.Create_PPr(), APara.PAPX(), APara.SEP(), APara.PAPX() ? APara.PAPX()->GetCHPX() : nullptr, APara.Frame(),
+        true);
+  bool allEmpty = true;
+  for (int i = 0; i < APara.Count() && allEmpty; ++i)
+    allEmpty = APara.GetItems(i)->Type_() == acrtText && APara.GetItems(i)->Text().empty();
+  // Floating objects stand in runs of their own at the paragraph's start.
+  if (const TQMVGraphicObjList* floating = APara.Graphics())
+    for (int i = 0; i < floating->Count(); ++i) {
+      const std::string x = GraphicXml(*floating->Items(i), false, APara);
+      if (!x.empty()) AddGraphic(AOut.Add_w_r()->FContent, x);
+    }
+  TInline in{&AOut, nullptr};
+  const TQMVHyperlink* openLink = nullptr;
+  const TQMVSimpleField* openField = nullptr;
+  auto fieldChar = [&](wml::TST_FldCharType AType) {
+    wml::TCT_FldChar& f = *in.Do([](auto& c) { return c.Add_w_r(); })->Add_w_fldChar();
+    f.FFldCharType = AType;
+    return &f;
+  };
+  for (int i = 0; i < APara.Count(); ++i) {
+    const TQMVCharRun* run = APara.GetItems(i);
+    if (run->Type_() == acrtLinked) {
+      // A bookmark's start and end markers; a point bookmark is both.
+      auto& l = const_cast<TQMVCharRunLinked&>(static_cast<const TQMVCharRunLinked&>(*run));
+      // A simple field holds its result alone: markers stand after it.
+      if (openField) {
+        fieldChar(wml::stfctEnd);
+        openField = nullptr;
+      }
+      if (RangeMarkup(in, l)) continue;
+      const TQMVBookmark* b = l.LinkedType() == acrltBookmark ? l.GetFirst()->AsBookmark() : nullptr;
+      if (!b) continue;
+      const auto [it, made] = FBookmarkIds.try_emplace(b, static_cast<int>(FBookmarkIds.size()));
+      (void)made;
+      if (!l.LinkedPrev()) {
+        wml::TCT_Bookmark& s = *in.Do([](auto& c) { return c.Add_w_bookmarkStart(); });
+        s.FId = it->second;
+        s.FName = b->Name();
+      }
+      if (!l.LinkedNext()) in.Do([](auto& c) { return c.Add_w_bookmarkEnd(); })->FId = it->second;
+      continue;
+    }
+    const TQMVRevisionData* rev = run->Revision();
+    const bool deleted = rev && (rev->GetRevType() == artDelete || rev->GetRevType() == artMoveFrom);
+    // What the run holds, decided before any markup around it is written.
+    UString t;
+    std::string graphic;
+    const TQMVFootnoteItem* note = nullptr;
+    switch (run->Type_()) {
+      case acrtText:
+      case acrtHyperlink:
+      case acrtSimpleField:
+        // The stored letters: capitals and small capitals are properties of the run.
+        t = run->Type_() == acrtSimpleField ? run->Text() : run->RawText();
+        // Empty runs carry nothing, but a paragraph of empty runs keeps its
+        // last one, so that a header of it stays a header; a field with an
+        // empty result is still a field.
+        if (t.empty() && run->Type_() != acrtSimpleField &&
+            (i + 1 < APara.Count() || (!allEmpty && (!run->CHPX() || run->CHPX()->Count() == 0))))
+          continue;
+        break;
+      case acrtTab:
+      case acrtBreak: break;
+      case acrtFootnote:
+      case acrtFootnoteRef:
+        note = dynamic_cast<const TQMVFootnoteItem*>(static_cast<const TQMVCharRunFootnote*>(run)->Footnote());
+        if (!note) continue;  // a mark without its note
+        break;
+      case acrtGraphic: {
+        const TQMVGraphicObj* g = static_cast<const TQMVCharRunGraphic*>(run)->Graphic();
+        graphic = g ? GraphicXml(*g, true, APara) : std::string();
+        if (graphic.empty()) continue;
+        break;
+      }
+      default: continue;  // notes and markup are written by their own parts
+    }
+    const TQMVHyperlink* link =
+        run->Type_() == acrtHyperlink ? static_cast<const TQMVCharRunHyperlink*>(run)->Hyperlink() : nullptr;
+    // A simple field's runs stand between the begin, separator and end
+    // characters of one field, inside the hyperlink they are part of. Written
+    // so rather than as w:fldSimple, which some readers (pandoc) drop.
+    const TQMVSimpleField* field =
+        run->Type_() == acrtSimpleField ? static_cast<const TQMVCharRunSimpleField*>(run)->SimpField() : nullptr;
+    if (openField && (field != openField || link != openLink)) {
+      fieldChar(wml::stfctEnd);
+      openField = nullptr;
+    }
+    if (link != openLink) {
+      openLink = link;
+      in.H = link ? Hyperlink(AOut, *link) : nullptr;
+    }
+    if (field && field != openField) {
+      if (field->Locked()) fieldChar(wml::stfctBegin)->FFldLock = wml::stooTrue;
+      else fieldChar(wml::stfctBegin);
+      wml::TCT_Text& code = *in.Do([](auto& c) { return c.Add_w_r(); })->Add_w_instrText();
+      code.FSpace = u"preserve";
+      code.FText = u" " + field->InstrText() + u" ";
+      fieldChar(wml::stfctSeparate);
+      openField = field;
+    }
+    wml::TCT_R* r = nullptr;
+    if (rev && (rev->GetRevType() == artInsert || rev->GetRevType() == artMoveTo || deleted)) {
+      wml::TCT_RunTrackChange* change = nullptr;
+      switch (rev->GetRevType()) {
+        case artInsert: change = in.Do([](auto& c) { return c.Add_w_ins(); }); break;
+        case artDelete: change = in.Do([](auto& c) { return c.Add_w_del(); }); break;
+        case artMoveFrom: change = in.Do([](auto& c) { return c.Add_w_moveFrom(); }); break;
+        default: change = in.Do([](auto& c) { return c.Add_w_moveTo(); });
+      }
+      change->FId = FRevisionId++;
+      change->FAuthor = rev->GetAuthor();
+      if (rev->GetDate() > 0) change->FDate = rev->GetDate();
+      r = change->Add_w_r();
+    } else {
+      r = in.Do([](auto& c) { return c.Add_w_r(); });
+    }
+    if (run->CHPX() && run->CHPX()->Count() > 0) DoRPr(*r->Create_RPr(), *run->CHPX());
+    switch (run->Type_()) {
+      case acrtTab: r->Add_w_tab(); break;
+      case acrtBreak: {
+        const auto* b = static_cast<const TQMVCharRunBreak*>(run);
+        wml::TCT_Br& br = *r->Add_w_br();
+        if (b->BreakType() == acrbtPageBreak) br.FType = wml::stbtPage;
+        else if (b->BreakType() == acrbtColumn) br.FType = wml::stbtColumn;
+        break;
+      }
+      case acrtFootnote:
+      case acrtFootnoteRef: {
+        const auto* mark = static_cast<const TQMVCharRunFootnote*>(run);
+        if (!mark->IsRef()) {
+          if (mark->GetIsEndnote()) r->Add_w_endnoteRef();
+          else r->Add_w_footnoteRef();
+        } else {
+          (mark->GetIsEndnote() ? r->Add_w_endnoteReference() : r->Add_w_footnoteReference())->FId = note->Index() + 1;
+        }
+        break;
+      }
+      case acrtGraphic: AddGraphic(r->FContent, graphic); break;
+      default: {
+        // Line feeds inside a run are breaks.
+        size_t from = 0;
+        while (from <= t.size()) {
+          const size_t lf = t.find(u'\n', from);
+          const UString part = t.substr(from, lf == UString::npos ? UString::npos : lf - from);
+          if (!part.empty()) {
+            wml::TCT_Text& x = deleted ? *r->Add_w_delText() : *r->Add_w_t();
+            if (part.front() == u' ' || part.back() == u' ' || part.front() == u'\t') x.FSpace = u"preserve";
+            x.FText = part;
+          }
+          if (lf == UString::npos) break;
+          r->Add_w_br();
+          from = lf + 1;
+        }
+      }
+    }
+  }
+  if (openField) fieldChar(wml::stfctEnd);
+  in.H = nullptr;
+  for (const TPermMark& m : FParaTail) {
+    if (m.Start) {
+      wml::TCT_PermStart& s = *AOut.Add_w_permStart();
+      s.FId = m.Id;
+      s.FColFirst = s.FColLast = m.Col;
+    } else {
+      AOut.Add_w_permEnd()->FId = m.Id;
+    }
+  }
+  FParaTail.clear();
+}
+
+wml::TCT_Hyperlink* TQMVWriteDOCX::Hyperlink(wml::TCT_P& AOut, const TQMVHyperlink& ALink) {
+  wml::TCT_Hyperlink& h = *AOut.Add_w_hyperlink();
+  h.FHistory = wml::stoo1;
+  if (ALink.Type_() == ahtBookmark) {
+    h.FAnchor = ALink.Address();
+    return &h;
+  }
+  UString id = ALink.Id();
+  if (FCurrPart) {
+    // A header, footer or notes part points through relationships of its own.
+    auto [it, made] = FPartLinks.try_emplace({FCurrPart, &ALink});
+    if (made) it->second = FManager->OPC().ItemCreateExternal(FCurrPart, OPCRelType(u"hyperlink"), ALink.Address())->GetId();
+    id = it->second;
+  }
+  h.FR_Id = id;
+  return &h;
+}
+
+void TQMVWriteDOCX::Table(wml::TCT_Tbl& AOut, const TQMVTable& T, int ALevel) {
+  DoTAPX(*AOut.Create_TblPr()->FEG_TblPrBase, T.TAPX(), false);
+  // The grid: the widest row's cells, spans counted.
+  int cols = 1;
+  const TQMVTableRow* widest = nullptr;
+  for (int r = 0; r < T.Count(); ++r) {
+    int n = 0;
+    for (int c = 0; c < T.GetRows(r)->Count(); ++c) n += std::max(1, T.GetRows(r)->Cells(c)->GridSpan());
+    if (n > cols || !widest) {
+      cols = std::max(cols, n);
+      widest = T.GetRows(r);
+    }
+  }
+  auto& grid = *AOut.Create_TblGrid()->Create_GridColBndList();
+  for (int c = 0, done = 0; done < cols; ++c) {
+    const TQMVTableCell* cell = widest && c < widest->Count() ? widest->Cells(c) : nullptr;
+    const int span = cell ? std::max(1, cell->GridSpan()) : 1;
+    const double w = cell ? cell->CalculatedWidth() / span : 72;
+    for (int k = 0; k < span && done < cols; ++k, ++done) grid.Add()->FW = Tw(w > 0 ? w : 72);
+  }
+  for (int r = 0; r < T.Count(); ++r) {
+    const TQMVTableRow* row = T.GetRows(r);
+    wml::TCT_Row& tr = *AOut.Add_w_tr();
+    DoRowPr(tr, *row);
+    std::vector<UString> permIds;
+    for (int c = 0; c < row->Count(); ++c) {
+      const TQMVTableCell* cell = row->Cells(c);
+      wml::TCT_Tc& tc = *tr.Add_w_tc();
+      DoTcPr(*tc.Create_TcPr()->FEG_TcPrBase, *cell);
+      // An editable row: each cell that may be edited gets a range over its
+      // column, started in the first cell and ended in the last.
+      if (row->Permission() && c == 0) {
+        permIds.clear();
+        std::vector<TPermMark> starts;
+        for (int k = 0; k < row->Count(); ++k) {
+          if (row->Cells(k)->ReadOnly()) continue;
+          permIds.push_back(NextCellPermissionId());
+          starts.push_back({true, permIds.back(), k});
+        }
+        if (cell->Paras().Count() > 0 && cell->Paras().IsPara(0)) FParaTail = starts;
+        else permIds.clear();  // no paragraph to hold the starts: no ranges either
+      }
+      if (row->Permission() && c == row->Count() - 1 && cell->Paras().Count() > 0 && cell->Paras().IsPara(0))
+        for (const UString& id : permIds) FParaTail.push_back({false, id, 0});
+      Paras(tc, cell->Paras(), ALevel + 1);
+      FParaTail.clear();
+      // A cell ends with a paragraph.
+      if (cell->Paras().Count() == 0 || !cell->Paras().IsPara(cell->Paras().Count() - 1)) tc.Add_w_p();
+    }
+    if (row->Count() == 0) tr.Add_w_tc()->Add_w_p();
+  }
+}
+
 void TQMVWriteDOCX::HeadersFooters() {
   TOPC_DOCX& opc = FManager->OPC();
   int number = 0;
@@ -406,15 +505,21 @@ void TQMVWriteDOCX::HeadersFooters() {
     if (!ed) return;
     ++number;
     TOPCItem* item = header ? opc.CreateHeader(number) : opc.CreateFooter(number);
-    std::string x = std::string(kDecl) + (header ? "<w:hdr" : "<w:ftr") + kNS + ">";
     FCurrPart = item;
-    Paras(x, ed->Paras(), 0);
+    auto fill = [&](auto& APart, wml::TCT_HdrFtr& AStory) {
+      DeclareDrawingNamespaces(APart.FRoot->FRootAttributes);
+      Paras(AStory, ed->Paras(), 0);
+      if (ed->Paras().Count() == 0 || !ed->Paras().IsPara(ed->Paras().Count() - 1)) AStory.Add_w_p();
+      WritePart(opc, item, APart);
+    };
+    if (header) {
+      wml::TDocxHeader p;
+      fill(p, *p.FRoot->Create_Hdr());
+    } else {
+      wml::TDocxFooter p;
+      fill(p, *p.FRoot->Create_Ftr());
+    }
     FCurrPart = nullptr;
-    if (ed->Paras().Count() == 0 || !ed->Paras().IsPara(ed->Paras().Count() - 1)) x += "<w:p/>";
-    x += header ? "</w:hdr>" : "</w:ftr>";
-    TMemoryStream s(x);
-    opc.ItemWrite(item, s);
-    opc.ItemClose(item);
     ed->Set_RId(item->GetId());
     FHF.push_back({header, kind, item->GetId()});
   };
@@ -427,52 +532,54 @@ void TQMVWriteDOCX::HeadersFooters() {
   }
 }
 
-namespace {
-// The index in the notes list of the item that holds APara (itself or a table it lies in).
-int RootItemIndex(const TQMVLogParas& AList, const TQMVLogPara* APara) {
-  const TQMVLogParaItem* item = APara;
-  while (item && item->Paras() && item->Paras() != &AList) {
-    const TQMVTableCell* c = item->Paras()->Cell();
-    item = c ? c->Table() : nullptr;
-  }
-  return item && item->Paras() == &AList ? item->Index() : -1;
-}
-}  // namespace
-
 void TQMVWriteDOCX::Notes(bool AEndnotes) {
   const TQMVLogDocEditor* area = AEndnotes ? FDoc->Endnotes() : FDoc->Footnotes();
   const TQMVFootnotesList* list = AEndnotes ? FDoc->EndnotesList() : FDoc->FootnotesList();
   if (!area || !list || list->Count() == 0 || area->Paras().Count() == 0) return;
-  const std::string tag = AEndnotes ? "w:endnote" : "w:footnote";
-  std::string x = std::string(kDecl) + "<" + tag + "s" + kNS + ">";
-  const char* const kSep[] = {"separator", "continuationSeparator"};
-  for (int i = 0; i < 2; ++i)
-    x += "<" + tag + " w:type=\"" + kSep[i] + "\" w:id=\"" + std::to_string(i - 1) +
-         "\"><w:p><w:pPr><w:spacing w:after=\"0\" w:line=\"240\" w:lineRule=\"auto\"/></w:pPr><w:r><w:" + kSep[i] +
-         "/></w:r></w:p></" + tag + ">";
-  const TQMVLogParas& paras = area->Paras();
   TOPC_DOCX& opc = FManager->OPC();
   TOPCItem* part = AEndnotes ? opc.CreateEndnotes() : opc.CreateFootnotes();
   FCurrPart = part;
-  for (int i = 0; i < list->Count(); ++i) {
-    const TQMVFootnoteItem* item = list->Items(i);
-    x += "<" + tag + " w:id=\"" + std::to_string(i + 1) + "\">";
-    const int from = item->StartPara() ? RootItemIndex(paras, item->StartPara()) : -1;
-    const int to = item->EndPara() ? RootItemIndex(paras, item->EndPara()) : -1;
-    bool endsInPara = false;
-    for (int k = std::max(from, 0); from >= 0 && k <= to; ++k) {
-      if (paras.IsPara(k)) Para(x, *paras.GetParas(k));
-      else Table(x, *static_cast<const TQMVTable*>(paras.GetItems(k)), 0);
-      endsInPara = paras.IsPara(k);
+  auto fill = [&](auto& APart, TBndObjectList<wml::TCT_FtnEdn>& ANotes) {
+    DeclareDrawingNamespaces(APart.FRoot->FRootAttributes);
+    const wml::TST_FootnoteType kSep[] = {wml::stftSeparator, wml::stftContinuationSeparator};
+    for (int i = 0; i < 2; ++i) {
+      wml::TCT_FtnEdn& n = *ANotes.Add();
+      n.FType = kSep[i];
+      n.FId = i - 1;
+      wml::TCT_P& p = *n.Add_w_p();
+      wml::TCT_Spacing& sp = *p.Create_PPr()->FEG_PPrBase->Create_Spacing();
+      sp.FAfter = 0;
+      sp.FLine = 240;
+      sp.FLineRule = wml::stlsrAuto;
+      wml::TCT_R& r = *p.Add_w_r();
+      if (i == 0) r.Add_w_separator();
+      else r.Add_w_continuationSeparator();
     }
-    if (!endsInPara) x += "<w:p/>";  // a note ends with a paragraph
-    x += "</" + tag + ">";
+    const TQMVLogParas& paras = area->Paras();
+    for (int i = 0; i < list->Count(); ++i) {
+      const TQMVFootnoteItem* item = list->Items(i);
+      wml::TCT_FtnEdn& n = *ANotes.Add();
+      n.FId = i + 1;
+      const int from = item->StartPara() ? RootItemIndex(paras, item->StartPara()) : -1;
+      const int to = item->EndPara() ? RootItemIndex(paras, item->EndPara()) : -1;
+      bool endsInPara = false;
+      for (int k = std::max(from, 0); from >= 0 && k <= to; ++k) {
+        if (paras.IsPara(k)) Para(*n.Add_w_p(), *paras.GetParas(k));
+        else Table(*n.Add_w_tbl(), *static_cast<const TQMVTable*>(paras.GetItems(k)), 0);
+        endsInPara = paras.IsPara(k);
+      }
+      if (!endsInPara) n.Add_w_p();  // a note ends with a paragraph
+    }
+    WritePart(opc, part, APart);
+  };
+  if (AEndnotes) {
+    wml::TDocxEndnotes p;
+    fill(p, *p.FRoot->Create_Endnotes()->Create_EndnoteBndList());
+  } else {
+    wml::TDocxFootnotes p;
+    fill(p, *p.FRoot->Create_Footnotes()->Create_FootnoteBndList());
   }
-  x += "</" + tag + "s>";
   FCurrPart = nullptr;
-  TMemoryStream s(x);
-  opc.ItemWrite(part, s);
-  opc.ItemClose(part);
 }
 
 void TQMVWriteDOCX::SaveToStream(TStream& AStream) {
@@ -485,12 +592,14 @@ void TQMVWriteDOCX::SaveToStream(TStream& AStream) {
   HeadersFooters();
   Notes(false);
   Notes(true);
-  std::string body = std::string(kDecl) + "<w:document" + kNS + "><w:body>";
-  Paras(body, FDoc->Paras(), 0);
-  SectPr(body, *FDoc->SEP());
-  body += "</w:body></w:document>";
   {
-    TMemoryStream s(body);
+    wml::TDocxDocument part;
+    DeclareDrawingNamespaces(part.FRoot->FRootAttributes);
+    wml::TCT_Body& body = *part.FRoot->Create_Document()->Create_Body();
+    Paras(body, FDoc->Paras(), 0);
+    DoSectPr(*body.Create_SectPr(), *FDoc->SEP());
+    TMemoryStream s;
+    part.SaveToStream(s);
     FManager->WriteMainDocument(s);
   }
   DoNumbering();

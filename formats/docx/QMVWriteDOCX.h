@@ -4,11 +4,10 @@
 // writer makes the story parts (body, every header and footer with its own
 // relationships), the style sheet and the list definitions.
 //
-// Why it is built so: the style sheet, the list definitions and every run,
-// paragraph, section and table property are filled into the bound trees,
-// whose writers keep the schema's element order, so strict consumers read
-// them; the story parts around those properties are still assembled as text
-// in that order. A table always gets its grid columns and a cell that ends in
+// Why it is built so: every part is filled into its bound tree, whose writer
+// keeps the schema's element order, so strict consumers read it; drawing
+// objects, whose XML the picture writer still assembles as text, are kept
+// in the trees as they stand. A table always gets its grid columns and a cell that ends in
 // a nested table a final paragraph. Writers change nothing in the document
 // but the relationship ids of headers and footers.
 #include <map>
@@ -62,6 +61,10 @@ class TCT_SectPr;
 class TEG_TblPrBase;
 class TCT_Styles;
 class TCT_Numbering;
+class TCT_P;
+class TCT_Hyperlink;
+class TCT_Tbl;
+class TCT_Row;
 }  // namespace wml
 
 class TQMVWriteDOCX {
@@ -79,19 +82,26 @@ class TQMVWriteDOCX {
   void DoStyles();
   void DoNumbering();
   void DoStyle(wml::TCT_Styles& AStyles, const TQMVStyle& AStyle);
-  void Paras(std::string& AOut, const TQMVLogParas& AParas, int ALevel);
-  void Para(std::string& AOut, const TQMVLogPara& APara);
-  void Table(std::string& AOut, const TQMVTable& ATable, int ALevel);
-  void RPr(std::string& AOut, const TQMVCHPX* ACHPX);
-  // AIsPara: the properties of a paragraph, which cancels a list of its style it is not in.
-  void PPr(std::string& AOut, const TQMVPAPX* APAPX, const TQMVSEP* ASEP, const TQMVCHPX* AMark,
-           const TQMVParaFrame* AFrame = nullptr, bool AIsPara = false);
-  void SectPr(std::string& AOut, const TQMVSEP& ASEP);
-  void Border(std::string& AOut, const char* AName, const TQMVDocPropBorder* ABorder);
-  void TblPr(std::string& AOut, const TQMVTAPX& ATAPX);
-  // The w:tblPrEx and w:trPr of a row, and the w:tcPr of a cell.
-  void RowPr(std::string& AOut, const TQMVTableRow& ARow);
-  void TcPr(std::string& AOut, const TQMVTableCell& ACell);
+  // The story parts, filled into their bound trees and written by the binding.
+  // Inline content goes to the paragraph or to the hyperlink open in it.
+  struct TInline {
+    wml::TCT_P* P;
+    wml::TCT_Hyperlink* H;
+    template <typename F>
+    decltype(auto) Do(F&& AMake) {
+      return H ? AMake(*H) : AMake(*P);
+    }
+  };
+  template <typename TBlocks>
+  void Paras(TBlocks& AOut, const TQMVLogParas& AParas, int ALevel);
+  void Para(wml::TCT_P& AOut, const TQMVLogPara& APara);
+  void Table(wml::TCT_Tbl& AOut, const TQMVTable& ATable, int ALevel);
+  // A hyperlink of the paragraph, its relationship made in the current part.
+  wml::TCT_Hyperlink* Hyperlink(wml::TCT_P& AOut, const TQMVHyperlink& ALink);
+  // The run content of a drawing object as the picture writer gives it, kept as it stands.
+  void AddGraphic(TBndOrderedItems& AContent, const std::string& AXml);
+  // A text box's w:txbxContent as text for the picture writer.
+  std::string TextBoxXml(const TQMVLogParas& AParas);
 
   // ---- properties onto the bound trees (QMVWriteDOCXProps.cpp) ----
   void DoBorder(wml::TCT_Border& ATarget, const TQMVDocPropBorder& ABorder);
@@ -116,11 +126,14 @@ class TQMVWriteDOCX {
   // w:pPrChange of a tracked formatting change, with the former properties.
   template <typename TPPr>
   void ParaFormatChange(TPPr& ATarget, const TQMVPAPX& APAPX);
-  // The text of a bound element for the story parts still assembled as text;
-  // nothing when it holds nothing.
+  // The w:tblPrEx and w:trPr of a row, and the properties of a cell.
+  void DoRowPr(wml::TCT_Row& ATarget, const TQMVTableRow& ARow);
+  void DoTcPr(wml::TEG_TcPrBase& ATarget, const TQMVTableCell& ACell);
+  // The text of a bound element for the picture writer, which still
+  // assembles its XML as text; nothing when the element holds nothing.
   template <typename T>
   void AppendBound(std::string& AOut, T& AElement, const char16_t* AName);
-  TBNDDocBase FScratch;  // owner of the bound objects made for such text
+  TBNDDocBase FScratch;  // owner of the bound objects made for such text and of kept drawings
   TMemoryStream FFragment;
   std::unique_ptr<TBndWriteXML> FFragmentWriter;
   // A header or footer part for every existing kind; its id goes to the editor.
@@ -128,9 +141,6 @@ class TQMVWriteDOCX {
   // The footnotes or endnotes part, with its two separators, when the
   // document has such notes.
   void Notes(bool AEndnotes);
-
-  // The start tag of a hyperlink, its relationship made in the current part.
-  std::string HyperlinkStart(const TQMVHyperlink& ALink);
 
   // ---- drawing objects (QMVWriteDOCXPictures.cpp) ----
   // The content of the w:r of a drawing object: w:drawing or w:pict, or
@@ -165,7 +175,7 @@ class TQMVWriteDOCX {
 
   // ---- range markup and comments (QMVWriteDOCXMarkup.cpp) ----
   // The markers of a comment or move range; true when ALinked is one.
-  bool RangeMarkup(std::string& AOut, TQMVCharRunLinked& ALinked);
+  bool RangeMarkup(TInline& AOut, TQMVCharRunLinked& ALinked);
   // The comments part, when the stories met comments.
   void Comments();
   // Comments in order of first meeting; their w:id is the position.
@@ -174,11 +184,16 @@ class TQMVWriteDOCX {
   std::map<const TQMVCharRunLinked*, int> FMoveIds;  // move range starts -> their w:id
   // Permission ranges of table rows: one id per editable cell, apart from the model's ids.
   int FPermissionId = 0;
-  std::string NextCellPermissionId();
+  UString NextCellPermissionId();
   // Markers the next paragraph written ends with (a row's permission ranges).
-  std::string FParaTail;
+  struct TPermMark {
+    bool Start;
+    UString Id;
+    int Col;
+  };
+  std::vector<TPermMark> FParaTail;
   // The field characters, form data and instruction of a form field's marker.
-  std::string ComplexField(TQMVCharRunLinked& ALinked);
+  void ComplexField(TInline& AOut, TQMVCharRunLinked& ALinked);
 };
 
 }  // namespace qmv

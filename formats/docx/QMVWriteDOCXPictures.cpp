@@ -274,11 +274,10 @@ std::string TQMVWriteDOCX::GraphicXml(const TQMVGraphicObj& AGraphic, bool AInRu
       ++FShapeId;
       s += "<v:shape id=\"_x0000_s" + spid + "\" o:spid=\"_x0000_s" + spid + "\" type=\"#_x0000_t202\" style=\"" +
            VmlStyle(AGraphic, AInRun, APara, wrap) + "\"" + VmlColors(shape, true) + "><v:textbox inset=\"" +
-           DocxEsc(box->MargsAsString()) + "\"><w:txbxContent>";
-      std::string content;
-      if (const auto* sub = static_cast<const TQMVLogDocEditor*>(box->Owner())) Paras(content, sub->Paras(), 0);
-      if (content.empty()) content = "<w:p/>";
-      return s + content + "</w:txbxContent></v:textbox>" + wrap + "</v:shape></w:pict>";
+           DocxEsc(box->MargsAsString()) + "\">";
+      const auto* sub = static_cast<const TQMVLogDocEditor*>(box->Owner());
+      const std::string content = sub ? TextBoxXml(sub->Paras()) : std::string("<w:txbxContent><w:p/></w:txbxContent>");
+      return s + content + "</v:textbox>" + wrap + "</v:shape></w:pict>";
     }
     case agtHorizLine: {
       const auto& hr = static_cast<const TQMVGraphicHorizLine&>(AGraphic);

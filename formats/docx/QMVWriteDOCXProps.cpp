@@ -8,6 +8,7 @@
 
 #include "bindings/wordml/WmlProps.h"
 #include "bindings/wordml/WmlRuns.h"
+#include "bindings/wordml/WmlStory.h"
 #include "bindings/wordml/WmlStyles.h"
 #include "document/editor/QMVLogEditor.h"
 #include "document/paragraphs/QMVLogPara.h"
@@ -434,72 +435,28 @@ void TQMVWriteDOCX::DoTblStylePr(wml::TCT_Style& ATarget, const TQMVTableStyle& 
   if (AStyle.GetCellProps()) DoCellFormat(*ATarget.Create_TcPr()->FEG_TcPrBase, *AStyle.GetCellProps());
 }
 
-template <typename T>
-void TQMVWriteDOCX::AppendBound(std::string& AOut, T& AElement, const char16_t* AName) {
-  if (AElement.CheckAssigned() == 0) return;
-  if (!FFragmentWriter) {
-    FFragmentWriter = std::make_unique<TBndWriteXML>();
-    FFragmentWriter->SaveToStream(FFragment);
-    FFragment.Clear();  // the declaration
-  }
-  AElement.WriteElement(*FFragmentWriter, AName);
-  AOut += FFragment.Bytes();
-  FFragment.Clear();
-}
-
-void TQMVWriteDOCX::Border(std::string& AOut, const char* AName, const TQMVDocPropBorder* ABorder) {
-  if (!ABorder) return;
-  wml::TCT_Border b(&FScratch);
-  DoBorder(b, *ABorder);
-  AppendBound(AOut, b, (u"w:" + U8(AName)).c_str());
-}
-
-void TQMVWriteDOCX::RPr(std::string& AOut, const TQMVCHPX* C) {
-  if (!C || C->Count() == 0) return;
-  wml::TCT_RPr r(&FScratch);
-  DoRPr(r, *C);
-  AppendBound(AOut, r, u"w:rPr");
-}
-
-void TQMVWriteDOCX::PPr(std::string& AOut, const TQMVPAPX* P, const TQMVSEP* ASEP, const TQMVCHPX* AMark,
-                        const TQMVParaFrame* AFrame, bool AIsPara) {
-  wml::TCT_PPr p(&FScratch);
-  DoPPr(p, P, ASEP, AMark, AFrame, AIsPara);
-  AppendBound(AOut, p, u"w:pPr");
-}
-
-void TQMVWriteDOCX::SectPr(std::string& AOut, const TQMVSEP& S) {
-  wml::TCT_SectPr s(&FScratch);
-  DoSectPr(s, S);
-  AppendBound(AOut, s, u"w:sectPr");
-}
-
-void TQMVWriteDOCX::RowPr(std::string& AOut, const TQMVTableRow& ARow) {
+void TQMVWriteDOCX::DoRowPr(wml::TCT_Row& ATarget, const TQMVTableRow& ARow) {
   if (const TQMVTableRowProps* rp = ARow.Props()) {
     // The row's own borders, in place of the table's.
-    wml::TCT_TblPrEx ex(&FScratch);
     const TQMVDocPropBorder* const sides[] = {rp->GetBorders().GetTop(),    rp->GetBorders().GetLeft(),
                                               rp->GetBorders().GetBottom(), rp->GetBorders().GetRight(),
                                               rp->GetBorderInsideHoriz(),   rp->GetBorderInsideVert()};
     wml::TCT_Border* (wml::TCT_TblBorders::*const make[])() = {
-        &wml::TCT_TblBorders::Create_Top,   &wml::TCT_TblBorders::Create_Left,
+        &wml::TCT_TblBorders::Create_Top,    &wml::TCT_TblBorders::Create_Left,
         &wml::TCT_TblBorders::Create_Bottom, &wml::TCT_TblBorders::Create_Right,
         &wml::TCT_TblBorders::Create_InsideH, &wml::TCT_TblBorders::Create_InsideV};
     for (size_t i = 0; i < std::size(sides); ++i)
-      if (sides[i]) DoBorder(*(ex.FEG_TblPrExBase->GetOrCreate_TblBorders()->*make[i])(), *sides[i]);
-    AppendBound(AOut, ex, u"w:tblPrEx");
+      if (sides[i])
+        DoBorder(*(ATarget.GetOrCreate_TblPrEx()->FEG_TblPrExBase->GetOrCreate_TblBorders()->*make[i])(), *sides[i]);
   }
-  wml::TCT_TrPr tr(&FScratch);
-  wml::TEG_TrPrBase& t = *tr.FEG_TrPrBase;
+  if (ARow.CnfStyle() == 0 && !(ARow.AHeight() > 0)) return;
+  wml::TEG_TrPrBase& t = *ATarget.Create_TrPr()->FEG_TrPrBase;
   if (ARow.CnfStyle() != 0) t.Create_CnfStyle()->FVal = Bits12(ARow.CnfStyle());
   if (ARow.AHeight() > 0) t.Create_TrHeight()->FVal = Tw(ARow.AHeight());
-  AppendBound(AOut, tr, u"w:trPr");
 }
 
-void TQMVWriteDOCX::TcPr(std::string& AOut, const TQMVTableCell& ACell) {
+void TQMVWriteDOCX::DoTcPr(wml::TEG_TcPrBase& t, const TQMVTableCell& ACell) {
   const TQMVTableCellProps& p = ACell.Props();
-  wml::TCT_TcPr tc(&FScratch);
-  wml::TEG_TcPrBase& t = *tc.FEG_TcPrBase;
   if (ACell.CnfStyle() != 0) t.Create_CnfStyle()->FVal = Bits12(ACell.CnfStyle());
   if (p.GetWidthType() == atwtPercent) {
     wml::TCT_TblWidth& w = *t.Create_TcW();
@@ -514,13 +471,6 @@ void TQMVWriteDOCX::TcPr(std::string& AOut, const TQMVTableCell& ACell) {
   DoCellFormat(t, p);
   static const wml::TST_VerticalJc kV[] = {wml::stvjTop, wml::stvjCenter, wml::stvjBottom, wml::stvjBoth};
   if (ACell.AlignVert() != atcavTop && ACell.AlignVert() <= atcavBoth) t.Create_VAlign()->FVal = kV[ACell.AlignVert()];
-  AppendBound(AOut, tc, u"w:tcPr");
-}
-
-void TQMVWriteDOCX::TblPr(std::string& AOut, const TQMVTAPX& ATAPX) {
-  wml::TCT_TblPr t(&FScratch);
-  DoTAPX(*t.FEG_TblPrBase, ATAPX, false);
-  AppendBound(AOut, t, u"w:tblPr");
 }
 
 }  // namespace qmv

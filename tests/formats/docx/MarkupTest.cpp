@@ -110,7 +110,8 @@ TEST(DocxMarkup, CommentsBothWays) {
                       "<w:p><w:r><w:annotationRef/></w:r><w:r><w:t>I left a comment.</w:t></w:r></w:p>"),
             std::string::npos)
       << part;
-  EXPECT_NE(part.find("<w:comment w:id=\"2\" w:author=\"\" w:initials=\"\">"), std::string::npos) << part;
+  // No author is an empty one; no initials are none.
+  EXPECT_NE(part.find("<w:comment w:id=\"2\" w:author=\"\">"), std::string::npos) << part;
   EXPECT_EQ(part.find("Never referenced"), std::string::npos);
   const std::string doc = Part(opc.ReadDocument());
   EXPECT_NE(doc.find("<w:commentRangeStart w:id=\"3\"/><w:commentRangeEnd w:id=\"3\"/><w:r><w:commentReference "
@@ -395,8 +396,7 @@ TEST(DocxMarkup, RevisionIdsAreUniqueAcrossParts) {
   std::string all = Part(opc.ReadDocument()) + Part(opc.ReadFootnotes());
   for (int i = 0; i < opc.Document()->Count(); ++i)
     if (opc.Document()->GetItems(i)->FType == OPCRelType(u"header")) all += Part(opc.ReadHeader(opc.Document()->GetItems(i)->GetId()));
-  EXPECT_NE(all.find("<w:hyperlink r:id=\""), std::string::npos);
-  EXPECT_NE(all.find("w:history=\"1\"><w:ins w:id=\""), std::string::npos) << all;
+  EXPECT_TRUE(std::regex_search(all, std::regex("<w:hyperlink w:history=\"1\" r:id=\"[^\"]+\"><w:ins w:id=\""))) << all;
   const std::regex mark("<w:(ins|del|moveFrom|moveTo|moveFromRangeStart|moveToRangeStart|rPrChange|pPrChange) w:id=\"(\\d+)\"");
   std::set<std::string> ids;
   int marks = 0;

@@ -23,6 +23,7 @@
 #include "platform/images/QMVImageCodecs.h"
 #include "tests/support/TestSupport.h"
 #include "package/XLSZipArchive.h"
+#include "tests/formats/docx/DocxTestSupport.h"
 
 using namespace qmv;
 
@@ -63,7 +64,9 @@ std::map<std::string, std::string> Entries(const std::string& APackage) {
   for (int i = 0; i < zip.Count(); ++i) {
     TMemoryStream b;
     zip.GetItems(i)._SaveToStream(b);
-    out[ToUtf8(zip.GetItems(i).GetName())] = b.Bytes();
+    // XML parts without the layout the binding's writer puts between tags.
+    const std::string name = ToUtf8(zip.GetItems(i).GetName());
+    out[name] = name.ends_with(".xml") ? docxtest::Tight(b.Bytes()) : b.Bytes();
   }
   return out;
 }
