@@ -50,13 +50,18 @@ TQMVOutputFile::TQMVOutputFile(const std::string& utf8Target) : FTarget(utf8Targ
   struct stat st;
   const bool existing = stat(FResolved.c_str(), &st) == 0 && S_ISREG(st.st_mode);
   const mode_t mode = existing ? (st.st_mode & 0777) : 0666;
-  FFd = QMVCreateUnique(FTemp, mode, false);
+  {
+    // Made and registered with the stops held back, so no stop finds the
+    // file made but not yet known to the handler.
+    TQMVStopSignalsHeld held;
+    FFd = QMVCreateUnique(FTemp, mode, false);
+    if (FFd >= 0) FToken = QMVRegisterTempName(FTemp);
+  }
   if (FFd < 0) {
     const int err = errno;
     FTemp.clear();
     throw EQMVError(ekFile, "cannot create a file beside " + FTarget + ": " + std::strerror(err), err);
   }
-  FToken = QMVRegisterTempName(FTemp);
   // The umask may have narrowed an existing file's bits: give them back.
   if (existing && fchmod(FFd, mode) != 0) Fail("cannot set the permissions of", errno);
 }
@@ -153,12 +158,17 @@ TQMVOutputFolder::TQMVOutputFolder(const std::string& utf8Target) : FTarget(utf8
   if (!target.has_filename()) target = target.parent_path();
   const std::filesystem::path folder = target.parent_path().empty() ? "." : target.parent_path();
   FTemp = (folder / ("." + target.filename().string() + ".XXXXXX")).string();
-  if (QMVCreateUnique(FTemp, 0777, true) != 0) {
+  int made = -1;
+  {
+    TQMVStopSignalsHeld held;  // made and registered as one step, as for a file
+    made = QMVCreateUnique(FTemp, 0777, true);
+    if (made == 0) FToken = QMVRegisterTempName(FTemp, true);
+  }
+  if (made != 0) {
     const int err = errno;
     FTemp.clear();
     throw EQMVError(ekFile, "cannot create a folder beside " + FTarget + ": " + std::strerror(err), err);
   }
-  FToken = QMVRegisterTempName(FTemp, true);
 }
 
 TQMVOutputFolder::~TQMVOutputFolder() {
@@ -177,12 +187,16 @@ void TQMVOutputFolder::Add(const std::string& AName, std::string_view ABytes) {
   if (AName.empty() || AName.find('/') != std::string::npos || AName == "." || AName == "..")
     throw EQMVError("cannot write " + what + ": not a plain file name");
   const std::string path = FTemp + "/" + AName;
-  const int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0666);
+  int fd = -1;
+  {
+    TQMVStopSignalsHeld held;  // made and registered as one step, as above
+    fd = open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0666);
+    if (fd >= 0) FFileTokens.push_back(QMVRegisterTempName(path));
+  }
   if (fd < 0) {
     const int e = errno;
     throw EQMVError(ekFile, "cannot write " + what + ": " + std::strerror(e), e);
   }
-  FFileTokens.push_back(QMVRegisterTempName(path));
   for (size_t done = 0; done < ABytes.size();) {
     const ssize_t n = write(fd, ABytes.data() + done, ABytes.size() - done);
     if (n < 0 && errno == EINTR) continue;

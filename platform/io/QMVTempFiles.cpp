@@ -1,6 +1,7 @@
 #include "platform/io/QMVTempFiles.h"
 
 #include <fcntl.h>
+#include <pthread.h>
 #include <signal.h>
 #include <string.h>
 #include <sys/random.h>
@@ -73,6 +74,15 @@ int QMVRegisterTempName(const std::string& APath, bool AFolder) {
   std::free(copy);
   return 0;
 }
+
+TQMVStopSignalsHeld::TQMVStopSignalsHeld() {
+  sigset_t held;
+  sigemptyset(&held);
+  for (int sig : kSignals) sigaddset(&held, sig);
+  pthread_sigmask(SIG_BLOCK, &held, &FOld);
+}
+
+TQMVStopSignalsHeld::~TQMVStopSignalsHeld() { pthread_sigmask(SIG_SETMASK, &FOld, nullptr); }
 
 void QMVForgetTempName(int AToken) {
   if (AToken <= 0 || AToken > kSlots) return;

@@ -5,6 +5,7 @@
 // then folders) and ends the process with the same signal. After SIGKILL
 // nothing can run, and a hidden ".NAME.XXXXXX" may stay beside the target.
 
+#include <signal.h>
 #include <sys/types.h>
 
 #include <string>
@@ -24,6 +25,21 @@ void QMVRemoveTempFilesNow();
 // the signal handler removes; returns a token for QMVForgetTempName (0 when
 // every slot is taken: the name is then not removed on a signal).
 int QMVRegisterTempName(const std::string& APath, bool AFolder = false);
+// Holds SIGINT, SIGTERM, SIGHUP and SIGPIPE back on this thread while it
+// lives: a name made and registered inside is either not made yet or known
+// to the handler when a stop arrives, never made but unknown. A signal that
+// came meanwhile is handled when it ends.
+class TQMVStopSignalsHeld {
+ public:
+  TQMVStopSignalsHeld();
+  ~TQMVStopSignalsHeld();
+  TQMVStopSignalsHeld(const TQMVStopSignalsHeld&) = delete;
+  TQMVStopSignalsHeld& operator=(const TQMVStopSignalsHeld&) = delete;
+
+ private:
+  sigset_t FOld;
+};
+
 // Forgets a registered name (after it was renamed or removed); 0 is ignored.
 void QMVForgetTempName(int AToken);
 
