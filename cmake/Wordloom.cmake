@@ -31,7 +31,11 @@ function(wordloom_warnings target)
   target_compile_options(${target} PRIVATE -Wall -Wextra -Werror $<$<CXX_COMPILER_ID:GNU>:-Wno-restrict>)
 endfunction()
 
-# wordloom_library(<name> [DEPS wl_...] [LIBS ...] [PRIVATE_LIBS ...])
+# wordloom_library(<name> [SHARED_AS <lib>] [DEPS wl_...] [LIBS ...] [PRIVATE_LIBS ...])
+# SHARED_AS keeps the folder out of libqmvwriter_vcl.so: it becomes a shared
+# library of its own, lib<lib>.so (target <lib>, alias wl_<name>), over
+# whatever DEPS names (the GTK host over qmvwriter_vcl), with its headers
+# listed apart (WORDLOOM_APART_HEADER_DIRS) for that library's package.
 # Builds wl_<name> from the .cpp files beside the CMakeLists that calls it and
 # in its sub-folders, but for sub-folders with a CMakeLists of their own (a
 # library of their own, such as vcl/ui), and from EXTRA_SOURCES, for generated
@@ -39,7 +43,7 @@ endfunction()
 # from the repository root ("foundation/QMVUtils.h"), so the folder of every
 # include is visible and the layering check can read it.
 function(wordloom_library name)
-  cmake_parse_arguments(WL "" "" "DEPS;LIBS;PRIVATE_LIBS;EXTRA_SOURCES;GLOB" ${ARGN})
+  cmake_parse_arguments(WL "" "SHARED_AS" "DEPS;LIBS;PRIVATE_LIBS;EXTRA_SOURCES;GLOB" ${ARGN})
   if(NOT WL_GLOB)
     set(WL_GLOB *.cpp)
   endif()
@@ -53,15 +57,24 @@ function(wordloom_library name)
     get_filename_component(_d ${_l} DIRECTORY)
     list(FILTER _src EXCLUDE REGEX "^${_d}/")
   endforeach()
-  add_library(wl_${name} STATIC ${_src} ${WL_EXTRA_SOURCES})
+  file(RELATIVE_PATH _rel ${PROJECT_SOURCE_DIR} ${CMAKE_CURRENT_SOURCE_DIR})
+  if(WL_SHARED_AS)
+    set(_t ${WL_SHARED_AS})
+    add_library(${_t} SHARED ${_src} ${WL_EXTRA_SOURCES})
+    add_library(wl_${name} ALIAS ${_t})
+    set_target_properties(${_t} PROPERTIES VERSION ${PROJECT_VERSION} SOVERSION ${PROJECT_VERSION_MAJOR})
+    set_property(GLOBAL APPEND PROPERTY WORDLOOM_APART_HEADER_DIRS ${_rel})
+  else()
+    set(_t wl_${name})
+    add_library(${_t} STATIC ${_src} ${WL_EXTRA_SOURCES})
+    set_property(GLOBAL APPEND PROPERTY WORDLOOM_VCL_LIBS ${_t})
+    # The folder's headers are installed (cmake/WordloomInstall.cmake).
+    set_property(GLOBAL APPEND PROPERTY WORDLOOM_HEADER_DIRS ${_rel})
+  endif()
   # Build-tree paths only: installed consumers get include/wordloom from
   # the deliverable's package instead.
-  target_include_directories(wl_${name} PUBLIC $<BUILD_INTERFACE:${PROJECT_SOURCE_DIR}>
-                                               $<BUILD_INTERFACE:${PROJECT_BINARY_DIR}/generated>)
-  target_link_libraries(wl_${name} PUBLIC ${WL_DEPS} ${WL_LIBS} PRIVATE ${WL_PRIVATE_LIBS})
-  wordloom_warnings(wl_${name})
-  set_property(GLOBAL APPEND PROPERTY WORDLOOM_VCL_LIBS wl_${name})
-  # The folder's headers are installed (cmake/WordloomInstall.cmake).
-  file(RELATIVE_PATH _rel ${PROJECT_SOURCE_DIR} ${CMAKE_CURRENT_SOURCE_DIR})
-  set_property(GLOBAL APPEND PROPERTY WORDLOOM_HEADER_DIRS ${_rel})
+  target_include_directories(${_t} PUBLIC $<BUILD_INTERFACE:${PROJECT_SOURCE_DIR}>
+                                           $<BUILD_INTERFACE:${PROJECT_BINARY_DIR}/generated>)
+  target_link_libraries(${_t} PUBLIC ${WL_DEPS} ${WL_LIBS} PRIVATE ${WL_PRIVATE_LIBS})
+  wordloom_warnings(${_t})
 endfunction()

@@ -39,3 +39,20 @@ file(RELATIVE_PATH WORDLOOM_PC_TO_PREFIX /${CMAKE_INSTALL_LIBDIR}/pkgconfig /)
 string(REGEX REPLACE "/$" "" WORDLOOM_PC_TO_PREFIX "${WORDLOOM_PC_TO_PREFIX}")
 configure_file(${PROJECT_SOURCE_DIR}/cmake/wordloom.pc.in ${PROJECT_BINARY_DIR}/wordloom.pc @ONLY)
 install(FILES ${PROJECT_BINARY_DIR}/wordloom.pc DESTINATION ${CMAKE_INSTALL_LIBDIR}/pkgconfig)
+
+# The GTK host, when built: libwordloom_gtk.so with its headers, the CMake
+# target Wordloom::wordloom_gtk (its own export set, read by the package's
+# config only when installed) and wordloom-gtk.pc.
+if(TARGET wordloom_gtk)
+  install(TARGETS wordloom_gtk EXPORT WordloomGtkTargets
+    LIBRARY DESTINATION ${CMAKE_INSTALL_LIBDIR}
+    INCLUDES DESTINATION ${CMAKE_INSTALL_INCLUDEDIR}/wordloom)
+  get_property(_wl_apart_dirs GLOBAL PROPERTY WORDLOOM_APART_HEADER_DIRS)
+  foreach(_d IN LISTS _wl_apart_dirs)
+    install(DIRECTORY ${PROJECT_SOURCE_DIR}/${_d}/ DESTINATION ${CMAKE_INSTALL_INCLUDEDIR}/wordloom/${_d}
+      FILES_MATCHING PATTERN "*.h" PATTERN "CMakeFiles" EXCLUDE)
+  endforeach()
+  install(EXPORT WordloomGtkTargets NAMESPACE Wordloom:: DESTINATION ${WORDLOOM_INSTALL_CMAKEDIR})
+  configure_file(${PROJECT_SOURCE_DIR}/cmake/wordloom-gtk.pc.in ${PROJECT_BINARY_DIR}/wordloom-gtk.pc @ONLY)
+  install(FILES ${PROJECT_BINARY_DIR}/wordloom-gtk.pc DESTINATION ${CMAKE_INSTALL_LIBDIR}/pkgconfig)
+endif()

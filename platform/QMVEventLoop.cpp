@@ -37,6 +37,13 @@ void TQMVEventLoop::SetInterval(TTimerId id, int64_t intervalMs) {
 
 void TQMVEventLoop::RemoveTimer(TTimerId id) { FTimers.erase(id); }
 
+int64_t TQMVEventLoop::NextDueMs() const {
+  int64_t next = -1;
+  for (const auto& [id, t] : FTimers)
+    if (next < 0 || t.due < next) next = t.due;
+  return next;
+}
+
 bool TQMVEventLoop::FireNext(int64_t limit) {
   auto best = FTimers.end();
   for (auto it = FTimers.begin(); it != FTimers.end(); ++it)

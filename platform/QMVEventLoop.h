@@ -35,6 +35,9 @@ class TQMVEventLoop {
   void RemoveTimer(TTimerId id);
   bool HasTimer(TTimerId id) const { return FTimers.count(id) != 0; }
   int TimerCount() const { return static_cast<int>(FTimers.size()); }
+  // The earliest due time of any timer (NowMs's scale); -1 without timers.
+  // A host's own loop sleeps until then.
+  int64_t NextDueMs() const;
 
   // Fires every timer that is due at the current time, each as often as its
   // interval fits; returns the number of callbacks made.

@@ -17,6 +17,10 @@ TEST(EventLoop, VirtualClockFiresAtExactTimesInOrder) {
   EXPECT_EQ(loop.Advance(201), 4);
   EXPECT_EQ(log, "a100 a200 c300 a300 ");  // equal times: first made first
   EXPECT_EQ(loop.NowMs(), 300);
+  // A host's loop sleeps until the earliest due time.
+  EXPECT_EQ(loop.NextDueMs(), 400);
+  TQMVEventLoop idle(true);
+  EXPECT_EQ(idle.NextDueMs(), -1);
 }
 
 TEST(EventLoop, CallbacksMayChangeTimers) {
