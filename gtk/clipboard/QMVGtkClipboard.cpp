@@ -2,9 +2,12 @@
 
 #include <gtk/gtk.h>
 
+#include <algorithm>
 #include <cstdio>
 
+#include "component/QMVWordloom.h"
 #include "gtk/host/QMVGtkHost.h"
+#include "platform/io/QMVStream.h"
 
 namespace qmv::gtkhost {
 
@@ -13,10 +16,25 @@ namespace {
 // --- our copy, offered to other programs --------------------------------
 
 // A snapshot of the clipboard's blocks at the copy, converted per request.
+// The editor copies RTF and text; other programs read HTML more often than
+// RTF, so HTML is offered too, made from the RTF when it is asked for.
 struct TOffer {
   TQMVClipboardStore Store;
   TQMVClipboardLinux Clip{Store};
   std::vector<std::string> Mimes;
+  bool HtmlFromRtf = false;
+
+  std::string Export(const std::string& AMime) {
+    if (AMime == kMimeHTML && HtmlFromRtf) {
+      TMemoryStream rtf{QMVClipboardExport(Clip, kMimeRTF)};
+      TWordloom doc;
+      doc.LoadFromStream(rtf, aftRTF);
+      TMemoryStream html;
+      doc.SaveToStream(html, aftHTML);
+      return html.TakeBytes();
+    }
+    return QMVClipboardExport(Clip, AMime);
+  }
 };
 
 struct TOfferProvider {
@@ -58,7 +76,7 @@ void WriteMimeAsync(GdkContentProvider* P, const char* Mime, GOutputStream* Stre
   // Converted now, when another program asks; nothing escapes into GLib.
   auto* bytes = new std::string;
   try {
-    if (TOffer* o = OfferOf(P)) *bytes = QMVClipboardExport(o->Clip, Mime);
+    if (TOffer* o = OfferOf(P)) *bytes = o->Export(Mime);
   } catch (...) {
     bytes->clear();
   }
@@ -245,6 +263,11 @@ void TGtkClipboard::Publish() {
     if (const std::string* b = FStore.Get(FormatNumber(fmt))) offer->Store.Set(offer->Clip.FormatNumber(fmt), *b);
   }
   offer->Mimes = QMVClipboardMimeTypes(offer->Clip);
+  const auto has = [&](const char* m) { return std::find(offer->Mimes.begin(), offer->Mimes.end(), m) != offer->Mimes.end(); };
+  if (has(kMimeRTF) && !has(kMimeHTML)) {
+    offer->HtmlFromRtf = true;
+    offer->Mimes.insert(offer->Mimes.begin() + 1, kMimeHTML);
+  }
   auto* provider = static_cast<GdkContentProvider*>(g_object_new(OfferProviderType(), nullptr));
   reinterpret_cast<TOfferProvider*>(provider)->Offer = offer;
   gdk_clipboard_set_content(FClipboard, provider);

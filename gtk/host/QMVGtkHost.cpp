@@ -6,8 +6,9 @@
 #include <cstdio>
 
 #include "gtk/clipboard/QMVGtkClipboard.h"
-#include "gtk/host/QMVGtkWindow.h"
+#include "gtk/host/QMVGtkFormWindow.h"
 #include "toolkit/controls/QMVForm.h"
+#include "vcl/controls/QMVPlatformVcl.h"
 
 namespace qmv::gtkhost {
 
@@ -73,6 +74,9 @@ TGtkHost::TGtkHost(tk::TApplication& AApp) : FApp(AApp), FSaved(GCurrent) {
       FScale = std::max(1, gdk_monitor_get_scale_factor(m));
       g_object_unref(m);
     }
+    // Forms are laid out in device pixels: the controls' surfaces are made
+    // at the screen's true resolution, so text is drawn sharp, not scaled up.
+    if (FScale != 1) QMVSetScreenScale(FScale);
     FClipboard = std::make_unique<TGtkClipboard>(*this);
     FClipboard->Install();
   }
@@ -90,8 +94,11 @@ TGtkHost::TGtkHost(tk::TApplication& AApp) : FApp(AApp), FSaved(GCurrent) {
 
 TGtkHost::~TGtkHost() {
   FApp.ModalRunner = nullptr;
+  if (FSyncIdle) g_source_remove(FSyncIdle);
   FWindows.clear();
+  FEmbedded.clear();
   FClipboard.reset();
+  if (FScale != 1) QMVSetScreenScale(1);
   g_source_destroy(FSource);
   g_source_unref(FSource);
   // Let GTK finish with the windows just destroyed.
@@ -141,8 +148,14 @@ void TGtkHost::Sync() {
       else
         ++it;
     }
+    for (auto it = FEmbedded.begin(); it != FEmbedded.end();) {
+      if (!IsLive(it->first))
+        it = FEmbedded.erase(it);
+      else
+        ++it;
+    }
     for (tk::TForm* f : std::vector<tk::TForm*>(FApp.Forms())) {
-      if (!IsLive(f) || !f->Visible() || f->Parent() || FWindows.count(f)) continue;
+      if (!IsLive(f) || !f->Visible() || f->Parent() || FWindows.count(f) || FEmbedded.count(f)) continue;
       GtkWidget* parent = nullptr;
       if (f->Modal()) {
         // Above the window that was active (or any other shown one).
@@ -154,8 +167,30 @@ void TGtkHost::Sync() {
       FWindows[f] = std::make_unique<TGtkFormWindow>(*this, *f, parent);
     }
     for (auto& [form, w] : FWindows) w->Update();
+    for (auto& [form, v] : FEmbedded) v->Update();
   });
   FSyncing = false;
+}
+
+TGtkFormView& TGtkHost::AddEmbedded(tk::TForm& F, GtkWidget* AArea) {
+  FWindows.erase(&F);
+  auto& v = FEmbedded[&F];
+  v = std::make_unique<TGtkFormView>(*this, F, AArea);
+  return *v;
+}
+
+void TGtkHost::RemoveEmbedded(tk::TForm& F) { FEmbedded.erase(&F); }
+
+void TGtkHost::QueueSync() {
+  if (FSyncIdle) return;
+  FSyncIdle = g_idle_add(
+      [](gpointer p) {
+        auto* h = static_cast<TGtkHost*>(p);
+        h->FSyncIdle = 0;
+        h->Sync();
+        return G_SOURCE_REMOVE;
+      },
+      this);
 }
 
 void TGtkHost::Run(const std::function<bool()>& Done) {

@@ -23,6 +23,7 @@ typedef struct _GtkWidget GtkWidget;
 namespace qmv::gtkhost {
 
 class TGtkFormWindow;
+class TGtkFormView;
 class TGtkClipboard;
 
 struct TPaintReport {
@@ -57,10 +58,19 @@ class TGtkHost {
   void Run(const std::function<bool()>& Done = nullptr);
   // Looks at every form now (windows, captions, painting).
   void Sync();
+  // The same, soon: from an idle call of the main loop (for callbacks in
+  // which windows must not go, such as a frame clock's).
+  void QueueSync();
   // Input is held back (a clipboard read waits in a nested loop): windows
   // drop their input events and the application's timers wait.
   void Block(bool B) { FBlocked += B ? 1 : -1; }
   bool Blocked() const { return FBlocked > 0; }
+
+  // A form shown on an area inside another program's window (the writer
+  // widget): kept painted and given input, but no window of its own. The
+  // view goes with RemoveEmbedded or with the form.
+  TGtkFormView& AddEmbedded(tk::TForm& F, GtkWidget* AArea);
+  void RemoveEmbedded(tk::TForm& F);
 
   // Told after a window has drawn a frame that showed new pixels.
   std::function<void(const TPaintReport&)> OnPainted;
@@ -87,12 +97,14 @@ class TGtkHost {
 
   tk::TApplication& FApp;
   std::map<tk::TForm*, std::unique_ptr<TGtkFormWindow>> FWindows;
+  std::map<tk::TForm*, std::unique_ptr<TGtkFormView>> FEmbedded;
   std::unique_ptr<TGtkClipboard> FClipboard;
   GSource* FSource = nullptr;
   int FScale = 1;
   int FBlocked = 0;
   long FChars = 0;
   bool FSyncing = false;
+  unsigned FSyncIdle = 0;
   TGtkHost* FSaved = nullptr;
 };
 

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "gtk/host/QMVGtkKeys.h"
-#include "gtk/host/QMVGtkWindow.h"
+#include "gtk/host/QMVGtkFormView.h"
 
 using namespace qmv;
 using namespace qmv::gtkhost;

@@ -2,9 +2,11 @@
 
 import argparse
 import os
+import re
 import shutil
 import subprocess
 import sys
+import time
 
 sys.path.insert(0, os.path.dirname(__file__))
 from xsession import XSession, mean_difference, painted  # noqa: E402
@@ -131,10 +133,210 @@ def case_probe_clipboard(args, work):
         assert p.stop() == 0
 
 
+def case_probe_modal(args, work):
+    with XSession() as s:
+        p, out, _ = probe_session(s, args, work)
+        s.key("ctrl+m")
+        # The message box is a window of its own, transient for the probe's.
+        found = s.run(["xdotool", "search", "--sync", "--onlyvisible", "--name", "Probe question"],
+                      capture_output=True, text=True).stdout.split()
+        assert found, "no window for the modal form"
+        prop = s.run(["xprop", "-id", found[0], "WM_TRANSIENT_FOR"], capture_output=True, text=True).stdout
+        assert "window id" in prop, prop
+        # The probe's window takes no input meanwhile; Escape answers Cancel.
+        s.key("Escape")
+        line = p.wait_line(lambda l: "modal returned" in l)
+        assert line.endswith("returned 2"), line
+        # Back in the probe's window, typing reaches the memo again.
+        s.type("after")
+        assert save_and_read(p, s, out) == "after"
+        s.key("ctrl+q")
+        assert p.stop() == 0
+
+
+def case_probe_wayland(args, work):
+    """A headless weston session: the window opens and paints on Wayland
+    (positions unknown there: -1), and the probe saves and quits."""
+    runtime = os.path.join(work, "runtime")
+    os.makedirs(runtime, mode=0o700)
+    env = dict(os.environ, XDG_RUNTIME_DIR=runtime)
+    env.pop("DISPLAY", None)
+    weston = subprocess.Popen(["weston", "--backend=headless-backend.so", "--socket=wl-wordloom", "--idle-time=0",
+                               "--no-config"], env=env, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+    try:
+        for _ in range(100):
+            if os.path.exists(os.path.join(runtime, "wl-wordloom")):
+                break
+            time.sleep(0.05)
+        env.update(WAYLAND_DISPLAY="wl-wordloom", GDK_BACKEND="wayland", GSK_RENDERER="cairo", GTK_A11Y="none",
+                   GDK_DEBUG="gl-disable")
+        out = os.path.join(work, "saved.txt")
+        r = subprocess.run([args.probe, "--out", out, "--size", "300x120", "--save-after-paint"], env=env,
+                           capture_output=True, text=True, timeout=60)
+        assert r.returncode == 0, r.stderr
+        info = [painted(l) for l in r.stderr.splitlines() if painted(l)]
+        assert info and info[0]["geometry"] == (-1, -1, 300, 120), r.stderr
+        assert os.path.exists(out), r.stderr
+    finally:
+        weston.terminate()
+        weston.wait(timeout=10)
+
+
+# --- wordloom edit ----------------------------------------------------------
+
+def sample_copy(args, work, name="doc.docx"):
+    path = os.path.join(work, name)
+    shutil.copy(args.sample, path)
+    return path
+
+
+def text_of(args, docx, work):
+    out = os.path.join(work, os.path.basename(docx) + ".txt")
+    subprocess.run([args.wordloom, "convert", docx, out], check=True, capture_output=True)
+    with open(out, encoding="utf-8") as f:
+        return f.read()
+
+
+def edit_session(s, args, doc, *extra):
+    p = s.start([args.wordloom, "edit", doc] + list(extra))
+    first = painted(p.wait_line(lambda l: painted(l) is not None, timeout=60))
+    return p, first
+
+
+def case_edit_typing(args, work):
+    doc = sample_copy(args, work)
+    before = text_of(args, doc, work)
+    with XSession() as s:
+        p, _ = edit_session(s, args, doc)
+        s.type(TYPED)
+        s.key("Return")
+        # GTK's simple input method: Ctrl+Shift+U, the hex digits, space.
+        s.key("ctrl+shift+u", "e", "9", "space")
+        s.key("ctrl+s")
+        p.wait_line(lambda l: "saved" in l)
+        s.key("ctrl+q")
+        assert p.stop() == 0
+    text = text_of(args, doc, work)
+    assert TYPED in text, text[:400]
+    assert "\u00e9" in text and "\u00e9" not in before, text[:400]
+    # The rest of the document is still there.
+    tail = before.strip().splitlines()[-1]
+    assert tail in text, tail
+
+
+def edit_compare(args, work, scale):
+    doc = sample_copy(args, work)
+    with XSession(scale=scale) as s:
+        p, first = edit_session(s, args, doc, "--no-blink", "--size", "640x480")
+        assert first["scale"] == scale, first
+        s.type(TYPED)
+        info = painted(p.wait_line(lambda l: painted(l, len(TYPED)) is not None))
+        x, y, w, h = info["geometry"]
+        shot = os.path.join(work, "window.png")
+        s.screenshot(shot, info["geometry"])
+        s.key("ctrl+q")
+        assert p.stop() == 0
+    twin = os.path.join(work, "headless.png")
+    subprocess.run([args.wordloom, "edit", sample_copy(args, work, "twin.docx"), "--headless", "--no-blink",
+                    "--size", "%dx%d" % (w // scale, h // scale), "--scale", str(scale), "--type", TYPED,
+                    "--screenshot", twin], check=True)
+    diff = mean_difference(shot, twin)
+    print("mean difference %.5f (bound %.5f), geometry %s" % (diff, BOUND, info["geometry"]))
+    assert diff < BOUND, diff
+
+
+def case_edit_screenshot(args, work):
+    edit_compare(args, work, 1)
+
+
+def case_edit_hidpi(args, work):
+    edit_compare(args, work, 2)
+
+
+def case_edit_clipboard(args, work):
+    doc = sample_copy(args, work)
+    with XSession() as s:
+        p, _ = edit_session(s, args, doc)
+        s.key("ctrl+a", "ctrl+c")
+        text = xclip_out(s, "UTF8_STRING").decode()
+        html = xclip_out(s, "text/html").decode()
+        rtf = xclip_out(s, "text/rtf")
+        first = text_of(args, doc, work).strip().splitlines()[0]
+        assert first in text, (first, text[:200])
+        assert "<html" in html.lower() and first.split()[0] in html, html[:300]
+        assert rtf.startswith(b"{\\rtf"), rtf[:100]
+        # Another program's RTF pastes formatted.
+        src = os.path.join(work, "in.rtf")
+        with open(src, "wb") as f:
+            f.write(b"{\\rtf1\\ansi {\\b Bold paste}\\par}")
+        holder = xclip_offer(s, "text/rtf", src)
+        try:
+            s.run(["sh", "-c", "for i in $(seq 50); do xclip -selection clipboard -o -t TARGETS 2>/dev/null"
+                   " | grep -q text/rtf && exit 0; sleep 0.1; done; exit 1"])
+            s.key("ctrl+End", "ctrl+v", "ctrl+s")
+            p.wait_line(lambda l: "saved" in l)
+        finally:
+            holder.proc.terminate()
+            holder.stop()
+        s.key("ctrl+q")
+        assert p.stop() == 0
+    html_out = os.path.join(work, "pasted.html")
+    subprocess.run([args.wordloom, "convert", doc, html_out], check=True, capture_output=True)
+    with open(html_out, encoding="utf-8") as f:
+        page = f.read()
+    # The pasted run keeps its bold: the class of its span says so.
+    m = re.search(r'<span class="(\w+)">Bold paste</span>', page)
+    assert m, page[-800:]
+    rule = re.search(r"\." + m.group(1) + r" *\{([^}]*)\}", page)
+    assert rule and ("font-weight: 700" in rule.group(1) or "bold" in rule.group(1)), rule and rule.group(1)
+
+
+def case_edit_headless(args, work):
+    # The twin needs no display: type, save and read back.
+    doc = sample_copy(args, work)
+    out = os.path.join(work, "out.docx")
+    env = dict(os.environ)
+    env.pop("DISPLAY", None)
+    subprocess.run([args.wordloom, "edit", doc, "--headless", "--type", "Headless words", "--key", "ctrl+s",
+                    "--save-as", out], check=True, env=env)
+    assert "Headless words" in text_of(args, out, work)
+
+
+def case_edit_without_gtk(args, work):
+    # A tool with no wordloom-edit beside it, as a build without GTK installs it.
+    alone = os.path.join(work, "alone")
+    os.makedirs(alone)
+    tool = os.path.join(alone, "wordloom")
+    shutil.copy(args.wordloom, tool)
+    r = subprocess.run([tool, "edit", sample_copy(args, work)], capture_output=True, text=True)
+    assert r.returncode == 2, (r.returncode, r.stderr)
+    assert "built without GTK" in r.stderr, r.stderr
+
+
+
+def case_embed_typing(args, work):
+    """The writer widget inside a plain GTK window of another program."""
+    doc = sample_copy(args, work)
+    out = os.path.join(work, "embedded.docx")
+    with XSession() as s:
+        p = s.start([args.embed, doc, out])
+        s.run(["xdotool", "search", "--sync", "--onlyvisible", "--name", "Embedded Wordloom"], capture_output=True)
+        p.wait_line(lambda l: "gtk-embed: shown" in l)
+        s.type(TYPED)
+        s.key("ctrl+s")
+        p.wait_line(lambda l: "saved" in l)
+        s.key("ctrl+q")
+        assert p.stop() == 0
+    assert TYPED in text_of(args, out, work)
+
+
 def main():
     ap = argparse.ArgumentParser()
     ap.add_argument("case")
     ap.add_argument("--probe")
+    ap.add_argument("--wordloom")
+    ap.add_argument("--sample")
+    ap.add_argument("--embed")
     ap.add_argument("--work", required=True)
     args = ap.parse_args()
     shutil.rmtree(args.work, ignore_errors=True)

@@ -93,4 +93,26 @@ file(STRINGS ${work}/pic.pdf images REGEX "/Subtype */Image")
 if(NOT images)
   message(FATAL_ERROR "the example's PDF holds no picture")
 endif()
+# 4. The GTK host, when this build has it: the embedding example built
+# against the installed package (the window tests run the same source, built
+# in the tree), and its pkg-config file.
+if(EXISTS ${prefix}/lib/libwordloom_gtk.so)
+  foreach(f bin/wordloom-edit include/wordloom/gtk/widget/WordloomWriterWidget.h lib/pkgconfig/wordloom-gtk.pc
+            lib/cmake/Wordloom/WordloomGtkTargets.cmake)
+    if(NOT EXISTS ${prefix}/${f})
+      message(FATAL_ERROR "not installed: ${f}")
+    endif()
+  endforeach()
+  run(pkg-config --cflags --libs wordloom-gtk)
+  if(NOT out MATCHES "-lwordloom_gtk" OR NOT out MATCHES "-lqmvwriter_vcl" OR NOT out MATCHES "gtk-4")
+    message(FATAL_ERROR "pkg-config wordloom-gtk gave '${out}'")
+  endif()
+  run(${CMAKE_COMMAND} -S ${SOURCE_DIR}/examples/gtk-embed -B ${work}/gtk-embed-build -G Ninja
+      -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_COMPILER=${CXX} -DCMAKE_PREFIX_PATH=${prefix}
+      "-DCMAKE_CXX_FLAGS=${EXTRA_FLAGS}" "-DCMAKE_EXE_LINKER_FLAGS=${EXTRA_FLAGS}")
+  run(${CMAKE_COMMAND} --build ${work}/gtk-embed-build)
+  if(NOT EXISTS ${work}/gtk-embed-build/gtk-embed)
+    message(FATAL_ERROR "the GTK example was not built")
+  endif()
+endif()
 file(REMOVE_RECURSE ${work})

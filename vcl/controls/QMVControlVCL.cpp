@@ -185,7 +185,7 @@ void TQMVCaretVCL::StartBlink() {
   StopBlink();
   FBlinkOn = true;
   tk::TApplication* app = tk::TApplication::Current();
-  if (!app || !FExists) return;
+  if (!app || !FExists || !FControl.CaretBlinks) return;
   FTimer = app->Loop().AddTimer(FBlinkTime, [this] {
     FBlinkOn = !FBlinkOn;
     ++FBlinks;

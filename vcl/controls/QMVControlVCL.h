@@ -169,6 +169,9 @@ class TQMVControlEditVCL : public TQMVControlVCL {
   ~TQMVControlEditVCL() override;
 
   void SetParent(tk::TControl* AParent) override;
+  // False: the caret stays on instead of blinking (users who ask for it,
+  // and screenshots that must not depend on the moment they are taken).
+  bool CaretBlinks = true;
   void Capture(bool Value) { FCaptured = Value; }
   bool MouseCaptured() const { return FCaptured; }
   // The engine's caret report: surface pixels, Y the caret's bottom.

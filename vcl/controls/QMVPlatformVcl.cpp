@@ -42,6 +42,17 @@ void QMVUninstallVclPlatform() {
 
 int QMVVclPlatformNesting() { return g_nesting; }
 
+namespace {
+int g_screenScale = 1;
+int32_t ScaledScreenPPI() { return 96 * g_screenScale; }
+}  // namespace
+
+void QMVSetScreenScale(int AScale) {
+  g_screenScale = AScale < 1 ? 1 : AScale;
+  QMVScreenPPIX = ScaledScreenPPI;
+  QMVScreenPPIY = ScaledScreenPPI;
+}
+
 void TQMVPrinterVcl::NewPage(TQMVSEP* ASEP) {
   FSEP = ASEP;
   if (FNewPage)

@@ -29,6 +29,10 @@ void QMVInstallVclPlatform(TQMVEventLoop* ALoop = nullptr);
 // The last matching call frees the printer object and empties the hooks.
 void QMVUninstallVclPlatform();
 int QMVVclPlatformNesting();
+// The screen's resolution as the surfaces the factory makes see it: 96 ppi
+// times AScale (a window host on a screen of scale factor 2 lays its forms
+// out in device pixels, at 192 ppi). 1 gives the plain 96 ppi back.
+void QMVSetScreenScale(int AScale);
 
 // The printer object: forwards to the print target, but for the page size
 // and number setters (which do nothing), _Count (0) and NewPage, which with

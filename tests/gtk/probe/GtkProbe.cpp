@@ -21,7 +21,7 @@ using namespace qmv;
 int main(int argc, char** argv) {
   std::string out, type, shot;
   int w = 400, h = 200;
-  bool headless = false;
+  bool headless = false, saveAfterPaint = false;
   for (int i = 1; i < argc; ++i) {
     const std::string a = argv[i];
     auto next = [&] { return i + 1 < argc ? std::string(argv[++i]) : std::string(); };
@@ -29,6 +29,7 @@ int main(int argc, char** argv) {
     else if (a == "--type") type = next();
     else if (a == "--screenshot") shot = next();
     else if (a == "--headless") headless = true;
+    else if (a == "--save-after-paint") saveAfterPaint = true;
     else if (a == "--size") std::sscanf(next().c_str(), "%dx%d", &w, &h);
   }
   TQMVEventLoop loop(false);
@@ -84,6 +85,11 @@ int main(int argc, char** argv) {
       std::fprintf(stderr, "gtk_probe: pasted rtf=%s html=%d text=%s bitmap=%d\n", rtf.c_str(), has.Fmts[acfHTML] ? 1 : 0,
                    ToUtf8(text).c_str(), has.Fmts[acfBitmap] ? 1 : 0);
       key = 0;
+    } else if (key == 'M') {
+      // A modal form of its own window, answered from the keyboard.
+      key = 0;
+      const int r = app.Services().MessageBox(u"Answer me", u"Probe question", tk::mbOKCancel);
+      std::fprintf(stderr, "gtk_probe: modal returned %d\n", r);
     } else if (key == 'Q') {
       key = 0;
       form->Close();
@@ -99,9 +105,14 @@ int main(int argc, char** argv) {
     QMVUninstallVclPlatform();
     return 0;
   }
-  host->OnPainted = [](const gtkhost::TPaintReport& r) {
+  host->OnPainted = [&](const gtkhost::TPaintReport& r) {
     std::fprintf(stderr, "gtk_probe: painted chars=%ld frames=%ld geometry=%d,%d,%d,%d scale=%d\n", r.Chars,
                  r.Frames, r.RootX, r.RootY, r.Width, r.Height, r.Scale);
+    // Where nothing can type (a headless Wayland compositor): save, close.
+    if (saveAfterPaint && tk::TComponent::IsLive(form)) {
+      std::ofstream(out, std::ios::binary) << ToUtf8(memo->Text());
+      form->Close();
+    }
   };
   host->Run();
   host.reset();

@@ -198,6 +198,15 @@ TEST(ControlVcl, CaretFollowsFocusAndBlinksPerControl) {
   EXPECT_EQ(second.BlinkTime(), 500);
   t.drive.Focus(*t.other);
   EXPECT_FALSE(caret.Exists());
+  // A caret told not to blink stays on, through typing and time.
+  t.ctl->CaretBlinks = false;
+  t.drive.Focus(*t.ctl);
+  t.ctl->SetCaretPos(30, 30, 14);
+  t.drive.Key(tk::VK_A);
+  t.drive.Advance(2000);
+  EXPECT_TRUE(caret.Shown());
+  EXPECT_TRUE(caret.BlinkOn());
+  EXPECT_EQ(caret.Blinks(), 0);
 }
 
 TEST(ControlVcl, CaretIsDrawnOnlyInItsOnPhase) {

@@ -41,6 +41,11 @@ TEST(PlatformVcl, FactoryMakesExactlyFourClassesAndStartsOnce) {
   QMVUninstallVclPlatform();
   EXPECT_EQ(G_QMVPrinter, printer);
   EXPECT_EQ(G_QMVClassFactory, &ClassFactoryVCL);
+  // A screen of scale factor 2: the surfaces are made at 192 ppi.
+  QMVSetScreenScale(2);
+  EXPECT_EQ(QMVCreate<TQMVGDI>()->PixelsPerInchX(), 192);
+  QMVSetScreenScale(1);
+  EXPECT_EQ(QMVCreate<TQMVGDI>()->PixelsPerInchY(), 96);
 }
 
 TEST(PlatformVcl, TimerTicksWithItselfAsSenderEverySecondUntilSet) {

@@ -1,12 +1,14 @@
 #pragma once
-// The window of one top-level form: a GtkWindow holding a GtkDrawingArea
-// that shows the form's raster surface. Input on the area goes to the form
-// in its device pixels; keys reach the form's key-down before the input
-// method sees them, and characters come only from the input method's
-// commit (plus the few control characters the desktop types itself).
+// A form shown on a GtkDrawingArea: the area shows the form's raster surface
+// (only the rectangle of changed pixels is copied), and the area's input goes
+// to the form in its device pixels. Keys reach the form's key-down before
+// the input method sees them; characters come only from the input method's
+// commit (plus the few control characters the desktop types itself). A
+// top-level window (TGtkFormWindow) and the embeddable writer widget both
+// show their form through one of these.
 
-#include <cstdint>
 #include <climits>
+#include <cstdint>
 #include <memory>
 #include <string>
 
@@ -36,21 +38,22 @@ struct TDamage {
 // buffers of the same size (Stride in bytes); empty when they are equal.
 TDamage DamageBetween(const unsigned char* A, const unsigned char* B, int Width, int Height, int Stride);
 
-class TGtkFormWindow {
+class TGtkFormView {
  public:
-  // Parent: the window a modal form stays above (null for none).
-  TGtkFormWindow(TGtkHost& AHost, tk::TForm& AForm, GtkWidget* AParent);
-  ~TGtkFormWindow();
-  TGtkFormWindow(const TGtkFormWindow&) = delete;
-  TGtkFormWindow& operator=(const TGtkFormWindow&) = delete;
+  // AArea: a GtkDrawingArea (the view holds a reference while it lives).
+  TGtkFormView(TGtkHost& AHost, tk::TForm& AForm, GtkWidget* AArea);
+  ~TGtkFormView();
+  TGtkFormView(const TGtkFormView&) = delete;
+  TGtkFormView& operator=(const TGtkFormView&) = delete;
 
-  // Caption, size, cursor, caret rectangle for the input method, painting.
+  // Cursor, caret rectangle for the input method, painting.
   void Update();
-  GtkWidget* Window() const { return FWindow; }
   GtkWidget* Area() const { return FArea; }
   tk::TForm& Form() { return FForm; }
-  // The last rectangle copied to the window (device pixels).
+  // The last rectangle copied to the area (device pixels).
   TDamage LastDamage() const { return FLastDamage; }
+  // The area's focus came or went (the window's activation included).
+  void FocusChanged(bool Focused);
 
  private:
   void Paint();
@@ -62,7 +65,6 @@ class TGtkFormWindow {
   void Mouse(void* Controller, int Action, unsigned Button, int NPress, double X, double Y);
   void Leave();
   void Scroll(double Dy);
-  void FocusChanged(bool Active);
   void Resized(int W, int H);
 
   // GTK callbacks (each guarded).
@@ -76,30 +78,27 @@ class TGtkFormWindow {
   static void OnMotion(void*, double, double, void*);
   static void OnLeave(void*, void*);
   static int OnScroll(void*, double, double, void*);
-  static void OnActive(void*, void*, void*);
-  static int OnCloseRequest(void*, void*);
-  static void OnResize(GtkWidget*, int, int, void*);
+  static void OnFocusIn(void*, void*);
+  static void OnFocusOut(void*, void*);
+  static void OnResize(GtkDrawingArea*, int, int, void*);
   static void OnAfterPaint(GdkFrameClock*, void*);
 
   TGtkHost& FHost;
   tk::TForm& FForm;
-  GtkWidget* FWindow = nullptr;
   GtkWidget* FArea = nullptr;
   GtkIMContext* FIM = nullptr;
   GdkFrameClock* FClock = nullptr;
+  unsigned long FAfterPaintId = 0;
   void* FKeys = nullptr;  // the event controllers (their current events)
   void* FScroll = nullptr;
-  unsigned long FAfterPaintId = 0;
   std::unique_ptr<TQMVGDIWin> FFrame;  // the form painted, device pixels
-  cairo_surface_t* FShown = nullptr;   // what the window shows
+  cairo_surface_t* FShown = nullptr;   // what the area shows
   TDamage FLastDamage;
-  std::string FTitle;
-  int FWidth = 0, FHeight = 0;  // the form's size the window was given
   int FCursor = INT_MIN;
   std::string FPreedit;
   double FScrollRest = 0;
-  bool FDrawn = false, FReportDue = false;
-  bool FSeenActive = false, FActive = true;
+  bool FReportDue = false;
+  bool FSeenFocus = false, FFocused = true;
   long FFrames = 0;
 };
 

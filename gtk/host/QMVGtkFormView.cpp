@@ -1,9 +1,10 @@
-#include "gtk/host/QMVGtkWindow.h"
+#include "gtk/host/QMVGtkFormView.h"
 
 #include <gtk/gtk.h>
 
 #include <algorithm>
 #include <cstring>
+#include <vector>
 
 #include "gtk/host/QMVGtkHost.h"
 #include "gtk/host/QMVGtkKeys.h"
@@ -44,23 +45,18 @@ TDamage DamageBetween(const unsigned char* A, const unsigned char* B, int Width,
 }
 
 namespace {
-// The window's widgets keep a pointer back to it; all signals are cut before
-// the window goes.
-TGtkFormWindow* Self(void* P) { return static_cast<TGtkFormWindow*>(P); }
+// The area's signals carry the view; all are cut before the view goes.
+TGtkFormView* Self(void* P) { return static_cast<TGtkFormView*>(P); }
 }  // namespace
 
-TGtkFormWindow::TGtkFormWindow(TGtkHost& AHost, tk::TForm& AForm, GtkWidget* AParent)
-    : FHost(AHost), FForm(AForm) {
-  FWindow = gtk_window_new();
-  FArea = gtk_drawing_area_new();
+TGtkFormView::TGtkFormView(TGtkHost& AHost, tk::TForm& AForm, GtkWidget* AArea)
+    : FHost(AHost), FForm(AForm), FArea(AArea) {
+  g_object_ref(FArea);
   gtk_widget_set_focusable(FArea, TRUE);
   gtk_widget_set_hexpand(FArea, TRUE);
   gtk_widget_set_vexpand(FArea, TRUE);
-  gtk_window_set_child(GTK_WINDOW(FWindow), FArea);
   gtk_drawing_area_set_draw_func(GTK_DRAWING_AREA(FArea), OnDraw, this, nullptr);
   g_signal_connect(FArea, "resize", G_CALLBACK(OnResize), this);
-  g_signal_connect(FWindow, "close-request", G_CALLBACK(OnCloseRequest), this);
-  g_signal_connect(FWindow, "notify::is-active", G_CALLBACK(OnActive), this);
 
   FIM = gtk_im_multicontext_new();
   gtk_im_context_set_client_widget(FIM, FArea);
@@ -68,14 +64,17 @@ TGtkFormWindow::TGtkFormWindow(TGtkHost& AHost, tk::TForm& AForm, GtkWidget* APa
   g_signal_connect(FIM, "commit", G_CALLBACK(OnCommit), this);
   g_signal_connect(FIM, "preedit-changed", G_CALLBACK(OnPreedit), this);
 
-  // Keys are taken before the widgets' own handling; the input method is
-  // fed by hand after the toolkit saw the key-down.
+  // The input method is fed by hand, after the toolkit saw the key-down.
   GtkEventController* keys = gtk_event_controller_key_new();
-  gtk_event_controller_set_propagation_phase(keys, GTK_PHASE_CAPTURE);
   g_signal_connect(keys, "key-pressed", G_CALLBACK(OnKeyPressed), this);
   g_signal_connect(keys, "key-released", G_CALLBACK(OnKeyReleased), this);
-  gtk_widget_add_controller(FWindow, keys);
+  gtk_widget_add_controller(FArea, keys);
   FKeys = keys;
+
+  GtkEventController* focus = gtk_event_controller_focus_new();
+  g_signal_connect(focus, "enter", G_CALLBACK(OnFocusIn), this);
+  g_signal_connect(focus, "leave", G_CALLBACK(OnFocusOut), this);
+  gtk_widget_add_controller(FArea, focus);
 
   GtkGesture* click = gtk_gesture_click_new();
   gtk_gesture_single_set_button(GTK_GESTURE_SINGLE(click), 0);
@@ -94,58 +93,32 @@ TGtkFormWindow::TGtkFormWindow(TGtkHost& AHost, tk::TForm& AForm, GtkWidget* APa
   FScroll = scroll;
 
   const int scale = FHost.ScaleFactor();
-  const tk::TBorderStyle bs = FForm.BorderStyle;
-  gtk_window_set_resizable(GTK_WINDOW(FWindow), bs == tk::bsSizeable || bs == tk::bsSizeToolWin);
-  gtk_window_set_decorated(GTK_WINDOW(FWindow), bs != tk::bsNone);
   if (FForm.MinWidth > 0 || FForm.MinHeight > 0)
     gtk_widget_set_size_request(FArea, std::max(1, FForm.MinWidth / scale), std::max(1, FForm.MinHeight / scale));
-  if (AParent) gtk_window_set_transient_for(GTK_WINDOW(FWindow), GTK_WINDOW(AParent));
-  gtk_window_set_modal(GTK_WINDOW(FWindow), FForm.Modal());
-  FWidth = FForm.Width();
-  FHeight = FForm.Height();
-  gtk_window_set_default_size(GTK_WINDOW(FWindow), std::max(1, FWidth / scale), std::max(1, FHeight / scale));
-  FTitle = ToUtf8(FForm.Caption);
-  gtk_window_set_title(GTK_WINDOW(FWindow), FTitle.c_str());
-  // Without a window manager nobody gives the focus: the window asks for it.
-  gtk_window_present(GTK_WINDOW(FWindow));
-  gtk_widget_grab_focus(FArea);
-  gtk_im_context_focus_in(FIM);
 }
 
-TGtkFormWindow::~TGtkFormWindow() {
+TGtkFormView::~TGtkFormView() {
   if (FClock && FAfterPaintId) g_signal_handler_disconnect(FClock, FAfterPaintId);
   g_signal_handlers_disconnect_by_data(FIM, this);
   gtk_im_context_set_client_widget(FIM, nullptr);
   g_object_unref(FIM);
-  g_signal_handlers_disconnect_by_data(FWindow, this);
   g_signal_handlers_disconnect_by_data(FArea, this);
   gtk_drawing_area_set_draw_func(GTK_DRAWING_AREA(FArea), nullptr, nullptr, nullptr);
-  // The controllers go with the widgets; their handlers must not reach us.
-  for (GtkWidget* w : {FWindow, FArea}) {
-    GListModel* list = gtk_widget_observe_controllers(w);
-    for (guint i = 0, n = g_list_model_get_n_items(list); i < n; ++i) {
-      GObject* c = static_cast<GObject*>(g_list_model_get_item(list, i));
-      g_signal_handlers_disconnect_by_data(c, this);
-      g_object_unref(c);
-    }
-    g_object_unref(list);
+  // The controllers go with the area; their handlers must not reach us.
+  std::vector<GtkEventController*> ours;
+  GListModel* list = gtk_widget_observe_controllers(FArea);
+  for (guint i = 0, n = g_list_model_get_n_items(list); i < n; ++i) {
+    auto* c = static_cast<GtkEventController*>(g_list_model_get_item(list, i));
+    if (g_signal_handlers_disconnect_by_data(c, this) > 0) ours.push_back(c);
+    g_object_unref(c);
   }
-  gtk_window_destroy(GTK_WINDOW(FWindow));
+  g_object_unref(list);
+  for (GtkEventController* c : ours) gtk_widget_remove_controller(FArea, c);
   if (FShown) cairo_surface_destroy(FShown);
+  g_object_unref(FArea);
 }
 
-void TGtkFormWindow::Update() {
-  const std::string title = ToUtf8(FForm.Caption);
-  if (title != FTitle) {
-    FTitle = title;
-    gtk_window_set_title(GTK_WINDOW(FWindow), FTitle.c_str());
-  }
-  const int scale = FHost.ScaleFactor();
-  if (FForm.Width() != FWidth || FForm.Height() != FHeight) {
-    FWidth = FForm.Width();
-    FHeight = FForm.Height();
-    gtk_window_set_default_size(GTK_WINDOW(FWindow), std::max(1, FWidth / scale), std::max(1, FHeight / scale));
-  }
+void TGtkFormView::Update() {
   // The cursor of the control under the pointer (or holding the mouse).
   tk::TApplication& app = FHost.App();
   tk::TControl* c = app.CaptureControl() ? app.CaptureControl() : app.HoverControl();
@@ -157,7 +130,7 @@ void TGtkFormWindow::Update() {
   if (FForm.NeedsRepaint() || !FShown) Paint();
 }
 
-void TGtkFormWindow::UpdateImCursor() {
+void TGtkFormView::UpdateImCursor() {
   auto* edit = dynamic_cast<TQMVControlEditVCL*>(FForm.ActiveControl());
   if (!edit || !edit->Caret()) return;
   const TQMVCaretVCL& caret = *edit->Caret();
@@ -172,7 +145,7 @@ void TGtkFormWindow::UpdateImCursor() {
   gtk_im_context_set_cursor_location(FIM, &r);
 }
 
-void TGtkFormWindow::Paint() {
+void TGtkFormView::Paint() {
   const int w = std::max(1, FForm.Width()), h = std::max(1, FForm.Height());
   if (!FFrame) FFrame = std::make_unique<TQMVGDIWin>(96);
   bool full = false;
@@ -205,7 +178,7 @@ void TGtkFormWindow::Paint() {
   gtk_widget_queue_draw(FArea);
 }
 
-void TGtkFormWindow::Draw(cairo_t* Cr) {
+void TGtkFormView::Draw(cairo_t* Cr) {
   if (!FShown) return;
   const double scale = FHost.ScaleFactor();
   cairo_save(Cr);
@@ -245,7 +218,7 @@ void TGtkFormWindow::Draw(cairo_t* Cr) {
   }
 }
 
-void TGtkFormWindow::Report() {
+void TGtkFormView::Report() {
   FReportDue = false;
   ++FFrames;
   if (!FHost.OnPainted) return;
@@ -257,21 +230,22 @@ void TGtkFormWindow::Report() {
   rep.Chars = FHost.Chars();
   rep.Frames = FFrames;
   int rx = 0, ry = 0;
-  if (RootOrigin(FWindow, rx, ry)) {
+  GtkWidget* top = GTK_WIDGET(gtk_widget_get_native(FArea));
+  if (top && RootOrigin(top, rx, ry)) {
     double sx = 0, sy = 0, ax = 0, ay = 0;
-    gtk_native_get_surface_transform(GTK_NATIVE(FWindow), &sx, &sy);
-    gtk_widget_translate_coordinates(FArea, FWindow, 0, 0, &ax, &ay);
+    gtk_native_get_surface_transform(GTK_NATIVE(top), &sx, &sy);
+    gtk_widget_translate_coordinates(FArea, top, 0, 0, &ax, &ay);
     rep.RootX = rx + static_cast<int>((sx + ax) * rep.Scale);
     rep.RootY = ry + static_cast<int>((sy + ay) * rep.Scale);
   }
   FHost.OnPainted(rep);
 }
 
-void TGtkFormWindow::KeyPressed(unsigned Keyval, unsigned Keycode, unsigned State, bool Down) {
+void TGtkFormView::KeyPressed(unsigned Keyval, unsigned Keycode, unsigned State, bool Down) {
   GdkEvent* event = gtk_event_controller_get_current_event(GTK_EVENT_CONTROLLER(FKeys));
   // The key at the keyboard's base level: Shift+1 is still the key "1".
   guint base = Keyval;
-  GdkDisplay* display = gtk_widget_get_display(FWindow);
+  GdkDisplay* display = gtk_widget_get_display(FArea);
   guint kv = 0;
   int effGroup = 0, level = 0;
   GdkModifierType consumed;
@@ -294,7 +268,7 @@ void TGtkFormWindow::KeyPressed(unsigned Keyval, unsigned Keycode, unsigned Stat
   }
 }
 
-void TGtkFormWindow::Commit(const char* Utf8) {
+void TGtkFormView::Commit(const char* Utf8) {
   const UString text = U8(Utf8);
   for (char16_t ch : text) {
     FHost.CountChars(1);
@@ -303,7 +277,7 @@ void TGtkFormWindow::Commit(const char* Utf8) {
   }
 }
 
-void TGtkFormWindow::Mouse(void* Controller, int Action, unsigned Button, int NPress, double X, double Y) {
+void TGtkFormView::Mouse(void* Controller, int Action, unsigned Button, int NPress, double X, double Y) {
   GtkWidget* w = FArea;
   if (Action == tk::maDown && !gtk_widget_has_focus(w)) gtk_widget_grab_focus(w);
   GdkModifierType state = static_cast<GdkModifierType>(0);
@@ -319,7 +293,7 @@ void TGtkFormWindow::Mouse(void* Controller, int Action, unsigned Button, int NP
   FForm.DispatchMouse(static_cast<tk::TMouseAction>(Action), b, shift, X * scale, Y * scale);
 }
 
-void TGtkFormWindow::Leave() {
+void TGtkFormView::Leave() {
   tk::TApplication& app = FHost.App();
   tk::TControl* old = app.HoverControl();
   if (!old || app.CaptureControl() || !tk::TComponent::IsLive(old) || old->ParentForm() != &FForm) return;
@@ -327,7 +301,7 @@ void TGtkFormWindow::Leave() {
   old->MouseLeave();
 }
 
-void TGtkFormWindow::Scroll(double Dy) {
+void TGtkFormView::Scroll(double Dy) {
   GdkEvent* e = gtk_event_controller_get_current_event(GTK_EVENT_CONTROLLER(FScroll));
   const bool smooth = e && gdk_scroll_event_get_direction(e) == GDK_SCROLL_SMOOTH;
   const int delta = WheelDeltaOfScroll(Dy, smooth, FScrollRest);
@@ -336,31 +310,30 @@ void TGtkFormWindow::Scroll(double Dy) {
   FForm.DispatchMouse(tk::maWheel, tk::mbLeft, ShiftStateOfModifiers(state), 0, 0, delta);
 }
 
-void TGtkFormWindow::FocusChanged(bool Active) {
-  // The form's control was entered when the form was shown; the window's
+void TGtkFormView::FocusChanged(bool Focused) {
+  // The form's control was entered when the form was shown; the area's
   // focus only tells it when that focus goes and comes back.
-  if (Active) FSeenActive = true;
-  if (!FSeenActive || Active == FActive) return;
-  FActive = Active;
-  if (Active)
+  if (Focused) {
+    FSeenFocus = true;
+    FHost.App().SetActiveForm(&FForm);
+  }
+  if (!FSeenFocus || Focused == FFocused) return;
+  FFocused = Focused;
+  if (Focused)
     gtk_im_context_focus_in(FIM);
   else
     gtk_im_context_focus_out(FIM);
   tk::TControl* c = FForm.ActiveControl();
   if (!c || !tk::TComponent::IsLive(c)) return;
-  if (Active)
+  if (Focused)
     c->DoEnter();
   else
     c->DoExit();
 }
 
-void TGtkFormWindow::Resized(int W, int H) {
+void TGtkFormView::Resized(int W, int H) {
   const int scale = FHost.ScaleFactor();
-  FWidth = W * scale;
-  FHeight = H * scale;
-  if (FForm.Width() != FWidth || FForm.Height() != FHeight) FForm.SetClientSize(FWidth, FHeight);
-  FWidth = FForm.Width();
-  FHeight = FForm.Height();
+  if (FForm.Width() != W * scale || FForm.Height() != H * scale) FForm.SetClientSize(W * scale, H * scale);
 }
 
 // --- callbacks: each is guarded, drops input while the host is blocked,
@@ -368,7 +341,7 @@ void TGtkFormWindow::Resized(int W, int H) {
 
 namespace {
 template <class F>
-void Run(TGtkFormWindow* W, TGtkHost& H, bool Input, F&& f) {
+void Run(TGtkFormView* W, TGtkHost& H, bool Input, F&& f) {
   if (Input && H.Blocked()) return;
   H.Guard([&] { f(); });
   (void)W;
@@ -376,28 +349,28 @@ void Run(TGtkFormWindow* W, TGtkHost& H, bool Input, F&& f) {
 }
 }  // namespace
 
-void TGtkFormWindow::OnDraw(GtkDrawingArea*, cairo_t* cr, int, int, void* p) {
+void TGtkFormView::OnDraw(GtkDrawingArea*, cairo_t* cr, int, int, void* p) {
   auto* w = Self(p);
   w->FHost.Guard([&] { w->Draw(cr); });
 }
 
-int TGtkFormWindow::OnKeyPressed(void*, unsigned keyval, unsigned keycode, unsigned state, void* p) {
+int TGtkFormView::OnKeyPressed(void*, unsigned keyval, unsigned keycode, unsigned state, void* p) {
   auto* w = Self(p);
   Run(w, w->FHost, true, [&] { w->KeyPressed(keyval, keycode, state, true); });
   return TRUE;
 }
 
-void TGtkFormWindow::OnKeyReleased(void*, unsigned keyval, unsigned keycode, unsigned state, void* p) {
+void TGtkFormView::OnKeyReleased(void*, unsigned keyval, unsigned keycode, unsigned state, void* p) {
   auto* w = Self(p);
   Run(w, w->FHost, true, [&] { w->KeyPressed(keyval, keycode, state, false); });
 }
 
-void TGtkFormWindow::OnCommit(GtkIMContext*, const char* text, void* p) {
+void TGtkFormView::OnCommit(GtkIMContext*, const char* text, void* p) {
   auto* w = Self(p);
   Run(w, w->FHost, true, [&] { w->Commit(text); });
 }
 
-void TGtkFormWindow::OnPreedit(GtkIMContext* im, void* p) {
+void TGtkFormView::OnPreedit(GtkIMContext* im, void* p) {
   auto* w = Self(p);
   w->FHost.Guard([&] {
     char* s = nullptr;
@@ -408,59 +381,56 @@ void TGtkFormWindow::OnPreedit(GtkIMContext* im, void* p) {
   });
 }
 
-void TGtkFormWindow::OnPressed(void* gesture, int n, double x, double y, void* p) {
+void TGtkFormView::OnPressed(void* gesture, int n, double x, double y, void* p) {
   auto* w = Self(p);
   const unsigned b = gtk_gesture_single_get_current_button(GTK_GESTURE_SINGLE(gesture));
   Run(w, w->FHost, true, [&] { w->Mouse(gesture, tk::maDown, b, n, x, y); });
 }
 
-void TGtkFormWindow::OnReleased(void* gesture, int n, double x, double y, void* p) {
+void TGtkFormView::OnReleased(void* gesture, int n, double x, double y, void* p) {
   auto* w = Self(p);
   const unsigned b = gtk_gesture_single_get_current_button(GTK_GESTURE_SINGLE(gesture));
   Run(w, w->FHost, true, [&] { w->Mouse(gesture, tk::maUp, b, n, x, y); });
 }
 
-void TGtkFormWindow::OnMotion(void* motion, double x, double y, void* p) {
+void TGtkFormView::OnMotion(void* motion, double x, double y, void* p) {
   auto* w = Self(p);
   Run(w, w->FHost, true, [&] { w->Mouse(motion, tk::maMove, 0, 1, x, y); });
 }
 
-void TGtkFormWindow::OnLeave(void*, void* p) {
+void TGtkFormView::OnLeave(void*, void* p) {
   auto* w = Self(p);
   Run(w, w->FHost, true, [&] { w->Leave(); });
 }
 
-int TGtkFormWindow::OnScroll(void*, double, double dy, void* p) {
+int TGtkFormView::OnScroll(void*, double, double dy, void* p) {
   auto* w = Self(p);
   Run(w, w->FHost, true, [&] { w->Scroll(dy); });
   return TRUE;
 }
 
-void TGtkFormWindow::OnActive(void*, void*, void* p) {
+void TGtkFormView::OnFocusIn(void*, void* p) {
   auto* w = Self(p);
-  const bool active = gtk_window_is_active(GTK_WINDOW(w->FWindow));
-  Run(w, w->FHost, false, [&] { w->FocusChanged(active); });
+  Run(w, w->FHost, false, [&] { w->FocusChanged(true); });
 }
 
-int TGtkFormWindow::OnCloseRequest(void*, void* p) {
+void TGtkFormView::OnFocusOut(void*, void* p) {
   auto* w = Self(p);
-  // Closing the window closes the form; the host drops the window once the
-  // form is hidden or freed.
-  Run(w, w->FHost, true, [&] { w->FForm.Close(); });
-  return TRUE;
+  Run(w, w->FHost, false, [&] { w->FocusChanged(false); });
 }
 
-void TGtkFormWindow::OnResize(GtkWidget*, int width, int height, void* p) {
+void TGtkFormView::OnResize(GtkDrawingArea*, int width, int height, void* p) {
   auto* w = Self(p);
   Run(w, w->FHost, false, [&] { w->Resized(width, height); });
 }
 
-void TGtkFormWindow::OnAfterPaint(GdkFrameClock* clock, void* p) {
+void TGtkFormView::OnAfterPaint(GdkFrameClock* clock, void* p) {
   auto* w = Self(p);
   g_signal_handler_disconnect(clock, w->FAfterPaintId);
   w->FAfterPaintId = 0;
   w->FClock = nullptr;
   w->FHost.Guard([&] { w->Report(); });
+  w->FHost.QueueSync();
 }
 
 }  // namespace qmv::gtkhost

@@ -1,0 +1,218 @@
+#include "tools/wordloom/edit/EditSession.h"
+
+#include <sys/stat.h>
+
+#include <cctype>
+#include <cstdio>
+
+#include "platform/QMVError.h"
+#include "platform/text/QMVString.h"
+#include "toolkit/testing/QMVUIDriver.h"
+#include "vcl/controls/QMVPlatformVcl.h"
+#include "vcl/writer/QMVWriter.h"
+
+namespace wordloom {
+
+using namespace qmv;
+
+const char* const kEditUsage =
+    "Usage: wordloom edit FILE [--save-as OUT] [--size WxH] [--no-blink]\n"
+    "       wordloom edit FILE --headless [--size WxH] [--scale N] [--no-blink]\n"
+    "                          [--type TEXT] [--key K]... [--screenshot F.png] [--save-as OUT]\n"
+    "\n"
+    "Opens FILE in the editor's window (Ctrl+S saves, written beside the target and renamed;\n"
+    "Ctrl+Q closes). A FILE that does not exist starts empty and is created by the first save.\n"
+    "--headless runs the same form without a display: --type and --key (xdotool's names,\n"
+    "\"ctrl+s\", \"Return\") are played in order, --screenshot writes the form as PNG, and\n"
+    "--scale 2 lays it out at twice the pixels and 192 ppi, as a window at scale factor 2.\n"
+    "The window needs the wordloom-edit program (built with GTK) beside wordloom.";
+
+namespace {
+
+bool ParseSize(const std::string& s, int& w, int& h) {
+  int a = 0, b = 0;
+  char x = 0, rest = 0;
+  if (std::sscanf(s.c_str(), "%d%c%d%c", &a, &x, &b, &rest) != 3 || (x != 'x' && x != 'X')) return false;
+  if (a < 50 || b < 50 || a > 8192 || b > 8192) return false;
+  w = a;
+  h = b;
+  return true;
+}
+
+std::string Lower(std::string s) {
+  for (char& c : s) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  return s;
+}
+
+}  // namespace
+
+std::string ParseEditOptions(const std::vector<std::string>& args, EditOptions& o) {
+  bool sawSteps = false;
+  for (size_t i = 0; i < args.size(); ++i) {
+    const std::string& a = args[i];
+    auto value = [&](std::string& out) {
+      if (i + 1 >= args.size()) return false;
+      out = args[++i];
+      return true;
+    };
+    std::string v;
+    if (a == "--save-as") {
+      if (!value(o.saveAs)) return "--save-as needs a file name";
+    } else if (a == "--size") {
+      if (!value(v) || !ParseSize(v, o.width, o.height)) return "--size takes WxH, each 50 to 8192";
+    } else if (a == "--scale") {
+      if (!value(v) || (v != "1" && v != "2" && v != "3")) return "--scale takes 1, 2 or 3";
+      o.scale = v[0] - '0';
+    } else if (a == "--no-blink") {
+      o.noBlink = true;
+    } else if (a == "--headless") {
+      o.headless = true;
+    } else if (a == "--type") {
+      if (!value(v)) return "--type needs a text";
+      o.steps.emplace_back('t', v);
+      sawSteps = true;
+    } else if (a == "--key") {
+      uint16_t vk = 0;
+      tk::TShiftState s = 0;
+      if (!value(v)) return "--key needs a key name";
+      if (!ParseKeyName(v, vk, s)) return "unknown key '" + v + "'";
+      o.steps.emplace_back('k', v);
+      sawSteps = true;
+    } else if (a == "--screenshot") {
+      if (!value(o.screenshot)) return "--screenshot needs a file name";
+    } else if (!a.empty() && a[0] == '-') {
+      return "unknown option '" + a + "'";
+    } else if (o.file.empty()) {
+      o.file = a;
+    } else {
+      return "one FILE only ('" + a + "' is a second)";
+    }
+  }
+  if (o.file.empty()) return "FILE is missing";
+  if (!o.headless && (sawSteps || !o.screenshot.empty() || o.scale != 1))
+    return "--type, --key, --screenshot and --scale belong to --headless";
+  return {};
+}
+
+bool ParseKeyName(const std::string& name, uint16_t& vk, tk::TShiftState& shift) {
+  shift = 0;
+  std::string rest = name;
+  for (;;) {
+    const size_t plus = rest.find('+');
+    if (plus == std::string::npos || plus + 1 >= rest.size()) break;
+    const std::string mod = Lower(rest.substr(0, plus));
+    if (mod == "ctrl" || mod == "control")
+      shift |= tk::ssCtrl;
+    else if (mod == "shift")
+      shift |= tk::ssShift;
+    else if (mod == "alt")
+      shift |= tk::ssAlt;
+    else
+      return false;
+    rest = rest.substr(plus + 1);
+  }
+  struct Named {
+    const char* name;
+    uint16_t vk;
+  };
+  static const Named kNamed[] = {
+      {"return", tk::VK_RETURN}, {"enter", tk::VK_RETURN}, {"tab", tk::VK_TAB},      {"escape", tk::VK_ESCAPE},
+      {"backspace", tk::VK_BACK}, {"delete", tk::VK_DELETE}, {"insert", tk::VK_INSERT}, {"home", tk::VK_HOME},
+      {"end", tk::VK_END},       {"prior", tk::VK_PRIOR},  {"page_up", tk::VK_PRIOR}, {"next", tk::VK_NEXT},
+      {"page_down", tk::VK_NEXT}, {"left", tk::VK_LEFT},   {"right", tk::VK_RIGHT},   {"up", tk::VK_UP},
+      {"down", tk::VK_DOWN},     {"space", tk::VK_SPACE}};
+  const std::string low = Lower(rest);
+  for (const Named& n : kNamed)
+    if (low == n.name) {
+      vk = n.vk;
+      return true;
+    }
+  if (low.size() >= 2 && low[0] == 'f' && std::isdigit(static_cast<unsigned char>(low[1]))) {
+    const int n = std::atoi(low.c_str() + 1);
+    if (n < 1 || n > 12 || low != "f" + std::to_string(n)) return false;
+    vk = static_cast<uint16_t>(tk::VK_F1 + n - 1);
+    return true;
+  }
+  if (low.size() == 1 && std::isalnum(static_cast<unsigned char>(low[0]))) {
+    vk = static_cast<uint16_t>(std::toupper(static_cast<unsigned char>(low[0])));
+    return true;
+  }
+  return false;
+}
+
+EditForm::EditForm(const EditOptions& o, int scale) : tk::TForm(nullptr), options_(o) {
+  const std::string shown = o.file.substr(o.file.find_last_of('/') == std::string::npos ? 0 : o.file.find_last_of('/') + 1);
+  Caption = U8(shown + " - Wordloom");
+  Color = 0xFFFFFF;
+  KeyPreview = true;
+  SetClientSize(o.width * scale, o.height * scale);
+  writer_ = new TQMVWriter(this);
+  writer_->SetParent(this);
+  writer_->SetAlign(tk::alClient);
+  if (o.noBlink) writer_->CaretBlinks = false;
+  struct stat st {};
+  if (::stat(o.file.c_str(), &st) == 0) writer_->LoadFromFile(U8(o.file));
+  OnKeyDown = [this](tk::TComponent*, uint16_t& key, tk::TShiftState s) {
+    if (s != tk::ssCtrl) return;
+    if (key == 'S') {
+      key = 0;
+      Save();
+    } else if (key == 'Q') {
+      key = 0;
+      Close();
+    }
+  };
+}
+
+bool EditForm::Save() {
+  const std::string target = options_.saveAs.empty() ? options_.file : options_.saveAs;
+  try {
+    writer_->SaveToFile(U8(target));
+  } catch (...) {
+    if (tk::TApplication* app = tk::TApplication::Current()) app->HandleException(std::current_exception());
+    return false;
+  }
+  if (OnSaved) OnSaved(target);
+  return true;
+}
+
+int RunEditHeadless(const EditOptions& o) {
+  TQMVEventLoop loop(true);
+  tk::TApplication app(loop);
+  QMVInstallVclPlatform(&loop);
+  QMVSetScreenScale(o.scale);
+  int code = 0;
+  {
+    tk::TServicesStub* stub = new tk::TServicesStub;
+    app.SetServices(std::unique_ptr<tk::TServices>(stub));
+    EditForm form(o, o.scale);
+    bool closed = false;
+    form.OnHide = [&](tk::TComponent*) { closed = true; };
+    form.OnSaved = [](const std::string& path) { std::fprintf(stderr, "wordloom edit: saved %s\n", path.c_str()); };
+    form.Show();
+    form.Writer().SetFocus();
+    tk::TUIDriver driver(app);
+    for (const auto& [kind, text] : o.steps) {
+      if (closed) break;
+      if (kind == 't') {
+        driver.TypeText(U8(text));
+      } else {
+        uint16_t vk = 0;
+        tk::TShiftState s = 0;
+        ParseKeyName(text, vk, s);
+        driver.Key(vk, s);
+      }
+      driver.Advance(10);
+    }
+    if (!o.screenshot.empty()) driver.CapturePNG(form, o.screenshot);
+    for (const auto& asked : stub->Asked) {
+      std::fprintf(stderr, "wordloom edit: %s\n", ToUtf8(asked.Text).c_str());
+      code = 1;
+    }
+  }
+  QMVSetScreenScale(1);
+  QMVUninstallVclPlatform();
+  return code;
+}
+
+}  // namespace wordloom

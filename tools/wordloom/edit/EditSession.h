@@ -1,0 +1,68 @@
+#pragma once
+// The editor form of `wordloom edit` (the word-processor control filling a
+// form captioned with the file's name; Ctrl+S saves, Ctrl+Q closes) and the
+// options both of its roads read: the window of the wordloom-edit program
+// (GTK) and the headless run on the null display, which plays the same
+// keys and writes a screenshot, so a window and its twin can be compared.
+
+#include <memory>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "toolkit/controls/QMVForm.h"
+
+namespace qmv {
+class TQMVWriter;
+}
+
+namespace wordloom {
+
+struct EditOptions {
+  std::string file;
+  std::string saveAs;       // Ctrl+S writes here instead of over FILE
+  int width = 800, height = 600;  // the client size, in the screen's pixels
+  bool noBlink = false;
+  bool headless = false;
+  int scale = 1;            // headless: device pixels per screen pixel
+  // Headless steps in order: 't' types a text, 'k' presses a key.
+  std::vector<std::pair<char, std::string>> steps;
+  std::string screenshot;
+};
+
+// The usage lines of `wordloom edit`.
+extern const char* const kEditUsage;
+
+// Reads the arguments after "edit"; returns an error text (empty when fine).
+std::string ParseEditOptions(const std::vector<std::string>& args, EditOptions& o);
+
+// A key as xdotool names one ("ctrl+s", "shift+End", "Return", "a"): the
+// virtual key and shift state; false for a name it does not know.
+bool ParseKeyName(const std::string& name, uint16_t& vk, qmv::tk::TShiftState& shift);
+
+class EditForm : public qmv::tk::TForm {
+ public:
+  // Loads FILE (a missing file starts empty and is created by the first save).
+  // Sizes are in device pixels (the options' size times Scale).
+  EditForm(const EditOptions& o, int scale);
+  qmv::TQMVWriter& Writer() { return *writer_; }
+  // Saves to --save-as or FILE as the CLI writes (beside, then renamed);
+  // true when written. Errors are shown through the message box.
+  bool Save();
+  // Told after every save (the path written).
+  std::function<void(const std::string&)> OnSaved;
+
+ private:
+  const EditOptions& options_;
+  qmv::TQMVWriter* writer_ = nullptr;
+};
+
+// Screen resolution of the controls' surfaces: 96 ppi times Scale, while
+// the returned object lives.
+std::shared_ptr<void> UseScreenScale(int scale);
+
+// The headless road: the form on the null display, the steps played
+// through the UI driver on a virtual clock, the screenshot written.
+int RunEditHeadless(const EditOptions& o);
+
+}  // namespace wordloom
