@@ -14,6 +14,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <mutex>
+#include <shared_mutex>
 #include <unordered_map>
 #include <vector>
 
@@ -141,45 +142,54 @@ bool SameFile(const TMappedFont& m, const struct stat& st) {
          m.Mtime.tv_sec == st.st_mtim.tv_sec && m.Mtime.tv_nsec == st.st_mtim.tv_nsec;
 }
 
-// The mapping of Path, shared while any face holds it; a file replaced since
-// (other inode, size or time) is mapped anew. Null when it cannot be read.
+// The mapping of Path, kept for the process once made (a face made later
+// from the same file maps nothing); a file replaced since (other inode, size
+// or time) is mapped anew, and the old mapping lives on while its faces do.
+// Null when it cannot be read. Threads look mappings up side by side; the
+// mapping itself is made outside the lock.
 std::shared_ptr<const TMappedFont> MapFontFile(const std::string& Path) {
-  static std::unordered_map<std::string, std::weak_ptr<const TMappedFont>> mapped;
-  static std::mutex guard;
+  static std::unordered_map<std::string, std::shared_ptr<const TMappedFont>> mapped;
+  static std::shared_mutex guard;
   const int fd = open(Path.c_str(), O_RDONLY | O_CLOEXEC);
   if (fd < 0) return nullptr;
   struct stat st {};
-  std::shared_ptr<const TMappedFont> out;
-  std::lock_guard<std::mutex> lock(guard);
-  if (fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_size >= 0 && size_t(st.st_size) <= kMaxFontFile) {
+  if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || st.st_size < 0 || size_t(st.st_size) > kMaxFontFile) {
+    close(fd);
+    return nullptr;
+  }
+  {
+    std::shared_lock<std::shared_mutex> lock(guard);
     auto it = mapped.find(Path);
-    if (it != mapped.end()) out = it->second.lock();
-    if (!out || !SameFile(*out, st)) {
-      auto m = std::make_shared<TMappedFont>();
-      m->Size = size_t(st.st_size);
-      m->Dev = st.st_dev;
-      m->Ino = st.st_ino;
-      m->Mtime = st.st_mtim;
-      if (m->Size > 0) {
-        void* p = mmap(nullptr, m->Size, PROT_READ, MAP_PRIVATE, fd, 0);
-        m->Data = p == MAP_FAILED ? nullptr : p;
-      }
-      if (m->Size == 0 || m->Data) {
-        out = m;
-        mapped[Path] = out;
-      } else {
-        out = nullptr;
-      }
+    if (it != mapped.end() && SameFile(*it->second, st)) {
+      close(fd);
+      return it->second;
     }
   }
+  auto m = std::make_shared<TMappedFont>();
+  m->Size = size_t(st.st_size);
+  m->Dev = st.st_dev;
+  m->Ino = st.st_ino;
+  m->Mtime = st.st_mtim;
+  if (m->Size > 0) {
+    void* p = mmap(nullptr, m->Size, PROT_READ, MAP_PRIVATE, fd, 0);
+    m->Data = p == MAP_FAILED ? nullptr : p;
+  }
   close(fd);
-  // Entries of files no face holds any more are dropped now and then.
-  if (mapped.size() > 64)
-    std::erase_if(mapped, [](const auto& e) { return e.second.expired(); });
-  return out;
+  if (m->Size > 0 && !m->Data) return nullptr;
+  std::unique_lock<std::shared_mutex> lock(guard);
+  std::shared_ptr<const TMappedFont>& slot = mapped[Path];
+  if (slot && SameFile(*slot, st)) return slot;  // another thread mapped it meanwhile
+  slot = m;
+  return slot;
 }
 
 }  // namespace
+
+std::shared_ptr<const void> QMVMapFontFile(const std::string& Path, std::string_view& Bytes) {
+  std::shared_ptr<const TMappedFont> m = MapFontFile(Path);
+  Bytes = m ? std::string_view(static_cast<const char*>(m->Data), m->Size) : std::string_view();
+  return m;
+}
 
 std::unique_ptr<TQMVFontFace> TQMVFontFace::OpenFile(const std::string& Path, int Index) {
   std::shared_ptr<const TMappedFont> m = MapFontFile(Path);

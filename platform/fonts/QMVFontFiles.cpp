@@ -2,7 +2,9 @@
 
 #include <fontconfig/fontconfig.h>
 
+#include <atomic>
 #include <mutex>
+#include <shared_mutex>
 #include <string>
 #include <unordered_map>
 
@@ -30,8 +32,32 @@ const char kFallback[] = "DejaVu Sans";
 
 // Guards the ranked font sets and the answers per character below.
 std::mutex g_forChar;
-// Held around making and freeing faces on the shared FreeType library.
-std::mutex g_freeType;
+// FreeType asks that the faces of one library be made and freed one at a
+// time. One library for the process made that a lock every thread waited
+// on (pagination and the PDF writer open faces for each document), so
+// threads take their library in turn from a few, each with its own lock.
+// They are started on first use and kept for the process: cairo may free a
+// face long after the thread that made it has ended.
+constexpr int kFreeTypeLibraries = 8;
+struct TFreeTypeLibrary {
+  std::once_flag Started;
+  std::atomic<FT_Library> Lib{nullptr};  // read by any thread freeing a face
+  std::mutex Lock;
+  // The mapped files of the faces made from a path, under Lock.
+  std::unordered_map<FT_Face, std::shared_ptr<const void>> Mapped;
+};
+TFreeTypeLibrary g_freeType[kFreeTypeLibraries];
+std::atomic<unsigned> g_nextFreeType{0};
+
+TFreeTypeLibrary& ThreadFreeType() {
+  thread_local TFreeTypeLibrary& mine = g_freeType[g_nextFreeType++ % kFreeTypeLibraries];
+  std::call_once(mine.Started, [] {
+    FT_Library l = nullptr;
+    if (FT_Init_FreeType(&l) != 0) throw EQMVError(u"FreeType could not be started");
+    mine.Lib = l;
+  });
+  return mine;
+}
 
 }  // namespace
 
@@ -108,19 +134,26 @@ bool QMVMatchFontFile(UStringView Family, bool Bold, bool Italic, TQMVFontFile& 
     bool Found = false;
     TQMVFontFile File;
   };
-  static std::mutex lock;
+  static std::shared_mutex lock;  // threads read the answers side by side
   static std::unordered_map<std::string, TAnswer> answers;
   std::string key = ToUtf8(QMVFontStandIn(Family));
   const std::string family = key;
   key += '\0';
   key += static_cast<char>('0' + (Bold ? 2 : 0) + (Italic ? 1 : 0));
-  std::lock_guard<std::mutex> guard(lock);
-  auto it = answers.find(key);
-  if (it == answers.end()) {
-    TAnswer a;
-    a.Found = MatchFontFile(family, Bold, Italic, a.File);
-    it = answers.emplace(std::move(key), std::move(a)).first;
+  {
+    std::shared_lock<std::shared_mutex> guard(lock);
+    auto it = answers.find(key);
+    if (it != answers.end()) {
+      if (it->second.Found) Out = it->second.File;
+      return it->second.Found;
+    }
   }
+  // Matched outside the lock, so one thread's new family keeps no other
+  // waiting; two threads asking at once both match, and the first answer stays.
+  TAnswer a;
+  a.Found = MatchFontFile(family, Bold, Italic, a.File);
+  std::unique_lock<std::shared_mutex> guard(lock);
+  auto it = answers.emplace(std::move(key), std::move(a)).first;
   if (it->second.Found) Out = it->second.File;
   return it->second.Found;
 }
@@ -199,31 +232,45 @@ bool QMVMatchFontForChar(char32_t CodePoint, bool Bold, bool Italic, TQMVFontFil
   return it->second.Found;
 }
 
-FT_Library QMVFreeType() {
-  static FT_Library lib = [] {
-    FT_Library l = nullptr;
-    if (FT_Init_FreeType(&l) != 0) throw EQMVError(u"FreeType could not be started");
-    return l;
-  }();
-  return lib;
-}
+FT_Library QMVFreeType() { return ThreadFreeType().Lib.load(); }
 
 FT_Error QMVNewFreeTypeFace(const char* Path, FT_Long Index, FT_Face* Face) {
-  FT_Library lib = QMVFreeType();
-  std::lock_guard<std::mutex> lock(g_freeType);
-  return FT_New_Face(lib, Path, Index, Face);
+  TFreeTypeLibrary& ft = ThreadFreeType();
+  // Over the file's shared mapping: FreeType would map and unmap the file for
+  // each face, and every map and unmap waits for the process's memory map,
+  // which all threads share.
+  std::string_view bytes;
+  std::shared_ptr<const void> mapped = QMVMapFontFile(Path, bytes);
+  std::lock_guard<std::mutex> lock(ft.Lock);
+  if (!mapped) return FT_New_Face(ft.Lib.load(), Path, Index, Face);
+  const FT_Error err = FT_New_Memory_Face(ft.Lib.load(), reinterpret_cast<const FT_Byte*>(bytes.data()),
+                                          FT_Long(bytes.size()), Index, Face);
+  if (err == 0) ft.Mapped.emplace(*Face, std::move(mapped));
+  return err;
 }
 
 FT_Error QMVNewFreeTypeMemoryFace(const FT_Byte* Bytes, FT_Long Size, FT_Long Index, FT_Face* Face) {
-  FT_Library lib = QMVFreeType();
-  std::lock_guard<std::mutex> lock(g_freeType);
-  return FT_New_Memory_Face(lib, Bytes, Size, Index, Face);
+  TFreeTypeLibrary& ft = ThreadFreeType();
+  std::lock_guard<std::mutex> lock(ft.Lock);
+  return FT_New_Memory_Face(ft.Lib.load(), Bytes, Size, Index, Face);
 }
 
 void QMVDoneFreeTypeFace(FT_Face Face) {
   if (!Face) return;
-  std::lock_guard<std::mutex> lock(g_freeType);
-  FT_Done_Face(Face);
+  // Freed under the lock of the library that made it, on whichever thread.
+  const FT_Library lib = Face->glyph->library;
+  for (TFreeTypeLibrary& ft : g_freeType)
+    if (ft.Lib == lib) {
+      std::shared_ptr<const void> mapped;  // unmapped, if it was the last, after the lock
+      std::lock_guard<std::mutex> lock(ft.Lock);
+      FT_Done_Face(Face);
+      if (auto it = ft.Mapped.find(Face); it != ft.Mapped.end()) {
+        mapped = std::move(it->second);
+        ft.Mapped.erase(it);
+      }
+      return;
+    }
+  FT_Done_Face(Face);  // not made through these: its maker keeps its library to itself
 }
 
 }  // namespace qmv

@@ -8,7 +8,9 @@
 #include <ft2build.h>
 #include FT_FREETYPE_H
 
+#include <memory>
 #include <string>
+#include <string_view>
 
 #include "platform/text/QMVString.h"
 
@@ -43,15 +45,25 @@ bool QMVMatchFontFile(UStringView Family, bool Bold, bool Italic, TQMVFontFile& 
 // installed font covers it.
 bool QMVMatchFontForChar(char32_t CodePoint, bool Bold, bool Italic, TQMVFontFile& Out);
 
-// The FreeType library shared by every face; created on first use and kept
-// for the life of the process (cairo may release faces after their owners).
-// Throws EQMVError when FreeType cannot start.
+// The bytes of the font file Path, mapped read-only once and shared while
+// any owner returned for it lives; a file replaced since (other inode, size
+// or time) is mapped anew. Null when it cannot be read or is larger than any
+// font.
+std::shared_ptr<const void> QMVMapFontFile(const std::string& Path, std::string_view& Bytes);
+
+// The calling thread's FreeType library: threads take theirs in turn from a
+// few kept for the life of the process (cairo may release faces after their
+// owners), so a library may serve several threads. Throws EQMVError when
+// FreeType cannot start.
 FT_Library QMVFreeType();
 
-// Faces are made and freed on the shared library only through these, which
-// hold one lock around the call, as FreeType asks of a library that several
-// threads use. A face itself, and what is made from it, is used by one
-// thread at a time. QMVDoneFreeTypeFace(nullptr) does nothing.
+// Faces are made and freed only through these, which hold the library's
+// lock around the call, as FreeType asks of a library that several threads
+// use; a face is freed under the lock of the library that made it, on any
+// thread. A face made from a path reads the file's shared mapping
+// (QMVMapFontFile), held until the face is freed. A face itself, and what is
+// made from it, is used by one thread at a time. QMVDoneFreeTypeFace(nullptr)
+// does nothing.
 FT_Error QMVNewFreeTypeFace(const char* Path, FT_Long Index, FT_Face* Face);
 FT_Error QMVNewFreeTypeMemoryFace(const FT_Byte* Bytes, FT_Long Size, FT_Long Index, FT_Face* Face);
 void QMVDoneFreeTypeFace(FT_Face Face);
