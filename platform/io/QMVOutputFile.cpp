@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cerrno>
 #include <climits>
 #include <cstdio>
@@ -17,6 +18,8 @@ namespace qmv {
 namespace {
 
 constexpr size_t kBlock = 1 << 16;
+
+std::atomic<bool> g_sync{true};
 
 // The file a chain of symbolic links ends at (the path itself when it is no
 // link or does not exist). A loop, or a chain longer than the kernel
@@ -38,6 +41,8 @@ std::string ResolveLinks(const std::string& ATarget) {
 }
 
 }  // namespace
+
+void QMVSetOutputSync(bool ASync) { g_sync = ASync; }
 
 TQMVOutputFile::TQMVOutputFile(const std::string& utf8Target) : FTarget(utf8Target) {
   FResolved = ResolveLinks(utf8Target);
@@ -127,7 +132,13 @@ void TQMVOutputFile::SetSize(int64_t) { throw EQMVError("cannot write " + FTarge
 void TQMVOutputFile::Finish() {
   if (FFd < 0) return;
   Flush();
-  if (fsync(FFd) != 0) Fail("cannot write", errno);
+  if (g_sync) {
+    if (fsync(FFd) != 0) Fail("cannot write", errno);
+  } else {
+    // The one who renames it last syncs it; starting the write-back now
+    // leaves that sync little to wait for.
+    sync_file_range(FFd, 0, 0, SYNC_FILE_RANGE_WRITE);
+  }
   const int fd = FFd;
   FFd = -1;
   if (close(fd) != 0) Fail("cannot write", errno);

@@ -63,6 +63,12 @@ class TQMVOutputFile : public TStream {
   std::string FBuffer;  // small writes are gathered into blocks
 };
 
+// Whether Finish() waits until the bytes are on disk (fsync) before the
+// rename; on by default. A batch's child turns it off for its process: its
+// parent syncs each output before renaming it into place, while the next
+// child already converts. Off, Finish() only starts the write-back.
+void QMVSetOutputSync(bool ASync);
+
 // Writes BYTES as UTF8TARGET through a TQMVOutputFile.
 void QMVWriteFileAtomically(const std::string& utf8Target, std::string_view bytes);
 

@@ -5,6 +5,7 @@
 #include <signal.h>
 #include <sys/prctl.h>
 #include <sys/resource.h>
+#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -74,7 +75,11 @@ TQMVChild QMVStartChild(const std::function<int()>& ABody, const TQMVChildLimits
   close(err[1]);
   fcntl(out[0], F_SETFL, O_NONBLOCK);
   fcntl(err[0], F_SETFL, O_NONBLOCK);
-  return TQMVChild{pid, out[0], err[0]};
+  // A child may close its output well before it has ended (its memory is
+  // still being given back): the parent waits on this to learn of the end
+  // at once instead of polling for it.
+  const int exitFd = static_cast<int>(syscall(SYS_pidfd_open, pid, 0));
+  return TQMVChild{pid, out[0], err[0], exitFd};
 }
 
 bool QMVReapChild(TQMVChildEnd& AEnd) {

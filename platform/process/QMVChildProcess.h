@@ -20,6 +20,7 @@ struct TQMVChild {
   pid_t Pid = -1;
   int Out = -1;  // the child's standard output, read end (non-blocking)
   int Err = -1;  // the child's standard error, read end (non-blocking)
+  int Exit = -1;  // readable once the child has ended (a pidfd); -1 where the kernel has none
 };
 
 // Forks; the child runs ABody and leaves with its result through _exit (no

@@ -6,6 +6,7 @@
 #include "tools/wordloom/ConvertBatch.h"
 
 #include <dirent.h>
+#include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
 #include <sys/stat.h>
@@ -25,6 +26,7 @@
 
 #include "platform/QMVError.h"
 #include "platform/crypto/QMVCrypto.h"
+#include "platform/io/QMVOutputFile.h"
 #include "platform/io/QMVTempFiles.h"
 #include "platform/process/QMVChildProcess.h"
 #include "tools/wordloom/BatchReport.h"
@@ -162,6 +164,29 @@ void InjectedFault(const std::string& AInput) {
   if (colon == std::string::npos || std::filesystem::path(AInput).filename().string() != f.substr(colon + 1)) return;
   if (f.compare(0, colon, "abort") == 0) std::abort();
   if (f.compare(0, colon, "oom") == 0) throw std::bad_alloc();
+}
+
+// A child's output, which it wrote without waiting for the disk: synced,
+// then renamed into place, so a crash of the machine never leaves a name
+// on half a file.
+void PutInPlace(TJob& AJob) {
+  TBatchResult& r = AJob.Result;
+  const int fd = open(AJob.Temp.c_str(), O_RDONLY | O_CLOEXEC);
+  int err = fd < 0 ? errno : 0;
+  if (fd >= 0) {
+    if (fsync(fd) != 0) err = errno;
+    close(fd);
+  }
+  if (err != 0) {
+    r.Status = "failed";
+    r.Reason = std::string("cannot write ") + AJob.Output + ": " + std::strerror(err);
+  } else if (std::rename(AJob.Temp.c_str(), AJob.Output.c_str()) != 0) {
+    r.Status = "failed";
+    r.Reason = std::string("cannot replace ") + AJob.Output + ": " + std::strerror(errno);
+  } else {
+    r.Status = "converted";
+    r.Pages = PagesOf(AJob.Out);
+  }
 }
 
 }  // namespace
@@ -306,9 +331,10 @@ int RunBatch(const TConvertOptions& o, const TBatchOptions& b, std::vector<std::
 
   const int maxJobs = b.Jobs > 0 ? b.Jobs : qmv::QMVUsableProcessors();
   std::vector<TJob*> running;
+  std::vector<TJob*> done;  // ended well; the output not yet in place
   size_t next = 0;
   int passedOn = 0;
-  while (next < todo.size() || !running.empty()) {
+  while ((!gStop && next < todo.size()) || !running.empty() || !done.empty()) {
     // Stopped: SIGINT reached the whole group already; SIGTERM and SIGHUP
     // are passed on. No new child starts.
     if (gStop && passedOn != gStop) {
@@ -339,6 +365,7 @@ int RunBatch(const TConvertOptions& o, const TBatchOptions& b, std::vector<std::
         j.Child = qmv::QMVStartChild(
             [&child, input, temp]() -> int {
               qmv::QMVRemoveTempFilesOnSignals();
+              qmv::QMVSetOutputSync(false);  // the parent syncs it
               try {
                 InjectedFault(input);
                 return ConvertOne(child, input, temp);
@@ -361,12 +388,28 @@ int RunBatch(const TConvertOptions& o, const TBatchOptions& b, std::vector<std::
       running.push_back(&j);
       report.Started(j.Input);
     }
+    // The outputs of the children that ended well, synced and renamed while
+    // the children just started convert (on a stop too: they are finished).
+    for (TJob* j : done) {
+      PutInPlace(*j);
+      RemoveTemp(j->Temp);
+      qmv::QMVForgetTempName(j->Token);
+      report.Finished(j->Result);
+    }
+    done.clear();
+    if (running.empty()) continue;
 
+    // Woken by a child's output or its end; without the kernel's word of
+    // the end, a child that closed its output is looked for every
+    // millisecond rather than at the next round.
     std::vector<pollfd> fds;
-    for (TJob* j : running)
-      for (int fd : {j->Child.Out, j->Child.Err})
+    int wait = 50;
+    for (TJob* j : running) {
+      for (int fd : {j->Child.Out, j->Child.Err, j->Child.Exit})
         if (fd >= 0) fds.push_back(pollfd{fd, POLLIN, 0});
-    poll(fds.data(), fds.size(), 50);
+      if (j->Child.Exit < 0 && j->Child.Out < 0 && j->Child.Err < 0) wait = 1;
+    }
+    poll(fds.data(), fds.size(), wait);
     for (TJob* j : running) {
       Drain(j->Child.Out, j->Out);
       Drain(j->Child.Err, j->Err);
@@ -389,29 +432,24 @@ int RunBatch(const TConvertOptions& o, const TBatchOptions& b, std::vector<std::
         if (j.Child.Pid != end.Pid) continue;
         Drain(j.Child.Out, j.Out);
         Drain(j.Child.Err, j.Err);
-        for (int* fd : {&j.Child.Out, &j.Child.Err})
+        for (int* fd : {&j.Child.Out, &j.Child.Err, &j.Child.Exit})
           if (*fd >= 0) close(*fd), *fd = -1;
         j.Result.Seconds = std::chrono::duration<double>(Clock::now() - j.Started).count();
         j.Result.PeakKiB = end.PeakKiB;
         j.Result.Warnings = CountWarnings(j.Err);
         const int st = end.Status;
         if (WIFEXITED(st) && WEXITSTATUS(st) == 0) {
-          if (std::rename(j.Temp.c_str(), j.Output.c_str()) == 0) {
-            j.Result.Status = "converted";
-            j.Result.Pages = PagesOf(j.Out);
-          } else {
-            j.Result.Status = "failed";
-            j.Result.Reason = std::string("cannot replace ") + j.Output + ": " + std::strerror(errno);
-          }
-        } else {
-          j.Result.Status = "failed";
-          if (j.TimedOut) j.Result.Reason = "timed out after " + FormatSeconds(b.Timeout) + " s";
-          else if (WIFEXITED(st) && WEXITSTATUS(st) == kOutOfMemoryStatus) j.Result.Reason = "out of memory";
-          else if (WIFSIGNALED(st) && (j.Stopped || WTERMSIG(st) == SIGINT)) j.Result.Reason = "stopped";
-          else if (WIFSIGNALED(st)) j.Result.Reason = "crashed (signal " + std::to_string(WTERMSIG(st)) + ")";
-          else j.Result.Reason = ReasonOf(j.Err);
-          j.Result.Error = j.Err;
+          done.push_back(&j);
+          running.erase(running.begin() + static_cast<std::ptrdiff_t>(r));
+          break;
         }
+        j.Result.Status = "failed";
+        if (j.TimedOut) j.Result.Reason = "timed out after " + FormatSeconds(b.Timeout) + " s";
+        else if (WIFEXITED(st) && WEXITSTATUS(st) == kOutOfMemoryStatus) j.Result.Reason = "out of memory";
+        else if (WIFSIGNALED(st) && (j.Stopped || WTERMSIG(st) == SIGINT)) j.Result.Reason = "stopped";
+        else if (WIFSIGNALED(st)) j.Result.Reason = "crashed (signal " + std::to_string(WTERMSIG(st)) + ")";
+        else j.Result.Reason = ReasonOf(j.Err);
+        j.Result.Error = j.Err;
         RemoveTemp(j.Temp);
         qmv::QMVForgetTempName(j.Token);
         report.Finished(j.Result);
