@@ -229,10 +229,24 @@ TQMVStyle* TQMVStyles::Find(const UString& AId) const {
   return it == FIndex.end() ? nullptr : it->second;
 }
 
+namespace {
+
+// AnsiLowerCase(A) == AnsiLowerCase(B) (which maps each code unit alone),
+// without making the copies.
+bool SameLowered(UStringView A, UStringView B) {
+  if (A.size() != B.size()) return false;
+  for (size_t i = 0; i < A.size(); ++i)
+    if (A[i] != B[i] && CharLower(A[i]) != CharLower(B[i])) return false;
+  return true;
+}
+
+}  // namespace
+
 TQMVStyle* TQMVStyles::FindByName(const UString& AName, TQMVStyleType AType) const {
-  UString key = AnsiLowerCase(AName);
+  // Compared in place: a lowered copy of every name per question was a third
+  // of reading an RTF file whose style sheet names a few hundred styles.
   for (const auto& s : FItems)
-    if (s->Type_() == AType && AnsiLowerCase(s->FName) == key) return s.get();
+    if (s->Type_() == AType && SameLowered(s->FName, AName)) return s.get();
   return nullptr;
 }
 

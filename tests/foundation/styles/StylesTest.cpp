@@ -20,6 +20,17 @@ TEST(Styles, UniqueIdsLookupAndDefaults) {
   EXPECT_EQ(s.Find(u"Normal"), s.GetStyle(0));
   EXPECT_EQ(s.FindByName(u"OTHER", astPara), dup);
   EXPECT_EQ(s.FindByName(u"Other", astCharRun), nullptr);
+  // Letter case aside in every script; a longer or shorter name is another.
+  {
+    TQMVStyles named;
+    TQMVStyle* heading = named.AddPara(u"Ueberschrift", u"Überschrift 1");
+    TQMVStyle* cyrillic = named.AddPara(u"Zagolovok", u"Заголовок");
+    EXPECT_EQ(named.FindByName(u"ÜBERSCHRIFT 1", astPara), heading);
+    EXPECT_EQ(named.FindByName(u"заголовок", astPara), cyrillic);
+    EXPECT_EQ(named.FindByName(u"Überschrift", astPara), nullptr);
+    EXPECT_EQ(named.FindByName(u"Überschrift 10", astPara), nullptr);
+    EXPECT_EQ(named.FindByName(u"", astPara), nullptr);
+  }
   EXPECT_EQ(s.DefaultChar(), nullptr);
 
   EXPECT_EQ(s.DefaultPara(), s.GetStyle(0));
