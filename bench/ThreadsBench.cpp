@@ -117,6 +117,7 @@ int ConvertAll(const std::vector<std::string>& AFiles, int AThreads, std::atomic
 }
 
 double g_oneThreadRate = 0;
+double g_oneThreadBusy = 0;  // the one-thread row's CPU over its wall time
 double g_loRate = 0;  // LibreOffice's batch, files/s, when its row ran
 
 // The peer first: one soffice process converting the same files; the
@@ -177,7 +178,14 @@ void BM_CorpusDocxToPdfThreads(benchmark::State& state) {
   // N is blocked (a lock, the disk) or done before the others.
   state.counters["waiting_for_core"] = static_cast<double>(waitNs.load()) * 1e-9 / seconds;
   const double rate = done * static_cast<double>(state.iterations()) / seconds;
-  if (threads == 1) g_oneThreadRate = rate;
+  if (threads == 1) {
+    g_oneThreadRate = rate;
+    g_oneThreadBusy = state.counters["busy_threads"];
+  }
+  // Neither on a core nor waiting for one: waiting for a lock or the disk,
+  // or done while the others still convert.
+  state.counters["blocked_threads"] =
+      std::max(0.0, threads - state.counters["busy_threads"] - state.counters["waiting_for_core"]);
   state.counters["threads"] = threads;
   state.counters["files"] = static_cast<double>(files.size());
   state.counters["converted"] = done;
@@ -186,9 +194,10 @@ void BM_CorpusDocxToPdfThreads(benchmark::State& state) {
   if (threads > 1 && g_oneThreadRate > 0) {
     state.counters["x_1thread"] = rate / g_oneThreadRate;
     state.counters["per_thread"] = rate / g_oneThreadRate / threads;  // 1: no loss to sharing
-    // The gain over the cores the threads were given: near 1 when nothing of
-    // ours serialises them, whatever else the machine runs.
-    state.counters["per_busy_thread"] = rate / g_oneThreadRate / state.counters["busy_threads"];
+    // The rate per core the threads were given over the one-thread row's:
+    // near 1 when nothing of ours serialises them, whatever else the machine runs.
+    if (g_oneThreadBusy > 0)
+      state.counters["per_busy_thread"] = (rate / state.counters["busy_threads"]) / (g_oneThreadRate / g_oneThreadBusy);
   }
   if (g_loRate > 0) state.counters["x_lo"] = rate / g_loRate;
 }
