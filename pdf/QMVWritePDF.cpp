@@ -167,6 +167,24 @@ void TQMVWritePDF::SaveToStream(TStream& AStream) {
   FDoc->SetRepaint(true);
 }
 
+TQMVGDI& TQMVWritePDF::Surface() { return *FGDI; }
+
+void TQMVWritePDF::AddSheet(const TQMVSEP& ASEP, int32_t& AWidth, int32_t& AHeight) {
+  TPdfPage* page = FPDF->AddPage();
+  AWidth = static_cast<int32_t>(std::nearbyint(ASEP.GetPageWidth()));
+  AHeight = static_cast<int32_t>(std::nearbyint(ASEP.GetPageHeight()));
+  page->SetPageWidth(AWidth);
+  page->SetPageHeight(AHeight);
+  FCanvas->SetPage(page);
+  FGDI->SetSize(AWidth, AHeight);
+  ++FPageCount;
+}
+
+void TQMVWritePDF::FinishSheets(TStream& AStream) {
+  if (FDoc) SaveInfo();
+  FPDF->SaveToStream(AStream);
+}
+
 void TQMVWritePDF::SaveToFile(const std::string& FileName) {
   TQMVOutputFile f(FileName);
   SaveToStream(f);

@@ -26,6 +26,8 @@ class TPdfDocument;
 class TPdfCanvas;
 class TQMVGDIPDF;
 class TQMVPrintDoc;
+class TQMVGDI;
+class TQMVSEP;
 
 // A set of TPdfEncryptionPermission bits.
 using TQMVPdfEncryptionPermissions = TPdfEncryptionPermissions;
@@ -90,6 +92,14 @@ class TQMVWritePDF {
 
   // The number of pages of the last export.
   int PageCount() const { return FPageCount; }
+
+  // Page by page, for a print target that paints the pages itself: the
+  // surface they are painted on (in PDF units, 72 a inch), a new PDF page
+  // of a section's page size (its size in AWidth x AHeight), and the
+  // finished PDF with the document information of Document() when set.
+  TQMVGDI& Surface();
+  void AddSheet(const TQMVSEP& ASEP, int32_t& AWidth, int32_t& AHeight);
+  void FinishSheets(TStream& AStream);
   TPdfDocument* PDF() const { return FPDF.get(); }
 
  private:

@@ -13,10 +13,11 @@ if command -v ccache >/dev/null; then
   export CCACHE_BASEDIR="$root" CCACHE_NOHASHDIR=1
   launcher=(-DCMAKE_CXX_COMPILER_LAUNCHER=ccache -DCMAKE_C_COMPILER_LAUNCHER=ccache)
 fi
-# The GTK host is demanded: a missing GTK fails here instead of leaving the
-# gui label (the windows under Xvfb) empty.
+# The GTK host and libcups are demanded: a missing GTK fails here instead of
+# leaving the gui label (the windows under Xvfb) empty, a missing libcups
+# instead of dropping the queue test.
 cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DWORDLOOM_SANITIZE=ON -DWORDLOOM_TESTS=ON -DWORDLOOM_PYTHON=ON \
-  -DWORDLOOM_GTK=ON "${launcher[@]}"
+  -DWORDLOOM_GTK=ON -DWORDLOOM_CUPS=ON "${launcher[@]}"
 cmake --build "$build" -j "$jobs"
 export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1:strict_string_checks=1
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1

@@ -1,6 +1,8 @@
 #include "vcl/QMVPrintVcl.h"
 
 #include "foundation/QMVFramework.h"
+#include "toolkit/printing/QMVPrintTarget.h"
+#include "vcl/controls/QMVPlatformVcl.h"
 
 namespace qmv {
 
@@ -15,8 +17,18 @@ TQMVGDI* TQMVPrintVcl::Surface() {
   return FGDI;
 }
 
+TQMVPrintTarget* TQMVPrintVcl::CurrentTarget() {
+  TQMVPrinter* p = G_QMVPrinter;
+  if (auto* vcl = dynamic_cast<TQMVPrinterVcl*>(p)) p = &vcl->Target();
+  return dynamic_cast<TQMVPrintTarget*>(p);
+}
+
 void TQMVPrintVcl::Print() {
   if (!FDocument || !G_QMVPrinter) return;
+  if (TQMVPrintTarget* target = CurrentTarget()) {
+    QMVPrintToTarget(*this, *target);
+    return;
+  }
   TQMVPrinter* printer = G_QMVPrinter;
   TQMVGDI* g = Surface();
   if (!g) return;
@@ -24,11 +36,15 @@ void TQMVPrintVcl::Print() {
   SetPrinter(printer);
   // The job and the surface's printing mode end on every path; a failure
   // to end the job is the print's own error, while an earlier one wins over
-  // it (no destructor raises).
+  // it (no destructor raises). The printed area is put back as well.
   try {
     g->BeginPrint(printer->Handle());
     TQMVPaintDoc& p = PainterOn(g);
     p.SaveArea(printer->PageWidth(), printer->PageHeight(), g);
+    struct TRestore {
+      TQMVPaintDoc& P;
+      ~TRestore() { P.RestoreArea(); }
+    } restore{p};
     FScrArea.Assign(p.Area());
     FDocument->SetDirty(true);
     FDocument->SetRepaint(true);
@@ -41,10 +57,30 @@ void TQMVPrintVcl::Print() {
       printer->EndDoc();
     } catch (const std::exception&) {
     }
+    FDocument->SetDirty(true);
     throw;
   }
   g->EndPrint();
   printer->EndDoc();
+}
+
+void TQMVPrintVcl::Print(TQMVGDI* AGDI) {
+  struct TBack {
+    TQMVPrintVcl& C;
+    ~TBack() {
+      // Laid out and painted on AGDI: neither the paginator nor the
+      // painter may keep it.
+      C.FPaginator.reset();
+      C.FPaintDoc.reset();
+      C.FPaintGDI = nullptr;
+      try {
+        C.PainterOn(C.Surface());
+      } catch (...) {
+        // No surface to be had: the painter is made on the next print.
+      }
+    }
+  } back{*this};
+  TQMVPrintDoc::Print(AGDI);
 }
 
 }  // namespace qmv

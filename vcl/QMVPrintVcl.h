@@ -1,15 +1,19 @@
 #pragma once
 // TQMVPrintVcl: the non-visual print component. It paginates a document for
-// the printer (G_QMVPrinter) and paints the page range onto the component's
-// surface in printing mode, or onto a surface handed in (Print(AGDI)), which
-// is how the PDF export prints into PDF pages. The document is not owned.
+// the printer (G_QMVPrinter) and paints the page range: onto the printer's
+// own surface, one sheet a page, when the printer stands over a print
+// target (PDF file, PNG pages, a print-server queue); else onto the
+// component's surface in printing mode. Print(AGDI) prints onto a surface
+// handed in. The document is not owned.
 
 #include <memory>
 
-#include "layout/surfaces/QMVGDI.h"
 #include "layout/paint/QMVPrintDoc.h"
+#include "layout/surfaces/QMVGDI.h"
 
 namespace qmv {
+
+class TQMVPrintTarget;
 
 class TQMVPrintVcl : public TQMVPrintDoc {
  public:
@@ -18,16 +22,21 @@ class TQMVPrintVcl : public TQMVPrintDoc {
   explicit TQMVPrintVcl(TQMVGDI* AGDI = nullptr);
   ~TQMVPrintVcl() override;
 
-  // Prints through G_QMVPrinter: BeginDoc, the surface on the printer's
-  // handle, the page area of the printer's page size, pagination, painting,
-  // then EndPrint and EndDoc, also when a step raises (an error of EndDoc
-  // passes to the caller unless an earlier one does). The painter announces
-  // each further page to that printer. Nothing without a document or a
-  // printer.
+  // Prints through G_QMVPrinter. The job ends on every path: a failure
+  // aborts a target's job (nothing half printed is kept), else ends the
+  // surface's printing mode and the printer's document; the painter's area
+  // is put back. Nothing without a document or a printer.
   void Print();
-  using TQMVPrintDoc::Print;
+  // Onto AGDI (printing mode, no printer calls). Afterwards the painter and
+  // the page lists leave AGDI, so a later print never reaches it once the
+  // caller has freed it.
+  void Print(TQMVGDI* AGDI);
 
   TQMVGDI* Surface();
+  // The surface the painter draws on now (the component's own after a print).
+  TQMVGDI* PainterSurface() const { return FPaintGDI; }
+  // The print target behind the process's printer, or null.
+  static TQMVPrintTarget* CurrentTarget();
 
  private:
   std::unique_ptr<TQMVGDI> FOwnGDI;

@@ -184,7 +184,9 @@ class TQMVPrinterLinux : public TQMVPrinter {
   int32_t _Count() override { return 1; }
   const TStringList& Fonts() override;
   bool Printing() override { return FPrinting; }
-  void* Handle() override { return this; }
+  // A record of pages, no drawing context: a surface handed this handle
+  // must not take it for one (a cairo surface would write into it).
+  void* Handle() override { return nullptr; }
 
   const std::vector<TPage>& Pages() const { return FPages; }
   // UTF-8 path of the job record; empty writes none.

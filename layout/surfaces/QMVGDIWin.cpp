@@ -107,10 +107,13 @@ void TQMVGDIWin::SetOpacity(uint8_t Value) {
 }
 
 void TQMVGDIWin::BeginPrint(void* Handle) {
-  if (FPrinting || !Handle) return;  // the brackets do not nest
+  if (FPrinting) return;  // the brackets do not nest
   TQMVGDI::BeginPrint(Handle);
   FSavedCr = FCr;
-  FCr = cairo_reference(static_cast<cairo_t*>(Handle));
+  // No context handed in (a printer that only records its pages): the
+  // pages are drawn on this surface's own.
+  cairo_t* cr = Handle ? static_cast<cairo_t*>(Handle) : FCr;
+  FCr = cr ? cairo_reference(cr) : nullptr;
   ApplyMatrix();
 }
 

@@ -234,6 +234,7 @@ def check_help():
                     "--pdf-permissions", "--outdir", "--files-from", "--jobs", "--timeout", "--max-memory",
                     "--overwrite", "--report", "--verbose"],
         "render": ["--from", "--password-file", "--pages", "--dpi", "-o"],
+        "print": ["--from", "--password-file", "--pages", "--dpi", "-o", "--printer", "--copies", "--list-printers"],
         "dump": ["--pages", "--from", "--password-file", "--runs", "--paras", "--seps", "--rows"],
         "info": ["--from", "--password-file"],
     }

@@ -1,32 +1,24 @@
-// wordloom render IN.txt [--pages A-B] [--dpi N] -o OUT-%d.png: lays a text
-// file out on its page and writes each chosen page as a PNG, painted by the
-// document painter.
+// wordloom render IN [--pages A-B] [--dpi N] -o OUT-%d.png: lays a document
+// out and writes each chosen page as a PNG. It prints to the PNG print
+// target, the road of "wordloom print -o page-%d.png", so both give the
+// same pixels.
 #include <cstdio>
-#include <algorithm>
 
 #include "Command.h"
-#include "Component.h"
-#include "component/QMVPageImages.h"
+#include "PrintRoad.h"
 #include "foundation/linux/QMVPlatformLinux.h"
-#include "platform/io/QMVOutputFile.h"
 #include "platform/text/QMVString.h"
+#include "toolkit/printing/QMVPrinterPNG.h"
 
 namespace wordloom {
 namespace {
-
-// "%d" in the pattern becomes the page number; without it the number goes
-// before the extension when more than one page is written.
-std::string OutName(const std::string& APattern, int APage) {
-  const size_t at = APattern.find("%d");
-  if (at != std::string::npos) return APattern.substr(0, at) + std::to_string(APage) + APattern.substr(at + 2);
-  return APattern;
-}
 
 int Render(const std::vector<std::string>& args) {
   TInput input;
   std::string& in = input.Path;
   std::string out;
-  int64_t first = 1, last = 0x7fffffff, dpi = 96;
+  TPageRange range;
+  int64_t dpi = 96;
   for (size_t i = 0; i < args.size(); ++i) {
     const std::string& a = args[i];
     const bool hasValue = i + 1 < args.size();
@@ -40,11 +32,7 @@ int Render(const std::vector<std::string>& args) {
       if (!qmv::TryStrToInt(qmv::U8(args[++i]), dpi) || dpi < 10 || dpi > 1200)
         return UsageError("--dpi takes a number from 10 to 1200");
     } else if (a == "--pages" && hasValue) {
-      const std::string v = args[++i];
-      const size_t dash = v.find('-');
-      const std::string a1 = v.substr(0, dash), a2 = dash == std::string::npos ? a1 : v.substr(dash + 1);
-      if (!qmv::TryStrToInt(qmv::U8(a1), first) || !qmv::TryStrToInt(qmv::U8(a2), last) || first < 1 || last < first)
-        return UsageError("--pages takes N or N-M");
+      if (!ParsePageRange(args[++i], range)) return UsageError("--pages takes N or N-M");
     } else if (in.empty() && (a == "-" || (!a.empty() && a[0] != '-'))) {
       in = a;
     } else {
@@ -56,34 +44,13 @@ int Render(const std::vector<std::string>& args) {
   struct Uninstall {
     ~Uninstall() { qmv::QMVUninstallLinuxPlatform(); }
   } uninstall;
-  qmv::TWordloom& w = RunDocument();
-  if (int code = LoadInput(w, input, "render")) return code;
-  // Pages after the last one asked for cannot change it: they are not laid out.
-  qmv::TQMVPageImages pages(*w.Editor(), static_cast<int32_t>(dpi), last < 0x7fffffff ? static_cast<int>(last) : 0);
-  if (first > pages.Count()) {
-    std::fprintf(stderr, "wordloom render: %s has %s\n", in.c_str(), Plural(pages.Count(), "page").c_str());
-    return 1;
-  }
-  last = std::min<int64_t>(last, pages.Count());
-  // Only the pages that exist count: a one-page document renders to a plain name.
-  if (out == "-" && last != first) return UsageError("-o - writes one page: give --pages N");
-  if (out.find("%d") == std::string::npos && last != first)
-    return UsageError("-o needs %d for more than one page");
+  // '-o -': the page is kept in memory and goes to standard output.
+  qmv::TQMVPrinterPNG target(out == "-" ? std::string() : out, static_cast<int32_t>(dpi));
+  if (int code = PrintDocument(input, range, target, "render")) return code;
   if (out == "-") {
-    // One page, as PNG on standard output.
-    qmv::TMemoryStream png;
-    pages.SavePagePNG(static_cast<int>(first) - 1, png);
-    WriteStandardOutput(png.Bytes());
-    return 0;
+    if (target.Sheets().size() != 1) return UsageError("-o - writes one page: give --pages N");
+    WriteStandardOutput(target.Sheets()[0].PNG);
   }
-  // Every page is written before any is renamed, so a failure leaves all old pages in place.
-  qmv::TQMVOutputFileSet files;
-  for (int n = static_cast<int>(first); n <= last; ++n) {
-    qmv::TQMVOutputFile& file = files.Add(OutName(out, n));
-    pages.SavePagePNG(n - 1, file);
-    file.Finish();
-  }
-  files.Commit();
   return 0;
 }
 
@@ -91,8 +58,8 @@ const RegisterCommand kRender{{"render", "lay out a document and write its pages
                                "Usage: wordloom render IN [--from FORMAT] [--password-file F] [--pages N-M] [--dpi N] -o OUT-%d.png\n"
                                "Lays IN (any format convert reads; '-' is standard input and needs --from) out and\n"
                                "writes pages N to M (default all) as PNG at N dots per inch (default 96, 10 to 1200);\n"
-                               "%d in OUT becomes the page number, and is needed for more than one page. '-o -'\n"
-                               "writes one page to standard output. All pages are written or none.",
+                               "%d in OUT becomes the page number (%% a percent sign), and is needed for more than\n"
+                               "one page. '-o -' writes one page to standard output. All pages are written or none.",
                                Render}};
 
 }  // namespace

@@ -73,6 +73,7 @@ void TQMVWriter::CreateTheComponent() {
   FHScroll = std::make_unique<TQMVScrollBarVcl>();
   FHScroll->SetLinked(FHorizScroll);
   FHScroll->OnChange = [this](void*) { HorizontalScroll(); };
+  SetRulersVisible(true);
   CalcAreas();
   FEditor->CalcArea();
 }
@@ -83,6 +84,9 @@ TQMVWriter::~TQMVWriter() {
   // The open list names a field of the document: it goes first.
   delete FListBox;
   FListBox = nullptr;
+  delete FHRuler;
+  delete FVRuler;
+  FHRuler = FVRuler = nullptr;
   FScrollTimer.reset();
   FEditor.reset();
   FVScroll.reset();

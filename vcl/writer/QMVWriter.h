@@ -15,7 +15,8 @@
 //   that fails to load leaves the document, the undo log and Filename.
 // - The caret is made by its first placement and only hidden when the
 //   focus goes, so it comes back where it was.
-// - The view half (mouse, scrolling, sizes) is in QMVWriterView.cpp.
+// - The view half (mouse, scrolling, sizes) is in QMVWriterView.cpp, the
+//   rulers in QMVWriterRulers.cpp, the form-field list in QMVWriterList.cpp.
 
 #include <array>
 #include <cstdint>
@@ -30,6 +31,7 @@
 #include "vcl/controls/QMVPlatformVcl.h"
 #include "vcl/editor/QMVEditor.h"
 #include "toolkit/widgets/QMVListCtrls.h"
+#include "toolkit/widgets/QMVRuler.h"
 #include "vcl/writer/QMVActionListBase.h"
 
 namespace qmv {
@@ -142,6 +144,15 @@ class TQMVWriter : public TQMVControlEditVCL {
   void SetOnPaintPage(std::function<void(TQMVPhyPage*, TQMVGDI*)> AEvent);
   void SetOnDebug(std::function<void(TQMVEditor*)> AEvent);
 
+  // --- rulers (QMVWriterRulers.cpp) ---
+  bool RulersVisible() const { return FHRuler != nullptr; }
+  // Shown, the rulers' sizes are the gutters; hidden, the gutters are 0.
+  void SetRulersVisible(bool AValue);
+  tk::TRuler* HorizRuler() const { return FHRuler; }
+  tk::TRuler* VertRuler() const { return FVRuler; }
+  // The rulers for APage: the caret's page when null, else the first.
+  void SetupRuler(TQMVPhyPage* APage = nullptr);
+
   // --- view (QMVWriterView.cpp) ---
   void CalcScrollMax();
   void MakeCaretVisible();
@@ -178,6 +189,10 @@ class TQMVWriter : public TQMVControlEditVCL {
   bool ReplaceEmoticon(char16_t AKey);
   void ResetScroll();
   void DropDown(TQMVComplexFieldList* AList, int32_t X, int32_t Y);
+  void PlaceRulers();
+  void RulerSelect(tk::TRuler& ARuler);
+  void DrawGuide(tk::TRuler& ARuler);
+  void RulerRelease(tk::TRuler& ARuler);
   // The rulers follow the caret's paragraph and page, and the unit.
   void UpdateRuler();
   void UpdateRulerUnits();
@@ -203,6 +218,8 @@ class TQMVWriter : public TQMVControlEditVCL {
   UString FFilename;
   TQMVActionListBase* FActionList = nullptr;
   TQMVListBox* FListBox = nullptr;
+  tk::TRuler* FHRuler = nullptr;
+  tk::TRuler* FVRuler = nullptr;
   // Counts the lists opened: a posted release closes only its own.
   uint32_t FListGeneration = 0;
   friend class TQMVListBox;

@@ -37,7 +37,8 @@ void TQMVWriter::DropDown(TQMVComplexFieldList* AList, int32_t X, int32_t Y) {
   CloseListBox();
   if (!AList) return;
   ++FListGeneration;
-  FListBox = new TQMVListBox(Owner(), *this, *AList);
+  // Freed by the control alone (see the rulers).
+  FListBox = new TQMVListBox(nullptr, *this, *AList);
   FListBox->SetParent(this);
   // Under the field: its corner plus the rulers' sizes (0 when hidden).
   FListBox->SetBounds(X + FLeftGutterSz, Y + FTopGutterSz, 100, 100);

@@ -164,6 +164,7 @@ void TQMVWriter::HorizontalScroll() {
 
 void TQMVWriter::SetBounds(int X, int Y, int AWidth, int AHeight) {
   TQMVControlEditVCL::SetBounds(X, Y, AWidth, AHeight);
+  PlaceRulers();
   if (!FEditor || !FGDI || !Parent()) return;
   UpdateRuler();
   TQMVLogDocEditor* doc = FEditor->MainDoc();
@@ -181,10 +182,5 @@ void TQMVWriter::SetBounds(int X, int Y, int AWidth, int AHeight) {
   if (doc->DOP() && FGDI->PixelsPerInchX() > 0)
     doc->DOP()->SetScreenWidth(FScrArea->Width() / FGDI->PixelsPerInchX() * 72.0);
 }
-
-// --- rulers (none yet) ---
-
-void TQMVWriter::UpdateRuler() {}
-void TQMVWriter::UpdateRulerUnits() {}
 
 }  // namespace qmv

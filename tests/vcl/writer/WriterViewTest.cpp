@@ -78,7 +78,7 @@ TEST(WriterView, WheelScrollsTwentyFivePixelsANotchWithinTheRange) {
 TEST(WriterView, SelectionDraggedBelowTheAreaScrollsAQuarterOfTheDistanceATick) {
   // The page area ends at y 500; the mouse stands at 580, 80 px below it.
   const int barH = 17;
-  WriterApp t(600, 500 + barH);
+  WriterApp t(600, 500 + barH + tk::TRuler::DefaultSize);
   ASSERT_EQ(t.writer->GetHorizScroll()->Height(), barH);
   ASSERT_EQ(t.writer->ScrArea()->Y2(), 500);
   t.FillPages(3);
@@ -86,7 +86,9 @@ TEST(WriterView, SelectionDraggedBelowTheAreaScrollsAQuarterOfTheDistanceATick) 
   t.drive.MouseDown(*t.writer, 150, 150);
   t.drive.Move(*t.writer, 150, 300);
   EXPECT_FALSE(t.writer->AutoScrolling());
-  t.drive.Move(*t.writer, 150, 580);
+  // (The driver's points are the control's: the ruler's height above.)
+  const int top = t.writer->TopGutterSz();
+  t.drive.Move(*t.writer, 150, 580 + top);
   EXPECT_TRUE(t.writer->AutoScrolling());
   for (int ms = 100; ms <= 1000; ms += 100) {
     t.drive.Advance(100);
@@ -114,18 +116,20 @@ TEST(WriterView, SelectionDraggedBelowTheAreaScrollsAQuarterOfTheDistanceATick) 
 
 TEST(WriterView, AboveTheAreaScrollsUpAndTypingBringsTheCaretBack) {
   const int barH = 17;
-  WriterApp t(600, 500 + barH);
+  WriterApp t(600, 500 + barH + tk::TRuler::DefaultSize);
   t.FillPages(3);
   TQMVScrollBarVcl& v = t.writer->VScroll();
   v.SetPosition(400);
   t.drive.MouseDown(*t.writer, 150, 200);
-  t.drive.Move(*t.writer, 150, -40);
+  const int top = t.writer->TopGutterSz();
+  t.drive.Move(*t.writer, 150, top - 40);
   t.drive.Advance(100);
   EXPECT_EQ(v.Position(), 390) << "40 px above: 10 px a tick";
-  t.drive.MouseUp(*t.writer, 150, -40);
+  t.drive.MouseUp(*t.writer, 150, top - 40);
   // The caret far out of view comes back into it when typed at.
   t.drive.Key(tk::VK_END, tk::ssCtrl);
-  const double y = t.writer->Caret()->Y();
+  // (The caret stands in the control, the area below the ruler.)
+  const double y = t.writer->Caret()->Y() - top;
   EXPECT_GE(y - t.writer->Caret()->Height(), t.writer->ScrArea()->Y1() - 1);
   EXPECT_LE(y, t.writer->ScrArea()->Y2() + 1);
   EXPECT_GT(v.Position(), 1000);

@@ -1,0 +1,132 @@
+#!/usr/bin/env python3
+"""Printing to a real print-server queue: a private cupsd in a temporary
+folder (its own ServerRoot, spool and logs, listening on a socket there,
+file devices allowed) with one queue, wl-file, whose device is a file.
+
+1. `wordloom print IN --printer wl-file` puts a PDF into the device file
+   that passes `qpdf --check` and has the text of the document.
+2. A job made to fail after its first page (the probe) is cancelled: the
+   queue (`lpstat -o`) is empty within 10 s and nothing reached the device.
+
+Fails, never skips, when cupsd cannot start.
+usage: cups_print.py WORDLOOM PROBE SAMPLE.docx
+"""
+import os
+import pwd
+import shutil
+import subprocess
+import sys
+import tempfile
+import time
+
+WORDLOOM, PROBE, SAMPLE = sys.argv[1:4]
+HERE = os.path.dirname(os.path.abspath(__file__))
+PPD = os.path.join(HERE, "..", "fixtures", "cups", "wordloom-file.ppd")
+
+
+def fail(msg):
+    print("FAIL: " + msg, file=sys.stderr)
+    sys.exit(1)
+
+
+def run(args, env, check=True):
+    p = subprocess.run(args, env=env, capture_output=True, text=True, timeout=120)
+    if check and p.returncode != 0:
+        fail("%s exited %d: %s%s" % (" ".join(args), p.returncode, p.stdout, p.stderr))
+    return p
+
+
+def poll(what, test, seconds=10.0):
+    end = time.monotonic() + seconds
+    while time.monotonic() < end:
+        if test():
+            return
+        time.sleep(0.1)
+    fail(what + " within %g s" % seconds)
+
+
+def main():
+    for tool in ("/usr/sbin/cupsd", "lpadmin", "lpstat", "qpdf", "pdftotext"):
+        if not shutil.which(tool):
+            fail(tool + " is missing (scripts/setup.sh installs it)")
+    root = tempfile.mkdtemp(prefix="wordloom-cups.")
+    os.chmod(root, 0o755)
+    for d in ("spool", "cache", "state", "tmp", "log", "ppd"):
+        os.mkdir(os.path.join(root, d))
+    os.chmod(os.path.join(root, "tmp"), 0o1777)
+    sock = os.path.join(root, "cups.sock")
+    out = os.path.join(root, "out.prn")
+    # The scheduler writes a file device only when the file is there.
+    open(out, "wb").close()
+    os.chmod(out, 0o666)
+    # As root the scheduler refuses to run jobs as root: the Debian "lp" user.
+    if os.getuid() == 0:
+        user, group = "lp", "lp"
+    else:
+        user = pwd.getpwuid(os.getuid()).pw_name
+        group = subprocess.run(["id", "-gn"], capture_output=True, text=True).stdout.strip()
+    with open(os.path.join(root, "cupsd.conf"), "w") as f:
+        f.write("Listen %s\nLogLevel info\nWebInterface No\nBrowsing No\nDefaultAuthType None\n"
+                "<Location />\n  Order allow,deny\n  Allow all\n</Location>\n"
+                "<Policy default>\n  <Limit All>\n    Order deny,allow\n  </Limit>\n</Policy>\n" % sock)
+    with open(os.path.join(root, "cups-files.conf"), "w") as f:
+        f.write("FileDevice Yes\nServerRoot {r}\nRequestRoot {r}/spool\nCacheDir {r}/cache\n"
+                "StateDir {r}/state\nTempDir {r}/tmp\nErrorLog {r}/log/error_log\n"
+                "AccessLog {r}/log/access_log\nPageLog {r}/log/page_log\nPrintcap {r}/printcap\n"
+                "User {u}\nGroup {g}\n".format(r=root, u=user, g=group))
+    env = dict(os.environ, CUPS_SERVER=sock)
+    cupsd = subprocess.Popen(["/usr/sbin/cupsd", "-f", "-c", os.path.join(root, "cupsd.conf"),
+                              "-s", os.path.join(root, "cups-files.conf")], env=env)
+    try:
+        def running():
+            if cupsd.poll() is not None:
+                log = open(os.path.join(root, "log", "error_log")).read() if os.path.exists(
+                    os.path.join(root, "log", "error_log")) else ""
+                fail("cupsd exited %d: %s" % (cupsd.returncode, log[-2000:]))
+            p = subprocess.run(["lpstat", "-r"], env=env, capture_output=True, text=True)
+            return "scheduler is running" in p.stdout
+        poll("the scheduler was not running", running)
+        # A queue of our own driver description: its one filter passes the
+        # PDF through to the device (a raw queue writes nothing to a file).
+        run(["lpadmin", "-p", "wl-file", "-E", "-v", "file://" + out, "-P", PPD], env)
+
+        listed = run([WORDLOOM, "print", "--list-printers"], env).stdout.split()
+        if "wl-file" not in listed:
+            fail("--list-printers gave %r" % listed)
+
+        # 1. A document through the queue.
+        run([WORDLOOM, "print", SAMPLE, "--printer", "wl-file", "--copies", "2"], env)
+        poll("the job did not leave the queue",
+             lambda: run(["lpstat", "-o"], env).stdout.strip() == "" and os.path.getsize(out) > 0)
+        check = run(["qpdf", "--check", out], env, check=False)
+        if check.returncode != 0:
+            fail("qpdf --check of the printed file: " + check.stdout + check.stderr)
+        text = run(["pdftotext", out, "-"], env).stdout
+        if "Wordloom sample document" not in text:
+            fail("the printed PDF lacks the sample's title: %r" % text[:300])
+        log = open(os.path.join(root, "log", "page_log")).read() if os.path.exists(
+            os.path.join(root, "log", "page_log")) else ""
+
+        # 2. A job that fails after its first page is cancelled.
+        open(out, "wb").close()
+        p = run([PROBE, "wl-file"], env, check=False)
+        if p.returncode != 0:
+            fail("the fault probe: " + p.stdout + p.stderr)
+        poll("lpstat -o was not empty", lambda: run(["lpstat", "-o"], env).stdout.strip() == "")
+        if os.path.getsize(out) != 0:
+            fail("a cancelled job reached the device")
+        # Unknown queues are refused clearly.
+        p = run([WORDLOOM, "print", SAMPLE, "--printer", "no-such-queue"], env, check=False)
+        if p.returncode == 0 or "There is no printer no-such-queue" not in p.stderr:
+            fail("an unknown queue gave %d: %s" % (p.returncode, p.stderr))
+        print("cups: printed through wl-file, cancelled the failing job" + (" (page log kept)" if log else ""))
+    finally:
+        cupsd.terminate()
+        try:
+            cupsd.wait(10)
+        except subprocess.TimeoutExpired:
+            cupsd.kill()
+        shutil.rmtree(root, ignore_errors=True)
+
+
+main()

@@ -1,0 +1,66 @@
+#include "vcl/printing/QMVPrinterPDF.h"
+
+#include "platform/QMVError.h"
+#include "platform/io/QMVOutputFile.h"
+#include "platform/io/QMVStream.h"
+
+namespace qmv {
+
+TQMVPrinterPDFSheets::TQMVPrinterPDFSheets() : FWriter(std::make_unique<TQMVWritePDF>()) {}
+TQMVPrinterPDFSheets::~TQMVPrinterPDFSheets() = default;
+
+TQMVGDI& TQMVPrinterPDFSheets::JobSurface() { return FWriter->Surface(); }
+
+void TQMVPrinterPDFSheets::BeginDoc() {
+  if (FPrinting) throw EQMVError("Printing in progress");
+  // Each job is a PDF of its own.
+  FWriter = std::make_unique<TQMVWritePDF>();
+  FWriter->SetDocument(FDocument);
+  FPrinting = true;
+  FAborted = false;
+  FPage = 0;
+}
+
+void TQMVPrinterPDFSheets::StartSheet(const TQMVSEP& ASEP, int32_t APage) {
+  if (!FPrinting) throw EQMVError("Printer is not currently printing");
+  FPage = APage;
+  FWriter->AddSheet(ASEP, FSheetWidth, FSheetHeight);
+}
+
+void TQMVPrinterPDFSheets::EndDoc() {
+  if (!FPrinting) throw EQMVError("Printer is not currently printing");
+  TMemoryStream pdf;
+  FWriter->FinishSheets(pdf);
+  FPrinting = false;
+  Deliver(pdf.Bytes());
+}
+
+void TQMVPrinterPDFSheets::Abort() {
+  FPrinting = false;
+  FAborted = true;
+  FWriter = std::make_unique<TQMVWritePDF>();
+}
+
+void TQMVPrinterPDFFile::Deliver(const std::string& APDF) {
+  if (FFileName.empty()) throw EQMVError("Filename is missing");
+  QMVWriteFileAtomically(FFileName, APDF);
+}
+
+void TQMVPrinterCups::BeginDoc() {
+  TQMVPrinterPDFSheets::BeginDoc();
+  try {
+    FQueue.Begin(FTitle, FCopies, "application/pdf");
+  } catch (...) {
+    TQMVPrinterPDFSheets::Abort();
+    throw;
+  }
+}
+
+void TQMVPrinterCups::Abort() {
+  TQMVPrinterPDFSheets::Abort();
+  FQueue.Cancel();
+}
+
+void TQMVPrinterCups::Deliver(const std::string& APDF) { FQueue.Send(APDF); }
+
+}  // namespace qmv
