@@ -115,9 +115,8 @@ void WriteText(TQMVLogDocEditor& ADoc, TStream& AStream, const TQMVWriteOptions&
   std::string out;
   constexpr size_t kChunk = size_t{1} << 16;
   for (int i = 0; i < paras.Count(); ++i) {
-    for (char c : ToUtf8(paras.Items(i)->FileText()))
+    for (char c : ToUtf8(paras.FileTextOf(i)))
       if (c != '\r') out += c;
-    out += '\n';
     if (out.size() >= kChunk || i + 1 == paras.Count()) {
       AStream.WriteBuffer(out.data(), static_cast<int64_t>(out.size()));
       out.clear();

@@ -205,8 +205,11 @@ class TQMVLogParas : public TQMVIndexObjectListOf<TQMVLogParaItem> {
   UString GetPlainText() const;
   // Frees every item; one paragraph holding AText whole in one run.
   void SetPlainText(const UString& AText);
-  // Every item's file text, each followed by CR LF.
+  // Every item's file text (FileTextOf each), one after the other.
   UString GetFileText() const;
+  // Item AIndex's file text and its line end: CR LF, except after a drop
+  // cap, whose letter begins the next paragraph's first word.
+  UString FileTextOf(int AIndex) const;
   // Rebuilds the list from file text: TAB makes a tab run; CR, LF and CR LF
   // each end a paragraph; other control characters are dropped. Never empty.
   void SetFileText(const UString& AText);

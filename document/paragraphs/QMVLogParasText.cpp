@@ -25,7 +25,14 @@ void TQMVLogParas::SetPlainText(const UString& AText) {
 
 UString TQMVLogParas::GetFileText() const {
   UString S;
-  for (int I = 0; I < Count(); ++I) S += Items(I)->FileText() + u"\r\n";
+  for (int I = 0; I < Count(); ++I) S += FileTextOf(I);
+  return S;
+}
+
+UString TQMVLogParas::FileTextOf(int AIndex) const {
+  UString S = Items(AIndex)->FileText();
+  const TQMVParaFrame* F = IsPara(AIndex) ? static_cast<const TQMVLogPara*>(Items(AIndex))->Frame() : nullptr;
+  if (!(F && F->DropCap > 0 && AIndex + 1 < Count() && IsPara(AIndex + 1))) S += u"\r\n";
   return S;
 }
 

@@ -34,19 +34,13 @@ void ForEachItem(const TQMVTable& ATable, F AVisit) {
   }
 }
 
-// Items' texts joined by ASep (file text: each followed by CR LF).
+// The items' plain texts joined by CR LF.
 UString ListPlainText(const TQMVLogParas& AParas) {
   UString S;
   for (int i = 0; i < AParas.Count(); ++i) {
     if (i) S += u"\r\n";
     S += AParas.Items(i)->PlainText();
   }
-  return S;
-}
-
-UString ListFileText(const TQMVLogParas& AParas) {
-  UString S;
-  for (int i = 0; i < AParas.Count(); ++i) S += AParas.Items(i)->FileText() + u"\r\n";
   return S;
 }
 
@@ -105,7 +99,7 @@ UString TQMVTable::GetFileText() const {
   for (int r = 0; r < Count(); ++r) {
     S += u"\r\n";
     const TQMVTableRow* Row = GetRows(r);
-    for (int c = 0; c < Row->Count(); ++c) S += u'\t' + ListFileText(Row->Cells(c)->Paras());
+    for (int c = 0; c < Row->Count(); ++c) S += u'\t' + Row->Cells(c)->Paras().GetFileText();
   }
   return S;
 }

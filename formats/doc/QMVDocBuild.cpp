@@ -228,6 +228,12 @@ void TQMVReadDOC::ApplyPapx(std::string_view AGrpprl, TQMVDocPap& APap) {
       case 0x460B: APap.Ilfo = Get16(O, 0); break;
       case 0x2406: APap.KeepNext = O[0] != 0; break;
       case 0x2407: APap.PageBreakBefore = O[0] != 0; break;
+      case 0x442C: {
+        const uint16_t Dcs = Get16(O, 0);
+        APap.DropCap = (Dcs & 7) <= 2 ? Dcs & 7 : 0;
+        APap.DropCapLines = static_cast<uint8_t>((Dcs >> 3) & 0x1F);
+        break;
+      }
       case 0x442D: {
         const uint16_t Shd = Get16(O, 0);
         APap.Shade = (Shd >> 10) == 0 ? DocIcoColor((Shd >> 5) & 0x1F) : DocIcoColor(Shd & 0x1F);

@@ -205,6 +205,11 @@ void TQMVReadDOC::BuildDoc() {
     } else {
       TQMVLogPara* P = PlacePara(Depth);
       FillPAPX(*P->PAPX(), Pap);
+      if (Pap.DropCap) {
+        TQMVParaFrame* F = P->AddFrame();
+        F->DropCap = Pap.DropCap;
+        if (Pap.DropCapLines) F->Lines = Pap.DropCapLines;
+      }
       for (const TItem& I : Pending) {
         TQMVCHPX L(&D.MasterCHP());
         if (I.Chp) FillCHPX(L, *I.Chp, FFonts);

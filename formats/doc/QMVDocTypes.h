@@ -107,6 +107,8 @@ struct TQMVDocPap {
   bool MultLine = true;
   bool InTable = false, Ttp = false, InnerCell = false, InnerTtp = false;
   bool KeepNext = false, PageBreakBefore = false;
+  // Drop cap (sprmPDcs): 0 none, 1 in the text, 2 in the margin; and its lines.
+  uint8_t DropCap = 0, DropCapLines = 0;
   int32_t Itap = 0;
   uint16_t Ilfo = 0;  // list of the paragraph (0: none)
   uint32_t Shade = 0xFF000000;

@@ -124,7 +124,7 @@ constexpr TRtfSymbol kSymbols[] = {
     // The frame words the writer emits, so that a frame survives a round trip.
     P("dxfrtext", ipropDxfrText), P("nowrap", ipropNoNrap), P("overlay", ipropOverlay),
     P("wrapdefault", ipropWrapDefault), P("wraparound", ipropWrapAround), P("wraptight", ipropWrapTight),
-    P("wrapthrough", ipropWrapThrough),
+    P("wrapthrough", ipropWrapThrough), P("dropcapli", ipropDropCapLi), P("dropcapt", ipropDropCapT),
     P("tx", ipropTabPos), P("tqr", ipropTabR), P("tqc", ipropTabC), P("tqdec", ipropTabDec),
     P("tldot", ipropTabLDot), P("tlhyph", ipropTabLHyph), P("tlul", ipropTabLULine), P("tlth", ipropTabLThick),
     // Shapes: the words of "\\shp" groups, read by the shape destination.

@@ -73,7 +73,7 @@ enum TRtfIDEST : uint8_t {
   X(TblBorderR) X(TblBorderB) X(TblCellMargL) X(TblCellMargT) X(TblCellMargR) X(TblCellMargB) X(CellBorderL)        \
   X(CellBorderT) X(CellBorderR) X(CellBorderB) X(CellColor) X(CellNoShading) X(CellVAlign) X(RowHeight) X(AbsH)     \
   X(AbsW) X(PhMrg) X(PhPg) X(PhCol) X(PosX) X(PosNegX) X(PosY) X(PosNegY) X(PvMrg) X(PvPg) X(PvPara) X(DxfrText)   \
-  X(NoNrap) X(Overlay) X(WrapDefault) X(WrapAround) X(WrapTight) X(WrapThrough) X(TabPos) X(TabR) X(TabC)           \
+  X(NoNrap) X(Overlay) X(WrapDefault) X(WrapAround) X(WrapTight) X(WrapThrough) X(DropCapLi) X(DropCapT) X(TabPos) X(TabR) X(TabC)           \
   X(TabDec) X(TabLDot) X(TabLHyph) X(TabLULine) X(TabLThick) X(PictureEMF) X(PicturePNG) X(PictureJPG)              \
   X(PicturePIC) X(PictureWMF) X(PictureBMP) X(PictureRAW) X(PictWidth) X(PictHeigth) X(PictGoalWidth)                \
   X(PictGoalHeight) X(PictScaleX) X(PictScaleY) X(PictCropT) X(PictCropB) X(PictCropL) X(PictCropR) X(BlipTag)      \

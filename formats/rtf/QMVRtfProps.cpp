@@ -373,6 +373,8 @@ void TQMVReadRTF::DoFrame(TRtfIPROP AProp, int32_t AValue) {
     case ipropWrapTight: F->Wrap = 3; break;
     case ipropWrapThrough: F->Wrap = 4; break;
     case ipropNoNrap: F->Wrap = 5; break;
+    case ipropDropCapLi: F->Lines = AValue; break;
+    case ipropDropCapT: F->DropCap = std::clamp(AValue, 0, 2); break;
     default: break;
   }
 }
@@ -571,6 +573,8 @@ void TQMVReadRTF::DoReaderProp(TRtfIPROP AProp, int32_t AValue) {
     case ipropWrapAround:
     case ipropWrapTight:
     case ipropWrapThrough:
+    case ipropDropCapLi:
+    case ipropDropCapT:
       DoFrame(AProp, AValue);
       break;
     default:

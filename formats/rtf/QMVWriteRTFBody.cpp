@@ -195,6 +195,11 @@ void TQMVWriteRTF::DoPara(const TQMVLogPara& APara, int ALevel) {
     if (F->HSpace != TQMVParaFrame::NotGiven && F->HSpace >= 1) WProp("dxfrtext", F->HSpace);
     static const char* const kWrap[] = {"wrapdefault", "overlay", "wraparound", "wraptight", "wrapthrough", "nowrap"};
     WProp(kWrap[std::clamp(F->Wrap, 0, 5)]);
+    // A drop cap is a frame that knows its letter's lines and place.
+    if (F->DropCap > 0) {
+      WProp("dropcapt", std::clamp(F->DropCap, 1, 2));
+      if (F->Lines != TQMVParaFrame::NotGiven && F->Lines >= 1) WProp("dropcapli", F->Lines);
+    }
   }
   // Runs; a stretch of hyperlink runs on one hyperlink is one field.
   const TQMVHyperlink* Open = nullptr;

@@ -136,7 +136,8 @@ def soffice_all(files, target, ext, cache):
     """LibreOffice's conversion of each file into CACHE/<hash>.<ext>, one process for the uncached ones."""
     os.makedirs(cache, exist_ok=True)
     out = {f: os.path.join(cache, digest(f) + "." + ext) for f in files}
-    todo = [f for f in files if not os.path.exists(out[f])]
+    # Files of equal bytes share one conversion.
+    todo = list({out[f]: f for f in files if not os.path.exists(out[f])}.values())
     if todo and shutil.which("soffice"):
         with tempfile.TemporaryDirectory() as work:
             links = []

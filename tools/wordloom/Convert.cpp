@@ -88,11 +88,11 @@ size_t WriteAnsi(qmv::TQMVLogDocEditor& doc, qmv::TStream& AOut) {
   const qmv::TQMVLogParas& paras = doc.Paras();
   size_t lost = 0;
   for (int i = 0; i < paras.Count(); ++i) {
-    const qmv::UString text = paras.Items(i)->FileText() + u"\r\n";
+    const qmv::UString text = paras.FileTextOf(i);
     const std::string bytes = qmv::ToCp1252(text);
     // '?' in the output that was not '?' in the text: characters the code page lacks.
     for (size_t k = 0; k < text.size(); ++k) lost += bytes[k] == '?' && text[k] != u'?';
-    const std::string lf = ToLf(bytes);  // each piece ends in CR LF, so none is split
+    const std::string lf = ToLf(bytes);  // a piece ends in CR LF or in a drop cap's letter, so none is split
     AOut.WriteBuffer(lf.data(), static_cast<int64_t>(lf.size()));
   }
   return lost;

@@ -72,6 +72,16 @@ TEST(LogPara, FileTextKeepsWordsFieldResultsAndTypedCase) {
   p->Runs().Add(caps.get())->SetRawText(u"Title");
   EXPECT_EQ(U(p->GetText()), "TITLE");
   EXPECT_EQ(U(p->GetFileText()), "Title");
+  // A drop cap's letter, a framed paragraph of its own, begins the next
+  // paragraph's word; a framed paragraph that is no drop cap ends its line.
+  ParaDoc cap;
+  cap.Para("D")->AddFrame()->DropCap = 1;
+  cap.Para("rop cap");
+  cap.Para("framed")->AddFrame();
+  cap.Para("M")->AddFrame()->DropCap = 2;
+  cap.Para("argin");
+  cap.Para("L")->AddFrame()->DropCap = 1;
+  EXPECT_EQ(U(cap.paras.GetFileText()), "Drop cap\r\nframed\r\nMargin\r\nL\r\n");
 }
 
 TEST(LogPara, MakeInsertionPoint) {

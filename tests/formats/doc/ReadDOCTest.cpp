@@ -228,3 +228,24 @@ TEST(ReadDOC, UnknownParagraphSprmsAreListedOnce) {
 }
 
 }  // namespace
+
+namespace {
+
+// A drop cap (sprmPDcs: its kind in the low three bits, its lines above) is a
+// frame of the letter's paragraph; the text export joins the letter to its word.
+TEST(ReadDOC, DropCapIsAFrameOfItsLetter) {
+  TDocBuilder B;
+  B.Text = "D\rrop\r";
+  B.Chpx = {{0, 6, ""}};
+  B.Papx = {{0, 2, std::string("\x2C\x44\x1A\x00", 4)}, {2, 6, ""}};
+  auto L = Load(B.Build());
+  ASSERT_EQ(L->Error, "");
+  const TQMVParaFrame* F = L->D.Paras().GetParas(0)->Frame();
+  ASSERT_NE(F, nullptr);
+  EXPECT_EQ(F->DropCap, 2);
+  EXPECT_EQ(F->Lines, 3);
+  EXPECT_EQ(L->D.Paras().GetParas(1)->Frame(), nullptr);
+  EXPECT_EQ(ToUtf8(L->D.Paras().GetFileText()), "Drop\r\n");
+}
+
+}  // namespace

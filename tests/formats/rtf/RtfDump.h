@@ -143,6 +143,8 @@ inline void DumpPara(const qmv::TQMVLogPara& P, const std::string& AIndent, std:
   if (const TQMVParaFrame* F = P.Frame())
     L += " frame(" + std::to_string(F->HAnchor) + " " + std::to_string(F->VAnchor) + " " + std::to_string(F->X) + " " +
          std::to_string(F->Y) + " " + std::to_string(F->W) + " " + std::to_string(F->Wrap) + ")";
+  if (const TQMVParaFrame* F = P.Frame(); F && F->DropCap)
+    L += " dropcap(" + std::to_string(F->DropCap) + " " + std::to_string(F->Lines) + ")";
   if (AOpt.Marks && P.Pilcrow()) L += " mark";
   Out += L + "\n";
   struct {

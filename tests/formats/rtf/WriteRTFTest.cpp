@@ -103,6 +103,8 @@ const char* const kRoundTrips[] = {
     R"({\rtf1 line\line break\page page\tab tab \{braces\} back\\slash caf\u233 ? \u8364\'80\par last})",
     R"({\rtf1{\pict\pngblip\picw1\pich1\picwgoal1440\pichgoal720 89504e470d0a1a0a0000000d49484452000000010000000108060000001f15c4890000000d49444154789c63f8cfc0f01f00050001ff89993d1d0000000049454e44ae426082}\par})",
     R"({\rtf1\pard\phmrg\posx100\pvpg\posy200\absw3000 framed\par})",
+    // A drop cap: its letter's frame, lines and place (in the text, in the margin).
+    R"({\rtf1\pard\dropcapli3\dropcapt1\pvpara\phcol D\par\pard rop\par\pard\dropcapt2\dropcapli2 M\par\pard argin\par})",
     // Lists of the list table: number formats, level texts, starts, bullets.
     R"({\rtf1{\fonttbl{\f0 Arial;}{\f1 Symbol;}}{\*\listtable{\list{\listlevel\levelnfc0\levelstartat3{\leveltext\'02\'00.;}{\levelnumbers\'01;}\li720\fi-360})"
     R"({\listlevel\levelnfc4\levelstartat1{\leveltext\'05(\'00.\'01);}{\levelnumbers\'02\'04;}\li1440\fi-360}\listid5})"
