@@ -52,6 +52,9 @@ class TQMVHyperlink : public TQMVMonoField {
   // The package relationship id of the entry.
   const UString& Id() const { return FId; }
   void SetId(UString AValue) { FId = std::move(AValue); }
+  // The text a viewer shows when the pointer rests on the link; may be empty.
+  const UString& Tooltip() const { return FTooltip; }
+  void SetTooltip(UString AValue) { FTooltip = std::move(AValue); }
 
   void Use() { ++FRefCount; }
   // Gives one use back; never below 0, and never frees the entry (its table does).
@@ -64,6 +67,7 @@ class TQMVHyperlink : public TQMVMonoField {
   TQMVHyperlinkType FType = ahtURL;
   UString FAddress;
   UString FId;
+  UString FTooltip;
 };
 
 // Holds one use of a hyperlink entry for its lifetime. Copies hold one more.

@@ -310,7 +310,10 @@ std::unique_ptr<TQMVCharRun> TQMVCharRuns::CreateSame(const TQMVCharRun& ACR) {
         TQMVHyperlinks* table = FRootData ? FRootData->GetHyperlinks() : nullptr;
         if (table) {
           h = table->FindByAddress(src->Address());
-          if (!h) h = table->Add(src->Address(), src->Type_());
+          if (!h) {
+            h = table->Add(src->Address(), src->Type_());
+            h->SetTooltip(src->Tooltip());
+          }
         } else {
           h = const_cast<TQMVHyperlink*>(src);
         }

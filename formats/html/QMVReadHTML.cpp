@@ -571,6 +571,7 @@ void TQMVReadHTML::AddCharRun() {
     TQMVHyperlink* Link;
     if (FCurrURL[0] == u'#') Link = Doc()->Hyperlinks()->Add(FCurrURL.substr(1), ahtBookmark);
     else Link = Doc()->Hyperlinks()->Add(MakeURL(FCurrURL), ahtURL);
+    Link->SetTooltip(FCurrTitle);
     P->AppendHyperlink(CHPX, Link, T);
   } else {
     P->AppendTextUncond(CHPX, T);
@@ -740,7 +741,10 @@ void TQMVReadHTML::DoA(TBndHtmlDOMNode& N) {
   TQMVLogPara* P = nullptr;
   int32_t Start = 0;
   const bool Bookmark = !Name.empty() && !FStrictHtml5 && !Doc()->Bookmarks()->Find(Name);
-  if (HasAttr(N, u"href")) FCurrURL = Attr(N, u"href");
+  if (HasAttr(N, u"href")) {
+    FCurrURL = Attr(N, u"href");
+    FCurrTitle = Attr(N, u"title");
+  }
   if (Bookmark) {
     P = CurrPara();
     Start = P->Len();
@@ -756,6 +760,7 @@ void TQMVReadHTML::DoA(TBndHtmlDOMNode& N) {
   }
   AddCharRun();
   FCurrURL.clear();
+  FCurrTitle.clear();
   if (Bookmark) {
     TQMVLogPara* Now = CurrPara();
     if (Now == P) P->InsertBookmark(Start + 1, std::max(Start + 1, P->Len() + 1), Name);

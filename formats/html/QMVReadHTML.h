@@ -175,7 +175,7 @@ class TQMVReadHTML : public TQMVImportDoc {
   UString FCurrText;
   bool FRawMode = false;
   UString FBaseURL;
-  UString FCurrURL;
+  UString FCurrURL, FCurrTitle;  // the open link's address and tooltip
   std::vector<TOpenTable> FTables;
   bool FAddParaOnCR = false;
   bool FAbsElement = false;

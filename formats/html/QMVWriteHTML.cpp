@@ -279,6 +279,7 @@ void TQMVWriteHTML::WriteRuns(const TQMVLogPara& P) {
     if (!Link && H && H->Hyperlink()) {
       const TQMVHyperlink* L = H->Hyperlink();
       WAttr(u"href", L->Type_() == ahtBookmark ? u"#" + L->Address() : UriEscaped(L->Address()));
+      if (!L->Tooltip().empty()) WAttr(u"title", L->Tooltip());
       WTag(u"a");
       Link = true;
       Open = L;

@@ -229,6 +229,8 @@ void TQMVReadODT::DoInline(Node* AContainer, TParaState& S, int ADepth) {
           TQMVHyperlink* h = links->FindByAddress(href);
           S.Link = h && h->Type_() == ahtURL ? h : links->Add(href, ahtURL);
         }
+        const UString title = n->Attributes().FindValue(u"office:title");
+        if (S.Link && !title.empty() && S.Link->Tooltip().empty()) S.Link->SetTooltip(title);
       }
       ++S.Version;
       const int before = runs.Count();

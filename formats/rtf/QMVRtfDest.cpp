@@ -453,13 +453,14 @@ void TRtfDestField::ChangeType(TRtfIDEST AType) {
   if (W.empty()) return;
   FResultStarted = true;
   if (UpperCase(W[0]) == u"HYPERLINK") {
-    UString Url, Anchor;
+    UString Url, Anchor, Tooltip;
     for (size_t I = 1; I < W.size(); ++I) {
       const UString Sw = LowerCase(W[I]);
       // Switches with an argument: \l anchor, \o tooltip, \t target frame.
       if (Sw == u"\\l" || Sw == u"\\o" || Sw == u"\\t") {
         if (I + 1 < W.size()) {
           if (Sw == u"\\l") Anchor = W[I + 1];
+          if (Sw == u"\\o") Tooltip = W[I + 1];
           ++I;
         }
         continue;
@@ -474,6 +475,7 @@ void TRtfDestField::ChangeType(TRtfIDEST AType) {
     UString Address = Url.empty() ? Anchor : (Anchor.empty() ? Url : Url + u"#" + Anchor);
     TQMVHyperlink* L =
         FReader->Document()->Hyperlinks()->Add(Address, Url.empty() ? ahtBookmark : ahtURL);
+    L->SetTooltip(Tooltip);
     FReader->SetFieldResult(acrtHyperlink, UString(), L);
     return;
   }

@@ -217,6 +217,7 @@ void TQMVWriteRTF::DoPara(const TQMVLogPara& APara, int ALevel) {
       W("{\\field{\\*\\fldinst {HYPERLINK ");
       if (Link->Type_() == ahtBookmark) W("\\\\l ");
       W(QuotedArg(Link->Address()));
+      if (!Link->Tooltip().empty()) W(" \\\\o " + QuotedArg(Link->Tooltip()));
       W("}}{\\fldrslt ");
       Open = Link;
     }

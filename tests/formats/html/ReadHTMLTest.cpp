@@ -19,6 +19,7 @@
 #include "foundation/linux/QMVPlatformLinux.h"
 #include "foundation/props/QMVSectionProps.h"
 #include "formats/html/QMVReadHTML.h"
+#include "formats/html/QMVWriteHTML.h"
 #include "platform/QMVError.h"
 #include "tests/formats/html/DotPng.h"
 #include "tests/formats/html/HtmlDump.h"
@@ -305,6 +306,17 @@ TEST(ReadHTML, LinksAndBookmarks) {
   EXPECT_EQ(Links[3].first, u"mailto:a@b.c");
   ASSERT_NE(D.Doc.Bookmarks()->Find(u"top"), nullptr);
   EXPECT_EQ(HtmlDump(D.Doc.Paras(), 0), "[T| |up| |rel| |abs| |mail]\n");
+  // A link's title is its tooltip, written back as the title.
+  TDoc T;
+  Read(T, "<p><a href='http://x.example/' title='Say &quot;hi&quot; &amp; go'>x</a> <a href='#y'>y</a></p>");
+  const auto Tip = [](TQMVLogPara& AP, int AI) { return dynamic_cast<TQMVCharRunHyperlink*>(AP.GetItems(AI))->Hyperlink()->Tooltip(); };
+  EXPECT_EQ(Tip(*T.Doc.Paras().GetParas(0), 0), u"Say \"hi\" & go");
+  EXPECT_EQ(Tip(*T.Doc.Paras().GetParas(0), 2), u"");
+  TQMVWriteHTML W(&T.Doc);
+  TMemoryStream S;
+  W.SaveToStream(S);
+  EXPECT_NE(S.Bytes().find("title=\"Say &quot;hi&quot; &amp; go\""), std::string::npos) << S.Bytes();
+  EXPECT_EQ(S.Bytes().find("title=\"\""), std::string::npos) << S.Bytes();
 }
 
 TEST(ReadHTML, CellBordersItemIndentIdsFirstLetter) {

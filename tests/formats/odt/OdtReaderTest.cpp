@@ -189,6 +189,11 @@ TEST(OdtImport, InlineContentStaysInDocumentOrder) {
     ASSERT_EQ(l->Doc.Paras().Count(), 1) << c.Xml;
     EXPECT_EQ(Runs(*l->Doc.Paras().GetParas(0)), c.Runs) << c.Xml;
   }
+  // A link's title is its tooltip.
+  auto l = Load(Content("", "<text:p><text:a xlink:href=\"http://x.example/\" office:title=\"Tip\">x</text:a></text:p>"));
+  const auto* h = dynamic_cast<const TQMVCharRunHyperlink*>(l->Doc.Paras().GetParas(0)->GetItems(0));
+  ASSERT_NE(h, nullptr);
+  EXPECT_EQ(h->Hyperlink()->Tooltip(), u"Tip");
 }
 
 // Frames the importer does not keep are named in warnings, so no picture

@@ -191,7 +191,7 @@ const Case kDestinations[] = {
      "para left mark\n  hyperlink \"link\" -> http://example.com/a b 10pt Arial\n"},
     {"HyperlinkSwitches",
      R"({\rtf1{\field{\*\fldinst HYPERLINK \\l "anchor" \\o "tip"}{\fldrslt in}}{\field{\*\fldinst HYPERLINK "http://x.org" \\o "tip"}{\fldrslt out}}\par})",
-     "para left mark\n  hyperlink \"in\" -> anchor 10pt Arial\n  hyperlink \"out\" -> http://x.org 10pt Arial\n"},
+     "para left mark\n  hyperlink \"in\" -> anchor (tip \"tip\") 10pt Arial\n  hyperlink \"out\" -> http://x.org (tip \"tip\") 10pt Arial\n"},
     {"PageFieldKeepsType", R"({\rtf1{\field{\*\fldinst PAGE \\* MERGEFORMAT}{\fldrslt 3}}\par})",
      "para left mark\n  field \"3\" [PAGE \\* MERGEFORMAT 7] 10pt Arial\n"},
     {"FieldResultInPieces", R"({\rtf1{\field{\*\fldinst DATE}{\fldrslt {\b 1}2}}\par})",

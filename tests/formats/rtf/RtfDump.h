@@ -167,6 +167,7 @@ inline void DumpPara(const qmv::TQMVLogPara& P, const std::string& AIndent, std:
     if (Run->Type_() == acrtHyperlink) {
       auto* H = static_cast<const TQMVCharRunHyperlink*>(Run)->Hyperlink();
       if (H) Line += " -> " + ToUtf8(H->Address());
+      if (H && !H->Tooltip().empty()) Line += " (tip \"" + Visible(H->Tooltip()) + "\")";
     }
     if (Run->Type_() == acrtSimpleField) {
       auto* F = static_cast<const TQMVCharRunSimpleField*>(Run)->SimpField();

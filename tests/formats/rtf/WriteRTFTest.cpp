@@ -95,7 +95,8 @@ const char* const kRoundTrips[] = {
     R"({\rtf1{\colortbl;\red0\green0\blue255;}\pard\brdrt\brdrdb\brdrw30\brdrcf1\brsp40 box\par\pard\cbpat1 shaded\par})",
     R"({\rtf1\trowd\trrh400\cellx1440\cellx4320\pard\intbl A\cell B\cell\row\trowd\cellx1440\cellx4320\pard\intbl C\cell D\cell\row\pard after\par})",
     R"({\rtf1\trowd\cellx5000\pard\intbl outer\par\pard\intbl\itap2 inner1\nestcell inner2\nestcell{\*\nesttableprops\trowd\cellx2000\cellx4000\nestrow}\pard\intbl\itap1 back\cell\row\pard after\par})",
-    R"({\rtf1 see {\field{\*\fldinst HYPERLINK "http://example.com/?a=1&b=2"}{\fldrslt {\b the} site}} and {\field{\*\fldinst HYPERLINK \\l "mark"}{\fldrslt here}}\par})",
+    R"({\rtf1 see {\field{\*\fldinst HYPERLINK "http://example.com/?a=1&b=2"}{\fldrslt {\b the} site}} and {\field{\*\fldinst HYPERLINK \\l "mark"}{\fldrslt here}})"
+    R"( {\field{\*\fldinst HYPERLINK "http://tip.example/" \\o "Say \\"hi\\" \{now\}"}{\fldrslt tipped}}\par})",
     R"({\rtf1 page {\field{\*\fldinst PAGE \\* MERGEFORMAT}{\fldrslt 3}} of {\field{\*\fldinst NUMPAGES}{\fldrslt 9}}\par})",
     R"({\rtf1 a{\*\bkmkstart one}in{\*\bkmkend one}b{\*\bkmkstart two}{\*\bkmkend two}c\par})",
     R"({\rtf1{\header\pard head\par}{\footer\pard foot\par}{\headerf\pard first\par}\pard body{\footnote\pard\plain note text}more\par})",
