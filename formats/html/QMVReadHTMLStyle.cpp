@@ -650,6 +650,31 @@ void TQMVReadHTML::DoTD(TBndHtmlDOMNode& N) {
 }
 
 void TQMVReadHTML::PostProcessTABLE(TQMVTable& T) {
+  // A column no cell begins in takes no room on a browser's page: a span
+  // past the table's columns ("colspan=99" in a table of three) covers only
+  // the columns that cells of the table begin in.
+  std::vector<char> Starts;
+  for (int R = 0; R < T.Count(); ++R) {
+    const TQMVTableRow* Row = T.GetRows(R);
+    size_t G = 0;
+    for (int I = 0; I < Row->Count(); ++I) {
+      if (Starts.size() <= G) Starts.resize(G + 1, 0);
+      Starts[G] = 1;
+      G += static_cast<size_t>(std::max<int32_t>(Row->Cells(I)->GridSpan(), 1));
+    }
+  }
+  for (int R = 0; R < T.Count(); ++R) {
+    TQMVTableRow* Row = T.GetRows(R);
+    size_t G = 0;
+    for (int I = 0; I < Row->Count(); ++I) {
+      TQMVTableCell* Cell = Row->Cells(I);
+      const size_t Span = static_cast<size_t>(std::max<int32_t>(Cell->GridSpan(), 1));
+      int32_t Kept = 0;
+      for (size_t K = G; K < G + Span && K < Starts.size(); ++K) Kept += Starts[K];
+      if (Span > 1) Cell->SetGridSpan(std::max<int32_t>(Kept, 1));
+      G += Span;
+    }
+  }
   const double W = T.CalculatedWidth();
   int Cols = 0;
   std::vector<double> Widths(32, 0);

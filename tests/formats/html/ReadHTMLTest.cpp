@@ -244,7 +244,10 @@ TEST(ReadHTML, Tables) {
       {"<table><tr><td rowspan=3>a<td>b<tr><td>c<tr><td>d</table>", "{a|b}{^|c}{^|d}\n"},
       {"<table><tr><td rowspan=99>a<td>b<tr><td>c</table>", "{a|b}{^|c}\n"},  // clamped to the table
       {"<table><tr><td colspan=2>a<tr><td>b<td>c</table>", "{a:2}{b|c}\n"},
-      {"<table><tr><td colspan=99999>a</table>", "{a:1000}\n"},
+      // A span covers only the columns cells begin in, as a browser shows it.
+      {"<table><tr><td colspan=99999>a<tr><td>b<td>c</table>", "{a:2}{b|c}\n"},
+      {"<table><tr><td colspan=5>a<td>b<tr><td>c<td>d<td>e</table>", "{a:3|b}{c|d|e}\n"},
+      {"<table><tr><td colspan=3>a</table>", "{a}\n"},
       {"<table><tr><td>a<table><tr><td>in</table>b</td></table>", "{a/{in}/b}\n"},
       {"<table><tr><th>h<td><p>p1<p>p2</table>", "{*h*|p1/p2}\n"},
       {"<p>x</p><table></table><p>y</p>", "[x]\n{}\n[y]\n"},
