@@ -665,11 +665,36 @@ void TRtfDestListTable::EndGroup() {
   if (K == gkList) {
     EndList();
   } else if (K == gkOverride) {
-    auto& ById = FReader->ListsById();
-    const auto It = ById.find(FListId);
-    if (FHasListId && FHasLs && It != ById.end()) FReader->ListsByLs()[FLs] = It->second;
-    FHasListId = FHasLs = false;
+    EndOverride();
   }
+}
+
+void TRtfDestListTable::EndOverride() {
+  auto& ById = FReader->ListsById();
+  const auto It = ById.find(FListId);
+  if (FHasListId && FHasLs && It != ById.end()) {
+    TQMVNumberingsList* List = It->second;
+    // A level that restarts makes the override a list of its own, a copy
+    // of its list with the new start values: its numbers begin anew.
+    const bool Restarts = std::any_of(FLfos.begin(), FLfos.end(), [](const TLfo& L) { return L.Restart; });
+    if (Restarts && List->Count() > 0) {
+      TQMVNumberings& Ns = *FReader->Document()->Numberings();
+      const int32_t Id = Ns.NextId();
+      TQMVNumberingsList* Copy = nullptr;
+      for (int J = 0; J < List->Count(); ++J) {
+        TQMVNumbering* N = Ns.Add(Id, J);
+        if (!N) continue;
+        N->Assign(*List->GetItems(J));
+        if (static_cast<size_t>(J) < FLfos.size() && FLfos[static_cast<size_t>(J)].Restart)
+          N->SetStartVal(FLfos[static_cast<size_t>(J)].StartAt);
+        Copy = N->GetNumList();
+      }
+      if (Copy) List = Copy;
+    }
+    FReader->ListsByLs()[FLs] = List;
+  }
+  FHasListId = FHasLs = false;
+  FLfos.clear();
 }
 
 void TRtfDestListTable::ApplyKeyword(TRtfIPROP AProp, int32_t AValue) {
@@ -703,6 +728,16 @@ void TRtfDestListTable::ApplyKeyword(TRtfIPROP AProp, int32_t AValue) {
       if (FType != idestListOverrideTable || FKinds.empty()) break;
       FKinds.back() = gkOverride;
       FHasListId = FHasLs = false;
+      FLfos.clear();
+      break;
+    case ipropLfoLevel:
+      // One per level, in level order, inside an override's group.
+      if (FKinds.size() < 2 || FKinds[FKinds.size() - 2] != gkOverride || FLfos.size() > QMVNumberingMaxLevel) break;
+      FKinds.back() = gkLfoLevel;
+      FLfos.emplace_back();
+      break;
+    case ipropListOverrideStartAt:
+      if (!FKinds.empty() && FKinds.back() == gkLfoLevel && !FLfos.empty()) FLfos.back().Restart = true;
       break;
     case ipropListId:
       FListId = AValue;
@@ -720,6 +755,7 @@ void TRtfDestListTable::ApplyKeyword(TRtfIPROP AProp, int32_t AValue) {
       break;
     case ipropLevelStartAt:
       if (L) L->StartAt = AValue;
+      else if (!FKinds.empty() && FKinds.back() == gkLfoLevel && !FLfos.empty()) FLfos.back().StartAt = AValue;
       break;
     case ipropLevelFollow:
       if (L) L->Follow = AValue;

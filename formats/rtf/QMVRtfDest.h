@@ -218,13 +218,21 @@ class TRtfDestListTable : public TRtfDestination {
   void EndGroup() override;
 
  private:
-  enum TKind : uint8_t { gkOther, gkList, gkLevel, gkLevelText, gkOverride };
+  enum TKind : uint8_t { gkOther, gkList, gkLevel, gkLevelText, gkOverride, gkLfoLevel };
   struct TLevel;
   void EndList();
+  void EndOverride();
   std::vector<TKind> FKinds;  // the kind of each open group
   std::vector<std::unique_ptr<TLevel>> FLevels;  // of the list being read
   int32_t FListId = 0, FLs = 0;
   bool FHasListId = false, FHasLs = false;
+  // The override's levels in order ("\\lfolevel"): whether the level
+  // restarts ("\\listoverridestartat") and at which value.
+  struct TLfo {
+    bool Restart = false;
+    int32_t StartAt = 1;
+  };
+  std::vector<TLfo> FLfos;
 };
 
 // A shape ("\\shp"): its box, anchors, wrap, kind, fill and line. A text

@@ -230,7 +230,7 @@ INSTANTIATE_TEST_SUITE_P(Destinations, ReadRTF, ::testing::ValuesIn(kDestination
   R"({\listlevel\levelnfc2{\*\levelmarker x}{\leveltext\'02\'02);}{\levelnumbers\'01;}}\listid7})"                    \
   R"({\list\listsimple{\listlevel\levelnfc23{\leveltext\'01\u8226 ?;}{\levelnumbers;}\f1\fs20}{\listname b;}\listid8}})"  \
   R"({\*\listoverridetable{\listoverride\listid7\listoverridecount0\ls1}{\listoverride\listid8\ls2})"           \
-  R"({\listoverride\listid99\ls3}})"
+  R"({\listoverride\listid99\ls3}{\listoverride\listid7\listoverridecount1{\lfolevel\listoverridestartat\levelstartat5}\ls5}})"
 const Case kLists[] = {
     {"NumberedLevels",
      "{\\rtf1{\\fonttbl{\\f0 Arial;}{\\f1 Symbol;}}" WL_LISTS
@@ -238,6 +238,10 @@ const Case kLists[] = {
      "para left list(2 0 '%1.' 3) mark\n  text \"one\" 10pt Arial\npara left list(6 1 '(%1.%2)' 1) mark\n  text \"sub\" 10pt Arial\npara left list(4 2 '%3)' 1) mark\n  text \"deep\" 10pt Arial\npara left list(4 2 '%3)' 1) mark\n  text \"past\" 10pt Arial\npara left list(1 0) mark\n  text \"dot\" 10pt Arial\npara left mark\n  text \"after\" 10pt Arial\n"},
     // "\ls" without a list table, or one the table does not name: bullets.
     {"LsWithoutTable", R"({\rtf1\pard\ls1 a\par\pard b\par})", "para left list(1 0) mark\n  text \"a\" 10pt Arial\npara left mark\n  text \"b\" 10pt Arial\n"},
+    // An override that restarts a level is a list of its own, starting anew.
+    {"OverrideRestarts", "{\\rtf1" WL_LISTS R"(\pard\ls1 one\par\pard\ls5 five\par\pard\ls5\ilvl1 sub\par})",
+     "para left list(2 0 '%1.' 3) mark\n  text \"one\" 10pt Arial\npara left list(2 0 '%1.' 5) mark\n  text \"five\" 10pt Arial\n"
+     "para left list(6 1 '(%1.%2)' 1) mark\n  text \"sub\" 10pt Arial\n"},
     {"LsNotInTable", "{\\rtf1" WL_LISTS R"(\pard\ls3 a\par\pard\ls4 b\par})", "para left list(1 0) mark\n  text \"a\" 10pt Arial\npara left list(1 0) mark\n  text \"b\" 10pt Arial\n"},
 };
 #undef WL_LISTS

@@ -112,6 +112,10 @@ const char* const kRoundTrips[] = {
     R"({\list{\listlevel\levelnfc23{\leveltext\'01\u8226 ?;}{\levelnumbers;}\f1}\listid6}})"
     R"({\*\listoverridetable{\listoverride\listid5\listoverridecount0\ls1}{\listoverride\listid6\ls2}})"
     R"(\pard\ls1 one\par\pard\ls1\ilvl1 sub\par\pard\ls1 two\par\pard\ls2 dot\par\pard end\par})",
+    // A restarting override is a list of its own: it stays one.
+    R"({\rtf1{\*\listtable{\list{\listlevel\levelnfc0\levelstartat3{\leveltext\'02\'00.;}{\levelnumbers\'01;}}\listid5}})"
+    R"({\*\listoverridetable{\listoverride\listid5\ls1}{\listoverride\listid5\listoverridecount1{\lfolevel\listoverridestartat\levelstartat1}\ls2}})"
+    R"(\pard\ls1 three\par\pard\ls2 one\par\pard\ls1 four\par})",
     // Cell and table widths as a share of the table.
     R"({\rtf1\trowd\trftsWidth2\trwWidth5000\clftsWidth2\clwWidth1500\cellx2700\clftsWidth2\clwWidth3500\cellx9000\pard\intbl A\cell B\cell\row\pard after\par})",
     // A floating text box, an inline one, and a floating picture.
