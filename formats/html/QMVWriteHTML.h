@@ -99,6 +99,9 @@ class TQMVCSSSelector {
 class TQMVCSSSelectors {
  public:
   TQMVCSSSelector* Add(std::unique_ptr<TQMVCSSSelector> ASelector);
+  // The selector with ASelector's declarations and the same element (its
+  // name's part before the first "."), or null: a span's rule never serves
+  // a list item.
   TQMVCSSSelector* Find(const TQMVCSSSelector& ASelector) const;
   int Count() const { return static_cast<int>(FItems.size()); }
   TQMVCSSSelector* GetItems(int AIndex) const { return FItems.at(static_cast<size_t>(AIndex)).get(); }
@@ -107,7 +110,7 @@ class TQMVCSSSelectors {
 
  private:
   std::vector<std::unique_ptr<TQMVCSSSelector>> FItems;
-  std::unordered_map<std::u16string, TQMVCSSSelector*> FByText;  // declarations -> selector
+  std::unordered_map<std::u16string, TQMVCSSSelector*> FByText;  // element and declarations -> selector
 };
 
 // A font name in the form a style sheet can hold unquoted: ASCII letters,
@@ -176,8 +179,10 @@ class TQMVWriteHTML {
   void StylePass(const TQMVLogParas& AParas);
   TQMVCSSSelector* Register(std::unique_ptr<TQMVCSSSelector> ASel, const char16_t* APrefix, const void* AKey);
   void ParaStyle(const TQMVLogPara& APara);
+  // The font of ARun (the master font without one); with ALevel, the font of
+  // that list level's label, ARun being the paragraph's first run.
   void CharStyle(const char16_t* APrefix, const TQMVLogPara& APara, const TQMVCharRun* ARun, const void* AKey,
-                 const void* ALevelCHPX);
+                 const TQMVNumbering* ALevel);
   void BordersRule(TQMVCSSSelector& ASel, const TQMVDocPropBorders& ABorders);
   void DefaultSelectors();
 

@@ -59,7 +59,7 @@ int TQMVWriteHTML::WriteList(const TQMVLogParas& AParas, int AIndex, bool ACellM
     }
     if ((N->GetStyle() == anstBullet) != Bullet) break;
     const TQMVLogPara* P = AParas.GetParas(I);
-    const auto It = FSelOf.find(N);
+    const auto It = FSelOf.find(P->PAPX());
     if (It != FSelOf.end() && It->second) WAttr(u"class", It->second->NameNoTag());
     WTagCR(u"li");
     FItemLevel = N;

@@ -165,16 +165,23 @@ UString TQMVCSSSelector::NameNoTag() const {
   return D == UString::npos ? FName : FName.substr(D + 1);
 }
 
+namespace {
+// The element of a selector and its declarations, as one key.
+UString ElementAndProps(const TQMVCSSSelector& S) {
+  return S.Name().substr(0, S.Name().find(u'.')) + u'\x1f' + S.AsStringProps();
+}
+}  // namespace
+
 TQMVCSSSelector* TQMVCSSSelectors::Add(std::unique_ptr<TQMVCSSSelector> S) {
   TQMVCSSSelector* P = S.get();
-  FByText.emplace(P->AsStringProps(), P);
+  FByText.emplace(ElementAndProps(*P), P);
   FItems.push_back(std::move(S));
   return P;
 }
 
 TQMVCSSSelector* TQMVCSSSelectors::Find(const TQMVCSSSelector& S) const {
   // Equal selectors have equal texts; the text finds the candidate at once.
-  const auto It = FByText.find(S.AsStringProps());
+  const auto It = FByText.find(ElementAndProps(S));
   return It != FByText.end() && It->second->Equal(S) ? It->second : nullptr;
 }
 
@@ -228,6 +235,7 @@ UString QMVCSSFontFamily(UStringView AName) {
 TQMVCSSSelector* TQMVWriteHTML::Register(std::unique_ptr<TQMVCSSSelector> S, const char16_t* APrefix,
                                          const void* AKey) {
   if (S->Count() == 0) return nullptr;
+  S->SetName(APrefix);  // its element, for finding an equal one
   TQMVCSSSelector* Used = FCSS.Find(*S);
   if (!Used) {
     S->SetName(APrefix + IntToStr(FCSS.Count() + 1));
@@ -288,13 +296,18 @@ void TQMVWriteHTML::ParaStyle(const TQMVLogPara& P) {
 }
 
 void TQMVWriteHTML::CharStyle(const char16_t* APrefix, const TQMVLogPara& P, const TQMVCharRun* ARun,
-                              const void* AKey, const void* ALevelCHPX) {
+                              const void* AKey, const TQMVNumbering* ALevel) {
   TQMVFontDataDoc F;
-  if (ARun) {
-    ARun->SetupFontData(F, P.PAPX());
-  } else {
-    F.Apply(FDoc->MasterCHP());
-    if (ALevelCHPX) F.Apply(*static_cast<const TQMVCHPX*>(ALevelCHPX));
+  if (ARun) ARun->SetupFontData(F, P.PAPX());
+  else F.Apply(FDoc->MasterCHP());
+  if (ALevel) {
+    // As the printed page draws a label: the paragraph text's font with the
+    // level's own properties over it; a bullet without a size of its own is
+    // smaller; never hidden.
+    const TQMVCHPX* L = ALevel->GetCHPX();
+    if (L) F.Apply(*L);
+    if (ALevel->GetStyle() == anstBullet && !(L && L->Assigned(qmciSize))) F.SetSize(F.GetSize() * 0.75);
+    F.SetHidden(false);
   }
   auto S = std::make_unique<TQMVCSSSelector>();
   S->AddSizePt(qmcpFONT_SIZE, F.GetSize());
@@ -309,7 +322,7 @@ void TQMVWriteHTML::CharStyle(const char16_t* APrefix, const TQMVLogPara& P, con
   // Capitals shown by a property: the text keeps the case it was typed in.
   if (F.GetSmallCaps()) S->AddValue(qmcpFONT_VARIANT, qmcvSMALL_CAPS);
   if (F.GetAllCaps()) S->AddValue(qmcpTEXT_TRANSFORM, qmcvUPPERCASE);
-  if (ARun && F.GetHidden()) FHidden.insert(AKey);
+  if (ARun && !ALevel && F.GetHidden()) FHidden.insert(AKey);
   Register(std::move(S), (UString(APrefix) + u".cx").c_str(), AKey);
 }
 
@@ -339,7 +352,9 @@ void TQMVWriteHTML::StylePass(const TQMVLogParas& AParas) {
     if (P->Graphics() && P->Graphics()->Count() > 0) FHasPictures = true;
     if (auto* N = dynamic_cast<const TQMVNumbering*>(P->PAPX()->GetNumbering())) {
       FHasNumb = true;
-      CharStyle(u"li", *P, nullptr, N, nullptr);
+      // Keyed by the paragraph's own properties: the label's font is the
+      // paragraph's, so items of one level may differ.
+      CharStyle(u"li", *P, P->Count() ? P->GetItems(0) : nullptr, P->PAPX(), N);
     }
     for (int K = 0; K < P->Count(); ++K) {
       if (P->GetItems(K)->Type_() == acrtPicture || P->GetItems(K)->Type_() == acrtGraphic) FHasPictures = true;

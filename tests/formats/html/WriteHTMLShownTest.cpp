@@ -90,6 +90,20 @@ const TCase kCases[] = {
       "list-style-type: none;"},
      // A new list starts at its own start, not where the list before it stopped.
      {"data-label=\"3.&nbsp;\"", "list-style-type: decimal"}},
+    // A label has its paragraph text's font (a bullet without a size of its
+    // own a quarter smaller), as the printed page draws it, in a rule for
+    // list items even where a run's rule has the same declarations.
+    {"LabelsTakeTheirParagraphsFont",
+     [](docxtest::TPackage& K) {
+       K.Parts["word/numbering.xml"] = {
+           "numbering", "<w:numbering" + W + "><w:abstractNum w:abstractNumId=\"0\">" + Lvl(0, "decimal", "%1.") +
+                            Lvl(1, "bullet", "o") + "</w:abstractNum><w:num w:numId=\"1\"><w:abstractNumId w:val=\"0\"/>"
+                            "</w:num></w:numbering>"};
+       K.Document = docxtest::Document(P(R("small", "<w:sz w:val=\"16\"/>"), Num(1)) +
+                                       P(R("bullet", "<w:sz w:val=\"16\"/>"), Num(1, 1)));
+     },
+     {"{font-size: 6.0pt;"},
+     {"{font-size: 9.0pt;"}},
     {"HeadingsNotesCapitalsHiddenFonts",
      [](docxtest::TPackage& K) {
        K.Parts["word/styles.xml"] = {
@@ -153,6 +167,27 @@ TEST_P(WriteHTMLShown, Page) {
 
 INSTANTIATE_TEST_SUITE_P(Cases, WriteHTMLShown, ::testing::ValuesIn(kCases),
                          [](const auto& I) { return std::string(I.param.Name); });
+
+// A list item whose label has its text's font gets a rule of its own: the
+// run's rule (span.cxN) would not apply to the item.
+TEST(WriteHTMLShownLists, ALabelsRuleIsForTheItem) {
+  QMVInstallLinuxPlatform();
+  TDoc D;
+  TQMVLogPara* Para = D.Doc.Paras().AppendPara(u"text");
+  Para->PAPX()->SetNumbering(D.Doc.Numberings()->AddNewNumbering(anstDecimal));
+  const std::string H = Html(D.Doc);
+  const size_t Li = H.find("<li class=\"");
+  ASSERT_NE(Li, std::string::npos) << H;
+  const std::string Class = H.substr(Li + 11, H.find('"', Li + 11) - Li - 11);
+  const size_t Rule = H.find("li." + Class + " {");
+  ASSERT_NE(Rule, std::string::npos) << H;
+  const size_t Span = H.find("span.cx");
+  ASSERT_NE(Span, std::string::npos) << H;
+  // The two rules say the same.
+  EXPECT_EQ(H.substr(H.find('{', Rule), H.find('}', Rule) - H.find('{', Rule)),
+            H.substr(H.find('{', Span), H.find('}', Span) - H.find('{', Span)));
+  QMVUninstallLinuxPlatform();
+}
 
 // Only a box behind or in front of the text is placed over the page; one
 // the text wraps around floats, one in line stays in the flow; a box is
