@@ -132,16 +132,20 @@ void TWordloom::SaveToFile(const UString& AFilename) {
 }
 
 int TWordloom::SaveToStreamPDF(TStream& AStream, bool APDFA, const UString& AOpenPassword,
-                               const UString& APermissionsPassword, TQMVPdfEncryptionPermissions APermissions) {
+                               const UString& APermissionsPassword, TQMVPdfEncryptionPermissions APermissions,
+                               bool ATagged) {
   TQMVWritePDF pdf(APDFA, AOpenPassword, APermissionsPassword, APermissions);
+  pdf.SetTagged(ATagged);
   pdf.SetDocument(FEditor.get());
   pdf.SaveToStream(AStream);
   return pdf.PageCount();
 }
 
 int TWordloom::SaveToFilePDF(const UString& AFilename, bool APDFA, const UString& AOpenPassword,
-                             const UString& APermissionsPassword, TQMVPdfEncryptionPermissions APermissions) {
+                             const UString& APermissionsPassword, TQMVPdfEncryptionPermissions APermissions,
+                             bool ATagged) {
   TQMVWritePDF pdf(APDFA, AOpenPassword, APermissionsPassword, APermissions);
+  pdf.SetTagged(ATagged);
   pdf.SetDocument(FEditor.get());
   pdf.SaveToFile(ToUtf8(AFilename));
   return pdf.PageCount();

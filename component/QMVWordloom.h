@@ -77,12 +77,14 @@ class TWordloom {
   // by the caller, who commits it): what belongs with the file, as an HTML
   // page's picture folder, joins the set. SaveToFile is this and a commit.
   void SaveToOutput(TQMVOutputFileSet& AFiles, TQMVOutputFile& AFile, TQMVFileType AFiletype);
-  // PDF with export settings (PDF/A-1b, passwords, permissions); returns
-  // the number of pages written. Filename does not change.
+  // PDF with export settings (PDF/A-1b, passwords, permissions, tagged
+  // structure); returns the number of pages written. Filename does not change.
   int SaveToFilePDF(const UString& AFilename, bool APDFA, const UString& AOpenPassword,
-                    const UString& APermissionsPassword, TQMVPdfEncryptionPermissions APermissions);
+                    const UString& APermissionsPassword, TQMVPdfEncryptionPermissions APermissions,
+                    bool ATagged = false);
   int SaveToStreamPDF(TStream& AStream, bool APDFA, const UString& AOpenPassword,
-                      const UString& APermissionsPassword, TQMVPdfEncryptionPermissions APermissions);
+                      const UString& APermissionsPassword, TQMVPdfEncryptionPermissions APermissions,
+                      bool ATagged = false);
 
   // The type a file name's extension gives (case-insensitive); aftUnknown
   // for an unknown extension or none.

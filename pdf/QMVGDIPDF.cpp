@@ -14,6 +14,7 @@
 #include "layout/surfaces/QMVShapePathPlayer.h"
 #include "pdf/canvas/PdfArc.h"
 #include "pdf/objects/PdfDocument.h"
+#include "pdf/objects/PdfStructure.h"
 #include "pdf/images/PdfImage.h"
 #include "pdf/canvas/PdfMetafile.h"
 #include "pdf/canvas/PdfPage.h"
@@ -47,6 +48,55 @@ void TQMVGDIPDF::SyncPage() {
   FStates.assign(1, TState{});
   FMatrixDepth = 0;
   FClipDepth.clear();
+  // Marked content never crosses a page.
+  FMarks.clear();
+  FPageIndex = -1;
+  if (page) {
+    const auto& pages = FCanvas->Doc()->RawPages();
+    for (size_t i = pages.size(); i-- > 0;)
+      if (pages[i] == page) {
+        FPageIndex = static_cast<int>(i);
+        break;
+      }
+  }
+}
+
+// ---- marked content
+
+void TQMVGDIPDF::BeginMarked(const TQMVMarked& AMark) {
+  SyncPage();
+  TPdfStructTree* tree = FCanvas->HasPage() ? FCanvas->Doc()->StructTree() : nullptr;
+  const bool artifact = AMark.Kind != amkParagraph;
+  const bool open = std::any_of(FMarks.begin(), FMarks.end(), [](const TMark& m) { return m.Written; });
+  const bool inArtifact = std::any_of(FMarks.begin(), FMarks.end(), [](const TMark& m) { return m.Artifact; });
+  if (!tree || FPageIndex < 0 || open || inArtifact) {
+    FMarks.push_back({false, artifact});
+    return;
+  }
+  if (artifact) {
+    FCanvas->BeginArtifact(AMark.Kind == amkArtifactPagination ? "Pagination" : "Layout");
+    FMarks.push_back({true, true});
+    return;
+  }
+  const int level = AMark.HeadingLevel;
+  const std::string type = level >= 1 && level <= 6 ? "H" + std::to_string(level) : std::string("P");
+  auto it = FStructOfOwner.find(AMark.Owner);
+  const int element = it != FStructOfOwner.end() ? it->second
+                                                 : (FStructOfOwner[AMark.Owner] = tree->AddElement(tree->Root(), type));
+  const int mcid = tree->MarkContent(element, FPageIndex);
+  if (mcid < 0) {
+    FMarks.push_back({false, false});
+    return;
+  }
+  FCanvas->BeginMarkedContent(type, mcid);
+  FMarks.push_back({true, false});
+}
+
+void TQMVGDIPDF::EndMarked() {
+  SyncPage();
+  if (FMarks.empty()) return;
+  if (FMarks.back().Written) FCanvas->EndMarkedContent();
+  FMarks.pop_back();
 }
 
 void TQMVGDIPDF::GSave() {

@@ -1,6 +1,6 @@
 #pragma once
 // TQMVGDIPDF: the drawing surface that paints into PDF pages through the PDF
-// canvas. The page painter and the row printer make the same 53 calls on it
+// canvas. The page painter and the row printer make the same 55 calls on it
 // as on the raster surface, and the page must come out the same:
 //
 // - 72 pixels per inch, so a device pixel of the layout is one point; y is
@@ -107,6 +107,12 @@ class TQMVGDIPDF : public TQMVGDI {
   void EndClip() override;
   void Test() override {}
   void SaveHyperlink(double X1, double Y1, double X2, double Y2, const UString& Address, bool IsURL) override;
+  // In a tagged document: paragraphs as marked content of their structure
+  // element (one element per paragraph, made when first drawn, in the order
+  // pages are painted), artifacts as /Artifact sequences; sequences do not
+  // nest (what is drawn inside one belongs to it). Untagged: nothing.
+  void BeginMarked(const TQMVMarked& AMark) override;
+  void EndMarked() override;
 
   // Graphics state of the page as written (fill and stroke colour, width).
   void EnsureFill(uint32_t RGB);
@@ -177,6 +183,13 @@ class TQMVGDIPDF : public TQMVGDI {
   int FMatrixDepth = 0;         // open rotation brackets
   std::vector<int> FClipDepth;  // rotation depth at each open clip
   std::vector<uint32_t> FWarned;
+  // Marked content: one entry per open BeginMarked.
+  struct TMark {
+    bool Written, Artifact;
+  };
+  std::vector<TMark> FMarks;
+  int FPageIndex = -1;                        // the current page in the document's pages
+  std::map<const void*, int> FStructOfOwner;  // structure element of each paragraph
   std::map<TQMVBitmap*, std::string> FImageNames;
 };
 

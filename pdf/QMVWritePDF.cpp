@@ -141,6 +141,7 @@ void TQMVWritePDF::SaveBookmarks() {
 
 void TQMVWritePDF::SaveToStream(TStream& AStream) {
   if (!FDoc) throw EQMVError("TQMVWritePDF: no document");
+  FPDF->SetTagged(FTagged);
   SaveInfo();
   FQMVPrint->SetDocument(FDoc);
   FGDI->SetErrors(FDoc->Errors());

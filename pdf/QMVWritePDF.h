@@ -90,6 +90,11 @@ class TQMVWritePDF {
   // The whole PDF at AStream's position. Raises EQMVError without a document.
   void SaveToStream(TStream& AStream);
 
+  // Tagged output: a structure tree of the document's headings and
+  // paragraphs, headers and footers as artifacts (off by default).
+  bool Tagged() const { return FTagged; }
+  void SetTagged(bool V) { FTagged = V; }
+
   // The number of pages of the last export.
   int PageCount() const { return FPageCount; }
 
@@ -115,6 +120,7 @@ class TQMVWritePDF {
   std::unique_ptr<TQMVGDIPDF> FGDI;
   int FCurrPage = 0;
   int FPageCount = 0;
+  bool FTagged = false;
   std::unique_ptr<TQMVPrinterPDF> FPrinter;
   std::unique_ptr<TQMVPrintDoc> FQMVPrint;
 };

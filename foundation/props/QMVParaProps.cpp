@@ -188,6 +188,10 @@ int32_t TQMVPAPX::GetStyledOutlineLevel() const {
   return p ? p->ValInt : 0;
 }
 
+bool TQMVPAPX::HasStyledOutlineLevel() const {
+  return GetAsProp(qmpiOutlineLevel) || ChainItem(GetStyle(), qmpiOutlineLevel);
+}
+
 double TQMVPAPX::GetStyledSpaceBefore() const {
   if (PQMVPropItem p = GetAsProp(qmpiSpaceBefore)) return p->ValFloat;
   const TQMVStyle* style = GetStyle();

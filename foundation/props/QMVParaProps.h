@@ -136,6 +136,9 @@ class TQMVPAPX : public TQMVPropList {
   double GetStyledIndentLeft() const;
   double GetStyledIndentHanging() const;
   int32_t GetStyledOutlineLevel() const;
+  // Whether the paragraph or its style chain sets an outline level at all
+  // (level 0 is the first heading level, not "none").
+  bool HasStyledOutlineLevel() const;
   // Spacing: the own item, else the first of the style chain, else the
   // record (the style's record when there is a style).
   double GetStyledSpaceBefore() const;

@@ -145,6 +145,20 @@ void TQMVTextRender::PaintRowSafely(TQMVPhyRow* Row, double Baseline, double Wid
   }
 }
 
+namespace {
+// The structure unit of a paragraph for tagged output: a heading at outline
+// levels 1-6 (stored from 0), a paragraph otherwise.
+TQMVMarked MarkOf(const TQMVLogPara& APara) {
+  TQMVMarked m;
+  m.Owner = &APara;
+  if (const TQMVPAPX* x = APara.PAPX(); x && x->HasStyledOutlineLevel()) {
+    const int32_t level = x->GetStyledOutlineLevel();
+    if (level >= 0 && level <= 5) m.HeadingLevel = level + 1;
+  }
+  return m;
+}
+}  // namespace
+
 void TQMVTextRender::PaintPage() {
   FLastParaY2 = 0;
   TQMVLogPara* prev = nullptr;
@@ -155,6 +169,9 @@ void TQMVTextRender::PaintPage() {
     TQMVLogPara* para = row->Para();
     if (!para) continue;
     const double baseline = FPaintY1 + row->Y();
+    // Each row is one marked sequence of its paragraph (with the paragraph's
+    // decoration and list label before its first row).
+    FGDI->BeginMarked(MarkOf(*para));
     if (para != prev) {
       prev = para;
       try {
@@ -167,6 +184,7 @@ void TQMVTextRender::PaintPage() {
     TQMVTableCell* cell = para->Cell();
     const double width = cell ? cell->ClientWidth() * FGDI->PixelsPerInchX() / 72 : row->PagWidth();
     PaintRowSafely(row, baseline, width);
+    FGDI->EndMarked();
     TQMVGraphicObjList& inl = FPage->TxtBoxInline();
     for (int k = 0; k < inl.Count(); ++k) RenderTextBoxInline(inl.Items(k));
   }

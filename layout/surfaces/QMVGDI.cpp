@@ -25,6 +25,8 @@ void TQMVGDI::BeginRow() {}
 void TQMVGDI::SaveHyperlink(double, double, double, double, const UString&, bool) {}
 void TQMVGDI::SetOpacity(uint8_t) {}
 int32_t TQMVGDI::Handle() { return 0; }
+void TQMVGDI::BeginMarked(const TQMVMarked&) {}
+void TQMVGDI::EndMarked() {}
 
 double TQMVGDI::PtToPixXF(double Points) { return PixelsPerInchX() / 72.0 * Points; }
 double TQMVGDI::PtToPixYF(double Points) { return PixelsPerInchY() / 72.0 * Points; }

@@ -1,6 +1,6 @@
 #pragma once
 // The drawing surface: everything layout measures and everything painting
-// draws goes through these 53 operations, so the raster surface, the PDF
+// draws goes through these 55 operations, so the raster surface, the PDF
 // surface and the test surfaces (recording, fixed metrics) are
 // interchangeable players. Coordinates are device pixels (x right, y down);
 // the zoom is folded into PixelsPerInchX/Y, so no helper applies it twice.
@@ -46,7 +46,7 @@ class TQMVGDI : public TQMVObject {
   TQMVGDI(const TQMVGDI&) = delete;
   TQMVGDI& operator=(const TQMVGDI&) = delete;
 
-  // --- The 53 operations, in slot order. ---
+  // --- The 55 operations, in slot order. ---
   virtual uint32_t* GetBitmap() = 0;                    // 0: off-screen pixels (Width x Height, top down) or nullptr
   virtual uint32_t GetBrushColor() = 0;                 // 1: current fill colour
   virtual uint32_t GetFontColor() = 0;                  // 2: current text colour
@@ -103,6 +103,10 @@ class TQMVGDI : public TQMVObject {
                              bool IsURL);               // 50: base: nothing
   virtual void SetOpacity(uint8_t Value);               // 51: base: nothing
   virtual int32_t Handle();                             // 52: native handle (base 0)
+  // Marked content of tagged output; every Begin has its End on the same
+  // page, around whole rows (base: nothing).
+  virtual void BeginMarked(const TQMVMarked& AMark);    // 53
+  virtual void EndMarked();                             // 54
 
   // --- Properties. ---
   TQMVSysOptions* SysOptions() const { return FSysOptions; }

@@ -157,6 +157,16 @@ void TPdfCanvas::SetTextRenderingMode(TTextRenderingMode Mode) { PDF_OP(w.Add(st
 void TPdfCanvas::SetTextRise(int16_t Rise) { PDF_OP(w.Add(static_cast<int>(Rise)).Add(" Ts\n");) }
 void TPdfCanvas::BeginText() { PDF_OP(w.Add("BT\n");) }
 void TPdfCanvas::EndText() { PDF_OP(w.Add("ET\n");) }
+
+void TPdfCanvas::BeginMarkedContent(std::string_view ATag, int AMCID) {
+  PDF_OP(w.Add("/").Add(ATag).Add(" <</MCID ").Add(AMCID).Add(">> BDC\n");)
+}
+
+void TPdfCanvas::BeginArtifact(std::string_view AType) {
+  PDF_OP(w.Add("/Artifact <</Type /").Add(AType).Add(">> BDC\n");)
+}
+
+void TPdfCanvas::EndMarkedContent() { PDF_OP(w.Add("EMC\n");) }
 void TPdfCanvas::MoveTextPoint(float X, float Y) { PDF_OP(w.AddWithSpace(X).AddWithSpace(Y).Add("Td\n");) }
 
 void TPdfCanvas::SetTextMatrix(float a, float b, float c, float d, float e, float f) {

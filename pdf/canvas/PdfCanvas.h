@@ -94,6 +94,11 @@ class TPdfCanvas {
   void SetTextRise(int16_t Rise);
   void BeginText();
   void EndText();
+  // Marked content: "/Tag <</MCID n>> BDC" (a tagged structure unit),
+  // "/Artifact <</Type /T>> BDC" (pagination, layout), closed by "EMC".
+  void BeginMarkedContent(std::string_view ATag, int AMCID);
+  void BeginArtifact(std::string_view AType);
+  void EndMarkedContent();
   void MoveTextPoint(float X, float Y);
   void SetTextMatrix(float a, float b, float c, float d, float e, float f);
   void MoveToNextLine();

@@ -10,6 +10,7 @@
 #include "pdf/canvas/PdfCanvas.h"
 #include "pdf/objects/PdfEncryption.h"
 #include "pdf/objects/PdfObjectStream.h"
+#include "pdf/objects/PdfStructure.h"
 #include "pdf/canvas/PdfPage.h"
 #include "pdf/images/PdfSrgbProfile.h"
 #include "pdf/objects/PdfVersion.h"
@@ -64,6 +65,8 @@ void TPdfDocument::FreeDoc() {
   fLastOutline = nullptr;
   fSaved = false;
   fFlushedEarly = false;
+  // A tagged document stays tagged, with a tree of its own new objects.
+  if (FStructTree) FStructTree = std::make_unique<TPdfStructTree>(this);
   if (FCanvas) FCanvas->SetPage(nullptr);
 }
 
@@ -245,6 +248,12 @@ TPdfPage* TPdfDocument::AddPage() {
   page->AddItem("Resources", res);
   auto* contents = new TPdfStream(this);
   page->AddItem("Contents", contents);
+  if (FStructTree) {
+    // The page's key in the parent tree is its index; its annotations are
+    // visited in the order of the structure.
+    page->AddItem("StructParents", static_cast<int32_t>(fRawPages.size()) - 1);
+    page->AddItem("Tabs", "S");
+  }
   FCanvas->SetPage(page);
   return page;
 }
@@ -357,6 +366,13 @@ void TPdfDocument::SaveToFile(const std::string& FileName) {
   f.Commit();
 }
 
+void TPdfDocument::SetTagged(bool V) {
+  if (V == Tagged()) return;
+  if (!fRawPages.empty()) throw EPdfInvalidOperation("SetTagged: pages already made");
+  FStructTree = V ? std::make_unique<TPdfStructTree>(this) : nullptr;
+  if (V) RaiseFileFormat(pdf14);
+}
+
 void TPdfDocument::SaveToStreamDirectBegin(TStream& AStream, TDateTime ForceModDate) {
   if (fSaveToStreamWriter) throw EPdfInvalidOperation("SaveToStreamDirectBegin called twice");
   if (fFlushedEarly)
@@ -371,6 +387,16 @@ void TPdfDocument::SaveToStreamDirectBegin(TStream& AStream, TDateTime ForceModD
   }
   Info()->SetModDate(ForceModDate != 0 ? ForceModDate : PdfNowUTC());
   FRoot->SaveOpenAction();
+  if (FStructTree) {
+    TPdfDictionary* catalog = FRoot->Data();
+    FStructTree->Finish(catalog);
+    // A tagged document names its title in the window, as readers of
+    // accessible files expect.
+    auto* prefs = new TPdfDictionary(FXref.get());
+    prefs->AddItem("DisplayDocTitle", new TPdfBoolean(true));
+    catalog->AddItem("ViewerPreferences", prefs);
+  }
+  if (!FLanguage.empty()) FRoot->Data()->AddItemText("Lang", FLanguage);
   if (fPDFA1 && FMetaData) {
     FMetaData->ClearContent();
     FMetaData->Writer().Add(XmpPacket());

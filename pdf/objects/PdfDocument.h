@@ -31,6 +31,7 @@ class TPdfPage;
 class TPdfEncryption;
 class TPdfFont;
 class TPdfFontTrueType;
+class TPdfStructTree;
 
 enum TPDFPaperSize { psA4, psA5, psA3, psA2, psA1, psA0, psLetter, psLegal, psUserDefined };
 enum TPdfFileFormat { pdf13, pdf14, pdf15, pdf16 };
@@ -131,6 +132,14 @@ class TPdfDocument {
   bool UseOptionalContent() const { return FUseOptionalContent; }
   void SetUseOptionalContent(bool V);
   bool PDFA1() const { return fPDFA1; }
+  // Tagged PDF (a structure tree, marked content; PDF 1.4 at least): set
+  // before the first page, so each page gets its /StructParents.
+  bool Tagged() const { return FStructTree != nullptr; }
+  void SetTagged(bool V);
+  // The structure tree of a tagged document, null otherwise.
+  TPdfStructTree* StructTree() const { return FStructTree.get(); }
+  // The catalog's /Lang (a BCP 47 tag such as en-US); empty: none.
+  void SetLanguage(std::string_view ALang) { FLanguage = ALang; }
   void SetPDFA1(bool V);
   bool GeneratePDF15File() const { return fFileFormat >= pdf15; }
   void SetGeneratePDF15File(bool V);
@@ -200,6 +209,8 @@ class TPdfDocument {
   TPdfOutlineEntry* fLastOutline = nullptr;
   TPdfFileFormat fFileFormat = pdf13;
   bool fPDFA1 = false;
+  std::unique_ptr<TPdfStructTree> FStructTree;
+  std::string FLanguage;
   std::unique_ptr<TPdfWrite> fSaveToStreamWriter;
   std::unique_ptr<TPdfEncryption> fEncryption;
   THash128 fFileID{};

@@ -1,9 +1,13 @@
-"""The smallest DOCX package the command tests need: plain paragraphs."""
+"""The smallest DOCX package the command tests need: plain paragraphs, or
+(paragraph properties, text) pairs such as ('<w:outlineLvl w:val="0"/>', 'Title')."""
 import zipfile
 
 def docx(path, paragraphs):
     """A small DOCX package of plain paragraphs."""
-    body = "".join(f"<w:p><w:r><w:t>{p}</w:t></w:r></w:p>" for p in paragraphs)
+    def para(p):
+        ppr, text = p if isinstance(p, tuple) else ("", p)
+        return f"<w:p><w:pPr>{ppr}</w:pPr><w:r><w:t>{text}</w:t></w:r></w:p>"
+    body = "".join(para(p) for p in paragraphs)
     with zipfile.ZipFile(path, "w") as z:
         z.writestr("[Content_Types].xml",
                    '<?xml version="1.0"?><Types xmlns="http://schemas.openxmlformats.org/package/2006/content-types">'

@@ -20,6 +20,10 @@ int ParsePdfOption(const std::vector<std::string>& args, size_t& i, TPdfOptions&
     o.PDFA1 = true;
     return 1;
   }
+  if (a == "--untagged") {
+    o.Tagged = false;
+    return 1;
+  }
   // The --pdf- names, and the first names that scripts may use.
   const bool user = a == "--pdf-user-password-file" || a == "--user-password-file";
   const bool owner = a == "--pdf-owner-password-file" || a == "--owner-password-file";
@@ -38,9 +42,10 @@ int ParsePdfOption(const std::vector<std::string>& args, size_t& i, TPdfOptions&
 }
 
 std::string PdfOptionsUsage() {
-  return "PDF output: [--pdfa] [--pdf-user-password-file F] [--pdf-owner-password-file F]\n"
+  return "PDF output: [--pdfa] [--untagged] [--pdf-user-password-file F] [--pdf-owner-password-file F]\n"
          "            [--pdf-permissions print,modify,copy,annotate,fill-forms,extract,assemble,print-high]\n"
-         "An encrypted file (128-bit RC4) grants printing and copying unless --pdf-permissions says otherwise.\n";
+         "An encrypted file (128-bit RC4) grants printing and copying unless --pdf-permissions says otherwise.\n"
+         "The PDF is tagged (headings and paragraphs in a structure tree) unless --untagged.\n";
 }
 
 int WritePdf(qmv::TWordloom& w, const std::string& out, const TPdfOptions& o, qmv::TQMVOutputFileSet* AFiles,
@@ -61,10 +66,10 @@ int WritePdf(qmv::TWordloom& w, const std::string& out, const TPdfOptions& o, qm
   int pages = 0;
   if (!AFile) {
     qmv::TMemoryStream s;
-    pages = w.SaveToStreamPDF(s, o.PDFA1, user, owner, perms);
+    pages = w.SaveToStreamPDF(s, o.PDFA1, user, owner, perms, o.Tagged);
     WriteStandardOutput(s.Bytes());
   } else {
-    pages = w.SaveToStreamPDF(*AFile, o.PDFA1, user, owner, perms);
+    pages = w.SaveToStreamPDF(*AFile, o.PDFA1, user, owner, perms, o.Tagged);
     AFiles->Commit();
   }
   // Standard output holds the PDF: the summary goes to standard error then.

@@ -12,6 +12,8 @@ namespace wordloom {
 
 struct TPdfOptions {
   bool PDFA1 = false;
+  // Tagged (a structure tree for screen readers) unless --untagged.
+  bool Tagged = true;
   std::string UserFile, OwnerFile;
   bool PermissionsGiven = false;
   uint32_t Permissions = 0;

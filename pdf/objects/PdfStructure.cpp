@@ -1,0 +1,128 @@
+#include "pdf/objects/PdfStructure.h"
+
+#include "pdf/canvas/PdfPage.h"
+#include "pdf/objects/PdfDocument.h"
+#include "pdf/objects/PdfObjects.h"
+#include "pdf/objects/PdfXref.h"
+
+namespace qmv {
+
+TPdfStructTree::TPdfStructTree(TPdfDocument* ADoc) : FDoc(ADoc) {}
+
+TPdfDictionary* TPdfStructTree::PageDict(int APage) const {
+  const auto& pages = FDoc->RawPages();
+  return APage >= 0 && APage < static_cast<int>(pages.size()) ? pages[size_t(APage)] : nullptr;
+}
+
+int TPdfStructTree::Root() {
+  if (!FElements.empty()) return 0;
+  TPdfXref* x = FDoc->Xref();
+  FRootDict = new TPdfDictionary(x);
+  x->AddObject(FRootDict);
+  FRootDict->SetSaveAtTheEnd(true);
+  FRootDict->AddItem("Type", "StructTreeRoot");
+  auto* d = new TPdfDictionary(x);
+  x->AddObject(d);
+  d->SetSaveAtTheEnd(true);
+  d->AddItem("Type", "StructElem");
+  d->AddItem("S", "Document");
+  d->AddItem("P", FRootDict);
+  auto* kids = new TPdfArray(x);
+  d->AddItem("K", kids);
+  FElements.push_back({d, kids});
+  FRootDict->AddItem("K", d);
+  return 0;
+}
+
+int TPdfStructTree::AddElement(int AParent, std::string_view AType) {
+  Root();
+  if (AParent < 0 || AParent >= ElementCount()) AParent = 0;
+  TPdfXref* x = FDoc->Xref();
+  auto* d = new TPdfDictionary(x);
+  x->AddObject(d);
+  d->SetSaveAtTheEnd(true);
+  d->AddItem("Type", "StructElem");
+  d->AddItem("S", AType);
+  d->AddItem("P", FElements[size_t(AParent)].Dict);
+  auto* kids = new TPdfArray(x);
+  d->AddItem("K", kids);
+  FElements[size_t(AParent)].Kids->AddItem(d);
+  FElements.push_back({d, kids});
+  return ElementCount() - 1;
+}
+
+void TPdfStructTree::SetAlt(int AElement, UStringView AText) {
+  if (AElement >= 0 && AElement < ElementCount()) FElements[size_t(AElement)].Dict->AddItemTextString("Alt", AText);
+}
+
+void TPdfStructTree::SetActualText(int AElement, UStringView AText) {
+  if (AElement >= 0 && AElement < ElementCount())
+    FElements[size_t(AElement)].Dict->AddItemTextString("ActualText", AText);
+}
+
+void TPdfStructTree::SetLang(int AElement, std::string_view ALang) {
+  if (AElement >= 0 && AElement < ElementCount() && !ALang.empty())
+    FElements[size_t(AElement)].Dict->AddItemText("Lang", ALang);
+}
+
+int TPdfStructTree::MarkContent(int AElement, int APage) {
+  TPdfDictionary* page = PageDict(APage);
+  if (!page || AElement < 0 || AElement >= ElementCount()) return -1;
+  if (FPageParents.size() <= size_t(APage)) FPageParents.resize(size_t(APage) + 1);
+  std::vector<int>& parents = FPageParents[size_t(APage)];
+  const int mcid = static_cast<int>(parents.size());
+  parents.push_back(AElement);
+  auto* mcr = new TPdfDictionary(FDoc->Xref());
+  mcr->AddItem("Type", "MCR");
+  mcr->AddItem("Pg", page);
+  mcr->AddItem("MCID", mcid);
+  FElements[size_t(AElement)].Kids->AddItem(mcr);
+  return mcid;
+}
+
+void TPdfStructTree::AddAnnotation(int AElement, TPdfDictionary* AAnnot, int APage) {
+  TPdfDictionary* page = PageDict(APage);
+  if (!page || !AAnnot || AElement < 0 || AElement >= ElementCount()) return;
+  auto* objr = new TPdfDictionary(FDoc->Xref());
+  objr->AddItem("Type", "OBJR");
+  objr->AddItem("Pg", page);
+  objr->AddItem("Obj", AAnnot);
+  FElements[size_t(AElement)].Kids->AddItem(objr);
+  FAnnots.push_back({AAnnot, AElement});
+}
+
+void TPdfStructTree::Finish(TPdfDictionary* ACatalog) {
+  if (FFinished || !ACatalog) return;
+  FFinished = true;
+  Root();
+  TPdfXref* x = FDoc->Xref();
+  // Keys: one per page (its /StructParents is its index), then one per
+  // annotation; the number tree lists them in ascending order.
+  const int pages = static_cast<int>(FDoc->RawPages().size());
+  auto* nums = new TPdfArray(x);
+  for (int p = 0; p < pages; ++p) {
+    nums->AddItem(new TPdfNumber(p));
+    auto* parents = new TPdfArray(x);
+    if (size_t(p) < FPageParents.size())
+      for (int e : FPageParents[size_t(p)]) parents->AddItem(FElements[size_t(e)].Dict);
+    nums->AddItem(parents);
+  }
+  int key = pages;
+  for (const TAnnot& a : FAnnots) {
+    a.Annot->AddItem("StructParent", key);
+    nums->AddItem(new TPdfNumber(key++));
+    nums->AddItem(FElements[size_t(a.Element)].Dict);
+  }
+  auto* tree = new TPdfDictionary(x);
+  x->AddObject(tree);
+  tree->SetSaveAtTheEnd(true);
+  tree->AddItem("Nums", nums);
+  FRootDict->AddItem("ParentTree", tree);
+  FRootDict->AddItem("ParentTreeNextKey", key);
+  ACatalog->AddItem("StructTreeRoot", FRootDict);
+  auto* mark = new TPdfDictionary(x);
+  mark->AddItem("Marked", new TPdfBoolean(true));
+  ACatalog->AddItem("MarkInfo", mark);
+}
+
+}  // namespace qmv

@@ -1,0 +1,95 @@
+# Tagged PDF from "wordloom convert": headings and paragraphs become H1-H6
+# and P elements of a structure tree in reading order, checked through
+# poppler's pdfinfo -struct-text and tests/tools/pdf_structure_check.py
+# (marked content nests in q/Q and BT/ET, every MCID has one parent, the
+# ParentTree agrees); headers and footers are artifacts, outside the tree;
+# --untagged leaves the tree out and the page text stays the same.
+include(${CMAKE_CURRENT_LIST_DIR}/expect.cmake)
+find_program(PDFINFO pdfinfo)
+find_program(PDFTOTEXT pdftotext)
+find_program(QPDF qpdf)
+if(NOT PDFINFO OR NOT PDFTOTEXT OR NOT QPDF OR NOT EXISTS /usr/bin/python3)
+  message(STATUS "SKIPPED: poppler-utils, qpdf or python3 is not installed")
+  return()
+endif()
+execute_process(COMMAND /usr/bin/python3 -c "import pikepdf" RESULT_VARIABLE _no_pike OUTPUT_QUIET ERROR_QUIET)
+if(_no_pike)
+  message(STATUS "SKIPPED: python3-pikepdf is not installed")
+  return()
+endif()
+set(dir ${CMAKE_CURRENT_BINARY_DIR}/pdf_tagged)
+file(REMOVE_RECURSE ${dir})
+file(MAKE_DIRECTORY ${dir})
+
+function(run_ok)
+  execute_process(COMMAND ${ARGN} RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE err)
+  if(NOT rc EQUAL 0)
+    message(FATAL_ERROR "${ARGN}: exit ${rc}\n${out}\n${err}")
+  endif()
+  set(OUT "${out}${err}" PARENT_SCOPE)
+endfunction()
+
+# pdfinfo -struct-text on one line: "H1 (block)" and the text on the next
+# line become H1 "text".
+macro(struct_text _pdf)
+  run_ok(${PDFINFO} -struct-text ${_pdf})
+  string(REGEX REPLACE " \\((block|inline)\\)" "" _tree "${OUT}")
+  string(REGEX REPLACE "[ \t\r\n]+" " " _tree "${_tree}")
+endmacro()
+
+# Headings at outline levels 1 and 2 (stored from 0), body paragraphs, and
+# enough text for a second page.
+set(_paras "('<w:outlineLvl w:val=\"0\"/>', 'A Test of Headers'), 'Some plain text.', ('<w:outlineLvl w:val=\"1\"/>', 'Second Level')")
+foreach(i RANGE 1 60)
+  string(APPEND _paras ", 'Body paragraph ${i} of the tagged sample.'")
+endforeach()
+# (Called directly: run_ok's argument list would split the code at its semicolons.)
+execute_process(COMMAND /usr/bin/python3 -c "import sys; sys.path.insert(0, sys.argv[1]); from small_docx import docx; docx(sys.argv[2], [${_paras}])"
+                ${CMAKE_CURRENT_LIST_DIR} ${dir}/in.docx RESULT_VARIABLE _rc ERROR_VARIABLE _err)
+if(NOT _rc EQUAL 0)
+  message(FATAL_ERROR "small_docx: ${_rc} ${_err}")
+endif()
+file(WRITE ${dir}/hf.rtf "{\\rtf1\\ansi{\\fonttbl{\\f0 Liberation Serif;}}\\f0\\fs24 {\\header \\pard Running head\\par}{\\footer \\pard Page foot\\par}\\pard First body line\\par\\pard Second body line\\par}")
+
+expect_run(ARGS convert ${dir}/in.docx ${dir}/tagged.pdf CODE 0 OUT "pages written as PDF")
+expect_run(ARGS convert ${dir}/in.docx ${dir}/plain.pdf --untagged CODE 0)
+expect_run(ARGS convert ${dir}/hf.rtf ${dir}/hf.pdf CODE 0)
+foreach(_pdf tagged hf)
+  run_ok(${QPDF} --check ${dir}/${_pdf}.pdf)
+  run_ok(/usr/bin/python3 ${CMAKE_CURRENT_LIST_DIR}/pdf_structure_check.py ${dir}/${_pdf}.pdf)
+endforeach()
+
+struct_text(${dir}/tagged.pdf)
+foreach(_want "Document" "H1 \"A Test of Headers\"" "P \"Some plain text.\"" "H2 \"Second Level\""
+              "P \"Body paragraph 1 of the tagged sample.\"" "P \"Body paragraph 60 of the tagged sample.\"")
+  string(FIND "${_tree}" "${_want}" _at)
+  if(_at LESS 0)
+    message(FATAL_ERROR "tagged.pdf: the structure lacks ${_want}:\n${OUT}")
+  endif()
+endforeach()
+run_ok(${PDFINFO} ${dir}/tagged.pdf)
+if(NOT OUT MATCHES "Tagged: +yes" OR NOT OUT MATCHES "PDF version: +1\\.[4-7]")
+  message(FATAL_ERROR "tagged.pdf is not marked as tagged PDF 1.4 or later:\n${OUT}")
+endif()
+run_ok(${PDFINFO} ${dir}/plain.pdf)
+if(NOT OUT MATCHES "Tagged: +no")
+  message(FATAL_ERROR "--untagged still tagged the file:\n${OUT}")
+endif()
+
+# Headers and footers are artifacts: shown on the page, absent from the tree.
+struct_text(${dir}/hf.pdf)
+if(NOT _tree MATCHES "P \"First body line\"" OR _tree MATCHES "Running head" OR _tree MATCHES "Page foot")
+  message(FATAL_ERROR "hf.pdf: the tree should hold the body only:\n${OUT}")
+endif()
+run_ok(${PDFTOTEXT} ${dir}/hf.pdf -)
+if(NOT OUT MATCHES "Running head" OR NOT OUT MATCHES "Page foot")
+  message(FATAL_ERROR "hf.pdf: the header and footer are no longer drawn:\n${OUT}")
+endif()
+
+# Tags change nothing on the page: the text is the same with and without.
+run_ok(${PDFTOTEXT} -layout ${dir}/tagged.pdf -)
+set(_with "${OUT}")
+run_ok(${PDFTOTEXT} -layout ${dir}/plain.pdf -)
+if(NOT _with STREQUAL OUT)
+  message(FATAL_ERROR "tagging changed the page text")
+endif()
