@@ -1,6 +1,8 @@
 // The PDF export of a generated document of about 300 pages (paragraphs of
 // varied length, as a plain-text import gives them): pages per second of
-// the whole export (pagination, painting, fonts, saving) into memory.
+// the whole export (pagination, painting, fonts, saving) into memory,
+// untagged (argument 0) and tagged (1: a structure tree, marked content),
+// with the bytes written, so the cost of tagging shows beside the plain run.
 // LibreOffice's time for the same input is taken outside, with
 // `soffice --headless --convert-to pdf`, on the text written by
 // WL_PDF_BENCH_TEXT when that variable names a file.
@@ -50,6 +52,7 @@ void BM_PdfExport300Pages(benchmark::State& state) {
   size_t bytes = 0;
   for (auto _ : state) {
     qmv::TQMVWritePDF pdf;
+    pdf.SetTagged(state.range(0) != 0);
     pdf.SetDocument(&doc);
     qmv::TMemoryStream out;
     pdf.SaveToStream(out);
@@ -62,6 +65,6 @@ void BM_PdfExport300Pages(benchmark::State& state) {
                                                  benchmark::Counter::kIsRate);
   qmv::QMVUninstallLinuxPlatform();
 }
-BENCHMARK(BM_PdfExport300Pages)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
+BENCHMARK(BM_PdfExport300Pages)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
 
 }  // namespace

@@ -133,9 +133,11 @@ void TWordloom::SaveToFile(const UString& AFilename) {
 
 int TWordloom::SaveToStreamPDF(TStream& AStream, bool APDFA, const UString& AOpenPassword,
                                const UString& APermissionsPassword, TQMVPdfEncryptionPermissions APermissions,
-                               bool ATagged) {
+                               bool ATagged, bool APdfUA, const UString& ATitle) {
   TQMVWritePDF pdf(APDFA, AOpenPassword, APermissionsPassword, APermissions);
   pdf.SetTagged(ATagged);
+  pdf.SetPdfUA(APdfUA);
+  pdf.SetTitle(ATitle);
   pdf.SetDocument(FEditor.get());
   pdf.SaveToStream(AStream);
   return pdf.PageCount();
@@ -143,9 +145,11 @@ int TWordloom::SaveToStreamPDF(TStream& AStream, bool APDFA, const UString& AOpe
 
 int TWordloom::SaveToFilePDF(const UString& AFilename, bool APDFA, const UString& AOpenPassword,
                              const UString& APermissionsPassword, TQMVPdfEncryptionPermissions APermissions,
-                             bool ATagged) {
+                             bool ATagged, bool APdfUA, const UString& ATitle) {
   TQMVWritePDF pdf(APDFA, AOpenPassword, APermissionsPassword, APermissions);
   pdf.SetTagged(ATagged);
+  pdf.SetPdfUA(APdfUA);
+  pdf.SetTitle(ATitle);
   pdf.SetDocument(FEditor.get());
   pdf.SaveToFile(ToUtf8(AFilename));
   return pdf.PageCount();

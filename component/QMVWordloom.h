@@ -77,14 +77,16 @@ class TWordloom {
   // by the caller, who commits it): what belongs with the file, as an HTML
   // page's picture folder, joins the set. SaveToFile is this and a commit.
   void SaveToOutput(TQMVOutputFileSet& AFiles, TQMVOutputFile& AFile, TQMVFileType AFiletype);
-  // PDF with export settings (PDF/A-1b, passwords, permissions, tagged
-  // structure); returns the number of pages written. Filename does not change.
+  // PDF with export settings (PDF/A-1, passwords, permissions, tagged
+  // structure, PDF/UA-1 with a title over the document's own); returns the
+  // number of pages written. Filename does not change. PDF/UA without any
+  // title raises EQMVError.
   int SaveToFilePDF(const UString& AFilename, bool APDFA, const UString& AOpenPassword,
                     const UString& APermissionsPassword, TQMVPdfEncryptionPermissions APermissions,
-                    bool ATagged = false);
+                    bool ATagged = false, bool APdfUA = false, const UString& ATitle = UString());
   int SaveToStreamPDF(TStream& AStream, bool APDFA, const UString& AOpenPassword,
                       const UString& APermissionsPassword, TQMVPdfEncryptionPermissions APermissions,
-                      bool ATagged = false);
+                      bool ATagged = false, bool APdfUA = false, const UString& ATitle = UString());
 
   // The type a file name's extension gives (case-insensitive); aftUnknown
   // for an unknown extension or none.

@@ -61,44 +61,6 @@ void TQMVGDIPDF::SyncPage() {
   }
 }
 
-// ---- marked content
-
-void TQMVGDIPDF::BeginMarked(const TQMVMarked& AMark) {
-  SyncPage();
-  TPdfStructTree* tree = FCanvas->HasPage() ? FCanvas->Doc()->StructTree() : nullptr;
-  const bool artifact = AMark.Kind != amkParagraph;
-  const bool open = std::any_of(FMarks.begin(), FMarks.end(), [](const TMark& m) { return m.Written; });
-  const bool inArtifact = std::any_of(FMarks.begin(), FMarks.end(), [](const TMark& m) { return m.Artifact; });
-  if (!tree || FPageIndex < 0 || open || inArtifact) {
-    FMarks.push_back({false, artifact});
-    return;
-  }
-  if (artifact) {
-    FCanvas->BeginArtifact(AMark.Kind == amkArtifactPagination ? "Pagination" : "Layout");
-    FMarks.push_back({true, true});
-    return;
-  }
-  const int level = AMark.HeadingLevel;
-  const std::string type = level >= 1 && level <= 6 ? "H" + std::to_string(level) : std::string("P");
-  auto it = FStructOfOwner.find(AMark.Owner);
-  const int element = it != FStructOfOwner.end() ? it->second
-                                                 : (FStructOfOwner[AMark.Owner] = tree->AddElement(tree->Root(), type));
-  const int mcid = tree->MarkContent(element, FPageIndex);
-  if (mcid < 0) {
-    FMarks.push_back({false, false});
-    return;
-  }
-  FCanvas->BeginMarkedContent(type, mcid);
-  FMarks.push_back({true, false});
-}
-
-void TQMVGDIPDF::EndMarked() {
-  SyncPage();
-  if (FMarks.empty()) return;
-  if (FMarks.back().Written) FCanvas->EndMarkedContent();
-  FMarks.pop_back();
-}
-
 void TQMVGDIPDF::GSave() {
   SyncPage();
   FCanvas->GSave();
@@ -615,6 +577,12 @@ void TQMVGDIPDF::SaveHyperlink(double X1, double Y1, double X2, double Y2, const
   auto* bs = new TPdfDictionary(doc->Xref());
   bs->AddItem("W", 0);
   a->AddItem("BS", bs);
+  // Tagged: the annotation belongs to the link unit being drawn, and says
+  // what it links in words.
+  if (TPdfStructTree* tree = Tree(); tree && !FMarks.empty() && FMarks.back().Written && FMarks.back().Link) {
+    tree->AddAnnotation(FMarks.back().Element, a, FPageIndex);
+    a->AddItemTextString("Contents", FMarks.back().Text.empty() ? Address : FMarks.back().Text);
+  }
 }
 
 }  // namespace qmv

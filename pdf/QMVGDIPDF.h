@@ -22,6 +22,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "layout/surfaces/QMVFontCache.h"
@@ -37,6 +38,7 @@ std::string QMVPdfTargetName(UStringView AName);
 
 class TPdfDocument;
 class TPdfFont;
+class TPdfStructTree;
 class TQMVErrorManager;
 class TQMVPicture;
 
@@ -109,8 +111,10 @@ class TQMVGDIPDF : public TQMVGDI {
   void SaveHyperlink(double X1, double Y1, double X2, double Y2, const UString& Address, bool IsURL) override;
   // In a tagged document: paragraphs as marked content of their structure
   // element (one element per paragraph, made when first drawn, in the order
-  // pages are painted), artifacts as /Artifact sequences; sequences do not
-  // nest (what is drawn inside one belongs to it). Untagged: nothing.
+  // pages are painted; tables, rows, cells and lists around them), artifacts
+  // as /Artifact sequences. A paragraph's sequence pauses for a figure or a
+  // link drawn inside it; other units inside one belong to it. Untagged:
+  // nothing.
   void BeginMarked(const TQMVMarked& AMark) override;
   void EndMarked() override;
 
@@ -185,11 +189,28 @@ class TQMVGDIPDF : public TQMVGDI {
   std::vector<uint32_t> FWarned;
   // Marked content: one entry per open BeginMarked.
   struct TMark {
-    bool Written, Artifact;
+    bool Written = false, Artifact = false;
+    int Element = -1;        // the structure element of a written sequence
+    size_t Depth = 0;        // graphics-state depth at its BDC
+    bool Paused = false;     // closed while a figure or link inside it is drawn
+    bool Link = false;
+    UString Text;            // a link's text, for its annotation
   };
+  // One level of an open list: its L element and the last item's LBody.
+  struct TListLevel {
+    int List = -1, Body = -1;
+  };
+  TPdfStructTree* Tree();
+  int ElementOf(TPdfStructTree& ATree, const TQMVMarked& AMark);
+  int ItemOf(TPdfStructTree& ATree, const TQMVMarked& AMark, int AParent, const void* AKey);
+  void OpenSequence(TPdfStructTree& ATree, int AElement, std::string_view AType, TMark AMark);
   std::vector<TMark> FMarks;
-  int FPageIndex = -1;                        // the current page in the document's pages
-  std::map<const void*, int> FStructOfOwner;  // structure element of each paragraph
+  int FPageIndex = -1;                          // the current page in the document's pages
+  TPdfStructTree* FTree = nullptr;              // the tree the maps below belong to
+  std::map<const void*, int> FStructOfOwner;    // element of each paragraph, table, row, cell, figure, link
+  std::map<const void*, int> FItemOfPara;       // LI of each list paragraph
+  std::map<const void*, int> FLabelOfPara;      // Lbl of each list paragraph
+  std::map<const void*, std::vector<TListLevel>> FLists;  // open list per text flow or cell
   std::map<TQMVBitmap*, std::string> FImageNames;
 };
 

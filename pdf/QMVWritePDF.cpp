@@ -72,6 +72,7 @@ void TQMVWritePDF::SaveInfo() {
     UString creator = Trim(p->GetApplication() + u" " + p->GetAppVersion());
     if (!creator.empty()) info->SetCreator(creator);
   }
+  if (!FTitle.empty()) info->SetTitle(FTitle);
   info->SetCreationDate(PdfNowUTC());
 }
 
@@ -141,8 +142,11 @@ void TQMVWritePDF::SaveBookmarks() {
 
 void TQMVWritePDF::SaveToStream(TStream& AStream) {
   if (!FDoc) throw EQMVError("TQMVWritePDF: no document");
-  FPDF->SetTagged(FTagged);
   SaveInfo();
+  if (FPdfUA && Trim(FPDF->Info()->Title()).empty())
+    throw EQMVError("PDF/UA needs a title: the document has none and none was given");
+  FPDF->SetTagged(FTagged || FPdfUA);
+  FPDF->SetPdfUA(FPdfUA);
   FQMVPrint->SetDocument(FDoc);
   FGDI->SetErrors(FDoc->Errors());
   // The painter announces further pages to this export's own printer, never

@@ -94,6 +94,13 @@ class TQMVWritePDF {
   // paragraphs, headers and footers as artifacts (off by default).
   bool Tagged() const { return FTagged; }
   void SetTagged(bool V) { FTagged = V; }
+  // PDF/UA-1: tagged, marked in the XMP metadata, with a title (the one
+  // given here, else the document's; SaveToStream raises EQMVError with
+  // neither).
+  bool PdfUA() const { return FPdfUA; }
+  void SetPdfUA(bool V) { FPdfUA = V; }
+  // The title of the PDF over the document's own (empty: the document's).
+  void SetTitle(const UString& ATitle) { FTitle = ATitle; }
 
   // The number of pages of the last export.
   int PageCount() const { return FPageCount; }
@@ -121,6 +128,8 @@ class TQMVWritePDF {
   int FCurrPage = 0;
   int FPageCount = 0;
   bool FTagged = false;
+  bool FPdfUA = false;
+  UString FTitle;
   std::unique_ptr<TQMVPrinterPDF> FPrinter;
   std::unique_ptr<TQMVPrintDoc> FQMVPrint;
 };

@@ -13,6 +13,7 @@
 #include "foundation/QMVDocSettings.h"
 #include "foundation/QMVFramework.h"
 #include "foundation/props/QMVSectionProps.h"
+#include "layout/paint/QMVMarks.h"
 #include "layout/paint/QMVPageRender.h"
 
 namespace qmv {
@@ -221,7 +222,7 @@ void TQMVPaintDoc::PaintHeaderFooter(TQMVTextRender& R, TQMVPhyPage& APage) {
     TQMVPhyPage* hp = SinglePage(hdr);
     hp->Pages()->SetOwnerPage(&APage);
     hp->AbsY2 = hp->AbsCY2 = APage.AbsCY1 + 1;
-    FGDI->BeginMarked({amkArtifactPagination, hdr, 0});
+    FGDI->BeginMarked(QMVArtifact(amkArtifactPagination));
     Safely([&] { R.Render(hdr, hp->AbsCX1, hp->AbsCY1, hp->AbsCY2, hp, &hdr->Selections()); }, hp->AbsX1,
            hp->AbsY1, hp->AbsX2, hp->AbsY2);
     FGDI->EndMarked();
@@ -233,7 +234,7 @@ void TQMVPaintDoc::PaintHeaderFooter(TQMVTextRender& R, TQMVPhyPage& APage) {
     // bottom edge; a short footer stands there, not at the body's end.
     const double h = FDocument->Footers()->PixHeightOf(ftr);
     fp->AbsY1 = fp->AbsCY1 = std::max(APage.AbsCY2 - 1, fp->AbsCY2 - h + FGDI->PtToPixYF(ftr->Paras().SpaceBefore()));
-    FGDI->BeginMarked({amkArtifactPagination, ftr, 0});
+    FGDI->BeginMarked(QMVArtifact(amkArtifactPagination));
     Safely([&] { R.Render(ftr, fp->AbsCX1, fp->AbsCY1, fp->AbsCY2, fp, &ftr->Selections()); }, fp->AbsX1,
            fp->AbsY1, fp->AbsX2, fp->AbsY2);
     FGDI->EndMarked();
@@ -245,12 +246,14 @@ void TQMVPaintDoc::PaintFootnotes(TQMVTextRender& R, TQMVPhyPage& APage) {
   if (!notes || APage.Footnotes().empty()) return;
   TQMVPhyPage tmp(PagesOf(notes), APage.SEP());
   TQMVLogPara *firstPara = nullptr, *lastPara = nullptr;
+  TQMVTextRender::TNoteOf noteOf;
   for (TQMVCharRun* run : APage.Footnotes()) {
     TQMVFootnoteItem* note = NoteOf(run);
     if (!note || !note->StartPara()) continue;
     for (TQMVLogPara* p = note->StartPara(); p; p = p == note->EndPara() ? nullptr : p->NextInParas()) {
       if (!firstPara) firstPara = p;
       lastPara = p;
+      noteOf[p] = note;
       for (int r = 0; r < p->Rows().Count(); ++r) tmp.Rows().Add(p->Rows().Items(r));
     }
   }
@@ -261,11 +264,13 @@ void TQMVPaintDoc::PaintFootnotes(TQMVTextRender& R, TQMVPhyPage& APage) {
   tmp.LastPos().AssignRow(lastPara, std::max(lastPara->Rows().Count() - 1, 0));
   FGDI->SetPaintColor(0);
   const double y = tmp.AbsCY1 + FGDI->PtToPixYF(20.0) / 2;
-  FGDI->BeginMarked({amkArtifactLayout, nullptr, 0});
+  FGDI->BeginMarked(QMVArtifact());
   FGDI->LineHorizF(tmp.AbsCX1, tmp.AbsCX1 + FGDI->PtToPixXF(150.0), y, std::nearbyint(FGDI->PtToPixYF(1.0)), true);
   FGDI->EndMarked();
+  R.SetNoteOf(&noteOf);
   Safely([&] { R.Render(notes, tmp.AbsCX1, tmp.AbsCY1, tmp.AbsCY2, &tmp, &notes->Selections()); }, tmp.AbsX1,
          tmp.AbsCY1, tmp.AbsX2, tmp.AbsCY2);
+  R.SetNoteOf(nullptr);
 }
 
 void TQMVPaintDoc::PaintPage(TQMVTextRender& R, TQMVPhyPage& APage, TQMVPhyPage& AFirst) {
@@ -276,7 +281,7 @@ void TQMVPaintDoc::PaintPage(TQMVTextRender& R, TQMVPhyPage& APage, TQMVPhyPage&
   if (FGDI->Printing() && !FScrArea && &APage != &AFirst) PlacePage(APage, AFirst.AbsX1, AFirst.AbsY1);
   const TQMVDOP* dop = FDocument->DOP();
   FGDI->SetPaintColor(dop ? dop->GetColor() : 0xFFFFFF);
-  FGDI->BeginMarked({amkArtifactLayout, nullptr, 0});
+  FGDI->BeginMarked(QMVArtifact());
   FGDI->RectangleF(APage.AbsX1, APage.AbsY1, APage.AbsX2, APage.AbsY2);
   FGDI->EndMarked();
   if (FShowMargins) PaintMargins(APage);

@@ -11,6 +11,7 @@
 #include "document/tables/QMVTable.h"
 #include "foundation/graphics/QMVGraphics.h"
 #include "foundation/props/QMVParaProps.h"
+#include "layout/paint/QMVMarks.h"
 
 namespace qmv {
 
@@ -48,6 +49,9 @@ void TQMVTextRender::SetupText() {
 
 void TQMVTextRender::DrawObjectSafely(double X, double Y, TQMVGraphicObj* AGr) {
   if (!AGr) return;
+  const double x1 = X + FGDI->PtToPixXF(AGr->CalcPosLeft()), y1 = Y + FGDI->PtToPixYF(AGr->CalcPosTop());
+  TQMVMarkScope mark(*FGDI, QMVGraphicMark(*AGr, x1, y1, x1 + FGDI->PtToPixXF(AGr->Width()),
+                                           y1 + FGDI->PtToPixYF(AGr->Height())));
   try {
     FGDI->DrawF(X, Y, AGr);
   } catch (const std::exception&) {
@@ -97,9 +101,14 @@ void TQMVTextRender::PaintParagraphStart(TQMVPhyRow* Row, TQMVTableCell*& ALastC
   TQMVPhyRow* r2 = PageRow(FPage->LastPos(), para, false);
   const double y1 = FPaintY1 + r1->Y() - r1->Ascent();
   const double y2 = FPaintY1 + r2->Y() + r2->Descent();
-  SetupPAPX(para, y1, y2);
   TQMVTableCell* cell = para->Cell();
+  {
+    // Shading and borders are decoration, outside the text's structure.
+    TQMVMarkScope mark(*FGDI, QMVArtifact());
+    SetupPAPX(para, y1, y2);
+  }
   if (cell && cell != ALastCell) {
+    TQMVMarkScope mark(*FGDI, QMVArtifact());
     ALastCell = cell;
     TQMVTableRow* top = nullptr;
     TQMVTableRow* bottom = nullptr;
@@ -132,6 +141,7 @@ void TQMVTextRender::PaintParagraphStart(TQMVPhyRow* Row, TQMVTableCell*& ALastC
       x += rtl ? cell->PixX2() : cell->PixX1();
     else if (rtl)
       x += FPage->ClientWidth();
+    TQMVMarkScope mark(*FGDI, QMVLabelMark(*para, FDoc, NoteOf(para)));
     FTextPrint->PrintNumbering(para, x, FPaintY1 + para->Rows().First()->Y());
   }
 }
@@ -145,19 +155,11 @@ void TQMVTextRender::PaintRowSafely(TQMVPhyRow* Row, double Baseline, double Wid
   }
 }
 
-namespace {
-// The structure unit of a paragraph for tagged output: a heading at outline
-// levels 1-6 (stored from 0), a paragraph otherwise.
-TQMVMarked MarkOf(const TQMVLogPara& APara) {
-  TQMVMarked m;
-  m.Owner = &APara;
-  if (const TQMVPAPX* x = APara.PAPX(); x && x->HasStyledOutlineLevel()) {
-    const int32_t level = x->GetStyledOutlineLevel();
-    if (level >= 0 && level <= 5) m.HeadingLevel = level + 1;
-  }
-  return m;
+const void* TQMVTextRender::NoteOf(const TQMVLogPara* APara) const {
+  if (!FNoteOf) return nullptr;
+  auto it = FNoteOf->find(APara);
+  return it != FNoteOf->end() ? it->second : nullptr;
 }
-}  // namespace
 
 void TQMVTextRender::PaintPage() {
   FLastParaY2 = 0;
@@ -169,9 +171,6 @@ void TQMVTextRender::PaintPage() {
     TQMVLogPara* para = row->Para();
     if (!para) continue;
     const double baseline = FPaintY1 + row->Y();
-    // Each row is one marked sequence of its paragraph (with the paragraph's
-    // decoration and list label before its first row).
-    FGDI->BeginMarked(MarkOf(*para));
     if (para != prev) {
       prev = para;
       try {
@@ -180,11 +179,14 @@ void TQMVTextRender::PaintPage() {
         // Decoration that cannot be painted is left out; the rows still are.
       }
     }
+    // Each row is one marked sequence of its paragraph.
     FPage->TxtBoxInline().Clear();
     TQMVTableCell* cell = para->Cell();
     const double width = cell ? cell->ClientWidth() * FGDI->PixelsPerInchX() / 72 : row->PagWidth();
-    PaintRowSafely(row, baseline, width);
-    FGDI->EndMarked();
+    {
+      TQMVMarkScope mark(*FGDI, QMVParagraphMark(*para, FDoc, NoteOf(para)));
+      PaintRowSafely(row, baseline, width);
+    }
     TQMVGraphicObjList& inl = FPage->TxtBoxInline();
     for (int k = 0; k < inl.Count(); ++k) RenderTextBoxInline(inl.Items(k));
   }
@@ -195,6 +197,7 @@ void TQMVTextRender::PaintSplitRows() {
   TQMVTableRow* top = nullptr;
   TQMVTableRow* bottom = nullptr;
   FPage->GetSplittedRows(top, bottom);
+  TQMVMarkScope mark(*FGDI, QMVArtifact());
   if (top)
     for (int i = 0; i < top->Count(); ++i) {
       TQMVTableCell* c = top->Cells(i);

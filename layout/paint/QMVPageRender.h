@@ -18,6 +18,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <map>
 #include <memory>
 
 #include "document/positions/QMVPhyPage.h"
@@ -53,6 +54,10 @@ class TQMVTextRender {
   // is painted.
   using TPagesOf = std::function<TQMVPhyPages*(TQMVLogDocEditor*)>;
   void SetPagesOf(TPagesOf AValue) { FPagesOf = std::move(AValue); }
+  // While notes are rendered: the note each of their paragraphs belongs
+  // to, so tagged output makes one note unit of them (null: none).
+  using TNoteOf = std::map<const TQMVLogPara*, const void*>;
+  void SetNoteOf(const TNoteOf* AValue) { FNoteOf = AValue; }
 
   // Renders the text of AGr's text box for the object drawn relative to
   // (X, Y), clipped to the box interior; nothing when AGr has no text box
@@ -95,6 +100,7 @@ class TQMVTextRender {
   void RenderBoxPage(TQMVLogDocEditor* ADoc, TQMVPhyPage* APage, double X, double Y1, double Y2);
   void DrawWithTextBox(double X, double Y, TQMVGraphicObj* AGr);
   TQMVPhyRow* PageRow(TQMVLogPhyPosition& APos, TQMVLogPara* APara, bool AFirst);
+  const void* NoteOf(const TQMVLogPara* APara) const;
 
   TQMVGDI* FGDI;
   TQMVSysOptions* FSysOptions;
@@ -106,6 +112,7 @@ class TQMVTextRender {
   TQMVSEP* FSEP = nullptr;
   std::unique_ptr<TQMVTextPrint> FTextPrint;
   TPagesOf FPagesOf;
+  const TNoteOf* FNoteOf = nullptr;
   // Text boxes nested in text boxes; bounded so a box that contains itself
   // cannot recurse without end.
   int FDepth = 0;

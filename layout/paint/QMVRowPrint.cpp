@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <exception>
+#include <optional>
 
 #include "document/paragraphs/QMVLogPara.h"
 #include "document/tables/QMVTable.h"
@@ -18,6 +19,7 @@
 #include "foundation/props/QMVParaProps.h"
 #include "foundation/styles/QMVStyles.h"
 #include "foundation/props/QMVTabStops.h"
+#include "layout/paint/QMVMarks.h"
 #include "layout/surfaces/QMVCapsText.h"
 
 namespace qmv {
@@ -399,6 +401,17 @@ void TQMVTextPrint::PrintTextWithLayers(TQMVCharRun* CR, const UString& Text, do
   }
   // 8. selection.
   BandSelection(CR, text, x0, Y, APos, Row, APilcrow);
+  // A link's text, its decoration and its annotation are one link unit of
+  // tagged output.
+  std::optional<TQMVMarkScope> link;
+  if (CR->Type_() == acrtHyperlink && g.Printing())
+    if (TQMVHyperlink* h = static_cast<TQMVCharRunHyperlink*>(CR)->Hyperlink()) {
+      TQMVMarked m;
+      m.Kind = amkLink;
+      m.Owner = h;
+      m.Text = text;
+      link.emplace(g, m);
+    }
   // 9. the text.
   APos += static_cast<int32_t>(text.size());
   Print(x0, Y, text);
@@ -572,7 +585,11 @@ void TQMVTextPrint::DoTab(TQMVLogPara* APara, TQMVCharRunTab* CR, double& X, dou
 void TQMVTextPrint::DoGraphic(double X, double Y, TQMVGraphicObj* AGraphic) {
   if (!AGraphic) return;
   const int32_t h = QMVRound(FGDI->PtToPixYF(AGraphic->Height()));
-  FGDI->DrawF(X, Y - h, AGraphic);
+  {
+    const double x1 = X + FGDI->PtToPixXF(AGraphic->CalcPosLeft()), y1 = Y - h + FGDI->PtToPixYF(AGraphic->CalcPosTop());
+    TQMVMarkScope mark(*FGDI, QMVGraphicMark(*AGraphic, x1, y1, x1 + FGDI->PtToPixXF(AGraphic->Width()), y1 + h));
+    FGDI->DrawF(X, Y - h, AGraphic);
+  }
   if (AGraphic->Type_() == agtShape && FPage) {
     auto* shape = static_cast<TQMVGraphicShape*>(AGraphic);
     if (shape->TextBox()) FPage->TxtBoxInline().Add(AGraphic);

@@ -19,14 +19,46 @@ class TQMVGraphicHandle;
 class TQMVGraphicHandles;
 
 // A unit of the document's structure the painter is about to draw, for a
-// surface that writes tagged output: a paragraph (a heading at levels 1-6),
-// or an artifact of pagination (headers, footers) or layout (backgrounds,
+// surface that writes tagged output: a paragraph (a heading at levels 1-6,
+// a list item's body), a list label, a figure, a link, or an artifact of
+// pagination (headers, footers) or layout (backgrounds, borders,
 // separators) that is no part of the text.
-enum TQMVMarkedKind : uint8_t { amkParagraph, amkArtifactPagination, amkArtifactLayout };
+enum TQMVMarkedKind : uint8_t {
+  amkParagraph,
+  amkArtifactPagination,
+  amkArtifactLayout,
+  amkListLabel,
+  amkFigure,
+  amkLink
+};
+
+// A structure element that holds paragraphs: a table, one of its rows, one
+// of its cells (with its spans).
+struct TQMVMarkedGroup {
+  const void* Owner = nullptr;
+  const char* Type = "";  // "Table", "TR", "TD"
+  int32_t RowSpan = 1, ColSpan = 1;
+};
+
 struct TQMVMarked {
   TQMVMarkedKind Kind = amkParagraph;
-  const void* Owner = nullptr;  // one structure element per owner (the paragraph)
+  const void* Owner = nullptr;  // one structure element per owner (the paragraph, the picture)
   int32_t HeadingLevel = 0;     // 1..6 for a heading, else 0
+  // A paragraph's text flow (body, a note, a text box): list items follow
+  // one another within one flow and one cell.
+  const void* Story = nullptr;
+  // A list item: its level (0-8) and how its labels count ("Disc",
+  // "Decimal", "LowerRoman" ...); level -1: no list.
+  int32_t ListLevel = -1;
+  const char* ListNumbering = "None";
+  // The tables around the paragraph, outermost first; nesting deeper than
+  // the array holds joins the innermost cell kept.
+  static constexpr int kMaxGroups = 12;
+  TQMVMarkedGroup Groups[kMaxGroups];
+  int32_t GroupCount = 0;
+  // A figure's alternative text and box (device pixels); a link's text.
+  UString Text;
+  double X1 = 0, Y1 = 0, X2 = 0, Y2 = 0;
 };
 
 }  // namespace qmv

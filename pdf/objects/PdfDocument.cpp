@@ -125,16 +125,24 @@ void TPdfDocument::NewDoc() {
     intent->AddItem("DestOutputProfile", icc);
     FOutputIntents->AddItem(intent);
     catalog->AddItem("OutputIntents", FOutputIntents);
-    FMetaData = new TPdfStream(this);
-    FMetaData->Attributes()->AddItem("Subtype", "XML");
-    FMetaData->Attributes()->AddItem("Type", "Metadata");
-    FMetaData->SetFilter("");
-    catalog->AddItem("Metadata", FMetaData);
-    // Conformance level B: the structure tree of level A is not built.
+    AddMetadataStream();
+    // Conformance level B, or A when the document is tagged (the XMP
+    // packet says which when saving begins).
     fFileIDNeeded = true;
   }
+  if (FPdfUA && !FMetaData) AddMetadataStream();
   if (fFileIDNeeded) CreateFileID();
   if (fEncryption) fEncryption->AttachDocument(this);
+}
+
+// The catalog's XMP stream (never compressed); its packet is written when
+// saving begins.
+void TPdfDocument::AddMetadataStream() {
+  FMetaData = new TPdfStream(this);
+  FMetaData->Attributes()->AddItem("Subtype", "XML");
+  FMetaData->Attributes()->AddItem("Type", "Metadata");
+  FMetaData->SetFilter("");
+  FRoot->Data()->AddItem("Metadata", FMetaData);
 }
 
 void TPdfDocument::CreateFileID() {
@@ -348,8 +356,16 @@ std::string TPdfDocument::XmpPacket() {
   x += "<rdf:Description rdf:about=\"\" xmlns:pdf=\"http://ns.adobe.com/pdf/1.3/\">";
   x += "<pdf:Keywords>" + t(info->Keywords()) + "</pdf:Keywords>";
   x += "<pdf:Producer>" + XmlEscape(WordloomPdfProducer()) + "</pdf:Producer></rdf:Description>";
-  x += "<rdf:Description rdf:about=\"\" xmlns:pdfaid=\"http://www.aiim.org/pdfa/ns/id/\">";
-  x += "<pdfaid:part>1</pdfaid:part><pdfaid:conformance>B</pdfaid:conformance></rdf:Description>";
+  if (fPDFA1) {
+    // Conformance A needs the structure tree; without one the file is B.
+    x += "<rdf:Description rdf:about=\"\" xmlns:pdfaid=\"http://www.aiim.org/pdfa/ns/id/\">";
+    x += std::string("<pdfaid:part>1</pdfaid:part><pdfaid:conformance>") + (Tagged() ? "A" : "B") +
+         "</pdfaid:conformance></rdf:Description>";
+  }
+  if (FPdfUA) {
+    x += "<rdf:Description rdf:about=\"\" xmlns:pdfuaid=\"http://www.aiim.org/pdfua/ns/id/\">";
+    x += "<pdfuaid:part>1</pdfuaid:part></rdf:Description>";
+  }
   x += "</rdf:RDF></x:xmpmeta><?xpacket end=\"w\"?>";
   return x;
 }
@@ -371,6 +387,14 @@ void TPdfDocument::SetTagged(bool V) {
   if (!fRawPages.empty()) throw EPdfInvalidOperation("SetTagged: pages already made");
   FStructTree = V ? std::make_unique<TPdfStructTree>(this) : nullptr;
   if (V) RaiseFileFormat(pdf14);
+}
+
+void TPdfDocument::SetPdfUA(bool V) {
+  if (V == FPdfUA) return;
+  if (!fRawPages.empty()) throw EPdfInvalidOperation("SetPdfUA: pages already made");
+  FPdfUA = V;
+  if (V) SetTagged(true);
+  if (V && !FMetaData) AddMetadataStream();
 }
 
 void TPdfDocument::SaveToStreamDirectBegin(TStream& AStream, TDateTime ForceModDate) {
@@ -397,7 +421,7 @@ void TPdfDocument::SaveToStreamDirectBegin(TStream& AStream, TDateTime ForceModD
     catalog->AddItem("ViewerPreferences", prefs);
   }
   if (!FLanguage.empty()) FRoot->Data()->AddItemText("Lang", FLanguage);
-  if (fPDFA1 && FMetaData) {
+  if ((fPDFA1 || FPdfUA) && FMetaData) {
     FMetaData->ClearContent();
     FMetaData->Writer().Add(XmpPacket());
   }

@@ -138,6 +138,10 @@ class TPdfDocument {
   void SetTagged(bool V);
   // The structure tree of a tagged document, null otherwise.
   TPdfStructTree* StructTree() const { return FStructTree.get(); }
+  // PDF/UA-1 (tagged, the pdfuaid part in the XMP metadata): set with
+  // SetTagged, before the first page.
+  bool PdfUA() const { return FPdfUA; }
+  void SetPdfUA(bool V);
   // The catalog's /Lang (a BCP 47 tag such as en-US); empty: none.
   void SetLanguage(std::string_view ALang) { FLanguage = ALang; }
   void SetPDFA1(bool V);
@@ -175,6 +179,7 @@ class TPdfDocument {
   bool fUseUniscribe = false;
 
  protected:
+  void AddMetadataStream();
   void CreateInfo();
   void CreateFileID();
   std::string XmpPacket();
@@ -211,6 +216,7 @@ class TPdfDocument {
   bool fPDFA1 = false;
   std::unique_ptr<TPdfStructTree> FStructTree;
   std::string FLanguage;
+  bool FPdfUA = false;
   std::unique_ptr<TPdfWrite> fSaveToStreamWriter;
   std::unique_ptr<TPdfEncryption> fEncryption;
   THash128 fFileID{};

@@ -29,12 +29,12 @@ int TPdfStructTree::Root() {
   d->AddItem("P", FRootDict);
   auto* kids = new TPdfArray(x);
   d->AddItem("K", kids);
-  FElements.push_back({d, kids});
+  FElements.push_back({d, kids, "Document"});
   FRootDict->AddItem("K", d);
   return 0;
 }
 
-int TPdfStructTree::AddElement(int AParent, std::string_view AType) {
+int TPdfStructTree::AddElement(int AParent, std::string_view AType, bool ALate) {
   Root();
   if (AParent < 0 || AParent >= ElementCount()) AParent = 0;
   TPdfXref* x = FDoc->Xref();
@@ -46,8 +46,11 @@ int TPdfStructTree::AddElement(int AParent, std::string_view AType) {
   d->AddItem("P", FElements[size_t(AParent)].Dict);
   auto* kids = new TPdfArray(x);
   d->AddItem("K", kids);
-  FElements[size_t(AParent)].Kids->AddItem(d);
-  FElements.push_back({d, kids});
+  if (ALate)
+    FLate.push_back({AParent, ElementCount()});
+  else
+    FElements[size_t(AParent)].Kids->AddItem(d);
+  FElements.push_back({d, kids, std::string(AType)});
   return ElementCount() - 1;
 }
 
@@ -63,6 +66,27 @@ void TPdfStructTree::SetActualText(int AElement, UStringView AText) {
 void TPdfStructTree::SetLang(int AElement, std::string_view ALang) {
   if (AElement >= 0 && AElement < ElementCount() && !ALang.empty())
     FElements[size_t(AElement)].Dict->AddItemText("Lang", ALang);
+}
+
+TPdfDictionary* TPdfStructTree::Attributes(int AElement, std::string_view AOwner) {
+  if (AElement < 0 || AElement >= ElementCount()) return nullptr;
+  TElement& e = FElements[size_t(AElement)];
+  if (!e.Attributes) {
+    e.Attributes = new TPdfArray(FDoc->Xref());
+    e.Dict->AddItem("A", e.Attributes);
+  }
+  // One dictionary per owner.
+  for (int i = 0; i < e.Attributes->ItemCount(); ++i)
+    if (auto* d = dynamic_cast<TPdfDictionary*>(e.Attributes->Items(i)))
+      if (auto* o = dynamic_cast<TPdfName*>(d->ValueByName("O")); o && o->Value() == AOwner) return d;
+  auto* d = new TPdfDictionary(FDoc->Xref());
+  d->AddItem("O", AOwner);
+  e.Attributes->AddItem(d);
+  return d;
+}
+
+std::string_view TPdfStructTree::TypeOf(int AElement) const {
+  return AElement >= 0 && AElement < ElementCount() ? std::string_view(FElements[size_t(AElement)].Type) : "";
 }
 
 int TPdfStructTree::MarkContent(int AElement, int APage) {
@@ -95,6 +119,7 @@ void TPdfStructTree::Finish(TPdfDictionary* ACatalog) {
   if (FFinished || !ACatalog) return;
   FFinished = true;
   Root();
+  for (const auto& [parent, element] : FLate) FElements[size_t(parent)].Kids->AddItem(FElements[size_t(element)].Dict);
   TPdfXref* x = FDoc->Xref();
   // Keys: one per page (its /StructParents is its index), then one per
   // annotation; the number tree lists them in ascending order.

@@ -31,12 +31,19 @@ class TPdfStructTree {
   // The Document element every other one descends from.
   int Root();
   // A new element of structure type AType (a standard type: P, H1, Table,
-  // Figure ...) appended to AParent's kids; returns its number.
-  int AddElement(int AParent, std::string_view AType);
+  // Figure ...) appended to AParent's kids; returns its number. A late
+  // element joins its parent's kids only when the tree is finished, after
+  // every other kid (notes, read after the text they belong to).
+  int AddElement(int AParent, std::string_view AType, bool ALate = false);
   // Optional entries of an element.
   void SetAlt(int AElement, UStringView AText);
   void SetActualText(int AElement, UStringView AText);
   void SetLang(int AElement, std::string_view ALang);
+  // The element's attribute dictionary of owner AOwner ("List", "Table",
+  // "Layout"), made on first use; null for an unknown element.
+  TPdfDictionary* Attributes(int AElement, std::string_view AOwner);
+  // The structure type given at AddElement ("" for an unknown element).
+  std::string_view TypeOf(int AElement) const;
   // The next MCID of page APage (0-based) for content of AElement.
   int MarkContent(int AElement, int APage);
   // Refers AElement to annotation AAnnot on page APage; the annotation gets
@@ -51,6 +58,8 @@ class TPdfStructTree {
   struct TElement {
     TPdfDictionary* Dict;  // owned by the table
     TPdfArray* Kids;       // direct, in Dict
+    std::string Type;
+    TPdfArray* Attributes = nullptr;  // direct, in Dict, once made
   };
   TPdfDictionary* PageDict(int APage) const;
 
@@ -63,6 +72,7 @@ class TPdfStructTree {
     int Element;
   };
   std::vector<TAnnot> FAnnots;
+  std::vector<std::pair<int, int>> FLate;  // (parent, element) in the order made
   bool FFinished = false;
 };
 

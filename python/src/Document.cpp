@@ -98,6 +98,7 @@ qmv::TQMVFileType GivenType(const std::string& AName, bool AWrite) {
 
 struct TPyDocument::TSaveOptions {
   bool PDFA = false;
+  bool Tagged = true;  // a structure tree for screen readers unless tagged=False
   TSecret User, Owner, DocxPassword;
   bool PermissionsGiven = false;
   qmv::TQMVPdfEncryptionPermissions Permissions = 0;
@@ -208,6 +209,8 @@ void TPyDocument::ParseOptionsOf(qmv::TQMVFileType AType, const py::kwargs& AOpt
     const std::string k = py::cast<std::string>(key);
     if (AType == qmv::aftPDF && k == "pdfa") {
       o.PDFA = py::cast<bool>(value);
+    } else if (AType == qmv::aftPDF && k == "tagged") {
+      o.Tagged = py::cast<bool>(value);
     } else if (AType == qmv::aftPDF && (k == "user_password" || k == "owner_password")) {
       TakePassword(value, k.c_str(), k == "user_password" ? o.User : o.Owner);
     } else if (AType == qmv::aftPDF && (k == "user_password_file" || k == "owner_password_file")) {
@@ -238,7 +241,7 @@ int TPyDocument::Write(qmv::TQMVFileType AType, TSaveOptions& o, qmv::TStream& A
                        qmv::TQMVOutputFile* AFile) {
   if (AType == qmv::aftPDF)
     return FW->SaveToStreamPDF(AStream, o.PDFA, o.User.Value, o.Owner.Value,
-                               o.PermissionsGiven ? o.Permissions : qmv::QMVPdfDefaultPermissions);
+                               o.PermissionsGiven ? o.Permissions : qmv::QMVPdfDefaultPermissions, o.Tagged);
   // The component keeps a DOCX password over saves: set for this one only.
   struct Clear {
     qmv::TWordloom& w;

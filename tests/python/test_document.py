@@ -2,6 +2,7 @@
 # each failure, saving, pages and what a document holds.
 import io
 import os
+import re
 import struct
 import subprocess
 import threading
@@ -140,6 +141,11 @@ def test_save_writes_each_format_and_reads_back(tmp_path):
     assert pages == doc.page_count >= 1
     assert subprocess.run(["qpdf", "--check", str(tmp_path / "out.pdf")], capture_output=True).returncode == 0
     assert doc.to_bytes("pdf").startswith(b"%PDF-")
+    # Tagged unless told otherwise, as the command line writes it.
+    doc.save(str(tmp_path / "plain.pdf"), tagged=False)
+    for name, tagged in (("out.pdf", "yes"), ("plain.pdf", "no")):
+        info = subprocess.run(["pdfinfo", str(tmp_path / name)], capture_output=True, text=True).stdout
+        assert re.search(r"Tagged:\s+" + tagged, info), (name, info)
     assert doc.to_bytes("txt").decode().split() == text.split()
 
 

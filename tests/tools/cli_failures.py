@@ -230,7 +230,8 @@ def check_help():
     """Every option a command takes is in its help, and every help option is taken."""
     takes = {
         "convert": ["--from", "--to", "--ansi", "--password-file", "--set-password-file", "--accept-revisions",
-                    "--reject-revisions", "--pdfa", "--untagged", "--pdf-user-password-file", "--pdf-owner-password-file",
+                    "--reject-revisions", "--pdfa", "--untagged", "--pdfua", "--title", "--pdf-user-password-file",
+                    "--pdf-owner-password-file",
                     "--pdf-permissions", "--outdir", "--files-from", "--jobs", "--timeout", "--max-memory",
                     "--overwrite", "--report", "--verbose"],
         "render": ["--from", "--password-file", "--pages", "--dpi", "-o"],

@@ -61,7 +61,7 @@ expect_run(ARGS convert --password-file ${_dir}/pw.txt ${_docx} ${_dir}/pw-out.t
 expect_run(ARGS convert ${_docx} ${_dir}/enc.pdf --pdf-user-password-file ${_dir}/pw.txt --pdf-permissions print
            CODE 0 OUT "pages? written as PDF \\(encrypted\\)")
 expect_run(ARGS convert ${_docx} ${_dir}/owner.pdf --pdf-owner-password-file ${_dir}/pw.txt CODE 0 OUT "encrypted")
-expect_run(ARGS convert ${_docx} ${_dir}/a.pdf --pdfa CODE 0 OUT "PDF/A-1b")
+expect_run(ARGS convert ${_docx} ${_dir}/a.pdf --pdfa CODE 0 OUT "PDF/A-1a")
 
 # info: what the component read.
 expect_run(ARGS info ${_docx} CODE 0 OUT "format: DOCX\npages: 1\nsections: 1\nparagraphs: [0-9]+\nwords: [0-9]+\nstyles: [0-9]+\nbookmarks: 0\nrevisions: 0")

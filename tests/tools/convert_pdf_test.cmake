@@ -59,7 +59,9 @@ foreach(re "R = 3" "print low resolution: allowed" "extract for any purpose: not
     message(FATAL_ERROR "encryption lacks '${re}':\n${OUT}")
   endif()
 endforeach()
-expect_run(ARGS convert ${dir}/in.txt ${dir}/a.pdf --pdfa CODE 0 OUT "PDF/A-1b")
+# Tagged by default, so the file is PDF/A-1a; --untagged gives 1b.
+expect_run(ARGS convert ${dir}/in.txt ${dir}/a.pdf --pdfa CODE 0 OUT "PDF/A-1a")
+expect_run(ARGS convert ${dir}/in.txt ${dir}/ab.pdf --pdfa --untagged CODE 0 OUT "PDF/A-1b")
 run_ok(${QPDF} --check ${dir}/a.pdf)
 
 expect_run(ARGS convert ${dir}/in.txt ${dir}/bad.pdf --permissions print,fly CODE 2 ERR "unknown permission 'fly'")

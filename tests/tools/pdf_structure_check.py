@@ -11,7 +11,8 @@
   has, and the page's ParentTree entry gives that same parent;
 - artifacts carry no MCID; every kid element names its parent (/P);
 - reading order: the pages of the tree's marked content, walked in tree
-  order, never go back.
+  order, never go back (a note is read apart: within each note, and in the
+  text outside notes).
 
 Prints the element types in tree order and "ok", or the faults and exits 1.
 Needs Debian's python3-pikepdf (run by /usr/bin/python3).
@@ -85,13 +86,16 @@ def main():
         parent_tree[int(nums[k])] = nums[k + 1]
     owners = {}  # (page, mcid) -> element objgen
     types = []
-    pages_in_order = []
+    pages_in_order = {None: []}  # per note (None: the text outside notes)
 
-    def walk(elem, parent, depth):
+    def walk(elem, parent, depth, note=None):
         if depth > 200:
             faults.append("the tree is deeper than 200")
             return
         types.append(str(elem.get("/S", "?")).lstrip("/"))
+        if types[-1] == "Note":
+            note = elem.objgen
+            pages_in_order.setdefault(note, [])
         if parent is not None and elem.get("/P") is not None and elem.P.objgen != parent.objgen:
             faults.append("an element names another parent")
         kids = elem.get("/K")
@@ -108,14 +112,14 @@ def main():
             elif isinstance(kid, pikepdf.Dictionary) and kid.get("/Type") == "/OBJR":
                 continue
             elif isinstance(kid, pikepdf.Dictionary):
-                walk(kid, elem, depth + 1)
+                walk(kid, elem, depth + 1, note)
                 continue
             else:
                 continue
             if key in owners:
                 faults.append("MCID %d of page %d has two parents" % (key[1], key[0] + 1))
             owners[key] = elem.objgen
-            pages_in_order.append(key[0])
+            pages_in_order[note].append(key[0])
 
     top = tree_root.K
     for elem in (top if isinstance(top, pikepdf.Array) else [top]):
@@ -135,8 +139,9 @@ def main():
     for (p, m) in owners:
         if m not in content.get(p, []):
             faults.append("the tree refers to MCID %d of page %d, which the page lacks" % (m, p + 1))
-    if any(b < a for a, b in zip(pages_in_order, pages_in_order[1:])):
-        faults.append("the tree's reading order goes back a page")
+    for seq in pages_in_order.values():
+        if any(b < a for a, b in zip(seq, seq[1:])):
+            faults.append("the tree's reading order goes back a page")
     print(" ".join(types))
     for f in faults[:50]:
         print(f)

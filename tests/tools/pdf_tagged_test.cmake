@@ -4,38 +4,13 @@
 # (marked content nests in q/Q and BT/ET, every MCID has one parent, the
 # ParentTree agrees); headers and footers are artifacts, outside the tree;
 # --untagged leaves the tree out and the page text stays the same.
-include(${CMAKE_CURRENT_LIST_DIR}/expect.cmake)
-find_program(PDFINFO pdfinfo)
-find_program(PDFTOTEXT pdftotext)
-find_program(QPDF qpdf)
-if(NOT PDFINFO OR NOT PDFTOTEXT OR NOT QPDF OR NOT EXISTS /usr/bin/python3)
-  message(STATUS "SKIPPED: poppler-utils, qpdf or python3 is not installed")
-  return()
-endif()
-execute_process(COMMAND /usr/bin/python3 -c "import pikepdf" RESULT_VARIABLE _no_pike OUTPUT_QUIET ERROR_QUIET)
-if(_no_pike)
-  message(STATUS "SKIPPED: python3-pikepdf is not installed")
+include(${CMAKE_CURRENT_LIST_DIR}/pdf_tagged.cmake)
+if(TAGGED_SKIP)
   return()
 endif()
 set(dir ${CMAKE_CURRENT_BINARY_DIR}/pdf_tagged)
 file(REMOVE_RECURSE ${dir})
 file(MAKE_DIRECTORY ${dir})
-
-function(run_ok)
-  execute_process(COMMAND ${ARGN} RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE err)
-  if(NOT rc EQUAL 0)
-    message(FATAL_ERROR "${ARGN}: exit ${rc}\n${out}\n${err}")
-  endif()
-  set(OUT "${out}${err}" PARENT_SCOPE)
-endfunction()
-
-# pdfinfo -struct-text on one line: "H1 (block)" and the text on the next
-# line become H1 "text".
-macro(struct_text _pdf)
-  run_ok(${PDFINFO} -struct-text ${_pdf})
-  string(REGEX REPLACE " \\((block|inline)\\)" "" _tree "${OUT}")
-  string(REGEX REPLACE "[ \t\r\n]+" " " _tree "${_tree}")
-endmacro()
 
 # Headings at outline levels 1 and 2 (stored from 0), body paragraphs, and
 # enough text for a second page.
@@ -55,8 +30,7 @@ expect_run(ARGS convert ${dir}/in.docx ${dir}/tagged.pdf CODE 0 OUT "pages writt
 expect_run(ARGS convert ${dir}/in.docx ${dir}/plain.pdf --untagged CODE 0)
 expect_run(ARGS convert ${dir}/hf.rtf ${dir}/hf.pdf CODE 0)
 foreach(_pdf tagged hf)
-  run_ok(${QPDF} --check ${dir}/${_pdf}.pdf)
-  run_ok(/usr/bin/python3 ${CMAKE_CURRENT_LIST_DIR}/pdf_structure_check.py ${dir}/${_pdf}.pdf)
+  check_structure(${dir}/${_pdf}.pdf)
 endforeach()
 
 struct_text(${dir}/tagged.pdf)

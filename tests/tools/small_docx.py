@@ -2,8 +2,9 @@
 (paragraph properties, text) pairs such as ('<w:outlineLvl w:val="0"/>', 'Title')."""
 import zipfile
 
-def docx(path, paragraphs):
-    """A small DOCX package of plain paragraphs."""
+def docx(path, paragraphs, title=None):
+    """A small DOCX package of plain paragraphs, with a title in its core
+    properties when one is given."""
     def para(p):
         ppr, text = p if isinstance(p, tuple) else ("", p)
         return f"<w:p><w:pPr>{ppr}</w:pPr><w:r><w:t>{text}</w:t></w:r></w:p>"
@@ -12,13 +13,24 @@ def docx(path, paragraphs):
         z.writestr("[Content_Types].xml",
                    '<?xml version="1.0"?><Types xmlns="http://schemas.openxmlformats.org/package/2006/content-types">'
                    '<Default Extension="rels" ContentType="application/vnd.openxmlformats-package.relationships+xml"/>'
-                   '<Default Extension="xml" ContentType="application/xml"/><Override PartName="/word/document.xml" '
+                   '<Default Extension="xml" ContentType="application/xml"/>'
+                   + ('<Override PartName="/docProps/core.xml" '
+                      'ContentType="application/vnd.openxmlformats-package.core-properties+xml"/>' if title else '')
+                   + '<Override PartName="/word/document.xml" '
                    'ContentType="application/vnd.openxmlformats-officedocument.wordprocessingml.document.main+xml"/>'
                    '</Types>')
         z.writestr("_rels/.rels",
                    '<?xml version="1.0"?><Relationships xmlns="http://schemas.openxmlformats.org/package/2006/'
                    'relationships"><Relationship Id="rId1" Type="http://schemas.openxmlformats.org/officeDocument/'
-                   '2006/relationships/officeDocument" Target="word/document.xml"/></Relationships>')
+                   '2006/relationships/officeDocument" Target="word/document.xml"/>'
+                   + ('<Relationship Id="rId2" Type="http://schemas.openxmlformats.org/package/2006/relationships/'
+                      'metadata/core-properties" Target="docProps/core.xml"/>' if title else '')
+                   + '</Relationships>')
+        if title:
+            z.writestr("docProps/core.xml",
+                       '<?xml version="1.0"?><cp:coreProperties xmlns:cp="http://schemas.openxmlformats.org/'
+                       'package/2006/metadata/core-properties" xmlns:dc="http://purl.org/dc/elements/1.1/">'
+                       f'<dc:title>{title}</dc:title></cp:coreProperties>')
         z.writestr("word/document.xml",
                    '<?xml version="1.0"?><w:document xmlns:w="http://schemas.openxmlformats.org/wordprocessingml/'
                    f'2006/main"><w:body>{body}</w:body></w:document>')

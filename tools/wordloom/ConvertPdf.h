@@ -14,6 +14,9 @@ struct TPdfOptions {
   bool PDFA1 = false;
   // Tagged (a structure tree for screen readers) unless --untagged.
   bool Tagged = true;
+  // PDF/UA-1 (tagged, a title required) and the title over the document's.
+  bool PdfUA = false;
+  std::string Title;
   std::string UserFile, OwnerFile;
   bool PermissionsGiven = false;
   uint32_t Permissions = 0;

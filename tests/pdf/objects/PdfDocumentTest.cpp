@@ -270,6 +270,14 @@ TEST(PdfDocumentPeer, PdfA1HasMetadataAndAnSrgbOutputIntent) {
   std::string path = SaveToTemp(doc, "pdfa.pdf");
   auto r = Sh("qpdf --check " + path);
   EXPECT_EQ(r.rc, 0) << r.out;
+  // Conformance A only with a structure tree.
+  TPdfDocument tagged(false, 0, true);
+  tagged.SetTagged(true);
+  BuildSample(tagged);
+  std::string t = SaveToString(tagged);
+  EXPECT_NE(t.find("<pdfaid:conformance>A</pdfaid:conformance>"), std::string::npos);
+  EXPECT_NE(t.find("/StructTreeRoot"), std::string::npos);
+  EXPECT_EQ(t.find("pdfuaid"), std::string::npos);
 }
 
 TEST(PdfEncryptionPeer, Rc4LevelsPasswordsAndPermissions) {

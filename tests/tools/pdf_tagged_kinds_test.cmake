@@ -1,0 +1,75 @@
+# Tagged PDF, one small page per kind of structure: each case's document is
+# converted, checked (qpdf, tests/tools/pdf_structure_check.py) and its
+# structure tree (pdfinfo -struct-text, on one line) must hold the wanted
+# sequence in order and none of the unwanted texts.
+cmake_policy(SET CMP0007 NEW)
+include(${CMAKE_CURRENT_LIST_DIR}/pdf_tagged.cmake)
+if(TAGGED_SKIP)
+  return()
+endif()
+set(dir ${CMAKE_CURRENT_BINARY_DIR}/pdf_tagged_kinds)
+file(REMOVE_RECURSE ${dir})
+file(MAKE_DIRECTORY ${dir})
+set(_dot "data:image/png;base64,iVBORw0KGgoAAAANSUhEUgAAAAgAAAAICAIAAABLbSncAAAAEklEQVR4nGP4z8CAFWEXHbQSACj/P8Fu7N9hAAAAAElFTkSuQmCC")
+
+# name | body of an HTML page | wanted, in this order (regular expressions
+# joined by " .*") | texts that must not be in the tree
+set(_cases
+  "list|<p>Before</p><ol><li>One</li><li>Two<ul><li>Inner</li></ul></li></ol><p>After</p>|P \"Before\"|L LI Lbl \"1[.]\" LBody \"One\"|LI Lbl \"2[.]\" LBody \"Two\" L LI Lbl[^L]* LBody \"Inner\"|P \"After\"|"
+  "table|<p>Before</p><table border=1><tr><td>A1</td><td>B1</td></tr><tr><td colspan=2>Wide</td></tr></table><p>After</p>|P \"Before\"|Table TR TD P \"A1\" TD P \"B1\" TR TD P \"Wide\"|P \"After\"|"
+  "figure|<p>Text before</p><p><img alt=\"A red dot\" width=40 height=40 src=\"@DOT@\"></p>|P \"Text before\"|Figure|"
+  "link|<p>See <a href=\"https://example.org/\">the site</a> now.</p>|P \"See \"|Link \"the site\"|"
+)
+foreach(_case IN LISTS _cases)
+  string(REPLACE "|" ";" _f "${_case}")
+  list(GET _f 0 _name)
+  list(GET _f 1 _body)
+  list(SUBLIST _f 2 -1 _want)
+  # (The picture's data URL holds a semicolon, so it joins after the split.)
+  string(REPLACE "@DOT@" "${_dot}" _body "${_body}")
+  file(WRITE ${dir}/${_name}.html "<html><body>${_body}</body></html>")
+  expect_run(ARGS convert ${dir}/${_name}.html ${dir}/${_name}.pdf CODE 0)
+  check_structure(${dir}/${_name}.pdf)
+  struct_text(${dir}/${_name}.pdf)
+  set(_re "")
+  foreach(_w IN LISTS _want)
+    if(NOT _w STREQUAL "")
+      string(APPEND _re ".*${_w}")
+    endif()
+  endforeach()
+  if(NOT _tree MATCHES "${_re}")
+    message(FATAL_ERROR "${_name}: the structure does not read '${_re}':\n${_tree}")
+  endif()
+endforeach()
+
+# A footnote is one Note element, read after the text it belongs to, even
+# where the paragraph with its reference goes on over the page.
+set(_rtf "{\\rtf1\\ansi{\\fonttbl{\\f0 Liberation Serif;}}\\f0\\fs24 ")
+foreach(i RANGE 1 40)
+  string(APPEND _rtf "\\pard Paragraph ${i} of the text.\\par ")
+endforeach()
+string(APPEND _rtf "\\pard The long paragraph with the note")
+string(APPEND _rtf "{\\super\\chftn}{\\footnote \\pard{\\super\\chftn} The note text.}")
+foreach(i RANGE 1 60)
+  string(APPEND _rtf " goes on and on")
+endforeach()
+string(APPEND _rtf ".\\par \\pard The last paragraph.\\par}")
+file(WRITE ${dir}/note.rtf "${_rtf}")
+expect_run(ARGS convert ${dir}/note.rtf ${dir}/note.pdf CODE 0 OUT "[23] pages")
+check_structure(${dir}/note.pdf)
+struct_text(${dir}/note.pdf)
+if(NOT _tree MATCHES "P \"The long paragraph with the note.*P \"The last paragraph[.]\" Note P [^N]*The note text")
+  message(FATAL_ERROR "note.pdf: the note is not a Note after the text:\n${_tree}")
+endif()
+
+# Every figure says what it shows: /Alt from the picture's description, and
+# a box; every link annotation belongs to its Link element (the checker
+# follows /StructParent) and says in words where it leads.
+run_ok(/usr/bin/python3 -c "import pikepdf,sys\np=pikepdf.open(sys.argv[1])\nfor e in list(p.Root.StructTreeRoot.ParentTree.Nums)[1::2]:\n  for x in (e if isinstance(e, pikepdf.Array) else [e]):\n    if x.S == '/Figure': print('Alt', x.Alt, 'BBox', len(x.A[0].BBox))" ${dir}/figure.pdf)
+if(NOT OUT MATCHES "Alt A red dot BBox 4")
+  message(FATAL_ERROR "figure.pdf: the figure lacks its /Alt or /BBox:\n${OUT}")
+endif()
+run_ok(/usr/bin/python3 -c "import pikepdf,sys\np=pikepdf.open(sys.argv[1])\na=p.pages[0].Annots[0]\nk=list(p.Root.StructTreeRoot.ParentTree.Nums)\nprint('Contents', a.Contents, 'Parent', dict(zip([int(x) for x in k[0::2]], k[1::2]))[int(a.StructParent)].S)" ${dir}/link.pdf)
+if(NOT OUT MATCHES "Contents the site Parent /Link")
+  message(FATAL_ERROR "link.pdf: the annotation is not the Link's:\n${OUT}")
+endif()
