@@ -7,6 +7,10 @@
 #include "document/paragraphs/QMVLogParas.h"
 #include "document/tables/QMVTable.h"
 #include "tests/document/ParaFixture.h"
+#include "bench/BenchClock.h"
+#include "fuzz/RepaginateSession.h"
+
+#include <algorithm>
 
 namespace {
 
@@ -39,7 +43,8 @@ BENCHMARK(BM_LayoutUnbrokenWord)->Arg(25 << 10)->Arg(100 << 10)->Unit(benchmark:
 }  // namespace
 
 // A plain-text document of about 500 A4 pages, paginated whole, and again
-// after one inserted character (every run starts from scratch).
+// after one inserted character (the paginator alone, without incremental runs:
+// nothing reports the change, so every run starts from scratch).
 namespace {
 
 struct BigDoc {
@@ -104,5 +109,88 @@ void BM_PaginateTableWithMerges(benchmark::State& state) {
   state.counters["pages"] = pag.Pages(&doc).Count();
 }
 BENCHMARK(BM_PaginateTableWithMerges)->Arg(1000)->Arg(4000)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+// Edits through the editor engine in a document of about 300 pages with a
+// page break every twenty pages (chapters), each row beside a full run of
+// the same document in the same run: x_full is the edit's refresh time over
+// the full run's. One character typed mid-document, one Enter there, and one
+// character on page 1 that pushes a row onto the next page. Each edit is
+// taken back (untimed) before the next.
+namespace {
+
+struct EngineDoc {
+  repaginate::TSession s{5200, 7};
+  EngineDoc() {
+    qmv::TQMVEditor& e = *s.E;
+    for (int chapter = 1; chapter < 15; ++chapter) {
+      e.CommandUI(qmv::qmcMoveBeginningOfDoc);
+      for (int i = 0; i < chapter * 350; ++i) e.CommandUI(qmv::qmcMoveParaDown);
+      e.CommandUI(qmv::qmcControlPageBreak);
+    }
+  }
+  // Moves the caret into the first word of a paragraph of words near
+  // paragraph APara.
+  void CaretNear(int APara) {
+    qmv::TQMVEditor& e = *s.E;
+    e.CommandUI(qmv::qmcMoveBeginningOfDoc);
+    for (int i = 0; i < APara; ++i) e.CommandUI(qmv::qmcMoveParaDown);
+    while (e.MainDoc()->CaretPos().Para()->PlainText().size() < 40) e.CommandUI(qmv::qmcMoveParaDown);
+    e.CommandUI(qmv::qmcMoveCharRight);
+  }
+  double FullSeconds() {
+    double best = 1e9;
+    for (int i = 0; i < 3; ++i) {
+      const double t0 = wlbench::ThreadSeconds();
+      s.E->FullPaginationWork();
+      best = std::min(best, wlbench::ThreadSeconds() - t0);
+    }
+    return best;
+  }
+};
+
+void EditRow(benchmark::State& state, int APara, bool AEnter, bool APushRow) {
+  EngineDoc d;
+  qmv::TQMVEditor& e = *d.s.E;
+  d.CaretNear(APara);
+  if (APushRow) {
+    // The end of the paragraph's last row, filled until one more character
+    // starts a new row.
+    qmv::TQMVLogPara* p = e.MainDoc()->CaretPos().Para();
+    e.CommandUI(qmv::qmcMoveEndOfPara);
+    const int rows = p->Rows().Count();
+    while (p->Rows().Count() == rows) e.KeyPress(u'w');
+    e.CommandUI(qmv::qmcDelCharLeft);
+  }
+  const double full = d.FullSeconds();
+  const int pages = e.MainDoc()->Pages().Count();
+  double edits = 0;
+  uint64_t work = 0, fullWork = 0;
+  for (auto _ : state) {
+    e.ResetCounters();
+    const double t0 = wlbench::ThreadSeconds();
+    if (AEnter) e.CommandUI(qmv::qmcControlNewPara);
+    else e.KeyPress(u'x');
+    edits += wlbench::ThreadSeconds() - t0;
+    state.PauseTiming();
+    work = e.PaginationWork();
+    e.CommandUI(qmv::qmcDelCharLeft);
+    fullWork = e.FullPaginationWork();
+    state.ResumeTiming();
+  }
+  state.counters["pages"] = pages;
+  state.counters["full_ms"] = full * 1000;
+  state.counters["x_full"] = edits / static_cast<double>(state.iterations()) / full;
+  state.counters["work"] = static_cast<double>(work);
+  state.counters["full_work"] = static_cast<double>(fullWork);
+}
+
+void BM_Engine300PagesTypedCharacter(benchmark::State& state) { EditRow(state, 2600, false, false); }
+BENCHMARK(BM_Engine300PagesTypedCharacter)->Unit(benchmark::kMillisecond);
+void BM_Engine300PagesEnter(benchmark::State& state) { EditRow(state, 2600, true, false); }
+BENCHMARK(BM_Engine300PagesEnter)->Unit(benchmark::kMillisecond);
+void BM_Engine300PagesRowPushedFromPage1(benchmark::State& state) { EditRow(state, 3, false, true); }
+BENCHMARK(BM_Engine300PagesRowPushedFromPage1)->Unit(benchmark::kMillisecond);
 
 }  // namespace

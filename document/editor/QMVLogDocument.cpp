@@ -145,7 +145,11 @@ std::string TQMVLogDocument::FileTextAnsi() const { return ToCp1252(FileText());
 
 void TQMVLogDocument::SetFileTextAnsi(std::string_view AText) { SetFileText(FromCp1252(AText)); }
 
-void TQMVLogDocument::DirtyPara(TQMVLogPara*) { SetDirty(true); }
+void TQMVLogDocument::DirtyPara(TQMVLogPara* APara) {
+  if (FDirtyParas.size() >= 4096) FDirtyParasLost = true;
+  else if (FDirtyParas.empty() || FDirtyParas.back() != APara) FDirtyParas.push_back(APara);
+  SetDirty(true);
+}
 
 double TQMVLogDocument::Width() const { return FSEP->GetClientWidth(); }
 

@@ -19,6 +19,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "document/paragraphs/QMVLogParaItem.h"
 #include "document/paragraphs/QMVLogParas.h"
@@ -92,7 +93,21 @@ class TQMVLogDocument : public TQMVLogParaIterator {
   void SetFileTextAnsi(std::string_view AText);
 
   bool Dirty() const { return FDirty; }
-  virtual void SetDirty(bool AValue) { FDirty = AValue; }  // slot 14
+  virtual void SetDirty(bool AValue) {  // slot 14
+    FDirty = AValue;
+    if (AValue) ++FChanges;
+  }
+  // For layout that redoes only what changed: a count of every change, and
+  // the paragraphs (body and cells) that reported a change of their own
+  // since ForgetDirtyParas. The list may name paragraphs freed since: compare
+  // only. Past a few thousand it stops growing and DirtyParasLost says so.
+  uint64_t Changes() const { return FChanges; }
+  const std::vector<const TQMVLogPara*>& DirtyParas() const { return FDirtyParas; }
+  bool DirtyParasLost() const { return FDirtyParasLost; }
+  void ForgetDirtyParas() {
+    FDirtyParas.clear();
+    FDirtyParasLost = false;
+  }
   // Empties the body; a master also empties its shared tables (the page
   // settings stay). Slot 15.
   virtual void Clear();
@@ -135,6 +150,9 @@ class TQMVLogDocument : public TQMVLogParaIterator {
   TQMVSEP* FSEP = nullptr;
   TQMVDOP* FDOP = nullptr;
   bool FDirty = false;
+  uint64_t FChanges = 0;
+  std::vector<const TQMVLogPara*> FDirtyParas;
+  bool FDirtyParasLost = false;
   TQMVRootData* FParaManager = nullptr;
   TQMVHyperlinks* FHyperlinks = nullptr;
   TQMVNumberings* FNumberings = nullptr;

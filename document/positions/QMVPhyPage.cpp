@@ -33,6 +33,39 @@ void TQMVPhyPage::AssignCoords(const TQMVPhyPage& APage) {
   AbsCY2 = APage.AbsCY2;
 }
 
+void TQMVPhyPage::CopyLayout(const TQMVPhyPage& APage, int ARows, int ANotes, int AAreas, double ANotesHeight,
+                             bool AFrom) {
+  const TQMVPhyRowsList& rows = APage.FRows;
+  const TQMVHitAreaList& areas = APage.FHitAreas.ByPaginate();
+  auto copyArea = [&](int i) {
+    const TQMVHitArea* a = areas.Items(i);
+    TQMVHitArea* c = FHitAreas.ByPaginate().Add(a->Type_(), a->X1(), a->Y1(), a->X2(), a->Y2(), a->Obj());
+    c->SetIndex1(a->Index1());
+    c->SetIndex2(a->Index2());
+  };
+  if (!AFrom) {
+    FFirstPos.Assign(APage.FFirstPos);
+    DefHdrExHeight = APage.DefHdrExHeight;
+    FirstHdrExHeight = APage.FirstHdrExHeight;
+    EvenHdrExHeight = APage.EvenHdrExHeight;
+    DefFtrExHeight = APage.DefFtrExHeight;
+    FirstFtrExHeight = APage.FirstFtrExHeight;
+    EvenFtrExHeight = APage.EvenFtrExHeight;
+    FFNotesHeight = ANotesHeight;
+    for (int i = 0; i < ARows && i < rows.Count(); ++i) FRows.Add(rows.Items(i));
+    for (int i = 0; i < ANotes && i < static_cast<int>(APage.FFootnotes.size()); ++i)
+      FFootnotes.push_back(APage.FFootnotes[static_cast<size_t>(i)]);
+    for (int i = 0; i < AAreas && i < areas.Count(); ++i) copyArea(i);
+    return;
+  }
+  for (int i = std::max(ARows, 0); i < rows.Count(); ++i) FRows.Add(rows.Items(i));
+  for (size_t i = static_cast<size_t>(std::max(ANotes, 0)); i < APage.FFootnotes.size(); ++i)
+    FFootnotes.push_back(APage.FFootnotes[i]);
+  for (int i = std::max(AAreas, 0); i < areas.Count(); ++i) copyArea(i);
+  FFNotesHeight = APage.FFNotesHeight;
+  FLastPos.Assign(APage.FLastPos);
+}
+
 namespace {
 // The first page uses its first-page value, odd indexes (even page numbers)
 // their even value, when given; otherwise the default, never below 0.
@@ -214,6 +247,20 @@ void TQMVPhyPages::Clear() {
 
 void TQMVPhyPages::ClearFrom(int AIndex) {
   while (Count() > std::max(AIndex, 0)) FItems.pop_back();
+}
+
+std::vector<std::unique_ptr<TQMVPhyPage>> TQMVPhyPages::TakeFrom(int AIndex) {
+  std::vector<std::unique_ptr<TQMVPhyPage>> out;
+  const size_t from = static_cast<size_t>(std::clamp(AIndex, 0, Count()));
+  for (size_t i = from; i < FItems.size(); ++i) out.push_back(std::move(FItems[i]));
+  FItems.resize(from);
+  return out;
+}
+
+void TQMVPhyPages::Append(std::unique_ptr<TQMVPhyPage> APage) {
+  APage->FPages = this;
+  APage->FIndex = Count();
+  FItems.push_back(std::move(APage));
 }
 
 void TQMVPhyPages::BeginPages(double APaginateWidth, bool ACanHaveCols) {

@@ -80,6 +80,12 @@ class TQMVPhyPage {
   double AbsDocCY2() const { return AbsCY2 - FFNotesHeight; }
   double AbsFNotesCY1() const { return FFNotesHeight > 0 ? AbsCY2 - FFNotesHeight : AbsCY1; }
   void AssignCoords(const TQMVPhyPage& APage);
+  // Copies what pagination put on APage up to its first ARows rows,
+  // ANotes footnotes and AAreas table areas (first position, extra heights,
+  // footnote height ANotesHeight), onto this empty page; with AFrom true,
+  // copies instead what APage holds from there on (rows, footnotes, areas,
+  // its footnote height and last position).
+  void CopyLayout(const TQMVPhyPage& APage, int ARows, int ANotes, int AAreas, double ANotesHeight, bool AFrom);
   void AssignClientY() {
     AbsY1 = AbsCY1;
     AbsY2 = AbsCY2;
@@ -155,6 +161,11 @@ class TQMVPhyPages {
   void Clear();
   // Frees pages from the end until AIndex remain.
   void ClearFrom(int AIndex);
+  // For a run that lays out only what changed: the pages from AIndex on
+  // leave the list (owned by the caller), and such a page comes back at the
+  // end, taking its index there.
+  std::vector<std::unique_ptr<TQMVPhyPage>> TakeFrom(int AIndex);
+  void Append(std::unique_ptr<TQMVPhyPage> APage);
   void BeginPages(double APaginateWidth, bool ACanHaveCols);
   // A new last page (owned here) for ASEP starting at row 0 of APara.
   TQMVPhyPage* BeginPage(TQMVSEP* ASEP, TQMVLogPara* APara);

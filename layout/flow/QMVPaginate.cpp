@@ -106,7 +106,6 @@ void TQMVPaginatorDoc::Paginate(TQMVLogDocEditor* ADoc, double AWidth, double& X
   auto outerSections = std::move(FSections);
   FSections.clear();
 
-  if (ADoc == FMainDoc) FBreaker->ClearFieldData();
   TQMVDOP* dop = ADoc->DOP();
   FWeb = dop && dop->GetWebLayout();
   double savedCY2 = 0;
@@ -121,6 +120,21 @@ void TQMVPaginatorDoc::Paginate(TQMVLogDocEditor* ADoc, double AWidth, double& X
   FCurPages = &Pages(ADoc);
   FWidth = AWidth;
   FLaidWidth[ADoc] = AWidth;
+  auto restoreOuter = [&] {
+    FDoc = outerDoc;
+    FCurPages = outerPages;
+    FWidth = outerWidth;
+    FFlowTop = outerFlowTop;
+    FSections = std::move(outerSections);
+    if (FDoc) FWeb = FDoc->DOP() && FDoc->DOP()->GetWebLayout();
+  };
+  if (ADoc == FMainDoc) FLastIncremental = false;
+  if (ADoc == FMainDoc && !FWeb && PaginateChanges(*ADoc, AWidth)) {
+    FLastIncremental = true;
+    restoreOuter();
+    return;
+  }
+  if (ADoc == FMainDoc) FBreaker->ClearFieldData();
   FCurPages->Clear();
   FCurPages->BeginPages(AWidth, false);
   CollectSections(ADoc->Paras());
@@ -142,7 +156,12 @@ void TQMVPaginatorDoc::Paginate(TQMVLogDocEditor* ADoc, double AWidth, double& X
   TQMVLogParas& paras = ADoc->Paras();
   TQMVPhyPage* page = AddPage(paras.First());
   const double startY = Y;
+  const bool outerRecord = FRecordMarks;
+  FRecordMarks = ADoc == FMainDoc && !lazy && !FWeb;
+  if (FRecordMarks) FMarks.assign(static_cast<size_t>(paras.Count()), TMark());
   DoParasHeight(page, Y, paras, 0);
+  const bool recorded = FRecordMarks;
+  FRecordMarks = outerRecord;
   TQMVLogPara* last = paras.Last();
   const TQMVPhyRow* lastRow = last && last->Rows().Count() ? last->Rows().Last() : nullptr;
   if (FStopped && FCurPages->Last()) {
@@ -154,6 +173,7 @@ void TQMVPaginatorDoc::Paginate(TQMVLogDocEditor* ADoc, double AWidth, double& X
   FCurPages->EndPage(last, lastRow);
   FLazy = outerLazy;
   if (FCurPages->Last()) DoFootnotesHeight(*FCurPages->Last());
+  if (ADoc == FMainDoc) RecordRun(*ADoc, recorded && !FStopped);
 
   if (FWeb) {
     TQMVSEP* sep = ADoc->SEP();
@@ -161,12 +181,7 @@ void TQMVPaginatorDoc::Paginate(TQMVLogDocEditor* ADoc, double AWidth, double& X
     dop->SetWebHeight((Y - startY) / ppiy * 72 + 2 * (sep ? sep->GetMargWeb() : 0));
     if (FArea) FArea->SetCY2(savedCY2);
   }
-  FDoc = outerDoc;
-  FCurPages = outerPages;
-  FWidth = outerWidth;
-  FFlowTop = outerFlowTop;
-  FSections = std::move(outerSections);
-  if (FDoc) FWeb = FDoc->DOP() && FDoc->DOP()->GetWebLayout();
+  restoreOuter();
 }
 
 void TQMVPaginatorDoc::DoPaginate(TQMVLogParas& AParas, double AWidth) {
@@ -187,10 +202,19 @@ void TQMVPaginatorDoc::BreakItem(TQMVLogParas& AParas, int AIndex, double AWidth
   const int i = AIndex;
   if (AParas.IsPara(i)) {
     TQMVLogPara* p = AParas.GetParas(i);
-    if (IsNumbered(*p))
-      QMVDoParaNumbering(*p, ANumbering);
-    else
-      QMVResetParaNumbering(*p, ANumbering);
+    NumberPara(*p, ANumbering);
+    BreakPara(*p, body, AWidth);
+  } else if (auto* t = dynamic_cast<TQMVTable*>(AParas.GetItems(i))) {
+    for (int r = 0; r < t->Rows().Count(); ++r) {
+      TQMVTableRow* row = t->Rows().Items(r);
+      for (int c = 0; c < row->Count(); ++c) DoPaginate(row->Cells(c)->Paras(), row->Cells(c)->TextWidth());
+    }
+  }
+}
+
+void TQMVPaginatorDoc::BreakPara(TQMVLogPara& APara, bool ABody, double AWidth) {
+  TQMVLogPara* const p = &APara;
+  {
     int32_t wl = 0, hl = 0, wr = 0, hr = 0;
     if (TQMVGraphicObjList* g = p->Graphics())
       for (int k = 0; k < g->Count(); ++k) {
@@ -204,14 +228,17 @@ void TQMVPaginatorDoc::BreakItem(TQMVLogParas& AParas, int AIndex, double AWidth
     FBreaker->SetPixGrHeightL(hl);
     FBreaker->SetPixGrWidthR(wr);
     FBreaker->SetPixGrHeightR(hr);
-    const double w = body ? SectionWidth(SectionOf(p), AWidth) : AWidth;
+    const double w = ABody ? SectionWidth(SectionOf(p), AWidth) : AWidth;
     FBreaker->Paginate(FGDI, p, w * FGDI->PixelsPerInchX() / 72.0);
-  } else if (auto* t = dynamic_cast<TQMVTable*>(AParas.GetItems(i))) {
-    for (int r = 0; r < t->Rows().Count(); ++r) {
-      TQMVTableRow* row = t->Rows().Items(r);
-      for (int c = 0; c < row->Count(); ++c) DoPaginate(row->Cells(c)->Paras(), row->Cells(c)->TextWidth());
-    }
+    ++FWork;
   }
+}
+
+void TQMVPaginatorDoc::NumberPara(TQMVLogPara& APara, TQMVListNumbering& ANumbering) {
+  if (IsNumbered(APara))
+    QMVDoParaNumbering(APara, ANumbering);
+  else
+    QMVResetParaNumbering(APara, ANumbering);
 }
 
 TQMVPhyPage* TQMVPaginatorDoc::AddPage(TQMVLogPara* APara) {
@@ -240,11 +267,26 @@ TQMVPhyPage* TQMVPaginatorDoc::AddPage(TQMVLogPara* APara) {
   return page;
 }
 
-bool TQMVPaginatorDoc::DoParasHeight(TQMVPhyPage*& APage, double& Y, TQMVLogParas& AParas, double X) {
+bool TQMVPaginatorDoc::DoParasHeight(TQMVPhyPage*& APage, double& Y, TQMVLogParas& AParas, double X, int AFrom) {
   bool moved = false;
   // Only the main document's own list is broken as it is placed.
   const bool lazy = FLazy && &AParas == &FDoc->Paras();
-  for (int i = 0; i < AParas.Count(); ++i) {
+  const bool marks = FRecordMarks && FDoc == FMainDoc && &AParas == &FDoc->Paras();
+  for (int i = AFrom; i < AParas.Count(); ++i) {
+    if (marks) {
+      if (FRestack.Active && i >= FRestack.ConvergeFrom && Converge(i, APage, Y)) {
+        FRestack.Converged = true;
+        break;
+      }
+      FMarks[static_cast<size_t>(i)] = MarkNow(*APage, Y);
+      // Stacking a table moves its cells' rows by their place: a table
+      // stacked again is broken again first.
+      if (FRestack.Active && !AParas.IsPara(i) && !FRestack.Broken[static_cast<size_t>(i)]) {
+        TQMVListNumbering cells;
+        BreakItem(AParas, i, FWidth, cells);
+        FRestack.Broken[static_cast<size_t>(i)] = 1;
+      }
+    }
     if (lazy) {
       if (FCurPages->Count() > FLastPage) {
         FStopped = true;
@@ -326,6 +368,7 @@ bool TQMVPaginatorDoc::DoParaHeight(TQMVPhyPage*& APage, double& Y, TQMVLogPara&
       row->SetXOffset(static_cast<float>(row->XOffset() + X));
       APage->Rows().Add(row);
       row->SetIsPageBreak(false);
+      ++FWork;
       continue;
     }
     if (breakPending) {
@@ -345,6 +388,7 @@ bool TQMVPaginatorDoc::DoParaHeight(TQMVPhyPage*& APage, double& Y, TQMVLogPara&
     row->SetY(static_cast<float>(Y + row->Ascent()));
     row->SetXOffset(static_cast<float>(row->XOffset() + X));
     APage->Rows().Add(row);
+    ++FWork;
     breakPending = EndsWithPageBreak(*row);
     if (!(blank && breakPending)) Y += row->Ascent() > row->LineHeight() ? h : row->LineHeight() * factor;
     row->SetIsPageBreak(breakPending);

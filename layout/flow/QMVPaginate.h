@@ -4,8 +4,10 @@
 // text boxes are paginated inside the main document's run.
 //
 // Design:
-// - One TQMVPaginatorDoc serves one main document on one surface; every run
-//   starts from scratch (pages cleared, rows rebuilt, numbering reset).
+// - One TQMVPaginatorDoc serves one main document on one surface; a run
+//   starts from scratch (pages cleared, rows rebuilt, numbering reset), or,
+//   when asked to (SetIncremental) and it can tell what changed, redoes only
+//   that: see QMVPaginateChanges.cpp.
 // - Each section's pages take that section's page size and margins: the
 //   body height of a page comes from its own section, not from the client
 //   area (which only web layout widens). Text runs in one column even when
@@ -74,6 +76,24 @@ class TQMVPaginatorDoc {
   // True when the last run stopped at the last page asked for.
   bool Stopped() const { return FStopped; }
 
+  // Lets the runs of the main document redo only what changed since the run
+  // before: the paragraphs that reported a change and the items added or
+  // removed are broken into rows again, and pages are stacked again from
+  // the page the change reaches until a page goes on as it did before. A run
+  // that cannot tell what changed is a full one. The result is always the
+  // one a full run gives. Off by default; the caller vouches that nothing
+  // but paragraph text and breaks changed since the run before.
+  void SetIncremental(bool AValue) { FIncremental = AValue; }
+  // Makes the next run of the main document a full one.
+  void Invalidate() { FLast.Valid = false; }
+  // True when the last run of the main document redid only what changed.
+  bool LastRunIncremental() const { return FLastIncremental; }
+  // The work of the runs since ResetWork: every paragraph broken into rows
+  // and every row placed (headers, footers, notes and text boxes included).
+  uint64_t Work() const { return FWork; }
+  void ResetWork() { FWork = 0; }
+  void SetWork(uint64_t AValue) { FWork = AValue; }
+
   // The body height of APage in pixels: its section's page height minus the
   // top and bottom margins, minus the page's header, footer and footnote
   // extra; unlimited in web layout.
@@ -90,16 +110,66 @@ class TQMVPaginatorDoc {
     TQMVPhyPage* Page;
     double Y;
   };
+  // The run's state before a body item of the main document was placed.
+  struct TMark {
+    int Page = 0;
+    double Y = 0;
+    bool FlowTop = false;
+    int Rows = 0, Notes = 0, Areas = 0;  // on the page so far
+    double NotesHeight = 0;
+    bool operator==(const TMark&) const = default;
+  };
+  // What the last run of the main document left, for the next one.
+  struct TLastRun {
+    bool Valid = false;
+    double Width = 0;
+    int PPIX = 0, PPIY = 0;
+    std::vector<const void*> Items;  // the body's items in order
+    std::vector<const TQMVSEP*> Sections;
+    std::vector<uint64_t> Shapes;  // ItemShape of each item
+    std::vector<TMark> Marks;
+    std::vector<std::pair<const void*, uint64_t>> SubDocs;  // change counts
+  };
+  // An incremental run's stacking: the old pages from OldFirst on, where it
+  // may stop, and which items it broke.
+  struct TRestack {
+    bool Active = false;
+    int OldFirst = 0;
+    int ConvergeFrom = 0;  // the first item where the run may stop
+    int Shift = 0;         // an item's old index minus its index now, from ConvergeFrom on
+    std::vector<std::unique_ptr<TQMVPhyPage>> Old;
+    std::vector<char> Broken;
+    bool Converged = false;
+  };
+  // --- QMVPaginateChanges.cpp
+  // Runs the main document incrementally; false (nothing touched) when the
+  // run must be a full one.
+  bool PaginateChanges(TQMVLogDocEditor& ADoc, double AWidth);
+  // Records what a full run of the main document left.
+  void RecordRun(TQMVLogDocEditor& ADoc, bool AValid);
+  std::vector<std::pair<const void*, uint64_t>> SubDocChanges() const;
+  // The mark now, before item AIndex of the body.
+  TMark MarkNow(TQMVPhyPage& APage, double Y) const;
+  // At item AIndex of the body: when the run now stands where the last one
+  // stood, takes the rest of the old pages and returns true.
+  bool Converge(int AIndex, TQMVPhyPage*& APage, double Y);
+  void NumberPara(TQMVLogPara& APara, TQMVListNumbering& ANumbering);
+  // A hash of what an item is made of (runs, length, rows; a table's rows,
+  // cells and their paragraphs): a change it shows breaks the item again
+  // even when nothing reported it.
+  static uint64_t ItemShape(TQMVLogParas& AParas, int AIndex);
   // --- QMVPaginate.cpp
   void DoPaginate(TQMVLogParas& AParas, double AWidth);
   // Before the items of AParas are broken into rows.
   void BeginBreaking(TQMVLogParas& AParas);
   // Breaks item AIndex of AParas (a paragraph, or every cell of a table).
   void BreakItem(TQMVLogParas& AParas, int AIndex, double AWidth, TQMVListNumbering& ANumbering);
+  // Breaks APara into rows (ABody: a body paragraph, for its section's width).
+  void BreakPara(TQMVLogPara& APara, bool ABody, double AWidth);
   // True when ADoc holds a field whose value counts over the whole document.
   static bool HasWholeDocumentField(TQMVLogDocEditor& ADoc);
   TQMVPhyPage* AddPage(TQMVLogPara* APara);
-  bool DoParasHeight(TQMVPhyPage*& APage, double& Y, TQMVLogParas& AParas, double X);
+  bool DoParasHeight(TQMVPhyPage*& APage, double& Y, TQMVLogParas& AParas, double X, int AFrom = 0);
   bool DoParaHeight(TQMVPhyPage*& APage, double& Y, TQMVLogPara& APara, double X);
   void NewPage(TQMVPhyPage*& APage, double& Y, TQMVLogPara& APara, const TQMVPhyRow* ALastRow);
   double ParaSpacing(TQMVLogPara& APara) const;
@@ -157,6 +227,13 @@ class TQMVPaginatorDoc {
   // The current page was begun by a row that did not fit on the one before
   // (not by the run's start, a page break or a section).
   bool FFlowTop = false;
+  bool FIncremental = false;
+  bool FLastIncremental = false;
+  uint64_t FWork = 0;
+  TLastRun FLast;
+  std::vector<TMark> FMarks;  // of the main body, while a run records them
+  bool FRecordMarks = false;
+  TRestack FRestack;
 };
 
 }  // namespace qmv

@@ -93,6 +93,7 @@ void TQMVPaginatorDoc::DoFootnotesHeight(TQMVPhyPage& APage) {
         TQMVPhyRow* row = rows.Items(r);
         row->SetY(static_cast<float>(y + row->Ascent()));
         y += row->Ascent() + row->Descent();
+        ++FWork;
       }
       y += ParaSpacing(*p);
     }

@@ -267,7 +267,10 @@ void TQMVEditor::SetFocusDoc(TQMVLogDocEditor* ADoc) {
 
 // --- refreshing ---
 
-void TQMVEditor::BeginUpdate() { FIsUpdating = true; }
+void TQMVEditor::BeginUpdate() {
+  FIsUpdating = true;
+  FLayoutEdits = TLayoutEdits::Other;
+}
 
 void TQMVEditor::EndUpdate() {
   FIsUpdating = false;
@@ -279,9 +282,30 @@ void TQMVEditor::PaginateAll() {
   ++FCounters.Paginate;
   // One point more than the text width: a row that fills the width exactly
   // is not broken by rounding.
+  FPaginator->SetIncremental(FLayoutEdits == TLayoutEdits::Text);
   FPaginator->Paginate(FMainDoc, FMainDoc->SEP()->GetClientWidth() + 1.0, true);
+  FPaginator->SetIncremental(false);
+  FLayoutEdits = TLayoutEdits::None;
   FMainDoc->SetDirty(false);
   FMainDoc->SetRepaint(true);
+}
+
+void TQMVEditor::ResetCounters() {
+  FCounters = TCounters();
+  FPaginator->ResetWork();
+}
+
+uint64_t TQMVEditor::PaginationWork() const { return FPaginator->Work(); }
+
+uint64_t TQMVEditor::FullPaginationWork() {
+  const uint64_t work = FPaginator->Work();
+  FPaginator->ResetWork();
+  FPaginator->Invalidate();
+  FPaginator->Paginate(FMainDoc, FMainDoc->SEP()->GetClientWidth() + 1.0, true);
+  const uint64_t full = FPaginator->Work();
+  FPaginator->SetWork(work);
+  FMainDoc->SetRepaint(true);
+  return full;
 }
 
 void TQMVEditor::CalcPagesScroll() {
@@ -312,8 +336,10 @@ void TQMVEditor::UpdateUI() {
   }
   FPendingUpdateUI = false;
   ++FCounters.UpdateUI;
-  FPaintDoc->CalcArea();
+  // Pages of a changed document may name sections an edit freed: lay it out
+  // before the area is read from its first page.
   if (FMainDoc->Dirty()) PaginateAll();
+  FPaintDoc->CalcArea();
   CalcPagesScroll();
   PaintPages(true);
   if (!FCurrCmdIsMouseMove) CaretPosChanged();
@@ -397,7 +423,35 @@ void TQMVEditor::RestoreArea() { FPaintDoc->RestoreArea(); }
 
 // --- typing, macros, graphics ---
 
+namespace {
+// Commands that change no more than the text and breaks of the paragraphs
+// they report as changed.
+bool TextEdit(TQMVCommand ACmd) {
+  switch (CommandClass(ACmd)) {
+    case qmccMove:
+    case qmccSelect: return true;
+    default: break;
+  }
+  switch (ACmd) {
+    case qmcInsertCharAtCaret:
+    case qmcInsertAtCaret:
+    case qmcDelCharLeft:
+    case qmcDelCharRight:
+    case qmcDelAtCaret:
+    case qmcDelWordLeft:
+    case qmcDelWordRight:
+    case qmcDelSelection:
+    case qmcControlNewPara:
+    case qmcControlLineBreak:
+    case qmcControlPageBreak: return true;
+    default: return false;
+  }
+}
+}  // namespace
+
 void TQMVEditor::Edit(TQMVCommand ACmd, const std::function<void()>& ADo, const UString* AText) {
+  const bool text = TextEdit(ACmd) && FFocusDoc == FMainDoc && FLayoutEdits != TLayoutEdits::Other;
+  FLayoutEdits = text ? TLayoutEdits::Text : TLayoutEdits::Other;
   if (FInStep) return ADo();
   FInStep = true;
   struct Reset {

@@ -268,7 +268,11 @@ class TQMVEditor {
     int32_t PaintScreen = 0;  // OnPaintScreen calls
   };
   const TCounters& Counters() const { return FCounters; }
-  void ResetCounters() { FCounters = TCounters(); }
+  void ResetCounters();
+  // The pagination work since the counters were reset, and that of a full
+  // run of the main document as it stands now (which it then runs).
+  uint64_t PaginationWork() const;
+  uint64_t FullPaginationWork();
 
  protected:
   // The bracket of one command entry.
@@ -356,6 +360,11 @@ class TQMVEditor {
   TCaretBox FCaret;
   bool FCurrCmdIsMouseMove = false;
   bool FInStep = false;
+  // What the edits since the last pagination were: none, only text and
+  // breaks of the main document (its pagination may redo only what changed),
+  // or anything else.
+  enum class TLayoutEdits : uint8_t { None, Text, Other };
+  TLayoutEdits FLayoutEdits = TLayoutEdits::None;
   uint32_t FCurrShapeId = 0;
   std::unique_ptr<TQMVMacro> FMacro;
   std::vector<std::unique_ptr<TQMVGraphicObj>> FDeletedGraphics;

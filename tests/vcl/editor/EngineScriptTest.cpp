@@ -58,7 +58,7 @@ TEST(EngineScript, GivesTheDocumentOfTheCommandLayer) {
 }
 
 TEST(EngineScript, EngineLines) {
-  EXPECT_EQ(RunScript(true, "type ab;counters reset;type c;counters"), "counters updateui=1 paginate=1 paint=1 paintscreen=0\n0: \"abc\"\ncaret 0.4\n");
+  EXPECT_EQ(RunScript(true, "type ab;counters reset;type c;counters"), "counters updateui=1 paginate=1 paint=1 paintscreen=0\ncounters pages=1 work=2 full=2\n0: \"abc\"\ncaret 0.4\n");
   EXPECT_EQ(RunScript(true, "zoom 0;dump nothing"), "error: Unknown dump: nothing");
   EXPECT_EQ(RunScript(true, "down 10 10;move 20 20 shift;up 20 20;advance 800;type x"), "0: \"x\"\ncaret 0.2\n");
 }

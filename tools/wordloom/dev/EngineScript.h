@@ -29,6 +29,7 @@
 #include "platform/QMVEventLoop.h"
 #include "tools/wordloom/dev/EditScript.h"
 #include "vcl/editor/QMVEditRecorder.h"
+#include "document/positions/QMVPhyPage.h"
 #include "vcl/editor/QMVEditor.h"
 
 namespace wordloom {
@@ -245,6 +246,10 @@ struct EngineScript {
         const auto& C = E->Counters();
         Out += "counters updateui=" + std::to_string(C.UpdateUI) + " paginate=" + std::to_string(C.Paginate) +
                " paint=" + std::to_string(C.Paint) + " paintscreen=" + std::to_string(C.PaintScreen) + "\n";
+        const uint64_t Work = E->PaginationWork();
+        const uint64_t Full = E->FullPaginationWork();
+        Out += "counters pages=" + std::to_string(E->MainDoc()->Pages().Count()) + " work=" + std::to_string(Work) +
+               " full=" + std::to_string(Full) + "\n";
       }
     } else {
       throw Fail("Not a script line: \"" + ALine + "\"");
