@@ -99,6 +99,8 @@ qmv::TQMVFileType GivenType(const std::string& AName, bool AWrite) {
 struct TPyDocument::TSaveOptions {
   bool PDFA = false;
   bool Tagged = true;  // a structure tree for screen readers unless tagged=False
+  bool PdfUA = false;  // PDF/UA-1: tagged, with a title
+  qmv::UString Title;  // over the document's own
   TSecret User, Owner, DocxPassword;
   bool PermissionsGiven = false;
   qmv::TQMVPdfEncryptionPermissions Permissions = 0;
@@ -211,6 +213,10 @@ void TPyDocument::ParseOptionsOf(qmv::TQMVFileType AType, const py::kwargs& AOpt
       o.PDFA = py::cast<bool>(value);
     } else if (AType == qmv::aftPDF && k == "tagged") {
       o.Tagged = py::cast<bool>(value);
+    } else if (AType == qmv::aftPDF && k == "pdfua") {
+      o.PdfUA = py::cast<bool>(value);
+    } else if (AType == qmv::aftPDF && k == "title") {
+      if (!value.is_none()) o.Title = qmv::U8(py::cast<std::string>(value));
     } else if (AType == qmv::aftPDF && (k == "user_password" || k == "owner_password")) {
       TakePassword(value, k.c_str(), k == "user_password" ? o.User : o.Owner);
     } else if (AType == qmv::aftPDF && (k == "user_password_file" || k == "owner_password_file")) {
@@ -241,7 +247,8 @@ int TPyDocument::Write(qmv::TQMVFileType AType, TSaveOptions& o, qmv::TStream& A
                        qmv::TQMVOutputFile* AFile) {
   if (AType == qmv::aftPDF)
     return FW->SaveToStreamPDF(AStream, o.PDFA, o.User.Value, o.Owner.Value,
-                               o.PermissionsGiven ? o.Permissions : qmv::QMVPdfDefaultPermissions, o.Tagged);
+                               o.PermissionsGiven ? o.Permissions : qmv::QMVPdfDefaultPermissions, o.Tagged || o.PdfUA,
+                               o.PdfUA, o.Title);
   // The component keeps a DOCX password over saves: set for this one only.
   struct Clear {
     qmv::TWordloom& w;

@@ -28,7 +28,7 @@ PYBIND11_MODULE(_wordloom, m) {
       .def("text", &TPyDocument::Text, "The document's text, a line per paragraph, as the text writer writes it.")
       .def("save", &TPyDocument::Save, py::arg("path"), py::arg("format") = py::none(),
            "Writes the document to PATH, in FORMAT or the format of PATH's extension, beside the target and "
-           "renamed over it when complete. PDF options: pdfa, tagged (default True), user_password, owner_password, user_password_file, "
+           "renamed over it when complete. PDF options: pdfa, tagged (default True), pdfua, title, user_password, owner_password, user_password_file, "
            "owner_password_file, permissions; DOCX options: set_password, set_password_file (protects the file). "
            "Returns the number of pages for PDF, else None.")
       .def("to_bytes", &TPyDocument::ToBytes, py::arg("format"),

@@ -176,6 +176,15 @@ def test_a_failed_save_keeps_the_old_file(tmp_path):
     assert sorted(os.listdir(tmp_path)) == ["keep.pdf"]
 
 
+def test_pdf_ua_takes_a_title(tmp_path):
+    doc = wordloom.Document.open(io.BytesIO(RTF))
+    ua = doc.to_bytes("pdf", pdfua=True, title="A titled page")
+    assert b"pdfuaid" in ua and b"A titled page" in ua
+    with pytest.raises(wordloom.Error):  # PDF/UA needs a title, and the file has none
+        doc.save(str(tmp_path / "ua.pdf"), pdfua=True)
+    assert os.listdir(tmp_path) == []
+
+
 def test_passwords_protect_what_is_written(tmp_path):
     doc = wordloom.Document.open(io.BytesIO(RTF))
     # A DOCX protected with the password opens only with it.
