@@ -1,7 +1,7 @@
 #include "component/QMVDocumentInfo.h"
 
 #include "component/QMVFileFormats.h"
-#include "component/QMVPageImages.h"
+#include "component/QMVPageCount.h"
 #include "document/editor/QMVLogEditor.h"
 #include "document/history/QMVRevision.h"
 #include "document/paragraphs/QMVLogPara.h"
@@ -26,7 +26,7 @@ TQMVDocumentInfo QMVDocumentInfo(TQMVLogDocEditor& ADoc, TQMVFileType AType) {
       inWord = !blank;
     }
   }
-  info.Pages = TQMVPageImages(ADoc, 96).Count();
+  info.Pages = QMVPageCount(ADoc);
   ADoc.Revision().Collect();
   info.Styles = ADoc.Styles() ? ADoc.Styles()->Count() : 0;
   info.Bookmarks = ADoc.Bookmarks() ? ADoc.Bookmarks()->Count() : 0;

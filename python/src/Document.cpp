@@ -4,13 +4,14 @@
 
 #include "component/QMVDocumentInfo.h"
 #include "component/QMVFileFormats.h"
-#include "component/QMVPageImages.h"
+#include "component/QMVPageCount.h"
 #include "component/QMVPdfPermissions.h"
 #include "document/editor/QMVLogEditor.h"
 #include "platform/crypto/QMVCrypto.h"
 #include "platform/crypto/QMVPasswordFile.h"
 #include "platform/io/QMVOutputFile.h"
 #include "platform/io/QMVStream.h"
+#include "toolkit/printing/QMVPrinterPNG.h"
 #include "python/src/Errors.h"
 
 namespace py = pybind11;
@@ -292,38 +293,43 @@ py::bytes TPyDocument::ToBytes(const std::string& AFormat, const py::kwargs& AOp
   return py::bytes(bytes);
 }
 
-qmv::TQMVPageImages& TPyDocument::Pages(int ADpi) {
-  if (!FPages || FPagesDpi != ADpi) {
-    FPages.reset();
-    FPages = std::make_unique<qmv::TQMVPageImages>(*FW->Editor(), ADpi);
-    FPagesDpi = ADpi;
-  }
-  return *FPages;
+int TPyDocument::CountPages() {
+  if (FPageCount < 0) Unlocked(false, [&] { FPageCount = qmv::QMVPageCount(*FW->Editor()); });
+  return FPageCount;
 }
 
 int TPyDocument::PageCount() {
   TBusy busy(*this);
-  int count = 0;
-  Unlocked(false, [&] { count = Pages(FPagesDpi ? FPagesDpi : 96).Count(); });
-  return count;
+  return CountPages();
 }
 
 py::bytes TPyDocument::RenderPage(int APage, int ADpi) {
   TBusy busy(*this);
   if (ADpi < 10 || ADpi > 1200) throw py::value_error("dpi takes a number from 10 to 1200");
-  int count = 0;
+  int count = -1;
   std::string png;
-  Unlocked(false, [&] {
-    qmv::TQMVPageImages& pages = Pages(ADpi);
-    count = pages.Count();
-    if (APage < 1 || APage > count) return;
-    qmv::TMemoryStream s;
-    pages.SavePagePNG(APage - 1, s);
-    png = s.TakeBytes();
-  });
-  if (APage < 1 || APage > count)
+  if (APage >= 1)
+    Unlocked(false, [&] {
+      // The print road, as "wordloom render" takes it: the same pixels.
+      qmv::TQMVPrintDoc print;
+      print.SetDocument(FW->Editor());
+      print.SetFirstPage(APage);
+      print.SetLastPage(APage);
+      qmv::TQMVPrinterPNG target(std::string(), ADpi);
+      try {
+        qmv::QMVPrintToTarget(print, target);
+      } catch (const qmv::EQMVError&) {
+        if (!print.Pages() || APage <= print.Pages()->Count()) throw;
+        count = print.Pages()->Count();  // past the last page
+        return;
+      }
+      png = target.Sheets().at(0).PNG;
+    });
+  if (APage < 1 || count >= 0) {
+    if (count < 0) count = CountPages();
     throw py::index_error("page " + std::to_string(APage) + " of a document of " + std::to_string(count) +
                           (count == 1 ? " page" : " pages") + " (pages count from 1)");
+  }
   return py::bytes(png);
 }
 

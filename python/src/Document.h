@@ -14,10 +14,6 @@
 
 #include "component/QMVWordloom.h"
 
-namespace qmv {
-class TQMVPageImages;
-}
-
 namespace wordloom::python {
 
 class TPyDocument {
@@ -62,14 +58,14 @@ class TPyDocument {
   // the pages written for PDF, else -1.
   int Write(qmv::TQMVFileType AType, TSaveOptions& AOptions, qmv::TStream& AStream, qmv::TQMVOutputFileSet* AFiles,
              qmv::TQMVOutputFile* AFile);
-  // The pages laid out at ADpi; laid out again only when the dpi changes.
-  qmv::TQMVPageImages& Pages(int ADpi);
+
+  // The pages at 96 dpi, counted on first need (the caller holds TBusy).
+  int CountPages();
 
   std::unique_ptr<qmv::TWordloom> FW;
   qmv::TQMVFileType FType = qmv::aftUnknown;
   std::vector<std::string> FWarnings;
-  std::unique_ptr<qmv::TQMVPageImages> FPages;
-  int FPagesDpi = 0;
+  int FPageCount = -1;  // laid out once: the document is never edited here
   std::atomic<bool> FBusy{false};
 };
 

@@ -12,7 +12,7 @@ import zipfile
 import pytest
 
 import wordloom
-from conftest import CRYPTO, corpus
+from conftest import CRYPTO, cli, corpus
 
 PASSWORD = (CRYPTO / "password.txt").read_text().splitlines()[0]
 
@@ -209,11 +209,14 @@ def png_size(data):
 
 
 def test_pages_render_as_png_counted_from_one():
-    doc = wordloom.Document.open(corpus("pandoc/docx/tables.docx"))
+    path = corpus("pandoc/docx/tables.docx")
+    doc = wordloom.Document.open(path)
     count = doc.page_count
     assert count >= 1
     w, h = png_size(doc.render_page(1))
     assert (w, h) == (816, 1056) or (w, h) == (794, 1123)  # Letter or A4 at 96 dpi
+    # The same pixels as the tool's render, which prints through the same road.
+    assert doc.render_page(1) == cli("render", path, "--pages", "1", "-o", "-").stdout
     w2, h2 = png_size(doc.render_page(count, dpi=48))
     assert abs(w2 - w / 2) <= 1 and abs(h2 - h / 2) <= 1
     for bad in (0, count + 1):
@@ -226,8 +229,6 @@ def test_pages_render_as_png_counted_from_one():
 
 def test_info_matches_the_tool(tmp_path):
     path = corpus("pandoc/docx/metadata.docx")  # author, revision, template and application set
-    from conftest import cli
-
     shown = dict(line.split(": ", 1) for line in cli("info", path).stdout.decode().splitlines())
     info = wordloom.Document.open(path).info()
     for key in ("format", "pages", "sections", "paragraphs", "words", "styles", "bookmarks", "revisions"):
