@@ -151,8 +151,12 @@ class TQMVReadHTML : public TQMVImportDoc {
     std::unique_ptr<TQMVCHPX> CHPX;
     std::unique_ptr<TQMVPAPX> PAPX;
     std::unique_ptr<TQMVDocPropBorders> Brdrs;
+    bool Lower = false;
   };
   std::vector<std::unique_ptr<TSaved>> FStack;
+  // text-transform: lowercase, which the run formatting cannot say: the text
+  // is read as the browser shows it.
+  bool FLower = false;
   TQmCSSPropValueArray FCSSProps{};
   TQmCSSPropValueArray FElemCSSProps{};
   std::vector<UString> FPendingIds;  // ids of elements whose content has not started yet

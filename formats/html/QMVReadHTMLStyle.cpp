@@ -316,6 +316,7 @@ void TQMVReadHTML::CollectCSSProps(TBndHtmlDOMNode& N, const TQmCSSPropValueArra
     C.SetColor(static_cast<uint32_t>(V->ValInt));
   if (const TQmCSSPropValue* V = P[qmcpTEXT_TRANSFORM]) {
     C.SetAllCaps(V->ValUnit == qmcvUPPERCASE);
+    if (V->ValUnit != qmcvINHERIT) FLower = V->ValUnit == qmcvLOWERCASE;
   }
   if (const TQmCSSPropValue* V = P[qmcpTEXT_ALIGN]) {
     A.SetAlignment(V->ValUnit == qmcvCENTER    ? qmptaCenter
