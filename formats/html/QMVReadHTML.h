@@ -165,6 +165,8 @@ class TQMVReadHTML : public TQMVImportDoc {
   // split by what their next step asks of an ancestor, so that an element
   // tries only rules whose ancestor it has: cost grows with the rules that
   // can match, not with all rules of a common key ("div.x p", "div.y p").
+  // Only chains with such a step are split; the others are tried as the
+  // style sheet chains them.
   struct TSelBucket {
     std::vector<const TQmCSSSelector*> Direct;  // no ancestor step (or a sibling step)
     std::unordered_map<UString, std::vector<const TQmCSSSelector*>> ByAncestor;
