@@ -432,10 +432,10 @@ UString TQmCSSCombinator::TagName() const {
   return FTag >= 0 && FTag < QMVHTagCount ? UString(QMVHTagNames[FTag]) : UString();
 }
 
-TQmCSSSelector::TQmCSSSelector(const UString& AName)
-    : FOwnedProps(std::make_unique<TQmCSSProperties>()), FProps(FOwnedProps.get()), FName(AName) {}
+TQmCSSSelector::TQmCSSSelector(UString AName)
+    : FOwnedProps(std::make_unique<TQmCSSProperties>()), FProps(FOwnedProps.get()), FName(std::move(AName)) {}
 
-TQmCSSSelector::TQmCSSSelector(const UString& AName, TQmCSSProperties* AProps) : FProps(AProps), FName(AName) {}
+TQmCSSSelector::TQmCSSSelector(UString AName, TQmCSSProperties* AProps) : FProps(AProps), FName(std::move(AName)) {}
 
 TQmCSSSelector::~TQmCSSSelector() = default;
 
@@ -523,13 +523,13 @@ void TQmCSSSelectors::Grow() {
 }
 
 TQmCSSSelector* TQmCSSSelectors::Add(const UString& AName, TQmCSSSelector* APropsOwner) {
-  const UString Key = AsciiLower(AName);
-  auto S = APropsOwner ? std::make_unique<TQmCSSSelector>(Key, APropsOwner->Props())
-                       : std::make_unique<TQmCSSSelector>(Key);
+  auto S = APropsOwner ? std::make_unique<TQmCSSSelector>(AsciiLower(AName), APropsOwner->Props())
+                       : std::make_unique<TQmCSSSelector>(AsciiLower(AName));
   TQmCSSSelector* P = S.get();
   FAll.push_back(std::move(S));
   // At most half the slots in use, so probes stay short.
   if ((FChains + 1) * 2 > FSlots.size()) Grow();
+  const UString& Key = P->Name();
   const uint64_t H = NameHash(Key);
   TChain& C = const_cast<TChain&>(*Slot(Key, H));
   if (C.Last) {
@@ -699,7 +699,7 @@ bool SplitCompounds(UStringView S, std::vector<TCompound>& AOut) {
       if (!Cur.empty()) {
         if (!AOut.empty()) AOut.back().Comb = Pending ? Pending : u' ';
         else if (Pending) return false;
-        AOut.push_back({Cur, u' '});
+        AOut.push_back({std::move(Cur), u' '});
         Cur.clear();
         Pending = 0;
         Space = false;
@@ -754,7 +754,7 @@ void TQmCSSParser::DoRule(UStringView ASelectors, UStringView ADeclarations) {
     std::vector<TCompound> Parts;
     if (One.empty() || !SplitCompounds(One, Parts)) continue;
     if (static_cast<int>(Parts.size()) > QmCSSMaxCombinators + 1) continue;
-    const UString Subject = Parts.back().Text;
+    const UString& Subject = Parts.back().Text;
     if (Subject.find(u'[') != UString::npos) continue;  // attribute selectors are not supported
     UString Name = Subject;
     TQmCSSPseudoType Pseudo = acptNone;

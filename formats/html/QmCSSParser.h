@@ -136,8 +136,8 @@ class TQmCSSCombinator {
 
 class TQmCSSSelector {
  public:
-  explicit TQmCSSSelector(const UString& AName);                      // owns a new list
-  TQmCSSSelector(const UString& AName, TQmCSSProperties* AProps);     // shares AProps
+  explicit TQmCSSSelector(UString AName);                      // owns a new list
+  TQmCSSSelector(UString AName, TQmCSSProperties* AProps);     // shares AProps
   ~TQmCSSSelector();
   TQmCSSSelector(const TQmCSSSelector&) = delete;
   TQmCSSSelector& operator=(const TQmCSSSelector&) = delete;
