@@ -62,6 +62,26 @@ void TQMVReadDOCX::Unknown(const TBndVerbatim& AElement) {
 
 // ---- load ----
 
+namespace {
+
+// The page colour of w:background ("RRGGBB"; "auto" leaves the page white):
+// pages are filled with it, as word processors show them.
+void ReadPageColour(const wml::TCT_Document& ADocument, TQMVDOP& ADop) {
+  for (const TBndOrderedItem& it : ADocument.FBackground) {
+    const auto* v = dynamic_cast<const TBndVerbatim*>(it.obj.get());
+    if (!v) continue;
+    for (const auto& [name, value] : v->FAttributes) {
+      if (name.substr(name.find(u':') + 1) != u"color" || value.size() != 6) continue;
+      const std::string hex = ToUtf8(value);
+      uint32_t c = 0;
+      const auto r = std::from_chars(hex.data(), hex.data() + hex.size(), c, 16);
+      if (r.ec == std::errc() && r.ptr == hex.data() + hex.size()) ADop.SetColor(c);
+    }
+  }
+}
+
+}  // namespace
+
 void TQMVReadDOCX::LoadFromFile(const UString& AFileName) {
   TFileStream f(ToUtf8(AFileName), TFileMode::fmOpenRead);
   LoadFromStream(f);
@@ -92,6 +112,7 @@ void TQMVReadDOCX::LoadFromStream(TStream& AStream) {
   DoComments();
   DoNotes(false);
   DoNotes(true);
+  if (part && part->Document() && FDoc->DOP()) ReadPageColour(*part->Document(), *FDoc->DOP());
   // Several w:body elements (some producers write them) fill one body, in order.
   if (const wml::TCT_Body* body = part && part->Document() ? part->Document()->FBody.get() : nullptr) {
     FDoc->Paras().Clear();

@@ -161,6 +161,26 @@ TEST(DocxReader, WithoutAPageSizeThePageIsLetter) {
   EXPECT_EQ(l.doc.SEP()->GetPageHeight(), 792);
 }
 
+// The page colour of w:background fills the pages; "auto" or none leaves
+// them white.
+TEST(DocxReader, PageColour) {
+  const struct {
+    const char* background;
+    uint32_t colour;
+  } cases[] = {{"<w:background w:color=\"FFFFCC\"/>", 0xFFFFCC},
+               {"<w:background w:color=\"auto\"/>", 0xFFFFFF},
+               {"<w:background w:color=\"12345\"/>", 0xFFFFFF},
+               {"", 0xFFFFFF}};
+  for (const auto& c : cases) {
+    docxtest::TPackage pkg;
+    pkg.Document = "<w:document xmlns:w=\"" + docxtest::kW + "\">" + c.background + "<w:body>" + P("", R("x")) +
+                   "</w:body></w:document>";
+    Loaded l(docxtest::Build(pkg));
+    EXPECT_EQ(l.doc.DOP()->GetColor(), c.colour) << c.background;
+    EXPECT_NE(l.Body().find("x"), std::string::npos) << c.background;
+  }
+}
+
 TEST(DocxReader, TablesInsideContentControlsAreRead) {
   const std::string body = "<w:sdt><w:sdtPr/><w:sdtContent>" + P("", R("before")) +
                            "<w:tbl><w:tr><w:tc>" + P("", R("cell")) + "</w:tc></w:tr></w:tbl></w:sdtContent></w:sdt>";
