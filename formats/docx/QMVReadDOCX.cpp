@@ -93,17 +93,20 @@ void TQMVReadDOCX::LoadFromStream(TStream& AStream) {
   DoNotes(false);
   DoNotes(true);
   // Several w:body elements (some producers write them) fill one body, in order.
-  if (const wml::TCT_Body* body = part && part->Document() ? part->Document()->FBody.get() : nullptr) {
+  if (const auto* bodies = part && part->Document() ? part->Document()->FBodies.get() : nullptr; bodies && bodies->Count() > 0) {
     FDoc->Paras().Clear();
     // A file that gives no page size (no w:pgSz, or no section at all) is
     // set on Letter paper, as word processors open such files.
     FDoc->SEP()->SetPageWidth(612);
     FDoc->SEP()->SetPageHeight(792);
-    if (body->FSectPr) {
-      DoSEP(*body->FSectPr, *FDoc->SEP());
-      FDoc->SEP()->CheckValues();  // page size and margins in sane bounds
-    }
-    DoParas(FDoc->Paras(), body->FContent, 0);
+    // The last body's closing section is the document's.
+    for (int b = bodies->Count() - 1; b >= 0; --b)
+      if (const wml::TCT_SectPr* sect = bodies->Items(b)->FSectPr.get()) {
+        DoSEP(*sect, *FDoc->SEP());
+        FDoc->SEP()->CheckValues();  // page size and margins in sane bounds
+        break;
+      }
+    for (int b = 0; b < bodies->Count(); ++b) DoParas(FDoc->Paras(), bodies->Items(b)->FContent, 0);
   }
   part.reset();
   FPendingBookmarks.clear();

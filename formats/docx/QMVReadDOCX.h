@@ -223,7 +223,7 @@ class TQMVReadDOCX {
   // The list level a paragraph gets from its own w:numPr and its style
   // chain (a style's w:numPr names the list, the level that links back to
   // the style its level), or nullptr; w:numId 0 removes the style's list.
-  TQMVNumbering* ParaNumbering(const wml::TCT_NumPr* ANumPr, const TQMVStyle* AStyle) const;
+  TQMVNumbering* ParaNumbering(const wml::TCT_NumPr* ANumPr, const TQMVStyle* AStyle);
 
   // ---- tables (QMVReadDOCXTables.cpp) ----
   void DoTable(const wml::TCT_Tbl& ATbl, TQMVTable& ATable, int ALevel);
@@ -268,7 +268,9 @@ class TQMVReadDOCX {
   void BeginBookmark(const wml::TCT_Bookmark& AStart, TQMVLogPara& APara);
   void EndBookmark(const wml::TCT_MarkupRange& AEnd, TQMVLogPara& APara);
   TQMVHyperlink* FLink = nullptr;  // of the w:hyperlink being read: its text runs become hyperlink runs
-  std::unordered_map<int32_t, int32_t> FNumToAbstract;  // w:numId -> w:abstractNumId
+  std::unordered_map<int32_t, int32_t> FNumToAbstract;  // w:numId -> w:abstractNumId (or its override's list)
+  std::unordered_map<int32_t, int32_t> FNumOverride;   // w:numId with level overrides -> its own list
+  std::unordered_map<int32_t, int32_t> FCurrentList;   // w:abstractNumId -> the list its paragraphs continue
   // The w:numPr of paragraph styles: w:numId and w:ilvl, -1 where not given.
   std::unordered_map<const TQMVStyle*, std::pair<int32_t, int32_t>> FStyleNumPr;
   // (w:abstractNumId, style id) -> the level whose w:pStyle names the style.

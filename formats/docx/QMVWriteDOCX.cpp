@@ -595,7 +595,7 @@ void TQMVWriteDOCX::SaveToStream(TStream& AStream) {
   {
     wml::TDocxDocument part;
     DeclareDrawingNamespaces(part.FRoot->FRootAttributes);
-    wml::TCT_Body& body = *part.FRoot->Create_Document()->Create_Body();
+    wml::TCT_Body& body = *part.FRoot->Create_Document()->Create_Bodies()->Add();
     Paras(body, FDoc->Paras(), 0);
     DoSectPr(*body.Create_SectPr(), *FDoc->SEP());
     TMemoryStream s;
