@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "bindings/drawingml/DmlTheme.h"
+#include "bindings/drawingml/RunDrawings.h"
 #include "bindings/wordml/WmlStyles.h"
 #include "document/runs/QMVCharRun.h"
 #include "document/runs/QMVCharRuns.h"
@@ -15,7 +16,6 @@
 #include "document/history/QMVRevision.h"
 #include "document/tables/QMVTable.h"
 #include "bindings/wordml/WmlStory.h"
-#include "formats/docx/QMVDocxXml.h"
 #include "foundation/props/QMVCharProps.h"
 #include "foundation/QMVDocSettings.h"
 #include "foundation/props/QMVParaProps.h"
@@ -52,6 +52,8 @@ TQMVReadDOCX::TQMVReadDOCX(TQMVLogDocEditor* ADoc)
       FDoc(ADoc),
       FCurrDoc(ADoc) {
   FManager->SetErrorList(&FErrors);
+  // Drawings of runs are read into their DrawingML and VML trees.
+  dml::DmlInstallRunDrawings();
 }
 
 TQMVReadDOCX::~TQMVReadDOCX() = default;
@@ -158,43 +160,7 @@ void TQMVReadDOCX::DoTheme(const dml::TCT_OfficeStyleSheet& ATheme) {
 }
 
 void TQMVReadDOCX::DoAppAndCore() {
-  TQMVDocumentProperties* p = FDoc->DocumentProps();
-  if (!p) return;
-  const TBndDOMNode* core = DocxRootElement(FManager->DocPropsCore(), u"coreProperties");
-  auto text = [&](UStringView name) {
-    const TBndDOMNode* n = DocxChild(core, name);
-    return n ? n->Content() : UString();
-  };
-  auto date = [&](UStringView name) {
-    TDateTime d = 0;
-    if (const TBndDOMNode* n = DocxChild(core, name)) XmlTryStrToDateTime(Trim(n->Content()), d);
-    return d;
-  };
-  if (core) {
-    p->SetTitle(text(u"title"));
-    p->SetSubject(text(u"subject"));
-    p->SetAuthor(text(u"creator"));
-    p->SetTags(text(u"keywords"));
-    p->SetComment(text(u"description"));
-    p->SetLastModifiedBy(text(u"lastModifiedBy"));
-    p->SetRevision(text(u"revision"));
-    p->SetCategories(text(u"category"));
-    p->SetStatus(text(u"contentStatus"));
-    p->SetCreated(date(u"created"));
-    p->SetLastModified(date(u"modified"));
-    p->SetLastPrinted(date(u"lastPrinted"));
-  }
-  if (const TBndDOMNode* app = DocxRootElement(FManager->DocPropsApp(), u"Properties")) {
-    auto atext = [&](UStringView name) {
-      const TBndDOMNode* n = DocxChild(app, name);
-      return n ? n->Content() : UString();
-    };
-    p->SetTemplate(atext(u"Template"));
-    p->SetCompany(atext(u"Company"));
-    p->SetApplication(atext(u"Application"));
-    p->SetAppVersion(atext(u"AppVersion"));
-    p->SetHyperlinkBase(atext(u"HyperlinkBase"));
-  }
+  if (TQMVDocumentProperties* p = FDoc->DocumentProps()) FManager->ReadDocProps(*p);
 }
 
 void TQMVReadDOCX::DoSEP(const wml::TCT_SectPr& ASectPr, TQMVSEP& ASEP) {

@@ -4,7 +4,6 @@
 
 #include "bindings/wordml/WmlStyles.h"
 
-#include "formats/docx/QMVDocxXml.h"
 #include "formats/docx/QMVReadDOCX.h"
 #include "document/editor/QMVLogEditor.h"
 #include "foundation/props/QMVCharProps.h"
@@ -72,12 +71,11 @@ void TQMVReadDOCX::DoNumbering(const wml::TCT_Numbering& ANumbering) {
         case wml::stnfBullet: n->SetStyle(anstBullet); break;
         // No number shown (the extended "none" would read as unset).
         case wml::stnfNone: n->SetStyle(anstNone); break;
-        default: {
+        default:
+          // The model's extended formats are the schema's, in its order.
           n->SetStyle(anstDecimal);
-          const UString fmt = wml::TST_NumberFormatToStr(lvl->FNumFmt->FVal);
-          for (int k = 0; k < kDocxNumFmtCount; ++k)
-            if (fmt == kDocxNumFmt[k]) n->SetStyleEx(static_cast<TQMVNumberingStyleExType>(k));
-        }
+          if (lvl->FNumFmt->FVal < QMVNumberingStyleExTypeCount)
+            n->SetStyleEx(static_cast<TQMVNumberingStyleExType>(lvl->FNumFmt->FVal));
       }
     }
     if (lvl->FSuff) n->SetSuffix(lvl->FSuff->FVal == wml::stlsSpace ? 1 : lvl->FSuff->FVal == wml::stlsNothing ? 2 : 0);
