@@ -210,6 +210,7 @@ void TQMVReadHTML::PushProps() {
   S->PAPX->Assign(FCurrPAPX.get(), nullptr);
   S->Brdrs = std::make_unique<TQMVDocPropBorders>();
   S->Brdrs->Assign(*FCurrBrdrs);
+  S->Lower = FLower;
   FStack.push_back(std::move(S));
 }
 
@@ -221,6 +222,7 @@ void TQMVReadHTML::PopProps() {
   FCurrCHPX = std::move(S->CHPX);
   FCurrPAPX = std::move(S->PAPX);
   FCurrBrdrs = std::move(S->Brdrs);
+  FLower = S->Lower;
 }
 
 // ---------------------------------------------------------------------------
@@ -518,7 +520,7 @@ void TQMVReadHTML::AddCharRun() {
   if (FCurrText.empty()) return;
   if (FRawMode) {
     // Inside pre: lines as they stand, references decoded.
-    const UString T = QMVHtmlDecodeEntities(FCurrText);
+    const UString T = FLower ? AnsiLowerCase(QMVHtmlDecodeEntities(FCurrText)) : QMVHtmlDecodeEntities(FCurrText);
     FCurrText.clear();
     TQMVLogPara* P = CurrPara();
     size_t Start = 0;
@@ -555,6 +557,7 @@ void TQMVReadHTML::AddCharRun() {
   }
   FCurrText.clear();
   UString T = QMVHtmlDecodeEntities(S);
+  if (FLower) T = AnsiLowerCase(T);
   TQMVLogPara* P = CurrPara();
   if (!T.empty() && T[0] == u' ') {
     bool Drop = P->Count() == 0;

@@ -8,6 +8,7 @@
 #include "document/editor/QMVLogEditor.h"
 #include "document/paragraphs/QMVLogParas.h"
 #include "formats/odt/QMVReadODTState.h"
+#include "foundation/QMVDocSettings.h"
 #include "foundation/QMVErrors.h"
 #include "foundation/props/QMVCharProps.h"
 #include "foundation/styles/QMVNumbering.h"
@@ -267,6 +268,8 @@ void TQMVReadODT::DoPageLayout() {
   set(u"fo:margin-top", &TQMVSEP::SetMargTop);
   set(u"fo:margin-bottom", &TQMVSEP::SetMargBottom);
   sep.CheckValues();  // page size and margins in sane bounds
+  // The page's colour is the document's (pages of one colour, as painted).
+  if (uint32_t fill; FDoc->DOP() && HexColor(p.GetString(u"fo:background-color"), fill)) FDoc->DOP()->SetColor(fill);
 }
 
 // ---- lists ----
