@@ -164,9 +164,12 @@ void TQMVDocCommands::DoClipboardPaste(TQMVClipboardFormat AFormat) {
       if (Text.empty()) break;
       AppendLines(Text, Paras);
     }
+    // By index: a paragraph's Next walks on into the document's own text.
     if (Unprotected->Was)
-      for (TQMVLogPara* P = Paras.First(); P; P = P->Next())
-        for (int K = 0; K < P->Runs().Count(); ++K) P->Runs().GetItems(K)->SetReadOnly(false);
+      for (int I = 0; I < Paras.Count(); ++I)
+        if (Paras.IsPara(I))
+          for (int K = 0; K < Paras.GetParas(I)->Runs().Count(); ++K)
+            Paras.GetParas(I)->Runs().GetItems(K)->SetReadOnly(false);
     Unprotected.reset();
     if (HasSelection()) CmdDelete(qmcDelSelection);
     TQMVRevision& Rev = FDoc.Revision();

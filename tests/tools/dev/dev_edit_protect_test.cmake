@@ -82,6 +82,12 @@ foreach(_row IN LISTS _edge_rows)
   endif()
 endforeach()
 
+# A paste made every run after the pasted paragraph writable (the pasted
+# list's last paragraph walked on into the document's own), so a replacement
+# then changed text outside the range.
+expect_run(ARGS dev edit "para eta\npara alpha beta\nprotect 0.4 1.3\ncaret 1.1\nclip p\nkey ctrl+V\nreplaceall a e" CODE 0
+           OUT "0: \"eta\"\n1: \"pel\" \"pha beta\"\ncaret 1.2\neditable 0.4-1.4\n")
+
 # A range that starts a paragraph: a break typed at its start stays inside
 # it (the range followed the text down, leaving the new empty paragraph
 # outside it); the text before it is untouched.
