@@ -22,6 +22,7 @@ class TQMVTable;
 class TQMVTableRow;
 class TQMVReport;
 class TQMVReportBand;
+class TQMVReportTable;
 class TQMVRootData;
 
 // A page record: what page breaks have written so far.
@@ -124,6 +125,9 @@ class TQMVReportBand {
   const std::vector<TQMVDataSet*>& UserDataSets() const { return FUserDataSets; }
   TQMVTable* SourceTable() const { return FSourceTable; }
   void SetSourceTable(TQMVTable* A) { FSourceTable = A; }
+  // Table-cell bands: the report table of their template table.
+  TQMVReportTable* RptTable() const { return FRptTable; }
+  void SetRptTable(TQMVReportTable* A) { FRptTable = A; }
   TQMVTableRow* SrcRow() const { return FSrcRow; }
   void SetSrcRow(TQMVTableRow* A) { FSrcRow = A; }
 
@@ -190,6 +194,8 @@ class TQMVReportBand {
   std::vector<TQMVDataSet*> FUserDataSets;
   TQMVTable* FSourceTable = nullptr;
   TQMVTableRow* FSrcRow = nullptr;
+  TQMVReportTable* FRptTable = nullptr;
+  TQMVLogParas* FCellDest = nullptr;
   std::unique_ptr<TQMVReportBandList> FChilds, FHeaders, FFooters;
   std::vector<std::unique_ptr<TQMVReportField>> FFields;
   std::unique_ptr<TQMVReportFormula> FExpressionF, FConditionF;
@@ -202,6 +208,8 @@ class TQMVReportBand {
   bool PrintThis();
   void CreateReportHeaders();
   void CheckPageBreak();
+  // A table-cell band's cell of the current record's block.
+  void PrepareCell();
   void DoUserDataSets();
   void SetRestart();
   void RotateColors();
@@ -209,6 +217,13 @@ class TQMVReportBand {
   void CreateReportTable(const TQMVTable& ASrc, TQMVTable& ADest);
   void CreateReportTableRow();
   void CreateReportTableCells();
+  // A picture from the field's binary value: floating in APara when the
+  // field is anchored to a paragraph, else inline at its end.
+  void CreateReportGraphic(TQMVReportField& AField, TQMVLogPara& APara, bool ARight);
+  void CreateReportBarcode(TQMVReportField& AField, TQMVLogPara& APara);
+  // The field's picture of the report's image list; false when there is none
+  // (the caller writes "<<Image>>").
+  bool CreateImageFromList(TQMVLogPara& APara, TQMVReportField& AField);
   void WriteFieldText(TQMVLogPara*& APara, TQMVCharRun& ARun, TQMVReportField& AField, const TQMVCHPX* ACHPX);
   TQMVCharRun* NextCharRun(TQMVCharRun* ARun, const TQMVCHPX*& ACHPX);
   void CreateReportTextCRLF(TQMVLogPara*& APara, const TQMVCHPX* ACHPX, const UString& AText,

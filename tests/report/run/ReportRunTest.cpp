@@ -220,6 +220,27 @@ TEST(ReportRun, FillTableRestartsIntoANewCopy) {
             "[A|1]\n[Sum|-]\n[B|2]\n[Sum|-]\n");
 }
 
+TEST(ReportRun, CellBandsCopyTheirBlockPerRecord) {
+  // A block of one row: the rows above it once, then one copy per record
+  // with the band's cell filled and the text beside it kept; a child cell
+  // band writes into the same record's block; the row below is not copied.
+  TRun run({{u"A", u"1", u"1"}, {u"B", u"2", u"2"}, {u"C", u"3", u"3"}, {u"D", u"4", u"4"}, {u"E", u"5", u"5"}});
+  const std::string body = Table(Row(Cell(P(R("Head"))) + Cell(P(R("-"))) + Cell(P(R("-")))) +
+                                 Row(Cell(P(Start(1) + Field("Country") + End(1))) + Cell(P(R("is"))) +
+                                     Cell(P(Start(2) + Field("Id") + End(2)))) +
+                                 Row(Cell(P(R("Below"))) + Cell(P("")) + Cell(P(""))));
+  EXPECT_EQ(run.Create(Template(body, {"-band\nname: C\ndataset: Orders", "-band\nname: I\nparentband: C"})),
+            "[Head|-|-]\n[A|is|1]\n[B|is|2]\n[C|is|3]\n[D|is|4]\n[E|is|5]\n")
+      << Messages(run.report.Errors());
+  // A child standing in another table than its parent's block: 4503, and no report.
+  TRun split(kThree);
+  const std::string two = Table(Row(Cell(P(Start(1) + Field("Country") + End(1))))) + P("") +
+                          Table(Row(Cell(P(Start(2) + Field("Id") + End(2)))));
+  split.Load(Template(two, {"-band\nname: C\ndataset: Orders", "-band\nname: I\nparentband: C"}));
+  EXPECT_EQ(Messages(split.report.Errors()), "4503 All bands must be in the same table\n");
+  EXPECT_THROW(split.report.CreateReport(), EQMVError);
+}
+
 TEST(ReportRun, PagesCountPageBreaks) {
   for (const bool breaks : {true, false}) {
     TRun run(kThree);
