@@ -16,6 +16,7 @@ namespace qmv {
 class TQMVCharRun;
 class TQMVCHPX;
 class TQMVFieldSelectionImpl;
+class TQMVLogDocEditor;
 class TQMVLogPara;
 class TQMVLogParas;
 class TQMVTable;
@@ -80,7 +81,8 @@ class TQMVReportBand {
   const UString& ParentName() const { return FParentName; }
   void SetParentName(UString AName) { FParentName = std::move(AName); }
   TQMVReportBandType Type_() const { return FType; }
-  void SetType(TQMVReportBandType AType) { FType = AType; }
+  // A sub-pages band gets a page record of its own.
+  void SetType(TQMVReportBandType AType);
   TQMVReportBandMode Mode() const { return FMode; }
   void SetMode(TQMVReportBandMode AMode) { FMode = AMode; }
   TQMVDataSet* DataSet() const { return FDataSet; }
@@ -89,6 +91,10 @@ class TQMVReportBand {
   bool IsMainBand() const { return FIsMainBand; }
   int Level() const { return FLevel; }
   TQMVLogParas* Paras() const { return FParas; }
+  void SetParas(TQMVLogParas* AParas) { FParas = AParas; }
+  // A sub-pages band's own paragraph list over ADoc (emptied when it has one).
+  void AddParas(TQMVLogDocEditor& ADoc);
+  TQMVLogParas* OwnParas() const { return FOwnParas.get(); }
   TQMVFieldSelectionImpl* CommentSel() const { return FCommentSel; }
 
   bool Enabled() const { return FEnabled; }
@@ -244,6 +250,7 @@ class TQMVReportBand {
   std::unordered_map<const TQMVCharRun*, TQMVReportField*> FFieldOfRun;
   // Sub-pages bands: their own page record.
   std::unique_ptr<TQMVReportData> FOwnData;
+  std::unique_ptr<TQMVLogParas> FOwnParas;
 };
 
 }  // namespace qmv

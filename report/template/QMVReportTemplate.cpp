@@ -230,12 +230,23 @@ void TQMVReport::DoBandHierarchy() {
         FSubReports->Add(b);
         break;
       case arbtSubPages:
+        b->AddParas(*FDOCX->Editor());
         b->Childs().SetParent(b);
         FSubPages->Add(b);
         break;
       default:  // report footers and unknown types are placed nowhere
         break;
     }
+  }
+  // Bands under a sub-pages band write into its own list, wherever they
+  // stand in the template and however deep.
+  for (int k = 0; k < FBands->Count(); ++k) {
+    TQMVReportBand* b = FBands->Items(k);
+    for (TQMVReportBand* p = b->Parent(); p; p = p->Parent())
+      if (p->OwnParas()) {
+        b->SetParas(p->OwnParas());
+        break;
+      }
   }
 }
 

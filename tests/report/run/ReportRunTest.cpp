@@ -241,6 +241,31 @@ TEST(ReportRun, CellBandsCopyTheirBlockPerRecord) {
   EXPECT_THROW(split.report.CreateReport(), EQMVError);
 }
 
+TEST(ReportRun, SubPagesComeFirstWithTheirOwnPageRecord) {
+  // A contents band with a child over the orders: its pages stand before
+  // the report and end in a page break; a band run from a formula of the
+  // child counts in the contents' page record, the report's pages go on.
+  TRun run(kThree);
+  const std::string body = Banded(1, "Contents") + BandedRuns(2, Field("Id") + Field("=EXECUTEBAND(\"Where\")")) +
+                           BandedRuns(3, R("at ") + Field("=PAGE() \\* mask: \"0\"")) +
+                           BandedRuns(4, R("Order ") + Field("Id"));
+  run.report.SetPageBreaks(true);
+  const std::string out = run.Create(Template(body, {"-band\nname: Contents\ntype: subpages",
+                                                     "-band\nname: Entry\nparentband: Contents\ndataset: Orders",
+                                                     "-band\nname: Where\nparentband: Contents\nenabled: false",
+                                                     "-band\nname: Body\ndataset: Orders\nmaxpageloops: 1"}));
+  // (A page break reads as "\r\n" in its paragraph's text.)
+  EXPECT_EQ(out, "Contents\n1TRUE\nat 1\n2TRUE\nat 1\n3TRUE\nat 1\r\n\nOrder 1\r\n\nOrder 2\r\n\nOrder 3\n")
+      << Messages(run.report.Errors());
+  const TQMVLogParas& paras = run.report.DOCX().Editor()->Paras();
+  bool breakAfterContents = false;
+  const TQMVLogPara* last = paras.GetParas(6);
+  for (int k = 0; k < last->Runs().Count(); ++k)
+    breakAfterContents = breakAfterContents || last->Runs().Items(k)->Type_() == acrtBreak;
+  EXPECT_TRUE(breakAfterContents);
+  EXPECT_EQ(run.report.CurrPage(), 3);
+}
+
 TEST(ReportRun, PagesCountPageBreaks) {
   for (const bool breaks : {true, false}) {
     TRun run(kThree);
