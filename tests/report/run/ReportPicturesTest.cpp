@@ -50,7 +50,7 @@ struct TPictures {
       items.Fields(0)->SetAsString(u"item" + IntToStr(k));
       if (!photos[k].empty()) items.Fields(1)->SetAsBytes(photos[k]);
       items.Fields(2)->SetAsInteger(k == 2 ? 7 : k);
-      items.Fields(3)->SetAsString(k == 0 ? u"4006381333931" : u"9780201379624");
+      items.Fields(3)->SetAsString(k == 0 ? u"400638133393" : u"978020137962");
       items.Post();
     }
     report.SetDataSet(&items);
@@ -191,7 +191,7 @@ TEST(ReportPictures, PlaceholderTextBoxes) {
       auto* code = dynamic_cast<TQMVGraphicBarcode*>(g[0]);
       ASSERT_NE(code, nullptr);
       EXPECT_EQ(code->BarcodeType(), c.type);
-      EXPECT_EQ(code->Text(), k == 0 ? u"4006381333931" : u"9780201379624");
+      EXPECT_EQ(code->Text(), k == 0 ? u"400638133393" : u"978020137962");
       EXPECT_LE(code->Canvas()->Width(), QMVBarcodeMaxCanvasSide);
     }
   }
