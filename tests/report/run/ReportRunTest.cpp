@@ -278,6 +278,32 @@ TEST(ReportRun, PagesCountPageBreaks) {
   }
 }
 
+TEST(ReportRun, BreaksPrintPageBandsAndFillColumnsFirst) {
+  // Two text columns and a break before every print after the first: a
+  // column break first, then a page break; the page footer prints before
+  // and the page header after each break; the header paragraph only once.
+  TRun run(kThree);
+  const std::string body = Banded(1, "PH") + Banded(2, "PF") + P(Start(3) + R("Title")) + P(Field("Id") + End(3)) +
+                           "<w:sectPr><w:pgSz w:w=\"11906\" w:h=\"16838\"/><w:cols w:num=\"2\" w:space=\"720\"/>"
+                           "</w:sectPr>";
+  run.report.SetPageBreaks(true);
+  const std::string out = run.Create(Template(body, {"-band\ntype: pageheader", "-band\ntype: pagefooter",
+                                                     "-band\ndataset: Orders\nmaxpageloops: 1\nheaderparagraphs: 1"}));
+  EXPECT_EQ(out, "PH\nTitle\n1\nPF\nPH\n2\nPF\r\n\nPH\n3\nPF\n") << Messages(run.report.Errors());
+  std::vector<int> breaks;  // paragraph index * 10 + break kind
+  const TQMVLogParas& paras = run.report.DOCX().Editor()->Paras();
+  for (int k = 0; k < paras.Count(); ++k)
+    for (int r = 0; paras.IsPara(k) && r < paras.GetParas(k)->Runs().Count(); ++r)
+      if (const TQMVCharRun* cr = paras.GetParas(k)->Runs().Items(r); cr->Type_() == acrtBreak)
+        breaks.push_back(k * 10 + static_cast<const TQMVCharRunBreak*>(cr)->BreakType());
+  EXPECT_EQ(breaks, (std::vector<int>{30 + acrbtColumn, 60 + acrbtPageBreak}));
+  EXPECT_EQ(run.report.CurrPage(), 2);
+  // Without a band: the template's section reaches the output, nothing else.
+  TRun none(kThree);
+  EXPECT_EQ(none.Create(Template(P(R("only text")) + "<w:sectPr><w:cols w:num=\"2\"/></w:sectPr>", {})), "\n");
+  EXPECT_EQ(none.report.ColumnCount(), 2);
+}
+
 TEST(ReportRun, ErrorsStopAndFailuresLeaveTheComponentUsable) {
   TRun run(kThree);
   run.Load(Template(Banded(1, "a") + Banded(2, "b"), {"-band\nname: X", "-band\nname: x"}));
