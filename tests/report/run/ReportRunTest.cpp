@@ -220,6 +220,17 @@ TEST(ReportRun, FillTableRestartsIntoANewCopy) {
             "[A|1]\n[Sum|-]\n[B|2]\n[Sum|-]\n");
 }
 
+TEST(ReportRun, TablesInsideABandCopyPerRecord) {
+  TRun run(kThree);
+  const std::string body = P(Start(1) + R("Order ") + Field("Id")) +
+                           Table(Row(Cell(P(R("Land"))) + Cell(P(Field("Country")))) +
+                                 Row(Cell(Table(Row(Cell(P(Field("=Amount*10"))))) + P("")) + Cell(P(R("in")))))  +
+                           P(R("end") + End(1));
+  EXPECT_EQ(run.Create(Template(body, {"-band\ndataset: Orders"})),
+            "Order 1\n[Land|DE]\n[100.00|in]\nend\nOrder 2\n[Land|DE]\n[-20.00|in]\nend\nOrder 3\n[Land|FR]\n[55.00|in]\nend\n")
+      << Messages(run.report.Errors());
+}
+
 TEST(ReportRun, CellBandsCopyTheirBlockPerRecord) {
   // A block of one row: the rows above it once, then one copy per record
   // with the band's cell filled and the text beside it kept; a child cell
