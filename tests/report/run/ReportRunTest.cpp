@@ -12,6 +12,8 @@
 #include "document/runs/QMVCharRun.h"
 #include "document/runs/QMVCharRuns.h"
 #include "document/tables/QMVTable.h"
+#include "component/QMVWordloom.h"
+#include "foundation/QMVMarkup.h"
 #include "platform/QMVError.h"
 #include "report/QMVReport.h"
 #include "tests/report/ReportTestSupport.h"
@@ -218,6 +220,27 @@ TEST(ReportRun, FillTableRestartsIntoANewCopy) {
                                  Row(Cell(P(R("Sum"))) + Cell(P(R("-")))));
   EXPECT_EQ(tight.Create(Template(full, {"-band\nname: T\ndataset: Orders\nfilltable: true"})),
             "[A|1]\n[Sum|-]\n[B|2]\n[Sum|-]\n");
+}
+
+TEST(ReportRun, TemplateMadeInTheModelAndSavedByOurWriter) {
+  // Band comments and merge fields written by our DOCX writer read back as
+  // the bands and fields they were made as.
+  TWordloom made;
+  made.Clear();
+  TQMVLogParas& paras = made.Editor()->Paras();
+  TQMVLogPara* head = paras.Count() > 0 ? paras.GetParas(0) : paras.AppendPara();
+  head->AppendTextUncond(nullptr, u"Orders");
+  TQMVLogPara* p = paras.AppendPara();
+  TQMVComment* band = p->AppendComment(u"t", u"-band\nname: Line\ndataset: Orders\nexpression: =Amount>0");
+  p->AppendTextUncond(nullptr, u"No ");
+  p->AppendField(u"x", u" MERGEFIELD Id ");
+  p->AppendTextUncond(nullptr, u": ");
+  p->AppendField(u"x", u" MERGEFIELD Amount \\* mask: \"0.00\" ");
+  p->EndComment(band);
+  TMemoryStream docx;
+  made.SaveToStream(docx, aftDOCX);
+  TRun run(kThree);
+  EXPECT_EQ(run.Create(docx.Bytes()), "No 1: 10.00\nNo 3: 5.50\n") << Messages(run.report.Errors());
 }
 
 TEST(ReportRun, TablesInsideABandCopyPerRecord) {
