@@ -175,6 +175,15 @@ def main():
             check(res.returncode == 0, "postgresql: " + res.stderr.decode())
             with open(out, encoding="utf-8") as f:
                 check(f.read() == lite, "postgresql: and sqlite: give the same text")
+            # A password from a file: read, sent, the report the same.
+            pw = os.path.join(work, "pg-pass")
+            with open(pw, "w") as f:
+                f.write("unused-by-trust\n")
+            res = report(tool, invoice, out, ["--data", "postgresql:" + pg, "--password-file", pw,
+                                              "--query", master_sql.replace("FROM ", f"FROM {schema}."),
+                                              "--detail", detail_sql.replace("FROM ", f"FROM {schema}.")])
+            check(res.returncode == 0 and "unused-by-trust" not in res.stderr.decode(),
+                  "postgresql: --password-file: " + res.stderr.decode())
         finally:
             run(["psql", "-X", "-q", pg, "-c", f"DROP SCHEMA {schema} CASCADE"])
     elif os.environ.get("WORDLOOM_REQUIRE_PG"):
