@@ -364,6 +364,13 @@ TEST(ReportRun, ExecuteBandWithArgumentsAndItsDepthLimit) {
   const std::string out = run.Create(Template(body, {"-band\ndataset: Orders", "-band\nname: Sub\ntype: subreport"}));
   EXPECT_EQ(out, "TRUE\nx-1-\nTRUE\nx-2-\nTRUE\nx-3-\n") << Messages(run.report.Errors());
 
+  // EXECUTEBANDLOOP runs the band over its dataset, each print with the arguments.
+  TRun looped(kThree);
+  const std::string each = BandedRuns(1, R("all:") + Field("=EXECUTEBANDLOOP(\"Each\",\"p\")")) +
+                           BandedRuns(2, Field("Id") + R("/") + Field("#1"));
+  EXPECT_EQ(looped.Create(Template(each, {"-band", "-band\nname: Each\ntype: subreport\ndataset: Orders"})),
+            "all:TRUE\n1/p\n2/p\n3/p\n") << Messages(looped.report.Errors());
+
   TRun direct(kThree);
   const std::string loop = BandedRuns(1, Field("=EXECUTEBAND(\"Me\")"));
   direct.Create(Template(loop + BandedRuns(2, Field("=EXECUTEBAND(\"Me\")")),
