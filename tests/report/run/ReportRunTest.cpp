@@ -364,6 +364,25 @@ TEST(ReportRun, ExecuteBandWithArgumentsAndItsDepthLimit) {
   const std::string out = run.Create(Template(body, {"-band\ndataset: Orders", "-band\nname: Sub\ntype: subreport"}));
   EXPECT_EQ(out, "TRUE\nx-1-\nTRUE\nx-2-\nTRUE\nx-3-\n") << Messages(run.report.Errors());
 
+  // "#n" hyperlinks: the n-th argument after the band name as the target,
+  // a URL or a place in the document; past the last, plain text.
+  TRun linked({{u"DE", u"1", u"1"}});
+  const std::string links = BandedRuns(1, Field("=EXECUTEBAND(\"L\",\"https://example.com/a\",\"Top\")")) +
+                            BandedRuns(2, Field("Id \\* hyperlink: \"#1\"") + Field("Id \\* hyperlink: \"#2\"") +
+                                              Field("Id \\* hyperlink: \"#3\""));
+  EXPECT_EQ(linked.Create(Template(links, {"-band\ndataset: Orders", "-band\nname: L\ntype: subreport"})),
+            "TRUE\n111\n") << Messages(linked.report.Errors());
+  std::vector<std::string> kinds;
+  const TQMVLogPara* lp = linked.report.DOCX().Editor()->Paras().GetParas(1);
+  for (int k = 0; k < lp->Runs().Count(); ++k)
+    if (const TQMVCharRun* r = lp->Runs().Items(k); r->Type_() == acrtHyperlink) {
+      const TQMVHyperlink* h = static_cast<const TQMVCharRunHyperlink*>(r)->Hyperlink();
+      kinds.push_back((h->Type_() == ahtURL ? "url " : "place ") + ToUtf8(h->Address()));
+    } else if (!r->RawText().empty()) {
+      kinds.push_back("text");
+    }
+  EXPECT_EQ(kinds, (std::vector<std::string>{"url https://example.com/a", "place Top", "text"}));
+
   // EXECUTEBANDLOOP runs the band over its dataset, each print with the arguments.
   TRun looped(kThree);
   const std::string each = BandedRuns(1, R("all:") + Field("=EXECUTEBANDLOOP(\"Each\",\"p\")")) +
