@@ -1,5 +1,7 @@
 // Pictures in the output: binary dataset values as inline or floating
 // pictures, pictures of the report's image list, and barcodes.
+#include <algorithm>
+
 #include "document/paragraphs/QMVLogPara.h"
 #include "document/paragraphs/QMVLogParas.h"
 #include "document/runs/QMVCharRun.h"
@@ -26,17 +28,23 @@ TQMVPictures* StoreOf(TQMVLogPara& APara) {
 
 // A size in points given by the template: both sides as given, one side
 // with the other keeping the picture's aspect, none the picture's own.
+// (A template may ask for any size: each side is bounded as the DOCX reader
+// bounds a drawing's, 440 inches.)
+constexpr double kMaxSide = 31680;
+
 void FitSize(TQMVGraphicObj& AGraphic, double AWidth, double AHeight) {
+  AWidth = std::min(AWidth, kMaxSide);
+  AHeight = std::min(AHeight, kMaxSide);
   const double w = AGraphic.Width(), h = AGraphic.Height();
   if (AWidth > 0 && AHeight > 0) {
     AGraphic.SetWidth(AWidth);
     AGraphic.SetHeight(AHeight);
   } else if (AWidth > 0 && w > 0) {
     AGraphic.SetWidth(AWidth);
-    AGraphic.SetHeight(h / w * AWidth);
+    AGraphic.SetHeight(std::min(h / w * AWidth, kMaxSide));
   } else if (AHeight > 0 && h > 0) {
     AGraphic.SetHeight(AHeight);
-    AGraphic.SetWidth(w / h * AHeight);
+    AGraphic.SetWidth(std::min(w / h * AHeight, kMaxSide));
   }
 }
 

@@ -104,6 +104,15 @@ TEST(ReportPictures, BinaryValuesBecomePictures) {
     EXPECT_EQ(Floating(*out.GetParas(1)), 0);
     EXPECT_EQ(ToUtf8(out.GetParas(0)->GetPlainText()).substr(0, 2), "p ");
   }
+  {
+    // A stranger's template cannot make a picture larger than 440 inches a side.
+    TPictures t;
+    const TQMVLogParas& out = t.Create(BandedRuns(1, Field("Photo \\* FieldType: parapicture \\* width: 9999in")),
+                                       {"-band\ndataset: Items"});
+    ASSERT_EQ(Floating(*out.GetParas(0)), 1);
+    EXPECT_DOUBLE_EQ(out.GetParas(0)->Graphics()->Items(0)->Width(), 31680);
+    EXPECT_DOUBLE_EQ(out.GetParas(0)->Graphics()->Items(0)->Height(), 15840);
+  }
 }
 
 TEST(ReportPictures, ImageIndexFieldsReadTheImageList) {
