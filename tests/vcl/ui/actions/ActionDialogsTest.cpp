@@ -1,6 +1,6 @@
 // The actions that ask through a dialog, each answered by a modal script:
 // insert table, paste special, font, find next, the password, the options,
-// the interactive spell check, and open.
+// the interactive spell check, open and the print preview.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -15,6 +15,10 @@
 #include "vcl/ui/dialogs/QMVFontDialog.h"
 #include "vcl/ui/dialogs/QMVHyperlinkDialog.h"
 #include "vcl/ui/dialogs/QMVPageSetupDialogs.h"
+#include "vcl/ui/dialogs/QMVPreviewDialog.h"
+#include "vcl/printing/QMVPreviewVcl.h"
+#include "toolkit/printing/QMVPrinterPNG.h"
+#include "foundation/QMVFramework.h"
 #include "vcl/ui/dialogs/QMVSmallDialogs.h"
 
 namespace qmv {
@@ -302,6 +306,49 @@ TEST(ActionDialogs, OpenOffersWordFilesAndLoads) {
     }
   }
   std::filesystem::remove_all(dir);
+}
+
+}  // namespace
+}  // namespace qmv
+
+namespace qmv {
+namespace {
+
+// G_QMVPrinter replaced for one test.
+struct PrinterSwap {
+  TQMVPrinter* Saved = G_QMVPrinter;
+  explicit PrinterSwap(TQMVPrinter* P) { G_QMVPrinter = P; }
+  ~PrinterSwap() { G_QMVPrinter = Saved; }
+};
+
+TEST(ActionDialogs, PrintPreviewShowsTheMainDocumentAndPrintsIt) {
+  wltest::ActionApp t;
+  t.Type("Previewed");
+  TQMVPrinterPNG sheets("", 48);
+  PrinterSwap swap(&sheets);
+  auto* preview = t.Make<TQMVActionPrintPreview>();
+  std::string seen;
+  t.drive.OnModal([&](tk::TComponent& m) {
+    auto& f = dynamic_cast<TFrmPreview&>(m);
+    seen = ToUtf8(f.Caption) + " " + std::to_string(f.ClientWidth()) + "x" + std::to_string(f.ClientHeight());
+    EXPECT_EQ(f.FPreview->Document(), t.E().MainDoc());
+    // The preview fills the form under the bar of buttons.
+    EXPECT_EQ(f.FPreview->Top(), f.pnlTop->Height());
+    EXPECT_EQ(f.FPreview->Height(), f.ClientHeight() - f.pnlTop->Height());
+    t.drive.CapturePNG(f, "dialog_preview.png");  // looked at: buttons over the page
+    t.drive.Click(*f.btnPrinterSetup, 5, 5);
+    t.drive.Click(*f.btnPrint, 5, 5);
+    EXPECT_EQ(sheets.Sheets().size(), 1u);
+    t.drive.Click(*f.btnClose, 5, 5);
+  });
+  EXPECT_TRUE(preview->Execute());
+  EXPECT_EQ(seen, "Preview 852x869");
+  ASSERT_FALSE(t.services->Asked.empty());
+  EXPECT_EQ(t.services->Asked.back().Kind, "print");
+  // Printing leaves the document as it was; unbound, the action does nothing.
+  EXPECT_EQ(t.Text(), "Previewed");
+  t.list->SetQMVWriter(nullptr);
+  EXPECT_FALSE(preview->Execute());
 }
 
 }  // namespace
