@@ -12,8 +12,10 @@ namespace qmv {
 class TQMVRibbon;
 class TQMVActionList;
 
-// ASave (may be null) is the host's own save action, listed after Open.
+// ASave (may be null) is the host's own save action, listed after Open;
+// AOpen, when given, is the host's open action in place of a plain one (a
+// host that keeps recent files learns of each file opened).
 void QMVBuildStandardRibbon(TQMVRibbon& ARibbon, TQMVActionList& AList, tk::TComponent* AOwner,
-                            tk::TAction* ASave);
+                            tk::TAction* ASave, tk::TAction* AOpen = nullptr);
 
 }  // namespace qmv
