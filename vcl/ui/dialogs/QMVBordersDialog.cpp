@@ -171,9 +171,12 @@ void TfrmQMVBorders::Load() {
       break;
     }
     default: {
-      // One cell shows its own borders and diagonals; a group shows none
-      // (lines left alone keep every cell's own).
-      if (xcbpBorder->Style() != cbpsCell) return;
+      // A group shows each side that all its cells share; lines left alone
+      // keep every cell's own.
+      if (xcbpBorder->Style() != cbpsCell) {
+        LoadGroup();
+        return;
+      }
       TQMVTableCell* c = S.HasSelection() && S.FirstPos().Para() && S.FirstPos().Para()->Cell()
                              ? S.FirstPos().Para()->Cell()
                              : CaretCell(S);
@@ -189,6 +192,67 @@ void TfrmQMVBorders::Load() {
       break;
     }
   }
+}
+
+namespace {
+
+bool SameBorder(const TQMVDocPropBorder* A, const TQMVDocPropBorder* B) {
+  const bool a = A && A->Assigned(), b = B && B->Assigned();
+  if (!a || !b) return a == b;
+  return A->Width == B->Width && A->Color == B->Color && A->Style == B->Style;
+}
+
+// One line over several cells: the border they all have, or none when
+// they differ (or when no cell has that line).
+struct TCommonBorder {
+  const TQMVDocPropBorder* Border = nullptr;
+  bool Seen = false, Mixed = false;
+  void Add(const TQMVDocPropBorder* B) {
+    if (!Seen) {
+      Seen = true;
+      Border = B;
+    } else if (!SameBorder(Border, B)) {
+      Mixed = true;
+    }
+  }
+  const TQMVDocPropBorder* Get() const { return Seen && !Mixed ? Border : nullptr; }
+};
+
+}  // namespace
+
+void TfrmQMVBorders::LoadGroup() {
+  TQMVSelections& S = *FSelections;
+  TQMVLogPara* p = S.HasSelection() && S.FirstPos().Para() ? S.FirstPos().Para()
+                                                            : (S.CaretPos() ? S.CaretPos()->Para() : nullptr);
+  TQMVTable* T = p && p->Cell() ? p->Cell()->Table() : nullptr;
+  if (!T) return;
+  // OK writes the picker's four sides into every selected cell
+  // (ApplyCells), so a side shows when all of them have the same border.
+  TCommonBorder left, top, bottom, right;
+  uint32_t fill = 0;
+  bool fillSeen = false, fillMixed = false;
+  for (int r = 0; r < T->Count(); ++r)
+    for (int i = 0; i < T->GetRows(r)->Count(); ++i) {
+      TQMVTableCell& c = *T->GetRows(r)->Cells(i);
+      if (!c.Selected()) continue;
+      const TQMVDocPropBorders& b = c.Props().GetBorders();
+      left.Add(b.GetLeft());
+      top.Add(b.GetTop());
+      bottom.Add(b.GetBottom());
+      right.Add(b.GetRight());
+      if (!fillSeen) {
+        fillSeen = true;
+        fill = c.Props().GetFillColor();
+      } else if (fill != c.Props().GetFillColor()) {
+        fillMixed = true;
+      }
+    }
+  bool first = true;
+  ShowBorder(cbpsLeft, left.Get(), first);
+  ShowBorder(cbpsTop, top.Get(), first);
+  ShowBorder(cbpsBottom, bottom.Get(), first);
+  ShowBorder(cbpsRight, right.Get(), first);
+  if (fillSeen && !fillMixed && fill != QMVNoBorderColor) accbFillColor->SetColor(RGBColorToXc12(fill));
 }
 
 double TfrmQMVBorders::Width() const {

@@ -39,6 +39,8 @@ class TfrmQMVBorders : public tk::TForm {
  private:
   void Setup();
   void Load();
+  // The lines all cells of a cell group share.
+  void LoadGroup();
   void Apply();
   void ApplyParagraphs();
   void ApplyCells(TQMVTable& T, TQMVTableCell* ACaretCell);
