@@ -9,6 +9,7 @@
 #include "platform/QMVError.h"
 #include "toolkit/core/QMVApplication.h"
 #include "vcl/QMVPrintVcl.h"
+#include "vcl/ui/dialogs/QMVDocStructDialog.h"
 #include "vcl/ui/dialogs/QMVPreviewDialog.h"
 #include "vcl/QMVSpellChecker.h"
 #include "vcl/QMVSpellCheckerImpl.h"
@@ -67,8 +68,9 @@ bool TQMVActionPrintPreview::DoExecute() {
 }
 
 bool TQMVActionShowDocStructure::DoExecute() {
-  // The structure viewer is not built yet.
-  return false;
+  TfrmDocStruct F(nullptr);
+  F.Execute(Editor()->MainDoc());
+  return true;
 }
 
 bool TQMVActionRevReviewingPane::DoExecute() {
