@@ -124,9 +124,10 @@ void TfrmQMVBorders::Setup() {
   if (apply == atTable) style = cbpsArea;
   xcbpBorder->SetStyle(style);
   xcbpBorder->SetChanged(false);
-  // Diagonals are a cell's only: neither a paragraph nor a table has them.
-  btnBorderDiagUp->SetVisible(apply == atCell);
-  btnBorderDiagDown->SetVisible(apply == atCell);
+  // Diagonals are cells' only: "Table" writes them to every cell, a
+  // paragraph has none.
+  btnBorderDiagUp->SetVisible(apply != atParagraph);
+  btnBorderDiagDown->SetVisible(apply != atParagraph);
   Load();
 }
 
@@ -382,18 +383,7 @@ void TfrmQMVBorders::ApplyCells(TQMVTable& T, TQMVTableCell* ACaretCell) {
         write(cbpsTop, &TQMVTableBorderProps::AddBorderBottom, *T.GetRows(r - 1)->Cells(i));
       write(cbpsRight, &TQMVTableBorderProps::AddBorderRight, c);
       write(cbpsBottom, &TQMVTableBorderProps::AddBorderBottom, c);
-      // The diagonals a cell has, from the picker's lines of each direction.
-      for (bool up : {true, false}) {
-        if (!DiagChanged(up)) continue;
-        TQMVDocPropBorder* b = up ? c.Props().AddBorderTr2bl() : c.Props().AddBorderTl2br();
-        if (DiagOn(up)) {
-          const int line = DiagLines(xcbpBorder->Style(), up).front();
-          const uint32_t col = xcbpBorder->GetLineColor(line);
-          b->SetVals(Width(), col == QMVAutoColor ? QMVNoBorderColor : col, stbSingle, 0);
-        } else {
-          b->SetVals(0, QMVNoBorderColor, stbNone, 0);
-        }
-      }
+      WriteDiagonals(c);
       if (FFillColorSelected) {
         const uint32_t col = accbFillColor->GetColorRGB();
         c.SetFillColor(col == QMVAutoColor ? QMVNoBorderColor : col);
@@ -412,6 +402,24 @@ void TfrmQMVBorders::ApplyTable(TQMVTable& T) {
                {cbpsInsideHoriz, qmtiBorderInsideHoriz}, {cbpsInsideVert, qmtiBorderInsideVert}};
   for (const Side& s : sides)
     if (LineChanged(s.Line)) WriteLine(s.Line, *x.AddBorder(s.Id));
+  // A table has no diagonals of its own: they go to every cell.
+  for (int r = 0; r < T.Count(); ++r)
+    for (int i = 0; i < T.GetRows(r)->Count(); ++i) WriteDiagonals(*T.GetRows(r)->Cells(i));
+}
+
+void TfrmQMVBorders::WriteDiagonals(TQMVTableCell& C) {
+  // The diagonals a cell has, from the picker's lines of each direction.
+  for (bool up : {true, false}) {
+    if (!DiagChanged(up)) continue;
+    TQMVDocPropBorder* b = up ? C.Props().AddBorderTr2bl() : C.Props().AddBorderTl2br();
+    if (DiagOn(up)) {
+      const int line = DiagLines(xcbpBorder->Style(), up).front();
+      const uint32_t col = xcbpBorder->GetLineColor(line);
+      b->SetVals(Width(), col == QMVAutoColor ? QMVNoBorderColor : col, stbSingle, 0);
+    } else {
+      b->SetVals(0, QMVNoBorderColor, stbNone, 0);
+    }
+  }
 }
 
 }  // namespace qmv

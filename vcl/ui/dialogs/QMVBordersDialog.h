@@ -41,6 +41,8 @@ class TfrmQMVBorders : public tk::TForm {
   void Load();
   // The lines all cells of a cell group share.
   void LoadGroup();
+  // The picker's changed diagonals into one cell.
+  void WriteDiagonals(TQMVTableCell& C);
   void Apply();
   void ApplyParagraphs();
   void ApplyCells(TQMVTable& T, TQMVTableCell* ACaretCell);

@@ -155,7 +155,7 @@ TEST(BordersDialog, Table) {
          EXPECT_TRUE(r.f.cbApplyTo->Enabled());
          EXPECT_EQ(r.f.cbApplyTo->ItemIndex(), 2);
          EXPECT_EQ(r.f.xcbpBorder->Style(), cbpsArea);
-         EXPECT_FALSE(r.f.btnBorderDiagDown->Visible());
+         EXPECT_TRUE(r.f.btnBorderDiagDown->Visible());
          EXPECT_NE(r.f.xcbpBorder->GetLineStyle(cbpsLeft), cbsNone);
          r.PickColour(*r.f.accbFillColor);
          t.drive.Click(*r.f.btnBorderInsideHoriz);
@@ -197,6 +197,26 @@ TEST(BordersDialog, Table) {
          EXPECT_EQ(B(d.Cell(0, 0)->Props().GetBorders().GetRight()), "2/1/000000");
          EXPECT_EQ(d.Cell(0, 0)->FillColor(), 0xFF000000u);
          EXPECT_EQ(d.Cell(1, 1)->Props().GetBorders().GetLeft(), nullptr);
+       }},
+      {"a diagonal for the whole table goes to every cell (it was shown but never written)",
+       [](BorderDoc& d) {
+         d.MakeTable();
+         d.ed.PlaceCaret(d.Cell(1, 1)->FirstPara(), 1);
+       },
+       [&](BorderRun& r, BorderDoc&) {
+         EXPECT_EQ(r.f.cbApplyTo->ItemIndex(), 2);
+         ASSERT_TRUE(r.f.btnBorderDiagUp->Visible());
+         t.drive.Click(*r.f.btnBorderDiagUp);
+         t.drive.Click(*r.f.btnOk);
+       },
+       true,
+       [&](BorderDoc& d) {
+         for (int row = 0; row < 2; ++row)
+           for (int col = 0; col < 2; ++col) {
+             EXPECT_EQ(B(d.Cell(row, col)->Props().GetBorderTr2bl()), "2/1/000000") << row << col;
+             EXPECT_EQ(d.Cell(row, col)->Props().GetBorderTl2br(), nullptr);
+           }
+         EXPECT_EQ(d.table->TAPX().GetBorderLeft(), nullptr);
        }},
       {"two selected cells show the sides they share (it was an empty picker); OK untouched keeps every cell's own",
        [](BorderDoc& d) {
