@@ -423,6 +423,14 @@ TEST(ActionDialogs, DocumentStructureShowsTheTreeAndTheFormatting) {
     f.tvStruct->SetSelected(bold);
     EXPECT_TRUE(HasLine(*f.lbDocProps, "Style", "Bold ")) << ToUtf8(f.lbDocProps->Items.empty() ? UString() : f.lbDocProps->Items[0]);
     EXPECT_FALSE(f.btnRows->Enabled());
+    // Each line is its label padded to the longest label + 2, then ": ".
+    size_t longest = 0;
+    for (const UString& l : f.lbDocProps->Items) {
+      UString label = l.substr(0, l.find(u": "));
+      while (!label.empty() && label.back() == u' ') label.pop_back();
+      longest = std::max(longest, label.size());
+    }
+    for (const UString& l : f.lbDocProps->Items) EXPECT_EQ(l.find(u": "), longest + 2) << ToUtf8(l);
     const int before = bold->Count();
     f.AddRows();
     EXPECT_EQ(bold->Count(), before);
