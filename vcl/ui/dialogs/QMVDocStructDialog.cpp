@@ -17,6 +17,7 @@
 #include "foundation/props/QMVCharProps.h"
 #include "foundation/props/QMVDocPropBorder.h"
 #include "foundation/props/QMVParaProps.h"
+#include "foundation/props/QMVTabStops.h"
 #include "foundation/props/QMVTableProps.h"
 #include "foundation/styles/QMVStyles.h"
 #include "toolkit/core/QMVServices.h"
@@ -354,6 +355,14 @@ void TfrmDocStruct::ParaLines(const TQMVPAPX* X) {
   BorderLines(u"Bottom", X->GetBorderBottom());
   if (X->Find(qmpiColor) >= 0) Line(u"Color", Hex("%.8X", X->GetColor()));
   if (const TQMVStyle* s = X->GetStyle()) Line(u"Style", s->GetName());
+  if (const TQMVTabStops* t = X->GetTabStops()) {
+    static const char16_t* const aligns[] = {u"Clear", u"Left", u"Center", u"Right", u"Decimal", u"Num"};
+    Line(u"####### Tab Stops");
+    for (int i = 0; i < t->Count(); ++i) {
+      const TQMVTabStop& stop = *t->GetItems(i);
+      Line(Fmt("Pos: %.1f", stop.Position) + u" Align: " + aligns[stop.Alignment % 6], u" Tab# " + Num(i));
+    }
+  }
 }
 
 void TfrmDocStruct::NodeSelected(tk::TTreeNode* ANode) {

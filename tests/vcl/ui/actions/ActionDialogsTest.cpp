@@ -380,14 +380,15 @@ tk::TTreeNode* NodeHolding(tk::TTreeNode* N, const std::string& Part) {
   return nullptr;
 }
 
+// A shown line of the label (blanks after it) and the value.
 bool HasLine(const tk::TListBox& L, const std::string& Label, const std::string& Value) {
   for (const UString& s : L.Items) {
     const std::string t = ToUtf8(s);
-    const size_t colon = t.find(": ");
-    if (colon == std::string::npos) continue;
-    std::string label = t.substr(0, colon);
-    while (!label.empty() && label.back() == ' ') label.pop_back();
-    if (label == Label && t.substr(colon + 2) == Value) return true;
+    const std::string tail = ": " + Value;
+    if (t.rfind(Label, 0) != 0 || t.size() < Label.size() + tail.size()) continue;
+    if (t.compare(t.size() - tail.size(), tail.size(), tail) != 0) continue;
+    const std::string pad = t.substr(Label.size(), t.size() - tail.size() - Label.size());
+    if (pad.find_first_not_of(' ') == std::string::npos) return true;
   }
   return false;
 }
@@ -400,6 +401,7 @@ TEST(ActionDialogs, DocumentStructureShowsTheTreeAndTheFormatting) {
   t.Select(1, 1, 1, 5);
   t.E().CommandUI(qmcFormatBold, true);
   t.Caret(1, 2);
+  t.Para(0)->PAPX()->AddTabStops()->Add(36, atsaCenter, atslNone);
   TQMVTable* table = t.Doc().AppendTableUI(2, 2);
   ASSERT_NE(table, nullptr);
   table->GetRows(0)->Cells(0)->SetFlags(atcfMergedRoot);
@@ -439,6 +441,7 @@ TEST(ActionDialogs, DocumentStructureShowsTheTreeAndTheFormatting) {
     ASSERT_NE(para, nullptr);
     f.tvStruct->SetSelected(para);
     EXPECT_TRUE(f.btnRows->Enabled());
+    EXPECT_TRUE(HasLine(*f.lbDocProps, "Pos: 36.0 Align: Center", " Tab# 0"));
     const int runs = para->Count();
     t.drive.Click(*f.btnRows, 5, 5);
     ASSERT_EQ(para->Count(), runs + 1);
