@@ -200,10 +200,15 @@ EditForm::EditForm(const EditOptions& o, int scale)
       if (tk::TApplication* app = tk::TApplication::Current()) app->HandleException(std::current_exception());
       return;
     }
-    Opened(path);
+    // The menu moves the chosen file to the front of the list itself.
+    Opened(path, false);
   };
   ribbon_->MRUAction = recent;
-  QMVBuildStandardRibbon(*ribbon_, *actions_, this, save, new EditOpen(this, *this));
+  // The form's own Open is bound as the builder binds the actions it makes.
+  auto* open = new EditOpen(this, *this);
+  open->SetActionList(actions_);
+  open->Loaded();
+  QMVBuildStandardRibbon(*ribbon_, *actions_, this, save, open);
   {
     // Measured now, at the screen's resolution, so the first frame already
     // gives the ribbon its height and the writer the rest.
@@ -242,10 +247,10 @@ bool EditForm::Save() {
   return true;
 }
 
-void EditForm::Opened(const std::string& path) {
+void EditForm::Opened(const std::string& path, bool listIt) {
   target_ = path;
   Caption = U8(ShownName(path) + " - Wordloom");
-  ribbon_->ApplicationMenu().AddMRU(U8(path));
+  if (listIt) ribbon_->ApplicationMenu().AddMRU(U8(path));
 }
 
 std::vector<std::string> EditForm::ButtonRects() {

@@ -58,8 +58,9 @@ class EditForm : public qmv::tk::TForm {
   // writes (beside, then renamed); true when written. Errors are shown
   // through the message box.
   bool Save();
-  // A file opened from the menu or the recent files becomes the one saved.
-  void Opened(const std::string& path);
+  // A file opened from the menu or the recent files becomes the one saved;
+  // listIt puts it first among the recent files.
+  void Opened(const std::string& path, bool listIt = true);
   // Told after every save (the path written).
   std::function<void(const std::string&)> OnSaved;
   // One line per button of the selected page (caption, name, rectangle in
