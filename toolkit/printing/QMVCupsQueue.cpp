@@ -22,6 +22,14 @@ struct TDests {
   TDests& operator=(const TDests&) = delete;
 };
 
+// A failure to reach the server names where libcups looked, so "no server"
+// is never mistaken for "no printer" or an empty list.
+void RequireServer() {
+  http_t* h = httpConnect2(cupsServer(), ippPort(), nullptr, AF_UNSPEC, cupsEncryption(), 1, 2000, nullptr);
+  if (!h) throw EQMVError(std::string("No print server answers at ") + cupsServer());
+  httpClose(h);
+}
+
 [[noreturn]] void Fail(const std::string& AWhat) {
   const char* why = cupsLastErrorString();
   throw EQMVError(AWhat + (why && *why ? std::string(": ") + why : std::string()));
@@ -33,7 +41,10 @@ bool TQMVCupsQueue::Available() { return true; }
 
 std::vector<UString> TQMVCupsQueue::List() {
   TDests d;
-  if (d.Count == 0 && cupsLastError() > IPP_STATUS_OK_EVENTS_COMPLETE) Fail("Cannot list the printers");
+  if (d.Count == 0 && cupsLastError() > IPP_STATUS_OK_EVENTS_COMPLETE) {
+    RequireServer();
+    Fail("Cannot list the printers");
+  }
   std::vector<UString> out;
   for (int i = 0; i < d.Count; ++i)
     if (!d.Items[i].instance) out.push_back(U8(d.Items[i].name));
@@ -50,7 +61,10 @@ void TQMVCupsQueue::Begin(const UString& ATitle, int32_t ACopies, const std::str
   const std::string name = ToUtf8(FName);
   {
     TDests d;
-    if (!cupsGetDest(name.c_str(), nullptr, d.Count, d.Items)) throw EQMVError("There is no printer " + name);
+    if (!cupsGetDest(name.c_str(), nullptr, d.Count, d.Items)) {
+      if (d.Count == 0) RequireServer();
+      throw EQMVError("There is no printer " + name);
+    }
   }
   cups_option_t* options = nullptr;
   int n = 0;
