@@ -295,7 +295,12 @@ bool TQMVReadDOCX::DoPict(Node* AAnchor, bool AAnchored, TQMVLogPara& APara, con
   g->SetOMargRight(EmuAttr(AAnchor, u"distR"));
   g->SetOMargBottom(EmuAttr(AAnchor, u"distB"));
   if (Node* docPr = DocxChild(AAnchor, u"docPr")) {
-    if (!DocxAttr(docPr, u"title").empty()) g->SetTitle(DocxAttr(docPr, u"title"));
+    // A picture keeps one text, its alternative text (what the writer saves
+    // as descr and tagged PDF and HTML give as its alt): the description,
+    // else the title.
+    UString alt = DocxAttr(docPr, u"descr");
+    if (alt.empty()) alt = DocxAttr(docPr, u"title");
+    if (!alt.empty()) g->SetTitle(std::move(alt));
     if (Node* click = DocxChild(docPr, u"hlinkClick")) {
       const UString target = FManager->FindPictTargetByRId(PrefixedAttr(click, u"id"));
       if (!target.empty()) g->SetURL(target);
