@@ -61,6 +61,12 @@ struct_text(${dir}/note.pdf)
 if(NOT _tree MATCHES "P \"The long paragraph with the note.*P \"The last paragraph[.]\" Note P [^N]*The note text")
   message(FATAL_ERROR "note.pdf: the note is not a Note after the text:\n${_tree}")
 endif()
+# The note's mark in the text is a Reference in its paragraph; it and the
+# Note refer to each other (/Ref), and the Note's /ID is in the IDTree.
+run_ok(/usr/bin/python3 -c "import pikepdf,sys\np=pikepdf.open(sys.argv[1])\nr=p.Root.StructTreeRoot\nt=list(r.IDTree.Names)\nids=dict(zip([str(k) for k in t[0::2]], t[1::2]))\ndef walk(e):\n  if e.S == '/Reference':\n    n=e.Ref[0]\n    print('in', e.P.S, 'to', n.S, 'back', n.Ref[0].objgen == e.objgen, 'listed', ids[str(n.ID)].objgen == n.objgen)\n  for k in e.K:\n    if isinstance(k, pikepdf.Dictionary) and '/S' in k: walk(k)\nwalk(r.K)" ${dir}/note.pdf)
+if(NOT OUT MATCHES "^in /P to /Note back True listed True\n$")
+  message(FATAL_ERROR "note.pdf: the note and its reference do not refer to each other:\n${OUT}")
+endif()
 
 # Every figure says what it shows: /Alt from the picture's description, and
 # a box; every link annotation belongs to its Link element (the checker
