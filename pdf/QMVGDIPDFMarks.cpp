@@ -71,10 +71,13 @@ int TQMVGDIPDF::ElementOf(TPdfStructTree& ATree, const TQMVMarked& AMark) {
         ATree.SetID(e, "Note" + std::to_string(e));
         if (auto r = FRefOfNote.find(g.Owner); r != FRefOfNote.end()) LinkNote(ATree, r->second, e);
       }
-      if (g.RowSpan > 1 || g.ColSpan > 1)
+      const bool header = std::string_view(g.Type) == "TH";
+      if (g.RowSpan > 1 || g.ColSpan > 1 || header)
         if (TPdfDictionary* a = ATree.Attributes(e, "Table")) {
           if (g.RowSpan > 1) a->AddItem("RowSpan", g.RowSpan);
           if (g.ColSpan > 1) a->AddItem("ColSpan", g.ColSpan);
+          // A header row's cells head the columns below them.
+          if (header) a->AddItem("Scope", "Column");
         }
       it = FStructOfOwner.emplace(g.Owner, e).first;
     }

@@ -38,7 +38,7 @@ enum TQMVMarkedKind : uint8_t {
 // of its cells (with its spans).
 struct TQMVMarkedGroup {
   const void* Owner = nullptr;
-  const char* Type = "";  // "Table", "TR", "TD"
+  const char* Type = "";  // "Table", "TR", "TD", "TH" (a header row's cell)
   int32_t RowSpan = 1, ColSpan = 1;
 };
 
