@@ -101,14 +101,14 @@ TEST(DocxReader, Tables) {
   const std::string cell = "<w:tc><w:tcPr><w:tcW w:w=\"2500\" w:type=\"pct\"/></w:tcPr>" + P("", R("x")) + "</w:tc>";
   const std::string body =
       "<w:tbl><w:tblPr><w:tblW w:w=\"5000\" w:type=\"pct\"/></w:tblPr><w:tblGrid><w:gridCol w:w=\"100\"/></w:tblGrid>"
-      "<w:tr><w:trPr><w:trHeight w:val=\"400\"/></w:trPr>" + cell +
+      "<w:tr><w:trPr><w:trHeight w:val=\"400\"/><w:tblHeader/></w:trPr>" + cell +
       "<w:tc><w:tcPr><w:gridSpan w:val=\"2\"/><w:vMerge w:val=\"restart\"/></w:tcPr>" + P("", R("y")) + "</w:tc></w:tr>"
       "<w:tr><w:tc><w:tcPr><w:tcW w:w=\"1440\" w:type=\"dxa\"/></w:tcPr><w:tbl><w:tr><w:tc>" + P("", R("in")) +
       "</w:tc></w:tr></w:tbl></w:tc><w:tc><w:tcPr><w:vMerge/></w:tcPr><w:p/></w:tc></w:tr></w:tbl>" + P("", R("after"));
   Loaded l(BuildBody(body));
   EXPECT_EQ(l.Body(),
             "table w=1 type=2\n"
-            "  row h=20\n"
+            "  row h=20 header\n"
             "    cell w=0.5 type=2\n      p\n        \"x\"\n"
             "    cell w=100 type=0 span=2 root\n      p\n        \"y\"\n"
             "  row h=0\n"
