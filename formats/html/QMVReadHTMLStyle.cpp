@@ -158,6 +158,16 @@ void TQMVReadHTML::IndexSelectors() {
   FSelIndexed = All.Count();
 }
 
+const std::vector<UString>& TQMVReadHTML::AncestorKeysOf(const TBndHtmlDOMNode& P) {
+  std::vector<UString>& Keys = FAncestorKeys[&P];
+  if (Keys.empty()) {  // never empty once made: the tag is one
+    Keys.push_back(u"<" + LowerCase(P.QName()));
+    for (const UString& W : Words(Attr(P, u"class"))) Keys.push_back(u"." + LowerCase(W));
+    if (const UString Id = Attr(P, u"id"); !Id.empty()) Keys.push_back(u"#" + LowerCase(Id));
+  }
+  return Keys;
+}
+
 void TQMVReadHTML::DoCSS(TBndHtmlDOMNode& N) {
   // Pending text keeps the formatting in force before the element.
   AddCharRun();
@@ -170,17 +180,14 @@ void TQMVReadHTML::DoCSS(TBndHtmlDOMNode& N) {
   FFirstLetter.clear();
   const UString Tag = N.QName();
   // The keys of the element's ancestors, as AncestorKey makes them.
-  std::vector<UString> Ancestors;
-  const auto AddKey = [&](UString AKey) {
-    if (std::find(Ancestors.begin(), Ancestors.end(), AKey) == Ancestors.end()) Ancestors.push_back(std::move(AKey));
-  };
+  std::vector<const UString*> Ancestors;
   if (FCSS->Selectors().Count() > 0) {
     IndexSelectors();
-    for (const TBndHtmlDOMNode* P = N.Parent(); P; P = P->Parent()) {
-      AddKey(u"<" + LowerCase(P->QName()));
-      for (const UString& W : Words(Attr(*P, u"class"))) AddKey(u"." + LowerCase(W));
-      if (const UString Id = Attr(*P, u"id"); !Id.empty()) AddKey(u"#" + LowerCase(Id));
-    }
+    for (const TBndHtmlDOMNode* P = N.Parent(); P; P = P->Parent())
+      for (const UString& K : AncestorKeysOf(*P))
+        if (std::find_if(Ancestors.begin(), Ancestors.end(), [&](const UString* A) { return *A == K; }) ==
+            Ancestors.end())
+          Ancestors.push_back(&K);
   }
   const auto Look = [&](const UString& AKey) {
     const TQmCSSSelector* Head = FCSS->GetSelector(AKey);
@@ -215,8 +222,8 @@ void TQMVReadHTML::DoCSS(TBndHtmlDOMNode& N) {
     };
     for (const TQmCSSSelector* S : B.Direct) Try(S);
     if (!B.ByAncestor.empty())
-      for (const UString& A : Ancestors)
-        if (const auto It = B.ByAncestor.find(A); It != B.ByAncestor.end())
+      for (const UString* A : Ancestors)
+        if (const auto It = B.ByAncestor.find(*A); It != B.ByAncestor.end())
           for (const TQmCSSSelector* S : It->second) Try(S);
   };
   if (FCSS->Selectors().Count() > 0) {
