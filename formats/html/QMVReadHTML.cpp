@@ -128,6 +128,7 @@ void TQMVReadHTML::Load(std::string_view ABytes, TQMVLogParas* AParas, bool AApp
   TQMVLogDocEditor& D = *Doc();
   FParas = AParas ? AParas : &D.Paras();
   TQMVHtmlDOM Dom(FCSS.get());
+  FAncestorKeys.clear();  // keys of another load's nodes
   Dom.LoadFromBytes(ABytes);
   if (Dom.CodePage() == 65001) FOptions |= arhoUtf8Decode;
   TBndHtmlDOMNode* Head = Dom.FindFirst(qmtHEAD);
@@ -137,6 +138,7 @@ void TQMVReadHTML::Load(std::string_view ABytes, TQMVLogParas* AParas, bool AApp
   if (!Body) Body = Dom.FindFirst(qmtHTML);
   if (!Body) Body = Dom.Root();
   DoBODY(*Body, AAppend);
+  FAncestorKeys.clear();
 }
 
 void TQMVReadHTML::DoHEAD(TBndHtmlDOMNode& AHead) {

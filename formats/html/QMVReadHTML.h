@@ -174,6 +174,11 @@ class TQMVReadHTML : public TQMVImportDoc {
   std::unordered_map<const TQmCSSSelector*, TSelBucket> FSelIndex;
   int FSelIndexed = -1;  // the selector count the index was built for
   void IndexSelectors();
+  // An element's own keys as an ancestor (its tag, classes and id, as the
+  // index's ancestor keys are made), made once: each element below asked
+  // them of every ancestor anew.
+  std::unordered_map<const TBndHtmlDOMNode*, std::vector<UString>> FAncestorKeys;
+  const std::vector<UString>& AncestorKeysOf(const TBndHtmlDOMNode& ANode);
   std::vector<TQmCSSPropValue> FInline;  // the style attribute's declarations of the element styled last
   std::vector<UString> FDefaultCSS;
   UString FFilename;

@@ -159,6 +159,16 @@ void TQMVReadHTML::IndexSelectors() {
   FSelIndexed = All.Count();
 }
 
+const std::vector<UString>& TQMVReadHTML::AncestorKeysOf(const TBndHtmlDOMNode& P) {
+  std::vector<UString>& Keys = FAncestorKeys[&P];
+  if (Keys.empty()) {  // never empty once made: the tag is one
+    Keys.push_back(u"<" + LowerCase(P.QName()));
+    for (const UString& W : Words(Attr(P, u"class"))) Keys.push_back(u"." + LowerCase(W));
+    if (const UString Id = Attr(P, u"id"); !Id.empty()) Keys.push_back(u"#" + LowerCase(Id));
+  }
+  return Keys;
+}
+
 void TQMVReadHTML::DoCSS(TBndHtmlDOMNode& N) {
   // Pending text keeps the formatting in force before the element.
   AddCharRun();
@@ -179,11 +189,8 @@ void TQMVReadHTML::DoCSS(TBndHtmlDOMNode& N) {
     const auto AddKey = [&](UString AKey) {
       if (std::find(Ancestors.begin(), Ancestors.end(), AKey) == Ancestors.end()) Ancestors.push_back(std::move(AKey));
     };
-    for (const TBndHtmlDOMNode* P = N.Parent(); P; P = P->Parent()) {
-      AddKey(u"<" + LowerCase(P->QName()));
-      for (const UString& W : Words(Attr(*P, u"class"))) AddKey(u"." + LowerCase(W));
-      if (const UString Id = Attr(*P, u"id"); !Id.empty()) AddKey(u"#" + LowerCase(Id));
-    }
+    for (const TBndHtmlDOMNode* P = N.Parent(); P; P = P->Parent())
+      for (const UString& K : AncestorKeysOf(*P)) AddKey(K);
   };
   if (FCSS->Selectors().Count() > 0) IndexSelectors();
   const auto Look = [&](UStringView AKey) {

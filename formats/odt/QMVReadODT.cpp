@@ -157,6 +157,17 @@ void TQMVReadODT::DoCHPX(const TQMVXmlProps& P, TQMVCHPX& C) const {
   if (HexColor(P.GetString(u"fo:background-color"), fill)) C.SetFillColor(fill);
 }
 
+void TQMVReadODT::MergeCHPX(const TQMVXmlProps& P, TQMVCHPX& C) {
+  // DoCHPX only stores values (a setter stores false and 0 too), so merging
+  // its result gives what calling it on C would.
+  std::unique_ptr<TQMVCHPX>& made = FCHPXOf[&P];
+  if (!made) {
+    made = std::make_unique<TQMVCHPX>(nullptr);
+    DoCHPX(P, *made);
+  }
+  C.Merge(made.get());
+}
+
 void TQMVReadODT::DoPAPX(const TQMVXmlProps& P, TQMVPAPX& A) const {
   if (P.Assigned(u"fo:margin-left")) A.SetIndentLeft(P.GetSize(u"fo:margin-left"));
   if (P.Assigned(u"fo:margin-right")) A.SetIndentRight(P.GetSize(u"fo:margin-right"));

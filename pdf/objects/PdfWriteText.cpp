@@ -326,12 +326,18 @@ bool TPdfWrite::AddUnicodeHexTextUniScribe(UStringView Text, TPdfFontTrueType* W
       // character of its cluster gives that character; the rest of the
       // cluster goes to its first other glyph, so no character is given twice.
       std::vector<UString> texts(count);
+      struct TCluster {
+        unsigned First, End;
+        UStringView Text;
+      };
+      std::vector<TCluster> clusters;
       for (unsigned g = 0; g < count;) {
         unsigned e = g;
         while (e < count && info[e].cluster == info[g].cluster) ++e;
         uint32_t c0 = info[g].cluster, c1 = static_cast<uint32_t>(part.size());
         for (unsigned k = 0; k < count; ++k)
           if (info[k].cluster > c0 && info[k].cluster < c1) c1 = info[k].cluster;
+        clusters.push_back({g, e, part.substr(c0, c1 - c0)});
         UString rest(part.substr(c0, c1 - c0));
         if (e - g > 1) {
           for (unsigned k = g; k < e; ++k)
@@ -351,34 +357,67 @@ bool TPdfWrite::AddUnicodeHexTextUniScribe(UStringView Text, TPdfFontTrueType* W
           }
         g = e;
       }
-      for (unsigned g = 0; g < count; ++g) {
-        UStringView cluster = texts[g];
-        uint16_t glyph = use->GetAndMarkGlyphAsUsed(static_cast<uint16_t>(info[g].codepoint), cluster);
-        // Where the glyph's width in the PDF differs from the shaped advance
-        // (marks, contextual forms), the difference moves the next glyph.
-        const double pdfWidth = use->TTF().GlyphWidth(glyph);
-        const double shaped = pos[g].x_advance * 1000.0 / upem;
-        const double xoff = pos[g].x_offset * 1000.0 / upem;
-        double before = -xoff, after = pdfWidth - shaped + xoff;
-        if (cluster.size() == 1 && cluster[0] == u' ' && page->WordSpace() > 0 && size > 0)
-          after -= page->WordSpace() * 1000 / size;
-        if (std::fabs(before) >= 0.5) {
-          flushHex();
-          tj += PdfRealText(before);
+      std::vector<uint16_t> glyphs(count);
+      for (unsigned g = 0; g < count; ++g)
+        glyphs[g] = use->GetAndMarkGlyphAsUsed(static_cast<uint16_t>(info[g].codepoint), texts[g]);
+      // In tagged output a cluster whose glyphs would not read as its text
+      // (a vowel sign drawn before its consonant, a ligature read backwards
+      // in right-to-left text, a glyph the map ties to another text) says
+      // its text in an ActualText span.
+      auto readsWrong = [&](const TCluster& C) {
+        UString read;
+        for (unsigned k = C.First; k < C.End; ++k) {
+          const unsigned at = dir == UBIDI_RTL ? C.End - 1 - (k - C.First) : k;
+          if (!use->GlyphReadsAs(glyphs[at], texts[at])) return true;
+          if (dir == UBIDI_RTL && texts[at].size() > 1) return true;
+          read += texts[at];
         }
-        hexRun += hex[(glyph >> 12) & 15];
-        hexRun += hex[(glyph >> 8) & 15];
-        hexRun += hex[(glyph >> 4) & 15];
-        hexRun += hex[glyph & 15];
-        if (std::fabs(after) >= 0.5) {
-          flushHex();
-          tj += PdfRealText(after);
+        return read != C.Text;
+      };
+      const bool tagged = doc->Tagged();
+      auto flushTj = [&] {
+        flushHex();
+        if (!tj.empty()) Add('[').Add(tj).Add("] TJ\n");
+        tj.clear();
+      };
+      for (const TCluster& c : clusters) {
+        const bool span = tagged && readsWrong(c);
+        if (span) {
+          flushTj();
+          Add("/Span <</ActualText <FEFF");
+          for (char16_t ch : c.Text) AddHex4(ch);
+          Add(">>> BDC\n");
+        }
+        for (unsigned g = c.First; g < c.End; ++g) {
+          UStringView cluster = texts[g];
+          const uint16_t glyph = glyphs[g];
+          // Where the glyph's width in the PDF differs from the shaped advance
+          // (marks, contextual forms), the difference moves the next glyph.
+          const double pdfWidth = use->TTF().GlyphWidth(glyph);
+          const double shaped = pos[g].x_advance * 1000.0 / upem;
+          const double xoff = pos[g].x_offset * 1000.0 / upem;
+          double before = -xoff, after = pdfWidth - shaped + xoff;
+          if (cluster.size() == 1 && cluster[0] == u' ' && page->WordSpace() > 0 && size > 0)
+            after -= page->WordSpace() * 1000 / size;
+          if (std::fabs(before) >= 0.5) {
+            flushHex();
+            tj += PdfRealText(before);
+          }
+          hexRun += hex[(glyph >> 12) & 15];
+          hexRun += hex[(glyph >> 8) & 15];
+          hexRun += hex[(glyph >> 4) & 15];
+          hexRun += hex[glyph & 15];
+          if (std::fabs(after) >= 0.5) {
+            flushHex();
+            tj += PdfRealText(after);
+          }
+        }
+        if (span) {
+          flushTj();
+          Add("EMC\n");
         }
       }
-      flushHex();
-      if (!tj.empty()) {
-        Add('[').Add(tj).Add("] TJ\n");
-      }
+      flushTj();
       break;
     }
   }
