@@ -66,20 +66,13 @@ void TQMVReadDOCX::Unknown(const TBndVerbatim& AElement) {
 
 namespace {
 
-// The page colour of w:background ("RRGGBB"; "auto" leaves the page white):
-// pages are filled with it, as word processors show them.
+// The page colour of w:background (an RGB value; "auto" leaves the page
+// white): pages are filled with it, as word processors show them.
 void ReadPageColour(const wml::TCT_Document& ADocument, TQMVDOP& ADop) {
-  for (const TBndOrderedItem& it : ADocument.FBackground) {
-    const auto* v = dynamic_cast<const TBndVerbatim*>(it.obj.get());
-    if (!v) continue;
-    for (const auto& [name, value] : v->FAttributes) {
-      if (name.substr(name.find(u':') + 1) != u"color" || value.size() != 6) continue;
-      const std::string hex = ToUtf8(value);
-      uint32_t c = 0;
-      const auto r = std::from_chars(hex.data(), hex.data() + hex.size(), c, 16);
-      if (r.ec == std::errc() && r.ptr == hex.data() + hex.size()) ADop.SetColor(c);
-    }
-  }
+  for (const TBndOrderedItem& it : ADocument.FBackground)
+    if (it.kind == wml::TCT_Document::ik0_w_background)
+      if (const auto* b = static_cast<const wml::TCT_Background*>(it.obj.get()); b->FColor.nVal == 1)
+        ADop.SetColor(static_cast<uint32_t>(b->FColor.Val2) & 0xFFFFFF);
 }
 
 }  // namespace

@@ -175,9 +175,11 @@ TEST(DocxReader, PageColour) {
   const struct {
     const char* background;
     uint32_t colour;
-  } cases[] = {{"<w:background w:color=\"FFFFCC\"/>", 0xFFFFCC},
+  } cases[] = {{"<w:background w:color=\"FFFFCC\"><v:background xmlns:v=\"urn:schemas-microsoft-com:vml\" "
+                "fillcolor=\"#ffc\"/></w:background>",
+                0xFFFFCC},
                {"<w:background w:color=\"auto\"/>", 0xFFFFFF},
-               {"<w:background w:color=\"12345\"/>", 0xFFFFFF},
+               {"<w:background w:color=\"red\"/>", 0xFFFFFF},
                {"", 0xFFFFFF}};
   for (const auto& c : cases) {
     docxtest::TPackage pkg;
@@ -185,7 +187,13 @@ TEST(DocxReader, PageColour) {
                    "</w:body></w:document>";
     Loaded l(docxtest::Build(pkg));
     EXPECT_EQ(l.doc.DOP()->GetColor(), c.colour) << c.background;
+    EXPECT_EQ(l.problems.Count(), 0) << c.background;  // the VML fill is kept, not reported
     EXPECT_NE(l.Body().find("x"), std::string::npos) << c.background;
+    // Written and read again, the page keeps its colour.
+    TMemoryStream saved;
+    TQMVWriteDOCX(&l.doc).SaveToStream(saved);
+    Loaded again(saved.Bytes());
+    EXPECT_EQ(again.doc.DOP()->GetColor(), c.colour) << c.background;
   }
 }
 
