@@ -20,6 +20,8 @@ namespace {
 // Image-list pictures are measured as on the 96 pixels-per-inch surface the
 // template is laid out on.
 constexpr double kImagePPI = 96;
+// Barcode images are painted at two pixels a point, sharp enough to print.
+constexpr double kBarcodePixelsPerPoint = 2;
 
 TQMVPictures* StoreOf(TQMVLogPara& APara) {
   TQMVRootData* root = APara.RootData();
@@ -105,6 +107,9 @@ void TQMVReportBand::CreateReportBarcode(TQMVReportField& AField, TQMVLogPara& A
   FitSize(*g, AField.Width(), AField.Height());
   if (const TQMVField* f = AField.DataSet() ? AField.DataSet()->FindField(AField.FieldName()) : nullptr)
     g->SetText(f->AsString());
+  // The bars are painted now, so a saved document shows them and not the
+  // empty canvas (a value that is no code leaves it white).
+  g->PaintCanvas(kBarcodePixelsPerPoint);
   APara.Runs().AddGraphic(std::move(g));
 }
 
