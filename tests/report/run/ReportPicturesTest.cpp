@@ -203,6 +203,7 @@ TEST(ReportPictures, PlaceholderTextBoxes) {
       EXPECT_EQ(code->BarcodeType(), c.type);
       EXPECT_EQ(code->Text(), k == 0 ? u"400638133393" : u"978020137962");
       EXPECT_LE(code->Canvas()->Width(), QMVBarcodeMaxCanvasSide);
+      EXPECT_LE(int64_t{code->Canvas()->Width()} * code->Canvas()->Height(), 1 << 20);  // what each print keeps
       // Painted: the saved image has black bars on white across its middle.
       TQMVBitmap& bmp = code->Canvas()->Bitmap();
       bool black = false, white = false;
