@@ -5,7 +5,6 @@
 #include <cctype>
 #include <cstdio>
 
-#include "foundation/QMVFramework.h"
 #include "layout/surfaces/QMVGDIWin.h"
 #include "platform/QMVError.h"
 #include "platform/text/QMVString.h"
@@ -212,9 +211,10 @@ EditForm::EditForm(const EditOptions& o, int scale)
   open->Loaded();
   QMVBuildStandardRibbon(*ribbon_, *actions_, this, save, open);
   {
-    // Measured now, at the screen's resolution, so the first frame already
-    // gives the ribbon its height and the writer the rest.
-    TQMVGDIWin gdi(QMVScreenPPIX ? QMVScreenPPIX() : 96);
+    // Measured now, on a surface like the one the form paints on (96 ppi,
+    // as the window and the headless capture make it), so the first frame
+    // already gives the ribbon its height and the writer the rest.
+    TQMVGDIWin gdi(96);
     gdi.SetSize(1, 1);
     tk::TCanvas c(gdi);
     ribbon_->Setup(c);
