@@ -1,6 +1,7 @@
 // Pictures in the output: binary dataset values as inline or floating
 // pictures, pictures of the report's image list, and barcodes.
 #include <algorithm>
+#include <cmath>
 
 #include "document/paragraphs/QMVLogPara.h"
 #include "document/paragraphs/QMVLogParas.h"
@@ -20,6 +21,10 @@ namespace {
 // Image-list pictures are measured as on the 96 pixels-per-inch surface the
 // template is laid out on.
 constexpr double kImagePPI = 96;
+// Barcode images are painted at two pixels a point, sharp enough to print.
+constexpr double kBarcodePixelsPerPoint = 2;
+// ... and at most this many pixels (4 MB) each.
+constexpr double kBarcodeMaxPixels = 1 << 20;
 
 TQMVPictures* StoreOf(TQMVLogPara& APara) {
   TQMVRootData* root = APara.RootData();
@@ -98,13 +103,22 @@ void TQMVReportBand::CreateReportBarcode(TQMVReportField& AField, TQMVLogPara& A
   TQMVPictures* store = StoreOf(APara);
   if (!AField.Canvas() || !store) return;
   // Each printed code paints a canvas of its own: the template's one canvas
-  // would show the last record's code in every copy.
-  auto g = std::make_unique<TQMVGraphicBarcode>(TQMVGraphicBarcode::CopyCanvas(*AField.Canvas(), store),
-                                                AField.BarcodeType());
+  // would show the last record's code in every copy. It starts empty, sized
+  // as the template's, and gets its pixels when painted.
+  TQMVGraphicBMPCanvas& source = *AField.Canvas();
+  TQMVGraphicBMPCanvas* canvas = store->AddCanvas(source.IdName() + u"-" + IntToStr(store->Count()), 1, 1);
+  auto g = std::make_unique<TQMVGraphicBarcode>(canvas, AField.BarcodeType());
+  g->SetWidth(source.Width());
+  g->SetHeight(source.Height());
   g->SetFontsize(AField.Fontsize());
   FitSize(*g, AField.Width(), AField.Height());
   if (const TQMVField* f = AField.DataSet() ? AField.DataSet()->FindField(AField.FieldName()) : nullptr)
     g->SetText(f->AsString());
+  // The bars are painted now, so a saved document shows them and not the
+  // empty canvas (a value that is no code leaves it white). Every print
+  // keeps its image: a large box is painted with fewer pixels a point.
+  const double area = std::max(g->Width() * g->Height(), 1.0);
+  g->PaintCanvas(std::min(kBarcodePixelsPerPoint, std::sqrt(kBarcodeMaxPixels / area)));
   APara.Runs().AddGraphic(std::move(g));
 }
 

@@ -59,6 +59,8 @@ int Setup(const char* AQueue) {
       }
     }
     if (note && !note->Caption.empty()) std::printf("note: %s\n", ToUtf8(note->Caption).c_str());
+    // Looked at: the queue chosen, or the PDF file with the reason.
+    drive.CapturePNG(f, chosen ? "print_setup_queues.png" : "print_setup_no_server.png");
     drive.Key(tk::VK_RETURN);
   });
   tk::TPrintSetup s;

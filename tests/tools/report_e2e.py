@@ -271,7 +271,7 @@ def main():
         res = run([tool, "report", *args, "-o", keep])
         check(res.returncode == code and err in res.stderr.decode(),
               f"{args}: exit {res.returncode}: {res.stderr.decode()}")
-        check(time.monotonic() - start_time < 12, f"{args}: took too long")
+        check(time.monotonic() - start_time < 10, f"{args}: took 10 s or more")
         with open(keep) as f:
             check(f.read() == "old", f"{args}: the existing output changed")
     check(run([tool, "report", invoice, *lite_src]).returncode == 2, "no -o")

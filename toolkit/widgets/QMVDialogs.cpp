@@ -111,7 +111,8 @@ bool TServicesForms::PrintSetupDialog(TPrintSetup& ASetup) {
   auto* note = new TLabel(f.get());
   note->SetName(u"PrintersNote");
   note->SetParent(f.get());
-  note->SetBounds(12, 64, 330, 17);
+  note->WordWrap = true;
+  note->SetBounds(12, 64, 330, 34);
   if (TQMVCupsQueue::Available()) {
     try {
       for (const UString& q : TQMVCupsQueue::List()) c->Items.push_back(q);

@@ -9,6 +9,7 @@
 #include "document/paragraphs/QMVLogParas.h"
 #include "document/runs/QMVCharRun.h"
 #include "document/runs/QMVCharRuns.h"
+#include "foundation/QMVFramework.h"
 #include "foundation/graphics/QMVGrBarcode.h"
 #include "foundation/graphics/QMVPictures.h"
 #include "platform/images/QMVImageCodecs.h"
@@ -202,6 +203,19 @@ TEST(ReportPictures, PlaceholderTextBoxes) {
       EXPECT_EQ(code->BarcodeType(), c.type);
       EXPECT_EQ(code->Text(), k == 0 ? u"400638133393" : u"978020137962");
       EXPECT_LE(code->Canvas()->Width(), QMVBarcodeMaxCanvasSide);
+      EXPECT_LE(int64_t{code->Canvas()->Width()} * code->Canvas()->Height(), 1 << 20);  // what each print keeps
+      // Painted: the saved image has black bars on white across its middle.
+      TQMVBitmap& bmp = code->Canvas()->Bitmap();
+      bool black = false, white = false;
+      bmp.BeginScanlines();
+      const uint8_t* row = bmp.GetScanline(bmp.PixHeight() / 2);
+      for (int32_t x = 0; x < bmp.PixWidth(); ++x) {
+        const int sum = row[4 * x] + row[4 * x + 1] + row[4 * x + 2];
+        black = black || sum == 0;
+        white = white || sum == 3 * 255;
+      }
+      bmp.EndScanlines();
+      EXPECT_TRUE(black && white);
     }
   }
 }

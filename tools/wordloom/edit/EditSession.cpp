@@ -5,7 +5,6 @@
 #include <cctype>
 #include <cstdio>
 
-#include "foundation/QMVFramework.h"
 #include "layout/surfaces/QMVGDIWin.h"
 #include "platform/QMVError.h"
 #include "platform/text/QMVString.h"
@@ -28,7 +27,9 @@ const char* const kEditUsage =
     "                          [--type TEXT] [--key K]... [--screenshot F.png] [--save-as OUT]\n"
     "\n"
     "Opens FILE in the editor's window (Ctrl+S saves, written beside the target and renamed;\n"
-    "Ctrl+Q closes). A FILE that does not exist starts empty and is created by the first save.\n"
+    "Ctrl+Q closes) under a ribbon whose File tab opens a menu of Open, Save, Print and the\n"
+    "files opened and saved in this session. A FILE that does not exist starts empty and is\n"
+    "created by the first save.\n"
     "--headless runs the same form without a display: --type and --key (xdotool's names,\n"
     "\"ctrl+s\", \"Return\") are played in order, --screenshot writes the form as PNG, and\n"
     "--scale 2 lays it out at twice the pixels and 192 ppi, as a window at scale factor 2.\n"
@@ -210,9 +211,10 @@ EditForm::EditForm(const EditOptions& o, int scale)
   open->Loaded();
   QMVBuildStandardRibbon(*ribbon_, *actions_, this, save, open);
   {
-    // Measured now, at the screen's resolution, so the first frame already
-    // gives the ribbon its height and the writer the rest.
-    TQMVGDIWin gdi(QMVScreenPPIX ? QMVScreenPPIX() : 96);
+    // Measured now, on a surface like the one the form paints on (96 ppi,
+    // as the window and the headless capture make it), so the first frame
+    // already gives the ribbon its height and the writer the rest.
+    TQMVGDIWin gdi(96);
     gdi.SetSize(1, 1);
     tk::TCanvas c(gdi);
     ribbon_->Setup(c);

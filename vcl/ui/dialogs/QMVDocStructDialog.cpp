@@ -13,12 +13,14 @@
 #include "foundation/QMVFields.h"
 #include "foundation/QMVMarkup.h"
 #include "foundation/QMVRevisionData.h"
+#include "foundation/graphics/QMVGraphics.h"
 #include "foundation/props/QMVBorderStyles.h"
 #include "foundation/props/QMVCharProps.h"
 #include "foundation/props/QMVDocPropBorder.h"
 #include "foundation/props/QMVParaProps.h"
 #include "foundation/props/QMVTabStops.h"
 #include "foundation/props/QMVTableProps.h"
+#include "foundation/styles/QMVNumbering.h"
 #include "foundation/styles/QMVStyles.h"
 #include "toolkit/core/QMVServices.h"
 #include "vcl/ui/dialogs/QMVDialogLayout.h"
@@ -354,6 +356,21 @@ void TfrmDocStruct::ParaLines(const TQMVPAPX* X) {
   BorderLines(u"Right", X->GetBorderRight());
   BorderLines(u"Bottom", X->GetBorderBottom());
   if (X->Find(qmpiColor) >= 0) Line(u"Color", Hex("%.8X", X->GetColor()));
+  if (const auto* n = dynamic_cast<const TQMVNumbering*>(X->GetNumbering())) {
+    static const char16_t* const styles[] = {u"None",       u"Bullet",     u"Decimal",     u"Decimal)",   u"LowerRoman",
+                                             u"UpperRoman", u"LowerLetter", u"LowerLetter)", u"UpperLetter"};
+    static const char16_t* const aligns[] = {u"aLeft", u"aCenter", u"aRight", u"aJustify"};
+    Line(u"--- NUMBERING ---");
+    Line(u"####### Numbering");
+    Line(u"Id", Num(n->GetId()));
+    Line(u"Level", Num(n->GetLevel()));
+    Line(u"Style", styles[n->GetStyle() % QMVNumberingStyleTypeCount]);
+    Line(u"Text", n->GetText());
+    Line(u"Align", aligns[n->GetAlign() % 4]);
+    if (n->GetPicture()) Line(u"Picture", u"YES");
+    if (n->GetCHPX()) CharLines(n->GetCHPX());
+    Line(u"-----------------");
+  }
   if (const TQMVStyle* s = X->GetStyle()) Line(u"Style", s->GetName());
   if (const TQMVTabStops* t = X->GetTabStops()) {
     static const char16_t* const aligns[] = {u"Clear", u"Left", u"Center", u"Right", u"Decimal", u"Num"};
@@ -373,6 +390,19 @@ void TfrmDocStruct::NodeSelected(tk::TTreeNode* ANode) {
     case nkPara: {
       const auto* p = static_cast<const TQMVLogPara*>(r.Object);
       ParaLines(p->PAPX());
+      if (const TQMVGraphicObjList* g = p->Graphics(); g && g->Count() > 0) {
+        static const char16_t* const types[] = {u"Unknown",   u"Line",      u"Rotate",    u"Shape",
+                                                u"Picture",   u"Barcode",   u"Rectangle", u"HorizLine",
+                                                u"RoundRect", u"Ellipse"};
+        static const char16_t* const boxes[] = {u"Normal", u"Frame", u"Table"};
+        Line(u"####### Graphics");
+        for (int i = 0; i < g->Count(); ++i) {
+          const TQMVGraphicObj* o = g->Items(i);
+          Line(u"Type", types[o->Type_() % 10]);
+          if (const auto* r = dynamic_cast<const TQMVGraphicRotate*>(o); r && r->TextBox())
+            Line(u"  TextBox", boxes[r->TextBox()->Type_() % 3]);
+        }
+      }
       btnRows->SetEnabled(true);
       break;
     }

@@ -401,6 +401,7 @@ TEST(ActionDialogs, DocumentStructureShowsTheTreeAndTheFormatting) {
   t.Select(1, 1, 1, 5);
   t.E().CommandUI(qmcFormatBold, true);
   t.Caret(1, 2);
+  t.E().CommandUI(qmcFormatParaBullet, static_cast<int32_t>(1));  // a disc bullet
   t.Para(0)->PAPX()->AddTabStops()->Add(36, atsaCenter, atslNone);
   TQMVTable* table = t.Doc().AppendTableUI(2, 2);
   ASSERT_NE(table, nullptr);
@@ -436,6 +437,12 @@ TEST(ActionDialogs, DocumentStructureShowsTheTreeAndTheFormatting) {
     const int before = bold->Count();
     f.AddRows();
     EXPECT_EQ(bold->Count(), before);
+    // A bulleted paragraph shows its numbering.
+    tk::TTreeNode* bulleted = NodeStarting(f.tvStruct->Root(0), "Para 1 ");
+    ASSERT_NE(bulleted, nullptr);
+    f.tvStruct->SetSelected(bulleted);
+    EXPECT_TRUE(HasLine(*f.lbDocProps, "####### Numbering", ""));
+    EXPECT_TRUE(HasLine(*f.lbDocProps, "Style", "Bullet"));
     // A paragraph: its laid-out rows on request.
     tk::TTreeNode* para = NodeStarting(f.tvStruct->Root(0), "Para 0 ");
     ASSERT_NE(para, nullptr);
