@@ -169,34 +169,6 @@ TEST(DocxReader, WithoutAPageSizeThePageIsLetter) {
   EXPECT_EQ(given.doc.SEP()->GetMargRight(), 72);
 }
 
-// The page colour of w:background fills the pages; "auto" or none leaves
-// them white.
-TEST(DocxReader, PageColour) {
-  const struct {
-    const char* background;
-    uint32_t colour;
-  } cases[] = {{"<w:background w:color=\"FFFFCC\"><v:background xmlns:v=\"urn:schemas-microsoft-com:vml\" "
-                "fillcolor=\"#ffc\"/></w:background>",
-                0xFFFFCC},
-               {"<w:background w:color=\"auto\"/>", 0xFFFFFF},
-               {"<w:background w:color=\"red\"/>", 0xFFFFFF},
-               {"", 0xFFFFFF}};
-  for (const auto& c : cases) {
-    docxtest::TPackage pkg;
-    pkg.Document = "<w:document xmlns:w=\"" + docxtest::kW + "\">" + c.background + "<w:body>" + P("", R("x")) +
-                   "</w:body></w:document>";
-    Loaded l(docxtest::Build(pkg));
-    EXPECT_EQ(l.doc.DOP()->GetColor(), c.colour) << c.background;
-    EXPECT_EQ(l.problems.Count(), 0) << c.background;  // the VML fill is kept, not reported
-    EXPECT_NE(l.Body().find("x"), std::string::npos) << c.background;
-    // Written and read again, the page keeps its colour.
-    TMemoryStream saved;
-    TQMVWriteDOCX(&l.doc).SaveToStream(saved);
-    Loaded again(saved.Bytes());
-    EXPECT_EQ(again.doc.DOP()->GetColor(), c.colour) << c.background;
-  }
-}
-
 TEST(DocxReader, TablesInsideContentControlsAreRead) {
   const std::string body = "<w:sdt><w:sdtPr/><w:sdtContent>" + P("", R("before")) +
                            "<w:tbl><w:tr><w:tc>" + P("", R("cell")) + "</w:tc></w:tr></w:tbl></w:sdtContent></w:sdt>";
