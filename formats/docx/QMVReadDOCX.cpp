@@ -84,6 +84,10 @@ void TQMVReadDOCX::LoadFromStream(TStream& AStream) {
   TUpdateGuard guard(FDoc);
   FDoc->MasterPAP().Clear();
   FDoc->MasterCHP().Clear();
+  // A file that gives no margins (no w:pgMar) has an inch on every side, as
+  // word processors open it; a w:pgMar that the section gives replaces them.
+  for (auto set : {&TQMVSEP::SetMargLeft, &TQMVSEP::SetMargTop, &TQMVSEP::SetMargRight, &TQMVSEP::SetMargBottom})
+    (FDoc->SEP()->*set)(72);
   if (const dml::TDmlThemeDocument* theme = FManager->DocxTheme(); theme && theme->Theme()) DoTheme(*theme->Theme());
   // Each part's tree is freed once it is mapped.
   // A part whose root is another element than its own binds no tree: nothing to map.

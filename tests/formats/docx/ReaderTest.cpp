@@ -153,12 +153,19 @@ TEST(DocxReader, CellsOfAutomaticWidthTakeTheirGridColumns) {
             "p\n  \"end\"\n");
 }
 
-// A file that gives no page size is on Letter paper, as word processors
-// open it.
+// A file that gives no page size is on Letter paper, and one that gives no
+// margins has an inch on every side, as word processors open them.
 TEST(DocxReader, WithoutAPageSizeThePageIsLetter) {
   Loaded l(BuildBody(P("", R("text"))));
   EXPECT_EQ(l.doc.SEP()->GetPageWidth(), 612);
   EXPECT_EQ(l.doc.SEP()->GetPageHeight(), 792);
+  for (double m : {l.doc.SEP()->GetMargLeft(), l.doc.SEP()->GetMargTop(), l.doc.SEP()->GetMargRight(),
+                   l.doc.SEP()->GetMargBottom()})
+    EXPECT_EQ(m, 72);
+  Loaded given(BuildBody(P("", R("text")) + "<w:sectPr><w:pgMar w:left=\"720\" w:top=\"360\"/></w:sectPr>"));
+  EXPECT_EQ(given.doc.SEP()->GetMargLeft(), 36);
+  EXPECT_EQ(given.doc.SEP()->GetMargTop(), 18);
+  EXPECT_EQ(given.doc.SEP()->GetMargRight(), 72);
 }
 
 TEST(DocxReader, TablesInsideContentControlsAreRead) {
@@ -448,7 +455,7 @@ TEST(DocxReader, NotesAndFramesBothWays) {
   pkg.Parts["word/endnotes.xml"] = {"endnotes", endnotes};
   Loaded l(docxtest::Build(pkg));
   EXPECT_EQ(docxtest::Dump(l.doc),
-            "section 12240x15840 marg 1417,1417,1417,1417 hf 709,709 cols 0 type 0\n"
+            "section 12240x15840 marg 1440,1440,1440,1440 hf 709,709 cols 0 type 0\n"
             "p\n  \"D\"\n  frame dropcap=1 lines=3 wrap=2 hanchor=0\n"
             "p\n  \"rop\"\n  footnote ref 2\n  \" and\"\n  footnote ref 1\n  endnote ref 1\n"
             "footnotes\n"
