@@ -220,7 +220,10 @@ namespace {
 bool NeedsShaping(UStringView Text) {
   for (size_t i = 0; i < Text.size(); ++i) {
     UChar32 c = Text[i];
-    if (c < 0x0590) continue;  // Latin, Greek, Cyrillic ... and their marks
+    // A combining mark is placed on its base by the font's positioning
+    // rules (an accent over a letter of a fixed-pitch font, not after it).
+    if (c >= 0x0300 && (U_GET_GC_MASK(c) & U_GC_M_MASK) != 0) return true;
+    if (c < 0x0590) continue;  // Latin, Greek, Cyrillic ... without marks
     // A character outside the Basic Multilingual Plane is one code point of
     // two units: the shaper finds its glyph (the fonts' full maps) and keeps
     // it one cluster, where unit by unit each half had no glyph.

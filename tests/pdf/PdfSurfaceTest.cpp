@@ -198,7 +198,8 @@ TEST(PdfSurfacePeer, MixedScriptsComeBackInLogicalOrder) {
   // Each line in its font; the Devanagari, mathematical letters and emoji
   // in Liberation Sans come from fonts that have them, run by run (neither
   // it nor the fallback family has Devanagari), and a vowel sign drawn
-  // before its consonant still gives the text back in its typed order.
+  // before its consonant still gives the text back in its typed order; a
+  // combining accent of a fixed-pitch font is placed by the font's rules.
   struct TLine {
     const char16_t* Text;
     const char16_t* Font;
@@ -211,6 +212,7 @@ TEST(PdfSurfacePeer, MixedScriptsComeBackInLogicalOrder) {
       {u"\u0939\u093F\u0928\u094D\u0926\u0940 \u092D\u093E\u0937\u093E", u"Lohit Devanagari"},
       {u"words \u0939\u093F\u0928\u094D\u0926\u0940 in a Latin font", u"Liberation Sans"},
       {u"letters \U0001D400\U0001D401 and \U0001F600 outside the plane", u"Liberation Sans"},
+      {u"Cafe\u0301 with its accent over the e", u"Liberation Mono"},
   };
   for (size_t i = 0; i < std::size(lines); ++i) {
     UseFont(g, lines[i].Font, 14);
