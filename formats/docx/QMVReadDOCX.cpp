@@ -1,5 +1,8 @@
 #include "formats/docx/QMVReadDOCX.h"
 
+#include <algorithm>
+#include <cctype>
+
 #include <charconv>
 #include <string>
 #include <vector>
@@ -88,6 +91,17 @@ void TQMVReadDOCX::LoadFromStream(TStream& AStream) {
   // word processors open it; a w:pgMar that the section gives replaces them.
   for (auto set : {&TQMVSEP::SetMargLeft, &TQMVSEP::SetMargTop, &TQMVSEP::SetMargRight, &TQMVSEP::SetMargBottom})
     (FDoc->SEP()->*set)(72);
+  // The page colour: w:background's w:color, six hexadecimal digits ("auto"
+  // and anything else leave the paper white).
+  if (part && part->Document())
+    for (const TBndOrderedItem& item : part->Document()->FBackground)
+      if (const auto* v = dynamic_cast<const TBndVerbatim*>(item.obj.get()))
+        for (const auto& [name, value] : v->FAttributes) {
+          const bool color = name == u"color" || (name.size() > 6 && name.compare(name.size() - 6, 6, u":color") == 0);
+          if (color && value.size() == 6 &&
+              std::all_of(value.begin(), value.end(), [](char16_t c) { return c < 128 && std::isxdigit(c); }))
+            FDoc->DOP()->SetColor(static_cast<uint32_t>(BndStrHexToInt(UStringView(value))));
+        }
   if (const dml::TDmlThemeDocument* theme = FManager->DocxTheme(); theme && theme->Theme()) DoTheme(*theme->Theme());
   // Each part's tree is freed once it is mapped.
   // A part whose root is another element than its own binds no tree: nothing to map.
