@@ -1,5 +1,8 @@
 #include "formats/docx/QMVReadDOCX.h"
 
+#include <algorithm>
+#include <cctype>
+
 #include <charconv>
 #include <string>
 #include <vector>

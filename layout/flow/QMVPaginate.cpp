@@ -245,14 +245,14 @@ TQMVPhyPage* TQMVPaginatorDoc::AddPage(TQMVLogPara* APara) {
   TQMVPhyPage* page = FCurPages->BeginPage(APara ? SectionOf(APara) : FDoc->SEP(), APara);
   page->SetFNotesHeight(NotesBandTop());
   if (FDoc == FMainDoc) {
-    // A header or footer takes one pixel at 96 ppi more than its text; the
-    // body gives up only what the text needs beyond the band between the
-    // page's margin and the header's (footer's) distance.
-    const double rule = FGDI->PtToPixYF(0.75);
+    // The body gives up only what a header's (footer's) text needs beyond
+    // the band between the page's margin and its distance: a header that
+    // fits leaves the body where the margins put it (a pixel more than the
+    // text set every body a pixel low, 0.75 pt beside LibreOffice's).
     const TQMVSEP* sep = page->SEP() ? page->SEP() : FDoc->SEP();
     const double hgap = sep ? FGDI->PtToPixYF(sep->GetHeightHeader()) : 0;
     const double fgap = sep ? FGDI->PtToPixYF(sep->GetHeightFooter()) : 0;
-    auto ex = [&](double AHeight, double AGap) { return rule + std::max(AHeight - AGap, 0.0); };
+    auto ex = [&](double AHeight, double AGap) { return std::max(AHeight - AGap, 0.0); };
     if (TQMVHeadersFooters* h = FMainDoc->Headers()) {
       if (h->Default_()) page->DefHdrExHeight = ex(h->PixHeightDef(), hgap);
       if (h->First()) page->FirstHdrExHeight = ex(h->PixHeightFirst(), hgap);

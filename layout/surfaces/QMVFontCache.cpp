@@ -158,7 +158,11 @@ void TQMVFontCacheData::ReadMetrics(FT_Face Face) {
   FTM.Height = (asc + desc) / em;
   FTM.LineHeight = (asc + desc + external) / em;
   FTM.Ascent = asc * 1.05 / em;
-  FTM.Descent = desc / em;
+  // The descent of the font's line (its horizontal header), as the line is
+  // set: a line of text has its baseline this far above its foot. Carlito's
+  // Windows descent (550 units) is deeper than its line's (512), which set
+  // every line of a document in it 0.2 pt low beside LibreOffice's.
+  FTM.Descent = (hheaDesc > 0 ? hheaDesc : desc) / em;
   if (post) {
     FTM.UnderscoreSize = post->underlineThickness / em;
     FTM.UnderscorePosition = post->underlinePosition / em;

@@ -169,6 +169,23 @@ TEST(DocxReader, WithoutAPageSizeThePageIsLetter) {
   EXPECT_EQ(given.doc.SEP()->GetMargRight(), 72);
 }
 
+// The page colour comes from w:background; "auto" or a colour that is no
+// six-digit hexadecimal leaves the paper white.
+TEST(DocxReader, PageColourFromTheBackground) {
+  struct TCase {
+    const char* Background;
+    uint32_t Colour;
+  } cases[] = {{"<w:background w:color=\"FFFFCC\"/>", 0xFFFFCC}, {"<w:background w:color=\"auto\"/>", 0xFFFFFF},
+               {"<w:background w:color=\"12\"/>", 0xFFFFFF}, {"", 0xFFFFFF}};
+  for (const TCase& c : cases) {
+    docxtest::TPackage pkg;
+    pkg.Document = docxtest::Document(P("", R("text")));
+    pkg.Document.replace(pkg.Document.find("<w:body>"), 8, std::string(c.Background) + "<w:body>");
+    Loaded l(docxtest::Build(pkg));
+    EXPECT_EQ(l.doc.DOP()->GetColor(), c.Colour) << c.Background;
+  }
+}
+
 TEST(DocxReader, TablesInsideContentControlsAreRead) {
   const std::string body = "<w:sdt><w:sdtPr/><w:sdtContent>" + P("", R("before")) +
                            "<w:tbl><w:tr><w:tc>" + P("", R("cell")) + "</w:tc></w:tr></w:tbl></w:sdtContent></w:sdt>";

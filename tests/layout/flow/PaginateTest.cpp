@@ -216,10 +216,11 @@ TEST(Paginate, TallHeaderShrinksTheBody) {
   struct Case {
     int headerRows;
     std::vector<int> rows;
+    double bodyLost;  // pixels the body gives up below its margin
   } cases[] = {
-      {0, {13, 13, 4}},  // no header
-      {1, {13, 13, 4}},  // a header that fits costs one pixel
-      {4, {11, 11, 8}},  // 73.6 px: 33.6 + 1 px of body lost
+      {0, {13, 13, 4}, 0},     // no header
+      {1, {13, 13, 4}, 0},     // a header that fits leaves the body where the margins put it
+      {4, {11, 11, 8}, 33.6},  // 73.6 px: 33.6 px of body lost
   };
   for (const Case& c : cases) {
     PagDoc d;
@@ -229,7 +230,9 @@ TEST(Paginate, TallHeaderShrinksTheBody) {
       h->Paras().GetParas(0)->Runs().Add()->SetRawText(u"h");
       for (int i = 1; i < c.headerRows; ++i) h->AppendPara(u"h");
     }
-    EXPECT_EQ(PagDoc::RowsPerPage(d.Run()), c.rows) << c.headerRows;
+    TQMVPhyPages& pages = d.Run();
+    EXPECT_EQ(PagDoc::RowsPerPage(pages), c.rows) << c.headerRows;
+    EXPECT_NEAR(std::max(0.0, pages.Items(0)->HeaderExHeight()), c.bodyLost, 1e-3) << c.headerRows;
   }
 }
 

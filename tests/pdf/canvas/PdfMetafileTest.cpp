@@ -186,30 +186,15 @@ std::string RecordsEmf(const std::vector<std::pair<uint32_t, std::string>>& Reco
 
 // A metafile of comment records (and a move, so the comments have a place).
 std::string CommentEmf(const std::vector<std::string>& Comments) {
-  std::string b(108, '\0');
-  auto put = [&](size_t at, uint32_t v) {
-    for (int i = 0; i < 4; ++i) b[at + i] = char(v >> (8 * i));
-  };
-  put(0, 1), put(4, 108), put(16, 99), put(20, 99), put(32, 2000), put(36, 2000);
-  b.replace(40, 4, " EMF");
-  put(44, 0x10000), put(72, 100), put(76, 100), put(80, 26), put(84, 26);
-  auto rec = [&](uint32_t type, const std::string& payload) {
-    const size_t at = b.size();
-    b.append(8, '\0');
-    b += payload;
-    b.append((4 - b.size() % 4) % 4, '\0');
-    put(at, type), put(at + 4, uint32_t(b.size() - at));
-  };
   std::string move(8, '\0');
   move[0] = 10, move[4] = 20;
-  rec(27, move);
+  std::vector<std::pair<uint32_t, std::string>> records{{27, move}};
   for (const std::string& c : Comments) {
     std::string p(4, '\0');
     p[0] = char(c.size());
-    rec(70, p + c);
+    records.push_back({70, p + c});
   }
-  rec(14, std::string(12, '\0'));
-  return b;
+  return RecordsEmf(records);
 }
 
 }  // namespace
