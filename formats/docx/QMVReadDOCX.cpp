@@ -67,6 +67,19 @@ void TQMVReadDOCX::Unknown(const TBndVerbatim& AElement) {
 
 // ---- load ----
 
+namespace {
+
+// The page colour of w:background (an RGB value; "auto" leaves the page
+// white): pages are filled with it, as word processors show them.
+void ReadPageColour(const wml::TCT_Document& ADocument, TQMVDOP& ADop) {
+  for (const TBndOrderedItem& it : ADocument.FBackground)
+    if (it.kind == wml::TCT_Document::ik0_w_background)
+      if (const auto* b = static_cast<const wml::TCT_Background*>(it.obj.get()); b->FColor.nVal == 1)
+        ADop.SetColor(static_cast<uint32_t>(b->FColor.Val2) & 0xFFFFFF);
+}
+
+}  // namespace
+
 void TQMVReadDOCX::LoadFromFile(const UString& AFileName) {
   TFileStream f(ToUtf8(AFileName), TFileMode::fmOpenRead);
   LoadFromStream(f);
@@ -101,6 +114,7 @@ void TQMVReadDOCX::LoadFromStream(TStream& AStream) {
   DoComments();
   DoNotes(false);
   DoNotes(true);
+  if (part && part->Document() && FDoc->DOP()) ReadPageColour(*part->Document(), *FDoc->DOP());
   // Several w:body elements (some producers write them) fill one body, in order.
   if (const auto* bodies = part && part->Document() ? part->Document()->FBodies.get() : nullptr; bodies && bodies->Count() > 0) {
     FDoc->Paras().Clear();

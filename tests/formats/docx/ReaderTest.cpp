@@ -175,14 +175,23 @@ TEST(DocxReader, PageColourFromTheBackground) {
   struct TCase {
     const char* Background;
     uint32_t Colour;
-  } cases[] = {{"<w:background w:color=\"FFFFCC\"/>", 0xFFFFCC}, {"<w:background w:color=\"auto\"/>", 0xFFFFFF},
-               {"<w:background w:color=\"12\"/>", 0xFFFFFF}, {"", 0xFFFFFF}};
+  } cases[] = {{"<w:background w:color=\"FFFFCC\"><v:background xmlns:v=\"urn:schemas-microsoft-com:vml\" "
+                "fillcolor=\"#ffc\"/></w:background>",
+                0xFFFFCC},
+               {"<w:background w:color=\"auto\"/>", 0xFFFFFF},
+               {"<w:background w:color=\"red\"/>", 0xFFFFFF},
+               {"", 0xFFFFFF}};
   for (const TCase& c : cases) {
     docxtest::TPackage pkg;
     pkg.Document = docxtest::Document(P("", R("text")));
     pkg.Document.replace(pkg.Document.find("<w:body>"), 8, std::string(c.Background) + "<w:body>");
     Loaded l(docxtest::Build(pkg));
     EXPECT_EQ(l.doc.DOP()->GetColor(), c.Colour) << c.Background;
+    // Written and read again, the page keeps its colour.
+    TMemoryStream saved;
+    TQMVWriteDOCX(&l.doc).SaveToStream(saved);
+    Loaded again(saved.Bytes());
+    EXPECT_EQ(again.doc.DOP()->GetColor(), c.Colour) << c.Background;
   }
 }
 
