@@ -12,7 +12,8 @@
 - artifacts carry no MCID; every kid element names its parent (/P);
 - reading order: the pages of the tree's marked content, walked in tree
   order, never go back (a note is read apart: within each note, and in the
-  text outside notes).
+  text outside notes; a table row split over pages counts as its first and
+  last page, as its second cell starts on the page where the first began).
 
 Prints the element types in tree order and "ok", or the faults and exits 1.
 Needs Debian's python3-pikepdf (run by /usr/bin/python3).
@@ -88,16 +89,26 @@ def main():
     types = []
     pages_in_order = {None: []}  # per note (None: the text outside notes)
 
-    def walk(elem, parent, depth, note=None):
+    def walk(elem, parent, depth, note=None, row=None):
         if depth > 200:
             faults.append("the tree is deeper than 200")
             return
         types.append(str(elem.get("/S", "?")).lstrip("/"))
-        if types[-1] == "Note":
-            note = elem.objgen
-            pages_in_order.setdefault(note, [])
         if parent is not None and elem.get("/P") is not None and elem.P.objgen != parent.objgen:
             faults.append("an element names another parent")
+        if types[-1] == "Note":
+            note = elem.objgen
+            row = None
+            pages_in_order.setdefault(note, [])
+        if types[-1] == "TR" and row is None:
+            pages = []
+            walk_kids(elem, depth, note, pages)
+            if pages:
+                pages_in_order[note].extend([min(pages), max(pages)])
+            return
+        walk_kids(elem, depth, note, row)
+
+    def walk_kids(elem, depth, note, row):
         kids = elem.get("/K")
         if kids is None:
             return
@@ -112,14 +123,14 @@ def main():
             elif isinstance(kid, pikepdf.Dictionary) and kid.get("/Type") == "/OBJR":
                 continue
             elif isinstance(kid, pikepdf.Dictionary):
-                walk(kid, elem, depth + 1, note)
+                walk(kid, elem, depth + 1, note, row)
                 continue
             else:
                 continue
             if key in owners:
                 faults.append("MCID %d of page %d has two parents" % (key[1], key[0] + 1))
             owners[key] = elem.objgen
-            pages_in_order[note].append(key[0])
+            (row if row is not None else pages_in_order[note]).append(key[0])
 
     top = tree_root.K
     for elem in (top if isinstance(top, pikepdf.Array) else [top]):
