@@ -15,7 +15,6 @@
 
 #include <algorithm>
 #include <chrono>
-#include <cstdlib>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -30,15 +29,9 @@ using wlbench::Run;
 using wlbench::TRun;
 using wlbench::WorkDir;
 
-// The corpus: WORDLOOM_CORPUS, else ../shared/corpus beside the checkout.
-fs::path CorpusDir() {
-  const char* env = std::getenv("WORDLOOM_CORPUS");
-  return env ? env : WORDLOOM_CORPUS_DIR;
-}
-
 std::vector<std::string> CorpusDocx() {
   std::vector<std::string> files;
-  const fs::path dir = CorpusDir();
+  const fs::path dir = WORDLOOM_CORPUS_DIR;
   if (!fs::is_directory(dir)) return files;
   for (const auto& e : fs::recursive_directory_iterator(dir))
     if (e.is_regular_file() && e.path().extension() == ".docx") files.push_back(e.path().string());
@@ -88,7 +81,7 @@ size_t Pdfs(const std::string& ADir) {
 void BM_BatchCorpusDocxToPdf(benchmark::State& state) {
   const std::vector<std::string> files = CorpusDocx();
   if (files.empty()) {
-    state.SkipWithError(("no corpus DOCX under " + CorpusDir().string()).c_str());
+    state.SkipWithError("no corpus DOCX under " WORDLOOM_CORPUS_DIR);
     return;
   }
   const int n = Cores();
@@ -153,7 +146,7 @@ void BM_StartupVersion(benchmark::State& state) { Startup(state, {WORDLOOM_CLI, 
 BENCHMARK(BM_StartupVersion)->Unit(benchmark::kMillisecond)->Iterations(1)->UseManualTime();
 
 void BM_StartupSmallDocx(benchmark::State& state) {
-  const std::string in = (CorpusDir() / "pandoc/docx/lists.docx").string();
+  const std::string in = WORDLOOM_CORPUS_DIR "/pandoc/docx/lists.docx";
   if (!fs::exists(in)) {
     state.SkipWithError(("no input " + in).c_str());
     return;
