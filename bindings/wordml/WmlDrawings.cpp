@@ -161,6 +161,20 @@ class TWmlFragmentRoot : public TBNDBase {
 
 }  // namespace
 
+void TWmlRunDrawing::LoadElementFromStream(TStream& aStream) {
+  if (!FOwner) {
+    FOwnOwner = std::make_unique<TBNDDocBase>();
+    FOwner = FOwnOwner.get();
+    FKeep.FOwner = FOwner;
+  }
+  Clear();
+  TWmlFragmentRoot root(*this);
+  TBNDReader reader(FOwner->Errors(), root);
+  reader.SetNamespaced(true);
+  reader.SetUnderstood({bnsW, bnsR, bnsMc, bnsO, bnsV, bnsW10, bnsM, bnsWp, bnsA, bnsPic});
+  reader.LoadFromStream(aStream);
+}
+
 void TWmlRunDrawing::LoadFromStream(TStream& aStream) {
   if (!FOwner) {
     FOwnOwner = std::make_unique<TBNDDocBase>();

@@ -65,6 +65,9 @@ class TWmlRunDrawing : public TBNDBase {
   // own, kept as long as the holder, so nothing read refers to an owner that
   // is gone; the reports of the reading are in the owner's error list.
   void LoadFromStream(TStream& aStream);
+  // The same for a whole element (a w:pict with its declarations, say): its
+  // content is read, whatever the element is named.
+  void LoadElementFromStream(TStream& aStream);
 
   TWmlDrawingKind FKind;
 

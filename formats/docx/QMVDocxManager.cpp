@@ -10,7 +10,6 @@
 #include "foundation/QMVMarkup.h"
 #include "foundation/styles/QMVNumbering.h"
 #include "foundation/graphics/QMVPictures.h"
-#include "formats/docx/QMVDocxXml.h"
 #include "platform/QMVError.h"
 #include "platform/text/QMVFormat.h"
 
@@ -362,10 +361,12 @@ void TDocxManager::WriteSettings() {
 }
 
 void TDocxManager::WriteTheme() {
-  TBndSimpleDOM dom;
-  dom.LoadFromString(U8(kDocxTemplateTheme));
+  // The fixed theme, read into its bound tree and written by the binding.
+  dml::TDmlThemeDocument theme;
+  TMemoryStream in{std::string(kDocxTemplateTheme)};
+  theme.LoadFromStream(in);
   TMemoryStream s;
-  dom.SaveToStream(s);
+  theme.SaveToStream(s);
   FOPC.AddTheme(s);
 }
 

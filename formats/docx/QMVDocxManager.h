@@ -100,6 +100,8 @@ class TDocxManager {
 
   TBndSimpleDOM& DocPropsCore() { return *FDocPropsCore; }
   TBndSimpleDOM& DocPropsApp() { return *FDocPropsApp; }
+  // The core and extended properties read into AProps (what the parts give).
+  void ReadDocProps(TQMVDocumentProperties& AProps) const;
   wml::TDocxSettings* DocxSettings() const { return FDocxSettings.get(); }
   dml::TDmlThemeDocument* DocxTheme() const { return FDocxTheme.get(); }
   TOPC_DOCX& OPC() { return FOPC; }

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "bindings/drawingml/DmlTheme.h"
+#include "bindings/drawingml/RunDrawings.h"
 #include "bindings/wordml/WmlStyles.h"
 #include "document/runs/QMVCharRun.h"
 #include "document/runs/QMVCharRuns.h"
@@ -15,7 +16,6 @@
 #include "document/history/QMVRevision.h"
 #include "document/tables/QMVTable.h"
 #include "bindings/wordml/WmlStory.h"
-#include "formats/docx/QMVDocxXml.h"
 #include "foundation/props/QMVCharProps.h"
 #include "foundation/QMVDocSettings.h"
 #include "foundation/props/QMVParaProps.h"
@@ -52,6 +52,8 @@ TQMVReadDOCX::TQMVReadDOCX(TQMVLogDocEditor* ADoc)
       FDoc(ADoc),
       FCurrDoc(ADoc) {
   FManager->SetErrorList(&FErrors);
+  // Drawings of runs are read into their DrawingML and VML trees.
+  dml::DmlInstallRunDrawings();
 }
 
 TQMVReadDOCX::~TQMVReadDOCX() = default;
@@ -84,6 +86,10 @@ void TQMVReadDOCX::LoadFromStream(TStream& AStream) {
   TUpdateGuard guard(FDoc);
   FDoc->MasterPAP().Clear();
   FDoc->MasterCHP().Clear();
+  // A file that gives no margins (no w:pgMar) has an inch on every side, as
+  // word processors open it; a w:pgMar that the section gives replaces them.
+  for (auto set : {&TQMVSEP::SetMargLeft, &TQMVSEP::SetMargTop, &TQMVSEP::SetMargRight, &TQMVSEP::SetMargBottom})
+    (FDoc->SEP()->*set)(72);
   if (const dml::TDmlThemeDocument* theme = FManager->DocxTheme(); theme && theme->Theme()) DoTheme(*theme->Theme());
   // Each part's tree is freed once it is mapped.
   // A part whose root is another element than its own binds no tree: nothing to map.
@@ -93,17 +99,20 @@ void TQMVReadDOCX::LoadFromStream(TStream& AStream) {
   DoNotes(false);
   DoNotes(true);
   // Several w:body elements (some producers write them) fill one body, in order.
-  if (const wml::TCT_Body* body = part && part->Document() ? part->Document()->FBody.get() : nullptr) {
+  if (const auto* bodies = part && part->Document() ? part->Document()->FBodies.get() : nullptr; bodies && bodies->Count() > 0) {
     FDoc->Paras().Clear();
     // A file that gives no page size (no w:pgSz, or no section at all) is
     // set on Letter paper, as word processors open such files.
     FDoc->SEP()->SetPageWidth(612);
     FDoc->SEP()->SetPageHeight(792);
-    if (body->FSectPr) {
-      DoSEP(*body->FSectPr, *FDoc->SEP());
-      FDoc->SEP()->CheckValues();  // page size and margins in sane bounds
-    }
-    DoParas(FDoc->Paras(), body->FContent, 0);
+    // The last body's closing section is the document's.
+    for (int b = bodies->Count() - 1; b >= 0; --b)
+      if (const wml::TCT_SectPr* sect = bodies->Items(b)->FSectPr.get()) {
+        DoSEP(*sect, *FDoc->SEP());
+        FDoc->SEP()->CheckValues();  // page size and margins in sane bounds
+        break;
+      }
+    for (int b = 0; b < bodies->Count(); ++b) DoParas(FDoc->Paras(), bodies->Items(b)->FContent, 0);
   }
   part.reset();
   FPendingBookmarks.clear();
@@ -155,43 +164,7 @@ void TQMVReadDOCX::DoTheme(const dml::TCT_OfficeStyleSheet& ATheme) {
 }
 
 void TQMVReadDOCX::DoAppAndCore() {
-  TQMVDocumentProperties* p = FDoc->DocumentProps();
-  if (!p) return;
-  const TBndDOMNode* core = DocxRootElement(FManager->DocPropsCore(), u"coreProperties");
-  auto text = [&](UStringView name) {
-    const TBndDOMNode* n = DocxChild(core, name);
-    return n ? n->Content() : UString();
-  };
-  auto date = [&](UStringView name) {
-    TDateTime d = 0;
-    if (const TBndDOMNode* n = DocxChild(core, name)) XmlTryStrToDateTime(Trim(n->Content()), d);
-    return d;
-  };
-  if (core) {
-    p->SetTitle(text(u"title"));
-    p->SetSubject(text(u"subject"));
-    p->SetAuthor(text(u"creator"));
-    p->SetTags(text(u"keywords"));
-    p->SetComment(text(u"description"));
-    p->SetLastModifiedBy(text(u"lastModifiedBy"));
-    p->SetRevision(text(u"revision"));
-    p->SetCategories(text(u"category"));
-    p->SetStatus(text(u"contentStatus"));
-    p->SetCreated(date(u"created"));
-    p->SetLastModified(date(u"modified"));
-    p->SetLastPrinted(date(u"lastPrinted"));
-  }
-  if (const TBndDOMNode* app = DocxRootElement(FManager->DocPropsApp(), u"Properties")) {
-    auto atext = [&](UStringView name) {
-      const TBndDOMNode* n = DocxChild(app, name);
-      return n ? n->Content() : UString();
-    };
-    p->SetTemplate(atext(u"Template"));
-    p->SetCompany(atext(u"Company"));
-    p->SetApplication(atext(u"Application"));
-    p->SetAppVersion(atext(u"AppVersion"));
-    p->SetHyperlinkBase(atext(u"HyperlinkBase"));
-  }
+  if (TQMVDocumentProperties* p = FDoc->DocumentProps()) FManager->ReadDocProps(*p);
 }
 
 void TQMVReadDOCX::DoSEP(const wml::TCT_SectPr& ASectPr, TQMVSEP& ASEP) {

@@ -36,7 +36,6 @@ class TQMVTableRow;
 class TQMVTableCell;
 class TQMVTAPX;
 class TQMVDocPropBorder;
-class TBndDOMNode;
 class TQMVStyles;
 class TQMVStyle;
 class TQMVNumbering;
@@ -81,7 +80,19 @@ class TCT_Numbering;
 }  // namespace wml
 namespace dml {
 class TCT_OfficeStyleSheet;
-}
+class TCT_ShapeProperties;
+}  // namespace dml
+namespace vml {
+class TCT_Shapetype;
+class TCT_Wrap;
+class TCT_Group;
+}  // namespace vml
+namespace wp {
+class TCT_WordDrawing;
+class TCT_Anchor;
+class TCT_Inline;
+}  // namespace wp
+class TXLSDrwColor;
 
 // A VML length (strokeweight) in points: the number and its unit (cm, mm,
 // in, pc, pt); a bare number is EMU. ADefault when it holds no number.
@@ -113,7 +124,6 @@ class TQMVReadDOCX {
   TQMVGraphicObj* ReadShapeXml(const UString& AXml, TQMVLogPara& APara);
 
  private:
-  using Node = const TBndDOMNode;
   using Items = TBndOrderedItems;
 
   // The marks every ordered content of the story binding lists after its own
@@ -190,30 +200,39 @@ class TQMVReadDOCX {
   // The picture of the store that ARId names from the part being read, or nullptr.
   TQMVPicture* PictureByRId(const UString& ARId) const;
   // A DrawingML colour choice (a:srgbClr, a:schemeClr through the theme).
-  uint32_t DrawingColor(Node* AColor) const;
+  uint32_t DrawingColor(const TXLSDrwColor& AColor) const;
   // The pictures of a w:drawing, as graphic runs (AR's properties) or
   // floating graphics of APara; true when one was added.
-  bool DoDrawing(Node* ADrawing, TQMVLogPara& APara, const wml::TCT_R* AR);
-  bool DoPict(Node* AAnchor, bool AAnchored, TQMVLogPara& APara, const wml::TCT_R* AR);
-  void DoShapeProps(Node* ASpPr, TQMVGraphicRotate& AGraphic) const;
+  bool DoDrawing(const wp::TCT_WordDrawing& ADrawing, TQMVLogPara& APara, const wml::TCT_R* AR);
+  // An inline object (AAnchor nullptr) or an anchored one.
+  bool DoPict(const wp::TCT_Inline* AInline, const wp::TCT_Anchor* AAnchor, TQMVLogPara& APara, const wml::TCT_R* AR);
+  void DoShapeProps(dml::TCT_ShapeProperties& ASpPr, TQMVGraphicRotate& AGraphic) const;
   // The VML shapes of a w:pict or w:object.
-  bool DoVML(Node* APict, TQMVLogPara& APara, const wml::TCT_R* AR);
+  bool DoVML(const TBndOrderedItems& AContent, TQMVLogPara& APara, const wml::TCT_R* AR);
   // A drawing, picture or object of a run, kept as it stands by the binding,
   // through the converters above.
   bool DoRunDrawing(const wml::TWmlRunDrawing& ADrawing, TQMVLogPara& APara, const wml::TCT_R& AR);
-  void DoShapeType(Node* AType);
+  void DoShapeType(const vml::TCT_Shapetype& AType);
   // How a shape of a v:group stands: the style, wrap and line ends it takes
   // in place of its own, worked out from the groups around it.
   struct TVmlGroupPlace {
     UString Style;
-    Node* Wrap = nullptr;
+    const vml::TCT_Wrap* Wrap = nullptr;
     UString From, To;
   };
-  bool DoShape(Node* AShape, TQMVLogPara& APara, const wml::TCT_R* AR, const TVmlGroupPlace* APlace = nullptr);
+
+ public:
+  // One VML shape element, whichever of the shape kinds it is (the reader's
+  // own helpers make it).
+  struct TVmlShape;
+
+ private:
+  bool DoShape(const TVmlShape& AShape, TQMVLogPara& APara, const wml::TCT_R* AR, const TVmlGroupPlace* APlace = nullptr);
   // The shapes of a v:group, each as an object of its own placed where the
   // group's coordinate space puts it (nested groups to a bounded depth).
   struct TVmlGroupFrame;
-  bool DoVMLGroup(Node* AGroup, TQMVLogPara& APara, const wml::TCT_R* AR, const TVmlGroupFrame* AOuter, int ADepth);
+  bool DoVMLGroup(const vml::TCT_Group& AGroup, TQMVLogPara& APara, const wml::TCT_R* AR, const TVmlGroupFrame* AOuter,
+                  int ADepth);
 
   // ---- styles and numbering (QMVReadDOCXStyles.cpp) ----
   void DoStyles(TQMVStyles& AStyles, const wml::TCT_Styles& AStylesEl);
@@ -223,7 +242,7 @@ class TQMVReadDOCX {
   // The list level a paragraph gets from its own w:numPr and its style
   // chain (a style's w:numPr names the list, the level that links back to
   // the style its level), or nullptr; w:numId 0 removes the style's list.
-  TQMVNumbering* ParaNumbering(const wml::TCT_NumPr* ANumPr, const TQMVStyle* AStyle) const;
+  TQMVNumbering* ParaNumbering(const wml::TCT_NumPr* ANumPr, const TQMVStyle* AStyle);
 
   // ---- tables (QMVReadDOCXTables.cpp) ----
   void DoTable(const wml::TCT_Tbl& ATbl, TQMVTable& ATable, int ALevel);
@@ -268,7 +287,9 @@ class TQMVReadDOCX {
   void BeginBookmark(const wml::TCT_Bookmark& AStart, TQMVLogPara& APara);
   void EndBookmark(const wml::TCT_MarkupRange& AEnd, TQMVLogPara& APara);
   TQMVHyperlink* FLink = nullptr;  // of the w:hyperlink being read: its text runs become hyperlink runs
-  std::unordered_map<int32_t, int32_t> FNumToAbstract;  // w:numId -> w:abstractNumId
+  std::unordered_map<int32_t, int32_t> FNumToAbstract;  // w:numId -> w:abstractNumId (or its override's list)
+  std::unordered_map<int32_t, int32_t> FNumOverride;   // w:numId with level overrides -> its own list
+  std::unordered_map<int32_t, int32_t> FCurrentList;   // w:abstractNumId -> the list its paragraphs continue
   // The w:numPr of paragraph styles: w:numId and w:ilvl, -1 where not given.
   std::unordered_map<const TQMVStyle*, std::pair<int32_t, int32_t>> FStyleNumPr;
   // (w:abstractNumId, style id) -> the level whose w:pStyle names the style.

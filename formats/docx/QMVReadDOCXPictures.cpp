@@ -11,10 +11,10 @@
 #include "document/editor/QMVLogEditor.h"
 #include "document/paragraphs/QMVLogPara.h"
 #include "document/paragraphs/QMVLogParas.h"
-#include "formats/docx/QMVDocxXml.h"
 #include "formats/docx/QMVReadDOCX.h"
 #include "bindings/wordml/WmlStory.h"
-#include "xml/BndWriteXML.h"
+#include "bindings/drawingml/RunDrawings.h"
+#include "formats/docx/QMVMSODrawing.h"
 #include "foundation/barcode/QMVBarcode.h"
 #include "foundation/props/QMVColors.h"
 #include "foundation/graphics/QMVGrBarcode.h"
@@ -30,7 +30,6 @@ namespace qmv {
 
 namespace {
 
-using Node = const TBndDOMNode;
 
 constexpr double kEmuPerPt = 12700.0;
 
@@ -39,49 +38,6 @@ double ToDouble(UStringView AText, double ADefault) {
   double d = 0;
   const auto r = std::from_chars(s.data(), s.data() + s.size(), d);
   return r.ec == std::errc() && std::isfinite(d) ? d : ADefault;
-}
-
-// An EMU attribute in points; ADefault when absent or not a number.
-double EmuAttr(Node* ANode, UStringView ALocal, double ADefault = 0) {
-  if (!ANode || !DocxHasAttr(ANode, ALocal)) return ADefault;
-  return ToDouble(DocxAttr(ANode, ALocal), ADefault * kEmuPerPt) / kEmuPerPt;
-}
-
-bool BoolText(UStringView AText) {
-  const UString v = LowerCase(UString(AText));
-  return v == u"1" || v == u"t" || v == u"true" || v == u"on";
-}
-
-// An attribute of a namespace other than none, by local name: the
-// relationship ids (r:embed, r:id), whatever prefix the part gives r.
-UString PrefixedAttr(Node* ANode, UStringView ALocal) {
-  if (!ANode) return UString();
-  for (int i = 0; i < ANode->Attributes().Count(); ++i) {
-    const UString& n = ANode->Attributes().Items(i)->Name();
-    if (n.find(u':') != UString::npos && DocxLocalName(n) == ALocal && n.rfind(u"o:", 0) != 0)
-      return ANode->Attributes().Items(i)->Value();
-  }
-  return UString();
-}
-
-// An attribute by its exact qualified name ("" when absent).
-UString QAttr(Node* ANode, UStringView AName) {
-  if (!ANode) return UString();
-  for (int i = 0; i < ANode->Attributes().Count(); ++i)
-    if (ANode->Attributes().Items(i)->Name() == AName) return ANode->Attributes().Items(i)->Value();
-  return UString();
-}
-
-// The first descendant with that local name, depth first (bounded by the
-// XML reader's depth limit).
-Node* Descendant(Node* ANode, UStringView ALocal) {
-  if (!ANode) return nullptr;
-  for (int i = 0; i < ANode->Count(); ++i) {
-    Node* c = ANode->Items(i);
-    if (DocxLocalName(c->QName()) == ALocal) return c;
-    if (Node* d = Descendant(c, ALocal)) return d;
-  }
-  return nullptr;
 }
 
 double Radians(double ADegrees) { return ADegrees * std::numbers::pi / 180.0; }
@@ -201,71 +157,94 @@ TQMVPicture* TQMVReadDOCX::PictureByRId(const UString& ARId) const {
 
 // ---- DrawingML colours ----
 
-uint32_t TQMVReadDOCX::DrawingColor(Node* AColor) const {
-  if (!AColor) return 0xFFFFFF;
-  const UStringView kind = DocxLocalName(AColor->QName());
-  uint32_t c = 0xFFFFFF;
-  if (kind == u"srgbClr") {
-    const std::string s = ToUtf8(DocxAttr(AColor, u"val"));
-    uint32_t v = 0;
-    const auto r = std::from_chars(s.data(), s.data() + s.size(), v, 16);
-    c = r.ec == std::errc() && s.size() == 6 ? v : 0;
-  } else if (kind == u"schemeClr") {
-    UString v = DocxAttr(AColor, u"val");
-    if (v == u"bg1") v = u"lt1";
-    else if (v == u"tx1") v = u"dk1";
-    else if (v == u"bg2") v = u"lt2";
-    else if (v == u"tx2") v = u"dk2";
-    static const char16_t* const kScheme[] = {u"lt1",     u"dk1",     u"lt2",     u"dk2",     u"accent1", u"accent2",
-                                              u"accent3", u"accent4", u"accent5", u"accent6", u"hlink",   u"folHlink"};
-    c = 0x7F7F7F;  // phClr and anything unknown
-    for (int i = 0; i <= cscFolHLink; ++i)
-      if (v == kScheme[i]) {
-        const auto it = FThemeColors.find(v);
-        c = it != FThemeColors.end() ? it->second : TQMVMsoDefColorScheme[i];
-      }
-    // Luminance modulation and offset, as fractions of the full scale.
-    const UString mod = DocxAttr(DocxChild(AColor, u"lumMod"), u"val");
-    const UString off = DocxAttr(DocxChild(AColor, u"lumOff"), u"val");
-    if (!mod.empty() || !off.empty()) {
-      TRGBRec rgb;
-      rgb.Value = ((c & 0xFF) << 16) | (c & 0xFF00) | ((c >> 16) & 0xFF);
-      THLSRec hls = RGBToHLS(rgb);
-      double l = hls.L;
-      if (!mod.empty()) l = l * ToDouble(mod, 100000) / 100000;
-      if (!off.empty()) l = l + 255.0 * ToDouble(off, 0) / 100000;
-      hls.L = static_cast<uint8_t>(std::clamp(std::nearbyint(l), 0.0, 255.0));
-      const uint32_t b = HLSToRGB(hls).Value;
-      c = ((b & 0xFF) << 16) | (b & 0xFF00) | ((b >> 16) & 0xFF);
-    }
+uint32_t TQMVReadDOCX::DrawingColor(const TXLSDrwColor& AColor) const {
+  switch (AColor.ColorType()) {
+    case xdctRGB:
+    case xdctHSL:
+    case xdctPreset: return AColor.AsRGB() & 0xFFFFFF;
+    case xdctSystem:
+      if (const dml::TCT_SystemColor* sys = AColor.FColorChoice->FA_SysClr.get(); sys && sys->FLastClr >= 0)
+        return static_cast<uint32_t>(sys->FLastClr) & 0xFFFFFF;
+      return 0;
+    case xdctScheme: break;
+  }
+  // A scheme colour: the document's theme, else the default scheme.
+  static const char16_t* const kScheme[] = {u"lt1",     u"dk1",     u"lt2",     u"dk2",     u"accent1", u"accent2",
+                                            u"accent3", u"accent4", u"accent5", u"accent6", u"hlink",   u"folHlink"};
+  int index = -1;
+  switch (AColor.AsScheme()) {
+    case dml::stscvBg1: case dml::stscvLt1: index = 0; break;
+    case dml::stscvTx1: case dml::stscvDk1: index = 1; break;
+    case dml::stscvBg2: case dml::stscvLt2: index = 2; break;
+    case dml::stscvTx2: case dml::stscvDk2: index = 3; break;
+    case dml::stscvAccent1: case dml::stscvAccent2: case dml::stscvAccent3: case dml::stscvAccent4:
+    case dml::stscvAccent5: case dml::stscvAccent6:
+      index = 4 + (AColor.AsScheme() - dml::stscvAccent1);
+      break;
+    case dml::stscvHlink: index = 10; break;
+    case dml::stscvFolHlink: index = 11; break;
+    default: break;
+  }
+  uint32_t c = 0x7F7F7F;  // phClr and anything unknown
+  if (index >= 0) {
+    const auto it = FThemeColors.find(kScheme[index]);
+    c = it != FThemeColors.end() ? it->second : TQMVMsoDefColorScheme[index];
+  }
+  // Luminance modulation and offset, as fractions of the full scale.
+  const dml::TEG_ColorTransform* t = AColor.ColorTransform();
+  const double mod = t ? t->GetAsDouble(u"lumMod") : std::nan("");
+  const double off = t ? t->GetAsDouble(u"lumOff") : std::nan("");
+  if (!std::isnan(mod) || !std::isnan(off)) {
+    TRGBRec rgb;
+    rgb.Value = ((c & 0xFF) << 16) | (c & 0xFF00) | ((c >> 16) & 0xFF);
+    THLSRec hls = RGBToHLS(rgb);
+    double l = hls.L;
+    if (!std::isnan(mod)) l = l * mod / 100000;
+    if (!std::isnan(off)) l = l + 255.0 * off / 100000;
+    hls.L = static_cast<uint8_t>(std::clamp(std::nearbyint(l), 0.0, 255.0));
+    const uint32_t b = HLSToRGB(hls).Value;
+    c = ((b & 0xFF) << 16) | (b & 0xFF00) | ((b >> 16) & 0xFF);
   }
   return c;
 }
 
 // ---- DrawingML ----
 
-bool TQMVReadDOCX::DoDrawing(Node* ADrawing, TQMVLogPara& APara, const wml::TCT_R* AR) {
+namespace {
+
+constexpr int32_t kUnsetInt = 0x7FFFFFF0;
+
+double Emu(int32_t AValue, double ADefault = 0) { return AValue == kUnsetInt ? ADefault : AValue / kEmuPerPt; }
+
+// The text of wp:posOffset in points (0 when absent or no number).
+double OffsetPt(const std::unique_ptr<wp::TCT_PosText>& AOffset) {
+  return AOffset ? ToDouble(Trim(AOffset->FText), 0) / kEmuPerPt : 0;
+}
+
+}  // namespace
+
+bool TQMVReadDOCX::DoDrawing(const wp::TCT_WordDrawing& ADrawing, TQMVLogPara& APara, const wml::TCT_R* AR) {
   bool made = false;
-  for (int i = 0; i < ADrawing->Count(); ++i) {
-    Node* a = ADrawing->Items(i);
-    const UStringView l = DocxLocalName(a->QName());
-    if (l == u"anchor" || l == u"inline") made = DoPict(a, l == u"anchor", APara, AR) || made;
-  }
+  if (ADrawing.FAnchor) made = DoPict(nullptr, ADrawing.FAnchor.get(), APara, AR) || made;
+  if (ADrawing.FInline) made = DoPict(ADrawing.FInline.get(), nullptr, APara, AR) || made;
   return made;
 }
 
-bool TQMVReadDOCX::DoPict(Node* AAnchor, bool AAnchored, TQMVLogPara& APara, const wml::TCT_R* AR) {
-  Node* pic = Descendant(DocxChild(AAnchor, u"graphic"), u"pic");
+bool TQMVReadDOCX::DoPict(const wp::TCT_Inline* AInline, const wp::TCT_Anchor* AAnchor, TQMVLogPara& APara,
+                          const wml::TCT_R* AR) {
+  const bool anchored = AAnchor != nullptr;
+  const wp::TCT_GraphicalObject* graphic = anchored ? AAnchor->FGraphic.get() : AInline->FGraphic.get();
+  dml::TCT_DrwPicture* pic = graphic && graphic->FGraphicData ? graphic->FGraphicData->FPic.get() : nullptr;
   if (!pic) return false;
-  Node* blipFill = DocxChild(pic, u"blipFill");
-  TQMVPicture* picture = PictureByRId(PrefixedAttr(DocxChild(blipFill, u"blip"), u"embed"));
+  dml::TCT_BlipFillProperties* blipFill = pic->FBlipFill.get();
+  TQMVPicture* picture = PictureByRId(blipFill && blipFill->FA_Blip ? blipFill->FA_Blip->FR_Embed : UString());
   if (!picture) return false;
 
   std::unique_ptr<TQMVGraphicPicture> g;
-  const UString name = DocxAttr(DocxChild(DocxChild(pic, u"nvPicPr"), u"cNvPr"), u"name");
-  Node* extent = DocxChild(AAnchor, u"extent");
-  const double w = EmuAttr(extent, u"cx"), h = EmuAttr(extent, u"cy");
-  if (!AAnchored && LowerCase(name.substr(0, 10)) == u"qmvbarcode") {
+  const UString name = pic->FNvPicPr && pic->FNvPicPr->FCNvPr ? pic->FNvPicPr->FCNvPr->FName : UString();
+  const wp::TCT_PositiveSize2D* extent = anchored ? AAnchor->FExtent.get() : AInline->FExtent.get();
+  const double w = extent ? Emu(extent->FCx) : 0, h = extent ? Emu(extent->FCy) : 0;
+  if (!anchored && LowerCase(name.substr(0, 10)) == u"qmvbarcode") {
     // "QMVBarcode+TYPE+FONTSIZE+TEXT": a barcode drawn into a canvas of its own size.
     std::vector<UString> parts;
     size_t s = 0;
@@ -290,47 +269,47 @@ bool TQMVReadDOCX::DoPict(Node* AAnchor, bool AAnchored, TQMVLogPara& APara, con
   if (!g) g = std::make_unique<TQMVGraphicPicture>(picture);
   if (w > 0 && w < 31680) g->SetWidth(w);
   if (h > 0 && h < 31680) g->SetHeight(h);
-  g->SetOMargLeft(EmuAttr(AAnchor, u"distL"));
-  g->SetOMargTop(EmuAttr(AAnchor, u"distT"));
-  g->SetOMargRight(EmuAttr(AAnchor, u"distR"));
-  g->SetOMargBottom(EmuAttr(AAnchor, u"distB"));
-  if (Node* docPr = DocxChild(AAnchor, u"docPr")) {
+  g->SetOMargLeft(Emu(anchored ? AAnchor->FDistL : AInline->FDistL));
+  g->SetOMargTop(Emu(anchored ? AAnchor->FDistT : AInline->FDistT));
+  g->SetOMargRight(Emu(anchored ? AAnchor->FDistR : AInline->FDistR));
+  g->SetOMargBottom(Emu(anchored ? AAnchor->FDistB : AInline->FDistB));
+  if (const dml::TCT_NonVisualDrawingProps* docPr = anchored ? AAnchor->FDocPr.get() : AInline->FDocPr.get()) {
     // A picture keeps one text, its alternative text (what the writer saves
     // as descr and tagged PDF and HTML give as its alt): the description,
     // else the title.
-    UString alt = DocxAttr(docPr, u"descr");
-    if (alt.empty()) alt = DocxAttr(docPr, u"title");
-    if (!alt.empty()) g->SetTitle(std::move(alt));
-    if (Node* click = DocxChild(docPr, u"hlinkClick")) {
-      const UString target = FManager->FindPictTargetByRId(PrefixedAttr(click, u"id"));
+    if (!docPr->FDescr.empty()) g->SetTitle(docPr->FDescr);
+    else if (!docPr->FTitle.empty()) g->SetTitle(docPr->FTitle);
+    if (docPr->FA_HlinkClick) {
+      const UString target = FManager->FindPictTargetByRId(docPr->FA_HlinkClick->FR_Id);
       if (!target.empty()) g->SetURL(target);
     }
   }
-  if (Node* src = DocxChild(blipFill, u"srcRect")) {
-    g->SetCropLeft(ToDouble(DocxAttr(src, u"l"), 0) / 100000);
-    g->SetCropRight(ToDouble(DocxAttr(src, u"r"), 0) / 100000);
-    g->SetCropTop(ToDouble(DocxAttr(src, u"t"), 0) / 100000);
-    g->SetCropBottom(ToDouble(DocxAttr(src, u"b"), 0) / 100000);
+  if (const dml::TCT_RelativeRect* src = blipFill ? blipFill->FA_SrcRect.get() : nullptr) {
+    g->SetCropLeft(src->FL / 100000.0);
+    g->SetCropRight(src->FR / 100000.0);
+    g->SetCropTop(src->FT / 100000.0);
+    g->SetCropBottom(src->FB / 100000.0);
   }
-  Node* spPr = DocxChild(pic, u"spPr");
-  if (Node* xfrm = DocxChild(spPr, u"xfrm")) {
-    const double rot = ToDouble(DocxAttr(xfrm, u"rot"), 0) / 60000;
-    if (rot != 0) g->SetAngle(-Radians(rot));
-    g->SetFlipX(BoolText(DocxAttr(xfrm, u"flipH")));
-    g->SetFlipY(BoolText(DocxAttr(xfrm, u"flipV")));
+  if (dml::TCT_ShapeProperties* spPr = pic->FSpPr.get()) {
+    if (const dml::TCT_Transform2D* xfrm = spPr->FA_Xfrm.get()) {
+      const double rot = xfrm->FRot / 60000.0;
+      if (rot != 0) g->SetAngle(-Radians(rot));
+      g->SetFlipX(xfrm->FFlipH == 1);
+      g->SetFlipY(xfrm->FFlipV == 1);
+    }
+    DoShapeProps(*spPr, *g);
   }
-  DoShapeProps(spPr, *g);
 
   TQMVGrObjWrap wrap = agowInLine;
-  if (AAnchored) {
-    g->SetLockAnchor(BoolText(DocxAttr(AAnchor, u"locked")));
-    Node* posH = DocxChild(AAnchor, u"positionH");
-    Node* posV = DocxChild(AAnchor, u"positionV");
-    const UString alignH = DocxChild(posH, u"align") ? Trim(DocxChild(posH, u"align")->Content()) : UString();
-    Node* offH = DocxChild(posH, u"posOffset");
-    if (DocxChild(AAnchor, u"wrapNone")) {
-      wrap = BoolText(DocxAttr(AAnchor, u"behindDoc")) ? agowBehind : agowInFront;
-    } else if (DocxChild(AAnchor, u"wrapSquare")) {
+  if (anchored) {
+    g->SetLockAnchor(AAnchor->FLocked == 1);
+    const wp::TCT_PosH* posH = AAnchor->FPositionH.get();
+    const wp::TCT_PosV* posV = AAnchor->FPositionV.get();
+    const UString alignH = posH && posH->FAlign ? Trim(posH->FAlign->FText) : UString();
+    const wp::TEG_WrapType& wt = *AAnchor->FEG_WrapType;
+    if (wt.FWrapNone) {
+      wrap = AAnchor->FBehindDoc == 1 ? agowBehind : agowInFront;
+    } else if (wt.FWrapSquare) {
       if (alignH == u"left") {
         wrap = agow_ParaLeft;
       } else if (alignH == u"right") {
@@ -338,21 +317,17 @@ bool TQMVReadDOCX::DoPict(Node* AAnchor, bool AAnchored, TQMVLogPara& APara, con
       } else {
         // By the free space beside the picture.
         const double client = FDoc->SEP()->GetClientWidth();
-        const double left = offH ? ToDouble(Trim(offH->Content()), 0) / kEmuPerPt : 0;
-        const double right = offH ? client - (left + g->Width()) : client;
+        const double left = posH ? OffsetPt(posH->FPosOffset) : 0;
+        const double right = posH && posH->FPosOffset ? client - (left + g->Width()) : client;
         wrap = right <= left ? agow_ParaRight : agow_ParaLeft;
       }
     }
     g->SetWrap(wrap);
-    static const char16_t* const kRelH[] = {u"margin",     u"page",        u"column",       u"character",
-                                            u"leftMargin", u"rightMargin", u"insideMargin", u"outsideMargin"};
-    static const char16_t* const kRelV[] = {u"margin",    u"page",         u"paragraph",    u"line",
-                                            u"topMargin", u"bottomMargin", u"insideMargin", u"outsideMargin"};
     if (posH) {
-      if (offH) g->SetPosLeft(ToDouble(Trim(offH->Content()), 0) / kEmuPerPt);
-      const UString rel = DocxAttr(posH, u"relativeFrom");
-      for (int k = 0; k < 8; ++k)
-        if (rel == kRelH[k]) g->SetHorizPosRel(static_cast<TQMVGrObjHorizPosRelative>(k));
+      if (posH->FPosOffset) g->SetPosLeft(OffsetPt(posH->FPosOffset));
+      // The model's relations are the schema's, in its order.
+      if (posH->FRelativeFrom <= wp::strfhOutsideMargin)
+        g->SetHorizPosRel(static_cast<TQMVGrObjHorizPosRelative>(posH->FRelativeFrom));
       g->SetHorizPos(alignH == u"left"      ? agohpLeft
                      : alignH == u"right"   ? agohpRight
                      : alignH == u"center"  ? agohpCenter
@@ -362,11 +337,10 @@ bool TQMVReadDOCX::DoPict(Node* AAnchor, bool AAnchored, TQMVLogPara& APara, con
       g->SetHorizPosType(g->HorizPos() != agohpAbsolute ? agoptAlignment : agoptAbsolute);
     }
     if (posV) {
-      if (Node* off = DocxChild(posV, u"posOffset")) g->SetPosTop(ToDouble(Trim(off->Content()), 0) / kEmuPerPt);
-      const UString rel = DocxAttr(posV, u"relativeFrom");
-      for (int k = 0; k < 8; ++k)
-        if (rel == kRelV[k]) g->SetVertPosRel(static_cast<TQMVGrObjVertPosRelative>(k));
-      const UString a = DocxChild(posV, u"align") ? Trim(DocxChild(posV, u"align")->Content()) : UString();
+      if (posV->FPosOffset) g->SetPosTop(OffsetPt(posV->FPosOffset));
+      if (posV->FRelativeFrom <= wp::strfvOutsideMargin)
+        g->SetVertPosRel(static_cast<TQMVGrObjVertPosRelative>(posV->FRelativeFrom));
+      const UString a = posV->FAlign ? Trim(posV->FAlign->FText) : UString();
       g->SetVertPos(a == u"top"       ? agovpTop
                     : a == u"bottom"  ? agovpBottom
                     : a == u"center"  ? agovpCenter
@@ -391,71 +365,133 @@ bool TQMVReadDOCX::DoPict(Node* AAnchor, bool AAnchored, TQMVLogPara& APara, con
   return true;
 }
 
-void TQMVReadDOCX::DoShapeProps(Node* ASpPr, TQMVGraphicRotate& AGraphic) const {
-  if (!ASpPr) return;
-  if (Node* ln = DocxChild(ASpPr, u"ln")) {
-    const bool stroked = !DocxChild(ln, u"noFill");
+// Outline and fill through the shape facade, which reads the bound
+// properties in plain units.
+void TQMVReadDOCX::DoShapeProps(dml::TCT_ShapeProperties& ASpPr, TQMVGraphicRotate& AGraphic) const {
+  // What the file holds is taken before the facade is made: it gives an
+  // empty colour or fill group a value of its own.
+  auto hasColor = [](const dml::TEG_ColorChoice& c) {
+    return c.FA_ScrgbClr || c.FA_SrgbClr || c.FA_HslClr || c.FA_SysClr || c.FA_SchemeClr || c.FA_PrstClr;
+  };
+  const dml::TEG_FillProperties& fillGroup = *ASpPr.FA_EG_FillProperties;
+  const bool solid = fillGroup.FA_SolidFill != nullptr;
+  const bool solidHasColor = solid && hasColor(*fillGroup.FA_SolidFill->FA_EG_ColorChoice);
+  const dml::TEG_LineFillProperties* lineFill = ASpPr.FA_Ln ? ASpPr.FA_Ln->FA_EG_LineFillProperties.get() : nullptr;
+  const bool stroked = lineFill && !lineFill->FA_NoFill;
+  const bool lineHasColor = lineFill && lineFill->FA_SolidFill && hasColor(*lineFill->FA_SolidFill->FA_EG_ColorChoice);
+  TXLSDrwShapeProperies props(&ASpPr);
+  if (TXLSDrwLineStyle* ln = props.Line()) {
     AGraphic.SetStroked(stroked);
     if (stroked) {
-      if (DocxHasAttr(ln, u"w")) AGraphic.SetStrokeWeight(EmuAttr(ln, u"w"));
-      const UString cmpd = DocxAttr(ln, u"cmpd");
-      static const char16_t* const kCmpd[] = {u"sng", u"dbl", u"thickThin", u"thinThick", u"tri"};
-      for (int k = 0; k < 5; ++k)
-        if (cmpd == kCmpd[k]) AGraphic.SetLineStyle(static_cast<TQMVGrCompoundLineStyle>(k));
-      if (Node* fill = DocxChild(ln, u"solidFill"))
-        if (fill->Count() > 0) AGraphic.SetStrokeColor(DrawingColor(fill->Items(0)));
-      if (Node* dash = DocxChild(ln, u"prstDash")) {
-        const UString d = DocxAttr(dash, u"val");
-        AGraphic.SetLineDashStyle(d == u"dot" || d == u"sysDash"                         ? agldsSquareDot
-                                  : d == u"dash"                                         ? agldsDash
-                                  : d == u"lgDash"                                       ? agldsLongDash
-                                  : d == u"dashDot" || d == u"sysDashDot"                ? agldsDashDot
-                                  : d == u"lgDashDot" || d == u"sysDashDotDot"           ? agldsLongDashDot
-                                  : d == u"lgDashDotDot"                                 ? agldsLongDashDotDot
-                                  : d == u"sysDot"                                       ? agldsRoundDot
-                                                                                         : agldsSolid);
+      if (ln->FLineStyle->FW != kUnsetInt) AGraphic.SetStrokeWeight(ln->Width());
+      if (ln->CompoundType() <= dml::stclTri) AGraphic.SetLineStyle(static_cast<TQMVGrCompoundLineStyle>(ln->CompoundType()));
+      if (lineHasColor && ln->Fill().FillType() == xdftSolid) AGraphic.SetStrokeColor(DrawingColor(ln->Fill().AsSolid().Color()));
+      if (ln->FLineStyle->FA_EG_LineDashProperties->FA_PrstDash) {
+        switch (ln->DashType()) {
+          case dml::stpldvDot:
+          case dml::stpldvSysDash: AGraphic.SetLineDashStyle(agldsSquareDot); break;
+          case dml::stpldvDash: AGraphic.SetLineDashStyle(agldsDash); break;
+          case dml::stpldvLgDash: AGraphic.SetLineDashStyle(agldsLongDash); break;
+          case dml::stpldvDashDot:
+          case dml::stpldvSysDashDot: AGraphic.SetLineDashStyle(agldsDashDot); break;
+          case dml::stpldvLgDashDot:
+          case dml::stpldvSysDashDotDot: AGraphic.SetLineDashStyle(agldsLongDashDot); break;
+          case dml::stpldvLgDashDotDot: AGraphic.SetLineDashStyle(agldsLongDashDotDot); break;
+          case dml::stpldvSysDot: AGraphic.SetLineDashStyle(agldsRoundDot); break;
+          default: AGraphic.SetLineDashStyle(agldsSolid); break;
+        }
       }
     }
   }
-  Node* fill = DocxChild(ASpPr, u"solidFill");
-  AGraphic.SetFilled(fill != nullptr);
-  if (fill && fill->Count() > 0) {
-    Node* color = fill->Items(0);
+  AGraphic.SetFilled(solid);
+  if (solidHasColor && props.Fill().FillType() == xdftSolid) {
+    TXLSDrwColor& color = props.Fill().AsSolid().Color();
     AGraphic.SetFillColor(DrawingColor(color));
-    if (Node* alpha = DocxChild(color, u"alpha")) AGraphic.SetFillAlpha(ToDouble(DocxAttr(alpha, u"val"), 100000) / 100000);
+    if (const dml::TEG_ColorTransform* t = color.ColorTransform(); t && t->Find(u"alpha") >= 0) {
+      const double alpha = t->GetAsDouble(u"alpha");
+      AGraphic.SetFillAlpha((std::isnan(alpha) ? 100000 : alpha) / 100000);
+    }
   }
 }
 
 bool TQMVReadDOCX::DoRunDrawing(const wml::TWmlRunDrawing& ADrawing, TQMVLogPara& APara, const wml::TCT_R& AR) {
-  // The binding keeps the element as it stands; the converters below read it as a small tree.
-  TMemoryStream s;
-  {
-    TBndWriteXML w;
-    w.SaveToStream(s);
-    ADrawing.WriteElement(w, ADrawing.FKind == wml::wdkDrawing ? u"w:drawing" : ADrawing.FKind == wml::wdkPict ? u"w:pict" : u"w:object");
+  if (ADrawing.FKind == wml::wdkDrawing) {
+    const auto* content = dynamic_cast<const wp::TWpRunDrawing*>(ADrawing.Content());
+    return content && DoDrawing(content->FTree, APara, &AR);
   }
-  TBndSimpleDOM dom;
-  dom.PreserveSpaces = true;
-  dom.LoadFromBytes(s.TakeBytes());
-  Node* el = dom.Root()->Count() > 0 ? dom.Root()->Items(dom.Root()->Count() - 1) : nullptr;
-  if (!el) return false;
-  return ADrawing.FKind == wml::wdkDrawing ? DoDrawing(el, APara, &AR) : DoVML(el, APara, &AR);
+  const auto* content = dynamic_cast<const vml::TVmlRunPicture*>(ADrawing.Content());
+  return content && DoVML(content->FTree.FContent, APara, &AR);
 }
 
 // ---- VML ----
 
-bool TQMVReadDOCX::DoVML(Node* APict, TQMVLogPara& APara, const wml::TCT_R* AR) {
+struct TQMVReadDOCX::TVmlShape {
+  enum TKind : uint8_t { vkShape, vkRect, vkRoundRect, vkOval, vkLine } Kind = vkShape;
+  UString Id, Type, Style, Path, Adj, Href, Title, Alt, FillColor, StrokeColor, StrokeWeight, Coordsize, HrAlign;
+  vml::TST_TrueFalse Filled, Stroked, Hr, HrStd;
+  UString From, To, ArcSize;
+  const vml::TEG_ShapeElements* Elements = nullptr;
+  const vml::TCT_TextBox* TextBox = nullptr;
+  const vml::TCT_Wrap* Wrap = nullptr;
+};
+
+namespace {
+
+using TVmlShape = TQMVReadDOCX::TVmlShape;
+
+bool IsSet(vml::TST_TrueFalse AValue) { return AValue <= vml::sttfFalse; }
+bool IsTrue(vml::TST_TrueFalse AValue) { return AValue == vml::sttfT || AValue == vml::sttfTrue; }
+
+// The first element of a repeated child (v:imagedata, v:textpath), or nullptr.
+template <class T>
+const T* FirstOf(const std::unique_ptr<TBndObjectList<T>>& AList) {
+  return AList && AList->Count() > 0 ? AList->Items(0) : nullptr;
+}
+
+template <class T>
+TVmlShape ViewOf(const T& AShape, TVmlShape::TKind AKind) {
+  TVmlShape v;
+  v.Kind = AKind;
+  v.Id = AShape.FId, v.Type = AShape.FType, v.Style = AShape.FStyle, v.Path = AShape.FPath, v.Adj = AShape.FAdj;
+  v.Href = AShape.FHref, v.Title = AShape.FTitle, v.Alt = AShape.FAlt, v.FillColor = AShape.FFillColor;
+  v.StrokeColor = AShape.FStrokeColor, v.StrokeWeight = AShape.FStrokeWeight, v.Coordsize = AShape.FCoordsize;
+  v.HrAlign = AShape.FO_Hralign;
+  v.Filled = AShape.FFilled, v.Stroked = AShape.FStroked, v.Hr = AShape.FO_Hr, v.HrStd = AShape.FO_Hrstd;
+  v.Elements = AShape.FV_EG_ShapeElements.get();
+  v.TextBox = AShape.FV_Textbox.get();
+  v.Wrap = AShape.FW10_Wrap.get();
+  return v;
+}
+
+// The shape of an item of VML content; false for shape types, groups and
+// other elements.
+bool ShapeOf(const TBndOrderedItem& AItem, TVmlShape& AShape) {
+  const TBNDBase* o = AItem.obj.get();
+  if (const auto* s = dynamic_cast<const vml::TCT_ShapeVml*>(o)) AShape = ViewOf(*s, TVmlShape::vkShape);
+  else if (const auto* r = dynamic_cast<const vml::TCT_Rect*>(o)) AShape = ViewOf(*r, TVmlShape::vkRect);
+  else if (const auto* o2 = dynamic_cast<const vml::TCT_Oval*>(o)) AShape = ViewOf(*o2, TVmlShape::vkOval);
+  else if (const auto* rr = dynamic_cast<const vml::TCT_RoundRect*>(o)) {
+    AShape = ViewOf(*rr, TVmlShape::vkRoundRect);
+    AShape.ArcSize = rr->FArcsize;
+  } else if (const auto* l = dynamic_cast<const vml::TCT_Line*>(o)) {
+    AShape = ViewOf(*l, TVmlShape::vkLine);
+    AShape.From = l->FFrom;
+    AShape.To = l->FTo;
+  } else {
+    return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+bool TQMVReadDOCX::DoVML(const TBndOrderedItems& AContent, TQMVLogPara& APara, const wml::TCT_R* AR) {
   bool made = false;
-  for (int i = 0; i < APict->Count(); ++i) {
-    Node* n = APict->Items(i);
-    const UStringView l = DocxLocalName(n->QName());
-    if (l == u"shapetype") {
-      DoShapeType(n);
-    } else if (l == u"shape" || l == u"rect" || l == u"roundrect" || l == u"oval" || l == u"line") {
-      made = DoShape(n, APara, AR) || made;
-    } else if (l == u"group") {
-      made = DoVMLGroup(n, APara, AR, nullptr, 0) || made;
-    }
+  for (const TBndOrderedItem& it : AContent) {
+    TVmlShape shape;
+    if (const auto* type = dynamic_cast<const vml::TCT_Shapetype*>(it.obj.get())) DoShapeType(*type);
+    else if (const auto* group = dynamic_cast<const vml::TCT_Group*>(it.obj.get())) made = DoVMLGroup(*group, APara, AR, nullptr, 0) || made;
+    else if (ShapeOf(it, shape)) made = DoShape(shape, APara, AR) || made;
     // v:formulas, o:OLEObject, w:control and other kinds give no object.
   }
   return made;
@@ -501,11 +537,12 @@ struct TQMVReadDOCX::TVmlGroupFrame {
   // The outermost group: its style and its box in points.
   UString Style;
   double BoxX = 0, BoxY = 0, BoxW = 0, BoxH = 0;
-  Node* Wrap = nullptr;
+  const vml::TCT_Wrap* Wrap = nullptr;
 };
 
-bool TQMVReadDOCX::DoVMLGroup(Node* AGroup, TQMVLogPara& APara, const wml::TCT_R* AR, const TVmlGroupFrame* AOuter, int ADepth) {
-  const TVmlStyle gs(QAttr(AGroup, u"style"));
+bool TQMVReadDOCX::DoVMLGroup(const vml::TCT_Group& AGroup, TQMVLogPara& APara, const wml::TCT_R* AR,
+                              const TVmlGroupFrame* AOuter, int ADepth) {
+  const TVmlStyle gs(AGroup.FStyle);
   TVmlGroupFrame f;
   double x, y, w, h;
   if (!AOuter) {
@@ -513,9 +550,9 @@ bool TQMVReadDOCX::DoVMLGroup(Node* AGroup, TQMVLogPara& APara, const wml::TCT_R
     y = gs.Points(u"margin-top");
     w = gs.Points(u"width");
     h = gs.Points(u"height");
-    f.Style = QAttr(AGroup, u"style");
+    f.Style = AGroup.FStyle;
     f.BoxX = x, f.BoxY = y, f.BoxW = w, f.BoxH = h;
-    f.Wrap = DocxChild(AGroup, u"wrap");
+    f.Wrap = AGroup.FW10_Wrap.get();
   } else {
     f = *AOuter;
     x = AOuter->OffX + (gs.Points(u"left") + gs.Points(u"margin-left") - AOuter->OrgX) * AOuter->ScaleX;
@@ -523,8 +560,8 @@ bool TQMVReadDOCX::DoVMLGroup(Node* AGroup, TQMVLogPara& APara, const wml::TCT_R
     w = gs.Points(u"width") * AOuter->ScaleX;
     h = gs.Points(u"height") * AOuter->ScaleY;
   }
-  const auto size = VmlPair(QAttr(AGroup, u"coordsize"), 1000);
-  const auto origin = VmlPair(QAttr(AGroup, u"coordorigin"), 0);
+  const auto size = VmlPair(AGroup.FCoordsize, 1000);
+  const auto origin = VmlPair(AGroup.FCoordorigin, 0);
   f.OffX = x, f.OffY = y, f.OrgX = origin.first, f.OrgY = origin.second;
   f.ScaleX = size.first > 0 ? w / size.first : 0;
   f.ScaleY = size.second > 0 ? h / size.second : 0;
@@ -567,27 +604,26 @@ bool TQMVReadDOCX::DoVMLGroup(Node* AGroup, TQMVLogPara& APara, const wml::TCT_R
   };
 
   bool made = false;
-  for (int i = 0; i < AGroup->Count(); ++i) {
-    Node* n = AGroup->Items(i);
-    const UStringView l = DocxLocalName(n->QName());
-    if (l == u"shapetype") {
-      DoShapeType(n);
+  for (const TBndOrderedItem& it : AGroup.FContent) {
+    if (const auto* type = dynamic_cast<const vml::TCT_Shapetype*>(it.obj.get())) {
+      DoShapeType(*type);
       continue;
     }
-    if (l == u"group") {
-      if (ADepth < 8) made = DoVMLGroup(n, APara, AR, &f, ADepth + 1) || made;
+    if (const auto* group = dynamic_cast<const vml::TCT_Group*>(it.obj.get())) {
+      if (ADepth < 8) made = DoVMLGroup(*group, APara, AR, &f, ADepth + 1) || made;
       continue;
     }
-    if (l != u"shape" && l != u"rect" && l != u"roundrect" && l != u"oval" && l != u"line") continue;
+    TVmlShape n;
+    if (!ShapeOf(it, n)) continue;
     // The empty picture frame behind a drawing canvas draws nothing.
-    if (QAttr(n, u"type").ends_with(u"_x0000_t75") && !DocxChild(n, u"imagedata") && !DocxChild(n, u"textbox")) continue;
-    const TVmlStyle cs(QAttr(n, u"style"));
+    if (n.Type.ends_with(u"_x0000_t75") && !FirstOf(n.Elements->FV_ImagedataBndList) && !n.TextBox) continue;
+    const TVmlStyle cs(n.Style);
     const double cx = f.OffX + (cs.Points(u"left") + cs.Points(u"margin-left") - f.OrgX) * f.ScaleX;
     const double cy = f.OffY + (cs.Points(u"top") + cs.Points(u"margin-top") - f.OrgY) * f.ScaleY;
     const double cw = cs.Points(u"width") * f.ScaleX, ch = cs.Points(u"height") * f.ScaleY;
 
     TVmlGroupPlace place;
-    place.Wrap = DocxChild(n, u"wrap") ? DocxChild(n, u"wrap") : f.Wrap;
+    place.Wrap = n.Wrap ? n.Wrap : f.Wrap;
     const bool floating = os.Value(u"position") == u"absolute" || os.Has(u"margin-left") || os.Has(u"margin-top") ||
                           os.Has(u"mso-position-horizontal") || os.Has(u"mso-position-vertical");
     double left = cx, top = cy;
@@ -613,12 +649,12 @@ bool TQMVReadDOCX::DoVMLGroup(Node* AGroup, TQMVLogPara& APara, const wml::TCT_R
       if (!keepV && (name == u"mso-position-vertical" || name == u"mso-top-percent")) continue;
       place.Style += name + u":" + value + u";";
     }
-    for (const auto& [name, value] : ParseVmlStyle(QAttr(n, u"style")))
+    for (const auto& [name, value] : ParseVmlStyle(n.Style))
       if (!IsBoxProp(name) || name == u"rotation") place.Style += name + u":" + value + u";";
     if (floating) place.Style += u"position:absolute;margin-left:" + Pt(left) + u";margin-top:" + Pt(top) + u";";
     place.Style += u"width:" + Pt(cw) + u";height:" + Pt(ch);
-    if (l == u"line") {
-      const auto from = VmlPair(QAttr(n, u"from"), 0), to = VmlPair(QAttr(n, u"to"), 0);
+    if (n.Kind == TVmlShape::vkLine) {
+      const auto from = VmlPair(n.From, 0), to = VmlPair(n.To, 0);
       auto at = [&](const std::pair<double, double>& p) {
         return Pt(left - cx + f.OffX + (p.first - f.OrgX) * f.ScaleX) + u"," +
                Pt(top - cy + f.OffY + (p.second - f.OrgY) * f.ScaleY);
@@ -631,38 +667,38 @@ bool TQMVReadDOCX::DoVMLGroup(Node* AGroup, TQMVLogPara& APara, const wml::TCT_R
   return made;
 }
 
-void TQMVReadDOCX::DoShapeType(Node* AType) {
+void TQMVReadDOCX::DoShapeType(const vml::TCT_Shapetype& AType) {
   TQMVShapeTypes* types = FDoc->ShapeTypes();
   if (!types) return;
   std::vector<UString> formulas;
-  if (Node* f = DocxChild(AType, u"formulas"))
-    for (int i = 0; i < f->Count() && i < 128; ++i)
-      if (DocxLocalName(f->Items(i)->QName()) == u"f") formulas.push_back(DocxAttr(f->Items(i), u"eqn"));
-  const UString id = QAttr(AType, u"id");
+  if (const vml::TCT_Formulas* f = AType.FV_EG_ShapeElements->FFormulas.get(); f && f->FV_FBndList)
+    for (int i = 0; i < f->FV_FBndList->Count() && i < 128; ++i) formulas.push_back(f->FV_FBndList->Items(i)->FEqn);
+  const UString& id = AType.FId;
   if (!id.empty() && types->Find(id)) return;  // shared by the shapes of every part
   TQMVShapeType* t = types->Add(&formulas);
   t->SetId(id);
-  t->SetCoordSize(QAttr(AType, u"coordsize"));
-  t->Path().SetAsString(QAttr(AType, u"path"));
-  if (!QAttr(AType, u"adj").empty()) t->Adjust().SetAsString(QAttr(AType, u"adj"));
-  if (!QAttr(AType, u"filled").empty()) t->SetFilled(BoolText(QAttr(AType, u"filled")));
-  if (Node* path = DocxChild(AType, u"path")) {
-    t->ConnectLocs().SetAsString(QAttr(path, u"o:connectlocs"));
-    t->TextBoxRect().SetAsString(QAttr(path, u"textboxrect"));
-    const UString ok = QAttr(path, u"arrowok");
-    t->SetArrowsOk(ok == u"t" || ok == u"true");
+  t->SetCoordSize(AType.FCoordsize);
+  t->Path().SetAsString(AType.FPath);
+  if (!AType.FAdj.empty()) t->Adjust().SetAsString(AType.FAdj);
+  if (IsSet(AType.FFilled)) t->SetFilled(IsTrue(AType.FFilled));
+  if (const vml::TCT_Path* path = AType.FV_EG_ShapeElements->FV_Path.get()) {
+    t->ConnectLocs().SetAsString(path->FO_Connectlocs);
+    t->TextBoxRect().SetAsString(path->FTextboxrect);
+    t->SetArrowsOk(IsTrue(path->FArrowok));
   }
 }
 
-bool TQMVReadDOCX::DoShape(Node* AShape, TQMVLogPara& APara, const wml::TCT_R* AR, const TVmlGroupPlace* APlace) {
-  const UStringView kind = DocxLocalName(AShape->QName());
-  TQMVPicture* image = PictureByRId(PrefixedAttr(DocxChild(AShape, u"imagedata"), u"id"));
+bool TQMVReadDOCX::DoShape(const TVmlShape& AShape, TQMVLogPara& APara, const wml::TCT_R* AR, const TVmlGroupPlace* APlace) {
+  const TVmlShape::TKind kind = AShape.Kind;
+  const vml::TEG_ShapeElements& el = *AShape.Elements;
+  const vml::TCT_ImageData* imageData = FirstOf(el.FV_ImagedataBndList);
+  TQMVPicture* image = PictureByRId(imageData ? imageData->FR_Id : UString());
   std::unique_ptr<TQMVGraphicLine> g;
   TQMVGraphicShape* shape = nullptr;
-  TVmlStyle style(APlace ? UStringView(APlace->Style) : UStringView(QAttr(AShape, u"style")));
-  if (kind == u"line") {
+  TVmlStyle style(APlace ? UStringView(APlace->Style) : UStringView(AShape.Style));
+  if (kind == TVmlShape::vkLine) {
     auto line = std::make_unique<TQMVGraphicLine>();
-    const UString from = APlace ? APlace->From : QAttr(AShape, u"from"), to = APlace ? APlace->To : QAttr(AShape, u"to");
+    const UString from = APlace ? APlace->From : AShape.From, to = APlace ? APlace->To : AShape.To;
     // Coordinates of a line are CSS lengths (points when bare).
     auto css = [](const UString& s, size_t part) {
       const size_t c = s.find(u',');
@@ -674,46 +710,46 @@ bool TQMVReadDOCX::DoShape(Node* AShape, TQMVLogPara& APara, const wml::TCT_R* A
     line->SetWidth(css(to, 0) - css(from, 0));
     line->SetHeight(css(from, 1) - css(to, 1));
     g = std::move(line);
-  } else if (kind == u"oval") {
+  } else if (kind == TVmlShape::vkOval) {
     g = std::make_unique<TQMVGraphicEllipse>();
-  } else if (kind == u"rect" && BoolText(QAttr(AShape, u"o:hr"))) {
+  } else if (kind == TVmlShape::vkRect && IsTrue(AShape.Hr)) {
     auto hr = std::make_unique<TQMVGraphicHorizLine>();
-    const UString a = LowerCase(QAttr(AShape, u"o:hralign"));
+    const UString a = LowerCase(AShape.HrAlign);
     hr->SetAlign(!a.empty() && a[0] == u'c' ? agohatCentered : !a.empty() && a[0] == u'r' ? agohatRight : agohatLeft);
-    hr->SetIsFullWidth(BoolText(QAttr(AShape, u"o:hrstd")));
+    hr->SetIsFullWidth(IsTrue(AShape.HrStd));
     g = std::move(hr);
-  } else if (kind == u"rect" && image) {
+  } else if (kind == TVmlShape::vkRect && image) {
     // A rectangle filled by a picture (how LibreOffice writes VML images) keeps the picture.
     g = std::make_unique<TQMVGraphicPicture>(image);
-  } else if (kind == u"rect") {
+  } else if (kind == TVmlShape::vkRect) {
     g = std::make_unique<TQMVGraphicRectangle>();
-  } else if (kind == u"roundrect") {
+  } else if (kind == TVmlShape::vkRoundRect) {
     auto rr = std::make_unique<TQMVGraphicRoundRect>();
-    if (!QAttr(AShape, u"arcsize").empty()) rr->SetStrArcSize(QAttr(AShape, u"arcsize"));
+    if (!AShape.ArcSize.empty()) rr->SetStrArcSize(AShape.ArcSize);
     g = std::move(rr);
-  } else if (kind == u"shape") {
+  } else if (kind == TVmlShape::vkShape) {
     TQMVShapeTypes* types = FDoc->ShapeTypes();
     if (!types) return false;
-    UString typeId = QAttr(AShape, u"type");
+    UString typeId = AShape.Type;
     if (!typeId.empty() && typeId[0] == u'#') typeId.erase(0, 1);
     TQMVShapeType* type = typeId.empty() ? nullptr : types->Find(typeId);
-    if (!type && typeId.empty() && !QAttr(AShape, u"path").empty()) {
+    if (!type && typeId.empty() && !AShape.Path.empty()) {
       type = types->Add(nullptr);
       type->SetId(u"QMVQMVQMV_" + U8(std::to_string(types->Count())));
-      type->SetCoordSize(QAttr(AShape, u"coordsize"));
-      type->Path().SetAsString(QAttr(AShape, u"path"));
+      type->SetCoordSize(AShape.Coordsize);
+      type->Path().SetAsString(AShape.Path);
     }
     // A text box whose shape names neither type nor path is a plain text box.
-    if (!type && DocxChild(AShape, u"textbox")) type = types->AddIfNotHasTextBox();
+    if (!type && AShape.TextBox) type = types->AddIfNotHasTextBox();
     if (!type) {
       // A picture frame whose type the part does not define still shows its picture.
       if (!image) return false;
       g = std::make_unique<TQMVGraphicPicture>(image);
     } else {
       auto s = std::make_unique<TQMVGraphicShape>(type);
-      s->SetShapeId(QAttr(AShape, u"id"));
-      s->SetIsWatermark(QAttr(AShape, u"id").rfind(u"PowerPlusWaterMarkObject", 0) == 0);
-      if (Node* stroke = DocxChild(AShape, u"stroke")) {
+      s->SetShapeId(AShape.Id);
+      s->SetIsWatermark(AShape.Id.starts_with(u"PowerPlusWaterMarkObject"));
+      if (const vml::TCT_Stroke* stroke = el.FV_Stroke.get()) {
         static const char16_t* const kHead[] = {u"none", u"block", u"classic", u"diamond", u"oval", u"open"};
         static const char16_t* const kLen[] = {u"short", u"medium", u"long"};
         static const char16_t* const kWid[] = {u"narrow", u"medium", u"wide"};
@@ -723,13 +759,14 @@ bool TQMVReadDOCX::DoShape(Node* AShape, TQMVLogPara& APara, const wml::TCT_R* A
           return 0;
         };
         for (int end = 0; end < 2; ++end) {
-          const UString p = end ? u"end" : u"start";
-          const UString head = QAttr(stroke, p + u"arrow");
+          const UString& head = end ? stroke->FEndarrow : stroke->FStartarrow;
           if (head.empty()) continue;
           TQMVGraphicArrow* arrow = end ? s->AddEndArrow() : s->AddStartArrow();
           arrow->SetHead(static_cast<TQMVGraphicArrowHead>(index(head, kHead, 6)));
-          arrow->SetLength(static_cast<TQMVGraphicArrowLength>(index(QAttr(stroke, p + u"arrowlength"), kLen, 3)));
-          arrow->SetWidth(static_cast<TQMVGraphicArrowWidth>(index(QAttr(stroke, p + u"arrowwidth"), kWid, 3)));
+          arrow->SetLength(static_cast<TQMVGraphicArrowLength>(
+              index(end ? stroke->FEndarrowlength : stroke->FStartarrowlength, kLen, 3)));
+          arrow->SetWidth(static_cast<TQMVGraphicArrowWidth>(
+              index(end ? stroke->FEndarrowwidth : stroke->FStartarrowwidth, kWid, 3)));
         }
       }
       s->SetPicture(image);
@@ -742,7 +779,7 @@ bool TQMVReadDOCX::DoShape(Node* AShape, TQMVLogPara& APara, const wml::TCT_R* A
 
   auto* rot = dynamic_cast<TQMVGraphicRotate*>(g.get());
   const bool isHr = g->Type_() == agtHorizLine;
-  if (kind != u"line") {
+  if (kind != TVmlShape::vkLine) {
     if (style.Has(u"width")) g->SetWidth(style.Points(u"width"));
     if (style.Has(u"height")) g->SetHeight(style.Points(u"height"));
     g->SetPosLeft(style.Points(u"margin-left"));
@@ -752,14 +789,16 @@ bool TQMVReadDOCX::DoShape(Node* AShape, TQMVLogPara& APara, const wml::TCT_R* A
   const UString ph = style.Value(u"mso-position-horizontal"), phr = style.Value(u"mso-position-horizontal-relative");
   const UString pv = style.Value(u"mso-position-vertical"), pvr = style.Value(u"mso-position-vertical-relative");
   TQMVGrObjWrap wrap = agowInLine;
-  const UString wrapType = QAttr(APlace ? APlace->Wrap : DocxChild(AShape, u"wrap"), u"type");
+  const vml::TCT_Wrap* wrapEl = APlace ? APlace->Wrap : AShape.Wrap;
+  const vml::TST_w10Wrap wrapType = wrapEl ? wrapEl->FType : vml::stw10wNone;
   if (isHr) {
     wrap = agowInLine;
   } else if ((ph.empty() || ph == u"absolute") && phr == u"char" && (pv.empty() || pv == u"absolute") && pvr == u"line") {
     // At the character and line: in the text. Relative to the column and
     // paragraph ("text") the shape floats.
     wrap = agowInLine;
-  } else if (wrapType == u"square" || wrapType == u"tight" || wrapType == u"through" || wrapType == u"topAndBottom") {
+  } else if (wrapType == vml::stw10wSquare || wrapType == vml::stw10wTight || wrapType == vml::stw10wTrough ||
+             wrapType == vml::stw10wTopAndBottom) {
     wrap = agow_ParaLeft;
   } else if (style.Has(u"z-index") && style.Number(u"z-index") < 0) {
     wrap = agowBehind;
@@ -825,59 +864,49 @@ bool TQMVReadDOCX::DoShape(Node* AShape, TQMVLogPara& APara, const wml::TCT_R* A
       wrap = FDoc->SEP()->GetPageWidth() - (g->PosLeft() + g->Width()) <= g->PosLeft() ? agow_ParaRight : agow_ParaLeft;
     g->SetWrap(wrap);
   }
-  if (shape) shape->SetAlt(QAttr(AShape, u"alt"));
+  if (shape) shape->SetAlt(AShape.Alt);
 
-  if (shape && !QAttr(AShape, u"adj").empty()) shape->UpdateAdjust(QAttr(AShape, u"adj"));
-  if (!QAttr(AShape, u"stroked").empty()) g->SetStroked(BoolText(QAttr(AShape, u"stroked")));
-  if (!QAttr(AShape, u"strokecolor").empty()) g->SetStrokeColor(VmlColor(QAttr(AShape, u"strokecolor")));
-  if (!QAttr(AShape, u"strokeweight").empty()) g->SetStrokeWeight(QMVDocxVmlLength(QAttr(AShape, u"strokeweight"), 0));
-  if (Node* stroke = DocxChild(AShape, u"stroke")) {
-    const UString d = QAttr(stroke, u"dashstyle");
+  if (shape && !AShape.Adj.empty()) shape->UpdateAdjust(AShape.Adj);
+  if (IsSet(AShape.Stroked)) g->SetStroked(IsTrue(AShape.Stroked));
+  if (!AShape.StrokeColor.empty()) g->SetStrokeColor(VmlColor(AShape.StrokeColor));
+  if (!AShape.StrokeWeight.empty()) g->SetStrokeWeight(QMVDocxVmlLength(AShape.StrokeWeight, 0));
+  if (const vml::TCT_Stroke* stroke = el.FV_Stroke.get()) {
+    const UString& d = stroke->FDashstyle;
     if (d == u"dash") g->SetLineDashStyle(agldsDash);
     else if (d == u"dashDot") g->SetLineDashStyle(agldsDashDot);
     else if (d == u"longDash") g->SetLineDashStyle(agldsLongDash);
     else if (d == u"longDashDotDot") g->SetLineDashStyle(agldsLongDashDotDot);
-    else if (d == u"1 1") g->SetLineDashStyle(QAttr(stroke, u"endcap") == u"round" ? agldsRoundDot : agldsSquareDot);
-    const UString ls = QAttr(stroke, u"linestyle");
+    else if (d == u"1 1") g->SetLineDashStyle(stroke->FEndcap == u"round" ? agldsRoundDot : agldsSquareDot);
+    const UString& ls = stroke->FLinestyle;
     if (ls == u"thinThin") g->SetLineStyle(agclsDouble);
     else if (ls == u"thinThick") g->SetLineStyle(agclsThinThick);
     else if (ls == u"thickThin") g->SetLineStyle(agclsThickThin);
     else if (ls == u"thickBetweenThin") g->SetLineStyle(agclsTri);
   }
-  if (!QAttr(AShape, u"href").empty()) g->SetURL(QAttr(AShape, u"href"));
-  if (!QAttr(AShape, u"title").empty()) g->SetTitle(QAttr(AShape, u"title"));
-  if (rot && !QAttr(AShape, u"fillcolor").empty()) rot->SetFillColor(VmlColor(QAttr(AShape, u"fillcolor")));
-  if (rot && !QAttr(AShape, u"filled").empty()) rot->SetFilled(BoolText(QAttr(AShape, u"filled")));
+  if (!AShape.Href.empty()) g->SetURL(AShape.Href);
+  if (!AShape.Title.empty()) g->SetTitle(AShape.Title);
+  if (rot && !AShape.FillColor.empty()) rot->SetFillColor(VmlColor(AShape.FillColor));
+  if (rot && IsSet(AShape.Filled)) rot->SetFilled(IsTrue(AShape.Filled));
 
   // Text box.
-  Node* textbox = DocxChild(AShape, u"textbox");
+  const vml::TCT_TextBox* textbox = AShape.TextBox;
   if (rot && textbox && g->Type_() != agtPicture) {
-    Node* content = DocxChild(textbox, u"txbxContent");
+    const vml::TCT_TxbxContent* content = textbox->FTxbxContent.get();
     TQMVGrTextBox* box = rot->AddTextBox();
-    const UString inset = QAttr(textbox, u"inset");
+    const UString& inset = textbox->FInset;
     box->SetMargsAsString(inset.empty() ? u"7.2pt,3.6pt,7.2pt,3.6pt" : inset);
     const UString anchor = style.Value(u"v-text-anchor");
     box->SetVertAlign(anchor == u"middle" ? atbvaCenter : anchor == u"bottom" ? atbvaBottom : atbvaTop);
     if (!FDoc->ParentDoc()) {
       TQMVLogDocEditor* sub = FDoc->AddTextBox(&APara, box);
       sub->Paras().Clear();
-      if (content && content->Count() > 0 && FTextBoxDepth < 8) {
+      if (content && !content->FContent.empty() && FTextBoxDepth < 8) {
         TQMVLogDocEditor* saved = FCurrDoc;
         FCurrDoc = sub;
-        // The text box's paragraphs go through the story binding, as the body's do.
-        std::string xml;
-        for (int i = 0; i < content->Count(); ++i) {
-          TMemoryStream m;
-          {
-            TBndWriteXML w;
-            w.SaveToStream(m);
-            content->Items(i)->SaveTo(w);
-          }
-          const std::string bytes = m.TakeBytes();
-          const size_t decl = bytes.find("?>");
-          xml += decl == std::string::npos ? bytes : bytes.substr(decl + 2);
-        }
-        DoBlockXml(xml, sub->Paras(), 0);
+        // The text box's paragraphs are the story's bound content, read as the body's are.
+        ++FTextBoxDepth;
+        DoParas(sub->Paras(), content->FContent, 0);
+        --FTextBoxDepth;
         FCurrDoc = saved;
       }
       if (sub->Paras().Count() == 0) sub->Paras().AppendPara();
@@ -885,7 +914,7 @@ bool TQMVReadDOCX::DoShape(Node* AShape, TQMVLogPara& APara, const wml::TCT_R* A
     }
   }
   if (shape)
-    if (Node* tp = DocxChild(AShape, u"textpath")) shape->SetTextPath(QAttr(tp, u"string"));
+    if (const vml::TCT_TextPath* tp = FirstOf(el.FV_TextpathBndList)) shape->SetTextPath(tp->FString);
 
   if (wrap == agowInLine) {
     TQMVCharRunGraphic* run = APara.Runs().AddGraphic(std::move(g));
@@ -898,14 +927,15 @@ bool TQMVReadDOCX::DoShape(Node* AShape, TQMVLogPara& APara, const wml::TCT_R* A
 }
 
 TQMVGraphicObj* TQMVReadDOCX::ReadShapeXml(const UString& AXml, TQMVLogPara& APara) {
-  TBndSimpleDOM dom;
-  dom.PreserveSpaces = true;
-  dom.LoadFromString(AXml);
-  Node* pict = DocxRootElement(dom, u"pict");
-  if (!pict) return nullptr;
+  dml::DmlInstallRunDrawings();
+  wml::TWmlRunDrawing pict(nullptr, wml::wdkPict);
+  TMemoryStream s(ToUtf8(AXml));
+  pict.LoadElementFromStream(s);
+  const auto* content = dynamic_cast<const vml::TVmlRunPicture*>(pict.Content());
+  if (!content) return nullptr;
   const int floating = APara.Graphics() ? APara.Graphics()->Count() : 0;
   const int runs = APara.Count();
-  if (!DoVML(pict, APara, nullptr)) return nullptr;
+  if (!DoVML(content->FTree.FContent, APara, nullptr)) return nullptr;
   if (APara.Graphics() && APara.Graphics()->Count() > floating) return APara.Graphics()->Items(APara.Graphics()->Count() - 1);
   for (int i = APara.Count() - 1; i >= runs; --i)
     if (const auto* g = dynamic_cast<const TQMVCharRunGraphic*>(APara.GetItems(i))) return g->Graphic();

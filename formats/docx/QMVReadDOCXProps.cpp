@@ -137,9 +137,7 @@ void TQMVReadDOCX::DoPAPX(const wml::TEG_PPrBase& P, TQMVPAPX& APAPX) {
     if (st && st->Type_() == astPara) APAPX.SetStyle(st);
   }
   if (P.FKeepNext && On(P.FKeepNext)) APAPX.SetKeepNext(true);
-  // w:pageBreakBefore is not read yet: pagination adds a second page where
-  // the paragraph follows a page break (pandoc/docx/0_level_headers.docx gets
-  // 7 pages, LibreOffice 6). The writer writes the property the other formats give.
+  if (P.FPageBreakBefore) APAPX.SetPageBreakBefore(On(P.FPageBreakBefore));
   if (const wml::TCT_NumPr* num = P.FNumPr.get(); num && num->FNumId)
     APAPX.SetNumbering(FindNumbering(num->FNumId->FVal, num->FIlvl ? IntOr(num->FIlvl->FVal, 0) : 0));
   if (const wml::TCT_PBdr* b = P.FPBdr.get()) {

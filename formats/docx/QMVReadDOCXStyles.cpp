@@ -4,7 +4,6 @@
 
 #include "bindings/wordml/WmlStyles.h"
 
-#include "formats/docx/QMVDocxXml.h"
 #include "formats/docx/QMVReadDOCX.h"
 #include "document/editor/QMVLogEditor.h"
 #include "foundation/props/QMVCharProps.h"
@@ -54,6 +53,37 @@ void TQMVReadDOCX::DoNumbering(const wml::TCT_Numbering& ANumbering) {
   const auto* abstracts = ANumbering.FAbstractNumBndList.get();
   for (int a = 0; abstracts && a < abstracts->Count(); ++a)
     byId[abstracts->Items(a)->FAbstractNumId].push_back(abstracts->Items(a));
+  // One level's definition into a list level of the model.
+  auto level = [&](const wml::TCT_Lvl& ALvl, TQMVNumbering& AN) {
+    const wml::TCT_Lvl* lvl = &ALvl;
+    TQMVNumbering* n = &AN;
+    n->SetStyleEx(anstxNone);
+    const wml::TST_Jc jc = lvl->FLvlJc ? lvl->FLvlJc->FVal : wml::stjLeft;
+    n->SetAlign(jc == wml::stjCenter ? qmptaCenter : jc == wml::stjRight ? qmptaRight : qmptaLeft);
+    if (lvl->FNumFmt) {
+      switch (lvl->FNumFmt->FVal) {
+        case wml::stnfDecimal: n->SetStyle(anstDecimal); break;
+        case wml::stnfUpperRoman: n->SetStyle(anstUpperRoman); break;
+        case wml::stnfLowerRoman: n->SetStyle(anstLowerRoman); break;
+        case wml::stnfUpperLetter: n->SetStyle(anstUpperLetter); break;
+        case wml::stnfLowerLetter: n->SetStyle(anstLowerLetter); break;
+        case wml::stnfOrdinal: break;
+        case wml::stnfBullet: n->SetStyle(anstBullet); break;
+        // No number shown (the extended "none" would read as unset).
+        case wml::stnfNone: n->SetStyle(anstNone); break;
+        default:
+          // The model's extended formats are the schema's, in its order.
+          n->SetStyle(anstDecimal);
+          if (lvl->FNumFmt->FVal < QMVNumberingStyleExTypeCount)
+            n->SetStyleEx(static_cast<TQMVNumberingStyleExType>(lvl->FNumFmt->FVal));
+      }
+    }
+    if (lvl->FSuff) n->SetSuffix(lvl->FSuff->FVal == wml::stlsSpace ? 1 : lvl->FSuff->FVal == wml::stlsNothing ? 2 : 0);
+    if (lvl->FLvlText) n->SetText(lvl->FLvlText->FVal);
+    if (lvl->FStart) n->SetStartVal(lvl->FStart->FVal == kUnset ? 1 : lvl->FStart->FVal);
+    if (lvl->FRPr) DoCHPX(*lvl->FRPr->FEG_RPrBase, *n->GetCHPX());
+    if (lvl->FPPr) DoPAPX(*lvl->FPPr->FEG_PPrBase, *n->GetPAPX());
+  };
   std::unordered_set<int32_t> done;
   for (const int32_t absId : order) {
     if (absId < 0 || !done.insert(absId).second) continue;
@@ -67,39 +97,43 @@ void TQMVReadDOCX::DoNumbering(const wml::TCT_Numbering& ANumbering) {
         if (lvl->FPStyle) FLevelOfStyle.emplace(std::make_pair(absId, lvl->FPStyle->FVal), ilvl);
         TQMVNumbering* n = FDoc->Numberings()->Add(absId, ilvl);
         if (!n) continue;  // that level exists
-        n->SetStyleEx(anstxNone);
-        const wml::TST_Jc jc = lvl->FLvlJc ? lvl->FLvlJc->FVal : wml::stjLeft;
-        n->SetAlign(jc == wml::stjCenter ? qmptaCenter : jc == wml::stjRight ? qmptaRight : qmptaLeft);
-        if (lvl->FNumFmt) {
-          switch (lvl->FNumFmt->FVal) {
-            case wml::stnfDecimal: n->SetStyle(anstDecimal); break;
-            case wml::stnfUpperRoman: n->SetStyle(anstUpperRoman); break;
-            case wml::stnfLowerRoman: n->SetStyle(anstLowerRoman); break;
-            case wml::stnfUpperLetter: n->SetStyle(anstUpperLetter); break;
-            case wml::stnfLowerLetter: n->SetStyle(anstLowerLetter); break;
-            case wml::stnfOrdinal: break;
-            case wml::stnfBullet: n->SetStyle(anstBullet); break;
-            // No number shown (the extended "none" would read as unset).
-            case wml::stnfNone: n->SetStyle(anstNone); break;
-            default: {
-              n->SetStyle(anstDecimal);
-              const UString fmt = wml::TST_NumberFormatToStr(lvl->FNumFmt->FVal);
-              for (int k = 0; k < kDocxNumFmtCount; ++k)
-                if (fmt == kDocxNumFmt[k]) n->SetStyleEx(static_cast<TQMVNumberingStyleExType>(k));
-            }
-          }
-        }
-        if (lvl->FSuff) n->SetSuffix(lvl->FSuff->FVal == wml::stlsSpace ? 1 : lvl->FSuff->FVal == wml::stlsNothing ? 2 : 0);
-        if (lvl->FLvlText) n->SetText(lvl->FLvlText->FVal);
-        if (lvl->FStart) n->SetStartVal(lvl->FStart->FVal == kUnset ? 1 : lvl->FStart->FVal);
-        if (lvl->FRPr) DoCHPX(*lvl->FRPr->FEG_RPrBase, *n->GetCHPX());
-        if (lvl->FPPr) DoPAPX(*lvl->FPPr->FEG_PPrBase, *n->GetPAPX());
+        level(*lvl, *n);
       }
     }
   }
+  // A list instance that overrides levels (a restart with w:startOverride,
+  // or a level of its own) is a list of its own: a copy of its abstract
+  // list with the overrides applied, so its numbers begin anew. From its
+  // first paragraph on, the other instances of that abstract list continue
+  // it (ParaNumbering), as word processors count them: one counter per
+  // abstract list, restarted where an override is first used.
+  for (int i = 0; ANumbering.FNumBndList && i < ANumbering.FNumBndList->Count(); ++i) {
+    const wml::TCT_Num* num = ANumbering.FNumBndList->Items(i);
+    const auto* overrides = num->FLvlOverrideBndList.get();
+    if (num->FNumId == kUnset || !overrides || overrides->Count() == 0) continue;
+    const auto mapped = FNumToAbstract.find(num->FNumId);
+    if (mapped == FNumToAbstract.end() || mapped->second < 0 || FNumOverride.count(num->FNumId)) continue;
+    TQMVNumberings& ns = *FDoc->Numberings();
+    const int32_t id = ns.NextId();
+    bool any = false;
+    for (int l = 0; l <= 8; ++l) {
+      const TQMVNumbering* from = ns.Find(mapped->second, l);
+      const wml::TCT_NumLvl* o = nullptr;
+      for (int k = 0; k < overrides->Count(); ++k)
+        if (overrides->Items(k)->FIlvl == l) o = overrides->Items(k);
+      if (!from && !(o && o->FLvl)) continue;
+      TQMVNumbering* n = ns.Add(id, l);
+      if (!n) continue;
+      if (from) n->Assign(*from);
+      if (o && o->FLvl) level(*o->FLvl, *n);
+      if (o && o->FStartOverride && o->FStartOverride->FVal != kUnset) n->SetStartVal(o->FStartOverride->FVal);
+      any = true;
+    }
+    if (any) FNumOverride.emplace(num->FNumId, id);
+  }
 }
 
-TQMVNumbering* TQMVReadDOCX::ParaNumbering(const wml::TCT_NumPr* ANumPr, const TQMVStyle* AStyle) const {
+TQMVNumbering* TQMVReadDOCX::ParaNumbering(const wml::TCT_NumPr* ANumPr, const TQMVStyle* AStyle) {
   int32_t numId = -1, ilvl = -1;
   if (ANumPr) {
     // The binding's mark of an absent value is no level or list.
@@ -130,7 +164,16 @@ TQMVNumbering* TQMVReadDOCX::ParaNumbering(const wml::TCT_NumPr* ANumPr, const T
       if (s == from) break;
     }
   }
-  return FindNumbering(numId, ilvl);
+  const auto abs = FNumToAbstract.find(numId);
+  if (abs == FNumToAbstract.end() || ilvl > 8) return nullptr;
+  int32_t list = abs->second;
+  if (const auto o = FNumOverride.find(numId); o != FNumOverride.end()) {
+    list = o->second;
+    FCurrentList[abs->second] = list;
+  } else if (const auto c = FCurrentList.find(abs->second); c != FCurrentList.end()) {
+    list = c->second;
+  }
+  return FDoc->Numberings()->Find(list, ilvl);
 }
 
 TQMVNumbering* TQMVReadDOCX::FindNumbering(int32_t ANumId, int32_t ALevel) const {

@@ -11,7 +11,6 @@
 #include "document/paragraphs/QMVLogParas.h"
 #include "document/history/QMVRevision.h"
 #include "document/tables/QMVTable.h"
-#include "formats/docx/QMVDocxXml.h"
 #include "foundation/props/QMVBorderStyles.h"
 #include "foundation/props/QMVCharProps.h"
 #include "foundation/props/QMVDocPropBorder.h"
@@ -95,7 +94,7 @@ int32_t Tw(double APoints) { return static_cast<int32_t>(std::nearbyint(APoints 
 
 }  // namespace
 
-std::string DocxEsc(const UString& AText) { return Esc(AText); }
+std::string QMVDocxEsc(const UString& AText) { return Esc(AText); }
 
 TQMVWriteDOCX::TQMVWriteDOCX(TQMVLogDocEditor* ADoc)
     : FManager(std::make_unique<TDocxManager>(ADoc->DOP(), ADoc->Numberings(), ADoc->Hyperlinks(), ADoc->Pictures())),
@@ -185,7 +184,7 @@ void TQMVWriteDOCX::DoNumbering() {
       // A format beyond the simple ones (decimalZero, chineseCounting, ...) is
       // kept as the extended format of a decimal level, as the readers store it.
       const int ex = n->GetStyleEx();
-      if (n->GetStyle() == anstDecimal && ex != anstxNone && ex < kDocxNumFmtCount)
+      if (n->GetStyle() == anstDecimal && ex != anstxNone && ex < QMVNumberingStyleExTypeCount)
         lvl.Create_NumFmt()->FVal = static_cast<wml::TST_NumberFormat>(ex);
       else
         lvl.Create_NumFmt()->FVal = n->GetStyle() < std::size(kStyle) ? kStyle[n->GetStyle()] : wml::stnfDecimal;
@@ -595,7 +594,7 @@ void TQMVWriteDOCX::SaveToStream(TStream& AStream) {
   {
     wml::TDocxDocument part;
     DeclareDrawingNamespaces(part.FRoot->FRootAttributes);
-    wml::TCT_Body& body = *part.FRoot->Create_Document()->Create_Body();
+    wml::TCT_Body& body = *part.FRoot->Create_Document()->Create_Bodies()->Add();
     Paras(body, FDoc->Paras(), 0);
     DoSectPr(*body.Create_SectPr(), *FDoc->SEP());
     TMemoryStream s;

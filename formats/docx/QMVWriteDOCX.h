@@ -21,6 +21,10 @@
 
 namespace qmv {
 
+// Text for XML element content or a double-quoted attribute value: escaped,
+// without the control characters XML 1.0 cannot hold, as UTF-8.
+std::string QMVDocxEsc(const UString& AText);
+
 class TQMVLogDocEditor;
 class TQMVLogParas;
 class TQMVLogPara;

@@ -10,7 +10,6 @@
 
 #include "document/runs/QMVCharRun.h"
 #include "document/editor/QMVLogEditor.h"
-#include "formats/docx/QMVDocxXml.h"
 #include "formats/docx/QMVWriteDOCX.h"
 #include "foundation/props/QMVCharProps.h"
 #include "foundation/QMVFields.h"

@@ -11,7 +11,6 @@
 #include "document/editor/QMVLogEditor.h"
 #include "document/paragraphs/QMVLogPara.h"
 #include "document/paragraphs/QMVLogParas.h"
-#include "formats/docx/QMVDocxXml.h"
 #include "formats/docx/QMVWriteDOCX.h"
 #include "foundation/barcode/QMVBarcode.h"
 #include "foundation/graphics/QMVGrBarcode.h"
@@ -96,13 +95,13 @@ std::string TQMVWriteDOCX::PictBlock(const TQMVGraphicRotate& AGraphic, TQMVPict
            ToUtf8(b->Text());
   }
   if (name.empty()) name = "Picture " + id;
-  std::string s = "<wp:docPr id=\"" + id + "\" name=\"" + DocxEsc(U8(name)) + "\" descr=\"" +
-                  DocxEsc(AGraphic.Title()) + "\"/>";
+  std::string s = "<wp:docPr id=\"" + id + "\" name=\"" + QMVDocxEsc(U8(name)) + "\" descr=\"" +
+                  QMVDocxEsc(AGraphic.Title()) + "\"/>";
   s += "<a:graphic xmlns:a=\"http://schemas.openxmlformats.org/drawingml/2006/main\">"
        "<a:graphicData uri=\"http://schemas.openxmlformats.org/drawingml/2006/picture\">"
        "<pic:pic xmlns:pic=\"http://schemas.openxmlformats.org/drawingml/2006/picture\"><pic:nvPicPr><pic:cNvPr id=\"" +
-       id + "\" name=\"" + DocxEsc(U8(name)) + "\"/><pic:cNvPicPr/></pic:nvPicPr><pic:blipFill><a:blip r:embed=\"" +
-       DocxEsc(FManager->WriteImage(APicture)) + "\"/>";
+       id + "\" name=\"" + QMVDocxEsc(U8(name)) + "\"/><pic:cNvPicPr/></pic:nvPicPr><pic:blipFill><a:blip r:embed=\"" +
+       QMVDocxEsc(FManager->WriteImage(APicture)) + "\"/>";
   if (pict && pict->HasCrop()) {
     auto f = [](double v) { return std::to_string(static_cast<long long>(std::nearbyint(v * 100000))); };
     s += "<a:srcRect l=\"" + f(pict->CropLeft()) + "\" t=\"" + f(pict->CropTop()) + "\" r=\"" + f(pict->CropRight()) +
@@ -210,32 +209,32 @@ std::string TQMVWriteDOCX::ShapeXml(const TQMVGraphicShape& AShape, bool AInRun,
   std::string s = "<w:pict>";
   // A shape's type is written once, with its first shape: the formulas, path and handles it draws with.
   if (FShapeTypesWritten.insert(type).second) {
-    s += "<v:shapetype id=\"" + DocxEsc(type->Id()) + "\" coordsize=\"" + DocxEsc(type->CoordSize()) + "\"";
-    if (type->Adjust().Count() > 0) s += " adj=\"" + DocxEsc(type->Adjust().AsString()) + "\"";
-    s += " path=\"" + DocxEsc(type->Path().AsString()) + "\"";
+    s += "<v:shapetype id=\"" + QMVDocxEsc(type->Id()) + "\" coordsize=\"" + QMVDocxEsc(type->CoordSize()) + "\"";
+    if (type->Adjust().Count() > 0) s += " adj=\"" + QMVDocxEsc(type->Adjust().AsString()) + "\"";
+    s += " path=\"" + QMVDocxEsc(type->Path().AsString()) + "\"";
     if (!type->Filled()) s += " filled=\"f\"";
     s += ">";
     if (type->FormulaCount() > 0) {
       s += "<v:formulas>";
       for (int i = 0; i < type->FormulaCount(); ++i)
-        s += "<v:f eqn=\"" + DocxEsc(ShapeFormulaText(type->Formulas(i))) + "\"/>";
+        s += "<v:f eqn=\"" + QMVDocxEsc(ShapeFormulaText(type->Formulas(i))) + "\"/>";
       s += "</v:formulas>";
     }
     s += "<v:path";
     if (type->ArrowsOk()) s += " arrowok=\"t\"";
-    if (type->ConnectLocs().Count() > 0) s += " o:connectlocs=\"" + DocxEsc(type->ConnectLocs().AsString()) + "\"";
-    if (type->TextBoxRect().Count() > 0) s += " textboxrect=\"" + DocxEsc(type->TextBoxRect().AsString()) + "\"";
+    if (type->ConnectLocs().Count() > 0) s += " o:connectlocs=\"" + QMVDocxEsc(type->ConnectLocs().AsString()) + "\"";
+    if (type->TextBoxRect().Count() > 0) s += " textboxrect=\"" + QMVDocxEsc(type->TextBoxRect().AsString()) + "\"";
     if (!AShape.TextPath().empty()) s += " textpathok=\"t\"";
     s += "/></v:shapetype>";
   }
   const std::string spid = std::to_string(FShapeId++);
   std::string wrap;
-  s += "<v:shape id=\"" + DocxEsc(AShape.ShapeId().empty() ? U8("_x0000_s" + spid) : AShape.ShapeId()) +
-       "\" type=\"#" + DocxEsc(type->Id()) + "\" style=\"" + VmlStyle(AShape, AInRun, APara, wrap) + "\"";
-  if (AShape.Adjust() && AShape.Adjust()->Count() > 0) s += " adj=\"" + DocxEsc(AShape.Adjust()->AsString()) + "\"";
+  s += "<v:shape id=\"" + QMVDocxEsc(AShape.ShapeId().empty() ? U8("_x0000_s" + spid) : AShape.ShapeId()) +
+       "\" type=\"#" + QMVDocxEsc(type->Id()) + "\" style=\"" + VmlStyle(AShape, AInRun, APara, wrap) + "\"";
+  if (AShape.Adjust() && AShape.Adjust()->Count() > 0) s += " adj=\"" + QMVDocxEsc(AShape.Adjust()->AsString()) + "\"";
   s += VmlColors(AShape, true) + ">";
-  if (AShape.Picture()) s += "<v:imagedata r:id=\"" + DocxEsc(FManager->WriteImage(*AShape.Picture())) + "\"/>";
-  if (!AShape.TextPath().empty()) s += "<v:textpath on=\"t\" string=\"" + DocxEsc(AShape.TextPath()) + "\"/>";
+  if (AShape.Picture()) s += "<v:imagedata r:id=\"" + QMVDocxEsc(FManager->WriteImage(*AShape.Picture())) + "\"/>";
+  if (!AShape.TextPath().empty()) s += "<v:textpath on=\"t\" string=\"" + QMVDocxEsc(AShape.TextPath()) + "\"/>";
   return s + wrap + "</v:shape></w:pict>";
 }
 
@@ -255,7 +254,7 @@ std::string TQMVWriteDOCX::GraphicXml(const TQMVGraphicObj& AGraphic, bool AInRu
       const auto& shape = static_cast<const TQMVGraphicShape&>(AGraphic);
       if (shape.IsWatermark() && !AInRun) {
         std::string t = kWatermark;
-        const std::string text = DocxEsc(shape.TextPath());
+        const std::string text = QMVDocxEsc(shape.TextPath());
         t.replace(t.find("__WATERMARK_TEXT__"), 18, text);
         return "<w:pict>" + t + "</w:pict>";
       }
@@ -274,7 +273,7 @@ std::string TQMVWriteDOCX::GraphicXml(const TQMVGraphicObj& AGraphic, bool AInRu
       ++FShapeId;
       s += "<v:shape id=\"_x0000_s" + spid + "\" o:spid=\"_x0000_s" + spid + "\" type=\"#_x0000_t202\" style=\"" +
            VmlStyle(AGraphic, AInRun, APara, wrap) + "\"" + VmlColors(shape, true) + "><v:textbox inset=\"" +
-           DocxEsc(box->MargsAsString()) + "\">";
+           QMVDocxEsc(box->MargsAsString()) + "\">";
       const auto* sub = static_cast<const TQMVLogDocEditor*>(box->Owner());
       const std::string content = sub ? TextBoxXml(sub->Paras()) : std::string("<w:txbxContent><w:p/></w:txbxContent>");
       return s + content + "</v:textbox>" + wrap + "</v:shape></w:pict>";
@@ -299,7 +298,7 @@ std::string TQMVWriteDOCX::GraphicXml(const TQMVGraphicObj& AGraphic, bool AInRu
       std::string s = std::string("<w:pict><") + tag + " id=\"_x0000_s" + spid + "\" style=\"" +
                       VmlStyle(AGraphic, AInRun, APara, wrap) + "\"";
       if (AGraphic.Type_() == agtRoundRect) {
-        s += " arcsize=\"" + DocxEsc(static_cast<const TQMVGraphicRoundRect&>(AGraphic).StrArcSize()) + "\"";
+        s += " arcsize=\"" + QMVDocxEsc(static_cast<const TQMVGraphicRoundRect&>(AGraphic).StrArcSize()) + "\"";
       }
       s += VmlColors(*rot, true) + ">" + wrap + "</" + tag + "></w:pict>";
       return s;

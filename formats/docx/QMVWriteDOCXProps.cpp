@@ -13,7 +13,6 @@
 #include "document/editor/QMVLogEditor.h"
 #include "document/paragraphs/QMVLogPara.h"
 #include "document/tables/QMVTable.h"
-#include "formats/docx/QMVDocxXml.h"
 #include "formats/docx/QMVWriteDOCX.h"
 #include "foundation/props/QMVBorderStyles.h"
 #include "foundation/props/QMVCharProps.h"

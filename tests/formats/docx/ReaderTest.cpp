@@ -15,6 +15,7 @@
 #include "foundation/linux/QMVPlatformLinux.h"
 #include "formats/docx/QMVReadDOCX.h"
 #include "formats/docx/QMVWriteDOCX.h"
+#include "layout/flow/QMVLayoutNumbers.h"
 #include "document/editor/QMVFootnotes.h"
 #include "tests/formats/docx/DocxTestSupport.h"
 #include "package/OPC_DOCX.h"
@@ -153,12 +154,19 @@ TEST(DocxReader, CellsOfAutomaticWidthTakeTheirGridColumns) {
             "p\n  \"end\"\n");
 }
 
-// A file that gives no page size is on Letter paper, as word processors
-// open it.
+// A file that gives no page size is on Letter paper, and one that gives no
+// margins has an inch on every side, as word processors open them.
 TEST(DocxReader, WithoutAPageSizeThePageIsLetter) {
   Loaded l(BuildBody(P("", R("text"))));
   EXPECT_EQ(l.doc.SEP()->GetPageWidth(), 612);
   EXPECT_EQ(l.doc.SEP()->GetPageHeight(), 792);
+  for (double m : {l.doc.SEP()->GetMargLeft(), l.doc.SEP()->GetMargTop(), l.doc.SEP()->GetMargRight(),
+                   l.doc.SEP()->GetMargBottom()})
+    EXPECT_EQ(m, 72);
+  Loaded given(BuildBody(P("", R("text")) + "<w:sectPr><w:pgMar w:left=\"720\" w:top=\"360\"/></w:sectPr>"));
+  EXPECT_EQ(given.doc.SEP()->GetMargLeft(), 36);
+  EXPECT_EQ(given.doc.SEP()->GetMargTop(), 18);
+  EXPECT_EQ(given.doc.SEP()->GetMargRight(), 72);
 }
 
 TEST(DocxReader, TablesInsideContentControlsAreRead) {
@@ -419,6 +427,68 @@ TEST(DocxReader, ListsOfParagraphStyles) {
   for (int i = 0; i < 5; ++i) EXPECT_EQ(l.doc.Paras().GetParas(i)->PAPX()->GetNumbering(), expected[i]) << i;
 }
 
+// A list instance with level overrides restarts its abstract list where it
+// is first used (w:startOverride), or numbers a level its own way (w:lvl in
+// w:lvlOverride); the other instances of that abstract list continue from
+// there, as word processors count them. Saved and read again, the numbers
+// are the same.
+TEST(DocxReader, ListOverridesRestartTheirList) {
+  const std::string W = "xmlns:w=\"" + docxtest::kW + "\"";
+  const std::string numbering =
+      "<w:numbering " + W + "><w:abstractNum w:abstractNumId=\"0\"><w:lvl w:ilvl=\"0\"><w:start w:val=\"1\"/>"
+      "<w:numFmt w:val=\"decimal\"/><w:lvlText w:val=\"%1.\"/></w:lvl></w:abstractNum>"
+      "<w:num w:numId=\"1\"><w:abstractNumId w:val=\"0\"/></w:num>"
+      "<w:num w:numId=\"2\"><w:abstractNumId w:val=\"0\"/><w:lvlOverride w:ilvl=\"0\"><w:startOverride w:val=\"1\"/>"
+      "</w:lvlOverride></w:num>"
+      "<w:num w:numId=\"3\"><w:abstractNumId w:val=\"0\"/><w:lvlOverride w:ilvl=\"0\"><w:lvl w:ilvl=\"0\">"
+      "<w:start w:val=\"5\"/><w:numFmt w:val=\"upperRoman\"/><w:lvlText w:val=\"%1)\"/></w:lvl></w:lvlOverride></w:num>"
+      "</w:numbering>";
+  auto item = [](int numId) {
+    return P("<w:numPr><w:ilvl w:val=\"0\"/><w:numId w:val=\"" + std::to_string(numId) + "\"/></w:numPr>", R("item"));
+  };
+  docxtest::TPackage pkg;
+  pkg.Document = docxtest::Document(item(1) + item(1) + item(1) + item(2) + item(1) + item(1) + item(3) + item(1));
+  pkg.Parts["word/numbering.xml"] = {"numbering", numbering};
+  auto numbers = [](TQMVLogDocEditor& ADoc) {
+    TQMVListNumbering state;
+    std::string out;
+    for (int i = 0; i < ADoc.Paras().Count(); ++i) {
+      TQMVLogPara* p = ADoc.Paras().GetParas(i);
+      if (p->PAPX() && p->PAPX()->GetNumbering()) QMVDoParaNumbering(*p, state);
+      out += ToUtf8(p->NumbText()) + " ";
+    }
+    return out;
+  };
+  Loaded l(docxtest::Build(pkg));
+  EXPECT_EQ(numbers(l.doc), "1. 2. 3. 1. 2. 3. V) VI) ");
+  TMemoryStream saved;
+  TQMVWriteDOCX(&l.doc).SaveToStream(saved);
+  Loaded again(saved.Bytes());
+  EXPECT_EQ(numbers(again.doc), "1. 2. 3. 1. 2. 3. V) VI) ");
+}
+
+// A body written in several w:body elements is read whole, in order, and
+// the last one's section is the document's; a page break before a
+// paragraph is read and written back.
+TEST(DocxReader, SeveralBodiesAndPageBreakBefore) {
+  docxtest::TPackage pkg;
+  pkg.Document = docxtest::Document(P("", R("one")) + P("<w:pageBreakBefore/>", R("two")) + "</w:body><w:body>" +
+                                    P("<w:pageBreakBefore w:val=\"0\"/>", R("three")) +
+                                    "<w:sectPr><w:pgSz w:w=\"11906\" w:h=\"16838\"/></w:sectPr>");
+  Loaded l(docxtest::Build(pkg));
+  const std::string dump = docxtest::Dump(l.doc, true);
+  ASSERT_EQ(l.doc.Paras().Count(), 3) << dump;
+  EXPECT_EQ(ToUtf8(l.doc.Paras().GetParas(2)->GetPlainText()), "three");
+  EXPECT_NEAR(l.doc.SEP()->GetPageWidth(), 595.3, 0.01);
+  EXPECT_TRUE(l.doc.Paras().GetParas(1)->PAPX()->GetStyledPageBreakBefore());
+  EXPECT_FALSE(l.doc.Paras().GetParas(2)->PAPX()->GetStyledPageBreakBefore());
+  EXPECT_NE(dump.find(" pagebb"), std::string::npos) << dump;
+  TMemoryStream saved;
+  TQMVWriteDOCX(&l.doc).SaveToStream(saved);
+  Loaded again(saved.Bytes());
+  EXPECT_EQ(docxtest::Dump(again.doc, true), dump);
+}
+
 // Notes are read before the body, so that its references find them by
 // their file id: separators are skipped, a note without its mark gets one,
 // a reference to a note that is not there stands for nothing. A drop cap's
@@ -448,7 +518,7 @@ TEST(DocxReader, NotesAndFramesBothWays) {
   pkg.Parts["word/endnotes.xml"] = {"endnotes", endnotes};
   Loaded l(docxtest::Build(pkg));
   EXPECT_EQ(docxtest::Dump(l.doc),
-            "section 12240x15840 marg 1417,1417,1417,1417 hf 709,709 cols 0 type 0\n"
+            "section 12240x15840 marg 1440,1440,1440,1440 hf 709,709 cols 0 type 0\n"
             "p\n  \"D\"\n  frame dropcap=1 lines=3 wrap=2 hanchor=0\n"
             "p\n  \"rop\"\n  footnote ref 2\n  \" and\"\n  footnote ref 1\n  endnote ref 1\n"
             "footnotes\n"
