@@ -73,6 +73,8 @@ TRun Run(const std::vector<std::string>& Argv, const std::string& Home, bool ATr
     std::this_thread::sleep_for(std::chrono::milliseconds(5));
   }
   r.Wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+  r.Cpu = static_cast<double>(ru.ru_utime.tv_sec + ru.ru_stime.tv_sec) +
+          static_cast<double>(ru.ru_utime.tv_usec + ru.ru_stime.tv_usec) * 1e-6;
   r.PeakMB = ru.ru_maxrss / 1024.0;
   r.TreeMB = std::max(tree / 1024.0, r.PeakMB);
   r.Exit = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
@@ -85,6 +87,7 @@ bool HasTool(const char* Name) { return std::system((std::string("command -v ") 
 void Best(TRun& Into, const TRun& R) {
   if (!R.Ok) return;
   if (!Into.Ok || R.Wall < Into.Wall) Into.Wall = R.Wall;
+  if (!Into.Ok || R.Cpu < Into.Cpu) Into.Cpu = R.Cpu;
   Into.PeakMB = std::max(Into.PeakMB, R.PeakMB);
   Into.TreeMB = std::max(Into.TreeMB, R.TreeMB);
   Into.Ok = true;

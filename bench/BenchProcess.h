@@ -11,6 +11,7 @@ struct TRun {
   bool Ok = false;  // exited with 0
   int Exit = -1;    // the exit status, or -1 when it did not exit
   double Wall = 0;    // seconds
+  double Cpu = 0;     // user and system seconds of the process and its waited-for children, from wait4
   double PeakMB = 0;  // the largest single process, from wait4
   double TreeMB = 0;  // with ATree: the largest sum over the process and its children, sampled
 };
@@ -23,7 +24,7 @@ TRun Run(const std::vector<std::string>& Argv, const std::string& Home, bool ATr
 
 bool HasTool(const char* Name);
 
-// Keeps the best (shortest) wall time of the successful runs and the largest peaks.
+// Keeps the best (shortest) wall and CPU times of the successful runs and the largest peaks.
 void Best(TRun& Into, const TRun& R);
 
 // A folder of this process's own under the temporary folder, with a "home" in it.

@@ -212,6 +212,7 @@ class TQMVGDIPDF : public TQMVGDI {
   std::map<const void*, int> FLabelOfPara;      // Lbl of each list paragraph
   std::map<const void*, std::vector<TListLevel>> FLists;  // open list per text flow or cell
   std::map<const void*, int> FRefOfNote;        // Reference element of each note's mark
+  std::map<int, std::map<const void*, int>> FLinksOfUnit;  // unit element -> Link of each hyperlink in it
   // Ties a note's reference mark and its Note element to each other.
   void LinkNote(TPdfStructTree& ATree, int AReference, int ANote);
   std::map<TQMVBitmap*, std::string> FImageNames;

@@ -18,6 +18,7 @@ TPdfStructTree* TQMVGDIPDF::Tree() {
     FLabelOfPara.clear();
     FLists.clear();
     FRefOfNote.clear();
+    FLinksOfUnit.clear();
   }
   return tree;
 }
@@ -139,12 +140,15 @@ void TQMVGDIPDF::BeginMarked(const TQMVMarked& AMark) {
     // floating figure); the surrounding sequence pauses when it can close
     // where it opened, else the new one nests in it.
     const int parent = open ? open->Element : tree->Root();
+    // One hyperlink of the document may be drawn in several paragraphs (a
+    // field over paragraph ends): each paragraph holds a Link of its own.
+    std::map<const void*, int>& known = AMark.Kind == amkLink ? FLinksOfUnit[parent] : FStructOfOwner;
     int e;
-    if (auto it = FStructOfOwner.find(AMark.Owner); it != FStructOfOwner.end()) {
+    if (auto it = known.find(AMark.Owner); it != known.end()) {
       e = it->second;
     } else {
       e = tree->AddElement(parent, AMark.Kind == amkFigure ? "Figure" : AMark.Kind == amkLink ? "Link" : "Reference");
-      FStructOfOwner[AMark.Owner] = e;
+      known[AMark.Owner] = e;
       if (AMark.Kind == amkReference && AMark.Note && !FRefOfNote.count(AMark.Note)) {
         // Whichever of the mark and its note is made second ties the two.
         FRefOfNote[AMark.Note] = e;

@@ -21,6 +21,7 @@ void TPdfCanvas::SetPage(TPdfPage* APage) {
   FContents = nullptr;
   FPageFontList = nullptr;
   FTextStates.clear();
+  FOpenMarks.clear();
   if (APage) {
     TPdfObject* res = APage->GetResources("Font");
     FPageFontList = dynamic_cast<TPdfDictionary*>(res);
@@ -160,13 +161,26 @@ void TPdfCanvas::EndText() { PDF_OP(w.Add("ET\n");) }
 
 void TPdfCanvas::BeginMarkedContent(std::string_view ATag, int AMCID) {
   PDF_OP(w.Add("/").Add(ATag).Add(" <</MCID ").Add(AMCID).Add(">> BDC\n");)
+  // The structure tree names the MCID: the sequence stays, even empty.
+  FOpenMarks.push_back({});
 }
 
 void TPdfCanvas::BeginArtifact(std::string_view AType) {
-  PDF_OP(w.Add("/Artifact <</Type /").Add(AType).Add(">> BDC\n");)
+  PDF_OP(const int64_t before = w.Position(); w.Add("/Artifact <</Type /").Add(AType).Add(">> BDC\n");)
+  FOpenMarks.push_back({FContents, before, w.Position()});
 }
 
-void TPdfCanvas::EndMarkedContent() { PDF_OP(w.Add("EMC\n");) }
+void TPdfCanvas::EndMarkedContent() {
+  if (!FContents) return;
+  TPdfWrite& w = FContents->Writer();
+  TOpenMark m;
+  if (!FOpenMarks.empty()) {
+    m = FOpenMarks.back();
+    FOpenMarks.pop_back();
+  }
+  if (m.Contents == FContents && w.Position() == m.After && w.Unwrite(m.Before)) return;
+  w.Add("EMC\n");
+}
 void TPdfCanvas::MoveTextPoint(float X, float Y) { PDF_OP(w.AddWithSpace(X).AddWithSpace(Y).Add("Td\n");) }
 
 void TPdfCanvas::SetTextMatrix(float a, float b, float c, float d, float e, float f) {

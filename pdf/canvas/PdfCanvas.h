@@ -98,6 +98,7 @@ class TPdfCanvas {
   // "/Artifact <</Type /T>> BDC" (pagination, layout), closed by "EMC".
   void BeginMarkedContent(std::string_view ATag, int AMCID);
   void BeginArtifact(std::string_view AType);
+  // An artifact with nothing drawn in it leaves no trace in the content.
   void EndMarkedContent();
   void MoveTextPoint(float X, float Y);
   void SetTextMatrix(float a, float b, float c, float d, float e, float f);
@@ -141,6 +142,13 @@ class TPdfCanvas {
   void DrawXObjectPrepare(std::string_view Name);
 
   TPdfStream* FContents = nullptr;
+  // Each open marked sequence: for an artifact, its content stream and the
+  // positions before and after its BDC (null stream: keep it whatever).
+  struct TOpenMark {
+    TPdfStream* Contents = nullptr;
+    int64_t Before = 0, After = 0;
+  };
+  std::vector<TOpenMark> FOpenMarks;
   TPdfPage* FPage = nullptr;
   TPdfDictionary* FPageFontList = nullptr;
   // The text state belongs to the graphics state: Q brings back the font,

@@ -421,6 +421,9 @@ void TPdfDocument::SaveToStreamDirectBegin(TStream& AStream, TDateTime ForceModD
     catalog->AddItem("ViewerPreferences", prefs);
   }
   if (!FLanguage.empty()) FRoot->Data()->AddItemText("Lang", FLanguage);
+  // A structure tree is thousands of small dictionaries: PDF 1.5 packs them
+  // into a compressed object stream (PDF/A-1, on PDF 1.4, allows none).
+  if (FStructTree && !fPDFA1) RaiseFileFormat(pdf15);
   if ((fPDFA1 || FPdfUA) && FMetaData) {
     FMetaData->ClearContent();
     FMetaData->Writer().Add(XmpPacket());

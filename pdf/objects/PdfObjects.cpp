@@ -161,6 +161,10 @@ int TPdfArray::AddItem(TPdfObject* AItem) {
   return static_cast<int>(FArray.size()) - 1;
 }
 
+void TPdfArray::AppendNew(TPdfObject* AItem) {
+  if (AItem) FArray.push_back(Wrap(AItem));
+}
+
 void TPdfArray::InsertItem(int Index, TPdfObject* AItem) {
   if (!AItem || std::find(FArray.begin(), FArray.end(), AItem) != FArray.end()) return;
   Index = std::clamp(Index, 0, ItemCount());
@@ -346,7 +350,7 @@ void TPdfStream::WriteStreamData(TPdfWrite& W, const std::string& Data) {
     if (Data.size() >= 100) {
       // zlib's default level: content streams come out a few per cent larger
       // than at level 9 in well under half the time.
-      std::vector<uint8_t> z = CompressBuf(Data.data(), Data.size(), 6);
+      std::vector<uint8_t> z = CompressBuf(Data.data(), Data.size(), FLevel);
       packed.assign(reinterpret_cast<const char*>(z.data()), z.size());
       out = &packed;
     } else {

@@ -202,6 +202,9 @@ class TPdfArray : public TPdfObject {
   // Adds AItem (owned when direct, referred to otherwise); an item already
   // present is not added again. Returns its index.
   int AddItem(TPdfObject* AItem);
+  // Adds AItem, which the caller knows is not in the array yet (an object it
+  // just made): no search, so a long array grows in linear time.
+  void AppendNew(TPdfObject* AItem);
   void InsertItem(int Index, TPdfObject* AItem);
   // The item, a virtual reference resolved through the manager (nullptr without one).
   TPdfObject* Items(int i) const;
@@ -323,6 +326,7 @@ class TPdfStream : public TPdfObject {
   std::unique_ptr<TPdfDictionary> FAttributes;
   TPdfDictionary* FSecondaryAttributes = nullptr;  // not owned
   bool FDoNotEncrypt = false;
+  int FLevel = 6;  // of the Flate compression
   std::string FFilter;
   std::unique_ptr<class TMemoryStream> FWriterStream;
   std::unique_ptr<TPdfWrite> FWriter;

@@ -26,7 +26,7 @@ int TPdfStructTree::Root() {
   auto* d = new TPdfDictionary(x);
   x->AddObject(d);
   d->SetSaveAtTheEnd(true);
-  d->AddItem("Type", "StructElem");
+  // (/Type /StructElem is optional: thousands of elements go without it.)
   d->AddItem("S", "Document");
   d->AddItem("P", FRootDict);
   auto* kids = new TPdfArray(x);
@@ -43,7 +43,6 @@ int TPdfStructTree::AddElement(int AParent, std::string_view AType, bool ALate) 
   auto* d = new TPdfDictionary(x);
   x->AddObject(d);
   d->SetSaveAtTheEnd(true);
-  d->AddItem("Type", "StructElem");
   d->AddItem("S", AType);
   d->AddItem("P", FElements[size_t(AParent)].Dict);
   auto* kids = new TPdfArray(x);
@@ -51,7 +50,7 @@ int TPdfStructTree::AddElement(int AParent, std::string_view AType, bool ALate) 
   if (ALate)
     FLate.push_back({AParent, ElementCount()});
   else
-    FElements[size_t(AParent)].Kids->AddItem(d);
+    FElements[size_t(AParent)].Kids->AppendNew(d);
   FElements.push_back({d, kids, std::string(AType)});
   return ElementCount() - 1;
 }
@@ -83,7 +82,7 @@ void TPdfStructTree::AddRef(int AElement, int ATo) {
     e.Refs = new TPdfArray(FDoc->Xref());
     e.Dict->AddItem("Ref", e.Refs);
   }
-  e.Refs->AddItem(FElements[size_t(ATo)].Dict);
+  e.Refs->AppendNew(FElements[size_t(ATo)].Dict);
 }
 
 TPdfDictionary* TPdfStructTree::Attributes(int AElement, std::string_view AOwner) {
@@ -114,11 +113,23 @@ int TPdfStructTree::MarkContent(int AElement, int APage) {
   std::vector<int>& parents = FPageParents[size_t(APage)];
   const int mcid = static_cast<int>(parents.size());
   parents.push_back(AElement);
+  TElement& e = FElements[size_t(AElement)];
+  if (e.Page < 0) {
+    // Most elements lie on one page: that page is the element's /Pg and its
+    // MCIDs are plain numbers; content on other pages is referred to by a
+    // marked-content reference naming its page.
+    e.Page = APage;
+    e.Dict->AddItem("Pg", page);
+  }
+  if (e.Page == APage) {
+    e.Kids->AppendNew(new TPdfNumber(mcid));
+    return mcid;
+  }
   auto* mcr = new TPdfDictionary(FDoc->Xref());
   mcr->AddItem("Type", "MCR");
   mcr->AddItem("Pg", page);
   mcr->AddItem("MCID", mcid);
-  FElements[size_t(AElement)].Kids->AddItem(mcr);
+  e.Kids->AppendNew(mcr);
   return mcid;
 }
 
@@ -129,7 +140,7 @@ void TPdfStructTree::AddAnnotation(int AElement, TPdfDictionary* AAnnot, int APa
   objr->AddItem("Type", "OBJR");
   objr->AddItem("Pg", page);
   objr->AddItem("Obj", AAnnot);
-  FElements[size_t(AElement)].Kids->AddItem(objr);
+  FElements[size_t(AElement)].Kids->AppendNew(objr);
   FAnnots.push_back({AAnnot, AElement});
 }
 
@@ -137,24 +148,24 @@ void TPdfStructTree::Finish(TPdfDictionary* ACatalog) {
   if (FFinished || !ACatalog) return;
   FFinished = true;
   Root();
-  for (const auto& [parent, element] : FLate) FElements[size_t(parent)].Kids->AddItem(FElements[size_t(element)].Dict);
+  for (const auto& [parent, element] : FLate) FElements[size_t(parent)].Kids->AppendNew(FElements[size_t(element)].Dict);
   TPdfXref* x = FDoc->Xref();
   // Keys: one per page (its /StructParents is its index), then one per
   // annotation; the number tree lists them in ascending order.
   const int pages = static_cast<int>(FDoc->RawPages().size());
   auto* nums = new TPdfArray(x);
   for (int p = 0; p < pages; ++p) {
-    nums->AddItem(new TPdfNumber(p));
+    nums->AppendNew(new TPdfNumber(p));
     auto* parents = new TPdfArray(x);
     if (size_t(p) < FPageParents.size())
-      for (int e : FPageParents[size_t(p)]) parents->AddItem(FElements[size_t(e)].Dict);
-    nums->AddItem(parents);
+      for (int e : FPageParents[size_t(p)]) parents->AppendNew(FElements[size_t(e)].Dict);
+    nums->AppendNew(parents);
   }
   int key = pages;
   for (const TAnnot& a : FAnnots) {
     a.Annot->AddItem("StructParent", key);
-    nums->AddItem(new TPdfNumber(key++));
-    nums->AddItem(FElements[size_t(a.Element)].Dict);
+    nums->AppendNew(new TPdfNumber(key++));
+    nums->AppendNew(FElements[size_t(a.Element)].Dict);
   }
   auto* tree = new TPdfDictionary(x);
   x->AddObject(tree);
@@ -166,8 +177,8 @@ void TPdfStructTree::Finish(TPdfDictionary* ACatalog) {
     std::sort(FIds.begin(), FIds.end());
     auto* names = new TPdfArray(x);
     for (const auto& [id, element] : FIds) {
-      names->AddItem(new TPdfText(id));
-      names->AddItem(FElements[size_t(element)].Dict);
+      names->AppendNew(new TPdfText(id));
+      names->AppendNew(FElements[size_t(element)].Dict);
     }
     auto* ids = new TPdfDictionary(x);
     x->AddObject(ids);

@@ -66,6 +66,7 @@ class TPdfStructTree {
     std::string Type;
     TPdfArray* Attributes = nullptr;  // direct, in Dict, once made
     TPdfArray* Refs = nullptr;        // direct, in Dict, once made
+    int Page = -1;                    // the element's /Pg: its first content's page
   };
   TPdfDictionary* PageDict(int APage) const;
 

@@ -41,6 +41,14 @@ class TPdfWrite {
   int64_t Position() const { return FDestStreamPosition + (B - Tmp); }
   // Writes the buffered bytes to the destination.
   void Save();
+  // Drops what was written from APosition on, when all of it is still in the
+  // buffer (a marked sequence that stayed empty); false, changing nothing,
+  // otherwise.
+  bool Unwrite(int64_t APosition) {
+    if (APosition < FDestStreamPosition || APosition > Position()) return false;
+    B = Tmp + (APosition - FDestStreamPosition);
+    return true;
+  }
   // Everything written so far: the buffer alone when nothing was flushed;
   // otherwise the destination (a memory stream used from its start) read back.
   std::string ToPDFString();

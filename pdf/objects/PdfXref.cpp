@@ -114,6 +114,9 @@ TPdfObjectStream::TPdfObjectStream(TPdfDocument* ADoc)
       fAddingMemory(std::make_unique<TMemoryStream>()),
       fAddingStream(std::make_unique<TPdfWrite>(ADoc, *fAddingMemory)) {
   FAttributes->AddItem("Type", "ObjStm");
+  // Dictionaries of names and references (a structure tree's thousands of
+  // elements): the fastest level packs them nearly as well.
+  FLevel = 1;
 }
 
 TPdfObjectStream::~TPdfObjectStream() = default;

@@ -12,7 +12,9 @@
 - artifacts carry no MCID; every kid element names its parent (/P);
 - reading order: the pages of the tree's marked content, walked in tree
   order, never go back (a note is read apart: within each note, and in the
-  text outside notes).
+  text outside notes; a table row split over pages counts as its first and
+  last page, as its second cell starts on the page where the first began;
+  a sequence that paints nothing reads nothing and is left out).
 
 Prints the element types in tree order and "ok", or the faults and exits 1.
 Needs Debian's python3-pikepdf (run by /usr/bin/python3).
@@ -22,9 +24,14 @@ import sys
 import pikepdf
 
 
-def content_marks(page, faults, pno):
-    """MCIDs of one page, checking how sequences nest with q/Q and BT/ET."""
+PAINT = {"Tj", "TJ", "'", '"', "Do", "f", "F", "f*", "S", "s", "B", "B*", "b", "b*", "sh", "BI"}
+
+
+def content_marks(page, faults, pno, empty):
+    """MCIDs of one page, checking how sequences nest with q/Q and BT/ET;
+    adds to empty the MCIDs whose sequence paints nothing."""
     mcids = []
+    painted = []  # per open sequence: (MCID or None, painted anything)
     q = 0
     in_text = False
     stack = []  # (q depth, in text) of each open sequence
@@ -42,8 +49,11 @@ def content_marks(page, faults, pno):
             if stack and stack[-1][1]:
                 faults.append("page %d: ET inside a marked sequence opened in the text object" % pno)
             in_text = False
+        elif op in PAINT:
+            painted = [(m, True) for m, _ in painted]
         elif op in ("BDC", "BMC"):
             stack.append((q, in_text))
+            mcid = None
             if op == "BDC" and len(operands) == 2 and isinstance(operands[1], pikepdf.Dictionary):
                 props = operands[1]
                 tag = str(operands[0])
@@ -51,11 +61,16 @@ def content_marks(page, faults, pno):
                     if tag == "/Artifact":
                         faults.append("page %d: an artifact with an MCID" % pno)
                     mcids.append(int(props.MCID))
+                    mcid = int(props.MCID)
+            painted.append((mcid, False))
         elif op == "EMC":
             if not stack:
                 faults.append("page %d: EMC without BDC" % pno)
                 continue
             oq, ot = stack.pop()
+            mcid, done = painted.pop()
+            if mcid is not None and not done:
+                empty.add((pno - 1, mcid))
             if oq != q or ot != in_text:
                 faults.append("page %d: a marked sequence closes at another q depth or text object" % pno)
     if stack:
@@ -74,9 +89,10 @@ def main():
         faults.append("the catalog has no /MarkInfo <</Marked true>>")
     page_no = {}
     content = {}
+    empty = set()  # (page, MCID) of sequences that paint nothing: they read nothing
     for i, page in enumerate(pdf.pages):
         page_no[page.objgen] = i
-        content[i] = content_marks(page, faults, i + 1)
+        content[i] = content_marks(page, faults, i + 1, empty)
         if len(set(content[i])) != len(content[i]):
             faults.append("page %d: an MCID used twice" % (i + 1))
     tree_root = root.StructTreeRoot
@@ -88,16 +104,26 @@ def main():
     types = []
     pages_in_order = {None: []}  # per note (None: the text outside notes)
 
-    def walk(elem, parent, depth, note=None):
+    def walk(elem, parent, depth, note=None, row=None):
         if depth > 200:
             faults.append("the tree is deeper than 200")
             return
         types.append(str(elem.get("/S", "?")).lstrip("/"))
-        if types[-1] == "Note":
-            note = elem.objgen
-            pages_in_order.setdefault(note, [])
         if parent is not None and elem.get("/P") is not None and elem.P.objgen != parent.objgen:
             faults.append("an element names another parent")
+        if types[-1] == "Note":
+            note = elem.objgen
+            row = None
+            pages_in_order.setdefault(note, [])
+        if types[-1] == "TR" and row is None:
+            pages = []
+            walk_kids(elem, depth, note, pages)
+            if pages:
+                pages_in_order[note].extend([min(pages), max(pages)])
+            return
+        walk_kids(elem, depth, note, row)
+
+    def walk_kids(elem, depth, note, row):
         kids = elem.get("/K")
         if kids is None:
             return
@@ -112,14 +138,15 @@ def main():
             elif isinstance(kid, pikepdf.Dictionary) and kid.get("/Type") == "/OBJR":
                 continue
             elif isinstance(kid, pikepdf.Dictionary):
-                walk(kid, elem, depth + 1, note)
+                walk(kid, elem, depth + 1, note, row)
                 continue
             else:
                 continue
             if key in owners:
                 faults.append("MCID %d of page %d has two parents" % (key[1], key[0] + 1))
             owners[key] = elem.objgen
-            pages_in_order[note].append(key[0])
+            if key not in empty:
+                (row if row is not None else pages_in_order[note]).append(key[0])
 
     top = tree_root.K
     for elem in (top if isinstance(top, pikepdf.Array) else [top]):

@@ -68,6 +68,16 @@ if(NOT OUT MATCHES "^in /P to /Note back True listed True\n$")
   message(FATAL_ERROR "note.pdf: the note and its reference do not refer to each other:\n${OUT}")
 endif()
 
+# A hyperlink whose text goes on over a paragraph end is a Link in each
+# paragraph, each holding that paragraph's part.
+file(WRITE ${dir}/link_paras.rtf "{\\rtf1\\ansi{\\fonttbl{\\f0 Liberation Serif;}}\\f0\\fs24 \\pard Before {\\field{\\*\\fldinst HYPERLINK \"https://example.org/\"}{\\fldrslt first part\\par second part}} after.\\par}")
+expect_run(ARGS convert ${dir}/link_paras.rtf ${dir}/link_paras.pdf CODE 0)
+check_structure(${dir}/link_paras.pdf)
+struct_text(${dir}/link_paras.pdf)
+if(NOT _tree MATCHES "P \"Before \" Link \"first part\" [^LP]*P [^L]*Link \"second part\" \" after[.]\"")
+  message(FATAL_ERROR "link_paras.pdf: each paragraph should hold its part of the link:\n${_tree}")
+endif()
+
 # Every figure says what it shows: /Alt from the picture's description, and
 # a box; every link annotation belongs to its Link element (the checker
 # follows /StructParent) and says in words where it leads.
