@@ -323,6 +323,7 @@ void TQMVEditor::PaintPages(bool APaintScreen) {
   if (FGDI->Ready()) {
     ++FCounters.Paint;
     FPaintDoc->PaintDoc(APaintScreen);
+    PaintSizeLine();
   }
   FMainDoc->SetRepaint(false);
   if (APaintScreen && OnPaintScreen) {

@@ -324,6 +324,8 @@ class TQMVEditor {
   // A click on a field, link or handle area of APage (not a table's own).
   bool ClickHitArea(TQMVPhyPage& APage, int32_t X, int32_t Y);
   void MakeResponders();
+  // The dashed line of a border drag in progress, over the page's painting.
+  void PaintSizeLine();
   void ClearGrEditor() {}
   void CheckSelGraphic() {}
   void DoUndo();

@@ -39,6 +39,25 @@ TQMVDefaultMouseResponder& TQMVEditor::DefaultResponder() const { return *FDefau
 
 int32_t TQMVEditor::MouseCursor() const { return FDefaultResponder->Cursor(); }
 
+void TQMVEditor::PaintSizeLine() {
+  const TQMVGrSizeLine* line = FDefaultResponder->AsGrSizeLine();
+  const TQMVPhyPage* page = FDefaultResponder->CurrPage();
+  if (!line || !page) return;
+  const TQMVMouseSelState state = FDefaultResponder->SelState();
+  const uint32_t color = FGDI->GetPenColor();
+  const double width = FGDI->GetPenWidthF();
+  FGDI->SetPenColor(line->Color());
+  FGDI->SetPenWidthF(1);
+  FGDI->SetPenDotted(true);
+  // Across the page: a row border moves down, a column border sideways,
+  // the table's corner both ways.
+  if (state == amssSizeRow || state == amssSizeTable) FGDI->LineF(page->AbsX1, line->Y(), page->AbsX2, line->Y());
+  if (state == amssSizeColRight || state == amssSizeTable) FGDI->LineF(line->X(), page->AbsY1, line->X(), page->AbsY2);
+  FGDI->SetPenDotted(false);
+  FGDI->SetPenWidthF(width);
+  FGDI->SetPenColor(color);
+}
+
 void TQMVEditor::ClickHLink(TQMVHyperlink* AHyperlink) {
   if (!AHyperlink) return;
   // The engine opens nothing itself: a URL goes to the host.

@@ -25,6 +25,7 @@
 #include "foundation/props/QMVSectionProps.h"
 #include "layout/flow/QMVPaginate.h"
 #include "layout/surfaces/QMVGDIFixed.h"
+#include "layout/surfaces/QMVGDIRecorder.h"
 #include "platform/QMVEventLoop.h"
 #include "vcl/editor/QMVEditor.h"
 #include "vcl/editor/QMVMouseResponder.h"
@@ -199,4 +200,45 @@ TEST_F(Gesture, ShapesArePlacedWhereTheClickWas) {
       EXPECT_TRUE(E->FocusDoc()->Selections().HasSelection());
     }
   }
+}
+
+TEST(GestureRecording, TheSizeLineIsDashedDuringADrag) {
+  TQMVEventLoop loop{true};
+  QMVInstallLinuxPlatform(&loop);
+  {
+    TQMVErrorManager errors;
+    TQMVGDIRecorder gdi{96};
+    gdi.SetSize(800, 600);
+    TQMVSysOptions options;
+    TQMVArea area{0, 0, 799, 599};
+    TQMVEditor e(&errors, &gdi, &options, &area);
+    e.CommandUI(qmcInsertTableAtCaret, static_cast<int32_t>(2), static_cast<int32_t>(2));
+    TQMVPhyPage& page = *e.Paginator().Pages(e.MainDoc()).Items(0);
+    TQMVHitArea* a = page.HitAreas().ByPaginate().Find(ahatTable);
+    ASSERT_NE(a, nullptr);
+    TQMVTableRow& r = *static_cast<TQMVTable*>(a->Obj())->GetRows(0);
+    const int x = static_cast<int>(std::lround(page.AbsCX1 + (r.Cells(0)->PixX1() + r.Cells(0)->PixX2()) / 2));
+    const int y = static_cast<int>(std::floor(page.AbsCY1 + r.PixY2()));
+    e.MouseCommand(qmcMouseMove, x, y, 0);
+    e.MouseCommand(qmcMouseDown, x, y, ssLeft);
+    ASSERT_NE(e.MouseResponder().AsGrSizeLine(), nullptr);
+    gdi.ClearLog();
+    e.MouseCommand(qmcMouseMove, x, y + 30, ssLeft | ssAlt);
+    // Dotted, in the line's colour, across the page at the dragged point.
+    const std::vector<std::string> drawn = gdi.LogOf("SetPenColor,SetPenDotted,LineF");
+    const std::string want = "," + std::to_string(y + 30) + ")";
+    bool found = false;
+    for (size_t i = 2; i < drawn.size(); ++i)
+      found = found || (drawn[i - 2] == "SetPenColor(0xFF0000)" && drawn[i - 1] == "SetPenDotted(true)" &&
+                        drawn[i].rfind("LineF(", 0) == 0 && drawn[i].size() > want.size() &&
+                        drawn[i].compare(drawn[i].size() - want.size(), want.size(), want) == 0);
+    EXPECT_TRUE(found) << gdi.LogText();
+    e.MouseCommand(qmcMouseUp, x, y + 30, ssLeft | ssAlt);
+    gdi.ClearLog();
+    e.MouseCommand(qmcMouseMove, x, y + 30, 0);
+    e.MainDoc()->SetRepaint(true);
+    e.UpdateUI();
+    EXPECT_TRUE(gdi.LogOf("SetPenDotted").empty()) << gdi.LogText();
+  }
+  QMVUninstallLinuxPlatform();
 }
