@@ -36,6 +36,23 @@ double ColPaginatedPixWidth(const TQMVTable& ATable, int ACol) {
   return w;
 }
 
+// AObject (a table, row or cell) is still part of AParas: compared by
+// address only, so a freed one is never read.
+bool Holds(const TQMVLogParas& AParas, const void* AObject) {
+  for (int i = 0; i < AParas.Count(); ++i) {
+    if (!AParas.IsTable(i)) continue;
+    const TQMVTable* t = AParas.Items(i)->AsTable();
+    if (t == AObject) return true;
+    for (int r = 0; r < t->Count(); ++r) {
+      const TQMVTableRow* row = t->GetRows(r);
+      if (row == AObject) return true;
+      for (int c = 0; c < row->Count(); ++c)
+        if (row->Cells(c) == AObject || Holds(row->Cells(c)->Paras(), AObject)) return true;
+    }
+  }
+  return false;
+}
+
 bool IsFieldOrLink(const TQMVHitArea* AArea) {
   const TQMVHitAreaType t = AArea->Type_();
   return t == ahatHyperlink || t == ahatFieldCheckBox || t == ahatFieldDropDown;
@@ -248,6 +265,9 @@ bool TQMVDefaultMouseResponder::MouseUp(TShiftState, int32_t, int32_t) {
   DropStale();
   const TQMVMouseSelState state = FSelState;
   if (state == amssNone) return false;
+  // An edit while the button was held (the keyboard still works) may have
+  // freed what the drag acts on.
+  if (FGrSizeLine && !Holds(FLogEditor->Paras(), FObject)) FGrSizeLine.reset();
   if (FGrSizeLine) {
     if (state == amssSizeRow) ApplySizeRow();
     else if (state == amssSizeColRight) ApplySizeCol();

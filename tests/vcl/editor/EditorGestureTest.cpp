@@ -242,3 +242,20 @@ TEST(GestureRecording, TheSizeLineIsDashedDuringADrag) {
   }
   QMVUninstallLinuxPlatform();
 }
+
+TEST_F(Gesture, ARowDeletedDuringItsBorderDragIsLeftAlone) {
+  TQMVTable* T = AddTable();
+  ASSERT_NE(T, nullptr);
+  TQMVTableRow& R = *T->GetRows(0);
+  const int x = SX((R.Cells(0)->PixX1() + R.Cells(0)->PixX2()) / 2), y = SY(R.PixY2());
+  Mouse(qmcMouseMove, x, y, 0);
+  Mouse(qmcMouseDown, x, y, ssLeft);
+  ASSERT_NE(E->MouseResponder().AsGrSizeLine(), nullptr);
+  // The keyboard deletes the dragged row while the button is held.
+  E->CommandUI(qmcMovePos, TQMVLogPos(R.Cells(0)->FirstPara(), 1));
+  E->CommandUI(qmcTableDeleteRow);
+  ASSERT_EQ(T->Count(), 1);
+  Mouse(qmcMouseMove, x, y + 48, ssLeft | ssAlt);
+  Mouse(qmcMouseUp, x, y + 48, ssLeft | ssAlt);
+  EXPECT_FALSE(E->MouseResponder().MouseCaptured());
+}
