@@ -2,8 +2,9 @@
 // (text, a table, a floating rectangle): bytes become presses, moves,
 // releases and drag steps at points over and around the first page, with
 // Shift, Ctrl, Alt, the buttons and double clicks, ticks of the virtual
-// clock (the table handles' timer), the shape-placing commands, and the
-// rectangle's angle and size (finite, odd values as files hold them). After every event no command may still be
+// clock (the table handles' timer), keyboard edits in the middle of a drag,
+// the shape-placing commands, and the rectangle's angle and size (finite,
+// odd values as files hold them). After every event no command may still be
 // running, and no table row, cell or graphic may hold a non-finite size,
 // position or angle.
 #include <cmath>
@@ -112,7 +113,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* AData, size_t ASize) {
     const int32_t x = static_cast<int32_t>(B.Next()) * 4 - 40;
     const int32_t y = static_cast<int32_t>(B.Next()) * 5 - 40;
     try {
-      switch (op % 9) {
+      switch (op % 11) {
         case 0: e->MouseCommand(qmv::qmcMouseDown, x, y, shift); break;
         case 1:
         case 2: e->MouseCommand(qmv::qmcMouseMove, x, y, shift); break;
@@ -130,6 +131,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* AData, size_t ASize) {
           shape->SetWidth(Value(B));
           shape->SetHeight(Value(B));
           break;
+        case 9: {
+          // The keyboard works while the button is held: rows and columns
+          // go under a drag.
+          static const qmv::TQMVCommand kEdits[] = {qmv::qmcTableDeleteRow, qmv::qmcTableDeleteCol,
+                                                   qmv::qmcTableInsertRowsBelow, qmv::qmcDelCharLeft};
+          const qmv::TQMVCommand cmd = kEdits[sh % 4];
+          if (e->Cmds().Enabled(cmd)) e->CommandUI(cmd);
+          break;
+        }
+        case 10: e->KeyPress(static_cast<char16_t>('a' + sh % 26)); break;
       }
     } catch (const qmv::EQMVError&) {
       // refusals are answers

@@ -167,6 +167,12 @@ bool TQMVDefaultMouseResponder::MouseMove(TShiftState AShift, int32_t X, int32_t
 }
 
 bool TQMVDefaultMouseResponder::MouseDown(TShiftState AShift, int32_t X, int32_t Y) {
+  // Another press while a border drag is under way (a second button) is
+  // held by the drag: starting over would act on what an edit since may
+  // have freed, on a page pagination may have dropped.
+  if (FSelState == amssSizeRow || FSelState == amssSizeColLeft || FSelState == amssSizeColRight ||
+      FSelState == amssSizeTable)
+    return true;
   FClickX = X;
   FClickY = Y;
   const TQMVMouseSelState hit = MouseHitTest(AShift, X, Y);
