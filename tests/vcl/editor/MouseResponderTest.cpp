@@ -269,3 +269,19 @@ TEST_F(Responder, PagesAndAreasFreedUnderTheResponder) {
   EXPECT_EQ(Move(100, 100), 0);
   EXPECT_FALSE(R->MouseUp(ssLeft, 100, 100));
 }
+
+TEST_F(Responder, SizeHandleDragOfATableWithoutWidthChangesNothing) {
+  Move(MidX(0), MidY(0));
+  ASSERT_TRUE(HandlesShown());
+  const TQMVHitArea& A = TableArea();
+  const int x = SX(A.X2() + 3), y = SY(A.Y2() + 3);
+  for (int r = 0; r < Table->Count(); ++r)
+    for (int c = 0; c < Row(r).Count(); ++c) Cell(c, r).SetWidth(0);
+  ASSERT_EQ(Table->PixWidth(), 0);
+  const double h0 = Row(0).Height();
+  Drag(x, y, 40, 30);
+  EXPECT_NEAR(Row(0).Height(), h0, 1e-9);
+  for (int r = 0; r < Table->Count(); ++r)
+    for (int c = 0; c < Row(r).Count(); ++c) EXPECT_EQ(Cell(c, r).Width(), 0);
+  EXPECT_FALSE(HandlesShown());  // the drag took the handles away
+}
