@@ -1,4 +1,5 @@
 #include "vcl/editor/QMVEditor.h"
+#include "vcl/editor/QMVMouseResponder.h"
 
 #include <algorithm>
 #include <cmath>
@@ -81,6 +82,7 @@ TQMVEditor::TQMVEditor(TQMVErrorManager* AErrors, TQMVGDI* AGDI, TQMVSysOptions*
   FPaintDoc->SetLayoutAt([this](TQMVLogDocEditor* D, double W) { FPaginator->LayoutAtWidth(D, W); });
   FPaginator = std::make_unique<TQMVPaginatorDoc>(FMainDoc, AGDI, &FPaintDoc->Area());
   FCaretRow = std::make_unique<TQMVCaretRowEditor>(AGDI, &FMainDoc->MasterCHP(), &FPaintDoc->Area());
+  MakeResponders();
   CalcArea();
   BeginUpdate();
   // Only an empty document needs a paragraph to type into; a host's
@@ -321,6 +323,7 @@ void TQMVEditor::PaintPages(bool APaintScreen) {
   if (FGDI->Ready()) {
     ++FCounters.Paint;
     FPaintDoc->PaintDoc(APaintScreen);
+    PaintSizeLine();
   }
   FMainDoc->SetRepaint(false);
   if (APaintScreen && OnPaintScreen) {

@@ -58,6 +58,8 @@ class TQMVHyperlink;
 class TQMVPhyPages;
 class TQMVPhyPage;
 class TQMVCharRun;
+class TQMVMouseResponder;
+class TQMVDefaultMouseResponder;
 class TQMVLogPhyPosition;
 
 class TQMVEditor;
@@ -199,6 +201,16 @@ class TQMVEditor {
   // point; qmcSelectToXY extends the selection to the point. Moves and
   // releases belong to the responders; other buttons change nothing.
   void MouseCommand(TQMVCommand ACmd, int32_t X, int32_t Y, TShiftState AShift);
+  // (QMVEditorResponders.cpp) The responder that sees each mouse event
+  // first, and the cursor id it names for the last move.
+  TQMVMouseResponder& MouseResponder() const;
+  TQMVDefaultMouseResponder& DefaultResponder() const;
+  int32_t MouseCursor() const;
+  // A hyperlink clicked: a bookmark moves the caret, a URL goes to
+  // OnHyperlink and nowhere else.
+  void ClickHLink(TQMVHyperlink* AHyperlink);
+  // The release of a shape-placing click: the shape at the click point.
+  void MouseResponderMouseUp(void* ASender);
 
   // --- hit tests (QMVEditorMouse.cpp), all in surface pixels ---
   // The document under the point and its page: a header, then a footer,
@@ -309,6 +321,11 @@ class TQMVEditor {
   // The main caret to the reference of APage's first note.
   void MainCaretToFirstNote(TQMVPhyPage& APage);
   void DoMouseMove(int32_t X, int32_t Y);
+  // A click on a field, link or handle area of APage (not a table's own).
+  bool ClickHitArea(TQMVPhyPage& APage, int32_t X, int32_t Y);
+  void MakeResponders();
+  // The dashed line of a border drag in progress, over the page's painting.
+  void PaintSizeLine();
   void ClearGrEditor() {}
   void CheckSelGraphic() {}
   void DoUndo();
@@ -348,6 +365,7 @@ class TQMVEditor {
   std::unique_ptr<TQMVPaginatorDoc> FPaginator;
   std::unique_ptr<TQMVCaretRowEditor> FCaretRow;
   std::unique_ptr<TQMVPaintDoc> FPaintDoc;
+  std::unique_ptr<TQMVDefaultMouseResponder> FDefaultResponder;
   std::map<TQMVLogDocEditor*, std::unique_ptr<TQMVDocCommands>> FCommands;
   bool FIsUpdating = false;
   int32_t FActiveCommandCount = 0;

@@ -23,6 +23,7 @@
 #include "vcl/QMVSpellChecker.h"
 #include "vcl/editor/QMVEditRecorder.h"
 #include "vcl/editor/QMVEditor.h"
+#include "vcl/editor/QMVMouseResponder.h"
 
 namespace qmv {
 
@@ -248,7 +249,10 @@ void TQMVEditor::CommandUI(TQMVCommand ACmd, int32_t AValue) {
   const TQMVCommandClass cls = CommandClass(ACmd);
   if (cls == qmccFormat) Edit(ACmd, [&] { Cmds().CmdFormat(ACmd, AValue); });
   else if (ACmd == qmcGraphicInsertShapeAtMouse || ACmd == qmcGraphicInsertTextBoxAtMouse) {
-    if (!IsEditingGraphic()) FCurrShapeId = static_cast<uint32_t>(AValue);
+    if (!IsEditingGraphic()) {
+      FCurrShapeId = static_cast<uint32_t>(AValue);
+      FDefaultResponder->InsertGraphic();
+    }
   } else if (ACmd == qmcGraphicInsertShapeAtPosPara) {
     if (FFocusDoc->CaretPos().Para()) Edit(ACmd, [&] { InsertShape(FFocusDoc->CaretPos().Para(), AValue); });
   } else if (ACmd == qmcClipboardPaste)

@@ -107,6 +107,7 @@ void TQMVEditor::Reload(std::unique_ptr<TQMVLogDocEditor> ADoc) {
     FPaintDoc->SetDocument(FMainDoc);
     FPaginator = std::make_unique<TQMVPaginatorDoc>(FMainDoc, FGDI, &FPaintDoc->Area());
     FCaretRow = std::make_unique<TQMVCaretRowEditor>(FGDI, &FMainDoc->MasterCHP(), &FPaintDoc->Area());
+    MakeResponders();
   }
   ApplyResolution();
   if (FMainDoc->Paras().Empty()) FMainDoc->Paras().SetPlainText(u"");

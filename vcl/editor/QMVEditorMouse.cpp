@@ -8,14 +8,18 @@
 #include "document/paragraphs/QMVLogPara.h"
 #include "document/paragraphs/QMVLogParas.h"
 #include "document/positions/QMVCaretLogPhyPosition.h"
+#include "document/positions/QMVHitArea.h"
 #include "document/positions/QMVPhyPage.h"
 #include "document/positions/QMVSelections.h"
 #include "document/runs/QMVCharRuns.h"
 #include "foundation/QMVDocSettings.h"
+#include "foundation/QMVFields.h"
+#include "foundation/props/QMVSectionProps.h"
 #include "layout/flow/QMVCaretRow.h"
 #include "layout/flow/QMVPaginate.h"
 #include "layout/paint/QMVDocPaint.h"
 #include "vcl/editor/QMVEditor.h"
+#include "vcl/editor/QMVMouseResponder.h"
 
 namespace qmv {
 
@@ -26,7 +30,7 @@ void TQMVEditor::MouseCommand(TQMVCommand ACmd, int32_t X, int32_t Y, TShiftStat
   switch (ACmd) {
     case qmcMouseDown:
       // Only the left button places the caret.
-      if (AShift & ssLeft) {
+      if (!FDefaultResponder->MouseDown(AShift, X, Y) && (AShift & ssLeft)) {
         FFocusDoc->Selections().Clear();
         DoMouseDown(X, Y, (AShift & ssDouble) != 0);
         FMainDoc->SetRepaint(true);
@@ -47,7 +51,19 @@ void TQMVEditor::MouseCommand(TQMVCommand ACmd, int32_t X, int32_t Y, TShiftStat
       PaintPages(true);
       break;
     }
-    default: break;  // moves and releases belong to the responders
+    case qmcMouseMove:
+      if (FDefaultResponder->MouseMove(AShift, X, Y) && FDefaultResponder->MouseCaptured())
+        FMainDoc->SetRepaint(true);
+      break;
+    case qmcMouseUp:
+      // A gesture the responder finished changed sizes: lay out again.
+      if (FDefaultResponder->MouseUp(AShift, X, Y)) {
+        PaintPages(true);
+        FPaginator->Paginate(FMainDoc, FMainDoc->SEP()->GetClientWidth() + 1.0, true);
+        FMainDoc->SetRepaint(true);
+      }
+      break;
+    default: break;
   }
   if (FMainDoc->Repaint()) UpdateUI();
 }
@@ -70,7 +86,9 @@ void TQMVEditor::DoMouseDown(int32_t X, int32_t Y, bool ADouble) {
   }
   ClearGrEditor();
   TQMVLogPhyPosition pos;
-  if (XYToLogPos(doc, page, X, Y, pos)) {
+  if (ClickHitArea(*page, X, Y)) {
+    // the area's own action ran; the responder holds the rest of the click
+  } else if (XYToLogPos(doc, page, X, Y, pos)) {
     TQMVCaretLogPhyPosition& caret = FFocusDoc->CaretPos();
     // Recorded as a caret move, so undo puts the caret back first.
     Edit(qmcMovePos, [&] { caret.MoveToPos(pos); });
@@ -80,6 +98,26 @@ void TQMVEditor::DoMouseDown(int32_t X, int32_t Y, bool ADouble) {
     CaretPosChanged();
   }
   if (ADouble) CommandUI(qmcSelectWord);
+}
+
+bool TQMVEditor::ClickHitArea(TQMVPhyPage& APage, int32_t X, int32_t Y) {
+  TQMVHitArea* area = APage.HitAreas().Hit(X - APage.AbsCX1, Y - APage.AbsCY1);
+  if (!area || area->Type_() == ahatTable) return false;
+  if (area->Type_() == ahatFieldCheckBox) {
+    auto* box = static_cast<TQMVComplexFieldCheckBox*>(area->Obj());
+    if (box) box->SetChecked(!box->Checked());
+  } else if (area->Type_() == ahatFieldDropDown) {
+    auto* list = static_cast<TQMVComplexFieldList*>(area->Obj());
+    if (list && OnDropDown) {
+      // The control's list commits the choice later; the field keeps its
+      // value until then.
+      const int32_t before = list->Result();
+      OnDropDown(list, static_cast<int32_t>(std::lround(area->X1())), static_cast<int32_t>(std::lround(area->Y2())));
+      list->SetResult(before);
+    }
+  }
+  FDefaultResponder->Capture();
+  return true;
 }
 
 void TQMVEditor::MainCaretToFirstNote(TQMVPhyPage& APage) {

@@ -9,6 +9,7 @@
 //   move X Y            the mouse moved
 //   up X Y              the button released
 //   advance MS          the virtual clock moves on (timers fire)
+//   locate row T R      where a table row's bottom border is (EngineLocate.h)
 //   png FILE            the surface as a PNG, with the caret drawn
 //   dump runs|paras|pages|seps|rows   the engine's debug dumps (pages: with rows)
 //   counters [reset]    refreshes, paginations and paints so far
@@ -28,6 +29,7 @@
 #include "layout/surfaces/QMVGDIWin.h"
 #include "platform/QMVEventLoop.h"
 #include "tools/wordloom/dev/EditScript.h"
+#include "tools/wordloom/dev/EngineLocate.h"
 #include "vcl/editor/QMVEditRecorder.h"
 #include "document/positions/QMVPhyPage.h"
 #include "vcl/editor/QMVEditor.h"
@@ -230,6 +232,8 @@ struct EngineScript {
       Mouse(qmv::qmcMouseUp, W);
     } else if (Verb == "advance" && W.size() == 2) {
       Loop.Advance(std::stoll(W[1]));
+    } else if (Verb == "locate" && W.size() == 4 && W[1] == "row") {
+      Out += LocateRow(*E, std::stoi(W[2]), std::stoi(W[3]));
     } else if (Verb == "png" && !Rest.empty()) {
       // The caret as the engine reports it, a line of its height, so the
       // picture shows it (a control draws and blinks its own).

@@ -1,0 +1,155 @@
+// Random mouse gestures against the editor engine over a small document
+// (text, a table, a floating rectangle): bytes become presses, moves,
+// releases and drag steps at points over and around the first page, with
+// Shift, Ctrl, Alt, the buttons and double clicks, ticks of the virtual
+// clock (the table handles' timer), keyboard edits in the middle of a drag,
+// the shape-placing commands, and the rectangle's angle and size (finite,
+// odd values as files hold them). After every event no command may still be
+// running, and no table row, cell or graphic may hold a non-finite size,
+// position or angle.
+#include <cmath>
+#include <cstddef>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <limits>
+#include <memory>
+#include <string>
+
+#include "document/commands/QMVCommands.h"
+#include "document/editor/QMVLogEditor.h"
+#include "document/paragraphs/QMVLogPara.h"
+#include "document/paragraphs/QMVLogParas.h"
+#include "document/positions/QMVPhyPage.h"
+#include "document/tables/QMVTable.h"
+#include "foundation/QMVAreas.h"
+#include "foundation/QMVSysOptions.h"
+#include "foundation/graphics/QMVGraphics.h"
+#include "foundation/linux/QMVPlatformLinux.h"
+#include "layout/flow/QMVPaginate.h"
+#include "layout/surfaces/QMVGDIFixed.h"
+#include "platform/QMVError.h"
+#include "platform/QMVEventLoop.h"
+#include "vcl/editor/QMVEditor.h"
+
+#include "fuzz/FuzzBytes.h"
+
+namespace {
+
+[[noreturn]] void Fail(const std::string& AWhat, size_t AStep) {
+  fprintf(stderr, "gesture_fuzz: step %zu: %s\n", AStep, AWhat.c_str());
+  abort();
+}
+
+bool Finite(double V) { return std::isfinite(V); }
+
+void CheckGraphic(const qmv::TQMVGraphicObj& G, size_t AStep) {
+  if (!Finite(G.PosLeft()) || !Finite(G.PosTop()) || !Finite(G.Width()) || !Finite(G.Height()))
+    Fail("a graphic with a non-finite box", AStep);
+  if (const auto* R = dynamic_cast<const qmv::TQMVGraphicRotate*>(&G); R && !Finite(R->Angle()))
+    Fail("a graphic with a non-finite angle", AStep);
+}
+
+void CheckParas(const qmv::TQMVLogParas& L, size_t AStep) {
+  for (int I = 0; I < L.Count(); ++I) {
+    if (L.IsTable(I)) {
+      const qmv::TQMVTable* T = L.Items(I)->AsTable();
+      for (int R = 0; R < T->Count(); ++R) {
+        const qmv::TQMVTableRow* Row = T->GetRows(R);
+        if (!Finite(Row->AHeight()) || !Finite(Row->Height())) Fail("a row with a non-finite height", AStep);
+        for (int C = 0; C < Row->Count(); ++C) {
+          if (!Finite(Row->Cells(C)->Width())) Fail("a cell with a non-finite width", AStep);
+          CheckParas(Row->Cells(C)->Paras(), AStep);
+        }
+      }
+      continue;
+    }
+    qmv::TQMVLogPara* P = L.GetParas(I);
+    if (const qmv::TQMVGraphicObjList* Gs = P->Graphics())
+      for (int G = 0; G < Gs->Count(); ++G) CheckGraphic(*Gs->Items(G), AStep);
+  }
+}
+
+double Value(FuzzBytes& B) {
+  // Finite, as a file may hold them: what the editor makes of them must stay so.
+  static const double kOdd[] = {0, -1, 1e308, -1e308, std::numeric_limits<double>::max(), 360, -720, 1e-300};
+  const uint8_t v = B.Next();
+  return v < 8 ? kOdd[v] : (v - 128) * 3.0;
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* AData, size_t ASize) {
+  if (ASize > 4096) return 0;
+  static qmv::TQMVEventLoop loop(true);
+  static bool installed = (qmv::QMVInstallLinuxPlatform(&loop), true);
+  (void)installed;
+  FuzzBytes B{AData, ASize};
+  qmv::TQMVErrorManager errors;
+  qmv::TQMVGDIFixed gdi(96);
+  gdi.SetSize(800, 600);
+  qmv::TQMVSysOptions options;
+  qmv::TQMVArea area(0, 0, 799, 599);
+  auto e = std::make_unique<qmv::TQMVEditor>(&errors, &gdi, &options, &area);
+  for (char c : std::string("Hello gesture world")) e->KeyPress(static_cast<char16_t>(c));
+  e->CommandUI(qmv::qmcInsertTableAtCaret, static_cast<int32_t>(3), static_cast<int32_t>(2));
+  qmv::TQMVLogPara* first = e->MainDoc()->Paras().GetParas(0);
+  auto* shape = static_cast<qmv::TQMVGraphicRotate*>(first->AddGraphic(std::make_unique<qmv::TQMVGraphicRectangle>()));
+  shape->SetWidth(100);
+  shape->SetHeight(50);
+  size_t step = 0;
+  while (!B.Empty() && step < 200) {
+    ++step;
+    const uint8_t op = B.Next();
+    const uint8_t sh = B.Next();
+    qmv::TShiftState shift = 0;
+    if (sh & 1) shift |= qmv::ssShift;
+    if (sh & 2) shift |= qmv::ssAlt;
+    if (sh & 4) shift |= qmv::ssCtrl;
+    if (sh & 8) shift |= qmv::ssLeft;
+    if (sh & 16) shift |= qmv::ssRight;
+    if (sh & 32) shift |= qmv::ssDouble;
+    // Points over the first page and a little around it.
+    const int32_t x = static_cast<int32_t>(B.Next()) * 4 - 40;
+    const int32_t y = static_cast<int32_t>(B.Next()) * 5 - 40;
+    try {
+      switch (op % 11) {
+        case 0: e->MouseCommand(qmv::qmcMouseDown, x, y, shift); break;
+        case 1:
+        case 2: e->MouseCommand(qmv::qmcMouseMove, x, y, shift); break;
+        case 3: e->MouseCommand(qmv::qmcMouseUp, x, y, shift); break;
+        case 4: e->MouseCommand(qmv::qmcSelectToXY, x, y, shift); break;
+        case 5: loop.Advance(static_cast<int64_t>(sh) * 8); break;
+        case 6:
+          e->CommandUI(sh & 1 ? qmv::qmcGraphicInsertTextBoxAtMouse : qmv::qmcGraphicInsertShapeAtMouse,
+                       static_cast<int32_t>(sh) | (sh & 1 ? 0x8000 : 0));
+          break;
+        case 7:
+          shape->SetAngle(Value(B));
+          break;
+        case 8:
+          shape->SetWidth(Value(B));
+          shape->SetHeight(Value(B));
+          break;
+        case 9: {
+          // The keyboard works while the button is held: rows and columns
+          // go under a drag.
+          static const qmv::TQMVCommand kEdits[] = {qmv::qmcTableDeleteRow, qmv::qmcTableDeleteCol,
+                                                   qmv::qmcTableInsertRowsBelow, qmv::qmcDelCharLeft};
+          const qmv::TQMVCommand cmd = kEdits[sh % 4];
+          if (e->Cmds().Enabled(cmd)) e->CommandUI(cmd);
+          break;
+        }
+        case 10: e->KeyPress(static_cast<char16_t>('a' + sh % 26)); break;
+      }
+    } catch (const qmv::EQMVError&) {
+      // refusals are answers
+    }
+    if (e->ActiveCommandCount() != 0) Fail("a command still running after the event", step);
+    (void)e->MouseCursor();
+    CheckParas(e->MainDoc()->Paras(), step);
+  }
+  e.reset();
+  loop.Advance(1000);
+  return 0;
+}
