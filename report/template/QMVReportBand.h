@@ -96,6 +96,11 @@ class TQMVReportBand {
   void AddParas(TQMVLogDocEditor& ADoc);
   TQMVLogParas* OwnParas() const { return FOwnParas.get(); }
   TQMVFieldSelectionImpl* CommentSel() const { return FCommentSel; }
+  // A text-box band: the identifier of the shape whose text it covers.
+  const UString& TextboxId() const { return FTextboxId; }
+  void SetTextboxId(UString AId) { FTextboxId = std::move(AId); }
+  // A text-box band prints only into the copy of its box a formula bound it to.
+  bool Unbound() const { return FMode == arbmTextBox && !FParas; }
 
   bool Enabled() const { return FEnabled; }
   void SetEnabled(bool A) { FEnabled = A; }
@@ -191,6 +196,7 @@ class TQMVReportBand {
   bool FIsMainBand = false;
   TQMVLogParas* FParas;
   TQMVFieldSelectionImpl* FCommentSel;
+  UString FTextboxId;
   bool FEnabled = true, FFillTable = false, FMultipage = false, FTreeItem = false;
   int FLevel = 0;
   int32_t FMaxRows = 0, FHeaderParas = 0, FMaxPageloops = 0;
