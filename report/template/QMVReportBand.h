@@ -99,6 +99,8 @@ class TQMVReportBand {
   // A text-box band: the identifier of the shape whose text it covers.
   const UString& TextboxId() const { return FTextboxId; }
   void SetTextboxId(UString AId) { FTextboxId = std::move(AId); }
+  // Points its template items take in the laid-out template.
+  double Height() const;
   // A text-box band prints only into the copy of its box a formula bound it to.
   bool Unbound() const { return FMode == arbmTextBox && !FParas; }
 
@@ -240,7 +242,6 @@ class TQMVReportBand {
   TQMVCharRun* NextCharRun(TQMVCharRun* ARun, const TQMVCHPX*& ACHPX);
   void CreateReportTextCRLF(TQMVLogPara*& APara, const TQMVCHPX* ACHPX, const UString& AText,
                             const TQMVRootData* ASrcRoot);
-  double Height() const;
 
   TXLSUserFuncData FParameters;
   int FTotalLines = 0, FLoopCount = 0, FPageloops = 0;
