@@ -30,6 +30,8 @@ void TQMVReport::Clear() {
                      FPgFtrBands.get()})
     list->Clear();
   FBands->Clear();
+  FGarbage.clear();
+  FTextBoxDepth = 0;
   FUserDataSets.clear();
   for (auto& t : FRptTables) t->SrcTable()->SetReportData(nullptr);
   FRptTables.clear();

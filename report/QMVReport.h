@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "component/QMVWordloom.h"
+#include "document/positions/QMVLogSelection.h"
 #include "report/formula/QMVReportFormula.h"
 #include "platform/data/QMVMemDataSet.h"
 #include "report/template/QMVReportBand.h"
@@ -21,6 +22,7 @@ namespace qmv {
 
 class TQMVComment;
 class TQMVGraphicRotate;
+class TQMVGraphicShape;
 class TQMVCharRun;
 class TQMVCHPX;
 class TQMVLogPara;
@@ -43,6 +45,8 @@ class TQMVReport {
   static constexpr int kMaxBands = 10000;
   static constexpr int kMaxParameterLines = 1000;
   static constexpr int kMaxFields = 100000;
+  // Text-box bands inside text-box bands, as deep as a stranger's template may nest them.
+  static constexpr int kMaxTextBoxNesting = 8;
   // EXECUTEBAND running the band it is called from, directly or through
   // others, stops at this depth with warning 3523.
   static constexpr int kMaxExecuteDepth = 32;
@@ -156,6 +160,12 @@ class TQMVReport {
   void DoTemplateTable(TQMVTable& ATable, TQMVReportBand* ABand);
   // The floating text boxes of a paragraph: picture and barcode placeholders.
   void DoTemplateGraphics(TQMVLogPara& APara, TQMVReportBand* ABand);
+  // A shape titled "-Band": a band over the box's text, its description
+  // lines the band's parameters.
+  void DoTextBoxBand(TQMVGraphicShape& AShape);
+  // Points a text-box band at the text of its box's last copy among the
+  // paragraphs the current band printed (none found: no list).
+  void BindTextBoxBand(TQMVReportBand& ABand);
   void DoTemplateCharRuns(TQMVLogPara& APara, int AFirst, int ALast, TQMVReportBand* ABand, TQMVTableCell* ACell);
   TQMVReportField* AddFieldRef(const UString& AText, TQMVCharRun* ARun, TQMVLogPara& APara,
                                const TQMVParameterList& ASwitches, TQMVReportBand* ABand);
@@ -177,6 +187,9 @@ class TQMVReport {
   bool NameValue(const UString& AName, TXLSUserFuncData& AData, std::vector<UString>& AUnknown);
 
   int FFieldCount = 0;
+  int FTextBoxDepth = 0;
+  // The selections made for text-box bands.
+  std::vector<std::unique_ptr<TQMVFieldSelectionImpl>> FGarbage;
   std::unordered_set<UString> FUnknownSymbols;
   std::vector<TQMVReportAggregate*> FUsedAggs;
   TQMVReportBand* FCurrBand = nullptr;

@@ -884,7 +884,8 @@ bool TQMVReadDOCX::DoShape(const TVmlShape& AShape, TQMVLogPara& APara, const wm
     else if (ls == u"thickBetweenThin") g->SetLineStyle(agclsTri);
   }
   if (!AShape.Href.empty()) g->SetURL(AShape.Href);
-  if (!AShape.Title.empty()) g->SetTitle(AShape.Title);
+  // A shape's own title hides the object's; the shape keeps what v:title says.
+  if (!AShape.Title.empty()) shape ? shape->SetTitle(AShape.Title) : g->SetTitle(AShape.Title);
   if (rot && !AShape.FillColor.empty()) rot->SetFillColor(VmlColor(AShape.FillColor));
   if (rot && IsSet(AShape.Filled)) rot->SetFilled(IsTrue(AShape.Filled));
 

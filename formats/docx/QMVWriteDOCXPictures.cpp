@@ -81,6 +81,17 @@ constexpr const char* kWatermark =
     "stroked=\"f\"> <v:fill opacity=\".5\"/> <v:textpath style=\"font-family:&quot;Calibri&quot;;font-size:1pt\" "
     "string=\"__WATERMARK_TEXT__\"/> <w10:wrap anchorx=\"margin\" anchory=\"margin\"/></v:shape>";
 
+// A shape's title and description as the alt text the reader splits again
+// ("Title: T - Description: D"); line ends as references, which an
+// attribute would otherwise turn into spaces.
+std::string VmlAlt(const TQMVGraphicShape& AShape) {
+  if (AShape.Title().empty() && AShape.Description().empty()) return std::string();
+  const std::string e = QMVDocxEsc(u"Title: " + AShape.Title() + u" - Description: " + AShape.Description());
+  std::string out;
+  for (char c : e) out += c == '\n' ? "&#10;" : c == '\r' ? "&#13;" : c == '\t' ? "&#9;" : std::string(1, c);
+  return " alt=\"" + out + "\"";
+}
+
 }  // namespace
 
 std::string TQMVWriteDOCX::PictBlock(const TQMVGraphicRotate& AGraphic, TQMVPicture& APicture, double AStroke) {
@@ -232,7 +243,7 @@ std::string TQMVWriteDOCX::ShapeXml(const TQMVGraphicShape& AShape, bool AInRun,
   s += "<v:shape id=\"" + QMVDocxEsc(AShape.ShapeId().empty() ? U8("_x0000_s" + spid) : AShape.ShapeId()) +
        "\" type=\"#" + QMVDocxEsc(type->Id()) + "\" style=\"" + VmlStyle(AShape, AInRun, APara, wrap) + "\"";
   if (AShape.Adjust() && AShape.Adjust()->Count() > 0) s += " adj=\"" + QMVDocxEsc(AShape.Adjust()->AsString()) + "\"";
-  s += VmlColors(AShape, true) + ">";
+  s += VmlAlt(AShape) + VmlColors(AShape, true) + ">";
   if (AShape.Picture()) s += "<v:imagedata r:id=\"" + QMVDocxEsc(FManager->WriteImage(*AShape.Picture())) + "\"/>";
   if (!AShape.TextPath().empty()) s += "<v:textpath on=\"t\" string=\"" + QMVDocxEsc(AShape.TextPath()) + "\"/>";
   return s + wrap + "</v:shape></w:pict>";
@@ -272,7 +283,7 @@ std::string TQMVWriteDOCX::GraphicXml(const TQMVGraphicObj& AGraphic, bool AInRu
       }
       ++FShapeId;
       s += "<v:shape id=\"_x0000_s" + spid + "\" o:spid=\"_x0000_s" + spid + "\" type=\"#_x0000_t202\" style=\"" +
-           VmlStyle(AGraphic, AInRun, APara, wrap) + "\"" + VmlColors(shape, true) + "><v:textbox inset=\"" +
+           VmlStyle(AGraphic, AInRun, APara, wrap) + "\"" + VmlAlt(shape) + VmlColors(shape, true) + "><v:textbox inset=\"" +
            QMVDocxEsc(box->MargsAsString()) + "\">";
       const auto* sub = static_cast<const TQMVLogDocEditor*>(box->Owner());
       const std::string content = sub ? TextBoxXml(sub->Paras()) : std::string("<w:txbxContent><w:p/></w:txbxContent>");

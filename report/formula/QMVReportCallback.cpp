@@ -4,6 +4,10 @@
 #include <algorithm>
 
 #include "document/editor/QMVLogEditor.h"
+#include "document/paragraphs/QMVLogPara.h"
+#include "document/paragraphs/QMVLogParas.h"
+#include "foundation/graphics/QMVGrTextBox.h"
+#include "foundation/graphics/QMVGraphics.h"
 #include "foundation/QMVMarkup.h"
 #include "platform/text/QMVFloatText.h"
 #include "report/QMVReport.h"
@@ -154,13 +158,27 @@ void TQMVReport::FmlaUserFunction(const UString& AName, TXLSUserFuncData& AData)
           } else {
             const UString name = AData.GetAsString(AData.ArgCount() - 1);
             AData.SetResultAsBoolean(true);
-            if (TQMVReportBand* band = FBands->Find(name, true)) {
+            TQMVReportBand* band = FBands->Find(name, true);
+            if (band && band->Mode() == arbmTextBox) BindTextBoxBand(*band);
+            if (band && band->Unbound()) {
+              // No copy of its box in what the current band printed: not run.
+            } else if (band) {
               // The formula's text and the current band come back after the run.
               const UString formula = FFmlaManager->CurrFormula();
               TQMVReportBand* curr = FCurrBand;
               TQMVDataSet* currDS = FCurrBandDS;
               TQMVLogPara* para = FCurrPara;
-              band->ExecuteBand(AData, kw->Id == arpiExecuteBandLoop);
+              {
+                // Bound for this run only, however it ends: its parent's
+                // prints never write into the copy again.
+                struct TUnbind {
+                  TQMVReportBand& B;
+                  ~TUnbind() {
+                    if (B.Mode() == arbmTextBox) B.SetParas(nullptr);
+                  }
+                } unbind{*band};
+                band->ExecuteBand(AData, kw->Id == arpiExecuteBandLoop);
+              }
               FFmlaManager->SetCurrFormula(formula);
               SetCurrBand(curr, currDS);
               FCurrPara = para;
@@ -187,6 +205,25 @@ void TQMVReport::FmlaUserFunction(const UString& AName, TXLSUserFuncData& AData)
   for (const UString& u : unknown) Unknown(u);
   Unknown(AName);
   AData.SetResultAsFloat(0);
+}
+
+void TQMVReport::BindTextBoxBand(TQMVReportBand& ABand) {
+  ABand.SetParas(nullptr);
+  TQMVLogParas* list = FCurrBand ? FCurrBand->Paras() : nullptr;
+  TQMVLogDocEditor* out = FDOCX->Editor();
+  if (!list || !out) return;
+  const int stop = std::max(list->Count() - out->Paras().Count(), 0);
+  for (int k = list->Count() - 1; k >= stop; --k) {
+    auto* para = dynamic_cast<TQMVLogPara*>(list->Items(k));
+    TQMVGraphicObjList* graphics = para ? para->Graphics() : nullptr;
+    TQMVGraphicShape* shape = graphics ? graphics->FindShapeById(ABand.TextboxId()) : nullptr;
+    auto* sub = shape && shape->TextBox() ? static_cast<TQMVLogDocEditor*>(shape->TextBox()->Owner()) : nullptr;
+    if (!sub) continue;
+    // The copy still holds the template's text; the band's prints take its place.
+    sub->Paras().ClearItems();
+    ABand.SetParas(&sub->Paras());
+    return;
+  }
 }
 
 }  // namespace qmv

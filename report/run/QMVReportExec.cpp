@@ -34,6 +34,7 @@ void TQMVReportBandList::CreateReport() {
 }
 
 void TQMVReportBand::CreateReportLoop() {
+  if (Unbound()) return;
   BeginBand();
   FRestart = false;
   FLoopCount = 0;
@@ -60,6 +61,7 @@ void TQMVReportBand::PrepareCell() {
 }
 
 void TQMVReportBand::CreateReportSingle() {
+  if (Unbound()) return;
   if (FMode == arbmTableCell) PrepareCell();
   CreateReport();
   CreateReportTableCells();

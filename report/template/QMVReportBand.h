@@ -96,6 +96,13 @@ class TQMVReportBand {
   void AddParas(TQMVLogDocEditor& ADoc);
   TQMVLogParas* OwnParas() const { return FOwnParas.get(); }
   TQMVFieldSelectionImpl* CommentSel() const { return FCommentSel; }
+  // A text-box band: the identifier of the shape whose text it covers.
+  const UString& TextboxId() const { return FTextboxId; }
+  void SetTextboxId(UString AId) { FTextboxId = std::move(AId); }
+  // Points its template items take in the laid-out template.
+  double Height() const;
+  // A text-box band prints only into the copy of its box a formula bound it to.
+  bool Unbound() const { return FMode == arbmTextBox && !FParas; }
 
   bool Enabled() const { return FEnabled; }
   void SetEnabled(bool A) { FEnabled = A; }
@@ -191,6 +198,7 @@ class TQMVReportBand {
   bool FIsMainBand = false;
   TQMVLogParas* FParas;
   TQMVFieldSelectionImpl* FCommentSel;
+  UString FTextboxId;
   bool FEnabled = true, FFillTable = false, FMultipage = false, FTreeItem = false;
   int FLevel = 0;
   int32_t FMaxRows = 0, FHeaderParas = 0, FMaxPageloops = 0;
@@ -234,7 +242,6 @@ class TQMVReportBand {
   TQMVCharRun* NextCharRun(TQMVCharRun* ARun, const TQMVCHPX*& ACHPX);
   void CreateReportTextCRLF(TQMVLogPara*& APara, const TQMVCHPX* ACHPX, const UString& AText,
                             const TQMVRootData* ASrcRoot);
-  double Height() const;
 
   TXLSUserFuncData FParameters;
   int FTotalLines = 0, FLoopCount = 0, FPageloops = 0;

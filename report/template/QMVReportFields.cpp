@@ -43,8 +43,51 @@ void TQMVReport::DoTemplateGraphics(TQMVLogPara& APara, TQMVReportBand* ABand) {
   if (TQMVGraphicObjList* graphics = APara.Graphics())
     for (int g = 0; g < graphics->Count(); ++g)
       if (auto* shape = dynamic_cast<TQMVGraphicRotate*>(graphics->Items(g));
-          shape && shape->Type_() >= agtShape && shape->TextBox())
-        DoTemplateTextBox(&APara, nullptr, *shape, ABand);
+          shape && shape->Type_() >= agtShape && shape->TextBox()) {
+        if (auto* s = dynamic_cast<TQMVGraphicShape*>(shape); s && s->Title() == u"-Band") DoTextBoxBand(*s);
+        else DoTemplateTextBox(&APara, nullptr, *shape, ABand);
+      }
+}
+
+void TQMVReport::DoTextBoxBand(TQMVGraphicShape& AShape) {
+  auto* sub = static_cast<TQMVLogDocEditor*>(AShape.TextBox()->Owner());
+  if (!sub || sub->Paras().Count() == 0) return;
+  TQMVLogParas& paras = sub->Paras();
+  auto* first = dynamic_cast<TQMVLogPara*>(paras.Items(0));
+  auto* last = dynamic_cast<TQMVLogPara*>(paras.Items(paras.Count() - 1));
+  if (!first || !last) return;
+  if (FTextBoxDepth >= kMaxTextBoxNesting)
+    throw EQMVError("The template nests text-box bands more than " + std::to_string(kMaxTextBoxNesting) + " deep");
+  if (FBands->Count() >= kMaxBands)
+    throw EQMVError("The template has more than " + std::to_string(kMaxBands) + " bands");
+  auto sel = std::make_unique<TQMVFieldSelectionImpl>();
+  sel->FFirstPara = first;
+  sel->FFirstRun = first->Runs().Count() > 0 ? first->Runs().Items(0) : nullptr;
+  sel->FLastPara = last;
+  sel->FLastRun = last->Runs().Count() > 0 ? last->Runs().Items(last->Runs().Count() - 1) : nullptr;
+  auto* band = new TQMVReportBand(this, nullptr, sel.get());
+  FGarbage.push_back(std::move(sel));
+  band->SetMode(arbmTextBox);
+  band->SetTextboxId(AShape.ShapeId());
+  FBands->Add(band);
+  // The description's lines, whatever line ends the file used.
+  TStringList lines;
+  const UString& d = AShape.Description();
+  size_t s = 0;
+  while (s <= d.size()) {
+    size_t e = d.find_first_of(u"\r\n", s);
+    if (e == UString::npos) e = d.size();
+    if (e > s) lines.Add(d.substr(s, e - s));
+    if (e + 1 < d.size() && d[e] == u'\r' && d[e + 1] == u'\n') ++e;
+    s = e + 1;
+  }
+  struct TDepth {
+    int& D;
+    ~TDepth() { --D; }
+  } depth{++FTextBoxDepth};
+  DoTemplateBand(band, lines);
+  // The band covers the box's whole text.
+  DoTemplateParas(paras, 0, paras.Count() - 1, band, nullptr);
 }
 
 void TQMVReport::DoTemplateTable(TQMVTable& ATable, TQMVReportBand* ABand) {

@@ -201,6 +201,13 @@ void TQMVReport::DoBandHierarchy() {
   std::vector<TQMVReportBand*> waiting;
   for (int k = 0; k < FBands->Count(); ++k) {
     TQMVReportBand* b = FBands->Items(k);
+    // A text-box band has no list of its own to print into: it runs only
+    // when a formula executes it over the box's copy in the output, so it is
+    // no main band; a parent it names still places it.
+    if (b->Mode() == arbmTextBox) {
+      if (!b->ParentName().empty()) DoBandParent(b);
+      continue;
+    }
     switch (b->Type_()) {
       case arbtDataSet:
         if (!b->ParentName().empty()) DoBandParent(b);
@@ -242,6 +249,7 @@ void TQMVReport::DoBandHierarchy() {
   // stand in the template and however deep.
   for (int k = 0; k < FBands->Count(); ++k) {
     TQMVReportBand* b = FBands->Items(k);
+    if (b->Mode() == arbmTextBox) continue;
     for (TQMVReportBand* p = b->Parent(); p; p = p->Parent())
       if (p->OwnParas()) {
         b->SetParas(p->OwnParas());

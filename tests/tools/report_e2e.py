@@ -79,6 +79,16 @@ def vml_box(lines):
             f'<v:textbox><w:txbxContent>{paras}</w:txbxContent></v:textbox></v:shape></w:pict></w:r>')
 
 
+def band_box(desc, paras, shape_id="box1"):
+    """A floating VML text box titled -Band whose description has the lines of
+    DESC, holding PARAS (runs), one paragraph each."""
+    desc = desc.replace("\n", "&#10;")
+    return (f'<w:r><w:pict xmlns:v="urn:schemas-microsoft-com:vml"><v:shape id="{shape_id}" style="position:absolute;'
+            'margin-left:0pt;margin-top:0pt;width:200pt;height:80pt" path="" alt="Title: -Band - Description: '
+            f'{desc}"><v:textbox><w:txbxContent>' + "".join(f"<w:p>{p}</w:p>" for p in paras) +
+            '</w:txbxContent></v:textbox></v:shape></w:pict></w:r>')
+
+
 def norm(text):
     return re.sub(r"\s+", " ", text.replace("\f", " ")).strip()
 
@@ -232,6 +242,23 @@ def main():
           "4 006381 333931 Item pen code end 9 780201 379624 Item ink code end")
     res = run(["unzip", "-l", os.path.join(work, "pictures-out.docx")])
     check(res.stdout.decode().count("word/media/") >= 3, "pictures: one picture and two barcodes in the package")
+
+    # A text-box band: a box titled -Band prints a paragraph per record into
+    # its copy when the band around it executes it (two records: maxrows).
+    # Plain text, ours and LibreOffice's, leaves boxes out; the PDFs, ours and
+    # LibreOffice's of our DOCX, show the box's text.
+    box = os.path.join(work, "textbox.docx")
+    template(box, banded(1, r("Customers ") + band_box("-name: Names\ndataset: orders\nmaxrows: 2",
+                                                       [r("- ") + field("customer")]) +
+                         field('=EXECUTEBANDLOOP("Names")')), ["-band\nname: List"])
+    orders_src = ["--data", "csv:" + os.path.join(work, "orders.csv")]
+    peers(tool, work, box, orders_src, "Customers TRUE", "textbox", "Customers TRUE - Ann - Bob")
+    lo = os.path.join(work, "lo-textbox-pdf")
+    conv = run(["soffice", f"-env:UserInstallation=file://{os.path.join(work, 'lo-profile')}", "--headless",
+                "--convert-to", "pdf", "--outdir", lo, os.path.join(work, "textbox-out.docx")], timeout=180)
+    check(conv.returncode == 0, f"soffice: {conv.stderr.decode()}")
+    lotext = norm(run(["pdftotext", "-layout", os.path.join(lo, "textbox-out.pdf"), "-"]).stdout.decode())
+    check("- Ann" in lotext and "- Bob" in lotext and "Cyd" not in lotext, f"textbox: LibreOffice's PDF\n{lotext}")
 
     # Errors: exit 1 and no output; usage errors exit 2; an existing OUT stays.
     keep = os.path.join(work, "keep.txt")

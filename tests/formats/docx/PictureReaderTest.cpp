@@ -325,6 +325,34 @@ TEST_F(DocxPictureReader, TextBoxOfAlternateContentKeepsItsText) {
   EXPECT_EQ(static_cast<TQMVLogDocEditor*>(plain->TextBox()->Owner())->Paras().GetParas(0)->GetPlainText(), u"Boxed text");
 }
 
+// A text box of alternate content is read from its VML fallback (the
+// drawing's shape is not taken), so its title and description are those of
+// the fallback's alt text (a description of several lines included) and
+// its title attribute, which is the shape's own title.
+TEST_F(DocxPictureReader, TextBoxOfAlternateContentKeepsTitleAndDescription) {
+  const std::string txbx = "<w:txbxContent><w:p><w:r><w:t>Boxed</w:t></w:r></w:p></w:txbxContent>";
+  auto alternate = [&](const std::string& AAlt) {
+    return "<w:p><w:r><mc:AlternateContent><mc:Choice Requires=\"wps\"><w:drawing><wp:anchor behindDoc=\"0\">"
+           "<wp:extent cx=\"1270000\" cy=\"635000\"/><wp:wrapNone/><wp:docPr id=\"1\" name=\"Box\" title=\"t\" "
+           "descr=\"d\"/><a:graphic><a:graphicData uri=\"http://schemas.microsoft.com/office/word/2010/"
+           "wordprocessingShape\"><wps:wsp><wps:txbx>" + txbx + "</wps:txbx></wps:wsp></a:graphicData></a:graphic>"
+           "</wp:anchor></w:drawing></mc:Choice><mc:Fallback><w:pict><v:shape style=\"position:absolute;"
+           "width:100pt;height:50pt\" path=\"\"" + AAlt + "><v:textbox>" + txbx + "</v:textbox></v:shape></w:pict>"
+           "</mc:Fallback></mc:AlternateContent></w:r></w:p>";
+  };
+  Loaded l(alternate(" alt=\"Title: -Band - Description: -name: B&#10;dataset: Items\"") +
+           alternate(" title=\"vml\"") + alternate(""));
+  const std::pair<UString, UString> want[] = {{u"-Band", u"-name: B\ndataset: Items"}, {u"vml", u""}, {u"", u""}};
+  for (int k = 0; k < 3; ++k) {
+    SCOPED_TRACE(k);
+    bool isInline = false;
+    auto* shape = dynamic_cast<TQMVGraphicShape*>(l.Object(isInline, k));
+    ASSERT_NE(shape, nullptr);
+    EXPECT_EQ(shape->Title(), want[k].first);
+    EXPECT_EQ(shape->Description(), want[k].second);
+  }
+}
+
 // A VML group (a column of text boxes beside the text, as in resume
 // templates) keeps every shape and its text, each placed where the group's
 // coordinate space puts it, nested groups included.

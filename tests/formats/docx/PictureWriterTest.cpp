@@ -160,6 +160,8 @@ TEST_F(DocxPictureWriter, ShapesBarcodesAndWatermark) {
     auto* sub = static_cast<TQMVLogDocEditor*>(box->TextBox()->Owner());
     if (sub->Paras().Count() == 0) sub->Paras().AppendPara();
     sub->Paras().GetParas(0)->SetPlainText(k == 0 ? u"first box" : u"second box");
+    // Title and description over lines (a report band's parameters) survive the attribute.
+    if (k == 0) box->SetTitle(u"-Band"), box->SetDescription(u"-name: Box\ndataset: \"Items\"\r\nx");
   }
   auto rule = std::make_unique<TQMVGraphicHorizLine>();
   rule->SetHeight(1.5);
@@ -220,18 +222,22 @@ TEST_F(DocxPictureWriter, ShapesBarcodesAndWatermark) {
   TQMVLogPara& p = *back.Paras().GetParas(0);
   ASSERT_NE(p.Graphics(), nullptr);
   std::vector<TQMVGraphicType> kinds;
-  std::vector<UString> texts;
+  std::vector<UString> texts, alts;
   for (int i = 0; i < p.Graphics()->Count(); ++i) {
     TQMVGraphicObj* g = p.Graphics()->Items(i);
     kinds.push_back(g->Type_());
-    if (auto* r = dynamic_cast<TQMVGraphicRotate*>(g); r && r->TextBox())
+    if (auto* r = dynamic_cast<TQMVGraphicRotate*>(g); r && r->TextBox()) {
       texts.push_back(static_cast<TQMVLogDocEditor*>(r->TextBox()->Owner())->Paras().GetParas(0)->GetPlainText());
+      const auto* sh = dynamic_cast<TQMVGraphicShape*>(g);
+      alts.push_back(sh ? sh->Title() + u"|" + sh->Description() : u"?");
+    }
     if (auto* sh = dynamic_cast<TQMVGraphicShape*>(g); sh && sh->IsWatermark()) {
       EXPECT_EQ(sh->TextPath(), u"R&D \"draft\" <ünique>");
     }
   }
   EXPECT_EQ(kinds, (std::vector<TQMVGraphicType>{agtShape, agtShape, agtEllipse, agtRoundRect, agtLine, agtShape}));
   EXPECT_EQ(texts, (std::vector<UString>{u"first box", u"second box"}));
+  EXPECT_EQ(alts, (std::vector<UString>{u"-Band|-name: Box\ndataset: \"Items\"\r\nx", u"|"}));
   bool barcode = false;
   for (int i = 0; i < p.Runs().Count(); ++i) {
     if (p.Runs().GetItems(i)->Type_() != acrtGraphic) continue;

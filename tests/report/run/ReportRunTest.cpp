@@ -338,6 +338,30 @@ TEST(ReportRun, BreaksPrintPageBandsAndFillColumnsFirst) {
   EXPECT_EQ(none.report.ColumnCount(), 2);
 }
 
+TEST(ReportRun, ABandThatFillsThePageExactlyStaysOnIt) {
+  // A 36 pt text area (a 108 pt page with 36 pt margins) and a band of one
+  // line of exactly 12 pt: three prints fill it to the point and stay, the
+  // fourth breaks.
+  const std::string body =
+      "<w:p><w:pPr><w:spacing w:before=\"0\" w:after=\"0\" w:line=\"240\" w:lineRule=\"exact\"/></w:pPr>" +
+      Start(1) + Field("Id") + End(1) +
+      "</w:p><w:sectPr><w:pgSz w:w=\"11906\" w:h=\"2160\"/><w:pgMar w:top=\"720\" w:bottom=\"720\" "
+      "w:left=\"720\" w:right=\"720\" w:header=\"0\" w:footer=\"0\"/></w:sectPr>";
+  for (const int records : {3, 4}) {
+    SCOPED_TRACE(records);
+    TRun run({});
+    for (int k = 1; k <= records; ++k) AddRecords(run.orders, {{u"DE", u"1", IntToStr(k)}});
+    run.Load(Template(body, {"-band\ndataset: Orders"}));
+    run.report.SetPageBreaks(true);
+    run.report.CreateReport();
+    // Measured as the run measures them: the output's section, the laid-out template.
+    EXPECT_DOUBLE_EQ(run.report.ClientHeight(), 36);
+    ASSERT_EQ(run.report.MainBands().Count(), 1);
+    EXPECT_DOUBLE_EQ(run.report.MainBands().Items(0)->Height(), 12);
+    EXPECT_EQ(run.report.CurrPage(), records == 3 ? 1 : 2);
+  }
+}
+
 TEST(ReportRun, ErrorsStopAndFailuresLeaveTheComponentUsable) {
   TRun run(kThree);
   run.Load(Template(Banded(1, "a") + Banded(2, "b"), {"-band\nname: X", "-band\nname: x"}));

@@ -30,9 +30,10 @@ foreach(_name IN ITEMS invoice orders-table)
     message(FATAL_ERROR "dev report-template of LibreOffice's ${_name}.docx (${rc}):\n${out}${err}\nexpected:\n${_want}")
   endif()
 endforeach()
-# Small templates of our own: a parent cycle, the band parameters, extents in tables.
+# Small templates of our own: a parent cycle, the band parameters, extents in tables,
+# text-box bands (one nested in another, its parent named).
 get_filename_component(_seeds ${_fix}/../fuzz/report_template ABSOLUTE)
-foreach(_name IN ITEMS cycle parameters tables)
+foreach(_name IN ITEMS cycle parameters tables textbox)
   file(READ ${_fix}/${_name}.dump _want)
   execute_process(COMMAND ${WORDLOOM} dev report-template ${_seeds}/${_name}.docx
                   RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE err)
