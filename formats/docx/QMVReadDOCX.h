@@ -278,6 +278,9 @@ class TQMVReadDOCX {
   // The form data of a field's w:ffData; returns the field, owned by the caller.
   std::unique_ptr<TQMVComplexField> FormField(const wml::TCT_FFData& AFFData);
   std::vector<TOpenField> FFieldStack;
+  // A field whose result is no plain text of one paragraph: markers (begin,
+  // separator, end) around its result, the end at the end of APara.
+  void MarkField(const TOpenField& AField, TQMVLogPara& APara, const wml::TCT_R& AR);
   // Bookmarks of the body: open ones by w:id, and block-level starts waiting for the next paragraph.
   std::unordered_map<int32_t, TQMVBookmark*> FOpenBookmarks;
   // The part each header or footer was last filled from: sections that name

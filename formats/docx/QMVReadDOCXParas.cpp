@@ -551,9 +551,22 @@ void TQMVReadDOCX::DoCharRun(const TCT_R& AR, TQMVLogPara& APara) {
             const bool inCode = std::any_of(FFieldStack.begin(), FFieldStack.end(), [](const TOpenField& o) {
               return o.Code || UpperCase(Trim(o.Instr).substr(0, 9)) == u"HYPERLINK";
             });
-            if (!link && f.Para == &APara && !inCode && !f.CodeHasField)
-              if (TQMVCharRunSimpleField* run = CollapseField(f.Instr, APara, f.ResultStart); run && run->SimpField())
+            // A field in another's code is part of that code: the model holds
+            // no field there, so the outer instruction keeps it as its text, in
+            // the braces that stand for a field.
+            if (!FFieldStack.empty() && FFieldStack.back().Code && FFieldStack.back().Instr.size() < 65536)
+              FFieldStack.back().Instr += u"{ " + Trim(f.Instr) + u" }";
+            bool kept = false;
+            if (!link && f.Para == &APara && !inCode)
+              if (TQMVCharRunSimpleField* run = CollapseField(f.Instr, APara, f.ResultStart); run && run->SimpField()) {
                 run->SimpField()->SetLocked(f.Locked);
+                kept = true;
+              }
+            // A result that is no plain text of one paragraph (a table of
+            // contents over many, a date around a page number) keeps its field
+            // as markers around it.
+            if (!link && !kept && !inCode && !FInComment && f.Para && f.Para->Paras() == APara.Paras())
+              MarkField(f, APara, AR);
           }
         }
         FInFieldCode = false;
