@@ -90,7 +90,7 @@ void TQMVReadDOCX::DoParas(TQMVLogParas& AParas, const Items& AContent, int ALev
         DoParas(AParas, static_cast<const wml::TCT_CustomXmlBlock*>(o)->FContent, ALevel);
         break;
       case TCT_Body::ik4_w_altChunk:
-        FErrors.Add(u"Row 0: Unknown Element \"w:altChunk\"");
+        FErrors.Add(u"Not read: w:altChunk (a part of another format inside the document)");
         break;
       case kBndVerbatimItem:
         Unknown(*static_cast<const TBndVerbatim*>(o));
@@ -286,7 +286,7 @@ void TQMVReadDOCX::DoPContents(const Items& AContent, TQMVLogPara& APara, int AD
         DoPContents(static_cast<const wml::TCT_BdoContentRun*>(o)->FContent, APara, ADepth + 1);
         break;
       case TCT_P::ik8_w_subDoc:
-        FErrors.Add(u"Row 0: Unknown Element \"w:subDoc\"");
+        FErrors.Add(u"Not read: w:subDoc (a document of its own)");
         break;
       case kBndVerbatimItem:
         Unknown(*static_cast<const TBndVerbatim*>(o));
