@@ -31,7 +31,7 @@ using wlbench::WorkDir;
 
 std::vector<std::string> CorpusDocx() {
   std::vector<std::string> files;
-  const fs::path dir = WORDLOOM_CORPUS_DIR;
+  const fs::path dir = wlbench::CorpusDir();
   if (!fs::is_directory(dir)) return files;
   for (const auto& e : fs::recursive_directory_iterator(dir))
     if (e.is_regular_file() && e.path().extension() == ".docx") files.push_back(e.path().string());
@@ -81,7 +81,7 @@ size_t Pdfs(const std::string& ADir) {
 void BM_BatchCorpusDocxToPdf(benchmark::State& state) {
   const std::vector<std::string> files = CorpusDocx();
   if (files.empty()) {
-    state.SkipWithError("no corpus DOCX under " WORDLOOM_CORPUS_DIR);
+    state.SkipWithError(("no corpus DOCX under " + wlbench::CorpusDir()).c_str());
     return;
   }
   const int n = Cores();
@@ -146,7 +146,7 @@ void BM_StartupVersion(benchmark::State& state) { Startup(state, {WORDLOOM_CLI, 
 BENCHMARK(BM_StartupVersion)->Unit(benchmark::kMillisecond)->Iterations(1)->UseManualTime();
 
 void BM_StartupSmallDocx(benchmark::State& state) {
-  const std::string in = WORDLOOM_CORPUS_DIR "/pandoc/docx/lists.docx";
+  const std::string in = wlbench::CorpusDir() + "/pandoc/docx/lists.docx";
   if (!fs::exists(in)) {
     state.SkipWithError(("no input " + in).c_str());
     return;

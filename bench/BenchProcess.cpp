@@ -99,4 +99,9 @@ const std::string& WorkDir() {
   return dir;
 }
 
+std::string CorpusDir() {
+  const char* env = std::getenv("WORDLOOM_CORPUS");
+  return env && *env ? env : WORDLOOM_CORPUS_DIR;
+}
+
 }  // namespace wlbench

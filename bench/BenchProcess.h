@@ -29,4 +29,7 @@ void Best(TRun& Into, const TRun& R);
 // A folder of this process's own under the temporary folder, with a "home" in it.
 const std::string& WorkDir();
 
+// The corpus: $WORDLOOM_CORPUS, else ../shared/corpus beside the checkout.
+std::string CorpusDir();
+
 }  // namespace wlbench

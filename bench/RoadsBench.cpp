@@ -103,6 +103,16 @@ void Road(benchmark::State& state, const std::string& InExt, const std::string& 
     state.counters["lo_peak_MB"] = theirs.PeakMB;
     state.counters["x_lo"] = theirs.Wall / ours.Wall;
   }
+  // A peer that writes next to nothing did not do the work it is timed for
+  // (pandoc reads LibreOffice's ODT of the benchmark as an empty document):
+  // its row shows pandoc_lost instead of a ratio.
+  std::error_code e1, e2;
+  const auto theirBytes = fs::file_size(WorkDir() + "/pandoc." + OutExt, e1);
+  const auto ourBytes = fs::file_size(WorkDir() + "/ours." + OutExt, e2);
+  if (pan.Ok && !e1 && !e2 && theirBytes * 4 < ourBytes) {
+    state.counters["pandoc_lost"] = 1;
+    pan.Ok = false;
+  }
   if (pan.Ok) {
     state.counters["pandoc_s"] = pan.Wall;
     state.counters["pandoc_peak_MB"] = pan.PeakMB;

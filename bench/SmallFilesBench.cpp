@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "BenchProcess.h"
 #include "component/QMVWordloom.h"
 #include "platform/io/QMVStream.h"
 
@@ -19,8 +20,7 @@ namespace fs = std::filesystem;
 namespace {
 
 std::vector<std::string> SmallestDocx(size_t ACount) {
-  const char* env = std::getenv("WORDLOOM_CORPUS");
-  const fs::path root = env ? env : WORDLOOM_CORPUS_DIR;
+  const fs::path root = wlbench::CorpusDir();
   std::vector<std::pair<uintmax_t, std::string>> all;
   std::error_code ec;
   for (const auto& e : fs::recursive_directory_iterator(root, ec))

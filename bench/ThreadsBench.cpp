@@ -23,6 +23,7 @@
 #include <thread>
 #include <vector>
 
+#include "BenchProcess.h"
 #include "component/QMVWordloom.h"
 #include "platform/QMVError.h"
 #include "platform/io/QMVStream.h"
@@ -32,8 +33,7 @@ namespace fs = std::filesystem;
 namespace {
 
 std::vector<std::string> CorpusDocx() {
-  const char* env = std::getenv("WORDLOOM_CORPUS");
-  const fs::path root = env ? env : WORDLOOM_CORPUS_DIR;
+  const fs::path root = wlbench::CorpusDir();
   std::vector<std::string> files;
   for (const char* sub : {"pandoc/docx", "poi/docx"}) {
     std::error_code ec;

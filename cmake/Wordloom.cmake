@@ -78,3 +78,20 @@ function(wordloom_library name)
   target_link_libraries(${_t} PUBLIC ${WL_DEPS} ${WL_LIBS} PRIVATE ${WL_PRIVATE_LIBS})
   wordloom_warnings(${_t})
 endfunction()
+
+# wordloom_loaded_later(<target> <imported library>...): libraries that the
+# target's code loads by soname on first use (platform/QMVSharedLibrary.h), so
+# only their headers are needed. Sanitizer builds link them all the same: the
+# leak check of gcc 12 reads a wrong thread-local range for a library loaded
+# at run time and crashes at exit; linked, the load finds it already there.
+function(wordloom_loaded_later target)
+  foreach(_l IN LISTS ARGN)
+    get_target_property(_inc ${_l} INTERFACE_INCLUDE_DIRECTORIES)
+    if(_inc)
+      target_include_directories(${target} SYSTEM PRIVATE ${_inc})
+    endif()
+    if(WORDLOOM_SANITIZE)
+      target_link_libraries(${target} PRIVATE ${_l})
+    endif()
+  endforeach()
+endfunction()

@@ -41,6 +41,7 @@ constexpr TNumberedText CWarnings[] = {
     {3521, nullptr, nullptr},
     {3522, nullptr, nullptr},
     {3523, nullptr, nullptr},
+    {3524, nullptr, nullptr},
 };
 
 // Errors; 4501 and 4503 ignore the caller's text.
@@ -68,6 +69,7 @@ constexpr TNumberedFormat CWarningFormats[] = {
     {3521, u"Invalid parameter field \"%s\" in band \"%s\""},
     {3522, u"Unknown barcode type \"%s\" in band \"%s\""},
     {3523, u"Band \"%s\" runs itself too deep in formula \"%s\""},
+    {3524, u"Barcode of %s points in band \"%s\" is drawn smaller"},
 };
 
 template <size_t N>

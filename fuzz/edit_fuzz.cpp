@@ -143,6 +143,11 @@ struct Run {
     const qmv::TQMVLogPara* Last = Range.LastPos().Para();
     if (First->Paras() != &L || Last->Paras() != &L) return Out;
     for (int I = 0; I < First->Index(); ++I) Out.push_back(qmv::ToUtf8(L.Items(I)->GetPlainText()));
+    // The text before the range in its first paragraph and after it in its
+    // last (a replacement or paste at its edges reached into them).
+    const int32_t From = Range.FirstPos().CharPos(), To = Range.LastPos().CharPos();
+    Out.push_back("<" + (From > 1 ? qmv::ToUtf8(First->AsPlainTextLeft(From)) : std::string()));
+    Out.push_back(">" + (To < Last->EndOfParaPos() ? qmv::ToUtf8(Last->AsPlainTextRight(To)) : std::string()));
     Out.push_back("|");
     for (int I = L.Count() - 1; I > Last->Index(); --I) Out.push_back(qmv::ToUtf8(L.Items(I)->GetPlainText()));
     return Out;
@@ -190,7 +195,8 @@ struct Run {
       case 8: Line(B.Next() & 1 ? "para more text" : "table 2 2"); break;
       case 9: {
         static const char* const kFind[] = {"find a", "findnext", "findselect", "replaceall o 0O", "replaceall l ll",
-                                            "find o w", "replace zz"};
+                                            "find o w", "replace zz", "replaceall world W", "replaceall e EE",
+                                            "replaceall second 2"};
         Line(kFind[B.Next() % std::size(kFind)]);
         break;
       }

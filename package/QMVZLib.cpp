@@ -262,10 +262,10 @@ int64_t TDecompressionStream::Seek(int64_t offset, TSeekOrigin origin) {
 
 // ---------------------------------------------------------------------------
 
-std::vector<uint8_t> CompressBuf(const void* inBuf, size_t inBytes, int level) {
-  // Whole buffers go through libdeflate: the same size as zlib at a level in
-  // about half the time (bench/PdfDeflateBench.cpp). One compressor per level
-  // and thread, made on first use.
+namespace {
+
+// One libdeflate compressor per level and thread, made on first use.
+libdeflate_compressor& Compressor(int level) {
   struct TCompressors {
     libdeflate_compressor* At[10] = {};
     ~TCompressors() {
@@ -274,6 +274,17 @@ std::vector<uint8_t> CompressBuf(const void* inBuf, size_t inBytes, int level) {
     }
   };
   thread_local TCompressors compressors;
+  libdeflate_compressor*& c = compressors.At[std::clamp(level, 0, 9)];
+  if (!c) c = libdeflate_alloc_compressor(std::clamp(level, 0, 9));
+  if (!c) throw ECompressionError(kZlibError);
+  return *c;
+}
+
+}  // namespace
+
+std::vector<uint8_t> CompressBuf(const void* inBuf, size_t inBytes, int level) {
+  // Whole buffers go through libdeflate: the same size as zlib at a level in
+  // about half the time (bench/PdfDeflateBench.cpp).
   const int lv = std::clamp(level, 0, 9);
   if (inBytes == 0) {
     // The shortest stream, as zlib writes it: header of the level, one empty
@@ -282,11 +293,19 @@ std::vector<uint8_t> CompressBuf(const void* inBuf, size_t inBytes, int level) {
     const uint8_t flg = lv < 2 ? 0x01 : lv < 6 ? 0x5E : lv == 6 ? 0x9C : 0xDA;
     return {0x78, flg, 0x03, 0x00, 0x00, 0x00, 0x00, 0x01};
   }
-  libdeflate_compressor*& c = compressors.At[lv];
-  if (!c) c = libdeflate_alloc_compressor(lv);
-  if (!c) throw ECompressionError(kZlibError);
-  std::vector<uint8_t> out(libdeflate_zlib_compress_bound(c, inBytes));
-  const size_t n = libdeflate_zlib_compress(c, inBuf, inBytes, out.data(), out.size());
+  libdeflate_compressor& c = Compressor(lv);
+  std::vector<uint8_t> out(libdeflate_zlib_compress_bound(&c, inBytes));
+  const size_t n = libdeflate_zlib_compress(&c, inBuf, inBytes, out.data(), out.size());
+  if (n == 0) throw ECompressionError(kZlibError);
+  out.resize(n);
+  return out;
+}
+
+std::vector<uint8_t> CompressRawBuf(const void* inBuf, size_t inBytes, int level, uint32_t& crc32Out) {
+  crc32Out = libdeflate_crc32(0, inBuf, inBytes);
+  libdeflate_compressor& c = Compressor(level);
+  std::vector<uint8_t> out(libdeflate_deflate_compress_bound(&c, inBytes));
+  const size_t n = libdeflate_deflate_compress(&c, inBuf, inBytes, out.data(), out.size());
   if (n == 0) throw ECompressionError(kZlibError);
   out.resize(n);
   return out;

@@ -136,6 +136,9 @@ class TDecompressionStream : public TCustomZlibStream {
 // One-shot zlib-format compression of a memory buffer (level 9 unless given;
 // levels as zlib has them, 0 to 9).
 std::vector<uint8_t> CompressBuf(const void* inBuf, size_t inBytes, int level = 9);
+// Raw deflate of a whole buffer (a ZIP entry's data) at LEVEL (0-9), through
+// libdeflate; CRC32OUT gets the input's CRC-32.
+std::vector<uint8_t> CompressRawBuf(const void* inBuf, size_t inBytes, int level, uint32_t& crc32Out);
 // One-shot zlib-format decompression. The output may not exceed OutEstimate
 // (or the input size rounded up to 256 when the estimate is 0): larger output,
 // like corrupt or truncated input, raises EDecompressionError.

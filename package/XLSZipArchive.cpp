@@ -21,6 +21,8 @@ constexpr int64_t kEndSize = 22;
 constexpr int64_t kMaxComment = 65535;
 constexpr int kMaxEntries = 65535;
 constexpr int64_t kMax32 = 0xFFFFFFFFLL;
+// The largest entry deflated whole in memory (AddEntry).
+constexpr int64_t kWholeEntry = 64LL << 20;
 
 const char* const kNotValid = "File is not a valid ZIP file";
 
@@ -629,7 +631,41 @@ void TXLSZipArchive::AddEntry(UStringView name, TStream& stream) {
   FStream->WriteBuffer(FormatLocal(l).data(), kLocalSize);
   FStream->WriteBuffer(bytes.data(), static_cast<int64_t>(bytes.size()));
   int64_t end = l.CompressedDataPos;
-  if (size > 0) {
+  // An entry that fits in memory is read whole and deflated at once by
+  // libdeflate (zlib's stream at the same level took twice as long, a fifth
+  // of writing a DOCX); a larger one, or a source holding more than its size
+  // said, streams through zlib.
+  std::string whole;
+  bool packed = false;
+  if (size > 0 && size <= kWholeEntry) {
+    // A part written to memory is taken where it is, others are read.
+    std::string_view bytes;
+    if (auto* m = dynamic_cast<TMemoryStream*>(&stream)) {
+      bytes = m->Bytes();
+    } else {
+      whole.resize(static_cast<size_t>(size));
+      int64_t got = 0;
+      for (int64_t n; got < size && (n = stream.Read(whole.data() + got, size - got)) > 0;) got += n;
+      char more;
+      if (got == size && stream.Read(&more, 1) <= 0) bytes = whole;
+    }
+    if (static_cast<int64_t>(bytes.size()) == size) {
+      uint32_t crc = 0;
+      const std::vector<uint8_t> out = CompressRawBuf(bytes.data(), bytes.size(), 6, crc);
+      FStream->WriteBuffer(out.data(), static_cast<int64_t>(out.size()));
+      l.Crc32 = crc;
+      end = FStream->Position();
+      if (end - l.CompressedDataPos > kMax32) throw EQMVError("Zip file too large");
+      l.CompressedSize = static_cast<uint32_t>(end - l.CompressedDataPos);
+      FStream->SetPosition(offset);
+      FStream->WriteBuffer(FormatLocal(l).data(), kLocalSize);
+      FStream->SetPosition(end);
+      packed = true;
+    }
+    std::string().swap(whole);
+  }
+  if (size > 0 && !packed) {
+    stream.SetPosition(0);
     TCompressionStream z(TCompressionLevel::clDefault, *FStream, true);
     z.WriteStream(stream);
     z.Finish();

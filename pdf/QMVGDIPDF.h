@@ -211,6 +211,9 @@ class TQMVGDIPDF : public TQMVGDI {
   std::map<const void*, int> FItemOfPara;       // LI of each list paragraph
   std::map<const void*, int> FLabelOfPara;      // Lbl of each list paragraph
   std::map<const void*, std::vector<TListLevel>> FLists;  // open list per text flow or cell
+  std::map<const void*, int> FRefOfNote;        // Reference element of each note's mark
+  // Ties a note's reference mark and its Note element to each other.
+  void LinkNote(TPdfStructTree& ATree, int AReference, int ANote);
   std::map<TQMVBitmap*, std::string> FImageNames;
 };
 

@@ -17,8 +17,14 @@ TPdfStructTree* TQMVGDIPDF::Tree() {
     FItemOfPara.clear();
     FLabelOfPara.clear();
     FLists.clear();
+    FRefOfNote.clear();
   }
   return tree;
+}
+
+void TQMVGDIPDF::LinkNote(TPdfStructTree& ATree, int AReference, int ANote) {
+  ATree.AddRef(AReference, ANote);
+  ATree.AddRef(ANote, AReference);
 }
 
 // The LI of a list paragraph, made with the lists around it: items of one
@@ -58,11 +64,20 @@ int TQMVGDIPDF::ElementOf(TPdfStructTree& ATree, const TQMVMarked& AMark) {
     if (it == FStructOfOwner.end()) {
       FLists.erase(key);  // a table ends the list before it
       // Notes are read after the text, as a screen reader offers them.
-      const int e = ATree.AddElement(parent, g.Type, std::string_view(g.Type) == "Note");
-      if (g.RowSpan > 1 || g.ColSpan > 1)
+      const bool note = std::string_view(g.Type) == "Note";
+      const int e = ATree.AddElement(parent, g.Type, note);
+      if (note) {
+        // Assistive software finds a note by its identifier.
+        ATree.SetID(e, "Note" + std::to_string(e));
+        if (auto r = FRefOfNote.find(g.Owner); r != FRefOfNote.end()) LinkNote(ATree, r->second, e);
+      }
+      const bool header = std::string_view(g.Type) == "TH";
+      if (g.RowSpan > 1 || g.ColSpan > 1 || header)
         if (TPdfDictionary* a = ATree.Attributes(e, "Table")) {
           if (g.RowSpan > 1) a->AddItem("RowSpan", g.RowSpan);
           if (g.ColSpan > 1) a->AddItem("ColSpan", g.ColSpan);
+          // A header row's cells head the columns below them.
+          if (header) a->AddItem("Scope", "Column");
         }
       it = FStructOfOwner.emplace(g.Owner, e).first;
     }
@@ -119,7 +134,7 @@ void TQMVGDIPDF::BeginMarked(const TQMVMarked& AMark) {
     FMarks.push_back(m);
     return;
   }
-  if (AMark.Kind == amkFigure || AMark.Kind == amkLink) {
+  if (AMark.Kind == amkFigure || AMark.Kind == amkLink || AMark.Kind == amkReference) {
     // A child of the unit it is drawn in (the document's root for a
     // floating figure); the surrounding sequence pauses when it can close
     // where it opened, else the new one nests in it.
@@ -128,8 +143,13 @@ void TQMVGDIPDF::BeginMarked(const TQMVMarked& AMark) {
     if (auto it = FStructOfOwner.find(AMark.Owner); it != FStructOfOwner.end()) {
       e = it->second;
     } else {
-      e = tree->AddElement(parent, AMark.Kind == amkFigure ? "Figure" : "Link");
+      e = tree->AddElement(parent, AMark.Kind == amkFigure ? "Figure" : AMark.Kind == amkLink ? "Link" : "Reference");
       FStructOfOwner[AMark.Owner] = e;
+      if (AMark.Kind == amkReference && AMark.Note && !FRefOfNote.count(AMark.Note)) {
+        // Whichever of the mark and its note is made second ties the two.
+        FRefOfNote[AMark.Note] = e;
+        if (auto n = FStructOfOwner.find(AMark.Note); n != FStructOfOwner.end()) LinkNote(*tree, e, n->second);
+      }
       if (AMark.Kind == amkFigure) {
         if (!AMark.Text.empty()) tree->SetAlt(e, AMark.Text);
         if (TPdfDictionary* a = tree->Attributes(e, "Layout"))

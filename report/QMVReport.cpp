@@ -1,6 +1,7 @@
 #include "report/QMVReport.h"
 
 #include "component/QMVFileFormats.h"
+#include "document/tables/QMVTable.h"
 #include "platform/QMVError.h"
 #include "platform/io/QMVStream.h"
 
@@ -30,6 +31,8 @@ void TQMVReport::Clear() {
     list->Clear();
   FBands->Clear();
   FUserDataSets.clear();
+  for (auto& t : FRptTables) t->SrcTable()->SetReportData(nullptr);
+  FRptTables.clear();
   FFieldCount = 0;
   FUnknownSymbols.clear();
   FUsedAggs.clear();

@@ -6,6 +6,7 @@
 
 #include <functional>
 #include <memory>
+#include <string>
 #include <unordered_set>
 #include <vector>
 
@@ -14,10 +15,12 @@
 #include "platform/data/QMVMemDataSet.h"
 #include "report/template/QMVReportBand.h"
 #include "report/template/QMVReportParams.h"
+#include "report/template/QMVReportTable.h"
 
 namespace qmv {
 
 class TQMVComment;
+class TQMVGraphicRotate;
 class TQMVCharRun;
 class TQMVCHPX;
 class TQMVLogPara;
@@ -26,6 +29,13 @@ class TQMVParameterList;
 class TQMVTable;
 class TQMVTableCell;
 class TStream;
+
+// The pictures image-index fields show, standing for a platform image list:
+// each entry the bytes of a picture file (BMP, PNG, JPEG, ...).
+struct TQMVImageList {
+  std::vector<std::string> Images;
+  int Count() const { return static_cast<int>(Images.size()); }
+};
 
 class TQMVReport {
  public:
@@ -47,6 +57,9 @@ class TQMVReport {
   void SetDataSet(TQMVDataSet* ADataSet) { FDataSet = ADataSet; }
   bool PageBreaks() const { return FOptPageBreaks; }
   void SetPageBreaks(bool A) { FOptPageBreaks = A; }
+  // Source of image-index fields (not owned; null: they print "<<Image>>").
+  TQMVImageList* ImageList() const { return FImageList; }
+  void SetImageList(TQMVImageList* AList) { FImageList = AList; }
   // How the template's numbers are read (invariant unless the host sets a user's).
   TQMVFormatSettings& FormatSettings() { return FSettings; }
 
@@ -141,9 +154,17 @@ class TQMVReport {
   // Field collection over template paragraphs, tables and runs (indexes 0-based, both ends included).
   void DoTemplateParas(TQMVLogParas& AParas, int AFirst, int ALast, TQMVReportBand* ABand, TQMVTableCell* ACell);
   void DoTemplateTable(TQMVTable& ATable, TQMVReportBand* ABand);
+  // The floating text boxes of a paragraph: picture and barcode placeholders.
+  void DoTemplateGraphics(TQMVLogPara& APara, TQMVReportBand* ABand);
   void DoTemplateCharRuns(TQMVLogPara& APara, int AFirst, int ALast, TQMVReportBand* ABand, TQMVTableCell* ACell);
   TQMVReportField* AddFieldRef(const UString& AText, TQMVCharRun* ARun, TQMVLogPara& APara,
                                const TQMVParameterList& ASwitches, TQMVReportBand* ABand);
+  // The dataset a field reference names (null when none), its dataset part
+  // and its field part without the aggregate; 3510 for more than three parts.
+  TQMVDataSet* ResolveRef(const UString& AText, TQMVReportBand* ABand, UString& ADsPart, UString& AFieldPart);
+  // A text box whose first line is "-picture" or "-barcode": a placeholder
+  // field from its parameter lines, the box left out of the output.
+  void DoTemplateTextBox(TQMVLogPara* APara, TQMVCharRun* ARun, TQMVGraphicRotate& AShape, TQMVReportBand* ABand);
   TQMVReportField* AddMissingField(TQMVCharRun* ARun, TQMVDataSet* ADataSet, const UString& AFieldName,
                                    TQMVReportBand* ABand);
   void AssignParams(TQMVReportField& AField, const TQMVParameterList& ASwitches);
@@ -172,7 +193,10 @@ class TQMVReport {
   std::unique_ptr<TQMVReportBandList> FMainBands, FSubPages, FSubReports, FRptHdrBands, FPgHdrBands, FPgFtrBands,
       FBands;
   std::vector<std::unique_ptr<TQMVMemDataSet>> FUserDataSets;
+  // Template tables that hold table-cell bands.
+  std::vector<std::unique_ptr<TQMVReportTable>> FRptTables;
   TQMVDataSet* FDataSet = nullptr;
+  TQMVImageList* FImageList = nullptr;
   bool FOptPageBreaks = false;
   TQMVFormatSettings FSettings = TQMVFormatSettings::Invariant();
   // Over the output's error manager: made after, freed before the output.

@@ -4,6 +4,8 @@
 
 #include <fstream>
 
+#include "platform/QMVError.h"
+#include "platform/QMVSharedLibrary.h"
 #include "platform/text/QMVCodePages.h"
 
 namespace qmv {
@@ -43,12 +45,40 @@ std::string WordCharsOf(const std::string& AAffFile) {
   return std::string();
 }
 
+// Hunspell is loaded by the first dictionary opened (platform/QMVSharedLibrary.h).
+struct THunspell {
+  decltype(&::Hunspell_create) Create;
+  decltype(&::Hunspell_destroy) Destroy;
+  decltype(&::Hunspell_free_list) FreeList;
+  decltype(&::Hunspell_get_dic_encoding) GetDicEncoding;
+  decltype(&::Hunspell_spell) Spell;
+  decltype(&::Hunspell_suggest) Suggest;
+};
+
+THunspell LoadHunspell() {
+  const TQMVSharedLibrary lib("libhunspell-1.7.so.0", "Spelling: the library");
+  THunspell h{};
+  lib.Bind(h.Create, "Hunspell_create");
+  lib.Bind(h.Destroy, "Hunspell_destroy");
+  lib.Bind(h.FreeList, "Hunspell_free_list");
+  lib.Bind(h.GetDicEncoding, "Hunspell_get_dic_encoding");
+  lib.Bind(h.Spell, "Hunspell_spell");
+  lib.Bind(h.Suggest, "Hunspell_suggest");
+  return h;
+}
+
+// A failed load raises and is tried again by the next caller.
+const THunspell& Hun() {
+  static const THunspell h = LoadHunspell();
+  return h;
+}
+
 }  // namespace
 
 struct TQMVSpellCheckerHunSpell::THandle {
   Hunhandle* H;
   explicit THandle(Hunhandle* AH) : H(AH) {}
-  ~THandle() { Hunspell_destroy(H); }
+  ~THandle() { Hun().Destroy(H); }
 };
 
 TQMVSpellCheckerHunSpell::TQMVSpellCheckerHunSpell() {
@@ -74,11 +104,16 @@ bool TQMVSpellCheckerHunSpell::Initiate(const UString& ADictionary) {
     FNotice = u"The dictionary " + asked + u" is not installed; using " + d->IdName() + u".";
   FCurrDictionary = d ? d->IdName() : asked;
   if (d) {
-    if (Hunhandle* h = Hunspell_create(d->AffFilename().c_str(), d->DictFilename().c_str()))
-      FHunHandle = std::make_unique<THandle>(h);
+    try {
+      if (Hunhandle* h = Hun().Create(d->AffFilename().c_str(), d->DictFilename().c_str()))
+        FHunHandle = std::make_unique<THandle>(h);
+    } catch (const EQMVError& e) {
+      // Without the library nothing is checked, and the notice says why.
+      FNotice = e.Message();
+    }
   }
   if (FHunHandle) {
-    const char* enc = Hunspell_get_dic_encoding(FHunHandle->H);
+    const char* enc = Hun().GetDicEncoding(FHunHandle->H);
     FCodePage = CodePageOfSet(enc ? enc : "");
     QMVTryFromCodePage(FCodePage, WordCharsOf(d->AffFilename()), FWordChars);
   }
@@ -89,20 +124,20 @@ bool TQMVSpellCheckerHunSpell::Initiate(const UString& ADictionary) {
 bool TQMVSpellCheckerHunSpell::CheckWord(const UString& AWord) {
   std::string bytes;
   if (!FHunHandle || !QMVTryToCodePage(FCodePage, AWord, bytes)) return false;
-  return Hunspell_spell(FHunHandle->H, bytes.c_str()) != 0;
+  return Hun().Spell(FHunHandle->H, bytes.c_str()) != 0;
 }
 
 bool TQMVSpellCheckerHunSpell::GetSuggestions(const UString& AWord, TStringList& ASuggestions) {
   std::string bytes;
   if (!FHunHandle || !QMVTryToCodePage(FCodePage, AWord, bytes)) return false;
   char** list = nullptr;
-  const int n = Hunspell_suggest(FHunHandle->H, &list, bytes.c_str());
+  const int n = Hun().Suggest(FHunHandle->H, &list, bytes.c_str());
   UString s;
   for (int i = 0; i < n; ++i) {
     QMVTryFromCodePage(FCodePage, list[i], s);
     ASuggestions.Add(s);
   }
-  if (list) Hunspell_free_list(FHunHandle->H, &list, n);
+  if (list) Hun().FreeList(FHunHandle->H, &list, n);
   return n > 0;
 }
 

@@ -45,8 +45,12 @@ constexpr size_t kBlock = 64 * 1024;
 
 // Blocks of arenas that are gone, for the next load: a load then writes into
 // memory the process already has instead of asking the system for fresh
-// pages (a fault each). Kept up to a bound; the address sanitizer build keeps
-// none, so that it sees any use of a freed arena.
+// pages (a fault each). Kept up to a small bound, enough for the small parts
+// read one after another (relationships, headers): a bound of 32 MB kept the
+// main part's 15 MB of blocks of the benchmark document through layout and
+// PDF writing, which could not reuse them, a quarter of the conversion's
+// peak. The address sanitizer build keeps none, so that it sees any use of a
+// freed arena.
 class TBlockPool {
  public:
   void* Take() {
@@ -71,7 +75,7 @@ class TBlockPool {
 #ifdef WL_HAS_ASAN
   static constexpr size_t kMaxPooled = 0;
 #else
-  static constexpr size_t kMaxPooled = 512;  // 32 MB
+  static constexpr size_t kMaxPooled = 8;  // 512 KB
 #endif
   std::mutex FMutex;
   std::vector<void*> FFree;

@@ -699,9 +699,30 @@ void TBndSimpleDOM::BeginTag() {
   // reader checks XML already; HTML reaches here unchecked.
   if (static_cast<int>(FStack.size()) > MaxDepth)
     throw EQMVError(ekLimit, Format(u"XML error: elements nested deeper than %d (row %d)", {MaxDepth, Row()}));
+  TBndDOMNode* n = AddLoadedElement(FStack.back());
+  // Text and values stay where they are in the buffer (this DOM keeps it):
+  // a long one (hostile input) is held once, as the bytes it came as.
+  if (HasText()) {
+    if (FDecodeUTF8) {
+      std::string_view t = TextBytes();
+      if (!PreserveSpaces) {
+        while (!t.empty() && static_cast<unsigned char>(t.back()) <= ' ') t.remove_suffix(1);
+        while (!t.empty() && static_cast<unsigned char>(t.front()) <= ' ') t.remove_prefix(1);
+      }
+      n->FContent.SetView(t);
+    } else {
+      UString t = TakeText();
+      if (!PreserveSpaces) TrimInPlace(t);
+      n->SetContent(t);
+    }
+  }
+  FStack.push_back(n);
+}
+
+TBndDOMNode* TBndSimpleDOM::AddLoadedElement(TBndDOMNode* AParent) {
   const UString* name = FElementNames.Keep(ElementNameBytes(), false);
   BeforeAddNode(*name);
-  TBndDOMNode* parent = FStack.back();
+  TBndDOMNode* parent = AParent;
   TBndDOMNode* n;
   if (typeid(*parent) == typeid(TBndDOMNode)) {
     // Nodes of the plain class come from the arena (a subclass's own kind
@@ -720,22 +741,6 @@ void TBndSimpleDOM::BeginTag() {
     if (parent->FChilds.empty()) parent->FChilds.reserve(4);
     parent->FChilds.push_back(n);
   }
-  // Text and values stay where they are in the buffer (this DOM keeps it):
-  // a long one (hostile input) is held once, as the bytes it came as.
-  if (HasText()) {
-    if (FDecodeUTF8) {
-      std::string_view t = TextBytes();
-      if (!PreserveSpaces) {
-        while (!t.empty() && static_cast<unsigned char>(t.back()) <= ' ') t.remove_suffix(1);
-        while (!t.empty() && static_cast<unsigned char>(t.front()) <= ' ') t.remove_prefix(1);
-      }
-      n->FContent.SetView(t);
-    } else {
-      UString t = TakeText();
-      if (!PreserveSpaces) TrimInPlace(t);
-      n->SetContent(t);
-    }
-  }
   TBndXMLAttributeList& a = Attributes();
   const int count = a.Count();
   if (count > 0) {
@@ -750,7 +755,7 @@ void TBndSimpleDOM::BeginTag() {
       at.Id = GetAttributeId(nameBytes);
     }
   }
-  FStack.push_back(n);
+  return n;
 }
 
 void TBndSimpleDOM::EndTag() {

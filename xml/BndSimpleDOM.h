@@ -359,6 +359,10 @@ class TBndSimpleDOM : public TBndReadXML {
   // Called with each attribute's name (bytes) and each element's name.
   virtual int GetAttributeId(std::string_view) { return -1; }
   virtual void BeforeAddNode(const UString&) {}
+  // The current start tag as a new last child of AParent, its name and
+  // attribute values kept as views of the buffer (which the DOM must keep);
+  // no text. BeginTag's step for a subclass that places text its own way.
+  TBndDOMNode* AddLoadedElement(TBndDOMNode* AParent);
 
  private:
   // The qualified name of the current tag as bytes.

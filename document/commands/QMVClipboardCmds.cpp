@@ -1,5 +1,6 @@
 // Paste from and copy to the platform clipboard.
 #include <memory>
+#include <optional>
 
 #include "document/runs/QMVCharRun.h"
 #include "document/runs/QMVCharRuns.h"
@@ -10,6 +11,7 @@
 #include "document/paragraphs/QMVLogParas.h"
 #include "document/editor/QMVObservers.h"
 #include "document/history/QMVRevision.h"
+#include "foundation/QMVDocSettings.h"
 #include "foundation/QMVFramework.h"
 #include "platform/QMVError.h"
 
@@ -126,6 +128,21 @@ void TQMVDocCommands::DoClipboardPaste(TQMVClipboardFormat AFormat) {
       break;
     }
     TQMVLogParas Paras(&FDoc, FDoc.ParaManager());
+    // The pasted text is read into a list of its own with enforcement off:
+    // under enforcement every new run starts read-only and refused the text
+    // it was given, so a paste into an editable range put nothing in. The
+    // runs go in writable; where they may go is decided below as for typing.
+    struct TReadUnprotected {
+      TQMVDOP* DOP;
+      bool Was;
+      explicit TReadUnprotected(TQMVDOP* A) : DOP(A), Was(A && A->GetProtection().GetEnforcement()) {
+        if (Was) DOP->GetProtection().SetEnforcement(false);
+      }
+      ~TReadUnprotected() {
+        if (Was) DOP->GetProtection().SetEnforcement(true);
+      }
+    };
+    std::optional<TReadUnprotected> Unprotected(std::in_place, FDoc.DOP());
     if (F == acfRTF || F == acfHTML) {
       std::unique_ptr<TStream> S = F == acfRTF ? Clip.GetAsStreamRTF() : Clip.GetAsStreamHTML();
       if (!S) {
@@ -147,6 +164,13 @@ void TQMVDocCommands::DoClipboardPaste(TQMVClipboardFormat AFormat) {
       if (Text.empty()) break;
       AppendLines(Text, Paras);
     }
+    // By index: a paragraph's Next walks on into the document's own text.
+    if (Unprotected->Was)
+      for (int I = 0; I < Paras.Count(); ++I)
+        if (Paras.IsPara(I))
+          for (int K = 0; K < Paras.GetParas(I)->Runs().Count(); ++K)
+            Paras.GetParas(I)->Runs().GetItems(K)->SetReadOnly(false);
+    Unprotected.reset();
     if (HasSelection()) CmdDelete(qmcDelSelection);
     TQMVRevision& Rev = FDoc.Revision();
     if (Rev.TrackChanges()) FDoc.Observers().DropStale(FDoc.Paras());

@@ -57,6 +57,16 @@ void TQMVLogPara::InsertText(const UString& S, int32_t ACP, bool) {
   if (!t) t = MakeInsertionPoint(ACP, true);  // a position below 1: an empty run at the start
   if (!t) return;
   if (t->Len() > 0 && ACP == t->StartPos() && t->Prev() && t->Prev()->IsTextLike()) t = t->Prev();
+  // At the edge of protected text the writable side takes the typing: the
+  // run ending here or the one starting here, even an empty one.
+  if (t->ReadOnlyActive()) {
+    for (TQMVCharRun* r : {t->Prev(), t->Next()})
+      if (r && !r->ReadOnly() && r->IsTextLike() && (r->EndPos() == ACP || r->StartPos() == ACP) &&
+          (t->EndPos() == ACP || t->StartPos() == ACP)) {
+        t = r;
+        break;
+      }
+  }
   if (t->IsAtom()) {
     t = MakeInsertionPoint(ACP, true);
     if (t && t->IsAtom()) t = FCharRuns.Insert(t->Index() + 1);
@@ -798,11 +808,20 @@ void TQMVLogPara::DeleteText(int32_t ACharPos1, int32_t ACharPos2, const TQMVRev
   TQMVCharRun* l = MakeInsertionPoint(ACharPos1, false);
   TQMVCharRun* r = MakeInsertionPoint(ACharPos2, true);
   if (!l || !r) return;
+  // The first writable text run is emptied, not freed: under protection it
+  // may be the only writable place left here (Combine2 lets it go otherwise).
+  int keep = -1;
+  if (!ARevision && FCharRuns.ProtectionEnforced())
+    for (int i = l->Index(); i <= r->Index() && keep < 0; ++i)
+      if (GetItems(i)->Type_() == acrtText && !GetItems(i)->ReadOnly()) keep = i;
   for (int i = r->Index(), lo = l->Index(); i >= lo; --i) {
     TQMVCharRun* run = GetItems(i);
-    if (!ARevision || (run->Revision() && run->Revision()->GetId() == -1))
-      FCharRuns.Delete(i);
-    else
+    if (!ARevision || (run->Revision() && run->Revision()->GetId() == -1)) {
+      if (i == keep)
+        run->SetRawText(UString());
+      else
+        FCharRuns.Delete(i);
+    } else
       run->AddRevision(ARevision->Clone());
   }
   FCharRuns.Combine2();

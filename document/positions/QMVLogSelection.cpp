@@ -30,6 +30,26 @@ void SetRunsFormat(TQMVLogPara& P, const TQMVCHPX* AList, int32_t ACP1, int32_t 
   if (!r1 || !r2) return;
   for (int i = r1->Index(); i <= r2->Index() && i < P.Count(); ++i) P.GetItems(i)->SetCHPX(AList);
 }
+// Under enforced protection: some text of the range, or a paragraph break
+// between two of its paragraphs, is read-only. A replacement is then refused
+// as a whole; done in halves, its deletion was refused and its text still
+// went in, or the deletion went through and its text was refused.
+bool ReadOnlyWithin(TQMVLogPara* AP1, int32_t AC1, TQMVLogPara* AP2, int32_t AC2) {
+  if (!AP1->Runs().ProtectionEnforced()) return false;
+  for (TQMVLogPara* p = AP1; p; p = p->Next()) {
+    const int32_t from = p == AP1 ? AC1 : 1;
+    const int32_t to = p == AP2 ? AC2 : p->EndOfParaPos() + 1;
+    for (int k = 0; k < p->Runs().Count(); ++k) {
+      const TQMVCharRun* r = p->Runs().GetItems(k);
+      if (r->StartPos() < to && r->EndPos() > from && r->ReadOnly()) return true;
+    }
+    // A break goes with the last run of its paragraph.
+    if (p != AP2 && p->Runs().Count() > 0 && p->Runs().GetItems(p->Runs().Count() - 1)->ReadOnly()) return true;
+    if (p == AP2) break;
+  }
+  return false;
+}
+
 }  // namespace
 
 TQMVLogSelection::TQMVLogSelection(TQMVLogSelections* AParent)
@@ -221,6 +241,7 @@ void TQMVLogSelection::SetPlainText(const UString& AText) {
   if (!Valid()) return;
   TQMVLogPara* p1 = FFirst->Para();
   TQMVLogPara* oldLast = FLast->Para();
+  if (ReadOnlyWithin(p1, FFirst->CharPos(), oldLast, FLast->CharPos())) return;
   const int32_t oldLastCP = FLast->CharPos();
   const bool spanned = p1 != oldLast;
   const int32_t len = static_cast<int32_t>(AText.size());

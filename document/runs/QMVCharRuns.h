@@ -201,6 +201,8 @@ class TQMVCharRuns : public TQMVIndexObjectListOf<TQMVCharRun> {
   // Every run gets its own copy of ARevision.
   void AddRevision(const TQMVRevisionData& ARevision);
   void ClearMisspelled();
+  // The document's protection is enforced: read-only runs refuse edits.
+  bool ProtectionEnforced() const;
   // Recomputes start positions from the run at AIndex on (indexes untouched).
   void Sync(int AIndex);
   void Reindex() override;
@@ -218,6 +220,10 @@ class TQMVCharRuns : public TQMVIndexObjectListOf<TQMVCharRun> {
   void MergePair(int I);
   // Under enforced protection only runs with the same read-only flag merge.
   bool ReadOnlyAgree(const TQMVCharRun& A, const TQMVCharRun& B) const;
+  // Under enforced protection an emptied writable run stays where no
+  // writable neighbour takes typing: it is the only place text may go back
+  // (a replacement deletes, then inserts there).
+  bool KeepsWritableSpot(int AIndex) const;
   void FireDirty();
 
   TQMVRootData* FRootData;

@@ -30,10 +30,20 @@ bool TQMVCharRuns::IsEqualCHPX(const TQMVCharRun& CR1, const TQMVCharRun& CR2) {
   return CR1.CHPX()->Equal(*CR2.CHPX());
 }
 
+bool TQMVCharRuns::ProtectionEnforced() const {
+  return FRootData && FRootData->GetDOP() && FRootData->GetDOP()->GetProtection().GetEnforcement();
+}
+
 bool TQMVCharRuns::ReadOnlyAgree(const TQMVCharRun& A, const TQMVCharRun& B) const {
-  const bool enforced =
-      FRootData && FRootData->GetDOP() && FRootData->GetDOP()->GetProtection().GetEnforcement();
-  return !enforced || A.ReadOnly() == B.ReadOnly();
+  return !ProtectionEnforced() || A.ReadOnly() == B.ReadOnly();
+}
+
+bool TQMVCharRuns::KeepsWritableSpot(int AIndex) const {
+  if (!ProtectionEnforced() || Items(AIndex)->ReadOnly()) return false;
+  auto writable = [&](int I) {
+    return I >= 0 && I < Count() && !Items(I)->ReadOnly() && Items(I)->IsTextLike();
+  };
+  return !writable(AIndex - 1) && !writable(AIndex + 1);
 }
 
 void TQMVCharRuns::MergePair(int I) {
@@ -53,7 +63,7 @@ void TQMVCharRuns::Combine(int AI1, int AI2) {
         ReadOnlyAgree(a, b)) {
       MergePair(i);
       --AI2;
-    } else if (IsEmptyText(a)) {
+    } else if (IsEmptyText(a) && !KeepsWritableSpot(i)) {
       RemoveAt(i);  // holds no text, so protection has nothing to guard
       --AI2;
     } else {
@@ -70,10 +80,10 @@ void TQMVCharRuns::Combine2(int AI1, int AI2) {
     if (a.CanCombine(b) && IsEqualCHPX(a, b) && SameLink(a, b) && ReadOnlyAgree(a, b)) {
       MergePair(i);
       --AI2;
-    } else if (IsEmptyText(a)) {
+    } else if (IsEmptyText(a) && !KeepsWritableSpot(i)) {
       RemoveAt(i);
       --AI2;
-    } else if (IsEmptyText(b)) {
+    } else if (IsEmptyText(b) && !KeepsWritableSpot(i + 1)) {
       RemoveAt(i + 1);
       --AI2;
     } else {

@@ -228,6 +228,10 @@ class TQMVTableRow : public TQMVIndexObject {
   void SetCnfStyle(uint16_t AValue) { FCnfStyle = AValue; }
   bool Permission() const { return FPermission; }
   void SetPermission(bool AValue) { FPermission = AValue; }
+  // A header row of its table (DOCX w:tblHeader): tagged output gives its
+  // cells as column headers.
+  bool HeaderRow() const { return FHeaderRow; }
+  void SetHeaderRow(bool AValue) { FHeaderRow = AValue; }
 
   // Sum of the cells' widths (points).
   double Width() const;
@@ -279,6 +283,7 @@ class TQMVTableRow : public TQMVIndexObject {
   std::unique_ptr<TQMVTableRowProps> FProps;
   uint16_t FCnfStyle = 0;
   bool FPermission = false;
+  bool FHeaderRow = false;
 };
 
 class TQMVTableRows : public TQMVIndexObjectListOf<TQMVTableRow> {

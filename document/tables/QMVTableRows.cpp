@@ -182,6 +182,7 @@ void TQMVTableRow::Assign(const TQMVTableRow& ARow, bool AWithContent) {
   if (&ARow == this) return;
   FHeight = ARow.Height();
   FAHeight = ARow.FAHeight;
+  FHeaderRow = ARow.FHeaderRow;
   // Row borders are part of the row's format; a copy keeps them.
   if (ARow.FProps) {
     AddProps()->Clear();

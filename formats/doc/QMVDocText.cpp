@@ -89,10 +89,11 @@ void FillPAPX(TQMVPAPX& P, const TQMVDocPap& A) {
     P.SetLineSpacing(A.DyaLine > 0 ? A.DyaLine / 240.0 : 1.0);
     P.SetLineSpacingType(aplstMultiple);
   } else if (A.DyaLine < 0) {
-    P.SetLineSpacing(-A.DyaLine / 240.0);
+    // Exact and at-least heights are twips; the model keeps points.
+    P.SetLineSpacing(-A.DyaLine / 20.0);
     P.SetLineSpacingType(aplstExactly);
   } else {
-    P.SetLineSpacing(A.DyaLine / 240.0);
+    P.SetLineSpacing(A.DyaLine / 20.0);
     P.SetLineSpacingType(aplstAtLeast);
   }
   if (A.Shade != 0xFF000000) P.SetColor(A.Shade);

@@ -1,6 +1,7 @@
 #include "formats/docx/QMVReadDOCX.h"
 
 #include <algorithm>
+#include <cctype>
 #include <charconv>
 #include <string>
 #include <vector>
@@ -66,6 +67,19 @@ void TQMVReadDOCX::Unknown(const TBndVerbatim& AElement) {
 
 // ---- load ----
 
+namespace {
+
+// The page colour of w:background (an RGB value; "auto" leaves the page
+// white): pages are filled with it, as word processors show them.
+void ReadPageColour(const wml::TCT_Document& ADocument, TQMVDOP& ADop) {
+  for (const TBndOrderedItem& it : ADocument.FBackground)
+    if (it.kind == wml::TCT_Document::ik0_w_background)
+      if (const auto* b = static_cast<const wml::TCT_Background*>(it.obj.get()); b->FColor.nVal == 1)
+        ADop.SetColor(static_cast<uint32_t>(b->FColor.Val2) & 0xFFFFFF);
+}
+
+}  // namespace
+
 void TQMVReadDOCX::LoadFromFile(const UString& AFileName) {
   TFileStream f(ToUtf8(AFileName), TFileMode::fmOpenRead);
   LoadFromStream(f);
@@ -109,6 +123,10 @@ void TQMVReadDOCX::LoadFromStream(TStream& AStream) {
   TUpdateGuard guard(FDoc);
   FDoc->MasterPAP().Clear();
   FDoc->MasterCHP().Clear();
+  // A file that gives no margins (no w:pgMar) has an inch on every side, as
+  // word processors open it; a w:pgMar that the section gives replaces them.
+  for (auto set : {&TQMVSEP::SetMargLeft, &TQMVSEP::SetMargTop, &TQMVSEP::SetMargRight, &TQMVSEP::SetMargBottom})
+    (FDoc->SEP()->*set)(72);
   if (const dml::TDmlThemeDocument* theme = FManager->DocxTheme(); theme && theme->Theme()) DoTheme(*theme->Theme());
   // Each part's tree is freed once it is mapped.
   // A part whose root is another element than its own binds no tree: nothing to map.
@@ -117,6 +135,7 @@ void TQMVReadDOCX::LoadFromStream(TStream& AStream) {
   DoComments();
   DoNotes(false);
   DoNotes(true);
+  if (part && part->Document() && FDoc->DOP()) ReadPageColour(*part->Document(), *FDoc->DOP());
   // Several w:body elements (some producers write them) fill one body, in order.
   if (const auto* bodies = part && part->Document() ? part->Document()->FBodies.get() : nullptr; bodies && bodies->Count() > 0) {
     FDoc->Paras().Clear();

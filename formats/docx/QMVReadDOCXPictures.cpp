@@ -274,7 +274,11 @@ bool TQMVReadDOCX::DoPict(const wp::TCT_Inline* AInline, const wp::TCT_Anchor* A
   g->SetOMargRight(Emu(anchored ? AAnchor->FDistR : AInline->FDistR));
   g->SetOMargBottom(Emu(anchored ? AAnchor->FDistB : AInline->FDistB));
   if (const dml::TCT_NonVisualDrawingProps* docPr = anchored ? AAnchor->FDocPr.get() : AInline->FDocPr.get()) {
-    if (!docPr->FTitle.empty()) g->SetTitle(docPr->FTitle);
+    // A picture keeps one text, its alternative text (what the writer saves
+    // as descr and tagged PDF and HTML give as its alt): the description,
+    // else the title.
+    if (!docPr->FDescr.empty()) g->SetTitle(docPr->FDescr);
+    else if (!docPr->FTitle.empty()) g->SetTitle(docPr->FTitle);
     if (docPr->FA_HlinkClick) {
       const UString target = FManager->FindPictTargetByRId(docPr->FA_HlinkClick->FR_Id);
       if (!target.empty()) g->SetURL(target);

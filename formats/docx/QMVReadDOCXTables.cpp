@@ -94,6 +94,7 @@ void TQMVReadDOCX::DoTable(const TCT_Tbl& ATbl, TQMVTable& ATable, int ALevel) {
       const wml::TEG_TrPrBase& t = *trPr->FEG_TrPrBase;
       if (t.FTrHeight) row->SetAHeight(IntOr(t.FTrHeight->FVal, 0) / 20.0);
       if (t.FCnfStyle) row->SetCnfStyle(BinaryOf(t.FCnfStyle->FVal));
+      if (t.FTblHeader && t.FTblHeader->IsOn()) row->SetHeaderRow(true);
     }
     DoCells(tr->FContent, ATable, *row, ALevel, 0);
     ApplyCellPermissions(*row, true);

@@ -594,7 +594,14 @@ void TQMVWriteDOCX::SaveToStream(TStream& AStream) {
   {
     wml::TDocxDocument part;
     DeclareDrawingNamespaces(part.FRoot->FRootAttributes);
-    wml::TCT_Body& body = *part.FRoot->Create_Document()->Create_Bodies()->Add();
+    wml::TCT_Document& document = *part.FRoot->Create_Document();
+    // The page colour; a white page writes none.
+    if (const TQMVDOP* dop = FDoc->DOP(); dop && (dop->GetColor() & 0xFFFFFFu) != 0xFFFFFFu) {
+      wml::TCT_Background& bg = *document.Add_w_background();
+      bg.FColor.nVal = 1;
+      bg.FColor.Val2 = static_cast<int32_t>(dop->GetColor() & 0xFFFFFFu);
+    }
+    wml::TCT_Body& body = *document.Create_Bodies()->Add();
     Paras(body, FDoc->Paras(), 0);
     DoSectPr(*body.Create_SectPr(), *FDoc->SEP());
     TMemoryStream s;

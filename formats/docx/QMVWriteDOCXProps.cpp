@@ -448,10 +448,11 @@ void TQMVWriteDOCX::DoRowPr(wml::TCT_Row& ATarget, const TQMVTableRow& ARow) {
       if (sides[i])
         DoBorder(*(ATarget.GetOrCreate_TblPrEx()->FEG_TblPrExBase->GetOrCreate_TblBorders()->*make[i])(), *sides[i]);
   }
-  if (ARow.CnfStyle() == 0 && !(ARow.AHeight() > 0)) return;
+  if (ARow.CnfStyle() == 0 && !(ARow.AHeight() > 0) && !ARow.HeaderRow()) return;
   wml::TEG_TrPrBase& t = *ATarget.Create_TrPr()->FEG_TrPrBase;
   if (ARow.CnfStyle() != 0) t.Create_CnfStyle()->FVal = Bits12(ARow.CnfStyle());
   if (ARow.AHeight() > 0) t.Create_TrHeight()->FVal = Tw(ARow.AHeight());
+  if (ARow.HeaderRow()) t.Create_TblHeader()->SetIsOn(true);
 }
 
 void TQMVWriteDOCX::DoTcPr(wml::TEG_TcPrBase& t, const TQMVTableCell& ACell) {

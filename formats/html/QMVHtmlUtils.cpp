@@ -9,8 +9,6 @@
 
 namespace qmv {
 
-bool IsHtmlWhitespace(char16_t ACh) { return ACh == 0x20 || ACh == 0x09 || ACh == 0x0C || ACh == 0x200B; }
-bool IsHtmlWhitespaceOrCRLF(char16_t ACh) { return IsHtmlWhitespace(ACh) || ACh == 0x0D || ACh == 0x0A; }
 bool HtmlIsOnlyWhitespace(UStringView AText) { return std::all_of(AText.begin(), AText.end(), IsHtmlWhitespace); }
 bool HtmlIsOnlyWhitespaceOrCRLF(UStringView AText) {
   return std::all_of(AText.begin(), AText.end(), IsHtmlWhitespaceOrCRLF);

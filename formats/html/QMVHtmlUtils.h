@@ -20,8 +20,9 @@ namespace qmv {
 inline constexpr size_t QMVHtmlMaxBytes = size_t{1} << 30;
 
 // Blank, tab, form feed and zero-width space; the OrCRLF forms add CR and LF.
-bool IsHtmlWhitespace(char16_t ACh);
-bool IsHtmlWhitespaceOrCRLF(char16_t ACh);
+// Inline: the tokenizer asks them of every character.
+inline bool IsHtmlWhitespace(char16_t ACh) { return ACh == 0x20 || ACh == 0x09 || ACh == 0x0C || ACh == 0x200B; }
+inline bool IsHtmlWhitespaceOrCRLF(char16_t ACh) { return IsHtmlWhitespace(ACh) || ACh == 0x0D || ACh == 0x0A; }
 bool HtmlIsOnlyWhitespace(UStringView AText);
 bool HtmlIsOnlyWhitespaceOrCRLF(UStringView AText);
 

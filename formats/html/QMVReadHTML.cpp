@@ -128,6 +128,7 @@ void TQMVReadHTML::Load(std::string_view ABytes, TQMVLogParas* AParas, bool AApp
   TQMVLogDocEditor& D = *Doc();
   FParas = AParas ? AParas : &D.Paras();
   TQMVHtmlDOM Dom(FCSS.get());
+  FAncestorKeys.clear();  // keys of another load's nodes
   Dom.LoadFromBytes(ABytes);
   if (Dom.CodePage() == 65001) FOptions |= arhoUtf8Decode;
   TBndHtmlDOMNode* Head = Dom.FindFirst(qmtHEAD);
@@ -137,6 +138,7 @@ void TQMVReadHTML::Load(std::string_view ABytes, TQMVLogParas* AParas, bool AApp
   if (!Body) Body = Dom.FindFirst(qmtHTML);
   if (!Body) Body = Dom.Root();
   DoBODY(*Body, AAppend);
+  FAncestorKeys.clear();
 }
 
 void TQMVReadHTML::DoHEAD(TBndHtmlDOMNode& AHead) {
@@ -210,6 +212,7 @@ void TQMVReadHTML::PushProps() {
   S->PAPX->Assign(FCurrPAPX.get(), nullptr);
   S->Brdrs = std::make_unique<TQMVDocPropBorders>();
   S->Brdrs->Assign(*FCurrBrdrs);
+  S->Lower = FLower;
   FStack.push_back(std::move(S));
 }
 
@@ -221,6 +224,7 @@ void TQMVReadHTML::PopProps() {
   FCurrCHPX = std::move(S->CHPX);
   FCurrPAPX = std::move(S->PAPX);
   FCurrBrdrs = std::move(S->Brdrs);
+  FLower = S->Lower;
 }
 
 // ---------------------------------------------------------------------------
@@ -518,7 +522,7 @@ void TQMVReadHTML::AddCharRun() {
   if (FCurrText.empty()) return;
   if (FRawMode) {
     // Inside pre: lines as they stand, references decoded.
-    const UString T = QMVHtmlDecodeEntities(FCurrText);
+    const UString T = FLower ? AnsiLowerCase(QMVHtmlDecodeEntities(FCurrText)) : QMVHtmlDecodeEntities(FCurrText);
     FCurrText.clear();
     TQMVLogPara* P = CurrPara();
     size_t Start = 0;
@@ -555,6 +559,7 @@ void TQMVReadHTML::AddCharRun() {
   }
   FCurrText.clear();
   UString T = QMVHtmlDecodeEntities(S);
+  if (FLower) T = AnsiLowerCase(T);
   TQMVLogPara* P = CurrPara();
   if (!T.empty() && T[0] == u' ') {
     bool Drop = P->Count() == 0;

@@ -151,8 +151,12 @@ class TQMVReadHTML : public TQMVImportDoc {
     std::unique_ptr<TQMVCHPX> CHPX;
     std::unique_ptr<TQMVPAPX> PAPX;
     std::unique_ptr<TQMVDocPropBorders> Brdrs;
+    bool Lower = false;
   };
   std::vector<std::unique_ptr<TSaved>> FStack;
+  // text-transform: lowercase, which the run formatting cannot say: the text
+  // is read as the browser shows it.
+  bool FLower = false;
   TQmCSSPropValueArray FCSSProps{};
   TQmCSSPropValueArray FElemCSSProps{};
   std::vector<UString> FPendingIds;  // ids of elements whose content has not started yet
@@ -161,6 +165,8 @@ class TQMVReadHTML : public TQMVImportDoc {
   // split by what their next step asks of an ancestor, so that an element
   // tries only rules whose ancestor it has: cost grows with the rules that
   // can match, not with all rules of a common key ("div.x p", "div.y p").
+  // Only chains with such a step are split; the others are tried as the
+  // style sheet chains them.
   struct TSelBucket {
     std::vector<const TQmCSSSelector*> Direct;  // no ancestor step (or a sibling step)
     std::unordered_map<UString, std::vector<const TQmCSSSelector*>> ByAncestor;
@@ -168,6 +174,11 @@ class TQMVReadHTML : public TQMVImportDoc {
   std::unordered_map<const TQmCSSSelector*, TSelBucket> FSelIndex;
   int FSelIndexed = -1;  // the selector count the index was built for
   void IndexSelectors();
+  // An element's own keys as an ancestor (its tag, classes and id, as the
+  // index's ancestor keys are made), made once: each element below asked
+  // them of every ancestor anew.
+  std::unordered_map<const TBndHtmlDOMNode*, std::vector<UString>> FAncestorKeys;
+  const std::vector<UString>& AncestorKeysOf(const TBndHtmlDOMNode& ANode);
   std::vector<TQmCSSPropValue> FInline;  // the style attribute's declarations of the element styled last
   std::vector<UString> FDefaultCSS;
   UString FFilename;

@@ -146,8 +146,9 @@ void TQMVReadHTML::IndexSelectors() {
   if (FSelIndexed == All.Count()) return;
   FSelIndex.clear();
   for (int I = 0; I < All.Count(); ++I) {
+    if (AncestorKey(All.Items(I)->Combinator()).empty()) continue;
     const TQmCSSSelector* Head = FCSS->GetSelector(All.Items(I)->Name());
-    if (Head != All.Items(I)) continue;  // chains are taken from their first selector
+    if (!Head || FSelIndex.count(Head)) continue;
     TSelBucket& B = FSelIndex[Head];
     for (const TQmCSSSelector* S = Head; S; S = S->Linked()) {
       const UString K = AncestorKey(S->Combinator());
@@ -156,6 +157,16 @@ void TQMVReadHTML::IndexSelectors() {
     }
   }
   FSelIndexed = All.Count();
+}
+
+const std::vector<UString>& TQMVReadHTML::AncestorKeysOf(const TBndHtmlDOMNode& P) {
+  std::vector<UString>& Keys = FAncestorKeys[&P];
+  if (Keys.empty()) {  // never empty once made: the tag is one
+    Keys.push_back(u"<" + LowerCase(P.QName()));
+    for (const UString& W : Words(Attr(P, u"class"))) Keys.push_back(u"." + LowerCase(W));
+    if (const UString Id = Attr(P, u"id"); !Id.empty()) Keys.push_back(u"#" + LowerCase(Id));
+  }
+  return Keys;
 }
 
 void TQMVReadHTML::DoCSS(TBndHtmlDOMNode& N) {
@@ -169,25 +180,24 @@ void TQMVReadHTML::DoCSS(TBndHtmlDOMNode& N) {
   std::vector<TMatch> Matched;
   FFirstLetter.clear();
   const UString Tag = N.QName();
-  // The keys of the element's ancestors, as AncestorKey makes them.
+  // The keys of the element's ancestors, as AncestorKey makes them; made
+  // when a rule with an ancestor step first asks.
   std::vector<UString> Ancestors;
-  const auto AddKey = [&](UString AKey) {
-    if (std::find(Ancestors.begin(), Ancestors.end(), AKey) == Ancestors.end()) Ancestors.push_back(std::move(AKey));
+  bool AncestorsMade = false;
+  const auto MakeAncestors = [&] {
+    AncestorsMade = true;
+    const auto AddKey = [&](UString AKey) {
+      if (std::find(Ancestors.begin(), Ancestors.end(), AKey) == Ancestors.end()) Ancestors.push_back(std::move(AKey));
+    };
+    for (const TBndHtmlDOMNode* P = N.Parent(); P; P = P->Parent())
+      for (const UString& K : AncestorKeysOf(*P)) AddKey(K);
   };
-  if (FCSS->Selectors().Count() > 0) {
-    IndexSelectors();
-    for (const TBndHtmlDOMNode* P = N.Parent(); P; P = P->Parent()) {
-      AddKey(u"<" + LowerCase(P->QName()));
-      for (const UString& W : Words(Attr(*P, u"class"))) AddKey(u"." + LowerCase(W));
-      if (const UString Id = Attr(*P, u"id"); !Id.empty()) AddKey(u"#" + LowerCase(Id));
-    }
-  }
-  const auto Look = [&](const UString& AKey) {
+  if (FCSS->Selectors().Count() > 0) IndexSelectors();
+  const auto Look = [&](UStringView AKey) {
     const TQmCSSSelector* Head = FCSS->GetSelector(AKey);
     if (!Head) return;
     const auto Found = FSelIndex.find(Head);
-    if (Found == FSelIndex.end()) return;
-    const TSelBucket& B = Found->second;
+    const TSelBucket* B = Found == FSelIndex.end() ? nullptr : &Found->second;
     const auto Try = [&](const TQmCSSSelector* S) {
       bool Ok = true;
       switch (S->Pseudo()) {
@@ -213,23 +223,31 @@ void TQMVReadHTML::DoCSS(TBndHtmlDOMNode& N) {
       }
       if (Ok && Matches(*S, N)) Matched.push_back({S});
     };
-    for (const TQmCSSSelector* S : B.Direct) Try(S);
-    if (!B.ByAncestor.empty())
-      for (const UString& A : Ancestors)
-        if (const auto It = B.ByAncestor.find(A); It != B.ByAncestor.end())
-          for (const TQmCSSSelector* S : It->second) Try(S);
+    if (!B) {
+      for (const TQmCSSSelector* S = Head; S; S = S->Linked()) Try(S);
+      return;
+    }
+    for (const TQmCSSSelector* S : B->Direct) Try(S);
+    if (!AncestorsMade) MakeAncestors();
+    for (const UString& A : Ancestors)
+      if (const auto It = B->ByAncestor.find(A); It != B->ByAncestor.end())
+        for (const TQmCSSSelector* S : It->second) Try(S);
   };
   if (FCSS->Selectors().Count() > 0) {
     Look(Tag);
     Look(u"*");
-    for (const UString& W : Words(Attr(N, u"class"))) {
-      Look(Tag + u"." + W);
-      Look(u"." + W);
-    }
-    for (const UString& W : Words(Attr(N, u"id"))) {
-      Look(Tag + u"#" + W);
-      Look(u"#" + W);
-    }
+    // "tag.name" and ".name" share one buffer: an element asks for a few
+    // names, most of which no rule has.
+    UString Key = Tag;
+    const auto LookBoth = [&](char16_t AMark, const UString& AWord) {
+      Key.resize(Tag.size());
+      Key += AMark;
+      Key += AWord;
+      Look(Key);
+      Look(UStringView(Key).substr(Tag.size()));
+    };
+    for (const UString& W : Words(Attr(N, u"class"))) LookBoth(u'.', W);
+    for (const UString& W : Words(Attr(N, u"id"))) LookBoth(u'#', W);
   }
   // CSS order: specificity, then the order of the rules.
   std::stable_sort(Matched.begin(), Matched.end(), [](const TMatch& A, const TMatch& B) {
@@ -316,6 +334,7 @@ void TQMVReadHTML::CollectCSSProps(TBndHtmlDOMNode& N, const TQmCSSPropValueArra
     C.SetColor(static_cast<uint32_t>(V->ValInt));
   if (const TQmCSSPropValue* V = P[qmcpTEXT_TRANSFORM]) {
     C.SetAllCaps(V->ValUnit == qmcvUPPERCASE);
+    if (V->ValUnit != qmcvINHERIT) FLower = V->ValUnit == qmcvLOWERCASE;
   }
   if (const TQmCSSPropValue* V = P[qmcpTEXT_ALIGN]) {
     A.SetAlignment(V->ValUnit == qmcvCENTER    ? qmptaCenter

@@ -154,6 +154,9 @@ void TQMVWriteHTML::WriteDocument() {
       St.AddNamed(u"margin-right", u"min(" + Fixed(Sep->GetMargRight(), 1) + u"pt, 8vw)");
     }
   }
+  // The page's colour; the page's own white is the browser's.
+  if (const TQMVDOP* Dop = FDoc->DOP(); Dop && (Dop->GetColor() & 0xFFFFFFu) != 0xFFFFFFu)
+    St.AddHex(qmcpBACKGROUND_COLOR, Dop->GetColor() & 0xFFFFFFu);
   St.AddValue(qmcpPOSITION, qmcvRELATIVE);
   St.AddNamed(u"overflow-wrap", u"anywhere");  // a long word or address breaks rather than widen the page
   WAttrStyle(St.AsStringProps());

@@ -432,10 +432,10 @@ UString TQmCSSCombinator::TagName() const {
   return FTag >= 0 && FTag < QMVHTagCount ? UString(QMVHTagNames[FTag]) : UString();
 }
 
-TQmCSSSelector::TQmCSSSelector(const UString& AName)
-    : FOwnedProps(std::make_unique<TQmCSSProperties>()), FProps(FOwnedProps.get()), FName(AName) {}
+TQmCSSSelector::TQmCSSSelector(UString AName)
+    : FOwnedProps(std::make_unique<TQmCSSProperties>()), FProps(FOwnedProps.get()), FName(std::move(AName)) {}
 
-TQmCSSSelector::TQmCSSSelector(const UString& AName, TQmCSSProperties* AProps) : FProps(AProps), FName(AName) {}
+TQmCSSSelector::TQmCSSSelector(UString AName, TQmCSSProperties* AProps) : FProps(AProps), FName(std::move(AName)) {}
 
 TQmCSSSelector::~TQmCSSSelector() = default;
 
@@ -476,22 +476,76 @@ void TQmCSSSelector::DEBUG_Dump(int& AIndent, std::vector<UString>& ALines) cons
   }
 }
 
+namespace {
+
+// FNV-1a over the name's code units in ASCII lower case.
+uint64_t NameHash(UStringView AName) {
+  uint64_t H = 14695981039346656037ull;
+  for (char16_t C : AName) {
+    if (C >= 'A' && C <= 'Z') C = static_cast<char16_t>(C + 32);
+    H = (H ^ C) * 1099511628211ull;
+  }
+  return H;
+}
+
+// AKey is in lower case already.
+bool SameNameNoCase(UStringView AName, const UString& AKey) {
+  if (AName.size() != AKey.size()) return false;
+  for (size_t I = 0; I < AName.size(); ++I) {
+    char16_t C = AName[I];
+    if (C >= 'A' && C <= 'Z') C = static_cast<char16_t>(C + 32);
+    if (C != AKey[I]) return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+const TQmCSSSelectors::TChain* TQmCSSSelectors::Slot(UStringView AName, uint64_t AHash) const {
+  if (FSlots.empty()) return nullptr;
+  const size_t Mask = FSlots.size() - 1;
+  for (size_t I = AHash & Mask;; I = (I + 1) & Mask) {
+    const TChain& C = FSlots[I];
+    if (!C.First || (C.Hash == AHash && SameNameNoCase(AName, C.First->Name()))) return &C;
+  }
+}
+
+void TQmCSSSelectors::Grow() {
+  std::vector<TChain> Old(FSlots.empty() ? 16 : FSlots.size() * 2);
+  Old.swap(FSlots);
+  const size_t Mask = FSlots.size() - 1;
+  for (const TChain& C : Old) {
+    if (!C.First) continue;
+    size_t I = C.Hash & Mask;
+    while (FSlots[I].First) I = (I + 1) & Mask;
+    FSlots[I] = C;
+  }
+}
+
 TQmCSSSelector* TQmCSSSelectors::Add(const UString& AName, TQmCSSSelector* APropsOwner) {
-  const UString Key = AsciiLower(AName);
-  auto S = APropsOwner ? std::make_unique<TQmCSSSelector>(Key, APropsOwner->Props())
-                       : std::make_unique<TQmCSSSelector>(Key);
+  auto S = APropsOwner ? std::make_unique<TQmCSSSelector>(AsciiLower(AName), APropsOwner->Props())
+                       : std::make_unique<TQmCSSSelector>(AsciiLower(AName));
   TQmCSSSelector* P = S.get();
   FAll.push_back(std::move(S));
-  TChain& C = FByName[Key];
-  if (C.Last) C.Last->FLinked = P;
-  else C.First = P;
+  // At most half the slots in use, so probes stay short.
+  if ((FChains + 1) * 2 > FSlots.size()) Grow();
+  const UString& Key = P->Name();
+  const uint64_t H = NameHash(Key);
+  TChain& C = const_cast<TChain&>(*Slot(Key, H));
+  if (C.Last) {
+    C.Last->FLinked = P;
+  } else {
+    C.Hash = H;
+    C.First = P;
+    ++FChains;
+  }
   C.Last = P;
   return P;
 }
 
 TQmCSSSelector* TQmCSSSelectors::GetItems(UStringView AName) const {
-  const auto It = FByName.find(AsciiLower(AName));
-  return It == FByName.end() ? nullptr : It->second.First;
+  const TChain* C = Slot(AName, NameHash(AName));
+  return C ? C->First : nullptr;
 }
 
 void TQmCSS::DEBUG_Dump(int& AIndent, std::vector<UString>& ALines) const {
@@ -645,7 +699,7 @@ bool SplitCompounds(UStringView S, std::vector<TCompound>& AOut) {
       if (!Cur.empty()) {
         if (!AOut.empty()) AOut.back().Comb = Pending ? Pending : u' ';
         else if (Pending) return false;
-        AOut.push_back({Cur, u' '});
+        AOut.push_back({std::move(Cur), u' '});
         Cur.clear();
         Pending = 0;
         Space = false;
@@ -700,7 +754,7 @@ void TQmCSSParser::DoRule(UStringView ASelectors, UStringView ADeclarations) {
     std::vector<TCompound> Parts;
     if (One.empty() || !SplitCompounds(One, Parts)) continue;
     if (static_cast<int>(Parts.size()) > QmCSSMaxCombinators + 1) continue;
-    const UString Subject = Parts.back().Text;
+    const UString& Subject = Parts.back().Text;
     if (Subject.find(u'[') != UString::npos) continue;  // attribute selectors are not supported
     UString Name = Subject;
     TQmCSSPseudoType Pseudo = acptNone;

@@ -136,8 +136,8 @@ class TQmCSSCombinator {
 
 class TQmCSSSelector {
  public:
-  explicit TQmCSSSelector(const UString& AName);                      // owns a new list
-  TQmCSSSelector(const UString& AName, TQmCSSProperties* AProps);     // shares AProps
+  explicit TQmCSSSelector(UString AName);                      // owns a new list
+  TQmCSSSelector(UString AName, TQmCSSProperties* AProps);     // shares AProps
   ~TQmCSSSelector();
   TQmCSSSelector(const TQmCSSSelector&) = delete;
   TQmCSSSelector& operator=(const TQmCSSSelector&) = delete;
@@ -198,11 +198,18 @@ class TQmCSSSelectors {
   TQmCSSSelector* Items(int AIndex) const { return FAll.at(static_cast<size_t>(AIndex)).get(); }
 
  private:
+  // An open-addressed table of the chains by name: a style sheet of 10^5
+  // rules is asked for a few names per element, and a slot holds the name's
+  // hash beside its chain, so a name that has no rule costs one probe.
   struct TChain {
-    TQmCSSSelector* First = nullptr;
+    uint64_t Hash = 0;
+    TQmCSSSelector* First = nullptr;  // null: a free slot
     TQmCSSSelector* Last = nullptr;
   };
-  std::unordered_map<std::u16string, TChain> FByName;
+  std::vector<TChain> FSlots;
+  size_t FChains = 0;
+  const TChain* Slot(UStringView AName, uint64_t AHash) const;
+  void Grow();
   std::vector<std::unique_ptr<TQmCSSSelector>> FAll;  // registration order
 };
 

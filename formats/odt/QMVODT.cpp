@@ -209,7 +209,7 @@ TQMVAttributes* TQMVValues::Find(UStringView AName) const {
 TQMVOdtDOM::TQMVOdtDOM() {
   PreserveSpaces = true;
   EndTagText = true;
-  FKeepBuffer = false;  // its nodes own their strings (see BeginTag)
+  FKeepBuffer = true;  // names and values are views of it (see BeginTag)
 }
 
 int TQMVOdtDOM::LoadFromStream(TStream& AStream) {
@@ -239,9 +239,10 @@ void TQMVOdtDOM::AddText(TBndDOMNode* AParent) {
 
 void TQMVOdtDOM::BeginTag() {
   // The reader bounds the nesting before calling.
-  TBndDOMNode* n = FOpen.back()->AddChild(QName());
-  TBndXMLAttributeList& a = Attributes();
-  for (int i = 0; i < a.Count(); ++i) n->Attributes().Add(a.Attributes(i), a.Values(i));
+  // Made as the plain DOM makes its nodes: from its arena, names kept once,
+  // values left in the buffer; copying every attribute as UTF-16 and back
+  // was a third of reading the content.
+  TBndDOMNode* n = AddLoadedElement(FOpen.back());
   FOpen.push_back(n);
   FLastStart = FTag.pStart;
   AddText(n);

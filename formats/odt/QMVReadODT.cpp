@@ -8,6 +8,7 @@
 #include "document/editor/QMVLogEditor.h"
 #include "document/paragraphs/QMVLogParas.h"
 #include "formats/odt/QMVReadODTState.h"
+#include "foundation/QMVDocSettings.h"
 #include "foundation/QMVErrors.h"
 #include "foundation/props/QMVCharProps.h"
 #include "foundation/styles/QMVNumbering.h"
@@ -156,6 +157,17 @@ void TQMVReadODT::DoCHPX(const TQMVXmlProps& P, TQMVCHPX& C) const {
   if (HexColor(P.GetString(u"fo:background-color"), fill)) C.SetFillColor(fill);
 }
 
+void TQMVReadODT::MergeCHPX(const TQMVXmlProps& P, TQMVCHPX& C) {
+  // DoCHPX only stores values (a setter stores false and 0 too), so merging
+  // its result gives what calling it on C would.
+  std::unique_ptr<TQMVCHPX>& made = FCHPXOf[&P];
+  if (!made) {
+    made = std::make_unique<TQMVCHPX>(nullptr);
+    DoCHPX(P, *made);
+  }
+  C.Merge(made.get());
+}
+
 void TQMVReadODT::DoPAPX(const TQMVXmlProps& P, TQMVPAPX& A) const {
   if (P.Assigned(u"fo:margin-left")) A.SetIndentLeft(P.GetSize(u"fo:margin-left"));
   if (P.Assigned(u"fo:margin-right")) A.SetIndentRight(P.GetSize(u"fo:margin-right"));
@@ -267,6 +279,8 @@ void TQMVReadODT::DoPageLayout() {
   set(u"fo:margin-top", &TQMVSEP::SetMargTop);
   set(u"fo:margin-bottom", &TQMVSEP::SetMargBottom);
   sep.CheckValues();  // page size and margins in sane bounds
+  // The page's colour is the document's (pages of one colour, as painted).
+  if (uint32_t fill; FDoc->DOP() && HexColor(p.GetString(u"fo:background-color"), fill)) FDoc->DOP()->SetColor(fill);
 }
 
 // ---- lists ----

@@ -67,6 +67,9 @@ class TQMVReadODT {
   TQMVStyle* NamedStyle(const UString& AName) const;
   // Text properties of AProps into ACHPX (only what AProps assigns).
   void DoCHPX(const TQMVXmlProps& AProps, TQMVCHPX& ACHPX) const;
+  // DoCHPX of a style's properties made once and merged into ACHPX: a run
+  // of text asked the same style's properties by name each time.
+  void MergeCHPX(const TQMVXmlProps& AProps, TQMVCHPX& ACHPX);
   void DoPAPX(const TQMVXmlProps& AProps, TQMVPAPX& APAPX) const;
   // The level of the list being read for a paragraph at the current depth.
   TQMVNumbering* ListLevel();
@@ -92,6 +95,8 @@ class TQMVReadODT {
   TQMVLogDocEditor* FDoc;
   TQMVLogDocEditor* FCurrDoc = nullptr;
   std::unordered_map<UString, TQMVStyle*> FStyles;  // ODT style name -> model style
+  // MergeCHPX's properties of each style (the styles live as long as FODT).
+  std::unordered_map<const TQMVXmlProps*, std::unique_ptr<TQMVCHPX>> FCHPXOf;
   // Open lists, the outermost first; the definition of the last list, for one that continues it.
   std::vector<TListState> FLists;
   struct TDefinition {

@@ -149,18 +149,20 @@ void TQMVReadODT::AddText(TParaState& S, const UString& AText, bool ACollapse) {
   UString s;
   if (ACollapse) {
     // Runs of XML white space are one blank, none at the paragraph's start.
-    s.reserve(AText.size());
+    s.resize(AText.size());
+    char16_t* w = s.data();
     for (char16_t c : AText) {
       if (IsBlank(c)) {
         if (S.AtStart || S.Blank) continue;
-        s += u' ';
+        *w++ = u' ';
         S.Blank = true;
       } else {
-        s += c;
+        *w++ = c;
         S.Blank = false;
         S.AtStart = false;
       }
     }
+    s.resize(static_cast<size_t>(w - s.data()));
   } else {
     s = AText;
     S.Blank = false;
@@ -178,7 +180,7 @@ void TQMVReadODT::AddText(TParaState& S, const UString& AText, bool ACollapse) {
   if (!S.Props.empty() || S.CharStyle) {
     TQMVCHPX& c = *run->AddCHPX();
     if (S.CharStyle) c.SetStyle(S.CharStyle);
-    for (const TQMVXmlProps* props : S.Props) DoCHPX(*props, c);
+    for (const TQMVXmlProps* props : S.Props) MergeCHPX(*props, c);
     run->DeleteCHPXIfEmpty();
   }
   S.LastRun = run;

@@ -349,7 +349,11 @@ void TQMVRowPaginateStack::EndRow() {
   FRow->SetXOffset(static_cast<float>(x));
   if (FHasFootnote) FRow->SetFlags(FRow->Flags() | QMVRowFlag(aprfHasFootnote));
   if (FCollectBreakChars) FRow->CollectBreakChars(static_cast<float>(PaginateWidth()));
-  FFloatSize->Dec((FRow->Ascent() + FRow->Descent()) * LineSpacingFactor());
+  // A row of fixed or least height lowers the bands by that height.
+  const TQMVPAPLineSpacingType spacing = FPara ? FPara->Rows().ParaData().GetLineSpacingType() : aplstMultiple;
+  FFloatSize->Dec(spacing == aplstExactly || spacing == aplstAtLeast
+                      ? QMVRowPitch(*FGDI, FPara->Rows().ParaData(), *FRow).Advance
+                      : (FRow->Ascent() + FRow->Descent()) * LineSpacingFactor());
   FFloatSize->SetGraphicWidth();
 }
 

@@ -23,6 +23,28 @@ double QMVLineSpacingFactor(const TQMVParaData& AData) {
   }
 }
 
+TQMVRowPitch QMVRowPitch(TQMVGDI& AGDI, const TQMVParaData& AData, const TQMVPhyRow& ARow) {
+  const double h = ARow.Ascent() + ARow.Descent();
+  const bool tall = ARow.Ascent() > ARow.LineHeight();  // an object taller than the line
+  const double natural = tall ? h : ARow.LineHeight() * QMVLineSpacingFactor(AData);
+  // A line of text has its baseline a descent above the line's foot: the
+  // font's line gap stands above the letters, as word processors set them.
+  const double asc = tall ? ARow.Ascent() : std::max(0.0, ARow.LineHeight() - static_cast<double>(ARow.Descent()));
+  const double ink = asc + ARow.Descent();
+  const double fixed = AData.GetLineSpacing() > 0 ? AGDI.PtToPixYF(AData.GetLineSpacing()) : 0;
+  switch (AData.GetLineSpacingType()) {
+    case aplstExactly:
+      if (fixed > 0) return {fixed * 0.8, fixed, fixed};
+      break;
+    case aplstAtLeast:
+      if (fixed > natural) return {asc + fixed - natural, fixed, ink + fixed - natural};
+      break;
+    default:
+      break;
+  }
+  return {asc, natural, ink};
+}
+
 double QMVGraphicPixWidth(TQMVGDI& AGDI, const TQMVCharRun& ACR) {
   if (ACR.Type_() == acrtGraphic) {
     const TQMVGraphicObj* g = static_cast<const TQMVCharRunGraphic&>(ACR).Graphic();

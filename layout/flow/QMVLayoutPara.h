@@ -196,6 +196,20 @@ class TQMVPaginator {
 
 // Line-spacing factor of resolved paragraph data (1 for fixed spacings).
 double QMVLineSpacingFactor(const TQMVParaData& AData);
+// Where a row's baseline stands below its top and how far the next row's top
+// is, in pixels, under the paragraph's line spacing: a line of text has its
+// baseline its descent above the line height (an object taller than the
+// line, at its ascent); exact spacing gives
+// every row that height with the baseline at four fifths of it; at-least
+// spacing raises a shorter row to that height, the room added above the
+// text; multiples scale the line height. Height is the room the row needs
+// on its page.
+struct TQMVRowPitch {
+  double Baseline = 0;
+  double Advance = 0;
+  double Height = 0;
+};
+TQMVRowPitch QMVRowPitch(TQMVGDI& AGDI, const TQMVParaData& AData, const TQMVPhyRow& ARow);
 // Rotated size of an inline object and a picture run, pixels.
 double QMVGraphicPixWidth(TQMVGDI& AGDI, const TQMVCharRun& ACR);
 double QMVGraphicPixHeight(TQMVGDI& AGDI, const TQMVCharRun& ACR);

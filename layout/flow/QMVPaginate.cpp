@@ -245,14 +245,14 @@ TQMVPhyPage* TQMVPaginatorDoc::AddPage(TQMVLogPara* APara) {
   TQMVPhyPage* page = FCurPages->BeginPage(APara ? SectionOf(APara) : FDoc->SEP(), APara);
   page->SetFNotesHeight(NotesBandTop());
   if (FDoc == FMainDoc) {
-    // A header or footer takes one pixel at 96 ppi more than its text; the
-    // body gives up only what the text needs beyond the band between the
-    // page's margin and the header's (footer's) distance.
-    const double rule = FGDI->PtToPixYF(0.75);
+    // The body gives up only what a header's (footer's) text needs beyond
+    // the band between the page's margin and its distance: a header that
+    // fits leaves the body where the margins put it (a pixel more than the
+    // text set every body a pixel low, 0.75 pt beside LibreOffice's).
     const TQMVSEP* sep = page->SEP() ? page->SEP() : FDoc->SEP();
     const double hgap = sep ? FGDI->PtToPixYF(sep->GetHeightHeader()) : 0;
     const double fgap = sep ? FGDI->PtToPixYF(sep->GetHeightFooter()) : 0;
-    auto ex = [&](double AHeight, double AGap) { return rule + std::max(AHeight - AGap, 0.0); };
+    auto ex = [&](double AHeight, double AGap) { return std::max(AHeight - AGap, 0.0); };
     if (TQMVHeadersFooters* h = FMainDoc->Headers()) {
       if (h->Default_()) page->DefHdrExHeight = ex(h->PixHeightDef(), hgap);
       if (h->First()) page->FirstHdrExHeight = ex(h->PixHeightFirst(), hgap);
@@ -343,7 +343,6 @@ bool TQMVPaginatorDoc::DoParaHeight(TQMVPhyPage*& APage, double& Y, TQMVLogPara&
     FFlowTop = false;
     moved = true;
   }
-  const double factor = QMVLineSpacingFactor(rows.ParaData());
   if (rows.Count()) Y += SpaceBefore(APara, *APage, Y);
   // The top border stands above the first row by its distance and width;
   // the row goes below it, not under the paragraph before.
@@ -359,12 +358,12 @@ bool TQMVPaginatorDoc::DoParaHeight(TQMVPhyPage*& APage, double& Y, TQMVLogPara&
   bool breakPending = false;
   for (int i = 0; i < rows.Count(); ++i) {
     TQMVPhyRow* row = rows.Items(i);
-    const double h = row->Ascent() + row->Descent();
+    const TQMVRowPitch pitch = QMVRowPitch(*FGDI, rows.ParaData(), *row);
     const bool blank = IsBlankRow(*row);
     if (breakPending && blank && i == rows.Count() - 1) {
       // The paragraph's end after a page break stays with the break: it
       // takes no room, and what follows starts the next page.
-      row->SetY(static_cast<float>(Y + row->Ascent()));
+      row->SetY(static_cast<float>(Y + pitch.Baseline));
       row->SetXOffset(static_cast<float>(row->XOffset() + X));
       APage->Rows().Add(row);
       row->SetIsPageBreak(false);
@@ -376,7 +375,7 @@ bool TQMVPaginatorDoc::DoParaHeight(TQMVPhyPage*& APage, double& Y, TQMVLogPara&
       FFlowTop = false;
       moved = true;
       breakPending = false;
-    } else if (!(blank && EndsWithPageBreak(*row)) && RowMovesOn(*APage, *row, Y)) {
+    } else if (!(blank && EndsWithPageBreak(*row)) && RowMovesOn(*APage, *row, pitch, Y)) {
       // A row moves on when it, or it with its notes, does not fit; a page
       // break alone takes no room and never does.
       NewPage(APage, Y, APara, i > 0 ? rows.Items(i - 1) : nullptr);
@@ -385,12 +384,12 @@ bool TQMVPaginatorDoc::DoParaHeight(TQMVPhyPage*& APage, double& Y, TQMVLogPara&
       moved = true;
     }
     if (row->Flags() & QMVRowFlag(aprfHasFootnote)) TakeFootnotes(*APage, *row, Y);
-    row->SetY(static_cast<float>(Y + row->Ascent()));
+    row->SetY(static_cast<float>(Y + pitch.Baseline));
     row->SetXOffset(static_cast<float>(row->XOffset() + X));
     APage->Rows().Add(row);
     ++FWork;
     breakPending = EndsWithPageBreak(*row);
-    if (!(blank && breakPending)) Y += row->Ascent() > row->LineHeight() ? h : row->LineHeight() * factor;
+    if (!(blank && breakPending)) Y += pitch.Advance;
     row->SetIsPageBreak(breakPending);
   }
   // A break at the paragraph's very end moves what follows.
@@ -424,8 +423,13 @@ double TQMVPaginatorDoc::EmptyParaHeight(const TQMVLogPara& APara) {
   FGDI->SetFont(font);
   FGDI->GetTextMetric();
   const TQMVTextmetrics& tm = FGDI->TM();
-  const double factor = QMVLineSpacingFactor(APara.Rows().ParaData());
-  return tm.Ascent > tm.LineHeight ? tm.Ascent + tm.Descent : tm.LineHeight * factor;
+  const TQMVParaData& data = APara.Rows().ParaData();
+  const double natural =
+      tm.Ascent > tm.LineHeight ? tm.Ascent + tm.Descent : tm.LineHeight * QMVLineSpacingFactor(data);
+  const double fixed = data.GetLineSpacing() > 0 ? FGDI->PtToPixYF(data.GetLineSpacing()) : 0;
+  if (data.GetLineSpacingType() == aplstExactly && fixed > 0) return fixed;
+  if (data.GetLineSpacingType() == aplstAtLeast) return std::max(natural, fixed);
+  return natural;
 }
 
 double TQMVPaginatorDoc::ParaSpacing(TQMVLogPara& APara) const {
@@ -459,9 +463,11 @@ double TQMVPaginatorDoc::SpaceBefore(TQMVLogPara& APara, TQMVPhyPage& APage, dou
   return before;
 }
 
-bool TQMVPaginatorDoc::RowMovesOn(TQMVPhyPage& APage, const TQMVPhyRow& ARow, double Y) const {
+bool TQMVPaginatorDoc::RowMovesOn(TQMVPhyPage& APage, const TQMVPhyRow& ARow, const TQMVRowPitch& APitch,
+                                  double Y) const {
   if (APage.Rows().Count() == 0) return false;
-  const double h = ARow.Ascent() + ARow.Descent();
+  // The line spacing below a row may run into the margin; its text may not.
+  const double h = APitch.Height;
   if (h + Y > BodyHeight(APage)) return true;
   if (!(ARow.Flags() & QMVRowFlag(aprfHasFootnote))) return false;
   // Notes that no page could hold with their row do not push it on: the

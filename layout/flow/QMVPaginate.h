@@ -37,6 +37,8 @@
 
 namespace qmv {
 
+struct TQMVRowPitch;
+
 class TQMVTable;
 
 // Points from the top of a page's notes area to its first note (room for
@@ -182,7 +184,7 @@ class TQMVPaginatorDoc {
   double TopBorderMargin(const TQMVLogPara& APara) const;
   // True when ARow, at Y on APage, goes to the next page: it does not fit,
   // or its notes do not fit with it while an empty page would hold both.
-  bool RowMovesOn(TQMVPhyPage& APage, const TQMVPhyRow& ARow, double Y) const;
+  bool RowMovesOn(TQMVPhyPage& APage, const TQMVPhyRow& ARow, const TQMVRowPitch& APitch, double Y) const;
   // The body height of a page of APage's section holding no notes.
   double EmptyBodyHeight(const TQMVPhyPage& APage) const;
   // The notes band in pixels of the surface.

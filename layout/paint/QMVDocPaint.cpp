@@ -101,7 +101,14 @@ void TQMVPaintDoc::SaveArea(int32_t ANewWidth, int32_t ANewHeight, TQMVGDI*) {
   FArea->SetX1(0), FArea->SetY1(0), FArea->SetX2(ANewWidth), FArea->SetY2(ANewHeight);
   FArea->SetCX1(0), FArea->SetCX2(ANewWidth);
   FArea->SetCY1(mt), FArea->SetCY2(ANewHeight - mb);
-  if (FScrArea) FScrArea->Assign(static_cast<const TQMVArea&>(*FArea));
+  if (FScrArea) {
+    // The device's pixels, in the inclusive bounds pages are centred in: a
+    // page as wide as the device stands at its left edge, not half a pixel
+    // to the right of it.
+    FScrArea->Assign(static_cast<const TQMVArea&>(*FArea));
+    FScrArea->SetX2(ANewWidth - 1);
+    FScrArea->SetY2(ANewHeight - 1);
+  }
 }
 
 void TQMVPaintDoc::RestoreArea() {

@@ -34,7 +34,7 @@ void AddGroups(TQMVMarked& AMark, TQMVTableCell* ACell) {
     TQMVTableRow* row = c->Row();
     TQMVTable* table = c->Table();
     if (!row || !table) break;
-    TQMVMarkedGroup cell{c, "TD", c->CalcRowSpan(), c->GridSpan() > 1 ? c->GridSpan() : 1};
+    TQMVMarkedGroup cell{c, row->HeaderRow() ? "TH" : "TD", c->CalcRowSpan(), c->GridSpan() > 1 ? c->GridSpan() : 1};
     chain[n++] = cell;
     chain[n++] = {row, "TR", 1, 1};
     chain[n++] = {table, "Table", 1, 1};

@@ -54,7 +54,12 @@ void TQMVPrintDoc::Print(TQMVGDI* AGDI) {
   if (!FDocument || !AGDI) return;
   FDocument->SetDirty(true);
   TQMVPaintDoc& p = PainterOn(AGDI);
+  // The target is the page, its last pixel column and row inside the
+  // inclusive bounds the painter centres pages in: one wider, and every
+  // printed page stood half a pixel to the right.
   FScrArea.Assign(p.Area());
+  FScrArea.SetX2(FScrArea.X2() - 1);
+  FScrArea.SetY2(FScrArea.Y2() - 1);
   FDocument->SetDirty(true);
   FDocument->SetRepaint(true);
   p.SetFirstPage(FFirstPage);

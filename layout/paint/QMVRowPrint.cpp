@@ -8,6 +8,7 @@
 #include <exception>
 #include <optional>
 
+#include "document/editor/QMVFootnotes.h"
 #include "document/paragraphs/QMVLogPara.h"
 #include "document/tables/QMVTable.h"
 #include "foundation/props/QMVCharProps.h"
@@ -412,6 +413,14 @@ void TQMVTextPrint::PrintTextWithLayers(TQMVCharRun* CR, const UString& Text, do
       m.Text = text;
       link.emplace(g, m);
     }
+  // A note's mark in the text is a reference unit tied to its note.
+  if (CR->Type_() == acrtFootnoteRef && g.Printing()) {
+    TQMVMarked m;
+    m.Kind = amkReference;
+    m.Owner = CR;
+    m.Note = dynamic_cast<TQMVFootnoteItem*>(static_cast<TQMVCharRunFootnote*>(CR)->Footnote());
+    link.emplace(g, m);
+  }
   // 9. the text.
   APos += static_cast<int32_t>(text.size());
   Print(x0, Y, text);

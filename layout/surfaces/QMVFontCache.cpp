@@ -8,6 +8,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "layout/surfaces/QMVCairo.h"
+
 namespace qmv {
 
 namespace {
@@ -80,7 +82,7 @@ TQMVFontCacheData::~TQMVFontCacheData() {
   for (auto& f : FFaces) {
     if (f.Hb) hb_font_destroy(f.Hb);
     if (f.Cairo)
-      cairo_font_face_destroy(f.Cairo);
+      QMVCairo().cairo_font_face_destroy(f.Cairo);
     else if (f.Ft)
       QMVDoneFreeTypeFace(f.Ft);
   }
@@ -96,16 +98,9 @@ bool TQMVFontCacheData::OpenFace(const TQMVFontFile& File, bool Bold, bool Itali
   if (QMVNewFreeTypeFace(File.Path.c_str(), File.Index, &face) != 0) return false;
   Out.Ft = face;
   Out.File = File;
-  Out.Cairo = cairo_ft_font_face_create_for_ft_face(face, FT_LOAD_NO_HINTING);
-  if (cairo_font_face_set_user_data(Out.Cairo, &kFaceKey, face, DoneFace) != CAIRO_STATUS_SUCCESS) {
-    cairo_font_face_destroy(Out.Cairo);
-    Out.Cairo = nullptr;  // the FreeType face is released by the destructor
-    return true;
-  }
-  unsigned synth = 0;
-  if (Bold && !File.Bold) synth |= CAIRO_FT_SYNTHESIZE_BOLD;
-  if (Italic && !File.Italic) synth |= CAIRO_FT_SYNTHESIZE_OBLIQUE;
-  if (synth) cairo_ft_font_face_set_synthesize(Out.Cairo, synth);
+  Out.Synthesize = 0;
+  if (Bold && !File.Bold) Out.Synthesize |= CAIRO_FT_SYNTHESIZE_BOLD;
+  if (Italic && !File.Italic) Out.Synthesize |= CAIRO_FT_SYNTHESIZE_OBLIQUE;
   return true;
 }
 
@@ -158,7 +153,11 @@ void TQMVFontCacheData::ReadMetrics(FT_Face Face) {
   FTM.Height = (asc + desc) / em;
   FTM.LineHeight = (asc + desc + external) / em;
   FTM.Ascent = asc * 1.05 / em;
-  FTM.Descent = desc / em;
+  // The descent of the font's line (its horizontal header), as the line is
+  // set: a line of text has its baseline this far above its foot. Carlito's
+  // Windows descent (550 units) is deeper than its line's (512), which set
+  // every line of a document in it 0.2 pt low beside LibreOffice's.
+  FTM.Descent = (hheaDesc > 0 ? hheaDesc : desc) / em;
   if (post) {
     FTM.UnderscoreSize = post->underlineThickness / em;
     FTM.UnderscorePosition = post->underlinePosition / em;
@@ -294,7 +293,21 @@ int32_t TQMVFontCacheData::Layout(double PixelSize, double BreakExtra, UStringVi
 }
 
 cairo_font_face_t* TQMVFontCacheData::CairoFace(uint8_t Face) {
-  return Face < FFaces.size() ? FFaces[Face].Cairo : nullptr;
+  if (Face >= FFaces.size()) return nullptr;
+  TFace& f = FFaces[Face];
+  // Made when a raster surface first draws with the face: text and PDF
+  // output never ask, so they never load cairo.
+  if (!f.Cairo && f.Ft && !f.CairoRefused) {
+    f.Cairo = QMVCairo().cairo_ft_font_face_create_for_ft_face(f.Ft, FT_LOAD_NO_HINTING);
+    if (QMVCairo().cairo_font_face_set_user_data(f.Cairo, &kFaceKey, f.Ft, DoneFace) != CAIRO_STATUS_SUCCESS) {
+      QMVCairo().cairo_font_face_destroy(f.Cairo);
+      f.Cairo = nullptr;  // the FreeType face is released by the destructor
+      f.CairoRefused = true;
+      return nullptr;
+    }
+    if (f.Synthesize) QMVCairo().cairo_ft_font_face_set_synthesize(f.Cairo, f.Synthesize);
+  }
+  return f.Cairo;
 }
 
 TQMVFontCacheData* TQMVFontCache::UpdateFont(UStringView Name, bool Bold, bool Italic) {

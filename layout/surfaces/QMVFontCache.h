@@ -103,7 +103,7 @@ class TQMVFontCacheData {
 
   // The faces glyphs may come from (TPlaced::Face < FaceCount()).
   size_t FaceCount() const { return FFaces.size(); }
-  // The cairo face (nullptr when absent); owned by the entry.
+  // The cairo face (nullptr when absent), made on first use; owned by the entry.
   cairo_font_face_t* CairoFace(uint8_t Face);
   // The FreeType face (nullptr when absent); owned by the entry.
   FT_Face FreeTypeFace(uint8_t Face) const { return Face < FFaces.size() ? FFaces[Face].Ft : nullptr; }
@@ -113,7 +113,9 @@ class TQMVFontCacheData {
  private:
   struct TFace {
     FT_Face Ft = nullptr;
-    cairo_font_face_t* Cairo = nullptr;
+    cairo_font_face_t* Cairo = nullptr;  // made on first use (CairoFace)
+    bool CairoRefused = false;           // cairo took no user data: drawn without it
+    unsigned Synthesize = 0;             // the cairo synthesis flags of a style the file lacks
     hb_font_t* Hb = nullptr;  // made on first shaping
     TQMVFontFile File;
   };

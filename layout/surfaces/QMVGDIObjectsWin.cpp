@@ -13,6 +13,7 @@
 #include "foundation/graphics/QMVGrPicture.h"
 #include "foundation/graphics/QMVGraphics.h"
 #include "foundation/graphics/QMVPictures.h"
+#include "layout/surfaces/QMVCairo.h"
 #include "layout/surfaces/QMVGDIPlusWin.h"
 #include "layout/surfaces/QMVGDIWin.h"
 
@@ -198,7 +199,7 @@ void TQMVGDIWin::Draw(int32_t X, int32_t Y, TQMVGraphicObj* Graphic) {
     }
   } catch (const std::exception&) {
     // Painting goes on whatever the document holds.
-    if (FCr) cairo_new_path(FCr);
+    if (FCr) QMVCairo().cairo_new_path(FCr);
     DrawPlaceholder(x, y, x + w, y + h);
   }
   SetPenWidthF(1);

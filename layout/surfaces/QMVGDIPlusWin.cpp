@@ -7,6 +7,7 @@
 #include <numbers>
 #include <vector>
 
+#include "layout/surfaces/QMVCairo.h"
 #include "layout/surfaces/QMVGDIWin.h"
 
 namespace qmv {
@@ -14,7 +15,7 @@ namespace qmv {
 namespace {
 
 void Source(cairo_t* cr, uint32_t ARGB) {
-  cairo_set_source_rgba(cr, ((ARGB >> 16) & 0xFF) / 255.0, ((ARGB >> 8) & 0xFF) / 255.0, (ARGB & 0xFF) / 255.0,
+  QMVCairo().cairo_set_source_rgba(cr, ((ARGB >> 16) & 0xFF) / 255.0, ((ARGB >> 8) & 0xFF) / 255.0, (ARGB & 0xFF) / 255.0,
                         ((ARGB >> 24) & 0xFF) / 255.0);
 }
 
@@ -45,42 +46,42 @@ std::vector<double> CompoundStripes(TQMVGrCompoundLineStyle S) {
 }
 
 void EllipsePath(cairo_t* cr, double X, double Y, double W, double H) {
-  cairo_new_path(cr);
+  QMVCairo().cairo_new_path(cr);
   if (!(W > 0) || !(H > 0)) return;
-  cairo_save(cr);
-  cairo_translate(cr, X + W / 2, Y + H / 2);
-  cairo_scale(cr, W / 2, H / 2);
-  cairo_arc(cr, 0, 0, 1, 0, 2 * std::numbers::pi);
-  cairo_restore(cr);
-  cairo_close_path(cr);
+  QMVCairo().cairo_save(cr);
+  QMVCairo().cairo_translate(cr, X + W / 2, Y + H / 2);
+  QMVCairo().cairo_scale(cr, W / 2, H / 2);
+  QMVCairo().cairo_arc(cr, 0, 0, 1, 0, 2 * std::numbers::pi);
+  QMVCairo().cairo_restore(cr);
+  QMVCairo().cairo_close_path(cr);
 }
 
 // Builds the played path on cairo; each finished set is painted at once.
 class TCairoSink : public TQMVShapePathSink {
  public:
-  TCairoSink(cairo_t* ACr, TQMVGDIPlusWin& ALayer) : FCr(ACr), FLayer(ALayer) { cairo_new_path(FCr); }
-  void MoveTo(double X, double Y) override { cairo_move_to(FCr, X, Y); }
-  void LineTo(double X, double Y) override { cairo_line_to(FCr, X, Y); }
+  TCairoSink(cairo_t* ACr, TQMVGDIPlusWin& ALayer) : FCr(ACr), FLayer(ALayer) { QMVCairo().cairo_new_path(FCr); }
+  void MoveTo(double X, double Y) override { QMVCairo().cairo_move_to(FCr, X, Y); }
+  void LineTo(double X, double Y) override { QMVCairo().cairo_line_to(FCr, X, Y); }
   void CurveTo(double X1, double Y1, double X2, double Y2, double X3, double Y3) override {
-    cairo_curve_to(FCr, X1, Y1, X2, Y2, X3, Y3);
+    QMVCairo().cairo_curve_to(FCr, X1, Y1, X2, Y2, X3, Y3);
   }
   void Arc(double CX, double CY, double RX, double RY, double Start, double Sweep, bool NewFigure) override {
-    if (NewFigure) cairo_new_sub_path(FCr);
+    if (NewFigure) QMVCairo().cairo_new_sub_path(FCr);
     const double a1 = Start * std::numbers::pi / 180, a2 = (Start + Sweep) * std::numbers::pi / 180;
     if (!(RX > 0) || !(RY > 0)) {  // a degenerate ellipse: a straight line to its start
-      cairo_line_to(FCr, CX + RX * std::cos(a1), CY + RY * std::sin(a1));
+      QMVCairo().cairo_line_to(FCr, CX + RX * std::cos(a1), CY + RY * std::sin(a1));
       return;
     }
-    cairo_save(FCr);
-    cairo_translate(FCr, CX, CY);
-    cairo_scale(FCr, RX, RY);
+    QMVCairo().cairo_save(FCr);
+    QMVCairo().cairo_translate(FCr, CX, CY);
+    QMVCairo().cairo_scale(FCr, RX, RY);
     if (Sweep >= 0)
-      cairo_arc(FCr, 0, 0, 1, a1, a2);
+      QMVCairo().cairo_arc(FCr, 0, 0, 1, a1, a2);
     else
-      cairo_arc_negative(FCr, 0, 0, 1, a1, a2);
-    cairo_restore(FCr);
+      QMVCairo().cairo_arc_negative(FCr, 0, 0, 1, a1, a2);
+    QMVCairo().cairo_restore(FCr);
   }
-  void Close() override { cairo_close_path(FCr); }
+  void Close() override { QMVCairo().cairo_close_path(FCr); }
   void EndSet(bool Fill, bool Stroke) override { FLayer.FillStrokePath(Fill, Stroke); }
 
  private:
@@ -106,17 +107,17 @@ void TQMVGDIPlusWin::SetPen(uint32_t ARGB, double Width, TQMVGrLineDashStyle Das
 void TQMVGDIPlusWin::StrokePath() {
   cairo_t* cr = Cr();
   const double w = std::max(FPenWidth, 1.0);
-  cairo_set_line_width(cr, w);
-  cairo_set_line_cap(cr, CAIRO_LINE_CAP_BUTT);
-  cairo_set_line_join(cr, CAIRO_LINE_JOIN_ROUND);
+  QMVCairo().cairo_set_line_width(cr, w);
+  QMVCairo().cairo_set_line_cap(cr, CAIRO_LINE_CAP_BUTT);
+  QMVCairo().cairo_set_line_join(cr, CAIRO_LINE_JOIN_ROUND);
   std::vector<double> dash = DashPattern(FDash);
   for (double& d : dash) d *= w;
   if (FOutlineDash) dash = {4, 4};
-  cairo_set_dash(cr, dash.data(), static_cast<int>(dash.size()), 0);
+  QMVCairo().cairo_set_dash(cr, dash.data(), static_cast<int>(dash.size()), 0);
   const std::vector<double> stripes = CompoundStripes(FCompound);
   if (stripes.size() == 2) {
     Source(cr, FPenColor);
-    cairo_stroke_preserve(cr);
+    QMVCairo().cairo_stroke_preserve(cr);
   } else {
     // Cairo strokes bands symmetric about the middle of the line: each
     // stripe is the band between its distances from the middle, drawn from
@@ -125,67 +126,67 @@ void TQMVGDIPlusWin::StrokePath() {
     // drawn as a double line.
     const bool mirrored = std::fabs(stripes[1] - (1 - stripes[stripes.size() - 2])) < 0.01;
     const std::vector<double> sym = mirrored ? stripes : CompoundStripes(agclsDouble);
-    cairo_path_t* path = cairo_copy_path(cr);
-    cairo_push_group(cr);
-    cairo_set_source_rgba(cr, 0, 0, 0, 1);
+    cairo_path_t* path = QMVCairo().cairo_copy_path(cr);
+    QMVCairo().cairo_push_group(cr);
+    QMVCairo().cairo_set_source_rgba(cr, 0, 0, 0, 1);
     const size_t pairs = sym.size() / 2;
     for (size_t i = 0; i < (pairs + 1) / 2; ++i) {  // the outer half; the rest mirror it
       const double a = sym[2 * i], b = sym[2 * i + 1];
       const double outer = std::max(std::fabs(a - 0.5), std::fabs(b - 0.5));
       const double inner = (a < 0.5 && b > 0.5) ? 0 : std::min(std::fabs(a - 0.5), std::fabs(b - 0.5));
-      cairo_new_path(cr);
-      cairo_append_path(cr, path);
-      cairo_set_operator(cr, CAIRO_OPERATOR_OVER);
-      cairo_set_line_width(cr, 2 * outer * w);
-      cairo_stroke(cr);
+      QMVCairo().cairo_new_path(cr);
+      QMVCairo().cairo_append_path(cr, path);
+      QMVCairo().cairo_set_operator(cr, CAIRO_OPERATOR_OVER);
+      QMVCairo().cairo_set_line_width(cr, 2 * outer * w);
+      QMVCairo().cairo_stroke(cr);
       if (inner > 0) {
-        cairo_append_path(cr, path);
-        cairo_set_operator(cr, CAIRO_OPERATOR_CLEAR);
-        cairo_set_line_width(cr, 2 * inner * w);
-        cairo_stroke(cr);
+        QMVCairo().cairo_append_path(cr, path);
+        QMVCairo().cairo_set_operator(cr, CAIRO_OPERATOR_CLEAR);
+        QMVCairo().cairo_set_line_width(cr, 2 * inner * w);
+        QMVCairo().cairo_stroke(cr);
       }
     }
-    cairo_set_operator(cr, CAIRO_OPERATOR_OVER);
-    cairo_pop_group_to_source(cr);
-    cairo_pattern_t* mask = cairo_get_source(cr);
-    cairo_pattern_reference(mask);
+    QMVCairo().cairo_set_operator(cr, CAIRO_OPERATOR_OVER);
+    QMVCairo().cairo_pop_group_to_source(cr);
+    cairo_pattern_t* mask = QMVCairo().cairo_get_source(cr);
+    QMVCairo().cairo_pattern_reference(mask);
     Source(cr, FPenColor);
-    cairo_mask(cr, mask);
-    cairo_pattern_destroy(mask);
-    cairo_new_path(cr);
-    cairo_append_path(cr, path);
-    cairo_path_destroy(path);
+    QMVCairo().cairo_mask(cr, mask);
+    QMVCairo().cairo_pattern_destroy(mask);
+    QMVCairo().cairo_new_path(cr);
+    QMVCairo().cairo_append_path(cr, path);
+    QMVCairo().cairo_path_destroy(path);
   }
-  cairo_set_dash(cr, nullptr, 0, 0);
+  QMVCairo().cairo_set_dash(cr, nullptr, 0, 0);
 }
 
 void TQMVGDIPlusWin::FillStrokePath(bool Fill, bool Stroke) {
   cairo_t* cr = Cr();
   if (!cr) return;
-  cairo_set_antialias(cr, CAIRO_ANTIALIAS_DEFAULT);
-  cairo_set_fill_rule(cr, CAIRO_FILL_RULE_EVEN_ODD);  // the alternate fill mode
+  QMVCairo().cairo_set_antialias(cr, CAIRO_ANTIALIAS_DEFAULT);
+  QMVCairo().cairo_set_fill_rule(cr, CAIRO_FILL_RULE_EVEN_ODD);  // the alternate fill mode
   if (Fill) {
     Source(cr, FBrush);
-    cairo_fill_preserve(cr);
+    QMVCairo().cairo_fill_preserve(cr);
   }
   if (Stroke) StrokePath();
-  cairo_new_path(cr);
-  cairo_set_fill_rule(cr, CAIRO_FILL_RULE_WINDING);
+  QMVCairo().cairo_new_path(cr);
+  QMVCairo().cairo_set_fill_rule(cr, CAIRO_FILL_RULE_WINDING);
 }
 
 void TQMVGDIPlusWin::Rect(double X, double Y, double W, double H) {
   cairo_t* cr = Cr();
   if (!cr) return;
-  cairo_new_path(cr);
-  cairo_rectangle(cr, X, Y, W, H);
+  QMVCairo().cairo_new_path(cr);
+  QMVCairo().cairo_rectangle(cr, X, Y, W, H);
   FillStrokePath(true, false);
 }
 
 void TQMVGDIPlusWin::OutlineRect(double X, double Y, double W, double H) {
   cairo_t* cr = Cr();
   if (!cr) return;
-  cairo_new_path(cr);
-  cairo_rectangle(cr, X, Y, W, H);
+  QMVCairo().cairo_new_path(cr);
+  QMVCairo().cairo_rectangle(cr, X, Y, W, H);
   FillStrokePath(false, true);
 }
 
@@ -200,15 +201,15 @@ void TQMVGDIPlusWin::RoundRect(double X, double Y, double W, double H, double R,
   cairo_t* cr = Cr();
   if (!cr) return;
   R = std::clamp(R, 0.0, std::min(W, H) / 2);
-  cairo_new_path(cr);
+  QMVCairo().cairo_new_path(cr);
   if (!(W > 0) || !(H > 0)) return;
   const double pi = std::numbers::pi;
-  cairo_new_sub_path(cr);
-  cairo_arc(cr, X + W - R, Y + R, R, -pi / 2, 0);
-  cairo_arc(cr, X + W - R, Y + H - R, R, 0, pi / 2);
-  cairo_arc(cr, X + R, Y + H - R, R, pi / 2, pi);
-  cairo_arc(cr, X + R, Y + R, R, pi, 3 * pi / 2);
-  cairo_close_path(cr);
+  QMVCairo().cairo_new_sub_path(cr);
+  QMVCairo().cairo_arc(cr, X + W - R, Y + R, R, -pi / 2, 0);
+  QMVCairo().cairo_arc(cr, X + W - R, Y + H - R, R, 0, pi / 2);
+  QMVCairo().cairo_arc(cr, X + R, Y + H - R, R, pi / 2, pi);
+  QMVCairo().cairo_arc(cr, X + R, Y + R, R, pi, 3 * pi / 2);
+  QMVCairo().cairo_close_path(cr);
   FillStrokePath(Fill, Stroke);
 }
 
@@ -226,9 +227,9 @@ void TQMVGDIPlusWin::CircleAlpha(double X, double Y, double Radius, double Alpha
 void TQMVGDIPlusWin::Line(double X1, double Y1, double X2, double Y2) {
   cairo_t* cr = Cr();
   if (!cr) return;
-  cairo_new_path(cr);
-  cairo_move_to(cr, X1, Y1);
-  cairo_line_to(cr, X2, Y2);
+  QMVCairo().cairo_new_path(cr);
+  QMVCairo().cairo_move_to(cr, X1, Y1);
+  QMVCairo().cairo_line_to(cr, X2, Y2);
   FillStrokePath(false, true);
 }
 
@@ -312,7 +313,7 @@ bool TQMVGDIPlusWin::DrawShape(int32_t X, int32_t Y, double XScale, double YScal
     TCairoSink sink(cr, *this);
     QMVPlayShapePath(type, Shape->Adjust(), box, !Outline && Shape->Filled() && type.Filled(),
                      Outline || Shape->Stroked(), sink);
-    cairo_new_path(cr);
+    QMVCairo().cairo_new_path(cr);
   }
   SetPen(0xFF000000, 1.0);
   return true;

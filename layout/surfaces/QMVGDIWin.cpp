@@ -7,6 +7,7 @@
 #include <cstdlib>
 
 #include "foundation/graphics/QMVGrPicture.h"
+#include "layout/surfaces/QMVCairo.h"
 #include "layout/surfaces/QMVGDIFixed.h"
 #include "layout/surfaces/QMVGDIPlusWin.h"
 #include "platform/QMVError.h"
@@ -29,7 +30,7 @@ int32_t MulDiv(int32_t a, int32_t b, int32_t c) {
 
 cairo_matrix_t ToCairo(const double m[6]) {
   cairo_matrix_t r;
-  cairo_matrix_init(&r, m[0], m[1], m[2], m[3], m[4], m[5]);
+  QMVCairo().cairo_matrix_init(&r, m[0], m[1], m[2], m[3], m[4], m[5]);
   return r;
 }
 
@@ -44,8 +45,8 @@ TQMVGDIWin::~TQMVGDIWin() {
 }
 
 void TQMVGDIWin::ReleaseSurface() {
-  if (FCr) cairo_destroy(FCr);
-  if (FSurface) cairo_surface_destroy(FSurface);
+  if (FCr) QMVCairo().cairo_destroy(FCr);
+  if (FSurface) QMVCairo().cairo_surface_destroy(FSurface);
   FCr = nullptr;
   FSurface = nullptr;
   FClips.clear();
@@ -60,9 +61,9 @@ void TQMVGDIWin::SetSize(int32_t Width, int32_t Height) {
   FHeight = Height;
   ReleaseSurface();
   if (Width == 0 || Height == 0) return;  // no bitmap: not Ready
-  FSurface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, Width, Height);
-  FCr = cairo_create(FSurface);
-  if (cairo_status(FCr) != CAIRO_STATUS_SUCCESS) {
+  FSurface = QMVCairo().cairo_image_surface_create(CAIRO_FORMAT_ARGB32, Width, Height);
+  FCr = QMVCairo().cairo_create(FSurface);
+  if (QMVCairo().cairo_status(FCr) != CAIRO_STATUS_SUCCESS) {
     ReleaseSurface();
     throw EQMVError(u"Out of memory for the drawing surface");
   }
@@ -71,14 +72,14 @@ void TQMVGDIWin::SetSize(int32_t Width, int32_t Height) {
 
 uint32_t* TQMVGDIWin::GetBitmap() {
   if (!FSurface) return nullptr;
-  cairo_surface_flush(FSurface);
-  return reinterpret_cast<uint32_t*>(cairo_image_surface_get_data(FSurface));
+  QMVCairo().cairo_surface_flush(FSurface);
+  return reinterpret_cast<uint32_t*>(QMVCairo().cairo_image_surface_get_data(FSurface));
 }
 
 uint32_t TQMVGDIWin::Pixel(int32_t X, int32_t Y) {
   uint32_t* bits = GetBitmap();
   if (!bits || X < 0 || Y < 0 || X >= FWidth || Y >= FHeight) return 0;
-  const int stride = cairo_image_surface_get_stride(FSurface) / 4;
+  const int stride = QMVCairo().cairo_image_surface_get_stride(FSurface) / 4;
   return bits[static_cast<size_t>(Y) * stride + X];
 }
 
@@ -90,20 +91,20 @@ void TQMVGDIWin::SaveToPNG(const std::string& FileName) {
 
 void TQMVGDIWin::SaveToPNG(TStream& Stream) {
   if (!FSurface) throw EQMVError(u"The drawing surface has no bitmap");
-  cairo_surface_flush(FSurface);
+  QMVCairo().cairo_surface_flush(FSurface);
   // Our own writer: cairo's takes zlib's default level, most of a page's time.
-  WritePagePNG(Stream, reinterpret_cast<const uint32_t*>(cairo_image_surface_get_data(FSurface)),
-               cairo_image_surface_get_width(FSurface), cairo_image_surface_get_height(FSurface),
-               cairo_image_surface_get_stride(FSurface));
+  WritePagePNG(Stream, reinterpret_cast<const uint32_t*>(QMVCairo().cairo_image_surface_get_data(FSurface)),
+               QMVCairo().cairo_image_surface_get_width(FSurface), QMVCairo().cairo_image_surface_get_height(FSurface),
+               QMVCairo().cairo_image_surface_get_stride(FSurface));
 }
 
 void TQMVGDIWin::SetOpacity(uint8_t Value) {
   uint32_t* bits = GetBitmap();
   if (!bits) return;
-  const int stride = cairo_image_surface_get_stride(FSurface) / 4;
+  const int stride = QMVCairo().cairo_image_surface_get_stride(FSurface) / 4;
   for (int32_t y = 0; y < FHeight; ++y)
     for (int32_t x = 0; x < FWidth; ++x) bits[static_cast<size_t>(y) * stride + x] |= uint32_t{Value} << 24;
-  cairo_surface_mark_dirty(FSurface);
+  QMVCairo().cairo_surface_mark_dirty(FSurface);
 }
 
 void TQMVGDIWin::BeginPrint(void* Handle) {
@@ -113,14 +114,14 @@ void TQMVGDIWin::BeginPrint(void* Handle) {
   // No context handed in (a printer that only records its pages): the
   // pages are drawn on this surface's own.
   cairo_t* cr = Handle ? static_cast<cairo_t*>(Handle) : FCr;
-  FCr = cr ? cairo_reference(cr) : nullptr;
+  FCr = cr ? QMVCairo().cairo_reference(cr) : nullptr;
   ApplyMatrix();
 }
 
 void TQMVGDIWin::EndPrint() {
   if (!FPrinting) return;
   TQMVGDI::EndPrint();
-  cairo_destroy(FCr);
+  QMVCairo().cairo_destroy(FCr);
   FCr = FSavedCr;
   FSavedCr = nullptr;
   if (FCr) ApplyMatrix();
@@ -131,7 +132,7 @@ void TQMVGDIWin::EndPrint() {
 void TQMVGDIWin::ApplyMatrix() {
   if (!FCr) return;
   const cairo_matrix_t m = ToCairo(FMatrix);
-  cairo_set_matrix(FCr, &m);
+  QMVCairo().cairo_set_matrix(FCr, &m);
 }
 
 void TQMVGDIWin::BeginMatrix() {
@@ -144,12 +145,12 @@ void TQMVGDIWin::BeginMatrix() {
 void TQMVGDIWin::RotateMatrix(const TQMVGrEditCoords& Coords, double Angle) {
   const double cx = Coords.X1() + Coords.Width() / 2.0, cy = Coords.Y1() + Coords.Height() / 2.0;
   cairo_matrix_t r;
-  cairo_matrix_init_translate(&r, cx, cy);
-  cairo_matrix_rotate(&r, -Angle);  // y points down: a negative turn is counter-clockwise on screen
-  cairo_matrix_translate(&r, -cx, -cy);
+  QMVCairo().cairo_matrix_init_translate(&r, cx, cy);
+  QMVCairo().cairo_matrix_rotate(&r, -Angle);  // y points down: a negative turn is counter-clockwise on screen
+  QMVCairo().cairo_matrix_translate(&r, -cx, -cy);
   const cairo_matrix_t old = ToCairo(FMatrix);
   cairo_matrix_t m;
-  cairo_matrix_multiply(&m, &r, &old);  // the new rotation applies first
+  QMVCairo().cairo_matrix_multiply(&m, &r, &old);  // the new rotation applies first
   const double v[6] = {m.xx, m.yx, m.xy, m.yy, m.x0, m.y0};
   std::copy(v, v + 6, FMatrix);
   FMatrixActive = true;
@@ -175,11 +176,11 @@ void TQMVGDIWin::BeginClip(double X1, double Y1, double X2, double Y2) {
   c.Y2 = std::max(c.Y2, c.Y1);
   FClips.push_back(c);
   if (!FCr) return;
-  cairo_save(FCr);
-  cairo_identity_matrix(FCr);
-  cairo_new_path(FCr);
-  cairo_rectangle(FCr, c.X1, c.Y1, c.X2 - c.X1, c.Y2 - c.Y1);
-  cairo_clip(FCr);
+  QMVCairo().cairo_save(FCr);
+  QMVCairo().cairo_identity_matrix(FCr);
+  QMVCairo().cairo_new_path(FCr);
+  QMVCairo().cairo_rectangle(FCr, c.X1, c.Y1, c.X2 - c.X1, c.Y2 - c.Y1);
+  QMVCairo().cairo_clip(FCr);
   ApplyMatrix();
 }
 
@@ -187,7 +188,7 @@ void TQMVGDIWin::EndClip() {
   if (FClips.empty()) return;
   FClips.pop_back();
   if (!FCr) return;
-  cairo_restore(FCr);
+  QMVCairo().cairo_restore(FCr);
   ApplyMatrix();
 }
 
@@ -199,7 +200,7 @@ bool TQMVGDIWin::PixelPath() const {
 }
 
 void TQMVGDIWin::SetSource(uint32_t Color, double Alpha) {
-  cairo_set_source_rgba(FCr, ((Color >> 16) & 0xFF) / 255.0, ((Color >> 8) & 0xFF) / 255.0, (Color & 0xFF) / 255.0,
+  QMVCairo().cairo_set_source_rgba(FCr, ((Color >> 16) & 0xFF) / 255.0, ((Color >> 8) & 0xFF) / 255.0, (Color & 0xFF) / 255.0,
                         Alpha);
 }
 
@@ -212,8 +213,8 @@ void TQMVGDIWin::PutPixel(int32_t X, int32_t Y) {
     const TClip& c = FClips.back();
     if (X < c.X1 || Y < c.Y1 || X >= c.X2 || Y >= c.Y2) return;
   }
-  uint32_t* bits = reinterpret_cast<uint32_t*>(cairo_image_surface_get_data(FSurface));
-  uint32_t& p = bits[static_cast<size_t>(Y) * (cairo_image_surface_get_stride(FSurface) / 4) + X];
+  uint32_t* bits = reinterpret_cast<uint32_t*>(QMVCairo().cairo_image_surface_get_data(FSurface));
+  uint32_t& p = bits[static_cast<size_t>(Y) * (QMVCairo().cairo_image_surface_get_stride(FSurface) / 4) + X];
   // Not-xor-pen: drawing the same line twice gives the picture back.
   p = FXor ? 0xFF000000u | (~(p ^ FPenColor) & 0xFFFFFFu) : 0xFF000000u | FPenColor;
 }
@@ -221,7 +222,7 @@ void TQMVGDIWin::PutPixel(int32_t X, int32_t Y) {
 void TQMVGDIWin::Segment(int32_t X0, int32_t Y0, int32_t X1, int32_t Y1) {
   if (!FCr) return;
   if (!PixelPath()) return StrokeSegmentCairo(X0, Y0, X1, Y1);
-  cairo_surface_flush(FSurface);
+  QMVCairo().cairo_surface_flush(FSurface);
   FDotPhase = 0;
   // Bresenham from (X0, Y0) up to, not including, (X1, Y1).
   const int32_t dx = std::abs(X1 - X0), dy = -std::abs(Y1 - Y0);
@@ -233,23 +234,23 @@ void TQMVGDIWin::Segment(int32_t X0, int32_t Y0, int32_t X1, int32_t Y1) {
     if (e2 >= dy) err += dy, x += sx;
     if (e2 <= dx) err += dx, y += sy;
   }
-  cairo_surface_mark_dirty(FSurface);
+  QMVCairo().cairo_surface_mark_dirty(FSurface);
 }
 
 void TQMVGDIWin::StrokeSegmentCairo(double X0, double Y0, double X1, double Y1) {
   const double w = std::max(FPenWidth, 1);
   const double off = (FPenWidth % 2 == 1 || FPenWidth <= 1) ? 0.5 : 0.0;  // centre odd widths on pixels
-  cairo_new_path(FCr);
-  cairo_move_to(FCr, X0 + off, Y0 + off);
-  cairo_line_to(FCr, X1 + off, Y1 + off);
-  cairo_set_line_width(FCr, w);
-  cairo_set_line_cap(FCr, CAIRO_LINE_CAP_BUTT);
+  QMVCairo().cairo_new_path(FCr);
+  QMVCairo().cairo_move_to(FCr, X0 + off, Y0 + off);
+  QMVCairo().cairo_line_to(FCr, X1 + off, Y1 + off);
+  QMVCairo().cairo_set_line_width(FCr, w);
+  QMVCairo().cairo_set_line_cap(FCr, CAIRO_LINE_CAP_BUTT);
   const double dash[] = {w, w};
-  cairo_set_dash(FCr, dash, FDotted ? 2 : 0, 0);
+  QMVCairo().cairo_set_dash(FCr, dash, FDotted ? 2 : 0, 0);
   SetSource(FPenColor);
-  cairo_set_antialias(FCr, FMatrixActive ? CAIRO_ANTIALIAS_DEFAULT : CAIRO_ANTIALIAS_NONE);
-  cairo_stroke(FCr);
-  cairo_set_dash(FCr, nullptr, 0, 0);
+  QMVCairo().cairo_set_antialias(FCr, FMatrixActive ? CAIRO_ANTIALIAS_DEFAULT : CAIRO_ANTIALIAS_NONE);
+  QMVCairo().cairo_stroke(FCr);
+  QMVCairo().cairo_set_dash(FCr, nullptr, 0, 0);
 }
 
 void TQMVGDIWin::MoveToF(double X, double Y) {
@@ -272,14 +273,14 @@ void TQMVGDIWin::LineF(double X1, double Y1, double X2, double Y2) {
   // Slanted lines are drawn once, anti-aliased; straight and XOR lines keep
   // the exact device pixels.
   if (x1 != x2 && y1 != y2 && !FXor) {
-    cairo_new_path(FCr);
-    cairo_move_to(FCr, X1 + 0.5, Y1 + 0.5);
-    cairo_line_to(FCr, X2 + 0.5, Y2 + 0.5);
-    cairo_set_line_width(FCr, std::max(FPenWidth, 1));
-    cairo_set_line_cap(FCr, CAIRO_LINE_CAP_BUTT);
+    QMVCairo().cairo_new_path(FCr);
+    QMVCairo().cairo_move_to(FCr, X1 + 0.5, Y1 + 0.5);
+    QMVCairo().cairo_line_to(FCr, X2 + 0.5, Y2 + 0.5);
+    QMVCairo().cairo_set_line_width(FCr, std::max(FPenWidth, 1));
+    QMVCairo().cairo_set_line_cap(FCr, CAIRO_LINE_CAP_BUTT);
     SetSource(FPenColor);
-    cairo_set_antialias(FCr, CAIRO_ANTIALIAS_DEFAULT);
-    cairo_stroke(FCr);
+    QMVCairo().cairo_set_antialias(FCr, CAIRO_ANTIALIAS_DEFAULT);
+    QMVCairo().cairo_stroke(FCr);
     return;
   }
   Segment(x1, y1, x2, y2);
@@ -298,32 +299,32 @@ void TQMVGDIWin::RectangleF(double X1, double Y1, double X2, double Y2) {
   int32_t x1 = QMVRound(X1), y1 = QMVRound(Y1), x2 = QMVRound(X2), y2 = QMVRound(Y2);
   if (x2 < x1) std::swap(x1, x2);
   if (y2 < y1) std::swap(y1, y2);
-  cairo_new_path(FCr);
-  cairo_rectangle(FCr, x1, y1, x2 - x1 + 1, y2 - y1 + 1);
+  QMVCairo().cairo_new_path(FCr);
+  QMVCairo().cairo_rectangle(FCr, x1, y1, x2 - x1 + 1, y2 - y1 + 1);
   SetSource(FBrushColor);
-  cairo_set_antialias(FCr, FMatrixActive ? CAIRO_ANTIALIAS_DEFAULT : CAIRO_ANTIALIAS_NONE);
-  cairo_fill(FCr);
+  QMVCairo().cairo_set_antialias(FCr, FMatrixActive ? CAIRO_ANTIALIAS_DEFAULT : CAIRO_ANTIALIAS_NONE);
+  QMVCairo().cairo_fill(FCr);
   if (PixelPath()) {
     RectOutlineF(x1, y1, x2, y2);
   } else {
-    cairo_rectangle(FCr, x1 + 0.5, y1 + 0.5, x2 - x1, y2 - y1);
-    cairo_set_line_width(FCr, std::max(FPenWidth, 1));
-    cairo_set_line_join(FCr, CAIRO_LINE_JOIN_MITER);
+    QMVCairo().cairo_rectangle(FCr, x1 + 0.5, y1 + 0.5, x2 - x1, y2 - y1);
+    QMVCairo().cairo_set_line_width(FCr, std::max(FPenWidth, 1));
+    QMVCairo().cairo_set_line_join(FCr, CAIRO_LINE_JOIN_MITER);
     SetSource(FPenColor);
-    cairo_stroke(FCr);
+    QMVCairo().cairo_stroke(FCr);
   }
 }
 
 namespace {
 
 void EllipsePath(cairo_t* cr, double x, double y, double w, double h) {
-  cairo_new_path(cr);
+  QMVCairo().cairo_new_path(cr);
   if (w <= 0 || h <= 0) return;
-  cairo_save(cr);
-  cairo_translate(cr, x + w / 2, y + h / 2);
-  cairo_scale(cr, w / 2, h / 2);
-  cairo_arc(cr, 0, 0, 1, 0, 2 * M_PI);
-  cairo_restore(cr);
+  QMVCairo().cairo_save(cr);
+  QMVCairo().cairo_translate(cr, x + w / 2, y + h / 2);
+  QMVCairo().cairo_scale(cr, w / 2, h / 2);
+  QMVCairo().cairo_arc(cr, 0, 0, 1, 0, 2 * M_PI);
+  QMVCairo().cairo_restore(cr);
 }
 
 }  // namespace
@@ -331,35 +332,35 @@ void EllipsePath(cairo_t* cr, double x, double y, double w, double h) {
 void TQMVGDIWin::CircleF(double X, double Y, double Radius) {
   if (!FCr) return;
   const int32_t l = QMVRound(X - Radius), t = QMVRound(Y - Radius), r = QMVRound(X + Radius), b = QMVRound(Y + Radius);
-  cairo_set_antialias(FCr, CAIRO_ANTIALIAS_DEFAULT);
+  QMVCairo().cairo_set_antialias(FCr, CAIRO_ANTIALIAS_DEFAULT);
   EllipsePath(FCr, l, t, r - l, b - t);
   SetSource(FBrushColor);
-  cairo_fill(FCr);
+  QMVCairo().cairo_fill(FCr);
   const double pw = std::max(FPenWidth, 1);
   EllipsePath(FCr, l + pw / 2, t + pw / 2, r - l - pw, b - t - pw);
-  cairo_set_line_width(FCr, pw);
+  QMVCairo().cairo_set_line_width(FCr, pw);
   SetSource(FPenColor);
-  cairo_stroke(FCr);
+  QMVCairo().cairo_stroke(FCr);
 }
 
 void TQMVGDIWin::CircleAlpha(double X, double Y, double Radius, double Alpha, uint32_t Color) {
   if (!FCr) return;
   const double a = QMVRound(255 * std::clamp(Alpha, 0.0, 1.0)) / 255.0;
-  cairo_set_antialias(FCr, CAIRO_ANTIALIAS_DEFAULT);
+  QMVCairo().cairo_set_antialias(FCr, CAIRO_ANTIALIAS_DEFAULT);
   EllipsePath(FCr, X, Y, Radius, Radius);
   SetSource(Color, a);
-  cairo_fill(FCr);
+  QMVCairo().cairo_fill(FCr);
 }
 
 void TQMVGDIWin::EllipseF(double X1, double Y1, double X2, double Y2) {
   if (!FCr) return;
-  cairo_set_antialias(FCr, CAIRO_ANTIALIAS_DEFAULT);
+  QMVCairo().cairo_set_antialias(FCr, CAIRO_ANTIALIAS_DEFAULT);
   EllipsePath(FCr, X1, Y1, X2 - X1, Y2 - Y1);
   SetSource(FBrushColor);
-  cairo_fill_preserve(FCr);
-  cairo_set_line_width(FCr, std::max(FPenWidth, 1));
+  QMVCairo().cairo_fill_preserve(FCr);
+  QMVCairo().cairo_set_line_width(FCr, std::max(FPenWidth, 1));
   SetSource(FPenColor);
-  cairo_stroke(FCr);
+  QMVCairo().cairo_stroke(FCr);
 }
 
 // --- Bitmaps ---
@@ -367,7 +368,7 @@ void TQMVGDIWin::EllipseF(double X1, double Y1, double X2, double Y2) {
 namespace {
 
 struct TSurfaceFree {
-  void operator()(cairo_surface_t* s) const { cairo_surface_destroy(s); }
+  void operator()(cairo_surface_t* s) const { QMVCairo().cairo_surface_destroy(s); }
 };
 using TSurfacePtr = std::unique_ptr<cairo_surface_t, TSurfaceFree>;
 
@@ -382,11 +383,11 @@ TSurfacePtr BitmapToCairo(TQMVBitmap& Bitmap, int32_t X0, int32_t Y0, int32_t w,
     TQMVBitmap& B;
     ~TEnd() { B.EndScanlines(); }
   } end{Bitmap};
-  TSurfacePtr s(cairo_image_surface_create(CAIRO_FORMAT_ARGB32, w, h));
-  if (cairo_surface_status(s.get()) != CAIRO_STATUS_SUCCESS) return nullptr;
-  cairo_surface_flush(s.get());
-  uint8_t* data = cairo_image_surface_get_data(s.get());
-  const int stride = cairo_image_surface_get_stride(s.get());
+  TSurfacePtr s(QMVCairo().cairo_image_surface_create(CAIRO_FORMAT_ARGB32, w, h));
+  if (QMVCairo().cairo_surface_status(s.get()) != CAIRO_STATUS_SUCCESS) return nullptr;
+  QMVCairo().cairo_surface_flush(s.get());
+  uint8_t* data = QMVCairo().cairo_image_surface_get_data(s.get());
+  const int stride = QMVCairo().cairo_image_surface_get_stride(s.get());
   for (int32_t y = 0; y < h; ++y) {
     const uint8_t* src = Bitmap.GetScanline(Y0 + y) + static_cast<size_t>(X0) * 4;
     auto* dst = reinterpret_cast<uint32_t*>(data + static_cast<size_t>(y) * stride);
@@ -396,7 +397,7 @@ TSurfacePtr BitmapToCairo(TQMVBitmap& Bitmap, int32_t X0, int32_t Y0, int32_t w,
       dst[x] = a << 24 | pre(src[2]) << 16 | pre(src[1]) << 8 | pre(src[0]);
     }
   }
-  cairo_surface_mark_dirty(s.get());
+  QMVCairo().cairo_surface_mark_dirty(s.get());
   return s;
 }
 
@@ -414,27 +415,27 @@ void TQMVGDIWin::PaintBitmap(TQMVBitmap& Bitmap, double DX, double DY, double DW
   TSurfacePtr img = BitmapToCairo(Bitmap, ix, iy, static_cast<int32_t>(std::ceil(x2)) - ix,
                                   static_cast<int32_t>(std::ceil(y2)) - iy);
   if (!img) return;
-  cairo_save(FCr);
-  cairo_translate(FCr, DX, DY);  // on top of the rotation in force
+  QMVCairo().cairo_save(FCr);
+  QMVCairo().cairo_translate(FCr, DX, DY);  // on top of the rotation in force
   if (FlipX) {
-    cairo_translate(FCr, DW, 0);
-    cairo_scale(FCr, -1, 1);
+    QMVCairo().cairo_translate(FCr, DW, 0);
+    QMVCairo().cairo_scale(FCr, -1, 1);
   }
-  cairo_scale(FCr, DW / SW, DH / SH);
-  cairo_translate(FCr, -SX, -SY);
-  cairo_pattern_t* pat = cairo_pattern_create_for_surface(img.get());
+  QMVCairo().cairo_scale(FCr, DW / SW, DH / SH);
+  QMVCairo().cairo_translate(FCr, -SX, -SY);
+  cairo_pattern_t* pat = QMVCairo().cairo_pattern_create_for_surface(img.get());
   cairo_matrix_t at;
-  cairo_matrix_init_translate(&at, -ix, -iy);  // the part's pixels where they lie in the bitmap
-  cairo_pattern_set_matrix(pat, &at);
-  cairo_pattern_set_extend(pat, CAIRO_EXTEND_PAD);  // edges keep their colour when scaled up
-  cairo_pattern_set_filter(pat, CAIRO_FILTER_GOOD);
-  cairo_set_source(FCr, pat);
-  cairo_new_path(FCr);
-  cairo_rectangle(FCr, x1, y1, x2 - x1, y2 - y1);
-  cairo_set_antialias(FCr, FMatrixActive ? CAIRO_ANTIALIAS_DEFAULT : CAIRO_ANTIALIAS_NONE);
-  cairo_fill(FCr);
-  cairo_restore(FCr);
-  cairo_pattern_destroy(pat);
+  QMVCairo().cairo_matrix_init_translate(&at, -ix, -iy);  // the part's pixels where they lie in the bitmap
+  QMVCairo().cairo_pattern_set_matrix(pat, &at);
+  QMVCairo().cairo_pattern_set_extend(pat, CAIRO_EXTEND_PAD);  // edges keep their colour when scaled up
+  QMVCairo().cairo_pattern_set_filter(pat, CAIRO_FILTER_GOOD);
+  QMVCairo().cairo_set_source(FCr, pat);
+  QMVCairo().cairo_new_path(FCr);
+  QMVCairo().cairo_rectangle(FCr, x1, y1, x2 - x1, y2 - y1);
+  QMVCairo().cairo_set_antialias(FCr, FMatrixActive ? CAIRO_ANTIALIAS_DEFAULT : CAIRO_ANTIALIAS_NONE);
+  QMVCairo().cairo_fill(FCr);
+  QMVCairo().cairo_restore(FCr);
+  QMVCairo().cairo_pattern_destroy(pat);
 }
 
 void TQMVGDIWin::DrawF(double X, double Y, double Width, double Height, TQMVBitmap* Bitmap) {
@@ -523,13 +524,13 @@ void TQMVGDIWin::DrawGlyphs(TQMVFontCacheData* Font, double PixSize, double X, d
   if (ExtraAdded) *ExtraAdded = extra;
   if (Advance) *Advance = adv;
   if (!FCr || FPlaced.empty()) return;
-  cairo_font_options_t* opt = cairo_font_options_create();
-  cairo_font_options_set_hint_style(opt, CAIRO_HINT_STYLE_NONE);
-  cairo_font_options_set_hint_metrics(opt, CAIRO_HINT_METRICS_OFF);
-  cairo_font_options_set_antialias(opt, CAIRO_ANTIALIAS_GRAY);
-  cairo_set_font_options(FCr, opt);
-  cairo_font_options_destroy(opt);
-  cairo_set_font_size(FCr, PixSize);
+  cairo_font_options_t* opt = QMVCairo().cairo_font_options_create();
+  QMVCairo().cairo_font_options_set_hint_style(opt, CAIRO_HINT_STYLE_NONE);
+  QMVCairo().cairo_font_options_set_hint_metrics(opt, CAIRO_HINT_METRICS_OFF);
+  QMVCairo().cairo_font_options_set_antialias(opt, CAIRO_ANTIALIAS_GRAY);
+  QMVCairo().cairo_set_font_options(FCr, opt);
+  QMVCairo().cairo_font_options_destroy(opt);
+  QMVCairo().cairo_set_font_size(FCr, PixSize);
   SetSource(Color);
   std::vector<cairo_glyph_t> glyphs;
   glyphs.reserve(FPlaced.size());
@@ -540,8 +541,8 @@ void TQMVGDIWin::DrawGlyphs(TQMVFontCacheData* Font, double PixSize, double X, d
     for (const auto& p : FPlaced)
       if (p.Face == face) glyphs.push_back({p.Index, X + p.X + p.DX, Baseline + p.DY});
     if (glyphs.empty()) continue;
-    cairo_set_font_face(FCr, cf);
-    cairo_show_glyphs(FCr, glyphs.data(), static_cast<int>(glyphs.size()));
+    QMVCairo().cairo_set_font_face(FCr, cf);
+    QMVCairo().cairo_show_glyphs(FCr, glyphs.data(), static_cast<int>(glyphs.size()));
   }
 }
 
@@ -565,19 +566,19 @@ void TQMVGDIWin::TextOutF(double X, double Y, const UString& AText) {
   if (FVAlign == xvtaDefault || FVAlign == xvtaNone || FVAlign == xvtaTop) y += asc;
   if (FVAlign == xvtaBottom) y -= desc;
   if (FCr && !FTransparent) {
-    cairo_new_path(FCr);
-    cairo_rectangle(FCr, x, y - asc, adv, asc + desc);
+    QMVCairo().cairo_new_path(FCr);
+    QMVCairo().cairo_rectangle(FCr, x, y - asc, adv, asc + desc);
     SetSource(FBkColor);
-    cairo_set_antialias(FCr, CAIRO_ANTIALIAS_NONE);
-    cairo_fill(FCr);
+    QMVCairo().cairo_set_antialias(FCr, CAIRO_ANTIALIAS_NONE);
+    QMVCairo().cairo_fill(FCr);
   }
   DrawGlyphs(font, s, x, y, Text, FFontColor, FBreakExtra, nullptr, nullptr);
   if (FCr && FStrikeOut) {
     const double top = y - QMVRound(font->StrikeoutPosition() * s);
-    cairo_new_path(FCr);
-    cairo_rectangle(FCr, x, top, adv, std::max(1, QMVRound(font->StrikeoutSize() * s)));
+    QMVCairo().cairo_new_path(FCr);
+    QMVCairo().cairo_rectangle(FCr, x, top, adv, std::max(1, QMVRound(font->StrikeoutSize() * s)));
     SetSource(FFontColor);
-    cairo_fill(FCr);
+    QMVCairo().cairo_fill(FCr);
   }
 }
 
@@ -589,14 +590,14 @@ void TQMVGDIWin::TextLabel(const UString& Text, int32_t X, int32_t Y, TQMVTextLa
   double l = X - w / 2, t = Y + 0.4 * h;
   if (Style == atlsVertLeft) l = X + 0.4 * h, t = Y - h / 2;
   if (Style == atlsRotate) l = X + 0.4 * h, t = Y - 1.4 * h;
-  cairo_set_antialias(FCr, CAIRO_ANTIALIAS_DEFAULT);
-  cairo_new_path(FCr);
-  cairo_rectangle(FCr, l, t, w, h);
+  QMVCairo().cairo_set_antialias(FCr, CAIRO_ANTIALIAS_DEFAULT);
+  QMVCairo().cairo_new_path(FCr);
+  QMVCairo().cairo_rectangle(FCr, l, t, w, h);
   SetSource(0x000000);
-  cairo_fill_preserve(FCr);
-  cairo_set_line_width(FCr, 1);
+  QMVCairo().cairo_fill_preserve(FCr);
+  QMVCairo().cairo_set_line_width(FCr, 1);
   SetSource(0x7F7F7F);
-  cairo_stroke(FCr);
+  QMVCairo().cairo_stroke(FCr);
   const double tw = font->TextWidth(s, Text);
   const double baseline = t + (h - font->GetTM().Height * s) / 2 + font->WinAscent() * s;
   DrawGlyphs(font, s, l + (w - tw) / 2, baseline, Text, 0xFFFFFF, 0, nullptr, nullptr);

@@ -20,7 +20,8 @@ class TQMVGraphicHandles;
 
 // A unit of the document's structure the painter is about to draw, for a
 // surface that writes tagged output: a paragraph (a heading at levels 1-6,
-// a list item's body), a list label, a figure, a link, or an artifact of
+// a list item's body), a list label, a figure, a link, a note's reference
+// mark in the text, or an artifact of
 // pagination (headers, footers) or layout (backgrounds, borders,
 // separators) that is no part of the text.
 enum TQMVMarkedKind : uint8_t {
@@ -29,14 +30,15 @@ enum TQMVMarkedKind : uint8_t {
   amkArtifactLayout,
   amkListLabel,
   amkFigure,
-  amkLink
+  amkLink,
+  amkReference
 };
 
 // A structure element that holds paragraphs: a table, one of its rows, one
 // of its cells (with its spans).
 struct TQMVMarkedGroup {
   const void* Owner = nullptr;
-  const char* Type = "";  // "Table", "TR", "TD"
+  const char* Type = "";  // "Table", "TR", "TD", "TH" (a header row's cell)
   int32_t RowSpan = 1, ColSpan = 1;
 };
 
@@ -56,6 +58,9 @@ struct TQMVMarked {
   static constexpr int kMaxGroups = 12;
   TQMVMarkedGroup Groups[kMaxGroups];
   int32_t GroupCount = 0;
+  // A reference mark: the foot- or endnote it calls (the Note owner its
+  // paragraphs are marked with).
+  const void* Note = nullptr;
   // A figure's alternative text and box (device pixels); a link's text.
   UString Text;
   double X1 = 0, Y1 = 0, X2 = 0, Y2 = 0;

@@ -824,8 +824,15 @@ void TReplay::Record(const TQMVEmfRecord& r) {
     case EMR_BITBLT: case EMR_STRETCHBLT: {
       const double x = r.I32(24), y = r.I32(28), w = r.I32(32), h = r.I32(36);
       const uint32_t rop = r.U32(40);
-      if (r.U32(88) == 0) {  // no bitmap: a pattern or a constant fills the box
-        const uint32_t color = rop == 0x42 ? 0 : rop == 0xFF0062 ? 0xFFFFFF : s.Brush.Null ? 0xFFFFFFFF : s.Brush.Color;
+      if (r.U32(88) == 0) {
+        // No bitmap: the brush (PATCOPY) or a constant fills the box; any
+        // other operation only combines what is there (0xAA0029 leaves it
+        // as it is, producers end pictures with one), which a PDF page
+        // cannot do: the box is left alone rather than painted over.
+        uint32_t color = 0xFFFFFFFF;
+        if (rop == 0x42) color = 0;
+        else if (rop == 0xFF0062) color = 0xFFFFFF;
+        else if (rop == 0xF00021 && !s.Brush.Null) color = s.Brush.Color;
         if (color != 0xFFFFFFFF) FillRect(x, y, x + w, y + h, color);
         break;
       }

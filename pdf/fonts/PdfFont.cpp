@@ -211,8 +211,20 @@ int TPdfFontTrueType::FindOrAddUsedWideChar(char16_t aWideChar) {
   if (entry.Glyph != 0) {
     if (w->fGlyphSeen.size() <= entry.Glyph) w->fGlyphSeen.resize(size_t(entry.Glyph) + 1, 0);
     w->fGlyphSeen[entry.Glyph] = 1;
+    if (w->fGlyphWide.size() <= entry.Glyph) w->fGlyphWide.resize(size_t(entry.Glyph) + 1, -1);
+    int32_t& c = w->fGlyphWide[entry.Glyph];
+    c = c == -1 ? int32_t(aWideChar) : -2;
   }
   return int(at);
+}
+
+bool TPdfFontTrueType::GlyphReadsAs(uint16_t aGlyph, UStringView AText) const {
+  const TPdfFontTrueType* w = fWinAnsiFont;
+  const int32_t wide = aGlyph < w->fGlyphWide.size() ? w->fGlyphWide[aGlyph] : -1;
+  auto shaped = w->fShaped.find(aGlyph);
+  if (shaped != w->fShaped.end())
+    return shaped->second == AText && (wide == -1 || (AText.size() == 1 && wide == AText[0]));
+  return wide >= 0 && AText.size() == 1 && wide == AText[0];
 }
 
 uint16_t TPdfFontTrueType::GetAndMarkGlyphAsUsed(uint16_t aGlyph, UStringView ClusterText) {

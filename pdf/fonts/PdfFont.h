@@ -128,6 +128,9 @@ class TPdfFontTrueType : public TPdfFontWinAnsi {
   // ClusterText to the text of its shaping cluster (which the ToUnicode map
   // then gives back, ligatures and contextual forms included).
   uint16_t GetAndMarkGlyphAsUsed(uint16_t aGlyph, UStringView ClusterText = {});
+  // The ToUnicode map gives exactly AText back for marked glyph aGlyph (a
+  // glyph first marked for another text keeps that one).
+  bool GlyphReadsAs(uint16_t aGlyph, UStringView AText) const;
   // Width (1/1000 em) of one character: WinAnsi widths for Windows-1252
   // characters, the used-character table for the others.
   int GetWideCharWidth(char16_t aWideChar);
@@ -177,6 +180,7 @@ class TPdfFontTrueType : public TPdfFontWinAnsi {
   std::vector<TUsedWide> fUsedWide;
   std::map<uint16_t, UString> fShaped;  // glyphs written by number -> cluster text
   std::vector<uint8_t> fGlyphSeen;      // glyphs already in fUsedWide or fShaped
+  std::vector<int32_t> fGlyphWide;      // glyph -> its used character (-1 none, -2 several)
   std::unique_ptr<TQMVFontFace> fFace;  // WinAnsi font only
   std::unique_ptr<TPdfTTF> fTTF;        // WinAnsi font only
   std::vector<int32_t> fGlyphChar;      // first character of each glyph, made on need

@@ -1,5 +1,7 @@
 #include "pdf/objects/PdfStructure.h"
 
+#include <algorithm>
+
 #include "pdf/canvas/PdfPage.h"
 #include "pdf/objects/PdfDocument.h"
 #include "pdf/objects/PdfObjects.h"
@@ -66,6 +68,22 @@ void TPdfStructTree::SetActualText(int AElement, UStringView AText) {
 void TPdfStructTree::SetLang(int AElement, std::string_view ALang) {
   if (AElement >= 0 && AElement < ElementCount() && !ALang.empty())
     FElements[size_t(AElement)].Dict->AddItemText("Lang", ALang);
+}
+
+void TPdfStructTree::SetID(int AElement, std::string_view AID) {
+  if (AElement < 0 || AElement >= ElementCount() || AID.empty()) return;
+  FElements[size_t(AElement)].Dict->AddItemText("ID", AID);
+  FIds.emplace_back(AID, AElement);
+}
+
+void TPdfStructTree::AddRef(int AElement, int ATo) {
+  if (AElement < 0 || AElement >= ElementCount() || ATo < 0 || ATo >= ElementCount()) return;
+  TElement& e = FElements[size_t(AElement)];
+  if (!e.Refs) {
+    e.Refs = new TPdfArray(FDoc->Xref());
+    e.Dict->AddItem("Ref", e.Refs);
+  }
+  e.Refs->AddItem(FElements[size_t(ATo)].Dict);
 }
 
 TPdfDictionary* TPdfStructTree::Attributes(int AElement, std::string_view AOwner) {
@@ -143,6 +161,20 @@ void TPdfStructTree::Finish(TPdfDictionary* ACatalog) {
   tree->SetSaveAtTheEnd(true);
   tree->AddItem("Nums", nums);
   FRootDict->AddItem("ParentTree", tree);
+  if (!FIds.empty()) {
+    // A name tree of one node: the identifiers in byte order.
+    std::sort(FIds.begin(), FIds.end());
+    auto* names = new TPdfArray(x);
+    for (const auto& [id, element] : FIds) {
+      names->AddItem(new TPdfText(id));
+      names->AddItem(FElements[size_t(element)].Dict);
+    }
+    auto* ids = new TPdfDictionary(x);
+    x->AddObject(ids);
+    ids->SetSaveAtTheEnd(true);
+    ids->AddItem("Names", names);
+    FRootDict->AddItem("IDTree", ids);
+  }
   FRootDict->AddItem("ParentTreeNextKey", key);
   ACatalog->AddItem("StructTreeRoot", FRootDict);
   auto* mark = new TPdfDictionary(x);

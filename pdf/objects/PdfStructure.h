@@ -39,6 +39,11 @@ class TPdfStructTree {
   void SetAlt(int AElement, UStringView AText);
   void SetActualText(int AElement, UStringView AText);
   void SetLang(int AElement, std::string_view ALang);
+  // The element's identifier (unique in the document), listed in the
+  // tree's IDTree.
+  void SetID(int AElement, std::string_view AID);
+  // AElement refers to ATo (/Ref: a reference mark to its note and back).
+  void AddRef(int AElement, int ATo);
   // The element's attribute dictionary of owner AOwner ("List", "Table",
   // "Layout"), made on first use; null for an unknown element.
   TPdfDictionary* Attributes(int AElement, std::string_view AOwner);
@@ -60,6 +65,7 @@ class TPdfStructTree {
     TPdfArray* Kids;       // direct, in Dict
     std::string Type;
     TPdfArray* Attributes = nullptr;  // direct, in Dict, once made
+    TPdfArray* Refs = nullptr;        // direct, in Dict, once made
   };
   TPdfDictionary* PageDict(int APage) const;
 
@@ -73,6 +79,7 @@ class TPdfStructTree {
   };
   std::vector<TAnnot> FAnnots;
   std::vector<std::pair<int, int>> FLate;  // (parent, element) in the order made
+  std::vector<std::pair<std::string, int>> FIds;  // (identifier, element)
   bool FFinished = false;
 };
 

@@ -15,6 +15,8 @@
 #include "platform/QMVDateTime.h"
 #include "platform/text/QMVString.h"
 
+struct hb_font_t;
+
 namespace qmv {
 
 class TStream;
@@ -89,6 +91,9 @@ class TPdfWrite {
   // True when the text needed shaping and was written.
   bool AddUnicodeHexTextUniScribe(UStringView Text, TPdfFontTrueType* WinAnsiTTF, bool NextLine,
                                   TPdfCanvas* Canvas);
+  // One stretch of one font, shaped and written in visual order; a stretch
+  // whose glyphs stand out of the text's order carries it as actual text.
+  void ShapeStretch(UStringView Part, TPdfFontTrueType* Use, hb_font_t* Font, bool RightToLeft, TPdfCanvas* Canvas);
   void AddGlyphFromChar(char16_t Char, TPdfCanvas* Canvas, TPdfFontTrueType* TTF, bool& NextLine);
   void AddGlyphFlush(TPdfCanvas* Canvas, TPdfFontTrueType* TTF, bool& NextLine);
   // Shaped glyph numbers of the page's font, as one glyph string.

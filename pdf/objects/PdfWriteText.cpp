@@ -11,11 +11,14 @@
 #include <hb-ot.h>
 #include <hb.h>
 #include <unicode/ubidi.h>
+#include <unicode/uchar.h>
 #include <unicode/uscript.h>
 
 #include <algorithm>
 #include <cmath>
 #include <memory>
+#include <utility>
+#include <vector>
 
 #include "pdf/canvas/PdfCanvas.h"
 #include "pdf/objects/PdfDocument.h"
@@ -217,8 +220,14 @@ namespace {
 bool NeedsShaping(UStringView Text) {
   for (size_t i = 0; i < Text.size(); ++i) {
     UChar32 c = Text[i];
-    if (c < 0x0590) continue;  // Latin, Greek, Cyrillic ... and their marks
-    if (U16_IS_LEAD(c) && i + 1 < Text.size()) c = U16_GET_SUPPLEMENTARY(c, Text[i + 1]);
+    // A combining mark is placed on its base by the font's positioning
+    // rules (an accent over a letter of a fixed-pitch font, not after it).
+    if (c >= 0x0300 && (U_GET_GC_MASK(c) & U_GC_M_MASK) != 0) return true;
+    if (c < 0x0590) continue;  // Latin, Greek, Cyrillic ... without marks
+    // A character outside the Basic Multilingual Plane is one code point of
+    // two units: the shaper finds its glyph (the fonts' full maps) and keeps
+    // it one cluster, where unit by unit each half had no glyph.
+    if (U16_IS_SURROGATE(c)) return true;
     UErrorCode err = U_ZERO_ERROR;
     UScriptCode s = uscript_getScript(c, &err);
     if (U_FAILURE(err)) continue;
@@ -277,12 +286,41 @@ bool TPdfWrite::AddUnicodeHexTextUniScribe(UStringView Text, TPdfFontTrueType* W
   int32_t runs = ubidi_countRuns(bidi.get(), &err);
   if (U_FAILURE(err)) return false;
   if (NextLine) Canvas->MoveToNextLine();
+  // The fonts a character the font lacks may come from: the fallback family,
+  // else the family fontconfig finds for it (Devanagari in a Latin font), as
+  // the raster surface does; each shaping face is opened once.
+  std::vector<std::pair<TPdfFontTrueType*, std::unique_ptr<THbFont>>> faces;
+  auto faceOf = [&](TPdfFontTrueType* F) -> THbFont& {
+    for (auto& f : faces)
+      if (f.first == F) return *f.second;
+    faces.emplace_back(F, std::make_unique<THbFont>(F->Face()));
+    return *faces.back().second;
+  };
+  auto has = [&](TPdfFontTrueType* F, UChar32 C) {
+    hb_codepoint_t gid = 0;
+    return hb_font_get_nominal_glyph(faceOf(F).Font, static_cast<hb_codepoint_t>(C), &gid) && gid != 0;
+  };
   TPdfFontTrueType* fallback = nullptr;
   if (doc->fUseFontFallBack && doc->fFontFallBackIndex >= 0) {
     auto* fb = dynamic_cast<TPdfFontTrueType*>(
         Canvas->SetFont("", size, WinAnsiTTF->Style(), -1, doc->fFontFallBackIndex, false));
     if (fb && fb->WinAnsiFont() != WinAnsiTTF) fallback = fb->WinAnsiFont();
   }
+  auto fontFor = [&](UChar32 C) -> TPdfFontTrueType* {
+    if (has(WinAnsiTTF, C)) return WinAnsiTTF;
+    if (!fallback) return WinAnsiTTF;  // no fallback asked for: the font's own missing glyph
+    if (has(fallback, C)) return fallback;
+    TQMVFontFile file;
+    if (QMVMatchFontForChar(static_cast<char32_t>(C), WinAnsiTTF->Style() & pfsBold, WinAnsiTTF->Style() & pfsItalic,
+                            file)) {
+      const int family = doc->GetTrueTypeFontIndex(file.Family);
+      auto* fb = family >= 0 ? dynamic_cast<TPdfFontTrueType*>(
+                                   Canvas->SetFont("", size, WinAnsiTTF->Style(), -1, family, false))
+                             : nullptr;
+      if (fb && has(fb->WinAnsiFont(), C)) return fb->WinAnsiFont();
+    }
+    return fallback;
+  };
   for (int32_t r = 0; r < runs; ++r) {
     int32_t start = 0, len = 0;
     UBiDiDirection dir = ubidi_getVisualRun(bidi.get(), r, &start, &len);
@@ -293,96 +331,150 @@ bool TPdfWrite::AddUnicodeHexTextUniScribe(UStringView Text, TPdfFontTrueType* W
       AddUnicodeHexTextNoUniScribe(part, WinAnsiTTF, nl, Canvas);
       continue;
     }
-    // Shaped with the font, or with the fallback family when the font lacks a glyph.
-    TPdfFontTrueType* use = WinAnsiTTF;
-    for (int attempt = 0; attempt < 2; ++attempt) {
-      THbFont hb(use->Face());
-      std::unique_ptr<hb_buffer_t, void (*)(hb_buffer_t*)> buf(hb_buffer_create(), hb_buffer_destroy);
-      hb_buffer_add_utf16(buf.get(), reinterpret_cast<const uint16_t*>(part.data()), static_cast<int>(part.size()), 0,
-                          static_cast<int>(part.size()));
-      hb_buffer_set_direction(buf.get(), dir == UBIDI_RTL ? HB_DIRECTION_RTL : HB_DIRECTION_LTR);
-      hb_buffer_guess_segment_properties(buf.get());
-      hb_shape(hb.Font, buf.get(), nullptr, 0);
-      unsigned count = 0;
-      hb_glyph_info_t* info = hb_buffer_get_glyph_infos(buf.get(), &count);
-      hb_glyph_position_t* pos = hb_buffer_get_glyph_positions(buf.get(), &count);
-      bool missing = false;
-      for (unsigned g = 0; g < count; ++g) missing |= info[g].codepoint == 0;
-      if (missing && attempt == 0 && fallback) {
-        use = fallback;
-        continue;
-      }
-      const double upem = std::max(1, use->Face().UnitsPerEm());
-      TPdfFontTrueType* unicode = use->CreateAssociatedUnicodeFont();
-      Canvas->SetPDFFont(unicode, size);
-      std::string tj;
-      std::string hexRun;
-      static const char hex[] = "0123456789ABCDEF";
-      auto flushHex = [&] {
-        if (!hexRun.empty()) tj += '<' + hexRun + '>';
-        hexRun.clear();
-      };
-      // The text each glyph gives back: a glyph the font's map reaches from a
-      // character of its cluster gives that character; the rest of the
-      // cluster goes to its first other glyph, so no character is given twice.
-      std::vector<UString> texts(count);
-      for (unsigned g = 0; g < count;) {
-        unsigned e = g;
-        while (e < count && info[e].cluster == info[g].cluster) ++e;
-        uint32_t c0 = info[g].cluster, c1 = static_cast<uint32_t>(part.size());
-        for (unsigned k = 0; k < count; ++k)
-          if (info[k].cluster > c0 && info[k].cluster < c1) c1 = info[k].cluster;
-        UString rest(part.substr(c0, c1 - c0));
-        if (e - g > 1) {
-          for (unsigned k = g; k < e; ++k)
-            for (size_t ci = 0; ci < rest.size(); ++ci) {
-              hb_codepoint_t gid = 0;
-              if (hb_font_get_nominal_glyph(hb.Font, rest[ci], &gid) && gid == info[k].codepoint) {
-                texts[k] = rest.substr(ci, 1);
-                rest.erase(ci, 1);
-                break;
-              }
-            }
-        }
-        for (unsigned k = g; k < e && !rest.empty(); ++k)
-          if (texts[k].empty()) {
-            texts[k] = rest;
-            rest.clear();
-          }
-        g = e;
-      }
-      for (unsigned g = 0; g < count; ++g) {
-        UStringView cluster = texts[g];
-        uint16_t glyph = use->GetAndMarkGlyphAsUsed(static_cast<uint16_t>(info[g].codepoint), cluster);
-        // Where the glyph's width in the PDF differs from the shaped advance
-        // (marks, contextual forms), the difference moves the next glyph.
-        const double pdfWidth = use->TTF().GlyphWidth(glyph);
-        const double shaped = pos[g].x_advance * 1000.0 / upem;
-        const double xoff = pos[g].x_offset * 1000.0 / upem;
-        double before = -xoff, after = pdfWidth - shaped + xoff;
-        if (cluster.size() == 1 && cluster[0] == u' ' && page->WordSpace() > 0 && size > 0)
-          after -= page->WordSpace() * 1000 / size;
-        if (std::fabs(before) >= 0.5) {
-          flushHex();
-          tj += PdfRealText(before);
-        }
-        hexRun += hex[(glyph >> 12) & 15];
-        hexRun += hex[(glyph >> 8) & 15];
-        hexRun += hex[(glyph >> 4) & 15];
-        hexRun += hex[glyph & 15];
-        if (std::fabs(after) >= 0.5) {
-          flushHex();
-          tj += PdfRealText(after);
-        }
-      }
-      flushHex();
-      if (!tj.empty()) {
-        Add('[').Add(tj).Add("] TJ\n");
-      }
-      break;
+    // Stretches of one font: a character goes to the first font that has it,
+    // a mark or joiner stays with the character before it.
+    struct TStretch {
+      size_t From, To;
+      TPdfFontTrueType* Font;
+    };
+    std::vector<TStretch> stretches;
+    for (int32_t i = 0, n = static_cast<int32_t>(part.size()); i < n;) {
+      const int32_t at = i;
+      UChar32 c = 0;
+      U16_NEXT(part.data(), i, n, c);
+      const bool joins = (U_GET_GC_MASK(c) & (U_GC_M_MASK | U_GC_CF_MASK)) != 0;
+      TPdfFontTrueType* f = joins && !stretches.empty() ? stretches.back().Font : fontFor(c);
+      if (!stretches.empty() && stretches.back().Font == f)
+        stretches.back().To = static_cast<size_t>(i);
+      else
+        stretches.push_back({static_cast<size_t>(at), static_cast<size_t>(i), f});
     }
+    // Right to left, the stretches stand in the other order on the page.
+    if (dir == UBIDI_RTL) std::reverse(stretches.begin(), stretches.end());
+    for (const TStretch& st : stretches) ShapeStretch(part.substr(st.From, st.To - st.From), st.Font,
+                                                      faceOf(st.Font).Font, dir == UBIDI_RTL, Canvas);
   }
   return true;
+}
+
+void TPdfWrite::ShapeStretch(UStringView Part, TPdfFontTrueType* Use, hb_font_t* Font, bool RightToLeft,
+                             TPdfCanvas* Canvas) {
+  TPdfPage* page = Canvas->Page();
+  const float size = page->FontSize();
+  std::unique_ptr<hb_buffer_t, void (*)(hb_buffer_t*)> buf(hb_buffer_create(), hb_buffer_destroy);
+  hb_buffer_add_utf16(buf.get(), reinterpret_cast<const uint16_t*>(Part.data()), static_cast<int>(Part.size()), 0,
+                      static_cast<int>(Part.size()));
+  hb_buffer_set_direction(buf.get(), RightToLeft ? HB_DIRECTION_RTL : HB_DIRECTION_LTR);
+  hb_buffer_guess_segment_properties(buf.get());
+  hb_shape(Font, buf.get(), nullptr, 0);
+  unsigned count = 0;
+  hb_glyph_info_t* info = hb_buffer_get_glyph_infos(buf.get(), &count);
+  hb_glyph_position_t* pos = hb_buffer_get_glyph_positions(buf.get(), &count);
+  const double upem = std::max(1, Use->Face().UnitsPerEm());
+  TPdfFontTrueType* unicode = Use->CreateAssociatedUnicodeFont();
+  Canvas->SetPDFFont(unicode, size);
+  std::string tj;
+  std::string hexRun;
+  static const char hex[] = "0123456789ABCDEF";
+  auto flushHex = [&] {
+    if (!hexRun.empty()) tj += '<' + hexRun + '>';
+    hexRun.clear();
+  };
+  // The text each glyph gives back: a glyph the font's map reaches from a
+  // character of its cluster gives that character; the rest of the
+  // cluster goes to its first other glyph, so no character is given twice.
+  std::vector<UString> texts(count);
+  struct TCluster {
+    unsigned First, End;
+    UStringView Text;
+  };
+  std::vector<TCluster> clusters;
+  for (unsigned g = 0; g < count;) {
+    unsigned e = g;
+    while (e < count && info[e].cluster == info[g].cluster) ++e;
+    uint32_t c0 = info[g].cluster, c1 = static_cast<uint32_t>(Part.size());
+    for (unsigned k = 0; k < count; ++k)
+      if (info[k].cluster > c0 && info[k].cluster < c1) c1 = info[k].cluster;
+    clusters.push_back({g, e, Part.substr(c0, c1 - c0)});
+    UString rest(Part.substr(c0, c1 - c0));
+    if (e - g > 1) {
+      for (unsigned k = g; k < e; ++k)
+        for (size_t ci = 0; ci < rest.size(); ++ci) {
+          hb_codepoint_t gid = 0;
+          if (hb_font_get_nominal_glyph(Font, rest[ci], &gid) && gid == info[k].codepoint) {
+            texts[k] = rest.substr(ci, 1);
+            rest.erase(ci, 1);
+            break;
+          }
+        }
+    }
+    for (unsigned k = g; k < e && !rest.empty(); ++k)
+      if (texts[k].empty()) {
+        texts[k] = rest;
+        rest.clear();
+      }
+    g = e;
+  }
+  std::vector<uint16_t> glyphs(count);
+  for (unsigned g = 0; g < count; ++g)
+    glyphs[g] = Use->GetAndMarkGlyphAsUsed(static_cast<uint16_t>(info[g].codepoint), texts[g]);
+  // A cluster whose glyphs would not read as its text (a vowel sign drawn
+  // before its consonant, a ligature read backwards in right-to-left text, a
+  // glyph the map ties to another text) says its text in an ActualText span,
+  // so text extraction gives the typed order, tagged or not.
+  auto readsWrong = [&](const TCluster& C) {
+    UString read;
+    for (unsigned k = C.First; k < C.End; ++k) {
+      const unsigned at = RightToLeft ? C.End - 1 - (k - C.First) : k;
+      if (!Use->GlyphReadsAs(glyphs[at], texts[at])) return true;
+      if (RightToLeft && texts[at].size() > 1) return true;
+      read += texts[at];
+    }
+    return read != C.Text;
+  };
+  auto flushTj = [&] {
+    flushHex();
+    if (!tj.empty()) Add('[').Add(tj).Add("] TJ\n");
+    tj.clear();
+  };
+  for (const TCluster& c : clusters) {
+    const bool span = readsWrong(c);
+    if (span) {
+      flushTj();
+      Add("/Span <</ActualText <FEFF");
+      for (char16_t ch : c.Text) AddHex4(ch);
+      Add(">>> BDC\n");
+    }
+    for (unsigned g = c.First; g < c.End; ++g) {
+      UStringView cluster = texts[g];
+      const uint16_t glyph = glyphs[g];
+      // Where the glyph's width in the PDF differs from the shaped advance
+      // (marks, contextual forms), the difference moves the next glyph.
+      const double pdfWidth = Use->TTF().GlyphWidth(glyph);
+      const double shaped = pos[g].x_advance * 1000.0 / upem;
+      const double xoff = pos[g].x_offset * 1000.0 / upem;
+      double before = -xoff, after = pdfWidth - shaped + xoff;
+      if (cluster.size() == 1 && cluster[0] == u' ' && page->WordSpace() > 0 && size > 0)
+        after -= page->WordSpace() * 1000 / size;
+      if (std::fabs(before) >= 0.5) {
+        flushHex();
+        tj += PdfRealText(before);
+      }
+      hexRun += hex[(glyph >> 12) & 15];
+      hexRun += hex[(glyph >> 8) & 15];
+      hexRun += hex[(glyph >> 4) & 15];
+      hexRun += hex[glyph & 15];
+      if (std::fabs(after) >= 0.5) {
+        flushHex();
+        tj += PdfRealText(after);
+      }
+    }
+    if (span) {
+      flushTj();
+      Add("EMC\n");
+    }
+  }
+  flushTj();
 }
 
 }  // namespace qmv

@@ -1,28 +1,75 @@
 #include "platform/crypto/QMVCrypto.h"
 
-#include <openssl/crypto.h>
-#include <openssl/evp.h>
-#include <openssl/rand.h>
+#include <string.h>
 
 #include <utility>
 
 #include "platform/QMVError.h"
+#include "platform/QMVSharedLibrary.h"
+#include "platform/crypto/QMVOpenSsl.h"
 
 namespace qmv {
 
-TQMVMD5::TQMVMD5() : FCtx(EVP_MD_CTX_new()) {
-  if (!FCtx || EVP_DigestInit_ex(static_cast<EVP_MD_CTX*>(FCtx), EVP_md5(), nullptr) != 1)
+namespace {
+
+TQMVOpenSsl LoadOpenSsl() {
+  // The soname of the libcrypto whose header we were built with.
+#define WL_STR2(x) #x
+#define WL_STR(x) WL_STR2(x)
+  const TQMVSharedLibrary lib("libcrypto.so." WL_STR(OPENSSL_SHLIB_VERSION), "Encryption: the library");
+#undef WL_STR
+#undef WL_STR2
+  TQMVOpenSsl c{};
+#define WL_BIND(name) lib.Bind(c.name, #name)
+  WL_BIND(EVP_CIPHER_CTX_free);
+  WL_BIND(EVP_CIPHER_CTX_new);
+  WL_BIND(EVP_CIPHER_CTX_set_padding);
+  WL_BIND(EVP_CipherFinal_ex);
+  WL_BIND(EVP_CipherInit_ex);
+  WL_BIND(EVP_CipherUpdate);
+  WL_BIND(EVP_DigestFinal_ex);
+  WL_BIND(EVP_DigestInit_ex);
+  WL_BIND(EVP_DigestUpdate);
+  WL_BIND(EVP_MD_CTX_free);
+  WL_BIND(EVP_MD_CTX_new);
+  WL_BIND(EVP_MD_get_size);
+  WL_BIND(EVP_aes_128_cbc);
+  WL_BIND(EVP_aes_128_ecb);
+  WL_BIND(EVP_aes_192_cbc);
+  WL_BIND(EVP_aes_192_ecb);
+  WL_BIND(EVP_aes_256_cbc);
+  WL_BIND(EVP_aes_256_ecb);
+  WL_BIND(EVP_md5);
+  WL_BIND(EVP_sha1);
+  WL_BIND(EVP_sha256);
+  WL_BIND(EVP_sha384);
+  WL_BIND(EVP_sha512);
+  WL_BIND(HMAC);
+  WL_BIND(RAND_bytes);
+#undef WL_BIND
+  return c;
+}
+
+}  // namespace
+
+const TQMVOpenSsl& QMVOpenSsl() {
+  static const TQMVOpenSsl ssl = LoadOpenSsl();
+  return ssl;
+}
+
+TQMVMD5::TQMVMD5() : FCtx(QMVOpenSsl().EVP_MD_CTX_new()) {
+  if (!FCtx || QMVOpenSsl().EVP_DigestInit_ex(static_cast<EVP_MD_CTX*>(FCtx), QMVOpenSsl().EVP_md5(), nullptr) != 1)
     throw EQMVError("MD5 is not available");
 }
 
-TQMVMD5::~TQMVMD5() { EVP_MD_CTX_free(static_cast<EVP_MD_CTX*>(FCtx)); }
+TQMVMD5::~TQMVMD5() { QMVOpenSsl().EVP_MD_CTX_free(static_cast<EVP_MD_CTX*>(FCtx)); }
 
-void TQMVMD5::Update(const void* P, size_t Len) { EVP_DigestUpdate(static_cast<EVP_MD_CTX*>(FCtx), P, Len); }
+void TQMVMD5::Update(const void* P, size_t Len) { QMVOpenSsl().EVP_DigestUpdate(static_cast<EVP_MD_CTX*>(FCtx), P, Len); }
 
 TMD5Digest TQMVMD5::Final() {
   TMD5Digest d{};
   unsigned int n = 0;
-  EVP_DigestFinal_ex(static_cast<EVP_MD_CTX*>(FCtx), d.data(), &n);
+  QMVOpenSsl().EVP_DigestFinal_ex(static_cast<EVP_MD_CTX*>(FCtx), d.data(), &n);
   return d;
 }
 
@@ -56,12 +103,13 @@ void TQMVRC4::Encrypt(const void* In, void* Out, size_t Len) {
 }
 
 void QMVRandomBytes(void* P, size_t Len) {
-  if (RAND_bytes(static_cast<unsigned char*>(P), static_cast<int>(Len)) != 1)
+  if (QMVOpenSsl().RAND_bytes(static_cast<unsigned char*>(P), static_cast<int>(Len)) != 1)
     throw EQMVError("No random bytes available");
 }
 
 void QMVCleanse(void* P, size_t Len) {
-  if (P && Len) OPENSSL_cleanse(P, Len);
+  // Not OpenSSL's: a destructor clearing a key must not load a library.
+  if (P && Len) explicit_bzero(P, Len);
 }
 
 }  // namespace qmv

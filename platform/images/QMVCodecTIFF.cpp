@@ -10,10 +10,53 @@
 #include <memory>
 
 #include "platform/QMVError.h"
+#include "platform/QMVSharedLibrary.h"
 #include "platform/images/QMVImageCodecs.h"
 
 namespace qmv {
 namespace {
+
+// libtiff is loaded by the first TIFF picture (platform/QMVSharedLibrary.h):
+// with the codecs it brings (LERC, JBIG, WebP, Zstandard, LZMA) it cost every
+// start of the tool, and few documents hold a TIFF.
+struct TTiff {
+  decltype(&::TIFFClose) TIFFClose;
+  decltype(&::TIFFOpenOptionsAlloc) TIFFOpenOptionsAlloc;
+  decltype(&::TIFFOpenOptionsSetErrorHandlerExtR) TIFFOpenOptionsSetErrorHandlerExtR;
+  decltype(&::TIFFOpenOptionsSetWarningHandlerExtR) TIFFOpenOptionsSetWarningHandlerExtR;
+  decltype(&::TIFFOpenOptionsSetMaxSingleMemAlloc) TIFFOpenOptionsSetMaxSingleMemAlloc;
+  decltype(&::TIFFClientOpenExt) TIFFClientOpenExt;
+  decltype(&::TIFFOpenOptionsFree) TIFFOpenOptionsFree;
+  decltype(&::TIFFGetField) TIFFGetField;
+  decltype(&::TIFFReadRGBAImageOriented) TIFFReadRGBAImageOriented;
+  decltype(&::TIFFSetField) TIFFSetField;
+  decltype(&::TIFFDefaultStripSize) TIFFDefaultStripSize;
+  decltype(&::TIFFWriteScanline) TIFFWriteScanline;
+};
+
+TTiff LoadTiff() {
+  const TQMVSharedLibrary lib("libtiff.so.6", "TIFF images: the library");
+  TTiff t{};
+  lib.Bind(t.TIFFClose, "TIFFClose");
+  lib.Bind(t.TIFFOpenOptionsAlloc, "TIFFOpenOptionsAlloc");
+  lib.Bind(t.TIFFOpenOptionsSetErrorHandlerExtR, "TIFFOpenOptionsSetErrorHandlerExtR");
+  lib.Bind(t.TIFFOpenOptionsSetWarningHandlerExtR, "TIFFOpenOptionsSetWarningHandlerExtR");
+  lib.Bind(t.TIFFOpenOptionsSetMaxSingleMemAlloc, "TIFFOpenOptionsSetMaxSingleMemAlloc");
+  lib.Bind(t.TIFFClientOpenExt, "TIFFClientOpenExt");
+  lib.Bind(t.TIFFOpenOptionsFree, "TIFFOpenOptionsFree");
+  lib.Bind(t.TIFFGetField, "TIFFGetField");
+  lib.Bind(t.TIFFReadRGBAImageOriented, "TIFFReadRGBAImageOriented");
+  lib.Bind(t.TIFFSetField, "TIFFSetField");
+  lib.Bind(t.TIFFDefaultStripSize, "TIFFDefaultStripSize");
+  lib.Bind(t.TIFFWriteScanline, "TIFFWriteScanline");
+  return t;
+}
+
+// A failed load raises and is tried again by the next caller.
+const TTiff& Tiff() {
+  static const TTiff t = LoadTiff();
+  return t;
+}
 
 struct MemFile {
   std::string data;      // bytes of the file
@@ -65,17 +108,17 @@ int OnError(TIFF*, void* user, const char*, const char* fmt, va_list ap) {
 int OnWarning(TIFF*, void*, const char*, const char*, va_list) { return 1; }
 
 struct TiffCloser {
-  void operator()(TIFF* t) const { TIFFClose(t); }
+  void operator()(TIFF* t) const { Tiff().TIFFClose(t); }
 };
 
 std::unique_ptr<TIFF, TiffCloser> Open(MemFile& f, const char* mode) {
-  TIFFOpenOptions* opts = TIFFOpenOptionsAlloc();
-  TIFFOpenOptionsSetErrorHandlerExtR(opts, OnError, &f);
-  TIFFOpenOptionsSetWarningHandlerExtR(opts, OnWarning, &f);
-  TIFFOpenOptionsSetMaxSingleMemAlloc(opts, QMVMaxImageBytes);
-  TIFF* t = TIFFClientOpenExt("memory", mode, &f, ReadProc, WriteProc, SeekProc, CloseProc, SizeProc, MapProc,
+  TIFFOpenOptions* opts = Tiff().TIFFOpenOptionsAlloc();
+  Tiff().TIFFOpenOptionsSetErrorHandlerExtR(opts, OnError, &f);
+  Tiff().TIFFOpenOptionsSetWarningHandlerExtR(opts, OnWarning, &f);
+  Tiff().TIFFOpenOptionsSetMaxSingleMemAlloc(opts, QMVMaxImageBytes);
+  TIFF* t = Tiff().TIFFClientOpenExt("memory", mode, &f, ReadProc, WriteProc, SeekProc, CloseProc, SizeProc, MapProc,
                               UnmapProc, opts);
-  TIFFOpenOptionsFree(opts);
+  Tiff().TIFFOpenOptionsFree(opts);
   return std::unique_ptr<TIFF, TiffCloser>(t);
 }
 
@@ -87,12 +130,12 @@ TQMVPixels DecodeTIFF(std::string_view bytes) {
   auto tif = Open(f, "rm");
   if (!tif) throw EQMVError("Invalid TIFF image: " + (f.error.empty() ? std::string("unreadable header") : f.error));
   uint32_t w = 0, h = 0;
-  TIFFGetField(tif.get(), TIFFTAG_IMAGEWIDTH, &w);
-  TIFFGetField(tif.get(), TIFFTAG_IMAGELENGTH, &h);
+  Tiff().TIFFGetField(tif.get(), TIFFTAG_IMAGEWIDTH, &w);
+  Tiff().TIFFGetField(tif.get(), TIFFTAG_IMAGELENGTH, &h);
   if (w == 0 || h == 0) throw EQMVError("Invalid TIFF image: empty size");
   QMVCheckImageSize(w, h);
   std::vector<uint32_t> raster(static_cast<size_t>(w) * h);
-  if (!TIFFReadRGBAImageOriented(tif.get(), w, h, raster.data(), ORIENTATION_TOPLEFT, 0))
+  if (!Tiff().TIFFReadRGBAImageOriented(tif.get(), w, h, raster.data(), ORIENTATION_TOPLEFT, 0))
     throw EQMVError("Invalid TIFF image: " + (f.error.empty() ? std::string("unreadable pixels") : f.error));
   TQMVPixels px;
   px.Resize(w, h);
@@ -118,17 +161,17 @@ std::string EncodeTIFF(const TQMVPixels& px) {
     auto tif = Open(f, "w");
     if (!tif) throw EQMVError("Can not write TIFF image: " + f.error);
     TIFF* t = tif.get();
-    TIFFSetField(t, TIFFTAG_IMAGEWIDTH, static_cast<uint32_t>(px.Width));
-    TIFFSetField(t, TIFFTAG_IMAGELENGTH, static_cast<uint32_t>(px.Height));
-    TIFFSetField(t, TIFFTAG_SAMPLESPERPIXEL, 4);
-    TIFFSetField(t, TIFFTAG_BITSPERSAMPLE, 8);
-    TIFFSetField(t, TIFFTAG_ORIENTATION, ORIENTATION_TOPLEFT);
-    TIFFSetField(t, TIFFTAG_PLANARCONFIG, PLANARCONFIG_CONTIG);
-    TIFFSetField(t, TIFFTAG_PHOTOMETRIC, PHOTOMETRIC_RGB);
-    TIFFSetField(t, TIFFTAG_COMPRESSION, COMPRESSION_LZW);
+    Tiff().TIFFSetField(t, TIFFTAG_IMAGEWIDTH, static_cast<uint32_t>(px.Width));
+    Tiff().TIFFSetField(t, TIFFTAG_IMAGELENGTH, static_cast<uint32_t>(px.Height));
+    Tiff().TIFFSetField(t, TIFFTAG_SAMPLESPERPIXEL, 4);
+    Tiff().TIFFSetField(t, TIFFTAG_BITSPERSAMPLE, 8);
+    Tiff().TIFFSetField(t, TIFFTAG_ORIENTATION, ORIENTATION_TOPLEFT);
+    Tiff().TIFFSetField(t, TIFFTAG_PLANARCONFIG, PLANARCONFIG_CONTIG);
+    Tiff().TIFFSetField(t, TIFFTAG_PHOTOMETRIC, PHOTOMETRIC_RGB);
+    Tiff().TIFFSetField(t, TIFFTAG_COMPRESSION, COMPRESSION_LZW);
     uint16_t extra[1] = {EXTRASAMPLE_UNASSALPHA};
-    TIFFSetField(t, TIFFTAG_EXTRASAMPLES, 1, extra);
-    TIFFSetField(t, TIFFTAG_ROWSPERSTRIP, TIFFDefaultStripSize(t, 0));
+    Tiff().TIFFSetField(t, TIFFTAG_EXTRASAMPLES, 1, extra);
+    Tiff().TIFFSetField(t, TIFFTAG_ROWSPERSTRIP, Tiff().TIFFDefaultStripSize(t, 0));
     std::vector<uint8_t> row(static_cast<size_t>(px.Width) * 4);
     for (int32_t y = 0; y < px.Height; ++y) {
       const uint8_t* s = px.Row(y);
@@ -138,7 +181,7 @@ std::string EncodeTIFF(const TQMVPixels& px) {
         row[x * 4 + 2] = s[x * 4 + 0];
         row[x * 4 + 3] = s[x * 4 + 3];
       }
-      if (TIFFWriteScanline(t, row.data(), static_cast<uint32_t>(y), 0) < 0)
+      if (Tiff().TIFFWriteScanline(t, row.data(), static_cast<uint32_t>(y), 0) < 0)
         throw EQMVError("Can not write TIFF image: " + f.error);
     }
   }  // TIFFClose writes the directory

@@ -88,6 +88,20 @@ void TQMVReport::CreateReport() {
         }
     }
     if (FPgFtrBands->Count() > 0) FPgFtrBands->CreateReport();
+    // Each sub-pages band's pages go before the report, in template order,
+    // ending in a page break; its list is emptied so a later pass or call
+    // does not bring the same pages again.
+    int at = 0;
+    for (int k = 0; k < FSubPages->Count(); ++k) {
+      TQMVLogParas* own = FSubPages->Items(k)->OwnParas();
+      if (!own || own->Count() == 0) continue;
+      TQMVLogPara* last = own->IsPara(own->Count() - 1) ? own->GetParas(own->Count() - 1) : own->AppendPara();
+      last->AppendBreak(acrbtPageBreak);
+      const int before = doc->Paras().Count();
+      for (int i = 0; i < own->Count(); ++i) own->Items(i)->Clone(&doc->Paras());
+      for (int i = 0; before + i < doc->Paras().Count(); ++i) doc->Paras().Move(before + i, at++);
+      own->ClearItems();
+    }
   }
   if (tdoc->Headers() && doc->Headers()) doc->Headers()->Assign(*tdoc->Headers());
   if (tdoc->Footers() && doc->Footers()) doc->Footers()->Assign(*tdoc->Footers());

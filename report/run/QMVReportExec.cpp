@@ -8,6 +8,7 @@
 #include "document/tables/QMVTable.h"
 #include "platform/QMVError.h"
 #include "report/QMVReport.h"
+#include "report/template/QMVReportTable.h"
 
 namespace qmv {
 
@@ -39,6 +40,12 @@ void TQMVReportBand::CreateReportLoop() {
   FPageloops = 0;
   FPlaced = 0;
   while (!BandDone() && !FRestart) {
+    if (FMode == arbmTableCell) {
+      // A main band starts a new block for each record; the others write
+      // into the block of the record being printed.
+      if (FIsMainBand && FRptTable) FRptTable->SetLoopInit(false);
+      PrepareCell();
+    }
     CreateReport();
     ++FLoopCount;
     ++FPageloops;
@@ -46,7 +53,14 @@ void TQMVReportBand::CreateReportLoop() {
   CreateReportTableCells();
 }
 
+void TQMVReportBand::PrepareCell() {
+  FCellDest = nullptr;
+  TQMVLogPara* first = FCommentSel ? FCommentSel->FFirstPara : nullptr;
+  if (FRptTable && first && first->Cell()) FCellDest = FRptTable->CopyCells(*first->Cell());
+}
+
 void TQMVReportBand::CreateReportSingle() {
+  if (FMode == arbmTableCell) PrepareCell();
   CreateReport();
   CreateReportTableCells();
 }
@@ -61,6 +75,7 @@ void TQMVReportBand::BeginBand() {
     FDestTable->Assign(*FSourceTable, true);
     if (!FFillTable && FSrcRow->Index() < FDestTable->Count()) FDestTable->DeleteRow(FSrcRow->Index());
   }
+  if (FMode == arbmTableCell && FRptTable && !FRptTable->DestTable()) FRptTable->InitTable(*FParas->AddTable());
   if (FDataSet && !FRestart) FDataSet->First();
   FDone = false;
 }
@@ -101,15 +116,16 @@ void TQMVReportBand::CreateReport() {
       }
       if (FMode != arbmTableRow) {
         TQMVLogParas* src = SrcParas();
-        if (src) {
+        TQMVLogParas* dest = FMode == arbmTableCell ? FCellDest : FParas;
+        if (src && dest) {
           int first = SrcFirst();
           const int last = SrcLast();
           if (FHeaderParas >= 1 && FLoopCount == 0) {
             for (int k = first; k < first + FHeaderParas && k < src->Count(); ++k)
-              if (TQMVLogParaItem* item = src->Items(k)) item->Clone(FParas);
+              if (TQMVLogParaItem* item = src->Items(k)) item->Clone(dest);
           }
           first += FHeaderParas;
-          CreateReportParas(*src, *FParas, first, last);
+          CreateReportParas(*src, *dest, first, last);
           if (FReport->PageBreaks()) FReport->PageData().CurrHeight += Height();
         }
       } else {

@@ -9,6 +9,7 @@
 #include "document/runs/QMVCharRuns.h"
 #include "document/tables/QMVTable.h"
 #include "foundation/QMVMarkup.h"
+#include "foundation/graphics/QMVGraphics.h"
 #include "foundation/QMVRenderData.h"
 #include "foundation/styles/QMVStyles.h"
 #include "report/QMVReport.h"
@@ -148,6 +149,12 @@ void TQMVReportBand::CreateReportParas(TQMVLogParas& ASrc, TQMVLogParas& ADest, 
     para->Assign(*src, false);
     FReport->SetCurrPara(para);
     if (!inCell && !FColors.empty() && FColors[FColorIndex] != kNoColor) para->PAPX()->SetColor(FColors[FColorIndex]);
+    // Pictures and barcodes anchored to this template paragraph.
+    for (const auto& f : FFields)
+      if (f->SrcPara() == src) {
+        if (f->Type_() == arftGraphic) CreateReportGraphic(*f, *para, f->Wrap() == agow_ParaRight);
+        else if (f->Type_() == arftBarcode) CreateReportBarcode(*f, *para);
+      }
     TQMVCharRun* run = src->Runs().First();
     while (run) {
       if (run->DoNotCopy()) {
@@ -160,9 +167,35 @@ void TQMVReportBand::CreateReportParas(TQMVLogParas& ASrc, TQMVLogParas& ADest, 
       if (field && (type == acrtSimpleField || type == acrtLinked)) {
         const TQMVCHPX* props = run->CHPX();
         TQMVCharRun* next = NextCharRun(run, props);
-        WriteFieldText(para, *run, *field, props);
+        const TQMVField* data = field->Type_() == arftDatabase && field->DataSet()
+                                    ? field->DataSet()->FindField(field->FieldName()) : nullptr;
+        if (data && data->DataType() == ftBlob) {
+          // A binary value shows as an inline picture.
+          CreateReportGraphic(*field, *para, false);
+        } else if (field->ImageIndex()) {
+          if (!CreateImageFromList(*para, *field)) {
+            TQMVCharRun* placeholder = para->Runs().Add();
+            TakeProps(*placeholder, props, run->RootData());
+            placeholder->SetRawText(u"<<Image>>");
+          }
+        } else {
+          WriteFieldText(para, *run, *field, props);
+        }
         run = next;
         continue;
+      }
+      if (type == acrtGraphic) {
+        if (field) {
+          if (field->Type_() == arftBarcode) CreateReportBarcode(*field, *para);
+          else CreateReportGraphic(*field, *para, false);
+          run = run->Next();
+          continue;
+        }
+        // Placeholders stay in the template.
+        if (const TQMVGraphicObj* g = static_cast<TQMVCharRunGraphic*>(run)->Graphic(); g && g->DoNotCopy()) {
+          run = run->Next();
+          continue;
+        }
       }
       // Bookmarks, comments (the band marks themselves), field marks and
       // revision marks stay in the template.

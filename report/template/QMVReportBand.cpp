@@ -1,5 +1,7 @@
 #include "report/template/QMVReportBand.h"
 
+#include "document/editor/QMVLogEditor.h"
+#include "document/paragraphs/QMVLogParas.h"
 #include "report/template/QMVReportParams.h"
 
 namespace qmv {
@@ -41,6 +43,17 @@ TQMVReportBand::TQMVReportBand(TQMVReport* AReport, TQMVLogParas* AParas, TQMVFi
       FFooters(std::make_unique<TQMVReportBandList>(AReport, nullptr, false)) {}
 
 TQMVReportBand::~TQMVReportBand() = default;
+
+void TQMVReportBand::SetType(TQMVReportBandType AType) {
+  FType = AType;
+  if (AType == arbtSubPages && !FOwnData) FOwnData = std::make_unique<TQMVReportData>();
+}
+
+void TQMVReportBand::AddParas(TQMVLogDocEditor& ADoc) {
+  if (FOwnParas) FOwnParas->ClearItems();
+  else FOwnParas = std::make_unique<TQMVLogParas>(&ADoc, ADoc.Paras().RootData());
+  FParas = FOwnParas.get();
+}
 
 UString TQMVReportBand::ColorsStr() const { return QMVReportColorsStr(FColors); }
 

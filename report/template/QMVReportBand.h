@@ -16,12 +16,14 @@ namespace qmv {
 class TQMVCharRun;
 class TQMVCHPX;
 class TQMVFieldSelectionImpl;
+class TQMVLogDocEditor;
 class TQMVLogPara;
 class TQMVLogParas;
 class TQMVTable;
 class TQMVTableRow;
 class TQMVReport;
 class TQMVReportBand;
+class TQMVReportTable;
 class TQMVRootData;
 
 // A page record: what page breaks have written so far.
@@ -79,7 +81,8 @@ class TQMVReportBand {
   const UString& ParentName() const { return FParentName; }
   void SetParentName(UString AName) { FParentName = std::move(AName); }
   TQMVReportBandType Type_() const { return FType; }
-  void SetType(TQMVReportBandType AType) { FType = AType; }
+  // A sub-pages band gets a page record of its own.
+  void SetType(TQMVReportBandType AType);
   TQMVReportBandMode Mode() const { return FMode; }
   void SetMode(TQMVReportBandMode AMode) { FMode = AMode; }
   TQMVDataSet* DataSet() const { return FDataSet; }
@@ -88,6 +91,10 @@ class TQMVReportBand {
   bool IsMainBand() const { return FIsMainBand; }
   int Level() const { return FLevel; }
   TQMVLogParas* Paras() const { return FParas; }
+  void SetParas(TQMVLogParas* AParas) { FParas = AParas; }
+  // A sub-pages band's own paragraph list over ADoc (emptied when it has one).
+  void AddParas(TQMVLogDocEditor& ADoc);
+  TQMVLogParas* OwnParas() const { return FOwnParas.get(); }
   TQMVFieldSelectionImpl* CommentSel() const { return FCommentSel; }
 
   bool Enabled() const { return FEnabled; }
@@ -124,6 +131,9 @@ class TQMVReportBand {
   const std::vector<TQMVDataSet*>& UserDataSets() const { return FUserDataSets; }
   TQMVTable* SourceTable() const { return FSourceTable; }
   void SetSourceTable(TQMVTable* A) { FSourceTable = A; }
+  // Table-cell bands: the report table of their template table.
+  TQMVReportTable* RptTable() const { return FRptTable; }
+  void SetRptTable(TQMVReportTable* A) { FRptTable = A; }
   TQMVTableRow* SrcRow() const { return FSrcRow; }
   void SetSrcRow(TQMVTableRow* A) { FSrcRow = A; }
 
@@ -190,6 +200,8 @@ class TQMVReportBand {
   std::vector<TQMVDataSet*> FUserDataSets;
   TQMVTable* FSourceTable = nullptr;
   TQMVTableRow* FSrcRow = nullptr;
+  TQMVReportTable* FRptTable = nullptr;
+  TQMVLogParas* FCellDest = nullptr;
   std::unique_ptr<TQMVReportBandList> FChilds, FHeaders, FFooters;
   std::vector<std::unique_ptr<TQMVReportField>> FFields;
   std::unique_ptr<TQMVReportFormula> FExpressionF, FConditionF;
@@ -202,6 +214,8 @@ class TQMVReportBand {
   bool PrintThis();
   void CreateReportHeaders();
   void CheckPageBreak();
+  // A table-cell band's cell of the current record's block.
+  void PrepareCell();
   void DoUserDataSets();
   void SetRestart();
   void RotateColors();
@@ -209,6 +223,13 @@ class TQMVReportBand {
   void CreateReportTable(const TQMVTable& ASrc, TQMVTable& ADest);
   void CreateReportTableRow();
   void CreateReportTableCells();
+  // A picture from the field's binary value: floating in APara when the
+  // field is anchored to a paragraph, else inline at its end.
+  void CreateReportGraphic(TQMVReportField& AField, TQMVLogPara& APara, bool ARight);
+  void CreateReportBarcode(TQMVReportField& AField, TQMVLogPara& APara);
+  // The field's picture of the report's image list; false when there is none
+  // (the caller writes "<<Image>>").
+  bool CreateImageFromList(TQMVLogPara& APara, TQMVReportField& AField);
   void WriteFieldText(TQMVLogPara*& APara, TQMVCharRun& ARun, TQMVReportField& AField, const TQMVCHPX* ACHPX);
   TQMVCharRun* NextCharRun(TQMVCharRun* ARun, const TQMVCHPX*& ACHPX);
   void CreateReportTextCRLF(TQMVLogPara*& APara, const TQMVCHPX* ACHPX, const UString& AText,
@@ -229,6 +250,7 @@ class TQMVReportBand {
   std::unordered_map<const TQMVCharRun*, TQMVReportField*> FFieldOfRun;
   // Sub-pages bands: their own page record.
   std::unique_ptr<TQMVReportData> FOwnData;
+  std::unique_ptr<TQMVLogParas> FOwnParas;
 };
 
 }  // namespace qmv

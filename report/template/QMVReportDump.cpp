@@ -49,6 +49,8 @@ std::string QMVDumpReportTemplate(const TQMVReport& AReport) {
       if (field->Type_() == arftParameter) out += " parameter " + std::to_string(field->Parameter());
       if (field->Cell()) out += " in-cell";
       if (field->ImageIndex()) out += " imageindex";
+      if (field->Type_() == arftBarcode) out += " code " + Q(QMVBarcodeNames[field->BarcodeType()].Name);
+      if (field->SrcPara()) out += " floating";
       if (field->Missing()) out += " missing";
       if (field->Width() || field->Height())
         out += " size " + ToUtf8(FloatToStrInvariant(field->Width())) + "x" + ToUtf8(FloatToStrInvariant(field->Height()));

@@ -9,6 +9,8 @@
 #include <utility>
 #include <vector>
 
+#include "foundation/barcode/QMVBarcode.h"
+#include "foundation/graphics/QMVGraphics.h"
 #include "formula/XLSFormatMask.h"
 #include "platform/data/QMVDataSet.h"
 #include "report/formula/QMVReportFormula.h"
@@ -17,6 +19,8 @@
 namespace qmv {
 
 class TQMVCharRun;
+class TQMVGraphicBMPCanvas;
+class TQMVLogPara;
 class TQMVTableCell;
 
 enum TQMVReportFieldType : uint8_t {
@@ -66,6 +70,20 @@ class TQMVReportField {
     FWidth = AWidth;
     FHeight = AHeight;
   }
+  // Picture fields: the template paragraph a floating picture is anchored
+  // to (null for an inline one) and how it wraps.
+  TQMVLogPara* SrcPara() const { return FSrcPara; }
+  void SetSrcPara(TQMVLogPara* A) { FSrcPara = A; }
+  TQMVGrObjWrap Wrap() const { return FWrap; }
+  void SetWrap(TQMVGrObjWrap A) { FWrap = A; }
+  // Barcode fields: the output's canvas the bars are painted into, the kind
+  // of code and the size of its human-readable line.
+  TQMVGraphicBMPCanvas* Canvas() const { return FCanvas; }
+  void SetCanvas(TQMVGraphicBMPCanvas* A) { FCanvas = A; }
+  TQMVBarcodeType BarcodeType() const { return FBarcodeType; }
+  void SetBarcodeType(TQMVBarcodeType A) { FBarcodeType = A; }
+  double Fontsize() const { return FFontsize; }
+  void SetFontsize(double A) { FFontsize = A; }
   // Formula fields: the text (smart quotes made plain).
   const UString& Formula() const { return FFormula; }
   void SetFormula(UString A) { FFormula = std::move(A); }
@@ -91,7 +109,11 @@ class TQMVReportField {
   std::vector<std::pair<TQMVReportParameterId, UString>> FFormats;
   TQMVDataSet* FDataSet = nullptr;
   bool FImageIndex = false, FMissing = false;
-  double FWidth = 0, FHeight = 0;
+  double FWidth = 0, FHeight = 0, FFontsize = 0;
+  TQMVLogPara* FSrcPara = nullptr;
+  TQMVGrObjWrap FWrap = agow_ParaLeft;
+  TQMVGraphicBMPCanvas* FCanvas = nullptr;
+  TQMVBarcodeType FBarcodeType = abctEAN13;
   int FParameter = -1;
   std::unique_ptr<TQMVReportFormula> FCompiled;
   TQMVReportAggregate FAggregate;

@@ -9,6 +9,7 @@
 #include "foundation/QMVMarkup.h"
 #include "platform/QMVError.h"
 #include "report/QMVReport.h"
+#include "report/template/QMVReportTable.h"
 
 namespace qmv {
 
@@ -31,6 +32,14 @@ void TQMVReport::CreateTemplate() {
     }
   }
   DoBandHierarchy();
+  for (auto& t : FRptTables) t->DoCells(Errors());
+  // A cell band writes into the block its main band copies: both stand in one table.
+  for (int k = 0; k < FBands->Count(); ++k) {
+    TQMVReportBand* b = FBands->Items(k);
+    TQMVReportBand* p = b->Parent();
+    if (b->Mode() == arbmTableCell && p && p->Mode() == arbmTableCell && p->RptTable() != b->RptTable())
+      Errors().Error(u"", 4503);
+  }
   DoRowBandCells();
   DoInitiate();
   CompileFormulas();
@@ -149,9 +158,11 @@ void TQMVReport::DoBandExtent(TQMVReportBand* ABand) {
   TQMVTableCell* b = last->Cell();
   if (!a && !b) {
     // Paragraphs of the body: the items before the last paragraph whole,
-    // then the last paragraph's runs up to the comment's end.
+    // then the last paragraph's floating boxes and its runs up to the
+    // comment's end (its boxes print with it, so their placeholders count).
     if (first->Paras() != last->Paras() || last->Index() < first->Index()) return;
     DoTemplateParas(*first->Paras(), first->Index(), last->Index() - 1, ABand, nullptr);
+    DoTemplateGraphics(*last, ABand);
     const int lastRun = sel->FLastRun && sel->FLastRun->Index() >= 0 ? sel->FLastRun->Index()
                                                                         : last->Runs().Count() - 1;
     DoTemplateCharRuns(*last, 0, lastRun, ABand, nullptr);
@@ -170,6 +181,15 @@ void TQMVReport::DoBandExtent(TQMVReportBand* ABand) {
         DoTemplateParas(cell->Paras(), 0, cell->Paras().Count() - 1, ABand, nullptr);
       }
     } else if (ABand->Mode() == arbmTableCell) {
+      TQMVTable* table = a->Table();
+      auto* rpt = static_cast<TQMVReportTable*>(table->ReportData());
+      if (!rpt) {
+        FRptTables.push_back(std::make_unique<TQMVReportTable>(table));
+        rpt = FRptTables.back().get();
+        table->SetReportData(rpt);
+      }
+      rpt->BandCells().push_back(a);
+      ABand->SetRptTable(rpt);
       DoTemplateParas(a->Paras(), first->Index(), last->Index(), ABand, a);
     }
     return;
@@ -210,12 +230,23 @@ void TQMVReport::DoBandHierarchy() {
         FSubReports->Add(b);
         break;
       case arbtSubPages:
+        b->AddParas(*FDOCX->Editor());
         b->Childs().SetParent(b);
         FSubPages->Add(b);
         break;
       default:  // report footers and unknown types are placed nowhere
         break;
     }
+  }
+  // Bands under a sub-pages band write into its own list, wherever they
+  // stand in the template and however deep.
+  for (int k = 0; k < FBands->Count(); ++k) {
+    TQMVReportBand* b = FBands->Items(k);
+    for (TQMVReportBand* p = b->Parent(); p; p = p->Parent())
+      if (p->OwnParas()) {
+        b->SetParas(p->OwnParas());
+        break;
+      }
   }
 }
 

@@ -41,7 +41,8 @@ const std::vector<TText> CWarningTexts = {
     {3000, u"Warning 3000"},
     {3499, u"Warning 3499"},
     {3523, u"T"},
-    {3524, u"Warning 3524"},
+    {3524, u"T"},
+    {3525, u"Warning 3525"},
     {3999, u"Warning 3999"},
     {-7, u"Warning -7"},
 };
@@ -72,6 +73,7 @@ const std::vector<TText> CTwoTextWarnings = {
     {3521, u"Invalid parameter field \"A\" in band \"B\""},
     {3522, u"Unknown barcode type \"A\" in band \"B\""},
     {3523, u"Band \"A\" runs itself too deep in formula \"B\""},
+    {3524, u"Barcode of A points in band \"B\" is drawn smaller"},
 };
 
 }  // namespace

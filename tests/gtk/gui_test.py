@@ -291,6 +291,52 @@ def case_edit_clipboard(args, work):
     assert rule and ("font-weight: 700" in rule.group(1) or "bold" in rule.group(1)), rule and rule.group(1)
 
 
+def ribbon_button(p, name):
+    """The rectangle (left, top, right, bottom) the program told for a ribbon button."""
+    for line in p.seen:
+        m = re.search(r' ribbon button ".*" name=%s rect=(\d+),(\d+),(\d+),(\d+)$' % re.escape(name), line)
+        if m:
+            return tuple(int(v) for v in m.groups())
+    raise AssertionError("no ribbon button %s in:\n%s" % (name, "\n".join(p.seen[-40:])))
+
+
+def bold_runs(docx):
+    """The texts of the bold runs of a DOCX's body."""
+    import zipfile
+    xml = zipfile.ZipFile(docx).read("word/document.xml").decode("utf-8")
+    runs = re.findall(r"<w:r>(.*?)</w:r>|<w:r [^>]*>(.*?)</w:r>", xml, re.S)
+    out = []
+    for a, b in runs:
+        r = a or b
+        props = re.search(r"<w:rPr>(.*?)</w:rPr>", r, re.S)
+        if props and re.search(r"<w:b/>|<w:b w:val=\"(1|true|on)\"/>", props.group(1)):
+            out.append("".join(re.findall(r"<w:t[^>]*>(.*?)</w:t>", r, re.S)))
+    return out
+
+
+def case_edit_ribbon(args, work):
+    """A click at the centre of the ribbon's bold button, then typing: bold text saved."""
+    doc = os.path.join(work, "new.docx")  # not there: the editor starts empty
+    with XSession() as s:
+        p, first = edit_session(s, args, doc, "--no-blink", "--size", "800x600")
+        left, top, right, bottom = ribbon_button(p, "Bold")
+        x0, y0 = first["geometry"][:2]
+        cx, cy = x0 + (left + right) // 2, y0 + (top + bottom) // 2
+        s.run(["xdotool", "mousemove", "--sync", str(cx), str(cy), "click", "1"])
+        s.type("Bold words")
+        info = painted(p.wait_line(lambda l: painted(l, len("Bold words")) is not None))
+        shot = os.path.join(work, "ribbon.png")
+        s.screenshot(shot, info["geometry"])
+        s.key("ctrl+s")
+        p.wait_line(lambda l: "saved" in l)
+        s.key("ctrl+q")
+        assert p.stop() == 0
+    print("bold button at %d,%d (rect %s), screenshot %s" % (cx, cy, (left, top, right, bottom), shot))
+    bold = bold_runs(doc)
+    assert "Bold words" in "".join(bold), bold
+    assert "Bold words" in text_of(args, doc, work)
+
+
 def case_edit_headless(args, work):
     # The twin needs no display: type, save and read back.
     doc = sample_copy(args, work)

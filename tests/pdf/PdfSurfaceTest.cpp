@@ -195,14 +195,28 @@ TEST(PdfSurfacePeer, MixedScriptsComeBackInLogicalOrder) {
   TQMVGDIPDF g(doc.Canvas());
   g.SetSize(595, 842);
   g.BeginPrint(&g);
-  const char16_t* lines[] = {u"Latin text on a page that is mostly written left to right", u"\u0645\u0631\u062D\u0628\u0627 \u0628\u0627\u0644\u0639\u0627\u0644\u0645",
-                             u"\u05E9\u05DC\u05D5\u05DD \u05E2\u05D5\u05DC\u05DD", u"\u0928\u092E\u0938\u094D\u0924\u0947",
-                             u"\u4F60\u597D\u4E16\u754C"};
-  const char16_t* fonts[] = {u"Liberation Sans", u"DejaVu Sans", u"DejaVu Sans", u"Lohit Devanagari",
-                             u"WenQuanYi Zen Hei"};
-  for (int i = 0; i < 5; ++i) {
-    UseFont(g, fonts[i], 14);
-    g.TextOutF(72, 72 + 30 * i, lines[i]);
+  // Each line in its font; the Devanagari, mathematical letters and emoji
+  // in Liberation Sans come from fonts that have them, run by run (neither
+  // it nor the fallback family has Devanagari), and a vowel sign drawn
+  // before its consonant still gives the text back in its typed order; a
+  // combining accent of a fixed-pitch font is placed by the font's rules.
+  struct TLine {
+    const char16_t* Text;
+    const char16_t* Font;
+  } lines[] = {
+      {u"Latin text on a page that is mostly written left to right", u"Liberation Sans"},
+      {u"\u0645\u0631\u062D\u0628\u0627 \u0628\u0627\u0644\u0639\u0627\u0644\u0645", u"DejaVu Sans"},
+      {u"\u05E9\u05DC\u05D5\u05DD \u05E2\u05D5\u05DC\u05DD", u"DejaVu Sans"},
+      {u"\u0928\u092E\u0938\u094D\u0924\u0947", u"Lohit Devanagari"},
+      {u"\u4F60\u597D\u4E16\u754C", u"WenQuanYi Zen Hei"},
+      {u"\u0939\u093F\u0928\u094D\u0926\u0940 \u092D\u093E\u0937\u093E", u"Lohit Devanagari"},
+      {u"words \u0939\u093F\u0928\u094D\u0926\u0940 in a Latin font", u"Liberation Sans"},
+      {u"letters \U0001D400\U0001D401 and \U0001F600 outside the plane", u"Liberation Sans"},
+      {u"Cafe\u0301 with its accent over the e", u"Liberation Mono"},
+  };
+  for (size_t i = 0; i < std::size(lines); ++i) {
+    UseFont(g, lines[i].Font, 14);
+    g.TextOutF(72, 72 + 30 * static_cast<double>(i), lines[i].Text);
   }
   std::string pdf = pdftest::TempPath("scripts.pdf");
   doc.SaveToFile(pdf);
@@ -221,7 +235,8 @@ TEST(PdfSurfacePeer, MixedScriptsComeBackInLogicalOrder) {
     ASSERT_GE(w.size(), 5u) << line;
     EXPECT_EQ(w[w.size() - 5], "yes") << line;
   }
-  for (auto* l : lines) EXPECT_NE(text.find(ToUtf8(l)), std::string::npos) << ToUtf8(l) << "\n--- got:\n" << text;
+  for (const TLine& l : lines)
+    EXPECT_NE(text.find(ToUtf8(l.Text)), std::string::npos) << ToUtf8(l.Text) << "\n--- got:\n" << text;
 }
 
 TEST(PdfPageText, WidthsAndWhatFits) {

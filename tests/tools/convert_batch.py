@@ -2,7 +2,9 @@
 """Batch conversion ("wordloom convert --outdir") as a table: each row runs a
 batch in a fresh folder and checks the exit code, the summary line, the
 files left in the output folder (hidden temporary names included) and the
-report's lines. Then Ctrl+C in the middle of a batch.
+report's lines. Then Ctrl+C in the middle of a batch, and every corpus DOCX to PDF with two
+damaged files among them (the corpus: $WORDLOOM_CORPUS, else the one beside
+the checkout).
 
 Usage: convert_batch.py WORDLOOM WORKDIR FIXTURES
 """
@@ -189,9 +191,71 @@ def check_ctrl_c():
         failures.append(f"Ctrl+C: a stopped child counted as crashed\n  stderr: {err}")
 
 
+def corpus_docx():
+    root = os.environ.get("WORDLOOM_CORPUS") or os.path.join(
+        os.path.dirname(os.path.abspath(__file__)), "..", "..", "..", "shared", "corpus")
+    found = []
+    for top, _, names in os.walk(root):
+        found += [os.path.join(top, n) for n in names if n.endswith(".docx")]
+    return sorted(found)
+
+
+def check_corpus():
+    """Every corpus DOCX to PDF in one batch, two damaged files among them:
+    exit 1, every good file converted to a PDF that qpdf finds sound, the two
+    named in the summary's failures and failed in the report."""
+    files = corpus_docx()
+    if not files:
+        print("no corpus DOCX found: the corpus batch was not run")
+        return
+    folder = os.path.join(WORK, "corpus")
+    shutil.rmtree(folder, ignore_errors=True)
+    os.makedirs(os.path.join(folder, "out"))
+    with open(files[0], "rb") as f:
+        whole = bytearray(f.read())
+    # The main part's compressed bytes overwritten, and bytes that begin
+    # like a package and are none.
+    at = whole.find(b"word/document.xml") + len("word/document.xml") + 20
+    whole[at:at + 200] = b"\xa5" * len(whole[at:at + 200])
+    damaged = {"zz-garbled.docx": bytes(whole), "zz-noise.docx": b"PK\x03\x04" + b"no package " * 64}
+    for name, data in damaged.items():
+        with open(os.path.join(folder, name), "wb") as f:
+            f.write(data)
+    inputs = files[: len(files) // 2] + [os.path.join(folder, n) for n in damaged] + files[len(files) // 2:]
+    p = subprocess.run([WORDLOOM, "convert", "-0", "--files-from", "-", "--to", "pdf", "--outdir", "out",
+                        "--report", "report.jsonl"], cwd=folder, input=b"\0".join(i.encode() for i in inputs),
+                       capture_output=True, timeout=1800)
+    err = p.stderr.decode("utf-8", "replace")
+    total = len(inputs)
+    if p.returncode != 1:
+        failures.append(f"corpus batch: exit {p.returncode}, expected 1\n  stderr: {err[-2000:]}")
+    if not re.search(rf"^{total} files: {total - 2} converted, 2 failed, 0 skipped in", err, re.M):
+        failures.append(f"corpus batch: no summary of {total - 2} converted and 2 failed\n  stderr: {err[-2000:]}")
+    summary = err[err.rfind(f"{total} files:"):]
+    for name in damaged:
+        if name not in summary:
+            failures.append(f"corpus batch: the summary does not name {name}")
+    got = report(folder)
+    for name in damaged:
+        if got.get(name, ("", ""))[0] != "failed":
+            failures.append(f"corpus batch: {name} reported {got.get(name)}")
+    bad = []
+    for src in files:
+        pdf = os.path.join(folder, "out", os.path.splitext(os.path.basename(src))[0] + ".pdf")
+        if got.get(os.path.basename(src), ("", ""))[0] != "converted" or not os.path.exists(pdf):
+            bad.append(f"{src}: not converted")
+        elif subprocess.run(["qpdf", "--check", pdf], capture_output=True).returncode != 0:
+            bad.append(f"{src}: qpdf --check fails")
+    if bad:
+        failures.append("corpus batch:\n  " + "\n  ".join(bad))
+    if any(n.startswith(".") for n in os.listdir(os.path.join(folder, "out"))):
+        failures.append("corpus batch: a temporary file is left in out/")
+
+
 os.makedirs(WORK, exist_ok=True)
 check_rows()
 check_ctrl_c()
+check_corpus()
 if failures:
     print("\n".join(failures), file=sys.stderr)
     sys.exit(1)

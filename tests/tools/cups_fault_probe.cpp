@@ -1,7 +1,9 @@
 // Prints a document of several pages to the queue named on the command line
 // through a print-server target whose second page fails (an injected
 // fault). Exit 0 when the print raised and the job it had begun was
-// cancelled; the caller then checks the queue. Run by cups_print.py.
+// cancelled; the caller then checks the queue. With --setup it shows the
+// built-in print-setup form instead, prints the printers it offers (one a
+// line), picks QUEUE and prints the answer. Run by cups_print.py.
 #include <cstdio>
 #include <string>
 
@@ -11,6 +13,13 @@
 #include "foundation/QMVErrors.h"
 #include "foundation/linux/QMVPlatformLinux.h"
 #include "platform/QMVError.h"
+#include "platform/QMVEventLoop.h"
+#include "toolkit/controls/QMVForm.h"
+#include "toolkit/core/QMVApplication.h"
+#include "toolkit/core/QMVServices.h"
+#include "toolkit/testing/QMVUIDriver.h"
+#include "toolkit/widgets/QMVListCtrls.h"
+#include "toolkit/widgets/QMVStdCtrls.h"
 #include "vcl/printing/QMVPrinterPDF.h"
 
 using namespace qmv;
@@ -30,11 +39,42 @@ struct FailingQueue : TQMVPrinterCups {
   }
 };
 
+// The print-setup form as a user meets it: the offered printers are
+// printed, QUEUE is chosen in the list and OK pressed.
+int Setup(const char* AQueue) {
+  TQMVEventLoop loop(true);
+  tk::TApplication app(loop);
+  app.SetServices(std::make_unique<tk::TServicesForms>());
+  tk::TUIDriver drive(app);
+  bool chosen = false;
+  drive.OnModal([&](tk::TComponent& m) {
+    auto& f = dynamic_cast<tk::TForm&>(m);
+    auto* c = dynamic_cast<tk::TComboBox*>(f.FindComponent(u"Printers"));
+    auto* note = dynamic_cast<tk::TLabel*>(f.FindComponent(u"PrintersNote"));
+    for (size_t i = 0; i < c->Items.size(); ++i) {
+      std::printf("offered: %s\n", ToUtf8(c->Items[i]).c_str());
+      if (c->Items[i] == U8(AQueue)) {
+        c->SetItemIndex(static_cast<int>(i));
+        chosen = true;
+      }
+    }
+    if (note && !note->Caption.empty()) std::printf("note: %s\n", ToUtf8(note->Caption).c_str());
+    // Looked at: the queue chosen, or the PDF file with the reason.
+    drive.CapturePNG(f, chosen ? "print_setup_queues.png" : "print_setup_no_server.png");
+    drive.Key(tk::VK_RETURN);
+  });
+  tk::TPrintSetup s;
+  const bool ok = app.Services().PrintSetupDialog(s);
+  std::printf("answer: %s %s\n", ok ? "ok" : "cancelled", ToUtf8(s.PrinterName).c_str());
+  return chosen && ok && s.PrinterName == U8(AQueue) ? 0 : 1;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
+  if (argc == 3 && std::string(argv[1]) == "--setup") return Setup(argv[2]);
   if (argc != 2) {
-    std::fprintf(stderr, "usage: cups_fault_probe QUEUE\n");
+    std::fprintf(stderr, "usage: cups_fault_probe QUEUE | --setup QUEUE\n");
     return 2;
   }
   QMVInstallLinuxPlatform();

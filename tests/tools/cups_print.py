@@ -75,6 +75,13 @@ def main():
                 "AccessLog {r}/log/access_log\nPageLog {r}/log/page_log\nPrintcap {r}/printcap\n"
                 "User {u}\nGroup {g}\n".format(r=root, u=user, g=group))
     env = dict(os.environ, CUPS_SERVER=sock)
+    # 0. No server at the socket yet: the listing says so and names none.
+    p = run([WORDLOOM, "print", "--list-printers"], env, check=False)
+    if p.returncode == 0 or p.stdout.strip() or "No print server answers at " + sock not in p.stderr:
+        fail("--list-printers without a server gave %d: %r %r" % (p.returncode, p.stdout, p.stderr))
+    p = run([PROBE, "--setup", "wl-file"], env, check=False)
+    if "offered: PDF file" not in p.stdout or "note: No print server answers at " + sock not in p.stdout:
+        fail("the print setup without a server: " + p.stdout + p.stderr)
     cupsd = subprocess.Popen(["/usr/sbin/cupsd", "-f", "-c", os.path.join(root, "cupsd.conf"),
                               "-s", os.path.join(root, "cups-files.conf")], env=env)
     try:
@@ -93,6 +100,10 @@ def main():
         listed = run([WORDLOOM, "print", "--list-printers"], env).stdout.split()
         if "wl-file" not in listed:
             fail("--list-printers gave %r" % listed)
+        # The print-setup form offers the server's queues after the PDF file.
+        p = run([PROBE, "--setup", "wl-file"], env, check=False)
+        if p.returncode != 0 or "offered: PDF file\noffered: wl-file" not in p.stdout:
+            fail("the print setup did not offer wl-file: " + p.stdout + p.stderr)
 
         # 1. A document through the queue.
         run([WORDLOOM, "print", SAMPLE, "--printer", "wl-file", "--copies", "2"], env)

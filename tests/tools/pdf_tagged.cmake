@@ -27,13 +27,13 @@ function(run_ok)
 endfunction()
 
 # pdfinfo -struct-text on one line: "H1 (block)" and the text on the next
-# line become H1 "text"; attribute lines ("/ListNumbering /Decimal") and the
-# colon before them are left out.
+# line become H1 "text"; an element's identifier ("Note <Note6>"), attribute
+# lines ("/ListNumbering /Decimal") and the colon before them are left out.
 macro(struct_text _pdf)
   run_ok(${PDFINFO} -struct-text ${_pdf})
   string(REGEX REPLACE "\n *(/[^\n]*|Object [0-9]+ [0-9]+)" "" _tree "${OUT}")
   string(REPLACE ":\n" "\n" _tree "${_tree}")
-  string(REGEX REPLACE " \\((block|inline)\\)" "" _tree "${_tree}")
+  string(REGEX REPLACE "( <[^<>\n]*>)? \\((block|inline)\\)" "" _tree "${_tree}")
   string(REGEX REPLACE "[ \t\r\n]+" " " _tree "${_tree}")
 endmacro()
 

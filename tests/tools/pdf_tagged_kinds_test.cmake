@@ -61,14 +61,54 @@ struct_text(${dir}/note.pdf)
 if(NOT _tree MATCHES "P \"The long paragraph with the note.*P \"The last paragraph[.]\" Note P [^N]*The note text")
   message(FATAL_ERROR "note.pdf: the note is not a Note after the text:\n${_tree}")
 endif()
+# The note's mark in the text is a Reference in its paragraph; it and the
+# Note refer to each other (/Ref), and the Note's /ID is in the IDTree.
+run_ok(/usr/bin/python3 -c "import pikepdf,sys\np=pikepdf.open(sys.argv[1])\nr=p.Root.StructTreeRoot\nt=list(r.IDTree.Names)\nids=dict(zip([str(k) for k in t[0::2]], t[1::2]))\ndef walk(e):\n  if e.S == '/Reference':\n    n=e.Ref[0]\n    print('in', e.P.S, 'to', n.S, 'back', n.Ref[0].objgen == e.objgen, 'listed', ids[str(n.ID)].objgen == n.objgen)\n  for k in e.K:\n    if isinstance(k, pikepdf.Dictionary) and '/S' in k: walk(k)\nwalk(r.K)" ${dir}/note.pdf)
+if(NOT OUT MATCHES "^in /P to /Note back True listed True\n$")
+  message(FATAL_ERROR "note.pdf: the note and its reference do not refer to each other:\n${OUT}")
+endif()
 
 # Every figure says what it shows: /Alt from the picture's description, and
 # a box; every link annotation belongs to its Link element (the checker
 # follows /StructParent) and says in words where it leads.
-run_ok(/usr/bin/python3 -c "import pikepdf,sys\np=pikepdf.open(sys.argv[1])\nfor e in list(p.Root.StructTreeRoot.ParentTree.Nums)[1::2]:\n  for x in (e if isinstance(e, pikepdf.Array) else [e]):\n    if x.S == '/Figure': print('Alt', x.Alt, 'BBox', len(x.A[0].BBox))" ${dir}/figure.pdf)
-if(NOT OUT MATCHES "Alt A red dot BBox 4")
-  message(FATAL_ERROR "figure.pdf: the figure lacks its /Alt or /BBox:\n${OUT}")
+# A DOCX picture's description (wp:docPr descr, its title when it has none)
+# is its /Alt, also after our own DOCX round trip.
+wordloom_corpus(_corpus)
+set(_figures "figure.pdf|A red dot")
+if(EXISTS ${_corpus}/pandoc/docx/image.docx)
+  expect_run(ARGS convert ${_corpus}/pandoc/docx/image.docx ${dir}/image.pdf CODE 0)
+  expect_run(ARGS convert ${_corpus}/pandoc/docx/image.docx ${dir}/image.docx CODE 0)
+  expect_run(ARGS convert ${dir}/image.docx ${dir}/image_again.pdf CODE 0)
+  list(APPEND _figures "image.pdf|He realizes he's making the file-size too big[.]"
+                       "image_again.pdf|He realizes he's making the file-size too big[.]")
+else()
+  message(STATUS "SKIPPED: the DOCX picture cases (no corpus at ${_corpus})")
 endif()
+# A header row (w:tblHeader) gives TH cells that head their columns, the
+# rows below TD cells, as LibreOffice tags them; our DOCX keeps the row's
+# flag.
+if(EXISTS ${_corpus}/pandoc/docx/sdt_elements.docx)
+  expect_run(ARGS convert ${_corpus}/pandoc/docx/sdt_elements.docx ${dir}/header_row.docx CODE 0)
+  foreach(_in ${_corpus}/pandoc/docx/sdt_elements.docx ${dir}/header_row.docx)
+    expect_run(ARGS convert ${_in} ${dir}/header_row.pdf CODE 0)
+    check_structure(${dir}/header_row.pdf)
+    struct_text(${dir}/header_row.pdf)
+    string(REGEX MATCHALL "/Scope /Column" _scopes "${OUT}")
+    list(LENGTH _scopes _n)
+    if(NOT _tree MATCHES "Table TR TH P \"col1He.* TH P \"col3Header\" TR TD P \"col1 .*TD P \"col3 content\"" OR NOT _n EQUAL 3)
+      message(FATAL_ERROR "${_in}: the header row is not three TH cells of column scope:\n${OUT}")
+    endif()
+  endforeach()
+endif()
+foreach(_f IN LISTS _figures)
+  string(REPLACE "|" ";" _f "${_f}")
+  list(GET _f 0 _pdf)
+  list(GET _f 1 _alt)
+  run_ok(/usr/bin/python3 -c "import pikepdf,sys\np=pikepdf.open(sys.argv[1])\nfor e in list(p.Root.StructTreeRoot.ParentTree.Nums)[1::2]:\n  for x in (e if isinstance(e, pikepdf.Array) else [e]):\n    if x.S == '/Figure': print('Alt', x.Alt, 'BBox', len(x.A[0].BBox))" ${dir}/${_pdf})
+  if(NOT OUT MATCHES "Alt ${_alt} BBox 4")
+    message(FATAL_ERROR "${_pdf}: the figure lacks its /Alt '${_alt}' or /BBox:\n${OUT}")
+  endif()
+endforeach()
 run_ok(/usr/bin/python3 -c "import pikepdf,sys\np=pikepdf.open(sys.argv[1])\na=p.pages[0].Annots[0]\nk=list(p.Root.StructTreeRoot.ParentTree.Nums)\nprint('Contents', a.Contents, 'Parent', dict(zip([int(x) for x in k[0::2]], k[1::2]))[int(a.StructParent)].S)" ${dir}/link.pdf)
 if(NOT OUT MATCHES "Contents the site Parent /Link")
   message(FATAL_ERROR "link.pdf: the annotation is not the Link's:\n${OUT}")

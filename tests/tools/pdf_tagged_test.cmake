@@ -67,3 +67,34 @@ run_ok(${PDFTOTEXT} -layout ${dir}/plain.pdf -)
 if(NOT _with STREQUAL OUT)
   message(FATAL_ERROR "tagging changed the page text")
 endif()
+
+# Where glyphs would read as other text, an ActualText span gives the
+# cluster's text: a Devanagari vowel sign drawn before its consonant, the
+# lam-alef ligature of right-to-left Arabic. The page then reads as the text
+# export.
+file(WRITE ${dir}/shaped.html "<html><body><p style=\"font-family:Lohit Devanagari\">हिन्दी किताब</p><p style=\"font-family:DejaVu Sans\">لا سلام</p></body></html>")
+expect_run(ARGS convert ${dir}/shaped.html ${dir}/shaped.pdf CODE 0)
+expect_run(ARGS convert ${dir}/shaped.html ${dir}/shaped_plain.pdf --untagged CODE 0)
+expect_run(ARGS convert ${dir}/shaped.html ${dir}/shaped.txt CODE 0)
+check_structure(${dir}/shaped.pdf)
+file(STRINGS ${dir}/shaped.txt _lines ENCODING UTF-8)
+list(GET _lines 0 _hindi)
+run_ok(${PDFTOTEXT} ${dir}/shaped.pdf -)
+string(FIND "${OUT}" "${_hindi}" _at)
+if(_at LESS 0)
+  message(FATAL_ERROR "shaped.pdf does not read '${_hindi}':\n${OUT}")
+endif()
+# The spans are marked content of their own, so untagged output reads the
+# typed order too.
+run_ok(${PDFTOTEXT} ${dir}/shaped_plain.pdf -)
+string(FIND "${OUT}" "${_hindi}" _at)
+if(_at LESS 0)
+  message(FATAL_ERROR "untagged shaped_plain.pdf does not read '${_hindi}':\n${OUT}")
+endif()
+run_ok(/usr/bin/python3 -c "import pikepdf,sys\np=pikepdf.open(sys.argv[1])\nfor ops,op in pikepdf.parse_content_stream(p.pages[0]):\n  if str(op)=='BDC' and str(ops[0])=='/Span': print('actual', ' '.join('%04X' % ord(c) for c in str(ops[1].ActualText)))" ${dir}/shaped.pdf)
+foreach(_want "actual 0939 093F" "actual 0915 093F" "actual 0644 0627")
+  string(FIND "${OUT}" "${_want}" _at)
+  if(_at LESS 0)
+    message(FATAL_ERROR "shaped.pdf lacks the span '${_want}':\n${OUT}")
+  endif()
+endforeach()

@@ -12,9 +12,11 @@ import os
 import re
 import shutil
 import sqlite3
+import struct
 import subprocess
 import sys
 import time
+import zlib
 
 from report_docx import banded, cell, end, field, r, start, template
 
@@ -60,6 +62,23 @@ def csv_files(work):
                 "".join(",".join(q(v) for v in l[:4]) + f",{l[4]:.2f}\r\n" for l in LINES))
 
 
+def png(width, height):
+    """A grey WIDTH x HEIGHT PNG."""
+    raw = b"".join(b"\0" + b"\x80\x80\x80" * width for _ in range(height))
+    chunk = lambda kind, data: (struct.pack(">I", len(data)) + kind + data +
+                                struct.pack(">I", zlib.crc32(kind + data) & 0xFFFFFFFF))
+    return (b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", struct.pack(">IIBBBBB", width, height, 8, 2, 0, 0, 0)) +
+            chunk(b"IDAT", zlib.compress(raw)) + chunk(b"IEND", b""))
+
+
+def vml_box(lines):
+    """An inline VML text box holding LINES, one paragraph each."""
+    paras = "".join(f"<w:p>{r(line)}</w:p>" for line in lines)
+    return ('<w:r><w:pict xmlns:v="urn:schemas-microsoft-com:vml"><v:shape style="width:120pt;height:40pt;'
+            'mso-position-horizontal-relative:char;mso-position-vertical-relative:line" path="">'
+            f'<v:textbox><w:txbxContent>{paras}</w:txbxContent></v:textbox></v:shape></w:pict></w:r>')
+
+
 def norm(text):
     return re.sub(r"\s+", " ", text.replace("\f", " ")).strip()
 
@@ -68,9 +87,10 @@ def report(tool, tpl, out, sources, extra=()):
     return run([tool, "report", tpl, *sources, *extra, "-o", out])
 
 
-def peers(tool, work, tpl, sources, expected, name):
+def peers(tool, work, tpl, sources, expected, name, pdf_expected=None):
     """The report as .txt equals EXPECTED; LibreOffice's text of our .docx and
-    pdftotext of our .pdf equal it after whitespace normalisation."""
+    pdftotext of our .pdf (PDF_EXPECTED when a barcode's digits show there)
+    equal it after whitespace normalisation."""
     name += "-out"  # beside the template NAME.docx
     txt = os.path.join(work, name + ".txt")
     res = report(tool, tpl, txt, sources)
@@ -86,7 +106,7 @@ def peers(tool, work, tpl, sources, expected, name):
     check(res.returncode == 0, f"{name}.pdf: {res.stderr.decode()}")
     check(run(["qpdf", "--check", pdf]).returncode == 0, f"{name}.pdf: qpdf --check")
     pdftext = run(["pdftotext", "-layout", pdf, "-"]).stdout.decode()
-    check(norm(pdftext) == norm(expected), f"{name}: pdftotext\n{pdftext}")
+    check(norm(pdftext) == norm(pdf_expected or expected), f"{name}: pdftotext\n{pdftext}")
     lo = os.path.join(work, "lo-" + name)
     os.makedirs(lo, exist_ok=True)
     conv = run(["soffice", f"-env:UserInstallation=file://{os.path.join(work, 'lo-profile')}", "--headless",
@@ -155,6 +175,15 @@ def main():
             check(res.returncode == 0, "postgresql: " + res.stderr.decode())
             with open(out, encoding="utf-8") as f:
                 check(f.read() == lite, "postgresql: and sqlite: give the same text")
+            # A password from a file: read, sent, the report the same.
+            pw = os.path.join(work, "pg-pass")
+            with open(pw, "w") as f:
+                f.write("unused-by-trust\n")
+            res = report(tool, invoice, out, ["--data", "postgresql:" + pg, "--password-file", pw,
+                                              "--query", master_sql.replace("FROM ", f"FROM {schema}."),
+                                              "--detail", detail_sql.replace("FROM ", f"FROM {schema}.")])
+            check(res.returncode == 0 and "unused-by-trust" not in res.stderr.decode(),
+                  "postgresql: --password-file: " + res.stderr.decode())
         finally:
             run(["psql", "-X", "-q", pg, "-c", f"DROP SCHEMA {schema} CASCADE"])
     elif os.environ.get("WORDLOOM_REQUIRE_PG"):
@@ -177,6 +206,32 @@ def main():
             + row("", "") + row(r("End"), r("-")) + "</w:tbl><w:p/>")
     template(fill, body, ["-band\nname: Fill\ndataset: lines\nfilltable: true"])
     peers(tool, work, fill, lines_src, "pen 2 ink 1 End - pad 3 cap 1 End -", "fill")
+
+    # A block of cells per record with alternating colours, a picture from a
+    # BLOB column and a barcode from a text box: their text around them.
+    con = sqlite3.connect(db)
+    con.execute("CREATE TABLE items (name TEXT, photo BLOB, code TEXT)")
+    con.executemany("INSERT INTO items VALUES (?,?,?)",
+                    [("pen", png(40, 20), "400638133393"), ("ink", None, "978020137962")])
+    con.commit()
+    con.close()
+    items_src = ["--data", "sqlite:" + db, "--query", "items=SELECT name, photo, code FROM items ORDER BY name DESC"]
+    cells = os.path.join(work, "cells.docx")
+    body = (f"<w:tbl><w:tblGrid><w:gridCol w:w=\"2400\"/><w:gridCol w:w=\"2400\"/></w:tblGrid>"
+            + row(r("Head"), r("-"))
+            + f"<w:tr>{cell(start(1) + field('name') + end(1))}{cell(r('listed'))}</w:tr>"
+            + row(r("Below"), r("")) + "</w:tbl><w:p/>")
+    template(cells, body, ["-band\nname: Cells\ndataset: items\ncolors: (255,255,0)(255,255,255)"])
+    peers(tool, work, cells, items_src, "Head - pen listed ink listed", "cells")
+    pictures = os.path.join(work, "pictures.docx")
+    body = (banded(1, r("Item ") + field("name") + r(" ") + field("photo") + r(" code ") +
+                   vml_box(["-barcode", "field: code", "type: EAN13"]) + r(" end")))
+    template(pictures, body, ["-band\nname: Items\ndataset: items\ncolors: (200,230,255)"])
+    # The PDF draws each code's digits, with its check digit, above the line.
+    peers(tool, work, pictures, items_src, "Item pen code end Item ink code end", "pictures",
+          "4 006381 333931 Item pen code end 9 780201 379624 Item ink code end")
+    res = run(["unzip", "-l", os.path.join(work, "pictures-out.docx")])
+    check(res.stdout.decode().count("word/media/") >= 3, "pictures: one picture and two barcodes in the package")
 
     # Errors: exit 1 and no output; usage errors exit 2; an existing OUT stays.
     keep = os.path.join(work, "keep.txt")
@@ -216,7 +271,7 @@ def main():
         res = run([tool, "report", *args, "-o", keep])
         check(res.returncode == code and err in res.stderr.decode(),
               f"{args}: exit {res.returncode}: {res.stderr.decode()}")
-        check(time.monotonic() - start_time < 12, f"{args}: took too long")
+        check(time.monotonic() - start_time < 10, f"{args}: took 10 s or more")
         with open(keep) as f:
             check(f.read() == "old", f"{args}: the existing output changed")
     check(run([tool, "report", invoice, *lite_src]).returncode == 2, "no -o")

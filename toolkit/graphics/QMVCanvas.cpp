@@ -10,12 +10,13 @@
 #include <cstdlib>
 
 #include "foundation/QMVRenderData.h"
+#include "layout/surfaces/QMVCairo.h"
 #include "layout/surfaces/QMVGDIWin.h"
 
 namespace qmv::tk {
 namespace {
 void Source(cairo_t* cr, uint32_t c) {
-  cairo_set_source_rgb(cr, ((c >> 16) & 0xFF) / 255.0, ((c >> 8) & 0xFF) / 255.0, (c & 0xFF) / 255.0);
+  QMVCairo().cairo_set_source_rgb(cr, ((c >> 16) & 0xFF) / 255.0, ((c >> 8) & 0xFF) / 255.0, (c & 0xFF) / 255.0);
 }
 // On and off runs of the cosmetic styles, in pixels (the desktop's).
 const std::vector<int>& Pattern(TPenStyle s) {
@@ -67,10 +68,10 @@ void TCanvas::Plot(int X, int Y, uint32_t Color, bool Xor) {
   if (X < 0 || Y < 0 || X >= FSurface.Width() || Y >= FSurface.Height()) return;
   uint32_t* bits = FSurface.GetBitmap();
   if (!bits) return;
-  cairo_surface_t* s = cairo_get_target(FSurface.Context());
-  uint32_t& p = bits[static_cast<size_t>(Y) * (cairo_image_surface_get_stride(s) / 4) + X];
+  cairo_surface_t* s = QMVCairo().cairo_get_target(FSurface.Context());
+  uint32_t& p = bits[static_cast<size_t>(Y) * (QMVCairo().cairo_image_surface_get_stride(s) / 4) + X];
   p = Xor ? 0xFF000000u | ((p ^ Color) & 0xFFFFFFu) : 0xFF000000u | (Color & 0xFFFFFFu);
-  cairo_surface_mark_dirty_rectangle(s, X, Y, 1, 1);
+  QMVCairo().cairo_surface_mark_dirty_rectangle(s, X, Y, 1, 1);
 }
 
 void TCanvas::CosmeticSegment(int X0, int Y0, int X1, int Y1, uint32_t Color, TPenStyle Style, bool Xor) {
@@ -98,9 +99,9 @@ void TCanvas::CosmeticSegment(int X0, int Y0, int X1, int Y1, uint32_t Color, TP
 void TCanvas::GeometricPath(const std::vector<TPoint>& P, bool Close, bool Fill) {
   cairo_t* cr = FSurface.Context();
   if (!cr || P.empty()) return;
-  cairo_save(cr);
-  cairo_new_path(cr);
-  cairo_translate(cr, FOX, FOY);
+  QMVCairo().cairo_save(cr);
+  QMVCairo().cairo_new_path(cr);
+  QMVCairo().cairo_translate(cr, FOX, FOY);
   // Odd widths sit on pixel centres, so a 3-pixel line covers three rows;
   // the ends of an open path then come back half a pixel, so a flat-capped
   // line covers its start pixel and leaves out its end pixel, as a one-pixel
@@ -117,28 +118,28 @@ void TCanvas::GeometricPath(const std::vector<TPoint>& P, bool Close, bool Fill)
     back(q.front(), q[0], q[1]);
     back(q.back(), q[q.size() - 2], q.back());
   }
-  cairo_set_antialias(cr, CAIRO_ANTIALIAS_NONE);
-  cairo_move_to(cr, q[0].first, q[0].second);
-  for (size_t i = 1; i < q.size(); ++i) cairo_line_to(cr, q[i].first, q[i].second);
-  if (Close) cairo_close_path(cr);
-  if (XorMode) cairo_set_operator(cr, CAIRO_OPERATOR_DIFFERENCE);
+  QMVCairo().cairo_set_antialias(cr, CAIRO_ANTIALIAS_NONE);
+  QMVCairo().cairo_move_to(cr, q[0].first, q[0].second);
+  for (size_t i = 1; i < q.size(); ++i) QMVCairo().cairo_line_to(cr, q[i].first, q[i].second);
+  if (Close) QMVCairo().cairo_close_path(cr);
+  if (XorMode) QMVCairo().cairo_set_operator(cr, CAIRO_OPERATOR_DIFFERENCE);
   if (Fill && Brush.Style == bsSolid) {
     Source(cr, XorMode ? 0xFFFFFF : Brush.Color);
-    cairo_fill_preserve(cr);
+    QMVCairo().cairo_fill_preserve(cr);
   }
   if (Pen.Style != psClear) {
     Source(cr, XorMode ? 0xFFFFFF : Pen.Color);
-    cairo_set_line_width(cr, std::max(1, Pen.Width));
-    cairo_set_line_cap(cr, Pen.Cap == pcFlat ? CAIRO_LINE_CAP_BUTT
+    QMVCairo().cairo_set_line_width(cr, std::max(1, Pen.Width));
+    QMVCairo().cairo_set_line_cap(cr, Pen.Cap == pcFlat ? CAIRO_LINE_CAP_BUTT
                            : Pen.Cap == pcSquare ? CAIRO_LINE_CAP_SQUARE : CAIRO_LINE_CAP_ROUND);
-    cairo_set_line_join(cr, Pen.Cap == pcRound ? CAIRO_LINE_JOIN_ROUND : CAIRO_LINE_JOIN_MITER);
+    QMVCairo().cairo_set_line_join(cr, Pen.Cap == pcRound ? CAIRO_LINE_JOIN_ROUND : CAIRO_LINE_JOIN_MITER);
     std::vector<double> d;
     for (double v : Pen.Dashes) d.push_back(std::max(0.0, v) * std::max(1, Pen.Width));
-    if (!d.empty()) cairo_set_dash(cr, d.data(), static_cast<int>(d.size()), 0);
-    cairo_stroke(cr);
+    if (!d.empty()) QMVCairo().cairo_set_dash(cr, d.data(), static_cast<int>(d.size()), 0);
+    QMVCairo().cairo_stroke(cr);
   }
-  cairo_new_path(cr);
-  cairo_restore(cr);
+  QMVCairo().cairo_new_path(cr);
+  QMVCairo().cairo_restore(cr);
 }
 
 void TCanvas::MoveTo(int X, int Y) {
@@ -193,18 +194,18 @@ void TCanvas::FillRect(const TRect& R) {
   if (Brush.Style == bsClear || R.Right <= R.Left || R.Bottom <= R.Top) return;
   cairo_t* cr = FSurface.Context();
   if (!cr) return;
-  cairo_save(cr);
-  cairo_new_path(cr);
-  cairo_rectangle(cr, R.Left + FOX, R.Top + FOY, R.Width(), R.Height());
+  QMVCairo().cairo_save(cr);
+  QMVCairo().cairo_new_path(cr);
+  QMVCairo().cairo_rectangle(cr, R.Left + FOX, R.Top + FOY, R.Width(), R.Height());
   if (XorMode) {
-    cairo_set_operator(cr, CAIRO_OPERATOR_DIFFERENCE);
+    QMVCairo().cairo_set_operator(cr, CAIRO_OPERATOR_DIFFERENCE);
     Source(cr, 0xFFFFFF);
   } else {
     Source(cr, Brush.Color);
   }
-  cairo_set_antialias(cr, CAIRO_ANTIALIAS_NONE);
-  cairo_fill(cr);
-  cairo_restore(cr);
+  QMVCairo().cairo_set_antialias(cr, CAIRO_ANTIALIAS_NONE);
+  QMVCairo().cairo_fill(cr);
+  QMVCairo().cairo_restore(cr);
 }
 
 void TCanvas::FrameRect(const TRect& R) {
@@ -246,22 +247,22 @@ void TCanvas::Rectangle(int X1, int Y1, int X2, int Y2) {
 void TCanvas::Ellipse(int X1, int Y1, int X2, int Y2) {
   cairo_t* cr = FSurface.Context();
   if (!cr || X2 <= X1 || Y2 <= Y1) return;
-  cairo_save(cr);
-  cairo_new_path(cr);
-  cairo_translate(cr, FOX + (X1 + X2) / 2.0, FOY + (Y1 + Y2) / 2.0);
-  cairo_scale(cr, (X2 - X1 - 1) / 2.0, (Y2 - Y1 - 1) / 2.0);
-  cairo_arc(cr, 0, 0, 1, 0, 2 * M_PI);
-  cairo_restore(cr);
+  QMVCairo().cairo_save(cr);
+  QMVCairo().cairo_new_path(cr);
+  QMVCairo().cairo_translate(cr, FOX + (X1 + X2) / 2.0, FOY + (Y1 + Y2) / 2.0);
+  QMVCairo().cairo_scale(cr, (X2 - X1 - 1) / 2.0, (Y2 - Y1 - 1) / 2.0);
+  QMVCairo().cairo_arc(cr, 0, 0, 1, 0, 2 * M_PI);
+  QMVCairo().cairo_restore(cr);
   if (Brush.Style == bsSolid) {
     Source(cr, Brush.Color);
-    cairo_fill_preserve(cr);
+    QMVCairo().cairo_fill_preserve(cr);
   }
   if (Pen.Style != psClear) {
     Source(cr, Pen.Color);
-    cairo_set_line_width(cr, std::max(1, Pen.Width));
-    cairo_stroke(cr);
+    QMVCairo().cairo_set_line_width(cr, std::max(1, Pen.Width));
+    QMVCairo().cairo_stroke(cr);
   }
-  cairo_new_path(cr);
+  QMVCairo().cairo_new_path(cr);
 }
 
 void TCanvas::DrawFocusRect(const TRect& R) {
@@ -419,17 +420,17 @@ void TCanvas::CopyPixels(const uint32_t* Src, int SrcW, int SrcH, int SX, int SY
   W = std::min(W, SrcW - SX);
   H = std::min(H, SrcH - SY);
   if (W <= 0 || H <= 0) return;
-  cairo_surface_t* img = cairo_image_surface_create_for_data(
+  cairo_surface_t* img = QMVCairo().cairo_image_surface_create_for_data(
       reinterpret_cast<unsigned char*>(const_cast<uint32_t*>(Src)), CAIRO_FORMAT_RGB24, SrcW, SrcH, SrcW * 4);
-  cairo_save(cr);
-  cairo_new_path(cr);
-  cairo_rectangle(cr, DX + FOX, DY + FOY, W, H);
-  cairo_clip(cr);
-  cairo_set_operator(cr, CAIRO_OPERATOR_SOURCE);
-  cairo_set_source_surface(cr, img, DX + FOX - SX, DY + FOY - SY);
-  cairo_paint(cr);
-  cairo_restore(cr);
-  cairo_surface_destroy(img);
+  QMVCairo().cairo_save(cr);
+  QMVCairo().cairo_new_path(cr);
+  QMVCairo().cairo_rectangle(cr, DX + FOX, DY + FOY, W, H);
+  QMVCairo().cairo_clip(cr);
+  QMVCairo().cairo_set_operator(cr, CAIRO_OPERATOR_SOURCE);
+  QMVCairo().cairo_set_source_surface(cr, img, DX + FOX - SX, DY + FOY - SY);
+  QMVCairo().cairo_paint(cr);
+  QMVCairo().cairo_restore(cr);
+  QMVCairo().cairo_surface_destroy(img);
 }
 
 uint32_t TCanvas::Pixels(int X, int Y) { return FSurface.Pixel(X + FOX, Y + FOY) & 0xFFFFFF; }

@@ -24,12 +24,13 @@ class TQMVCupsQueue {
 
   // Whether this build can reach a print server.
   static bool Available();
-  // The queues of the server, in its order; raises when it cannot be asked.
+  // The queues of the server, in its order; raises when it cannot be asked
+  // ("No print server answers at SERVER" when none is reachable).
   static std::vector<UString> List();
 
   const UString& Name() const { return FName; }
-  // A new job on the queue; raises "There is no printer NAME" or the
-  // server's refusal.
+  // A new job on the queue; raises "There is no printer NAME", "No print
+  // server answers at SERVER" or the server's refusal.
   void Begin(const UString& ATitle, int32_t ACopies, const std::string& AMimeType);
   // The job's one document; on a failure the job is cancelled and the
   // server's message raised.

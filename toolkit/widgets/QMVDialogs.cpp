@@ -4,7 +4,10 @@
 #include <memory>
 
 #include "toolkit/controls/QMVForm.h"
+#include "platform/QMVError.h"
 #include "toolkit/core/QMVServices.h"
+#include "toolkit/printing/QMVCupsQueue.h"
+#include "toolkit/widgets/QMVListCtrls.h"
 #include "toolkit/widgets/QMVStdCtrls.h"
 
 namespace qmv::tk {
@@ -86,8 +89,49 @@ bool TServicesForms::SaveFileDialog(TFileDialogRequest& ARequest) {
   return AskText(ARequest.Title.empty() ? u"Save As" : ARequest.Title, u"File name:", ARequest.FileName);
 }
 
+// The targets to choose from: the PDF file first (an empty name), then the
+// print server's queues; when the server cannot be asked the form says why
+// and offers the PDF file alone.
 bool TServicesForms::PrintSetupDialog(TPrintSetup& ASetup) {
-  return AskText(u"Print Setup", u"Printer (empty for PDF):", ASetup.PrinterName);
+  auto f = std::make_unique<TForm>();
+  f->SetName(u"PrintSetupForm");
+  f->Caption = u"Print Setup";
+  f->BorderStyle = bsDialog;
+  f->SetBounds(0, 0, 360, 150);
+  auto* l = new TLabel(f.get());
+  l->SetParent(f.get());
+  l->Caption = u"Printer:";
+  l->SetBounds(12, 12, 330, 17);
+  auto* c = new TComboBox(f.get());
+  c->SetName(u"Printers");
+  c->SetParent(f.get());
+  c->Style = csDropDownList;
+  c->SetBounds(12, 34, 330, 23);
+  c->Items.push_back(u"PDF file");
+  auto* note = new TLabel(f.get());
+  note->SetName(u"PrintersNote");
+  note->SetParent(f.get());
+  note->WordWrap = true;
+  note->SetBounds(12, 64, 330, 34);
+  if (TQMVCupsQueue::Available()) {
+    try {
+      for (const UString& q : TQMVCupsQueue::List()) c->Items.push_back(q);
+    } catch (const EQMVError& e) {
+      note->Caption = U8(e.what());
+    }
+  } else {
+    note->Caption = u"Printing to a queue needs CUPS, which this build lacks";
+  }
+  int at = 0;
+  for (size_t i = 1; i < c->Items.size(); ++i)
+    if (c->Items[i] == ASetup.PrinterName) at = static_cast<int>(i);
+  c->SetItemIndex(at);
+  AddButton(*f, u"OK", mrOk, 186, true, false);
+  AddButton(*f, u"Cancel", mrCancel, 267, false, true);
+  f->SetActiveControl(c);
+  if (f->ShowModal() != mrOk) return false;
+  ASetup.PrinterName = c->ItemIndex() > 0 ? c->Items[c->ItemIndex()] : UString();
+  return true;
 }
 
 }  // namespace qmv::tk

@@ -41,7 +41,11 @@ int main(int argc, char** argv) {
     auto* form = new EditForm(o, host.ScaleFactor());
     form->FreeOnClose = true;
     form->OnSaved = [](const std::string& path) { std::fprintf(stderr, "wordloom edit: saved %s\n", path.c_str()); };
-    host.OnPainted = [](const qmv::gtkhost::TPaintReport& r) {
+    // The ribbon's buttons are told once it has been laid out, before the
+    // first frame is reported, so a test can click them.
+    bool told = false;
+    host.OnPainted = [form, &told](const qmv::gtkhost::TPaintReport& r) {
+      if (!told) told = ReportButtonRects(*form);
       std::fprintf(stderr, "wordloom edit: painted chars=%ld frames=%ld geometry=%d,%d,%d,%d scale=%d\n", r.Chars,
                    r.Frames, r.RootX, r.RootY, r.Width, r.Height, r.Scale);
     };

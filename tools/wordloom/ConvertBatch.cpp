@@ -76,6 +76,9 @@ std::vector<std::string> ReadList(const std::string& AFile, bool ANul) {
   return names;
 }
 
+// The finished outputs synced and put in place at once (see the main loop).
+constexpr size_t kSyncGroup = 16;
+
 struct TJob {
   std::string Input, Output, Temp;
   TBatchResult Result;
@@ -166,9 +169,9 @@ void InjectedFault(const std::string& AInput) {
   if (f.compare(0, colon, "oom") == 0) throw std::bad_alloc();
 }
 
-// A child's output, which it wrote without waiting for the disk: synced,
-// then renamed into place, so a crash of the machine never leaves a name
-// on half a file.
+// A child's output, which it wrote without waiting for the disk (its
+// writer started the write-back): synced, then renamed into place, so a
+// crash of the machine never leaves a name on half a file.
 void PutInPlace(TJob& AJob) {
   TBatchResult& r = AJob.Result;
   const int fd = open(AJob.Temp.c_str(), O_RDONLY | O_CLOEXEC);
@@ -332,6 +335,7 @@ int RunBatch(const TConvertOptions& o, const TBatchOptions& b, std::vector<std::
   const int maxJobs = b.Jobs > 0 ? b.Jobs : qmv::QMVUsableProcessors();
   std::vector<TJob*> running;
   std::vector<TJob*> done;  // ended well; the output not yet in place
+  Clock::time_point doneSince;  // when the first of them ended
   size_t next = 0;
   int passedOn = 0;
   while ((!gStop && next < todo.size()) || !running.empty() || !done.empty()) {
@@ -390,13 +394,21 @@ int RunBatch(const TConvertOptions& o, const TBatchOptions& b, std::vector<std::
     }
     // The outputs of the children that ended well, synced and renamed while
     // the children just started convert (on a stop too: they are finished).
-    for (TJob* j : done) {
-      PutInPlace(*j);
-      RemoveTemp(j->Temp);
-      qmv::QMVForgetTempName(j->Token);
-      report.Finished(j->Result);
+    // They are synced a group at a time: each sync waited for a commit of
+    // the file system's journal (50 ms on a busy disk, three times a small
+    // file's conversion), and one commit holds the whole group, so the
+    // syncs after the first find nothing left to wait for.
+    const bool settle = gStop || running.empty() || done.size() >= kSyncGroup ||
+                        (!done.empty() && Clock::now() - doneSince > std::chrono::seconds(1));
+    if (settle) {
+      for (TJob* j : done) {
+        PutInPlace(*j);
+        RemoveTemp(j->Temp);
+        qmv::QMVForgetTempName(j->Token);
+        report.Finished(j->Result);
+      }
+      done.clear();
     }
-    done.clear();
     if (running.empty()) continue;
 
     // Woken by a child's output or its end; without the kernel's word of
@@ -439,6 +451,7 @@ int RunBatch(const TConvertOptions& o, const TBatchOptions& b, std::vector<std::
         j.Result.Warnings = CountWarnings(j.Err);
         const int st = end.Status;
         if (WIFEXITED(st) && WEXITSTATUS(st) == 0) {
+          if (done.empty()) doneSince = Clock::now();
           done.push_back(&j);
           running.erase(running.begin() + static_cast<std::ptrdiff_t>(r));
           break;

@@ -72,7 +72,7 @@ TQMVEditor::TQMVEditor(TQMVErrorManager* AErrors, TQMVGDI* AGDI, TQMVSysOptions*
   FUndo->SetEnabled(!FSysOptions || FSysOptions->UndoEnabled());
   FRecorder = std::make_unique<TQMVEditRecorder>(*FUndo);
   FMacro = std::make_unique<TQMVMacro>();
-  // Hunspell is linked: the options' library path names nothing to load.
+  // Hunspell is loaded from its soname: the options' library path names nothing to load.
   FSpellChecker = std::make_unique<TQMVSpellChecker>(FSysOptions ? FSysOptions->SpellCheckerDLLPath() : UString());
   FPaintDoc = std::make_unique<TQMVPaintDoc>(AGDI);
   FPaintDoc->SetScrArea(AScrArea);

@@ -238,7 +238,7 @@ std::string DumpParas(const TQMVLogParas& AParas, int AIndent, bool ASkipEmpty) 
       out += pad + "table w=" + Num(tp.GetWidth()) + " type=" + std::to_string(int(tp.GetWidthType())) + Tapx(tp) + "\n";
       for (int r = 0; r < t->Count(); ++r) {
         const TQMVTableRow* row = t->GetRows(r);
-        out += pad + "  row h=" + Num(row->AHeight()) + (row->Permission() ? " perm" : "") +
+        out += pad + "  row h=" + Num(row->AHeight()) + (row->Permission() ? " perm" : "") + (row->HeaderRow() ? " header" : "") +
                (row->Props() ? Borders(*row->Props()) : "") + "\n";
         for (int c = 0; c < row->Count(); ++c) {
           const TQMVTableCell* cell = row->Cells(c);

@@ -101,14 +101,14 @@ TEST(DocxReader, Tables) {
   const std::string cell = "<w:tc><w:tcPr><w:tcW w:w=\"2500\" w:type=\"pct\"/></w:tcPr>" + P("", R("x")) + "</w:tc>";
   const std::string body =
       "<w:tbl><w:tblPr><w:tblW w:w=\"5000\" w:type=\"pct\"/></w:tblPr><w:tblGrid><w:gridCol w:w=\"100\"/></w:tblGrid>"
-      "<w:tr><w:trPr><w:trHeight w:val=\"400\"/></w:trPr>" + cell +
+      "<w:tr><w:trPr><w:trHeight w:val=\"400\"/><w:tblHeader/></w:trPr>" + cell +
       "<w:tc><w:tcPr><w:gridSpan w:val=\"2\"/><w:vMerge w:val=\"restart\"/></w:tcPr>" + P("", R("y")) + "</w:tc></w:tr>"
       "<w:tr><w:tc><w:tcPr><w:tcW w:w=\"1440\" w:type=\"dxa\"/></w:tcPr><w:tbl><w:tr><w:tc>" + P("", R("in")) +
       "</w:tc></w:tr></w:tbl></w:tc><w:tc><w:tcPr><w:vMerge/></w:tcPr><w:p/></w:tc></w:tr></w:tbl>" + P("", R("after"));
   Loaded l(BuildBody(body));
   EXPECT_EQ(l.Body(),
             "table w=1 type=2\n"
-            "  row h=20\n"
+            "  row h=20 header\n"
             "    cell w=0.5 type=2\n      p\n        \"x\"\n"
             "    cell w=100 type=0 span=2 root\n      p\n        \"y\"\n"
             "  row h=0\n"
@@ -154,12 +154,45 @@ TEST(DocxReader, CellsOfAutomaticWidthTakeTheirGridColumns) {
             "p\n  \"end\"\n");
 }
 
-// A file that gives no page size is on Letter paper, as word processors
-// open it.
+// A file that gives no page size is on Letter paper, and one that gives no
+// margins has an inch on every side, as word processors open them.
 TEST(DocxReader, WithoutAPageSizeThePageIsLetter) {
   Loaded l(BuildBody(P("", R("text"))));
   EXPECT_EQ(l.doc.SEP()->GetPageWidth(), 612);
   EXPECT_EQ(l.doc.SEP()->GetPageHeight(), 792);
+  for (double m : {l.doc.SEP()->GetMargLeft(), l.doc.SEP()->GetMargTop(), l.doc.SEP()->GetMargRight(),
+                   l.doc.SEP()->GetMargBottom()})
+    EXPECT_EQ(m, 72);
+  Loaded given(BuildBody(P("", R("text")) + "<w:sectPr><w:pgMar w:left=\"720\" w:top=\"360\"/></w:sectPr>"));
+  EXPECT_EQ(given.doc.SEP()->GetMargLeft(), 36);
+  EXPECT_EQ(given.doc.SEP()->GetMargTop(), 18);
+  EXPECT_EQ(given.doc.SEP()->GetMargRight(), 72);
+}
+
+// The page colour comes from w:background; "auto" or a colour that is no
+// six-digit hexadecimal leaves the paper white.
+TEST(DocxReader, PageColourFromTheBackground) {
+  struct TCase {
+    const char* Background;
+    uint32_t Colour;
+  } cases[] = {{"<w:background w:color=\"FFFFCC\"><v:background xmlns:v=\"urn:schemas-microsoft-com:vml\" "
+                "fillcolor=\"#ffc\"/></w:background>",
+                0xFFFFCC},
+               {"<w:background w:color=\"auto\"/>", 0xFFFFFF},
+               {"<w:background w:color=\"red\"/>", 0xFFFFFF},
+               {"", 0xFFFFFF}};
+  for (const TCase& c : cases) {
+    docxtest::TPackage pkg;
+    pkg.Document = docxtest::Document(P("", R("text")));
+    pkg.Document.replace(pkg.Document.find("<w:body>"), 8, std::string(c.Background) + "<w:body>");
+    Loaded l(docxtest::Build(pkg));
+    EXPECT_EQ(l.doc.DOP()->GetColor(), c.Colour) << c.Background;
+    // Written and read again, the page keeps its colour.
+    TMemoryStream saved;
+    TQMVWriteDOCX(&l.doc).SaveToStream(saved);
+    Loaded again(saved.Bytes());
+    EXPECT_EQ(again.doc.DOP()->GetColor(), c.Colour) << c.Background;
+  }
 }
 
 TEST(DocxReader, TablesInsideContentControlsAreRead) {
@@ -513,7 +546,7 @@ TEST(DocxReader, NotesAndFramesBothWays) {
   pkg.Parts["word/endnotes.xml"] = {"endnotes", endnotes};
   Loaded l(docxtest::Build(pkg));
   EXPECT_EQ(docxtest::Dump(l.doc),
-            "section 12240x15840 marg 1417,1417,1417,1417 hf 709,709 cols 0 type 0\n"
+            "section 12240x15840 marg 1440,1440,1440,1440 hf 709,709 cols 0 type 0\n"
             "p\n  \"D\"\n  frame dropcap=1 lines=3 wrap=2 hanchor=0\n"
             "p\n  \"rop\"\n  footnote ref 2\n  \" and\"\n  footnote ref 1\n  endnote ref 1\n"
             "footnotes\n"

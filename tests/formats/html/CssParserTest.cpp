@@ -7,6 +7,7 @@
 #include "formats/html/QmCSSParser.h"
 #include "formats/html/QmCSSVocab.h"
 #include "platform/QMVError.h"
+#include "platform/text/QMVString.h"
 
 using namespace qmv;
 
@@ -155,6 +156,29 @@ TEST(CssParser, Getters) {
   EXPECT_EQ(CSSGetPtSizeByUnit(96, qmcuPX, 12, 96), 72);
   EXPECT_EQ(CSSGetPtSizeByUnit(2, qmcuEM, 10, 96), 20);
   EXPECT_EQ(CSSGetPixSizeByUnit(72, qmcuPT, 12, 96), 96);
+}
+
+// Many names, each with two rules: every name is found whatever its case,
+// its rules chained in order, and names without a rule are not.
+TEST(CssParser, SelectorsByNameInALargeSheet) {
+  TQmCSS Css;
+  UString Sheet;
+  for (int I = 0; I < 3000; ++I)
+    Sheet += u".Cls" + IntToStr(I) + u" {color: red} DIV#Id" + IntToStr(I) + u" {color: red}\n";
+  Sheet += Sheet;
+  TQmCSSParser(&Css).Parse(Sheet);
+  EXPECT_EQ(Css.Selectors().Count(), 12000);
+  for (int I = 0; I < 3000; I += 7) {
+    for (const UString& Name : {u".cls" + IntToStr(I), u"div#ID" + IntToStr(I)}) {
+      const TQmCSSSelector* S = Css.GetSelector(Name);
+      ASSERT_NE(S, nullptr) << ToUtf8(Name);
+      ASSERT_NE(S->Linked(), nullptr);
+      EXPECT_LT(S->Order(), S->Linked()->Order());
+      EXPECT_EQ(S->Linked()->Linked(), nullptr);
+    }
+  }
+  for (const UString& Name : {UString(u".cls3000"), UString(u"div"), UString(u".cls"), UString(u"#id1"), UString()})
+    EXPECT_EQ(Css.GetSelector(Name), nullptr) << ToUtf8(Name);
 }
 
 TEST(CssParser, Selectors) {

@@ -72,6 +72,10 @@ TEST(ReadHTML, TextAndParagraphs) {
       {"<p>x<img src=nowhere.png></p>", "[x|/ Missing Picture/]\n"},
       {"<p>a<span style='display:none'>hidden</span>b</p>", "[a|b]\n"},
       {"<section><p>s</p></section><article>t</article>", "[s]\n[t]\n"},
+      // Lower case is read as shown; an inner transform of its own ends it.
+      {"<p style='text-transform: lowercase'>AB\xc3\x84 <b>CD</b> <span style='text-transform:none'>EF</span></p>"
+       "<p>GH</p><pre style='text-transform: lowercase'>IJ</pre>",
+       "[ab\xc3\xa4 |*cd*| EF]\n[GH]\n[ij]\n"},
   };
   for (const Case& C : Cases) EXPECT_EQ(Read(C.In, wltest::hdBold | wltest::hdItalic), C.Out) << C.In;
 }

@@ -14,6 +14,7 @@
 #include "document/paragraphs/QMVLogPara.h"
 #include "document/paragraphs/QMVLogParas.h"
 #include "document/tables/QMVTable.h"
+#include "foundation/QMVDocSettings.h"
 #include "foundation/QMVErrors.h"
 #include "foundation/graphics/QMVGrTextBox.h"
 #include "foundation/graphics/QMVGraphics.h"
@@ -105,6 +106,14 @@ TEST(WriteHTML, PageStructureAndEscaping) {
   EXPECT_EQ(H.substr(P1, 16), H.substr(P3, 16));
   // Nothing of the style pass stays in the document.
   EXPECT_EQ(WriteHtml(D.Doc), H);
+  // The page's colour is the body's background; a white page has none.
+  EXPECT_EQ(H.find("background-color"), std::string::npos) << H;
+  D.Doc.DOP()->SetColor(0xFFFFE0);
+  const std::string Coloured = WriteHtml(D.Doc);
+  const size_t Body = Coloured.find("<body");
+  ASSERT_NE(Body, std::string::npos);
+  EXPECT_NE(Coloured.substr(Body, Coloured.find('>', Body) - Body).find("background-color: #ffffe0"), std::string::npos)
+      << Coloured.substr(Body, 300);
 }
 
 TEST(WriteHTML, RoundTripThroughOurReader) {

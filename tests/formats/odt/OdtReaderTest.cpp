@@ -9,6 +9,7 @@
 #include "document/paragraphs/QMVLogPara.h"
 #include "document/paragraphs/QMVLogParas.h"
 #include "document/tables/QMVTable.h"
+#include "foundation/QMVDocSettings.h"
 #include "formats/odt/QMVODT.h"
 #include "formats/odt/QMVReadODT.h"
 #include "foundation/props/QMVCharProps.h"
@@ -300,7 +301,8 @@ TEST(OdtImport, NamedAutomaticAndDefaultStylesAndPageLayout) {
       "</style:style></office:styles><office:automatic-styles>"
       "<style:page-layout style:name=\"pm1\"><style:page-layout-properties fo:page-width=\"21cm\" "
       "fo:page-height=\"29.7cm\" fo:margin-left=\"2cm\" fo:margin-right=\"2cm\" fo:margin-top=\"2cm\" "
-      "fo:margin-bottom=\"2cm\"/></style:page-layout></office:automatic-styles><office:master-styles>"
+      "fo:margin-bottom=\"2cm\" fo:background-color=\"#ffffe0\"/></style:page-layout></office:automatic-styles>"
+      "<office:master-styles>"
       "<style:master-page style:name=\"Standard\" style:page-layout-name=\"pm1\"/></office:master-styles>"
       "</office:document-styles>";
   const std::string autos =
@@ -343,6 +345,7 @@ TEST(OdtImport, NamedAutomaticAndDefaultStylesAndPageLayout) {
   EXPECT_NEAR(doc.SEP()->GetPageWidth(), 595.2756, 1e-3);
   EXPECT_NEAR(doc.SEP()->GetPageHeight(), 841.8898, 1e-3);
   EXPECT_NEAR(doc.SEP()->GetMargLeft(), 56.6929, 1e-3);
+  EXPECT_EQ(doc.DOP()->GetColor(), 0xFFFFE0u);  // the page's colour
 }
 
 TEST(OdtImport, FootnotesAndEndnotesGoToTheirAreas) {

@@ -115,11 +115,8 @@ const std::map<std::string, std::string> kLibreOfficeDifferences = {
     {"pandoc-rtf_table_simple.rtf", "LibreOffice drops the source's cells past its one \\cellx; we keep them"},
     {"pandoc-docx_deep_normalize.docx", "we write the third paragraph at the list's third level (\\ilvl2, label \"i)\"); LibreOffice numbers it at the first"},
     {"pandoc-docx_drop_cap.docx", "a drop cap frame is written as a plain frame, which LibreOffice exports apart"},
-    {"pandoc-docx_lists_level_override.docx", "the DOCX reader does not read start overrides (w:lvlOverride): the model continues the list"},
-    {"pandoc-docx_lists_restart_8367.docx", "the DOCX reader does not read start overrides (w:lvlOverride): the model continues the list"},
     {"pandoc-docx_lists_sublist_reset.docx", "the DOCX reader does not read start overrides (w:lvlOverride): the model continues the list"},
     {"poi-docx_Bug55142.docx", "LibreOffice drops line breaks inside the source's content control"},
-    {"poi-docx_form_footnotes.docx", "a bullet in a symbol font of the source is exported as another character"},
 };
 
 // Files a command-line peer cannot read whole, and why (keys "peer:file").

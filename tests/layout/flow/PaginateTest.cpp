@@ -22,6 +22,11 @@ using namespace qmv;
 
 namespace {
 
+// The fixed 12 pt font at 96 ppi: ascent 12.8, descent 3.2, line height
+// 18.4. A row has its baseline its descent above its line height, the line
+// gap above the letters: 15.2 pixels below the row's top.
+constexpr float kRowBaseline = 18.4f - 3.2f;
+
 struct PagDoc {
   TQMVLogDocEditor doc{aldtMain, nullptr, nullptr};
   TQMVGDIFixed gdi{96};
@@ -61,7 +66,7 @@ TEST(Paginate, RowsFillPagesAndFlowOn) {
   TQMVPhyPages& p = d.Run();
   EXPECT_EQ(PagDoc::RowsPerPage(p), (std::vector<int>{13, 13, 4}));
   // Each page restarts at y = 0: the first row's baseline is its ascent.
-  EXPECT_FLOAT_EQ(p.Items(1)->Rows().Items(0)->Y(), 12.8f);
+  EXPECT_FLOAT_EQ(p.Items(1)->Rows().Items(0)->Y(), kRowBaseline);
   EXPECT_EQ(p.Items(1)->FirstPos().Para(), d.doc.Paras().GetParas(13));
   EXPECT_EQ(p.Items(0)->LastPos().Para(), d.doc.Paras().GetParas(12));
 }
@@ -92,7 +97,7 @@ TEST(Paginate, PageBreakBreaksWhereItStands) {
     ASSERT_EQ(pages.Count(), 2) << c.name;
     EXPECT_EQ(PagDoc::RowsPerPage(pages), c.rows) << c.name;
     EXPECT_EQ(pages.Items(1)->Rows().Items(0)->PlainText(), u"after") << c.name;
-    EXPECT_FLOAT_EQ(pages.Items(1)->Rows().Items(0)->Y(), 12.8f) << c.name;
+    EXPECT_FLOAT_EQ(pages.Items(1)->Rows().Items(0)->Y(), kRowBaseline) << c.name;
   }
 }
 
@@ -119,7 +124,7 @@ TEST(Paginate, PageBreakAddsNoBlankPage) {
     TQMVPhyPages& pages = d.Run();
     ASSERT_EQ(pages.Count(), 2) << c.name;
     EXPECT_EQ(pages.Items(1)->Rows().Items(0)->PlainText(), u"B") << c.name;
-    EXPECT_FLOAT_EQ(pages.Items(1)->Rows().Items(0)->Y(), 12.8f) << c.name;
+    EXPECT_FLOAT_EQ(pages.Items(1)->Rows().Items(0)->Y(), kRowBaseline) << c.name;
   }
 }
 
@@ -136,11 +141,11 @@ TEST(Paginate, SpaceBeforeAndAfterAsGiven) {
     bool contextual, otherStyle;
     float second;          // baseline of the second paragraph
   } cases[] = {
-      {"after only", 0, 12, false, false, 18.4f + 16 + 12.8f},
-      {"the larger after", 6, 12, false, false, 18.4f + 16 + 12.8f},
-      {"the larger before", 18, 12, false, false, 18.4f + 24 + 12.8f},
-      {"contextual, same style", 6, 12, true, false, 18.4f + 12.8f},
-      {"contextual, other style", 6, 12, true, true, 18.4f + 16 + 12.8f},
+      {"after only", 0, 12, false, false, 18.4f + 16 + kRowBaseline},
+      {"the larger after", 6, 12, false, false, 18.4f + 16 + kRowBaseline},
+      {"the larger before", 18, 12, false, false, 18.4f + 24 + kRowBaseline},
+      {"contextual, same style", 6, 12, true, false, 18.4f + kRowBaseline},
+      {"contextual, other style", 6, 12, true, true, 18.4f + 16 + kRowBaseline},
   };
   for (const Case& c : cases) {
     PagDoc d;
@@ -155,7 +160,7 @@ TEST(Paginate, SpaceBeforeAndAfterAsGiven) {
     }
     d.Run();
     // The first paragraph of the document keeps its space before.
-    EXPECT_FLOAT_EQ(d.doc.Paras().GetParas(0)->Rows().First()->Y(), static_cast<float>(c.before * 4 / 3 + 12.8))
+    EXPECT_FLOAT_EQ(d.doc.Paras().GetParas(0)->Rows().First()->Y(), static_cast<float>(c.before * 4 / 3 + kRowBaseline))
         << c.name;
     EXPECT_NEAR(d.doc.Paras().GetParas(1)->Rows().First()->Y() - c.before * 4 / 3, c.second, 1e-4) << c.name;
   }
@@ -165,7 +170,7 @@ TEST(Paginate, SpaceBeforeAndAfterAsGiven) {
   f.Lines(14);
   TQMVPhyPages& p = f.Run();
   ASSERT_GE(p.Count(), 2);
-  EXPECT_FLOAT_EQ(p.Items(1)->Rows().Items(0)->Y(), 12.8f);
+  EXPECT_FLOAT_EQ(p.Items(1)->Rows().Items(0)->Y(), kRowBaseline);
 }
 
 // A paragraph without runs (an empty <w:p/>, the paragraph every cell must
@@ -180,7 +185,7 @@ TEST(Paginate, ParagraphWithoutRunsTakesALine) {
     d.Lines(1, u"next");
     d.Run();
     EXPECT_EQ(empty->Rows().Count(), 0);
-    EXPECT_FLOAT_EQ(d.doc.Paras().GetParas(2)->Rows().First()->Y(), (hidden ? 18.4f : 2 * 18.4f) + 12.8f) << hidden;
+    EXPECT_FLOAT_EQ(d.doc.Paras().GetParas(2)->Rows().First()->Y(), (hidden ? 18.4f : 2 * 18.4f) + kRowBaseline) << hidden;
   }
 }
 
@@ -211,10 +216,11 @@ TEST(Paginate, TallHeaderShrinksTheBody) {
   struct Case {
     int headerRows;
     std::vector<int> rows;
+    double bodyLost;  // pixels the body gives up below its margin
   } cases[] = {
-      {0, {13, 13, 4}},  // no header
-      {1, {13, 13, 4}},  // a header that fits costs one pixel
-      {4, {11, 11, 8}},  // 73.6 px: 33.6 + 1 px of body lost
+      {0, {13, 13, 4}, 0},     // no header
+      {1, {13, 13, 4}, 0},     // a header that fits leaves the body where the margins put it
+      {4, {11, 11, 8}, 33.6},  // 73.6 px: 33.6 px of body lost
   };
   for (const Case& c : cases) {
     PagDoc d;
@@ -224,7 +230,9 @@ TEST(Paginate, TallHeaderShrinksTheBody) {
       h->Paras().GetParas(0)->Runs().Add()->SetRawText(u"h");
       for (int i = 1; i < c.headerRows; ++i) h->AppendPara(u"h");
     }
-    EXPECT_EQ(PagDoc::RowsPerPage(d.Run()), c.rows) << c.headerRows;
+    TQMVPhyPages& pages = d.Run();
+    EXPECT_EQ(PagDoc::RowsPerPage(pages), c.rows) << c.headerRows;
+    EXPECT_NEAR(std::max(0.0, pages.Items(0)->HeaderExHeight()), c.bodyLost, 1e-3) << c.headerRows;
   }
 }
 
@@ -346,13 +354,13 @@ TEST(Paginate, SpacingMakesRoomForBordersAndHonoursContextualSpacing) {
   box->AddBorderBottom()->SetVals(2, 0, stbSingle, 1);  // 3 pt = 4 px
   d.Run();
   auto y = [&](int P) { return d.doc.Paras().GetParas(P)->Rows().First()->Y(); };
-  EXPECT_FLOAT_EQ(y(0), 12.8f);
-  EXPECT_NEAR(y(1), 18.4 + 20.0 / 3 + 12.8, 1e-4);
-  EXPECT_NEAR(y(2), 2 * 18.4 + 20.0 / 3 + 4 + 12.8, 1e-4);
+  EXPECT_FLOAT_EQ(y(0), kRowBaseline);
+  EXPECT_NEAR(y(1), 18.4 + 20.0 / 3 + kRowBaseline, 1e-4);
+  EXPECT_NEAR(y(2), 2 * 18.4 + 20.0 / 3 + 4 + kRowBaseline, 1e-4);
   struct Case {
     bool contextual;
     float second;
-  } cases[] = {{false, 18.4f + 16 + 12.8f}, {true, 18.4f + 12.8f}};
+  } cases[] = {{false, 18.4f + 16 + kRowBaseline}, {true, 18.4f + kRowBaseline}};
   for (const Case& c : cases) {
     PagDoc e;
     e.Lines(2);
@@ -373,7 +381,7 @@ TEST(Paginate, WebLayoutNeverBreaksAPage) {
   EXPECT_EQ(PagDoc::RowsPerPage(p), (std::vector<int>{100}));
   // 100 rows of 18.4 px = 1840 px = 1380 pt, plus twice the web margin.
   EXPECT_NEAR(d.doc.DOP()->GetWebHeight(), 1400.0, 1e-3);
-  EXPECT_FLOAT_EQ(d.doc.Paras().GetParas(99)->Rows().First()->Y(), static_cast<float>(99 * 18.4 + 12.8));
+  EXPECT_FLOAT_EQ(d.doc.Paras().GetParas(99)->Rows().First()->Y(), static_cast<float>(99 * 18.4 + kRowBaseline));
 }
 
 // A run asked to stop after page N lays out exactly what a whole run puts on
@@ -477,10 +485,10 @@ TEST(PaginateTables, TwoByTwoWithCellMargins) {
     EXPECT_NEAR(r0->Cells(1)->PixX2(), 800.0 / 3 - 8, 1e-6) << run;
     const TQMVPhyRow* a = r0->Cells(0)->Paras().First()->Rows().First();
     const TQMVPhyRow* c = r0->Cells(1)->Paras().Last()->Rows().First();
-    EXPECT_FLOAT_EQ(a->Y(), 18.4f + b + 4 + 12.8f) << run;
-    EXPECT_FLOAT_EQ(c->Y(), 18.4f + b + 4 + 18.4f + 12.8f) << run;
+    EXPECT_FLOAT_EQ(a->Y(), 18.4f + b + 4 + kRowBaseline) << run;
+    EXPECT_FLOAT_EQ(c->Y(), 18.4f + b + 4 + 18.4f + kRowBaseline) << run;
     EXPECT_NEAR(c->XOffset(), 400.0 / 3, 1e-4) << run;
-    EXPECT_FLOAT_EQ(d.doc.Paras().Last()->Rows().First()->Y(), r1->PixY2() + 12.8f) << run;
+    EXPECT_FLOAT_EQ(d.doc.Paras().Last()->Rows().First()->Y(), r1->PixY2() + kRowBaseline) << run;
     // The widest row in points, not pixels.
     EXPECT_DOUBLE_EQ(t->MaxWidth(), 200.0) << run;
     EXPECT_DOUBLE_EQ(r0->Cells(1)->Width(), 100.0) << run;
@@ -530,10 +538,10 @@ TEST(PaginateTables, RowContinuesOnTheNextPage) {
   TQMVLogParas& cell0 = t->GetRows(0)->Cells(0)->Paras();
   EXPECT_EQ(PageOfRow(p, cell0.GetParas(2)->Rows().First()), 0);
   EXPECT_EQ(PageOfRow(p, cell0.GetParas(3)->Rows().First()), 1);
-  EXPECT_FLOAT_EQ(cell0.GetParas(3)->Rows().First()->Y(), 12.8f);
+  EXPECT_FLOAT_EQ(cell0.GetParas(3)->Rows().First()->Y(), kRowBaseline);
   EXPECT_EQ(PageOfRow(p, t->GetRows(0)->Cells(1)->Paras().First()->Rows().First()), 0);
   // What follows the table starts below the content that moved.
-  EXPECT_FLOAT_EQ(d.doc.Paras().Last()->Rows().First()->Y(), 55.2f + 12.8f);
+  EXPECT_FLOAT_EQ(d.doc.Paras().Last()->Rows().First()->Y(), 55.2f + kRowBaseline);
 }
 
 TEST(PaginateTables, BottomAlignedCellMovesDown) {
@@ -544,7 +552,7 @@ TEST(PaginateTables, BottomAlignedCellMovesDown) {
   t->GetRows(0)->Cells(1)->SetAlignVert(atcavBottom);
   d.Run();
   const float top = t->GetRows(0)->PixY1();
-  EXPECT_FLOAT_EQ(t->GetRows(0)->Cells(1)->Paras().First()->Rows().First()->Y(), top + 2.0f / 3 + 36.8f + 12.8f);
+  EXPECT_FLOAT_EQ(t->GetRows(0)->Cells(1)->Paras().First()->Rows().First()->Y(), top + 2.0f / 3 + 36.8f + kRowBaseline);
 }
 
 // A centred or right-aligned table of the body stands by its width in the

@@ -297,7 +297,7 @@ TEST(DocPaint, EditorSelectionPaintsItsBand) {
   ASSERT_NE(band, log.end()) << g.LogText();
   ASSERT_LT(band + 1, log.end());
   // Positions 2 to 4 cover "bc": 5-pixel characters after the text's x.
-  EXPECT_EQ(*(band + 1), "RectangleF(278.22834645669286,72.86614173228347,288.22834645669286,78.86614173228347)");
+  EXPECT_EQ(*(band + 1), "RectangleF(278.22834645669286,74.36614173228347,288.22834645669286,80.36614173228347)");
   EXPECT_EQ((band + 2)->rfind("TextOutF(", 0), 0u);
 }
 

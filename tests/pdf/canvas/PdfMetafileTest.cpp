@@ -9,6 +9,9 @@
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+#include <string>
+#include <utility>
+#include <vector>
 
 #include "pdf/canvas/PdfForm.h"
 #include "pdf/canvas/PdfMetafile.h"
@@ -158,32 +161,40 @@ TEST(PdfForm, MetafileFormDrawnTwiceAndAFormWithACanvas) {
 
 namespace {
 
-// A metafile of comment records (and a move, so the comments have a place).
-std::string CommentEmf(const std::vector<std::string>& Comments) {
+// A metafile of the given records (type and payload after the record's
+// type and size), between a header and the end record.
+std::string RecordsEmf(const std::vector<std::pair<uint32_t, std::string>>& Records) {
   std::string b(108, '\0');
   auto put = [&](size_t at, uint32_t v) {
     for (int i = 0; i < 4; ++i) b[at + i] = char(v >> (8 * i));
   };
   put(0, 1), put(4, 108), put(16, 99), put(20, 99), put(32, 2000), put(36, 2000);
   b.replace(40, 4, " EMF");
-  put(44, 0x10000), put(72, 100), put(76, 100), put(80, 26), put(84, 26);
-  auto rec = [&](uint32_t type, const std::string& payload) {
+  put(44, 0x10000), put(56, 4), put(72, 100), put(76, 100), put(80, 26), put(84, 26);  // 4 handles
+  for (const auto& [type, payload] : Records) {
     const size_t at = b.size();
     b.append(8, '\0');
     b += payload;
     b.append((4 - b.size() % 4) % 4, '\0');
     put(at, type), put(at + 4, uint32_t(b.size() - at));
-  };
+  }
+  const size_t at = b.size();
+  b.append(20, '\0');
+  put(at, 14), put(at + 4, 20);
+  return b;
+}
+
+// A metafile of comment records (and a move, so the comments have a place).
+std::string CommentEmf(const std::vector<std::string>& Comments) {
   std::string move(8, '\0');
   move[0] = 10, move[4] = 20;
-  rec(27, move);
+  std::vector<std::pair<uint32_t, std::string>> records{{27, move}};
   for (const std::string& c : Comments) {
     std::string p(4, '\0');
     p[0] = char(c.size());
-    rec(70, p + c);
+    records.push_back({70, p + c});
   }
-  rec(14, std::string(12, '\0'));
-  return b;
+  return RecordsEmf(records);
 }
 
 }  // namespace
@@ -238,4 +249,32 @@ TEST(PdfMetafile, WmfDrawnIntoItsBox) {
     for (int k = 0; k < 3; ++k) EXPECT_NEAR(got[size_t(k)], c.Rgb[size_t(k)], 8) << c.X << "," << c.Y;
   }
   EXPECT_NE(Sh("pdftotext " + ours + " -").out.find("WMF"), std::string::npos);
+}
+
+// A bit-block transfer without a bitmap fills its box only when its raster
+// operation makes the box the brush or a constant; one that keeps the
+// destination (0xAA0029, which drawings end with) or inverts it leaves what
+// is drawn under it.
+TEST(PdfMetafile, TransferWithoutBitmapFillsOnlyWhenItsOperationSaysSo) {
+  auto u32 = [](uint32_t v) { return std::string{char(v), char(v >> 8), char(v >> 16), char(v >> 24)}; };
+  const std::string brush = u32(1) + u32(0) + u32(0x0000FF);  // handle 1, solid, red (0x00BBGGRR)
+  struct TCase {
+    uint32_t Rop;
+    const char* Fill;  // the fill colour written, or nullptr for none
+  } cases[] = {{0xF00021, "1 0 0 rg"}, {0x42, "0 0 0 rg"}, {0xFF0062, "1 1 1 rg"}, {0xAA0029, nullptr},
+               {0x550009, nullptr}, {0x5A0049, nullptr}};
+  for (const TCase& c : cases) {
+    const std::string blt = std::string(16, '\0') + u32(10) + u32(10) + u32(50) + u32(40) + u32(c.Rop) +
+                            std::string(56, '\0');
+    const std::string emf = RecordsEmf({{39, brush}, {37, u32(1)}, {76, blt}});
+    TPdfDocument doc;
+    bool raised = false;
+    const std::string content = Render(doc, emf, PdfBox(0, 800, 100, 100), raised);
+    ASSERT_FALSE(raised) << std::hex << c.Rop;
+    const bool filled = content.find(" re\nf") != std::string::npos || content.find("\nf\n") != std::string::npos;
+    EXPECT_EQ(filled, c.Fill != nullptr) << std::hex << c.Rop << "\n" << content;
+    if (c.Fill) {
+      EXPECT_NE(content.find(c.Fill), std::string::npos) << std::hex << c.Rop << "\n" << content;
+    }
+  }
 }

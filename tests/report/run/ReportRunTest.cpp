@@ -12,6 +12,8 @@
 #include "document/runs/QMVCharRun.h"
 #include "document/runs/QMVCharRuns.h"
 #include "document/tables/QMVTable.h"
+#include "component/QMVWordloom.h"
+#include "foundation/QMVMarkup.h"
 #include "platform/QMVError.h"
 #include "report/QMVReport.h"
 #include "tests/report/ReportTestSupport.h"
@@ -220,6 +222,84 @@ TEST(ReportRun, FillTableRestartsIntoANewCopy) {
             "[A|1]\n[Sum|-]\n[B|2]\n[Sum|-]\n");
 }
 
+TEST(ReportRun, TemplateMadeInTheModelAndSavedByOurWriter) {
+  // Band comments and merge fields written by our DOCX writer read back as
+  // the bands and fields they were made as.
+  TWordloom made;
+  made.Clear();
+  TQMVLogParas& paras = made.Editor()->Paras();
+  TQMVLogPara* head = paras.Count() > 0 ? paras.GetParas(0) : paras.AppendPara();
+  head->AppendTextUncond(nullptr, u"Orders");
+  TQMVLogPara* p = paras.AppendPara();
+  TQMVComment* band = p->AppendComment(u"t", u"-band\nname: Line\ndataset: Orders\nexpression: =Amount>0");
+  p->AppendTextUncond(nullptr, u"No ");
+  p->AppendField(u"x", u" MERGEFIELD Id ");
+  p->AppendTextUncond(nullptr, u": ");
+  p->AppendField(u"x", u" MERGEFIELD Amount \\* mask: \"0.00\" ");
+  p->EndComment(band);
+  TMemoryStream docx;
+  made.SaveToStream(docx, aftDOCX);
+  TRun run(kThree);
+  EXPECT_EQ(run.Create(docx.Bytes()), "No 1: 10.00\nNo 3: 5.50\n") << Messages(run.report.Errors());
+}
+
+TEST(ReportRun, TablesInsideABandCopyPerRecord) {
+  TRun run(kThree);
+  const std::string body = P(Start(1) + R("Order ") + Field("Id")) +
+                           Table(Row(Cell(P(R("Land"))) + Cell(P(Field("Country")))) +
+                                 Row(Cell(Table(Row(Cell(P(Field("=Amount*10"))))) + P("")) + Cell(P(R("in")))))  +
+                           P(R("end") + End(1));
+  EXPECT_EQ(run.Create(Template(body, {"-band\ndataset: Orders"})),
+            "Order 1\n[Land|DE]\n[100.00|in]\nend\nOrder 2\n[Land|DE]\n[-20.00|in]\nend\nOrder 3\n[Land|FR]\n[55.00|in]\nend\n")
+      << Messages(run.report.Errors());
+}
+
+TEST(ReportRun, CellBandsCopyTheirBlockPerRecord) {
+  // A block of one row: the rows above it once, then one copy per record
+  // with the band's cell filled and the text beside it kept; a child cell
+  // band writes into the same record's block; the row below is not copied.
+  TRun run({{u"A", u"1", u"1"}, {u"B", u"2", u"2"}, {u"C", u"3", u"3"}, {u"D", u"4", u"4"}, {u"E", u"5", u"5"}});
+  const std::string body = Table(Row(Cell(P(R("Head"))) + Cell(P(R("-"))) + Cell(P(R("-")))) +
+                                 Row(Cell(P(Start(1) + Field("Country") + End(1))) + Cell(P(R("is"))) +
+                                     Cell(P(Start(2) + Field("Id") + End(2)))) +
+                                 Row(Cell(P(R("Below"))) + Cell(P("")) + Cell(P(""))));
+  EXPECT_EQ(run.Create(Template(body, {"-band\nname: C\ndataset: Orders", "-band\nname: I\nparentband: C"})),
+            "[Head|-|-]\n[A|is|1]\n[B|is|2]\n[C|is|3]\n[D|is|4]\n[E|is|5]\n")
+      << Messages(run.report.Errors());
+  // A child standing in another table than its parent's block: 4503, and no report.
+  TRun split(kThree);
+  const std::string two = Table(Row(Cell(P(Start(1) + Field("Country") + End(1))))) + P("") +
+                          Table(Row(Cell(P(Start(2) + Field("Id") + End(2)))));
+  split.Load(Template(two, {"-band\nname: C\ndataset: Orders", "-band\nname: I\nparentband: C"}));
+  EXPECT_EQ(Messages(split.report.Errors()), "4503 All bands must be in the same table\n");
+  EXPECT_THROW(split.report.CreateReport(), EQMVError);
+}
+
+TEST(ReportRun, SubPagesComeFirstWithTheirOwnPageRecord) {
+  // A contents band with a child over the orders: its pages stand before
+  // the report and end in a page break; a band run from a formula of the
+  // child counts in the contents' page record, the report's pages go on.
+  TRun run(kThree);
+  const std::string body = Banded(1, "Contents") + BandedRuns(2, Field("Id") + Field("=EXECUTEBAND(\"Where\")")) +
+                           BandedRuns(3, R("at ") + Field("=PAGE() \\* mask: \"0\"")) +
+                           BandedRuns(4, R("Order ") + Field("Id"));
+  run.report.SetPageBreaks(true);
+  const std::string out = run.Create(Template(body, {"-band\nname: Contents\ntype: subpages",
+                                                     "-band\nname: Entry\nparentband: Contents\ndataset: Orders",
+                                                     "-band\nname: Where\nparentband: Contents\nenabled: false",
+                                                     "-band\nname: Body\ndataset: Orders\nmaxpageloops: 1"}));
+  // (A page break reads as "\r\n" in its paragraph's text.)
+  EXPECT_EQ(out, "Contents\n1TRUE\nat 1\n2TRUE\nat 1\n3TRUE\nat 1\r\n\nOrder 1\r\n\nOrder 2\r\n\nOrder 3\n")
+      << Messages(run.report.Errors());
+  const TQMVLogParas& paras = run.report.DOCX().Editor()->Paras();
+  bool breakAfterContents = false;
+  const TQMVLogPara* last = paras.GetParas(6);
+  for (int k = 0; k < last->Runs().Count(); ++k)
+    breakAfterContents = breakAfterContents || last->Runs().Items(k)->Type_() == acrtBreak;
+  EXPECT_TRUE(breakAfterContents);
+  EXPECT_EQ(run.report.CurrPage(), 3);
+}
+
 TEST(ReportRun, PagesCountPageBreaks) {
   for (const bool breaks : {true, false}) {
     TRun run(kThree);
@@ -230,6 +310,32 @@ TEST(ReportRun, PagesCountPageBreaks) {
     const std::string out = Lines(run.report.DOCX().Editor()->Paras());
     EXPECT_EQ(out, breaks ? "1/1 of 3\r\n\n2/2 of 3\r\n\n3/3 of 3\n" : "1/1 of 1\n2/1 of 1\n3/1 of 1\n") << out;
   }
+}
+
+TEST(ReportRun, BreaksPrintPageBandsAndFillColumnsFirst) {
+  // Two text columns and a break before every print after the first: a
+  // column break first, then a page break; the page footer prints before
+  // and the page header after each break; the header paragraph only once.
+  TRun run(kThree);
+  const std::string body = Banded(1, "PH") + Banded(2, "PF") + P(Start(3) + R("Title")) + P(Field("Id") + End(3)) +
+                           "<w:sectPr><w:pgSz w:w=\"11906\" w:h=\"16838\"/><w:cols w:num=\"2\" w:space=\"720\"/>"
+                           "</w:sectPr>";
+  run.report.SetPageBreaks(true);
+  const std::string out = run.Create(Template(body, {"-band\ntype: pageheader", "-band\ntype: pagefooter",
+                                                     "-band\ndataset: Orders\nmaxpageloops: 1\nheaderparagraphs: 1"}));
+  EXPECT_EQ(out, "PH\nTitle\n1\nPF\nPH\n2\nPF\r\n\nPH\n3\nPF\n") << Messages(run.report.Errors());
+  std::vector<int> breaks;  // paragraph index * 10 + break kind
+  const TQMVLogParas& paras = run.report.DOCX().Editor()->Paras();
+  for (int k = 0; k < paras.Count(); ++k)
+    for (int r = 0; paras.IsPara(k) && r < paras.GetParas(k)->Runs().Count(); ++r)
+      if (const TQMVCharRun* cr = paras.GetParas(k)->Runs().Items(r); cr->Type_() == acrtBreak)
+        breaks.push_back(k * 10 + static_cast<const TQMVCharRunBreak*>(cr)->BreakType());
+  EXPECT_EQ(breaks, (std::vector<int>{30 + acrbtColumn, 60 + acrbtPageBreak}));
+  EXPECT_EQ(run.report.CurrPage(), 2);
+  // Without a band: the template's section reaches the output, nothing else.
+  TRun none(kThree);
+  EXPECT_EQ(none.Create(Template(P(R("only text")) + "<w:sectPr><w:cols w:num=\"2\"/></w:sectPr>", {})), "\n");
+  EXPECT_EQ(none.report.ColumnCount(), 2);
 }
 
 TEST(ReportRun, ErrorsStopAndFailuresLeaveTheComponentUsable) {
@@ -257,6 +363,32 @@ TEST(ReportRun, ExecuteBandWithArgumentsAndItsDepthLimit) {
   const std::string body = BandedRuns(1, Field("=EXECUTEBAND(\"Sub\",\"x\",Id)")) + BandedRuns(2, Field("#1") + R("-") + Field("#2") + R("-") + Field("#3"));
   const std::string out = run.Create(Template(body, {"-band\ndataset: Orders", "-band\nname: Sub\ntype: subreport"}));
   EXPECT_EQ(out, "TRUE\nx-1-\nTRUE\nx-2-\nTRUE\nx-3-\n") << Messages(run.report.Errors());
+
+  // "#n" hyperlinks: the n-th argument after the band name as the target,
+  // a URL or a place in the document; past the last, plain text.
+  TRun linked({{u"DE", u"1", u"1"}});
+  const std::string links = BandedRuns(1, Field("=EXECUTEBAND(\"L\",\"https://example.com/a\",\"Top\")")) +
+                            BandedRuns(2, Field("Id \\* hyperlink: \"#1\"") + Field("Id \\* hyperlink: \"#2\"") +
+                                              Field("Id \\* hyperlink: \"#3\""));
+  EXPECT_EQ(linked.Create(Template(links, {"-band\ndataset: Orders", "-band\nname: L\ntype: subreport"})),
+            "TRUE\n111\n") << Messages(linked.report.Errors());
+  std::vector<std::string> kinds;
+  const TQMVLogPara* lp = linked.report.DOCX().Editor()->Paras().GetParas(1);
+  for (int k = 0; k < lp->Runs().Count(); ++k)
+    if (const TQMVCharRun* r = lp->Runs().Items(k); r->Type_() == acrtHyperlink) {
+      const TQMVHyperlink* h = static_cast<const TQMVCharRunHyperlink*>(r)->Hyperlink();
+      kinds.push_back((h->Type_() == ahtURL ? "url " : "place ") + ToUtf8(h->Address()));
+    } else if (!r->RawText().empty()) {
+      kinds.push_back("text");
+    }
+  EXPECT_EQ(kinds, (std::vector<std::string>{"url https://example.com/a", "place Top", "text"}));
+
+  // EXECUTEBANDLOOP runs the band over its dataset, each print with the arguments.
+  TRun looped(kThree);
+  const std::string each = BandedRuns(1, R("all:") + Field("=EXECUTEBANDLOOP(\"Each\",\"p\")")) +
+                           BandedRuns(2, Field("Id") + R("/") + Field("#1"));
+  EXPECT_EQ(looped.Create(Template(each, {"-band", "-band\nname: Each\ntype: subreport\ndataset: Orders"})),
+            "all:TRUE\n1/p\n2/p\n3/p\n") << Messages(looped.report.Errors());
 
   TRun direct(kThree);
   const std::string loop = BandedRuns(1, Field("=EXECUTEBAND(\"Me\")"));

@@ -187,7 +187,7 @@ TEST(ReportTemplate, FieldsResolveAgainstTheDataSets) {
       {" MERGEFIELD Amount \\* StrikeThrough: =TRUE \\* color: \"red\" ",
        "  field database name \"Amount\" dataset \"Orders\" field \"Amount\" striketrough \"=TRUE\" color \"red\"\n"},
       {" MERGEFIELD Photo \\* FieldType: parapicture \\* Width: 2cm ",
-       "  field graphic dataset \"Orders\" field \"Photo\" size 56.6929133858268x0\n"},
+       "  field graphic dataset \"Orders\" field \"Photo\" floating size 56.6929133858268x0\n"},
   };
   for (const auto& c : cases) {
     const std::string dump = Analyse(

@@ -24,9 +24,12 @@ set(_rows
   "caret 1.9\nkey VK_BACK|${_kept}caret 1.9\n${_range}"
   # Inside the range editing goes on, and the range follows its text: the
   # last character of a writable run before a read-only one can go (it was
-  # refused), typing widens the range, a break splits it.
-  "caret 1.7\nkey VK_DELETE|0: \"hello world\"\n1: \"secondline\"\ncaret 1.7\neditable 1.7-1.7\n"
-  "caret 1.8\nkey VK_BACK|0: \"hello world\"\n1: \"secondline\"\ncaret 1.7\neditable 1.7-1.7\n"
+  # refused), typing widens the range, a break splits it. The emptied range
+  # keeps its writable run between the read-only ones, so typing goes on
+  # there (the two read-only runs became one and refused it).
+  "caret 1.7\nkey VK_DELETE|0: \"hello world\"\n1: \"second\" \"line\"\ncaret 1.7\neditable 1.7-1.7\n"
+  "caret 1.8\nkey VK_BACK|0: \"hello world\"\n1: \"second\" \"line\"\ncaret 1.7\neditable 1.7-1.7\n"
+  "caret 1.8\nkey VK_BACK\ntype Z|0: \"hello world\"\n1: \"second\" \"Z\" \"line\"\ncaret 1.8\neditable 1.7-1.8\n"
   "caret 1.8\ntype XY\nkey VK_BACK|0: \"hello world\"\n1: \"second\" \" X\" \"line\"\ncaret 1.9\neditable 1.7-1.9\n"
   "caret 1.8\ntype X\nkey VK_RETURN|0: \"hello world\"\n1: \"second\" \" X\"\n2: \"line\"\ncaret 2.1\neditable 1.7-2.1\n"
   "caret 1.8\nkey VK_RETURN\nkey VK_BACK|${_kept}caret 1.8\n${_range}"
@@ -47,6 +50,43 @@ foreach(_row IN LISTS _rows)
     message(SEND_ERROR "protected edit '${_lines}': exit ${rc}\nwanted:\n${_want}got:\n${out}${err}")
   endif()
 endforeach()
+
+# Edits at the edges of a range that is a whole run ("world"), and an empty
+# range in mid-paragraph. A replacement deleted the range's text and then had
+# its insert refused ("hello  again": the text lost), typing at the range's
+# start went into the read-only run before it and was refused, and a paste
+# into the range put nothing in (the pasted runs refused their own text).
+set(_edge_rows
+  "protect 0.7 0.12\nreplaceall world there|0: \"hello \" \"there\" \" again\"\ncaret 0.1\neditable 0.7-0.12\n"
+  "protect 0.7 0.12\nreplaceall o 0|0: \"hello \" \"w0rld\" \" again\"\ncaret 0.1\neditable 0.7-0.12\n"
+  "protect 0.7 0.12\nreplaceall lo L|0: \"hello \" \"world\" \" again\"\ncaret 0.1\neditable 0.7-0.12\n"
+  "protect 0.7 0.12\ncaret 0.7\ntype x|0: \"hello \" \"xworld\" \" again\"\ncaret 0.8\neditable 0.7-0.13\n"
+  "protect 0.7 0.12\nselect 0.7 0.12\ntype x|0: \"hello \" \"x\" \" again\"\ncaret 0.8\neditable 0.7-0.8\n"
+  "protect 0.7 0.12\nselect 0.7 0.12\nkey VK_DELETE\ntype x|0: \"hello \" \"x\" \" again\"\ncaret 0.8\neditable 0.7-0.8\n"
+  "protect 0.7 0.12\nselect 0.7 0.12\ntype x\nundo\ntype y|0: \"hello \" \"worldy\" \" again\"\ncaret 0.13\neditable 0.7-0.13\n"
+  "protect 0.7 0.12\nselect 0.7 0.12\nkey ctrl+X\nkey ctrl+V|0: \"hello \" \"world\" \" again\"\ncaret 0.12\neditable 0.7-0.12\n"
+  "protect 0.7 0.12\nclip ab\ncaret 0.7\nkey ctrl+V|0: \"hello \" \"abworld\" \" again\"\ncaret 0.9\neditable 0.7-0.14\n"
+  "protect 0.7 0.12\nclip ab\ncaret 0.3\nkey ctrl+V|0: \"hello \" \"world\" \" again\"\ncaret 0.3\neditable 0.7-0.12\n"
+  "protect 0.7 0.7\ncaret 0.7\ntype x|0: \"hello \" \"x\" \"world again\"\ncaret 0.8\neditable 0.7-0.8\n"
+  "protect 0.1 0.1\ncaret 0.1\ntype x\nkey VK_BACK\ntype y|0: \"y\" \"hello world again\"\ncaret 0.2\neditable 0.1-0.2\n"
+  "protect 0.18 0.18\ncaret 0.18\ntype x\nkey VK_BACK\nkey VK_BACK|0: \"hello world again\"\ncaret 0.18\neditable 0.18-0.18\n")
+foreach(_row IN LISTS _edge_rows)
+  string(FIND "${_row}" "|" _bar)
+  string(SUBSTRING "${_row}" 0 ${_bar} _lines)
+  math(EXPR _bar "${_bar} + 1")
+  string(SUBSTRING "${_row}" ${_bar} -1 _want)
+  execute_process(COMMAND ${WORDLOOM} dev edit "para hello world again\n${_lines}" RESULT_VARIABLE rc OUTPUT_VARIABLE out
+                  ERROR_VARIABLE err)
+  if(NOT rc EQUAL 0 OR NOT out STREQUAL _want)
+    message(SEND_ERROR "protected edit at an edge '${_lines}': exit ${rc}\nwanted:\n${_want}got:\n${out}${err}")
+  endif()
+endforeach()
+
+# A paste made every run after the pasted paragraph writable (the pasted
+# list's last paragraph walked on into the document's own), so a replacement
+# then changed text outside the range.
+expect_run(ARGS dev edit "para eta\npara alpha beta\nprotect 0.4 1.3\ncaret 1.1\nclip p\nkey ctrl+V\nreplaceall a e" CODE 0
+           OUT "0: \"eta\"\n1: \"pel\" \"pha beta\"\ncaret 1.2\neditable 0.4-1.4\n")
 
 # A range that starts a paragraph: a break typed at its start stays inside
 # it (the range followed the text down, leaving the new empty paragraph

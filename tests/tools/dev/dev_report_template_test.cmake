@@ -13,18 +13,33 @@ find_program(_office NAMES soffice libreoffice)
 if(NOT _office)
   message(FATAL_ERROR "LibreOffice is not installed (scripts/setup.sh installs it)")
 endif()
-execute_process(COMMAND ${_office} -env:UserInstallation=file://${_dir}/profile --headless
-                        --convert-to docx --outdir ${_dir} ${_fix}/invoice.fodt
-                RESULT_VARIABLE rc OUTPUT_QUIET ERROR_VARIABLE err TIMEOUT 180)
-if(NOT rc EQUAL 0 OR NOT EXISTS ${_dir}/invoice.docx)
-  message(FATAL_ERROR "LibreOffice did not convert invoice.fodt (${rc}): ${err}")
-endif()
-file(READ ${_fix}/invoice.dump _want)
-execute_process(COMMAND ${WORDLOOM} dev report-template ${_dir}/invoice.docx --data csv:${_fix}/orders.csv
-                RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE err)
-if(NOT rc EQUAL 0 OR NOT out STREQUAL _want)
-  message(FATAL_ERROR "dev report-template of LibreOffice's invoice.docx (${rc}):\n${out}${err}\nexpected:\n${_want}")
-endif()
+# Two templates LibreOffice wrote: an invoice (body and row bands), and
+# orders with a group header, colours, a barcode text frame, a fill-table
+# row band, a cell band and a comment that is no band.
+foreach(_name IN ITEMS invoice orders-table)
+  execute_process(COMMAND ${_office} -env:UserInstallation=file://${_dir}/profile --headless
+                          --convert-to docx --outdir ${_dir} ${_fix}/${_name}.fodt
+                  RESULT_VARIABLE rc OUTPUT_QUIET ERROR_VARIABLE err TIMEOUT 180)
+  if(NOT rc EQUAL 0 OR NOT EXISTS ${_dir}/${_name}.docx)
+    message(FATAL_ERROR "LibreOffice did not convert ${_name}.fodt (${rc}): ${err}")
+  endif()
+  file(READ ${_fix}/${_name}.dump _want)
+  execute_process(COMMAND ${WORDLOOM} dev report-template ${_dir}/${_name}.docx --data csv:${_fix}/orders.csv
+                  RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE err)
+  if(NOT rc EQUAL 0 OR NOT out STREQUAL _want)
+    message(FATAL_ERROR "dev report-template of LibreOffice's ${_name}.docx (${rc}):\n${out}${err}\nexpected:\n${_want}")
+  endif()
+endforeach()
+# Small templates of our own: a parent cycle, the band parameters, extents in tables.
+get_filename_component(_seeds ${_fix}/../fuzz/report_template ABSOLUTE)
+foreach(_name IN ITEMS cycle parameters tables)
+  file(READ ${_fix}/${_name}.dump _want)
+  execute_process(COMMAND ${WORDLOOM} dev report-template ${_seeds}/${_name}.docx
+                  RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE err)
+  if(NOT rc EQUAL 0 OR NOT out STREQUAL _want)
+    message(FATAL_ERROR "dev report-template of ${_name}.docx (${rc}):\n${out}${err}\nexpected:\n${_want}")
+  endif()
+endforeach()
 # Without the data the dataset is missing, and said so.
 expect_run(ARGS dev report-template ${_dir}/invoice.docx CODE 0
            OUT "3500 Can not find Data Set \"orders\"\n.*3501 Unknown Data Set \"\" in Field \"id\"\n")

@@ -3,8 +3,10 @@
 scripts, each a few paragraphs, an editable range and a dozen random edits
 with a dump after each. Every script must run without a crash or an editor
 error, and after every step the paragraphs wholly outside the editable range
-(counted from the document's start and from its end) and the text before
-the range in its first paragraph must be as they were.
+(counted from the document's start and from its end), the text before the
+range in its first paragraph and the text after it in its last must be as
+they were. Ranges begin and end inside runs, at their edges and nowhere
+(empty); edits include replacements and pastes, which meet those edges.
 
 Usage: edit_protect_scripts.py WORDLOOM [SEED]
 """
@@ -42,6 +44,11 @@ def script(rng):
             lines.append(f"select {pos} {q}.{rng.randint(1, 4)}")
         elif k == 2:
             lines.append("type " + rng.choice(["x", "yz", " w"]))
+        elif k == 3 and rng.random() < 0.5:
+            lines.append("replaceall " + rng.choice(["a", "beta", "eta", "t"]) + " " + rng.choice(["Q", "qq", "e"]))
+        elif k == 3:
+            lines.append("clip " + rng.choice(["p", "pq r", "p\\nq"]))
+            lines.append("key ctrl+V")
         else:
             lines.append("key " + rng.choice(KEYS))
         lines.append("dump")
@@ -66,10 +73,19 @@ def parse(out):
     return dumps
 
 
+ATOM = {"<tab>": "\t", "<br>": "\v", "<page>": "\f", "<pict>": "\x01", "<noteref>": "\x02"}
+
+
 def plain(line):
-    """The text of a dump line of one plain run, else None."""
-    m = re.match(r'^\d+: "((?:[^"\\]|\\.)*)"$', line)
-    return m.group(1) if m else None
+    """The text of a dump line (its runs' texts, an atom one character), or
+    None for a line that is not a paragraph of runs (a table)."""
+    m = re.match(r"^\d+:(.*)$", line)
+    if not m or m.group(1).startswith(" table"):
+        return None
+    out = []
+    for t in re.finditer(r'"((?:[^"\\]|\\.)*)"|<[a-z]+>', m.group(1)):
+        out.append(ATOM.get(t.group(0), "?") if t.group(1) is None else re.sub(r"\\(.)", r"\1", t.group(1)))
+    return "".join(out)
 
 
 def check(lines):
@@ -92,8 +108,14 @@ def check(lines):
         if tail and [l.split(":", 1)[1] for l in after[-tail:]] != [l.split(":", 1)[1] for l in before[-tail:]]:
             return f"step {step}: a paragraph after the range changed\n{before}\n{after}\nscript:\n{text}"
         pb, pa = plain(before[fa]), plain(after[fa]) if fa < len(after) else None
-        if pb is not None and pa is not None and pa[: ca - 1] != pb[: ca - 1]:
+        if pb is not None and (pa is None or pa[: ca - 1] != pb[: ca - 1]):
             return f"step {step}: the text before the range changed\n{before}\n{after}\nscript:\n{text}"
+        lb = plain(before[fb])
+        la = plain(after[len(after) - 1 - tail]) if len(after) - 1 - tail >= 0 else None
+        if lb is not None:
+            keep = len(lb) - (cb - 1)
+            if la is None or keep > len(la) or (keep > 0 and la[-keep:] != lb[-keep:]):
+                return f"step {step}: the text after the range changed\n{before}\n{after}\nscript:\n{text}"
     return None
 
 

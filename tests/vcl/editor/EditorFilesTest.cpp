@@ -199,16 +199,17 @@ TEST(EditorDump, TheFiveForms) {
   EXPECT_EQ(Fixture::Lines(paras),
             "Para# 0  Rows: 1 First para...\nPara# 1  Rows: 1 Second...\nTable# 2\n    Row# 0\n      Cell# 0\n"
             "      Para# 0  Rows: 1 ...\n      Cell# 1\n      Para# 0  Rows: 1 ...\n");
-  // Fixed metrics at 96 ppi: the page's text area from the margins.
-  EXPECT_EQ(Fixture::Lines(pages), "Page # 0  ScrY1=121 ScrY2=1054 Y1=10.67 Y2=65.79\n  First row: First para\n  Last row: \n");
+  // Fixed metrics at 96 ppi: the page's text area from the margins; each row's
+  // baseline its descent above its line height.
+  EXPECT_EQ(Fixture::Lines(pages), "Page # 0  ScrY1=121 ScrY2=1054 Y1=12.67 Y2=67.79\n  First row: First para\n  Last row: \n");
   EXPECT_EQ(Fixture::Lines(rows),
-            "Para # 0\n  Row # 0  Log pos=1  X=0.00 Y=10.67 \"First para...\"\n"
-            "Para # 1\n  Row # 0  Log pos=1  X=0.00 Y=37.89 \"Second...\"\n"
-            "TABLE\nTABLEROW # 0\nTABLECOL # 0\nPara # 0\n  Row # 0  Log pos=1  X=0.00 Y=65.79 \"...\"\n"
-            "TABLECOL # 1\nPara # 0\n  Row # 0  Log pos=1  X=302.36 Y=65.79 \"...\"\n");
+            "Para # 0\n  Row # 0  Log pos=1  X=0.00 Y=12.67 \"First para...\"\n"
+            "Para # 1\n  Row # 0  Log pos=1  X=0.00 Y=39.89 \"Second...\"\n"
+            "TABLE\nTABLEROW # 0\nTABLECOL # 0\nPara # 0\n  Row # 0  Log pos=1  X=0.00 Y=67.79 \"...\"\n"
+            "TABLECOL # 1\nPara # 0\n  Row # 0  Log pos=1  X=302.36 Y=67.79 \"...\"\n");
   // No paragraph carries section properties: nothing.
   EXPECT_EQ(Fixture::Lines(seps), "");
   TStringList rowsOfPages;
   F.E->DEBUG_DumpPages(rowsOfPages, true);
-  EXPECT_EQ(Fixture::Lines(rowsOfPages).substr(0, 75), "Page # 0  ScrY1=121 ScrY2=1054 Y1=10.67 Y2=65.79\n  X=0.0 Y=10.7 First para\n");
+  EXPECT_EQ(Fixture::Lines(rowsOfPages).substr(0, 75), "Page # 0  ScrY1=121 ScrY2=1054 Y1=12.67 Y2=67.79\n  X=0.0 Y=12.7 First para\n");
 }

@@ -408,6 +408,26 @@ struct EditScript {
           qmv::TQMVCharRun* CR = R.GetItems(k);
           if (CR->StartPos() >= From && CR->EndPos() <= To) CR->SetReadOnly(false);
         }
+        if (From != To) return;
+        // An empty range is an empty writable run where it stands, or
+        // typing there has nowhere to go.
+        for (int k = 0; k < R.Count(); ++k) {
+          qmv::TQMVCharRun* CR = R.GetItems(k);
+          if (CR->Len() == 0 && CR->StartPos() == From && !CR->ReadOnly()) return;
+        }
+        for (int k = 0; k < R.Count(); ++k) {
+          qmv::TQMVCharRun* CR = R.GetItems(k);
+          if (CR->IsAtom()) continue;
+          if (CR->StartPos() == From && CR->Len() > 0) {
+            R.SplitAndInsert(*CR, From);  // CR keeps nothing, the text follows
+          } else if (CR->EndPos() == From && (k + 1 == R.Count() || R.GetItems(k + 1)->StartPos() == From)) {
+            CR = R.SplitAndInsert(*CR, From);  // an empty copy after it
+          } else {
+            continue;
+          }
+          CR->SetReadOnly(false);
+          return;
+        }
       };
       if (!A.Para() || !B.Para() || B.Less(A)) throw Fail("protect: the range ends before it starts");
       for (qmv::TQMVLogPara* P = A.Para(); P != B.Para(); P = P->Next())

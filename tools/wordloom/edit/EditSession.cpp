@@ -5,10 +5,16 @@
 #include <cctype>
 #include <cstdio>
 
+#include "layout/surfaces/QMVGDIWin.h"
 #include "platform/QMVError.h"
 #include "platform/text/QMVString.h"
+#include "toolkit/graphics/QMVCanvas.h"
 #include "toolkit/testing/QMVUIDriver.h"
 #include "vcl/controls/QMVPlatformVcl.h"
+#include "vcl/ui/actions/QMVDocActions.h"
+#include "vcl/ui/ribbon/QMVRibbon.h"
+#include "vcl/ui/ribbon/QMVRibbonAppMenu.h"
+#include "vcl/ui/ribbon/QMVRibbonStandard.h"
 #include "vcl/writer/QMVWriter.h"
 
 namespace wordloom {
@@ -21,7 +27,9 @@ const char* const kEditUsage =
     "                          [--type TEXT] [--key K]... [--screenshot F.png] [--save-as OUT]\n"
     "\n"
     "Opens FILE in the editor's window (Ctrl+S saves, written beside the target and renamed;\n"
-    "Ctrl+Q closes). A FILE that does not exist starts empty and is created by the first save.\n"
+    "Ctrl+Q closes) under a ribbon whose File tab opens a menu of Open, Save, Print and the\n"
+    "files opened and saved in this session. A FILE that does not exist starts empty and is\n"
+    "created by the first save.\n"
     "--headless runs the same form without a display: --type and --key (xdotool's names,\n"
     "\"ctrl+s\", \"Return\") are played in order, --screenshot writes the form as PNG, and\n"
     "--scale 2 lays it out at twice the pixels and 192 ppi, as a window at scale factor 2.\n"
@@ -38,6 +46,23 @@ bool ParseSize(const std::string& s, int& w, int& h) {
   h = b;
   return true;
 }
+
+// The menu's Open: a file loaded becomes the form's file and a recent one.
+class EditOpen : public TQMVActionFileOpen {
+ public:
+  EditOpen(tk::TComponent* owner, EditForm& form) : TQMVActionFileOpen(owner), form_(form) {}
+
+ protected:
+  bool DoExecute() override {
+    const UString before = GetQMVWriter()->Filename();
+    const bool done = TQMVActionFileOpen::DoExecute();
+    if (done && GetQMVWriter()->Filename() != before) form_.Opened(ToUtf8(GetQMVWriter()->Filename()));
+    return done;
+  }
+
+ private:
+  EditForm& form_;
+};
 
 std::string Lower(std::string s) {
   for (char& c : s) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
@@ -140,18 +165,65 @@ bool ParseKeyName(const std::string& name, uint16_t& vk, tk::TShiftState& shift)
   return false;
 }
 
-EditForm::EditForm(const EditOptions& o, int scale) : tk::TForm(nullptr), options_(o) {
-  const std::string shown = o.file.substr(o.file.find_last_of('/') == std::string::npos ? 0 : o.file.find_last_of('/') + 1);
-  Caption = U8(shown + " - Wordloom");
+namespace {
+std::string ShownName(const std::string& path) {
+  const size_t slash = path.find_last_of('/');
+  return path.substr(slash == std::string::npos ? 0 : slash + 1);
+}
+}  // namespace
+
+EditForm::EditForm(const EditOptions& o, int scale)
+    : tk::TForm(nullptr), options_(o), target_(o.saveAs.empty() ? o.file : o.saveAs) {
+  Caption = U8(ShownName(o.file) + " - Wordloom");
   Color = 0xFFFFFF;
   KeyPreview = true;
   SetClientSize(o.width * scale, o.height * scale);
+  // The ribbon first, so it takes the top and the writer the rest.
+  ribbon_ = new TQMVRibbon(this);
+  ribbon_->SetName(u"Ribbon");
+  ribbon_->SetParent(this);
   writer_ = new TQMVWriter(this);
   writer_->SetParent(this);
   writer_->SetAlign(tk::alClient);
   if (o.noBlink) writer_->CaretBlinks = false;
+  actions_ = new TQMVActionList(this);
+  writer_->SetQMVActionList(actions_);
+  // Save is the form's own (as Ctrl+S); a recent file chosen is opened.
+  auto* save = new tk::TAction(this);
+  save->SetCaption(u"Save");
+  save->OnExecute = [this](tk::TComponent*) { Save(); };
+  auto* recent = new tk::TAction(this);
+  recent->OnExecute = [this](tk::TComponent*) {
+    const std::string path = ToUtf8(ribbon_->GetMRUString());
+    try {
+      writer_->LoadFromFile(U8(path));
+    } catch (...) {
+      if (tk::TApplication* app = tk::TApplication::Current()) app->HandleException(std::current_exception());
+      return;
+    }
+    // The menu moves the chosen file to the front of the list itself.
+    Opened(path, false);
+  };
+  ribbon_->MRUAction = recent;
+  // The form's own Open is bound as the builder binds the actions it makes.
+  auto* open = new EditOpen(this, *this);
+  open->SetActionList(actions_);
+  open->Loaded();
+  QMVBuildStandardRibbon(*ribbon_, *actions_, this, save, open);
+  {
+    // Measured now, on a surface like the one the form paints on (96 ppi,
+    // as the window and the headless capture make it), so the first frame
+    // already gives the ribbon its height and the writer the rest.
+    TQMVGDIWin gdi(96);
+    gdi.SetSize(1, 1);
+    tk::TCanvas c(gdi);
+    ribbon_->Setup(c);
+  }
   struct stat st {};
-  if (::stat(o.file.c_str(), &st) == 0) writer_->LoadFromFile(U8(o.file));
+  if (::stat(o.file.c_str(), &st) == 0) {
+    writer_->LoadFromFile(U8(o.file));
+    ribbon_->ApplicationMenu().AddMRU(U8(o.file));
+  }
   OnKeyDown = [this](tk::TComponent*, uint16_t& key, tk::TShiftState s) {
     if (s != tk::ssCtrl) return;
     if (key == 'S') {
@@ -165,15 +237,50 @@ EditForm::EditForm(const EditOptions& o, int scale) : tk::TForm(nullptr), option
 }
 
 bool EditForm::Save() {
-  const std::string target = options_.saveAs.empty() ? options_.file : options_.saveAs;
+  const std::string target = target_;
   try {
     writer_->SaveToFile(U8(target));
   } catch (...) {
     if (tk::TApplication* app = tk::TApplication::Current()) app->HandleException(std::current_exception());
     return false;
   }
+  ribbon_->ApplicationMenu().AddMRU(U8(target));
   if (OnSaved) OnSaved(target);
   return true;
+}
+
+void EditForm::Opened(const std::string& path, bool listIt) {
+  target_ = path;
+  Caption = U8(ShownName(path) + " - Wordloom");
+  if (listIt) ribbon_->ApplicationMenu().AddMRU(U8(path));
+}
+
+std::vector<std::string> EditForm::ButtonRects() {
+  std::vector<std::string> out;
+  if (!ribbon_->FSetupDone) return out;
+  const int page = ribbon_->SelectedPageIndex();
+  if (page < 0) return out;
+  TQMVRibbonPage& p = ribbon_->Pages().Page(page);
+  auto one = [&](TQMVRibbonButton& b) {
+    if (b.Style() == arbsBreak || b.Style() == arbsSeparator) return;
+    const tk::TRect& r = b.FRect;
+    const UString caption = b.Action() ? b.Action()->Caption() : b.Caption;
+    out.push_back("button \"" + ToUtf8(caption) + "\" name=" + (b.Name.empty() ? "-" : ToUtf8(b.Name)) + " rect=" +
+                  std::to_string(ribbon_->Left() + r.Left) + "," + std::to_string(ribbon_->Top() + r.Top) + "," +
+                  std::to_string(ribbon_->Left() + r.Right) + "," + std::to_string(ribbon_->Top() + r.Bottom));
+  };
+  for (int g = 0; g < p.Groups().Count(); ++g) {
+    TQMVRibbonGroup& group = p.Groups().Group(g);
+    for (int i = 0; i < group.LargeButtons().Count(); ++i) one(group.LargeButtons().Button(i));
+    for (int i = 0; i < group.SmallButtons().Count(); ++i) one(group.SmallButtons().Button(i));
+  }
+  return out;
+}
+
+bool ReportButtonRects(EditForm& form) {
+  const std::vector<std::string> lines = form.ButtonRects();
+  for (const std::string& l : lines) std::fprintf(stderr, "wordloom edit: ribbon %s\n", l.c_str());
+  return !lines.empty();
 }
 
 int RunEditHeadless(const EditOptions& o) {
@@ -205,6 +312,7 @@ int RunEditHeadless(const EditOptions& o) {
       driver.Advance(10);
     }
     if (!o.screenshot.empty()) driver.CapturePNG(form, o.screenshot);
+    ReportButtonRects(form);
     for (const auto& asked : stub->Asked) {
       std::fprintf(stderr, "wordloom edit: %s\n", ToUtf8(asked.Text).c_str());
       code = 1;

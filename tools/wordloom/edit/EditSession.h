@@ -1,6 +1,8 @@
 #pragma once
-// The editor form of `wordloom edit` (the word-processor control filling a
-// form captioned with the file's name; Ctrl+S saves, Ctrl+Q closes) and the
+// The editor form of `wordloom edit` (the ribbon over the word-processor
+// control, in a form captioned with the file's name; Ctrl+S saves, Ctrl+Q
+// closes; the application menu opens, saves, prints and lists the files
+// opened and saved in this session) and the
 // options both of its roads read: the window of the wordloom-edit program
 // (GTK) and the headless run on the null display, which plays the same
 // keys and writes a screenshot, so a window and its twin can be compared.
@@ -14,7 +16,12 @@
 
 namespace qmv {
 class TQMVWriter;
+class TQMVRibbon;
+class TQMVActionList;
+namespace tk {
+class TAction;
 }
+}  // namespace qmv
 
 namespace wordloom {
 
@@ -46,16 +53,31 @@ class EditForm : public qmv::tk::TForm {
   // Sizes are in device pixels (the options' size times Scale).
   EditForm(const EditOptions& o, int scale);
   qmv::TQMVWriter& Writer() { return *writer_; }
-  // Saves to --save-as or FILE as the CLI writes (beside, then renamed);
-  // true when written. Errors are shown through the message box.
+  qmv::TQMVRibbon& Ribbon() { return *ribbon_; }
+  // Saves to --save-as or FILE (after an open: the file opened) as the CLI
+  // writes (beside, then renamed); true when written. Errors are shown
+  // through the message box.
   bool Save();
+  // A file opened from the menu or the recent files becomes the one saved;
+  // listIt puts it first among the recent files.
+  void Opened(const std::string& path, bool listIt = true);
   // Told after every save (the path written).
   std::function<void(const std::string&)> OnSaved;
+  // One line per button of the selected page (caption, name, rectangle in
+  // the form's client pixels), once the ribbon has been laid out.
+  std::vector<std::string> ButtonRects();
 
  private:
   const EditOptions& options_;
+  std::string target_;
   qmv::TQMVWriter* writer_ = nullptr;
+  qmv::TQMVRibbon* ribbon_ = nullptr;
+  qmv::TQMVActionList* actions_ = nullptr;
 };
+
+// The button lines on stderr after the first paint that laid the ribbon
+// out, prefixed "wordloom edit: ribbon "; true once printed.
+bool ReportButtonRects(EditForm& form);
 
 // Screen resolution of the controls' surfaces: 96 ppi times Scale, while
 // the returned object lives.

@@ -9,6 +9,8 @@
 #include "platform/QMVError.h"
 #include "toolkit/core/QMVApplication.h"
 #include "vcl/QMVPrintVcl.h"
+#include "vcl/ui/dialogs/QMVDocStructDialog.h"
+#include "vcl/ui/dialogs/QMVPreviewDialog.h"
 #include "vcl/QMVSpellChecker.h"
 #include "vcl/QMVSpellCheckerImpl.h"
 #include "vcl/editor/QMVEditor.h"
@@ -60,13 +62,15 @@ bool TQMVActionPrint::DoExecute() {
 }
 
 bool TQMVActionPrintPreview::DoExecute() {
-  // The preview form comes with the preview component; until then nothing.
-  return false;
+  TFrmPreview F(nullptr);
+  F.Execute(Editor()->MainDoc());
+  return true;
 }
 
 bool TQMVActionShowDocStructure::DoExecute() {
-  // The structure viewer is not built yet.
-  return false;
+  TfrmDocStruct F(nullptr);
+  F.Execute(Editor()->MainDoc());
+  return true;
 }
 
 bool TQMVActionRevReviewingPane::DoExecute() {
@@ -170,7 +174,8 @@ void TQMVActionPageMargins::MenuItemExecuted(tk::TComponent* Sender) {
   E->Command(qmcSettingPageMargTop, M.Top);
   E->Command(qmcSettingPageMargRight, M.Right);
   E->Command(qmcSettingPageMargBottom, M.Bottom);
-  // The page is laid out again; the rulers follow the caret's page.
+  // The rulers show the new margins; the page is laid out again.
+  GetQMVWriter()->SetupRuler();
   GetQMVWriter()->Invalidate();
 }
 
@@ -206,6 +211,7 @@ void TQMVActionPageSize::MenuItemExecuted(tk::TComponent* Sender) {
   const TQMVPaperSizeData& P = QMVDefPaperSizes[I + 1];
   Editor()->CommandUI(qmcSettingPaperWidth, P.Width);
   Editor()->CommandUI(qmcSettingPaperHeight, P.Height);
+  GetQMVWriter()->SetupRuler();
   GetQMVWriter()->Invalidate();
 }
 

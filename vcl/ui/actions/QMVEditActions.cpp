@@ -297,12 +297,14 @@ bool TQMVActionShowMargins::DoExecute() {
   return true;
 }
 
-void TQMVActionShowRuler::Loaded() { TQMVAction::Loaded(); }
+void TQMVActionShowRuler::Loaded() {
+  TQMVAction::Loaded();
+  if (CanExecute()) SetChecked(GetQMVWriter()->RulersVisible());
+}
 
 bool TQMVActionShowRuler::DoExecute() {
-  // The control has no rulers to show or hide yet: nothing is done, and
-  // the action says so.
-  return false;
+  GetQMVWriter()->SetRulersVisible(Checked());
+  return true;
 }
 
 // ---- menus ----

@@ -124,9 +124,10 @@ void TfrmQMVBorders::Setup() {
   if (apply == atTable) style = cbpsArea;
   xcbpBorder->SetStyle(style);
   xcbpBorder->SetChanged(false);
-  // Diagonals are a cell's only: neither a paragraph nor a table has them.
-  btnBorderDiagUp->SetVisible(apply == atCell);
-  btnBorderDiagDown->SetVisible(apply == atCell);
+  // Diagonals are cells' only: "Table" writes them to every cell, a
+  // paragraph has none.
+  btnBorderDiagUp->SetVisible(apply != atParagraph);
+  btnBorderDiagDown->SetVisible(apply != atParagraph);
   Load();
 }
 
@@ -171,9 +172,12 @@ void TfrmQMVBorders::Load() {
       break;
     }
     default: {
-      // One cell shows its own borders and diagonals; a group shows none
-      // (lines left alone keep every cell's own).
-      if (xcbpBorder->Style() != cbpsCell) return;
+      // A group shows each side that all its cells share; lines left alone
+      // keep every cell's own.
+      if (xcbpBorder->Style() != cbpsCell) {
+        LoadGroup();
+        return;
+      }
       TQMVTableCell* c = S.HasSelection() && S.FirstPos().Para() && S.FirstPos().Para()->Cell()
                              ? S.FirstPos().Para()->Cell()
                              : CaretCell(S);
@@ -189,6 +193,67 @@ void TfrmQMVBorders::Load() {
       break;
     }
   }
+}
+
+namespace {
+
+bool SameBorder(const TQMVDocPropBorder* A, const TQMVDocPropBorder* B) {
+  const bool a = A && A->Assigned(), b = B && B->Assigned();
+  if (!a || !b) return a == b;
+  return A->Width == B->Width && A->Color == B->Color && A->Style == B->Style;
+}
+
+// One line over several cells: the border they all have, or none when
+// they differ (or when no cell has that line).
+struct TCommonBorder {
+  const TQMVDocPropBorder* Border = nullptr;
+  bool Seen = false, Mixed = false;
+  void Add(const TQMVDocPropBorder* B) {
+    if (!Seen) {
+      Seen = true;
+      Border = B;
+    } else if (!SameBorder(Border, B)) {
+      Mixed = true;
+    }
+  }
+  const TQMVDocPropBorder* Get() const { return Seen && !Mixed ? Border : nullptr; }
+};
+
+}  // namespace
+
+void TfrmQMVBorders::LoadGroup() {
+  TQMVSelections& S = *FSelections;
+  TQMVLogPara* p = S.HasSelection() && S.FirstPos().Para() ? S.FirstPos().Para()
+                                                            : (S.CaretPos() ? S.CaretPos()->Para() : nullptr);
+  TQMVTable* T = p && p->Cell() ? p->Cell()->Table() : nullptr;
+  if (!T) return;
+  // OK writes the picker's four sides into every selected cell
+  // (ApplyCells), so a side shows when all of them have the same border.
+  TCommonBorder left, top, bottom, right;
+  uint32_t fill = 0;
+  bool fillSeen = false, fillMixed = false;
+  for (int r = 0; r < T->Count(); ++r)
+    for (int i = 0; i < T->GetRows(r)->Count(); ++i) {
+      TQMVTableCell& c = *T->GetRows(r)->Cells(i);
+      if (!c.Selected()) continue;
+      const TQMVDocPropBorders& b = c.Props().GetBorders();
+      left.Add(b.GetLeft());
+      top.Add(b.GetTop());
+      bottom.Add(b.GetBottom());
+      right.Add(b.GetRight());
+      if (!fillSeen) {
+        fillSeen = true;
+        fill = c.Props().GetFillColor();
+      } else if (fill != c.Props().GetFillColor()) {
+        fillMixed = true;
+      }
+    }
+  bool first = true;
+  ShowBorder(cbpsLeft, left.Get(), first);
+  ShowBorder(cbpsTop, top.Get(), first);
+  ShowBorder(cbpsBottom, bottom.Get(), first);
+  ShowBorder(cbpsRight, right.Get(), first);
+  if (fillSeen && !fillMixed && fill != QMVNoBorderColor) accbFillColor->SetColor(RGBColorToXc12(fill));
 }
 
 double TfrmQMVBorders::Width() const {
@@ -318,18 +383,7 @@ void TfrmQMVBorders::ApplyCells(TQMVTable& T, TQMVTableCell* ACaretCell) {
         write(cbpsTop, &TQMVTableBorderProps::AddBorderBottom, *T.GetRows(r - 1)->Cells(i));
       write(cbpsRight, &TQMVTableBorderProps::AddBorderRight, c);
       write(cbpsBottom, &TQMVTableBorderProps::AddBorderBottom, c);
-      // The diagonals a cell has, from the picker's lines of each direction.
-      for (bool up : {true, false}) {
-        if (!DiagChanged(up)) continue;
-        TQMVDocPropBorder* b = up ? c.Props().AddBorderTr2bl() : c.Props().AddBorderTl2br();
-        if (DiagOn(up)) {
-          const int line = DiagLines(xcbpBorder->Style(), up).front();
-          const uint32_t col = xcbpBorder->GetLineColor(line);
-          b->SetVals(Width(), col == QMVAutoColor ? QMVNoBorderColor : col, stbSingle, 0);
-        } else {
-          b->SetVals(0, QMVNoBorderColor, stbNone, 0);
-        }
-      }
+      WriteDiagonals(c);
       if (FFillColorSelected) {
         const uint32_t col = accbFillColor->GetColorRGB();
         c.SetFillColor(col == QMVAutoColor ? QMVNoBorderColor : col);
@@ -348,6 +402,24 @@ void TfrmQMVBorders::ApplyTable(TQMVTable& T) {
                {cbpsInsideHoriz, qmtiBorderInsideHoriz}, {cbpsInsideVert, qmtiBorderInsideVert}};
   for (const Side& s : sides)
     if (LineChanged(s.Line)) WriteLine(s.Line, *x.AddBorder(s.Id));
+  // A table has no diagonals of its own: they go to every cell.
+  for (int r = 0; r < T.Count(); ++r)
+    for (int i = 0; i < T.GetRows(r)->Count(); ++i) WriteDiagonals(*T.GetRows(r)->Cells(i));
+}
+
+void TfrmQMVBorders::WriteDiagonals(TQMVTableCell& C) {
+  // The diagonals a cell has, from the picker's lines of each direction.
+  for (bool up : {true, false}) {
+    if (!DiagChanged(up)) continue;
+    TQMVDocPropBorder* b = up ? C.Props().AddBorderTr2bl() : C.Props().AddBorderTl2br();
+    if (DiagOn(up)) {
+      const int line = DiagLines(xcbpBorder->Style(), up).front();
+      const uint32_t col = xcbpBorder->GetLineColor(line);
+      b->SetVals(Width(), col == QMVAutoColor ? QMVNoBorderColor : col, stbSingle, 0);
+    } else {
+      b->SetVals(0, QMVNoBorderColor, stbNone, 0);
+    }
+  }
 }
 
 }  // namespace qmv

@@ -39,6 +39,10 @@ class TfrmQMVBorders : public tk::TForm {
  private:
   void Setup();
   void Load();
+  // The lines all cells of a cell group share.
+  void LoadGroup();
+  // The picker's changed diagonals into one cell.
+  void WriteDiagonals(TQMVTableCell& C);
   void Apply();
   void ApplyParagraphs();
   void ApplyCells(TQMVTable& T, TQMVTableCell* ACaretCell);

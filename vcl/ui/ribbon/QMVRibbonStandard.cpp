@@ -30,7 +30,8 @@ struct TBuilder {
 
 }  // namespace
 
-void QMVBuildStandardRibbon(TQMVRibbon& R, TQMVActionList& L, tk::TComponent* AOwner, tk::TAction* ASave) {
+void QMVBuildStandardRibbon(TQMVRibbon& R, TQMVActionList& L, tk::TComponent* AOwner, tk::TAction* ASave,
+                            tk::TAction* AOpen) {
   TBuilder B{L, AOwner};
   R.SetQMVActions(&L);
   R.Pages().Add().SetCaption(u"File");
@@ -57,28 +58,19 @@ void QMVBuildStandardRibbon(TQMVRibbon& R, TQMVActionList& L, tk::TComponent* AO
   Size.ComboWidth = 3;
   for (const char16_t* S : {u"8", u"9", u"10", u"11", u"12", u"14", u"16", u"18", u"20", u"24", u"28", u"36", u"48", u"72"})
     Size.ComboItems.Add(S);
-  TBuilder::Add(Font.SmallButtons(), B.Make<TQMVActionFontSizeInc>()).Caption = u"A+";
-  TBuilder::Add(Font.SmallButtons(), B.Make<TQMVActionFontSizeDec>()).Caption = u"A-";
-  for (int i = Font.SmallButtons().Count() - 2; i < Font.SmallButtons().Count(); ++i)
-    Font.SmallButtons().Button(i).ShowCaption = true;
+  // Buttons show their actions' captions: a caption of the button's own
+  // would give way to the action's at its next change (a click on bold).
+  TBuilder::Add(Font.SmallButtons(), B.Make<TQMVActionFontSizeInc>(), arbsNormal, true);
+  TBuilder::Add(Font.SmallButtons(), B.Make<TQMVActionFontSizeDec>(), arbsNormal, true);
   TBuilder::Break(Font.SmallButtons());
-  TQMVRibbonButton& Bold = TBuilder::Add(Font.SmallButtons(), B.Make<TQMVActionFontBold>());
-  Bold.Name = u"Bold";
-  Bold.Caption = u"B";
-  Bold.ShowCaption = true;
-  TQMVRibbonButton& Italic = TBuilder::Add(Font.SmallButtons(), B.Make<TQMVActionFontItalic>());
-  Italic.Caption = u"I";
-  Italic.ShowCaption = true;
-  TQMVRibbonButton& Under = TBuilder::Add(Font.SmallButtons(), B.Make<TQMVActionFontUnderline>(), arbsDropDown);
-  Under.Caption = u"U";
-  Under.ShowCaption = true;
+  TBuilder::Add(Font.SmallButtons(), B.Make<TQMVActionFontBold>(), arbsNormal, true).Name = u"Bold";
+  TBuilder::Add(Font.SmallButtons(), B.Make<TQMVActionFontItalic>(), arbsNormal, true).Name = u"Italic";
+  TBuilder::Add(Font.SmallButtons(), B.Make<TQMVActionFontUnderline>(), arbsDropDown, true);
   TBuilder::Add(Font.SmallButtons(), B.Make<TQMVActionFontStrikeThrough>(), arbsCheckBox);
   TBuilder::Break(Font.SmallButtons());
   TBuilder::Add(Font.SmallButtons(), B.Make<TQMVActionFontSubscript>(), arbsCheckBox);
   TBuilder::Add(Font.SmallButtons(), B.Make<TQMVActionFontSuperscript>(), arbsCheckBox);
-  TQMVRibbonButton& Col = TBuilder::Add(Font.SmallButtons(), B.Make<TQMVActionFontColor>(), arbsSplitThemeColors);
-  Col.Caption = u"Color";
-  Col.ShowCaption = true;
+  TBuilder::Add(Font.SmallButtons(), B.Make<TQMVActionFontColor>(), arbsSplitThemeColors, true);
 
   TQMVRibbonGroup& Para = Home.Groups().Add();
   Para.SetCaption(u"Paragraph");
@@ -138,7 +130,7 @@ void QMVBuildStandardRibbon(TQMVRibbon& R, TQMVActionList& L, tk::TComponent* AO
   TBuilder::Add(Changes.SmallButtons(), B.Make<TQMVActionRevNext>(), arbsNormal, true);
 
   TAppMenuItems& M = R.ApplicationMenu();
-  M.Add().SetAction(B.Make<TQMVActionFileOpen>());
+  M.Add().SetAction(AOpen ? AOpen : B.Make<TQMVActionFileOpen>());
   if (ASave) M.Add().SetAction(ASave);
   TAppMenuItem& Print = M.Add();
   Print.SetAction(B.Make<TQMVActionPrint>());

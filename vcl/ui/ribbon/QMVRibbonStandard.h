@@ -12,8 +12,11 @@ namespace qmv {
 class TQMVRibbon;
 class TQMVActionList;
 
-// ASave (may be null) is the host's own save action, listed after Open.
+// ASave (may be null) is the host's own save action, listed after Open;
+// AOpen, when given, is the host's open action in place of a plain one (a
+// host that keeps recent files learns of each file opened), bound to AList
+// by the host.
 void QMVBuildStandardRibbon(TQMVRibbon& ARibbon, TQMVActionList& AList, tk::TComponent* AOwner,
-                            tk::TAction* ASave);
+                            tk::TAction* ASave, tk::TAction* AOpen = nullptr);
 
 }  // namespace qmv

@@ -1,6 +1,7 @@
 // The actions that ask through a dialog, each answered by a modal script:
 // insert table, paste special, font, find next, the password, the options,
-// the interactive spell check, and open.
+// the interactive spell check, open, the print preview and the structure
+// viewer.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -15,6 +16,12 @@
 #include "vcl/ui/dialogs/QMVFontDialog.h"
 #include "vcl/ui/dialogs/QMVHyperlinkDialog.h"
 #include "vcl/ui/dialogs/QMVPageSetupDialogs.h"
+#include "vcl/ui/dialogs/QMVPreviewDialog.h"
+#include "vcl/ui/dialogs/QMVDocStructDialog.h"
+#include "document/tables/QMVTable.h"
+#include "vcl/printing/QMVPreviewVcl.h"
+#include "toolkit/printing/QMVPrinterPNG.h"
+#include "foundation/QMVFramework.h"
 #include "vcl/ui/dialogs/QMVSmallDialogs.h"
 
 namespace qmv {
@@ -302,6 +309,174 @@ TEST(ActionDialogs, OpenOffersWordFilesAndLoads) {
     }
   }
   std::filesystem::remove_all(dir);
+}
+
+}  // namespace
+}  // namespace qmv
+
+namespace qmv {
+namespace {
+
+// G_QMVPrinter replaced for one test.
+struct PrinterSwap {
+  TQMVPrinter* Saved = G_QMVPrinter;
+  explicit PrinterSwap(TQMVPrinter* P) { G_QMVPrinter = P; }
+  ~PrinterSwap() { G_QMVPrinter = Saved; }
+};
+
+TEST(ActionDialogs, PrintPreviewShowsTheMainDocumentAndPrintsIt) {
+  wltest::ActionApp t;
+  t.Type("Previewed");
+  TQMVPrinterPNG sheets("", 48);
+  PrinterSwap swap(&sheets);
+  auto* preview = t.Make<TQMVActionPrintPreview>();
+  std::string seen;
+  t.drive.OnModal([&](tk::TComponent& m) {
+    auto& f = dynamic_cast<TFrmPreview&>(m);
+    seen = ToUtf8(f.Caption) + " " + std::to_string(f.ClientWidth()) + "x" + std::to_string(f.ClientHeight());
+    EXPECT_EQ(f.FPreview->Document(), t.E().MainDoc());
+    // The preview fills the form under the bar of buttons.
+    EXPECT_EQ(f.FPreview->Top(), f.pnlTop->Height());
+    EXPECT_EQ(f.FPreview->Height(), f.ClientHeight() - f.pnlTop->Height());
+    t.drive.CapturePNG(f, "dialog_preview.png");  // looked at: buttons over the page
+    t.drive.Click(*f.btnPrinterSetup, 5, 5);
+    t.drive.Click(*f.btnPrint, 5, 5);
+    EXPECT_EQ(sheets.Sheets().size(), 1u);
+    t.drive.Click(*f.btnClose, 5, 5);
+  });
+  EXPECT_TRUE(preview->Execute());
+  EXPECT_EQ(seen, "Preview 852x869");
+  ASSERT_FALSE(t.services->Asked.empty());
+  EXPECT_EQ(t.services->Asked.back().Kind, "print");
+  // Printing leaves the document as it was; unbound, the action does nothing.
+  EXPECT_EQ(t.Text(), "Previewed");
+  t.list->SetQMVWriter(nullptr);
+  EXPECT_FALSE(preview->Execute());
+}
+
+}  // namespace
+}  // namespace qmv
+
+namespace qmv {
+namespace {
+
+// The texts of a tree's nodes, depth first, each indented by its level.
+void TreeLines(const tk::TTreeNode* N, std::vector<std::string>& out) {
+  out.push_back(std::string(static_cast<size_t>(N->Level()) * 2, ' ') + ToUtf8(N->Text));
+  for (int i = 0; i < N->Count(); ++i) TreeLines(N->Item(i), out);
+}
+
+tk::TTreeNode* NodeStarting(tk::TTreeNode* N, const std::string& Start) {
+  if (ToUtf8(N->Text).rfind(Start, 0) == 0) return N;
+  for (int i = 0; i < N->Count(); ++i)
+    if (tk::TTreeNode* f = NodeStarting(N->Item(i), Start)) return f;
+  return nullptr;
+}
+
+tk::TTreeNode* NodeHolding(tk::TTreeNode* N, const std::string& Part) {
+  if (ToUtf8(N->Text).find(Part) != std::string::npos) return N;
+  for (int i = 0; i < N->Count(); ++i)
+    if (tk::TTreeNode* f = NodeHolding(N->Item(i), Part)) return f;
+  return nullptr;
+}
+
+// A shown line of the label (blanks after it) and the value.
+bool HasLine(const tk::TListBox& L, const std::string& Label, const std::string& Value) {
+  for (const UString& s : L.Items) {
+    const std::string t = ToUtf8(s);
+    const std::string tail = ": " + Value;
+    if (t.rfind(Label, 0) != 0 || t.size() < Label.size() + tail.size()) continue;
+    if (t.compare(t.size() - tail.size(), tail.size(), tail) != 0) continue;
+    const std::string pad = t.substr(Label.size(), t.size() - tail.size() - Label.size());
+    if (pad.find_first_not_of(' ') == std::string::npos) return true;
+  }
+  return false;
+}
+
+TEST(ActionDialogs, DocumentStructureShowsTheTreeAndTheFormatting) {
+  wltest::ActionApp t;
+  t.Type("Ten chars.");
+  t.E().CommandUI(qmcControlNewPara);
+  t.Type("Bold");
+  t.Select(1, 1, 1, 5);
+  t.E().CommandUI(qmcFormatBold, true);
+  t.Caret(1, 2);
+  t.E().CommandUI(qmcFormatParaBullet, static_cast<int32_t>(1));  // a disc bullet
+  t.Para(0)->PAPX()->AddTabStops()->Add(36, atsaCenter, atslNone);
+  TQMVTable* table = t.Doc().AppendTableUI(2, 2);
+  ASSERT_NE(table, nullptr);
+  table->GetRows(0)->Cells(0)->SetFlags(atcfMergedRoot);
+  table->GetRows(0)->Cells(0)->SetReadOnly(true);
+  t.writer->Invalidate();
+  auto* action = t.Make<TQMVActionShowDocStructure>();
+  std::vector<std::string> tree;
+  t.drive.OnModal([&](tk::TComponent& m) {
+    auto& f = dynamic_cast<TfrmDocStruct&>(m);
+    EXPECT_EQ(ToUtf8(f.Caption), "Document structure");
+    EXPECT_EQ(f.ClientWidth(), 981);
+    EXPECT_EQ(f.ClientHeight(), 627);
+    // No notes, headers or footers: the main document alone.
+    EXPECT_EQ(f.cbSubDocs->Items, std::vector<UString>{u"Main doc"});
+    EXPECT_FALSE(f.cbStyles->Items.empty());
+    EXPECT_FALSE(f.btnRows->Enabled());
+    TreeLines(f.tvStruct->Root(0), tree);
+    // A run: its formatting; "Add rows" stays off and does nothing.
+    tk::TTreeNode* bold = NodeHolding(f.tvStruct->Root(0), "CP=1] \"Bold\"");
+    ASSERT_NE(bold, nullptr);
+    f.tvStruct->SetSelected(bold);
+    EXPECT_TRUE(HasLine(*f.lbDocProps, "Style", "Bold ")) << ToUtf8(f.lbDocProps->Items.empty() ? UString() : f.lbDocProps->Items[0]);
+    EXPECT_FALSE(f.btnRows->Enabled());
+    // Each line is its label padded to the longest label + 2, then ": ".
+    size_t longest = 0;
+    for (const UString& l : f.lbDocProps->Items) {
+      UString label = l.substr(0, l.find(u": "));
+      while (!label.empty() && label.back() == u' ') label.pop_back();
+      longest = std::max(longest, label.size());
+    }
+    for (const UString& l : f.lbDocProps->Items) EXPECT_EQ(l.find(u": "), longest + 2) << ToUtf8(l);
+    const int before = bold->Count();
+    f.AddRows();
+    EXPECT_EQ(bold->Count(), before);
+    // A bulleted paragraph shows its numbering.
+    tk::TTreeNode* bulleted = NodeStarting(f.tvStruct->Root(0), "Para 1 ");
+    ASSERT_NE(bulleted, nullptr);
+    f.tvStruct->SetSelected(bulleted);
+    EXPECT_TRUE(HasLine(*f.lbDocProps, "####### Numbering", ""));
+    EXPECT_TRUE(HasLine(*f.lbDocProps, "Style", "Bullet"));
+    // A paragraph: its laid-out rows on request.
+    tk::TTreeNode* para = NodeStarting(f.tvStruct->Root(0), "Para 0 ");
+    ASSERT_NE(para, nullptr);
+    f.tvStruct->SetSelected(para);
+    EXPECT_TRUE(f.btnRows->Enabled());
+    EXPECT_TRUE(HasLine(*f.lbDocProps, "Pos: 36.0 Align: Center", " Tab# 0"));
+    const int runs = para->Count();
+    t.drive.Click(*f.btnRows, 5, 5);
+    ASSERT_EQ(para->Count(), runs + 1);
+    EXPECT_EQ(ToUtf8(para->Item(runs)->Text).rfind("Row: 0 y=", 0), 0u) << ToUtf8(para->Item(runs)->Text);
+    EXPECT_NE(ToUtf8(para->Item(runs)->Text).find("\"Ten chars.\""), std::string::npos);
+    // A style of the sheet.
+    f.cbStyles->SetItemIndex(0);
+    t.drive.Click(*f.btnViewStyle, 5, 5);
+    ASSERT_FALSE(f.lbDocProps->Items.empty());
+    EXPECT_EQ(ToUtf8(f.lbDocProps->Items[0]).find("######"), 0u);
+    t.drive.CapturePNG(f, "dialog_doc_structure.png");  // looked at: tree, aligned properties, bottom row
+    t.drive.Click(*f.btnClose, 5, 5);
+  });
+  EXPECT_TRUE(action->Execute());
+  ASSERT_GE(tree.size(), 6u);
+  EXPECT_EQ(tree[0], "");
+  EXPECT_EQ(tree[1], "  Para 0 Ten chars....");  // ten characters, then "..."
+  auto has = [&](const std::string& S) {
+    for (const auto& l : tree)
+      if (l.find(S) != std::string::npos) return true;
+    return false;
+  };
+  EXPECT_TRUE(has("Table,W = ")) << tree.size();
+  EXPECT_TRUE(has(", Rows = 2"));
+  EXPECT_TRUE(has("Row 0, height "));
+  EXPECT_TRUE(has(" [ MergedRoot ] ReadOnly"));
+  EXPECT_TRUE(has("CP=1] \"Ten chars.\""));
+  EXPECT_EQ(t.Text().substr(0, 10), "Ten chars.");  // the viewer changes nothing
 }
 
 }  // namespace

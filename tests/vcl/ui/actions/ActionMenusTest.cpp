@@ -198,6 +198,9 @@ TEST(ActionValues, PageMenus) {
   EXPECT_DOUBLE_EQ(sep->GetMargTop(), 72);
   EXPECT_DOUBLE_EQ(sep->GetMargRight(), 54);
   EXPECT_DOUBLE_EQ(sep->GetMargBottom(), 72);
+  // The rulers show the new margins at once (54 pt is 1.905 cm).
+  EXPECT_NEAR(t.writer->HorizRuler()->MarginStart, 1.905, 1e-9);
+  EXPECT_NEAR(t.writer->VertRuler()->MarginStart, 2.54, 1e-9);
 
   auto* orientation = t.Make<TQMVActionPageOrientation>();
   EXPECT_EQ(Items(*orientation), (std::vector<std::string>{"Portrait", "Landscape"}));
@@ -218,6 +221,27 @@ TEST(ActionValues, PageMenus) {
   Choose(*size, 2);  // Letter
   EXPECT_DOUBLE_EQ(sep->GetPageWidth(), 612);
   EXPECT_DOUBLE_EQ(sep->GetPageHeight(), 792);
+  EXPECT_NEAR(t.writer->HorizRuler()->PageLength, 21.59, 1e-9);
+  EXPECT_NEAR(t.writer->VertRuler()->PageLength, 27.94, 1e-9);
+}
+
+TEST(ActionValues, ShowRulerFollowsAndSetsTheWriter) {
+  ActionApp t;
+  auto* ruler = t.Make<TQMVActionShowRuler>();
+  EXPECT_TRUE(ruler->Checked());  // the writer starts with its rulers
+  ASSERT_TRUE(ruler->Execute());
+  EXPECT_FALSE(ruler->Checked());
+  EXPECT_FALSE(t.writer->RulersVisible());
+  EXPECT_EQ(t.writer->HorizRuler(), nullptr);
+  // Loaded over a writer without rulers, the action starts unchecked.
+  auto* other = t.Make<TQMVActionShowRuler>();
+  EXPECT_FALSE(other->Checked());
+  ASSERT_TRUE(other->Execute());
+  EXPECT_TRUE(t.writer->RulersVisible());
+  // Unbound it does nothing.
+  t.list->SetQMVWriter(nullptr);
+  EXPECT_FALSE(ruler->Execute());
+  EXPECT_TRUE(t.writer->RulersVisible());
 }
 
 }  // namespace

@@ -38,6 +38,7 @@ TEST(ReviewingPane, ListsSelectsAcceptsAndKeepsItsPlace) {
   pane->SelectItem(3);
   EXPECT_EQ(ToUtf8(pane->memRev->Text()), " more");
   EXPECT_EQ(ToUtf8(t.Doc().Selections().Last()->GetPlainText()), " more");
+  t.drive.CapturePNG(*pane, "dialog_revision_pane.png");  // looked at: list of changes, detail, buttons
   pane->SelectItem(0);
   pane->Accept();
   EXPECT_EQ(pane->lbRev->Items, (std::vector<UString>{u"Inserted:Bob", u" more"}));

@@ -155,7 +155,7 @@ TEST(BordersDialog, Table) {
          EXPECT_TRUE(r.f.cbApplyTo->Enabled());
          EXPECT_EQ(r.f.cbApplyTo->ItemIndex(), 2);
          EXPECT_EQ(r.f.xcbpBorder->Style(), cbpsArea);
-         EXPECT_FALSE(r.f.btnBorderDiagDown->Visible());
+         EXPECT_TRUE(r.f.btnBorderDiagDown->Visible());
          EXPECT_NE(r.f.xcbpBorder->GetLineStyle(cbpsLeft), cbsNone);
          r.PickColour(*r.f.accbFillColor);
          t.drive.Click(*r.f.btnBorderInsideHoriz);
@@ -197,6 +197,68 @@ TEST(BordersDialog, Table) {
          EXPECT_EQ(B(d.Cell(0, 0)->Props().GetBorders().GetRight()), "2/1/000000");
          EXPECT_EQ(d.Cell(0, 0)->FillColor(), 0xFF000000u);
          EXPECT_EQ(d.Cell(1, 1)->Props().GetBorders().GetLeft(), nullptr);
+       }},
+      {"a diagonal for the whole table goes to every cell (it was shown but never written)",
+       [](BorderDoc& d) {
+         d.MakeTable();
+         d.ed.PlaceCaret(d.Cell(1, 1)->FirstPara(), 1);
+       },
+       [&](BorderRun& r, BorderDoc&) {
+         EXPECT_EQ(r.f.cbApplyTo->ItemIndex(), 2);
+         ASSERT_TRUE(r.f.btnBorderDiagUp->Visible());
+         t.drive.Click(*r.f.btnBorderDiagUp);
+         t.drive.Click(*r.f.btnOk);
+       },
+       true,
+       [&](BorderDoc& d) {
+         for (int row = 0; row < 2; ++row)
+           for (int col = 0; col < 2; ++col) {
+             EXPECT_EQ(B(d.Cell(row, col)->Props().GetBorderTr2bl()), "2/1/000000") << row << col;
+             EXPECT_EQ(d.Cell(row, col)->Props().GetBorderTl2br(), nullptr);
+           }
+         EXPECT_EQ(d.table->TAPX().GetBorderLeft(), nullptr);
+       }},
+      {"two selected cells show the sides they share (it was an empty picker); OK untouched keeps every cell's own",
+       [](BorderDoc& d) {
+         d.MakeTable();
+         for (int i = 0; i < 2; ++i) {
+           TQMVTableCellProps& c = d.Cell(0, i)->Props();
+           c.AddBorderTop()->SetVals(2, 0xC00000, stbSingle, 0);
+           c.AddBorderLeft()->SetVals(1, 0x0000FF, stbSingle, 0);
+           d.Cell(0, i)->SetFillColor(0x00B050);
+         }
+         // The bottoms differ: that side shows none.
+         d.Cell(0, 0)->Props().AddBorderBottom()->SetVals(1, 0, stbSingle, 0);
+         d.ed.PlaceCaret(d.Cell(0, 0)->FirstPara(), 1);
+         d.ed.Selections().Clear();
+         TQMVLogSelection* s = d.ed.Selections().Add();
+         s->FirstPos().Assign(d.Cell(0, 0)->FirstPara(), 1);
+         s->LastPos().Assign(d.Cell(0, 1)->FirstPara(), 1);
+         // A cell selection, as dragging over the cells leaves it.
+         d.ed.Selections().CaretPos()->SetCell(d.Cell(0, 0));
+         for (int i = 0; i < 2; ++i) d.Cell(0, i)->SetSelected(true);
+       },
+       [&](BorderRun& r, BorderDoc&) {
+         r.Apply(TfrmQMVBorders::atCell);
+         EXPECT_EQ(r.f.xcbpBorder->Style(), cbpsColumn);
+         EXPECT_NE(r.f.xcbpBorder->GetLineStyle(cbpsTop), cbsNone);
+         EXPECT_EQ(r.f.xcbpBorder->GetLineColor(cbpsTop), 0xC00000u);
+         EXPECT_NE(r.f.xcbpBorder->GetLineStyle(cbpsLeft), cbsNone);
+         EXPECT_EQ(r.f.xcbpBorder->GetLineStyle(cbpsBottom), cbsNone);
+         EXPECT_EQ(r.f.xcbpBorder->GetLineStyle(cbpsRight), cbsNone);
+         EXPECT_EQ(r.f.accbFillColor->GetColorRGB(), 0x00B050u);
+         EXPECT_EQ(r.f.Edit1->Text(), u"1");  // the width of the first side shown, the left
+         t.drive.CapturePNG(r.f, "dialog_borders_cells.png");
+         t.drive.Click(*r.f.btnOk);
+       },
+       true,
+       [&](BorderDoc& d) {
+         EXPECT_EQ(B(d.Cell(0, 0)->Props().GetBorders().GetBottom()), "2/1/000000");
+         EXPECT_EQ(d.Cell(0, 1)->Props().GetBorders().GetBottom(), nullptr);
+         for (int i = 0; i < 2; ++i) {
+           EXPECT_EQ(B(d.Cell(0, i)->Props().GetBorders().GetTop()), "2/2/C00000");
+           EXPECT_EQ(B(d.Cell(0, i)->Props().GetBorders().GetLeft()), "2/1/0000FF");
+         }
        }},
   };
   for (const Case& k : cases) {

@@ -324,6 +324,24 @@ TEST(RibbonStandard, EveryButtonBoundAndTheHomePageLooked) {
         }
   }
   EXPECT_GT(buttons, 30);
+  // A click on bold changes its action: every button still shows its
+  // action's caption (a caption of the builder's own would give way now).
+  TQMVRibbonPage& home = t.ribbon->Pages().Page(1);
+  TQMVRibbonButtons& font = home.Groups().Group(1).SmallButtons();
+  TQMVRibbonButton* bold = nullptr;
+  for (int i = 0; i < font.Count(); ++i)
+    if (font.Button(i).Name == u"Bold") bold = &font.Button(i);
+  ASSERT_TRUE(bold);
+  const UString before = bold->Caption;
+  ASSERT_TRUE(bold->Action()->Execute());
+  EXPECT_TRUE(bold->Checked);
+  EXPECT_EQ(bold->Caption, before);
+  for (int i = 0; i < font.Count(); ++i) {
+    if (font.Button(i).Action()) {
+      EXPECT_EQ(font.Button(i).Caption, font.Button(i).Action()->Caption());
+    }
+  }
+  ASSERT_TRUE(bold->Action()->Execute());
   std::vector<UString> menu;
   for (int i = 0; i < t.ribbon->ApplicationMenu().Count(); ++i) menu.push_back(t.ribbon->ApplicationMenu().Item(i).Caption);
   EXPECT_EQ(menu, (std::vector<UString>{u"Open", u"Save", u"Print", u"Recent files"}));
