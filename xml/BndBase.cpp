@@ -405,6 +405,7 @@ int TBndVerbatim::CheckAssigned() {
 
 void TBndVerbatim::Start(TBNDReader& aReader) {
   FName = QNameText(aReader);  // names are UTF-8 like any text of the file
+  FRow = FOwner ? FOwner->FRow : aReader.Row() + 1;  // the row the reports of the tag carry
   // Kept as it stands: whether it is layout depends on the rest of the content.
   if (aReader.HasText() && !aReader.EmptyElementTag()) FText = aReader.Text();
 }

@@ -379,6 +379,7 @@ class TBndVerbatim : public TBNDBase {
   void WriteContent(TBndWriteXML& aWriter) const;
   bool Mixed() const;
   UString FName;
+  int FRow = 0;   // where the element stands in its part, for reports
   UString FText;  // before the first child (all of it without children)
   UString FTail;  // behind the element, inside a kept parent
   std::vector<std::pair<UString, UString>> FAttributes;

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cctype>
-
 #include <charconv>
 #include <string>
 #include <vector>
@@ -21,6 +20,7 @@
 #include "bindings/wordml/WmlStory.h"
 #include "foundation/props/QMVCharProps.h"
 #include "foundation/QMVDocSettings.h"
+#include "foundation/QMVErrors.h"
 #include "foundation/props/QMVParaProps.h"
 #include "foundation/props/QMVSectionProps.h"
 #include "foundation/styles/QMVStyles.h"
@@ -62,7 +62,7 @@ TQMVReadDOCX::TQMVReadDOCX(TQMVLogDocEditor* ADoc)
 TQMVReadDOCX::~TQMVReadDOCX() = default;
 
 void TQMVReadDOCX::Unknown(const TBndVerbatim& AElement) {
-  FErrors.Add(u"Row 0: Unknown Element \"" + AElement.FName + u"\"");
+  FErrors.Add(u"Row " + IntToStr(AElement.FRow) + u": Unknown Element \"" + AElement.FName + u"\"");
 }
 
 // ---- load ----
@@ -93,11 +93,32 @@ void TQMVReadDOCX::LoadFromStream(TStream& AStream) {
   docPart.reset();
   // Parts read again as fragments declare what the main part declared.
   FRootNamespaces.clear();
-  if (part)
+  FIgnorablePrefixes.clear();
+  if (part) {
+    // name="value" of each attribute of the root.
+    std::vector<std::pair<UString, UString>> attrs;
     for (int i = 0; i < part->FRoot->FRootAttributes.Count(); ++i) {
       const UString a = Trim(part->FRoot->FRootAttributes.Items(i));
       if (a.rfind(u"xmlns", 0) == 0) FRootNamespaces += ToUtf8(a) + " ";
+      const size_t eq = a.find(u'=');
+      if (eq != UString::npos && eq + 2 < a.size())
+        attrs.emplace_back(Trim(a.substr(0, eq)), a.substr(eq + 2, a.size() - eq - 3));
     }
+    // The namespaces the part marks ignorable (by the prefix it declares for
+    // markup compatibility): their elements are no loss worth a warning.
+    for (const auto& [n, v] : attrs)
+      if (v == u"http://schemas.openxmlformats.org/markup-compatibility/2006" && n.size() > 6)
+        for (const auto& [n2, v2] : attrs)
+          if (n2 == n.substr(6) + u":Ignorable") {
+            size_t at = 0;
+            while (at < v2.size()) {
+              size_t sp = v2.find(u' ', at);
+              if (sp == UString::npos) sp = v2.size();
+              if (sp > at) FIgnorablePrefixes.push_back(v2.substr(at, sp - at) + u":");
+              at = sp + 1;
+            }
+          }
+  }
 
   TUpdateGuard guard(FDoc);
   FDoc->MasterPAP().Clear();
@@ -147,6 +168,17 @@ void TQMVReadDOCX::LoadFromStream(TStream& AStream) {
   }
   FDoc->Paras().Validate();
   FDoc->Revision().SetTrackChanges(FManager->TrackRevisions());
+  // What was not read goes to the document's warnings, where its user sees it.
+  // Names of the namespaces the file marks ignorable (extensions of later
+  // versions, which a reader may leave out) are no loss worth a warning.
+  if (TQMVErrorManager* e = FDoc->Errors())
+    for (int i = 0; i < FErrors.Count(); ++i) {
+      const UString& text = FErrors[i];
+      const bool ignorable = std::any_of(FIgnorablePrefixes.begin(), FIgnorablePrefixes.end(), [&](const UString& p) {
+        return text.find(u"Unknown Element \"" + p) != UString::npos || text.find(u"Unknown Attribute \"" + p) != UString::npos;
+      });
+      if (!ignorable) e->Warning(u"DOCX file: " + text, 3201);
+    }
 }
 
 void TQMVReadDOCX::DoTheme(const dml::TCT_OfficeStyleSheet& ATheme) {

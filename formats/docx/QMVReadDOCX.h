@@ -145,7 +145,7 @@ class TQMVReadDOCX {
   // Reads a story part into its bound tree; nullptr when AStream is nullptr.
   // Its own reports are not passed on: the reader reports what it does not take.
   // Malformed XML raises, and so does a part cut off.
-  template <typename TPart>
+  template <class TPart>
   static std::unique_ptr<TPart> ParsePart(TStream* AStream) {
     if (!AStream) return nullptr;
     auto part = std::make_unique<TPart>();
@@ -162,6 +162,7 @@ class TQMVReadDOCX {
   void DoBlockXml(const std::string& AXml, TQMVLogParas& AParas, int ALevel);
   void DoBlockVerbatim(const TBndVerbatim& AElement, TQMVLogParas& AParas, int ALevel);
   std::string FRootNamespaces;  // the xmlns declarations of the main part's root (UTF-8)
+  std::vector<UString> FIgnorablePrefixes;  // "w14:", ... as the main part declares them ignorable
 
   // ---- frame (QMVReadDOCX.cpp) ----
   void DoTheme(const dml::TCT_OfficeStyleSheet& ATheme);
@@ -278,6 +279,9 @@ class TQMVReadDOCX {
   // The form data of a field's w:ffData; returns the field, owned by the caller.
   std::unique_ptr<TQMVComplexField> FormField(const wml::TCT_FFData& AFFData);
   std::vector<TOpenField> FFieldStack;
+  // A field whose result is no plain text of one paragraph: markers (begin,
+  // separator, end) around its result, the end at the end of APara.
+  void MarkField(const TOpenField& AField, TQMVLogPara& APara, const wml::TCT_R& AR);
   // Bookmarks of the body: open ones by w:id, and block-level starts waiting for the next paragraph.
   std::unordered_map<int32_t, TQMVBookmark*> FOpenBookmarks;
   // The part each header or footer was last filled from: sections that name

@@ -366,4 +366,26 @@ TQMVCharRunSimpleField* TQMVReadDOCX::CollapseField(const UString& AInstr, TQMVL
   return run;
 }
 
+void TQMVReadDOCX::MarkField(const TOpenField& AField, TQMVLogPara& APara, const wml::TCT_R& AR) {
+  const UString instr = Trim(AField.Instr);
+  // Form fields without their data, and the data fields of citation managers, stay text.
+  if (instr.empty() || UpperCase(instr.substr(0, 4)) == u"FORM" || UpperCase(instr.substr(0, 5)) == u"ADDIN") return;
+  TQMVCharRuns& first = AField.Para->Runs();
+  if (AField.ResultStart < 0 || AField.ResultStart > first.Count()) return;
+  auto owned = std::make_unique<TQMVFieldSelectionImpl>();
+  TQMVFieldSelectionImpl* sel = owned.get();
+  auto field = std::make_unique<TQMVComplexField>(nullptr);
+  field->SetInstrText(AField.Instr);
+  field->SetSelection(std::move(owned));
+  // Begin and separator before the result, the end after it.
+  TQMVCharRunLinked* begin = first.InsertLinked(field.release(), AField.ResultStart);
+  TQMVCharRunLinked* sep = begin->InsertNext(first, AField.ResultStart + 1);
+  TQMVCharRunLinked* end = begin->AddNext(nullptr, APara.Runs());
+  ApplyRPr(&AR, *end);
+  sel->FFirstPara = AField.Para;
+  sel->FFirstRun = sep;
+  sel->FLastPara = &APara;
+  sel->FLastRun = end;
+}
+
 }  // namespace qmv

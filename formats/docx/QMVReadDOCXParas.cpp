@@ -90,7 +90,7 @@ void TQMVReadDOCX::DoParas(TQMVLogParas& AParas, const Items& AContent, int ALev
         DoParas(AParas, static_cast<const wml::TCT_CustomXmlBlock*>(o)->FContent, ALevel);
         break;
       case TCT_Body::ik4_w_altChunk:
-        FErrors.Add(u"Row 0: Unknown Element \"w:altChunk\"");
+        FErrors.Add(u"Not read: w:altChunk (a part of another format inside the document)");
         break;
       case kBndVerbatimItem:
         Unknown(*static_cast<const TBndVerbatim*>(o));
@@ -286,7 +286,7 @@ void TQMVReadDOCX::DoPContents(const Items& AContent, TQMVLogPara& APara, int AD
         DoPContents(static_cast<const wml::TCT_BdoContentRun*>(o)->FContent, APara, ADepth + 1);
         break;
       case TCT_P::ik8_w_subDoc:
-        FErrors.Add(u"Row 0: Unknown Element \"w:subDoc\"");
+        FErrors.Add(u"Not read: w:subDoc (a document of its own)");
         break;
       case kBndVerbatimItem:
         Unknown(*static_cast<const TBndVerbatim*>(o));
@@ -551,9 +551,22 @@ void TQMVReadDOCX::DoCharRun(const TCT_R& AR, TQMVLogPara& APara) {
             const bool inCode = std::any_of(FFieldStack.begin(), FFieldStack.end(), [](const TOpenField& o) {
               return o.Code || UpperCase(Trim(o.Instr).substr(0, 9)) == u"HYPERLINK";
             });
-            if (!link && f.Para == &APara && !inCode && !f.CodeHasField)
-              if (TQMVCharRunSimpleField* run = CollapseField(f.Instr, APara, f.ResultStart); run && run->SimpField())
+            // A field in another's code is part of that code: the model holds
+            // no field there, so the outer instruction keeps it as its text, in
+            // the braces that stand for a field.
+            if (!FFieldStack.empty() && FFieldStack.back().Code && FFieldStack.back().Instr.size() < 65536)
+              FFieldStack.back().Instr += u"{ " + Trim(f.Instr) + u" }";
+            bool kept = false;
+            if (!link && f.Para == &APara && !inCode)
+              if (TQMVCharRunSimpleField* run = CollapseField(f.Instr, APara, f.ResultStart); run && run->SimpField()) {
                 run->SimpField()->SetLocked(f.Locked);
+                kept = true;
+              }
+            // A result that is no plain text of one paragraph (a table of
+            // contents over many, a date around a page number) keeps its field
+            // as markers around it.
+            if (!link && !kept && !inCode && !FInComment && f.Para && f.Para->Paras() == APara.Paras())
+              MarkField(f, APara, AR);
           }
         }
         FInFieldCode = false;

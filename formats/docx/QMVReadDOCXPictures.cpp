@@ -929,14 +929,19 @@ bool TQMVReadDOCX::DoShape(const TVmlShape& AShape, TQMVLogPara& APara, const wm
 
 TQMVGraphicObj* TQMVReadDOCX::ReadShapeXml(const UString& AXml, TQMVLogPara& APara) {
   dml::DmlInstallRunDrawings();
-  wml::TWmlRunDrawing pict(nullptr, wml::wdkPict);
-  TMemoryStream s(ToUtf8(AXml));
-  pict.LoadElementFromStream(s);
-  const auto* content = dynamic_cast<const vml::TVmlRunPicture*>(pict.Content());
-  if (!content) return nullptr;
+  // The VML as the content of a w:pict (the editor's preset shapes), else a
+  // whole w:pict element with its declarations.
+  auto read = [&](bool AWhole) {
+    wml::TWmlRunDrawing pict(nullptr, wml::wdkPict);
+    TMemoryStream s(ToUtf8(AXml));
+    if (AWhole) pict.LoadElementFromStream(s);
+    else pict.LoadFromStream(s);
+    const auto* content = dynamic_cast<const vml::TVmlRunPicture*>(pict.Content());
+    return content && DoVML(content->FTree.FContent, APara, nullptr);
+  };
   const int floating = APara.Graphics() ? APara.Graphics()->Count() : 0;
   const int runs = APara.Count();
-  if (!DoVML(content->FTree.FContent, APara, nullptr)) return nullptr;
+  if (!read(false) && !read(true)) return nullptr;
   if (APara.Graphics() && APara.Graphics()->Count() > floating) return APara.Graphics()->Items(APara.Graphics()->Count() - 1);
   for (int i = APara.Count() - 1; i >= runs; --i)
     if (const auto* g = dynamic_cast<const TQMVCharRunGraphic*>(APara.GetItems(i))) return g->Graphic();

@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
@@ -165,8 +166,18 @@ int LoadInput(qmv::TWordloom& AW, TInput& AIn, const char* ACommand) {
   } else {
     AW.LoadFromFile(qmv::U8(AIn.Path));
   }
-  for (const auto& e : AW.Errors().Text().Items())
+  // The first warnings, then how many more there were: a damaged file can
+  // have thousands.
+  constexpr int kShown = 20;
+  const auto& warnings = AW.Errors().Text().Items();
+  const int total = std::max<int>(AW.Errors().WarningCount() + AW.Errors().ErrorCount(), static_cast<int>(warnings.size()));
+  int shown = 0;
+  for (const auto& e : warnings) {
+    if (shown == kShown) break;
     std::fprintf(stderr, "wordloom %s: %s: warning: %s\n", ACommand, what.c_str(), qmv::ToUtf8(e.Str).c_str());
+    ++shown;
+  }
+  if (total > shown) std::fprintf(stderr, "wordloom %s: %s: %d more warnings not shown\n", ACommand, what.c_str(), total - shown);
   return 0;
 }
 

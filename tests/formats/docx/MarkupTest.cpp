@@ -177,10 +177,11 @@ TEST(DocxMarkup, SimpleFieldsBothWays) {
       P(R("empty: ") + complex(" NUMPAGES ", ""));
   Doc a(docxtest::BuildBody(body));
   const std::string dump = a.Body();
-  // A form field and a result that is more than text keep their result as text.
+  // A form field without its data keeps its result as text; a result that is
+  // more than text keeps its field as markers around it.
   EXPECT_EQ(dump,
             "p\n  \"Page \"\n  \"3\" field=PAGE b\n  \" of \"\n  \"9\" field=NUMPAGES locked\n"
-            "p\n  \"typeda\"\n  tab\n  \"b\"\n"
+            "p\n  \"typed\"\n  field 0 \" DATE \" name=\n  field sep\n  \"a\"\n  tab\n  \"b\"\n  field end\n"
             "p\n  \"empty: \"\n  \"\" field=NUMPAGES\n");
   const auto* page = a.doc.Paras().GetParas(0)->GetItems(1);
   ASSERT_NE(page->CHPX(), nullptr);
@@ -340,10 +341,10 @@ std::string Field(const std::string& instr, const std::string& result) {
 }  // namespace
 
 // Fields inside fields: one in the code of another is code, not text, and
-// the outer field, whose instruction then lacks it, keeps its result as
-// text rather than a field of half an instruction; fields inside a link's
-// result are part of the link; one inside another's result is a field of
-// its own (a page number in a table of contents), the outer one then text.
+// the outer field keeps it in its instruction, in braces; fields inside a
+// link's result are part of the link; one inside another's result is a
+// field of its own (a page number in a date), and the outer field keeps
+// markers around it.
 TEST(DocxMarkup, NestedComplexFields) {
   const std::string ifField = "<w:r><w:fldChar w:fldCharType=\"begin\"/></w:r><w:r><w:instrText xml:space=\"preserve\">"
                               " IF </w:instrText></w:r>" + Field(" MERGEFIELD x ", R("1")) +
@@ -357,11 +358,21 @@ TEST(DocxMarkup, NestedComplexFields) {
   Doc a(docxtest::BuildBody(body));
   const std::string dump = a.Body();
   EXPECT_EQ(dump,
-            "p\n  \"Answer: yes.\"\n"
+            "p\n  \"Answer: \"\n  \"yes\" field=IF { MERGEFIELD x } = \"1\" \"yes\" \"no\"\n  \".\"\n"
             "p\n  \"Intro\" link#_Toc1\n  tab\n  \"3\" link#_Toc1\n"
-            "p\n  \"7\" field=PAGE\n");
+            "p\n  field 0 \" DATE \" name=\n  field sep\n  \"7\" field=PAGE\n  field end\n");
   Doc b(a.Save());
   EXPECT_EQ(b.Body(), dump);
+
+  // A table of contents: begin and code in its first paragraph, the end in
+  // its last; code and result are kept, and so they are after a save.
+  const std::string toc = "<w:r><w:fldChar w:fldCharType=\"begin\"/></w:r><w:r><w:instrText xml:space=\"preserve\">"
+                          " TOC \\o \"1-3\" </w:instrText></w:r><w:r><w:fldChar w:fldCharType=\"separate\"/></w:r>";
+  Doc c(docxtest::BuildBody(P(toc + R("One")) + P(R("Two") + "<w:r><w:fldChar w:fldCharType=\"end\"/></w:r>") + P(R("after"))));
+  const std::string tocDump = c.Body();
+  EXPECT_EQ(tocDump, "p\n  field 0 \" TOC \\o \"1-3\" \" name=\n  field sep\n  \"One\"\np\n  \"Two\"\n  field end\np\n  \"after\"\n");
+  Doc d(c.Save());
+  EXPECT_EQ(d.Body(), tocDump);
 }
 
 // Revision marks of every part share one counter, so no two marks of a

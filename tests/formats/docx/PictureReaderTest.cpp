@@ -18,6 +18,7 @@
 #include "foundation/graphics/QMVGrTextBox.h"
 #include "foundation/graphics/QMVGraphics.h"
 #include "foundation/linux/QMVPlatformLinux.h"
+#include "foundation/graphics/QMVShapePresets.h"
 #include "foundation/graphics/QMVShapeTypes.h"
 #include "platform/images/QMVImageCodecs.h"
 #include "tests/formats/docx/DocxTestSupport.h"
@@ -263,6 +264,13 @@ TEST_F(DocxPictureReader, VmlShapes) {
     TQMVErrorManager errors;
     TQMVLogDocEditor doc(aldtMain, &errors, nullptr);
     EXPECT_EQ(QMVReadXmlDefaultShape(doc, 0, 0, U8(pict + "<v:formulas/></w:pict>"), *doc.Paras().AppendPara()), nullptr);
+  }
+  // Every preset shape the editor inserts (VML without the w:pict around it) becomes an object.
+  for (const TQMVShapeData& preset : QMVMetadataShapesAll()) {
+    SCOPED_TRACE(ToUtf8(preset.Name));
+    TQMVErrorManager errors;
+    TQMVLogDocEditor doc(aldtMain, &errors, nullptr);
+    EXPECT_NE(QMVReadXmlDefaultShape(doc, 0, 0, preset.Data, *doc.Paras().AppendPara()), nullptr);
   }
   Loaded rect(Vml(cases[0].shape));
   bool isInline = false;

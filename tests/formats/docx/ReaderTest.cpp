@@ -299,10 +299,12 @@ TEST(DocxReader, ThePackageBudgetIsASetting) {
 }
 
 TEST(DocxReader, UnknownContentIsReportedAndReadingGoesOn) {
-  Loaded l(BuildBody("<w:bogus/>" + P("", "<w:r><w:t>a</w:t><w:strange/></w:r>")));
+  // Each report names the row of its element, as the binding counts rows.
+  Loaded l(BuildBody("<w:bogus/>\n" + P("", "<w:r><w:t>a</w:t>\n\n<w:strange/></w:r>")));
   EXPECT_EQ(ToUtf8(l.doc.PlainText()), "a");
   ASSERT_EQ(l.problems.Count(), 2);
-  EXPECT_EQ(ToUtf8(l.problems[0]), "Row 0: Unknown Element \"w:bogus\"");
+  EXPECT_EQ(ToUtf8(l.problems[0]), "Row 3: Unknown Element \"w:bogus\"");
+  EXPECT_EQ(ToUtf8(l.problems[1]), "Row 5: Unknown Element \"w:strange\"");
 }
 
 TEST(DocxReader, OtherPrefixesForTheMainNamespace) {

@@ -93,6 +93,12 @@ const std::map<std::string, std::string> kDumpDifferences = {
     {"pandoc-docx_nested_anchors_in_header.docx", "a hyperlink in a bold paragraph mark reads back bold"},
     {"poi-docx_bug65738.docx", "the empty paragraph after a nested table at a cell's end is not read back"},
     {"poi-docx_form_footnotes.docx", "a bar tab stop has no RTF word of ours and is written as a left one"},
+    // A DOCX field kept as markers around its result (a table of contents
+    // over several paragraphs, a field around another) is written as its
+    // result text: the RTF writer writes no field of markers.
+    {"pandoc-docx_0_level_headers.docx", "a field kept as markers is written as its result text"},
+    {"pandoc-docx_empty_field.docx", "a field kept as markers is written as its result text"},
+    {"pandoc-docx_pageref.docx", "a field kept as markers is written as its result text"},
     // The DOCX reader brings moves and comment ranges that the RTF writer
     // does not write (no move or annotation range groups).
     {"pandoc-docx_textbox_image.docx", "picture sizes read back in whole twips"},
