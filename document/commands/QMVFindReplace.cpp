@@ -163,6 +163,16 @@ TQMVFindReplaceText::TQMVFindReplaceText(TQMVLogDocEditor* AEditor)
 
 TQMVFindReplaceText::~TQMVFindReplaceText() { EndPara(); }
 
+void TQMVFindReplaceText::FollowRemoved(const void* AGone, TQMVLogPara* AInto, int32_t AOffset) {
+  // The state lives in the paragraph; the next search begins it again in
+  // the paragraph its position followed into.
+  if (FFindPara == AGone) EndPara();
+  FCurrPos->FollowRemoved(AGone, AInto, AOffset);
+  FCurrSel->FollowRemoved(AGone, AInto, AOffset);
+  FSearchRange->FollowRemoved(AGone, AInto, AOffset);
+  if (!FCurrSel->Assigned()) FLastFound = false;
+}
+
 void TQMVFindReplaceText::EndPara() {
   if (!FFindPara) return;
   TQMVLogPara* p = FFindPara;

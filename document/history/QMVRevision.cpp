@@ -217,6 +217,26 @@ void TQMVRevisionRanges::Remove(int AIndex) {
   Reindex();
 }
 
+bool TQMVRevisionRanges::FollowRemoved(bool ARun, const void* AGone, void* AInto) {
+  bool Lost = false;
+  for (const std::unique_ptr<TQMVRevisionRange>& r : FItems) {
+    if (!ARun) {
+      for (TQMVLogPara** p : {&r->FPara1, &r->FPara2})
+        if (*p == AGone) {
+          Lost = Lost || !AInto;
+          if (AInto) *p = static_cast<TQMVLogPara*>(AInto);
+        }
+    } else {
+      for (TQMVCharRun** c : {&r->FCR1, &r->FCR2})
+        if (*c == AGone) {
+          Lost = Lost || !AInto;
+          if (AInto) *c = static_cast<TQMVCharRun*>(AInto);
+        }
+    }
+  }
+  return Lost;
+}
+
 void TQMVRevisionRanges::Reindex() {
   for (int i = 0; i < Count(); ++i) FItems[i]->FIndex = i;
 }

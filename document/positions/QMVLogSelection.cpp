@@ -417,6 +417,18 @@ void TQMVLogSelections::DeleteAt(int AIndex) {
 
 void TQMVLogSelections::ClearList() { FItems.clear(); }
 
+void TQMVLogSelections::FollowRemoved(const void* AGone, TQMVLogPara* AInto, int32_t AOffset) {
+  // None is freed: an edit under way may hold one (a replacement walks the
+  // set by index).
+  for (const std::unique_ptr<TQMVLogSelection>& S : FItems) S->FollowRemoved(AGone, AInto, AOffset);
+}
+
+void TQMVLogSelection::FollowRemoved(const void* AGone, TQMVLogPara* AInto, int32_t AOffset) {
+  FFirst->FollowRemoved(AGone, AInto, AOffset);
+  FLast->FollowRemoved(AGone, AInto, AOffset);
+  if (FFirst->Assigned() != FLast->Assigned()) Clear();
+}
+
 void TQMVLogSelections::Clear() {
   ClearList();
   FGraphic = nullptr;

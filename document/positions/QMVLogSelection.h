@@ -67,6 +67,9 @@ class TQMVLogSelection {
   // --- assignment ---
   void Clear();
   bool Assigned() const { return FFirst->Assigned() && FLast->Assigned(); }
+  // Both ends follow a paragraph about to be freed (TQMVLogPos::FollowRemoved);
+  // a selection losing one end is cleared.
+  void FollowRemoved(const void* AGone, TQMVLogPara* AInto, int32_t AOffset);
   void Assign(const TQMVLogSelection& ASelection);
   void Assign(TQMVLogPara* APara);
   void Assign(TQMVLogParas& AParas);
@@ -162,6 +165,9 @@ class TQMVLogSelections {
   int IndexOf(const TQMVLogSelection* ASelection) const;
   // Removes and frees the selection at AIndex.
   void DeleteAt(int AIndex);
+  // Every selection follows a paragraph about to be freed; one that went
+  // with it is left unassigned.
+  void FollowRemoved(const void* AGone, TQMVLogPara* AInto, int32_t AOffset);
 
   virtual void Clear();
   // A new empty selection, owned by the list.
