@@ -328,6 +328,9 @@ void TQMVFindReplaceText::Replace() {
   const int32_t first = FCurrSel->FirstPos().CharPos();
   TQMVLogSelection one;
   one.Assign(p, first, FCurrSel->LastPos().Para(), FCurrSel->LastPos().CharPos());
+  // Refused under protection: nothing changed, and the caret stays (placed
+  // behind a replacement that never came, it stood past the paragraph's end).
+  if (one.ReadOnlyWithin()) return;
   one.SetPlainText(FCurrReplace);
   const int32_t after = first + static_cast<int32_t>(FCurrReplace.size());
   FEditor->PlaceCaret(p, after);
@@ -350,6 +353,7 @@ int32_t TQMVFindReplaceText::ReplaceAll() {
   // matches (all replaced already) on every replacement made the whole
   // quadratic, as did replacing one by one inside one long run.
   std::vector<std::pair<int32_t, int32_t>> ranges;
+  int32_t refused = 0;
   for (int end = set.Count(); end > 0;) {
     TQMVLogPara* p = set.Items(end - 1)->FirstPos().Para();
     int begin = end;
@@ -365,12 +369,13 @@ int32_t TQMVFindReplaceText::ReplaceAll() {
         const TQMVLogSelection* m = set.Items(i);
         TQMVLogSelection one;
         one.Assign(m->FirstPos().Para(), m->FirstPos().CharPos(), m->LastPos().Para(), m->LastPos().CharPos());
+        if (one.ReadOnlyWithin()) ++refused;  // counted out: protection keeps it
         one.SetPlainText(FCurrReplace);
       }
     }
     end = begin;
   }
-  FLastReplace = set.Count();
+  FLastReplace = set.Count() - refused;
   set.Clear();
   FEditor->EndUpdate();
   FEditor->SetRepaint(true);

@@ -237,11 +237,15 @@ UString TQMVLogSelection::GetPlainText() const {
   return s;
 }
 
+bool TQMVLogSelection::ReadOnlyWithin() const {
+  return Valid() && qmv::ReadOnlyWithin(FFirst->Para(), FFirst->CharPos(), FLast->Para(), FLast->CharPos());
+}
+
 void TQMVLogSelection::SetPlainText(const UString& AText) {
   if (!Valid()) return;
   TQMVLogPara* p1 = FFirst->Para();
   TQMVLogPara* oldLast = FLast->Para();
-  if (ReadOnlyWithin(p1, FFirst->CharPos(), oldLast, FLast->CharPos())) return;
+  if (ReadOnlyWithin()) return;
   const int32_t oldLastCP = FLast->CharPos();
   const bool spanned = p1 != oldLast;
   const int32_t len = static_cast<int32_t>(AText.size());

@@ -105,6 +105,9 @@ class TQMVLogSelection {
   UString PlainText() const { return GetPlainText(); }
   // Replaces the selected content by AText (a valid selection only); the
   // selection then covers the new text.
+  // Under enforced protection some text of the range, or a break inside
+  // it, is read-only: SetPlainText then changes nothing.
+  bool ReadOnlyWithin() const;
   void SetPlainText(const UString& AText);
   // Appends a copy of the selected content to AParas; false when empty.
   bool CopyContent(TQMVLogParas& AParas);
