@@ -79,13 +79,29 @@ int TQMVRootData::AddRemovalListener(TQMVRemovalListener AListener) {
 void TQMVRootData::RemoveRemovalListener(int AToken) {
   for (auto it = FRemovalListeners.begin(); it != FRemovalListeners.end(); ++it)
     if (it->first == AToken) {
-      FRemovalListeners.erase(it);
+      if (FNotifying)
+        it->second = nullptr;
+      else
+        FRemovalListeners.erase(it);
       return;
     }
 }
 
+void TQMVRootData::Notify(TQMVRemovedKind AKind, const void* AGone, void* AInto, int32_t AOffset) const {
+  ++FNotifying;
+  // By index: listeners added meanwhile are told too.
+  for (size_t i = 0; i < FRemovalListeners.size(); ++i)
+    if (const TQMVRemovalListener& l = FRemovalListeners[i].second) l(AKind, AGone, AInto, AOffset);
+  if (--FNotifying == 0)
+    std::erase_if(FRemovalListeners, [](const auto& AEntry) { return !AEntry.second; });
+}
+
 void TQMVRootData::ItemRemoving(const void* AGone, void* AInto, int32_t AOffset) const {
-  for (const auto& l : FRemovalListeners) l.second(AGone, AInto, AOffset);
+  Notify(arkPara, AGone, AInto, AOffset);
+}
+
+void TQMVRootData::RunRemoving(const void* AGone, void* AInto, int32_t AOffset) const {
+  if (!FRemovalListeners.empty()) Notify(arkRun, AGone, AInto, AOffset);
 }
 
 // ---- TQMVFontData -----------------------------------------------------------

@@ -17,6 +17,7 @@
 //   once per Apply, so a BasedOn cycle read from a file cannot hang.
 
 #include <cstdint>
+#include <deque>
 #include <functional>
 #include <memory>
 #include <vector>
@@ -88,22 +89,34 @@ class TQMVRootData {
   TQMVPictures* GetPictures() const { return FPictures; }
   TQMVShapeTypes* GetShapeTypes() const { return FShapeTypes; }
 
-  // Whatever names a paragraph (an editable range, an anchor) hears of its
-  // removal here, before it is freed: AGone goes; when its text moved into
-  // AInto (a join), a position AGone.C is now AInto.(AOffset + C). AInto is
-  // null when the text went with it.
-  using TQMVRemovalListener = std::function<void(const void* AGone, void* AInto, int32_t AOffset)>;
+  // Whatever names a paragraph or a run (editable ranges, selections, the
+  // search, revision ranges, observers, anchors) hears of its removal here,
+  // before it is freed: AGone goes; when its text moved into AInto (a join of
+  // paragraphs, a merge of runs), a position AGone.C is now AInto.(AOffset +
+  // C). AInto is null when the text went with it. A cell goes with its
+  // paragraphs, each told while the cell still holds it.
+  enum TQMVRemovedKind : uint8_t { arkPara, arkRun };
+  using TQMVRemovalListener =
+      std::function<void(TQMVRemovedKind AKind, const void* AGone, void* AInto, int32_t AOffset)>;
   // Returns a token for RemoveRemovalListener.
   int AddRemovalListener(TQMVRemovalListener AListener);
   void RemoveRemovalListener(int AToken);
+  // A paragraph is about to be freed.
   void ItemRemoving(const void* AGone, void* AInto, int32_t AOffset) const;
+  // A run is about to be freed.
+  void RunRemoving(const void* AGone, void* AInto, int32_t AOffset) const;
 
   // The next number of the document's own table-of-contents bookmarks
   // (1 on): a document names them alike whatever other documents do.
   int32_t NextTOCNumber() { return ++FTOCCounter; }
 
  private:
-  std::vector<std::pair<int, TQMVRemovalListener>> FRemovalListeners;
+  void Notify(TQMVRemovedKind AKind, const void* AGone, void* AInto, int32_t AOffset) const;
+  // A deque: a listener may add or remove listeners while it is told (a text
+  // box's document goes with its paragraph), so entries never move, and one
+  // removed while telling is emptied, then erased once the telling ends.
+  mutable std::deque<std::pair<int, TQMVRemovalListener>> FRemovalListeners;
+  mutable int FNotifying = 0;
   int32_t FTOCCounter = 0;
   int FNextListener = 1;
   int32_t FPPIX = 0;

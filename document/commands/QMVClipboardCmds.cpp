@@ -97,6 +97,9 @@ void TQMVDocCommands::PasteParas(TQMVLogParas& AParas) {
   const int32_t Tail = P->EndOfParaPos() - C.CharPos();  // characters behind the caret
   const int32_t CountBefore = List.Count();
   const TQMVLogPos Start(C);
+  // Where protection keeps a break out, pasted paragraphs cannot go either:
+  // put in anyway, their pieces landed apart, around the text they missed.
+  if (AParas.Count() > 1 && !List.CanSplitAt(Start)) return;
   List.Insert(TQMVLogPos(C), AParas);
   // The text behind the caret now ends the last paragraph the paste touched.
   const int32_t TailIndex = Index + (List.Count() - CountBefore);

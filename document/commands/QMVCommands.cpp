@@ -24,19 +24,17 @@ TQMVDocCommands::TQMVDocCommands(TQMVLogDocEditor& ADoc) : FDoc(ADoc) {
   // it is freed (reading it afterwards read freed memory).
   FRoot = FDoc.Paras().RootData();
   if (!FRoot) return;
-  FListener = FRoot->AddRemovalListener([this](const void* AGone, void* AInto, int32_t AOffset) {
-    auto follow = [&](TQMVLogPos& APos) {
-      if (APos.Para() != AGone) return;
-      if (AInto) APos.Assign(static_cast<TQMVLogPara*>(AInto), AOffset + APos.CharPos());
-      else APos.Clear();
-    };
-    follow(FAnchor);
-    follow(FDebugPos);
-    if (FRestriction.Assigned()) {
-      follow(FRestriction.FirstPos());
-      follow(FRestriction.LastPos());
-    }
-  });
+  FListener = FRoot->AddRemovalListener(
+      [this](TQMVRootData::TQMVRemovedKind AKind, const void* AGone, void* AInto, int32_t AOffset) {
+        if (AKind != TQMVRootData::arkPara) return;
+        auto* Into = static_cast<TQMVLogPara*>(AInto);
+        FAnchor.FollowRemoved(AGone, Into, AOffset);
+        FDebugPos.FollowRemoved(AGone, Into, AOffset);
+        // Each end alone: a range that loses one end keeps the other for
+        // the range's follow-up after the edit.
+        FRestriction.FirstPos().FollowRemoved(AGone, Into, AOffset);
+        FRestriction.LastPos().FollowRemoved(AGone, Into, AOffset);
+      });
 }
 
 TQMVDocCommands::~TQMVDocCommands() {

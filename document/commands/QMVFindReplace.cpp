@@ -163,6 +163,16 @@ TQMVFindReplaceText::TQMVFindReplaceText(TQMVLogDocEditor* AEditor)
 
 TQMVFindReplaceText::~TQMVFindReplaceText() { EndPara(); }
 
+void TQMVFindReplaceText::FollowRemoved(const void* AGone, TQMVLogPara* AInto, int32_t AOffset) {
+  // The state lives in the paragraph; the next search begins it again in
+  // the paragraph its position followed into.
+  if (FFindPara == AGone) EndPara();
+  FCurrPos->FollowRemoved(AGone, AInto, AOffset);
+  FCurrSel->FollowRemoved(AGone, AInto, AOffset);
+  FSearchRange->FollowRemoved(AGone, AInto, AOffset);
+  if (!FCurrSel->Assigned()) FLastFound = false;
+}
+
 void TQMVFindReplaceText::EndPara() {
   if (!FFindPara) return;
   TQMVLogPara* p = FFindPara;
@@ -318,6 +328,9 @@ void TQMVFindReplaceText::Replace() {
   const int32_t first = FCurrSel->FirstPos().CharPos();
   TQMVLogSelection one;
   one.Assign(p, first, FCurrSel->LastPos().Para(), FCurrSel->LastPos().CharPos());
+  // Refused under protection: nothing changed, and the caret stays (placed
+  // behind a replacement that never came, it stood past the paragraph's end).
+  if (one.ReadOnlyWithin()) return;
   one.SetPlainText(FCurrReplace);
   const int32_t after = first + static_cast<int32_t>(FCurrReplace.size());
   FEditor->PlaceCaret(p, after);
@@ -340,6 +353,7 @@ int32_t TQMVFindReplaceText::ReplaceAll() {
   // matches (all replaced already) on every replacement made the whole
   // quadratic, as did replacing one by one inside one long run.
   std::vector<std::pair<int32_t, int32_t>> ranges;
+  int32_t refused = 0;
   for (int end = set.Count(); end > 0;) {
     TQMVLogPara* p = set.Items(end - 1)->FirstPos().Para();
     int begin = end;
@@ -355,12 +369,13 @@ int32_t TQMVFindReplaceText::ReplaceAll() {
         const TQMVLogSelection* m = set.Items(i);
         TQMVLogSelection one;
         one.Assign(m->FirstPos().Para(), m->FirstPos().CharPos(), m->LastPos().Para(), m->LastPos().CharPos());
+        if (one.ReadOnlyWithin()) ++refused;  // counted out: protection keeps it
         one.SetPlainText(FCurrReplace);
       }
     }
     end = begin;
   }
-  FLastReplace = set.Count();
+  FLastReplace = set.Count() - refused;
   set.Clear();
   FEditor->EndUpdate();
   FEditor->SetRepaint(true);

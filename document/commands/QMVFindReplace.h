@@ -112,6 +112,9 @@ class TQMVFindReplaceText {
   // The selection set that FindAll (nil) and ReplaceAll fill; until the
   // editor hands in its own, a set owned here.
   TQMVLogSelections& Selections() const { return FSelections ? *FSelections : *FOwnSelections; }
+  // The search position, the last match and the search range follow a
+  // paragraph about to be freed; the paragraph's search state goes first.
+  void FollowRemoved(const void* AGone, TQMVLogPara* AInto, int32_t AOffset);
   void SetSelections(TQMVLogSelections* ASelections) { FSelections = ASelections; }
 
   void BeginFind(const UString& AText);

@@ -144,6 +144,22 @@ TQMVLogDocEditor::TQMVLogDocEditor(TQMVLogDocType AType, TQMVErrorManager* AErro
   FFindReplace->SetSelections(FSelections.get());
   FObservers = std::make_unique<TQMVObservers>();
   BindFormatRevisions(true);
+  // Whatever of this document names a paragraph or a run hears of its
+  // removal here, before it is freed: one notice for all of them (reading a
+  // paragraph a join had freed crashed a caret move).
+  if ((FRemovalRoot = Paras().RootData()))
+    FRemovalToken = FRemovalRoot->AddRemovalListener(
+        [this](TQMVRootData::TQMVRemovedKind AKind, const void* AGone, void* AInto, int32_t AOffset) {
+          const bool Run = AKind == TQMVRootData::arkRun;
+          if (FObservers) FObservers->FollowRemoved(Run, AGone, AInto, AOffset);
+          if (FRevision && FRevision->Ranges().Count() > 0 && FRevision->Ranges().FollowRemoved(Run, AGone, AInto))
+            FRevision->SetInvalid(true);
+          if (Run) return;
+          auto* Into = static_cast<TQMVLogPara*>(AInto);
+          if (FSelections) FSelections->FollowRemoved(AGone, Into, AOffset);
+          if (FFindReplace) FFindReplace->FollowRemoved(AGone, Into, AOffset);
+          FDebugPos.FollowRemoved(AGone, Into, AOffset);
+        });
   // A paragraph about to be freed takes its text boxes with it: their
   // documents go while the boxes are still there to forget them, so no
   // document is left naming a freed box. (The root data lives as long as
@@ -152,8 +168,9 @@ TQMVLogDocEditor::TQMVLogDocEditor(TQMVLogDocType AType, TQMVErrorManager* AErro
     if (TQMVRootData* root = Paras().RootData())
       // (A box document going frees its own paragraphs, which tell the
       // listener again while the list is being changed: those are let be.)
-      root->AddRemovalListener([this, busy = std::make_shared<bool>(false)](const void* AGone, void*, int32_t) {
-        if (*busy || !FTextBoxes || !AGone) return;
+      root->AddRemovalListener([this, busy = std::make_shared<bool>(false)](TQMVRootData::TQMVRemovedKind AKind,
+                                                                            const void* AGone, void*, int32_t) {
+        if (AKind != TQMVRootData::arkPara || *busy || !FTextBoxes || !AGone) return;
         *busy = true;
         const auto& gone = *static_cast<const TQMVLogPara*>(AGone);
         for (int I = FTextBoxes->Count() - 1; I >= 0; --I) {
@@ -187,6 +204,7 @@ std::unique_ptr<TQMVRevisionData> TQMVLogDocEditor::MakeRevision(TQMVRevisionTyp
 }
 
 TQMVLogDocEditor::~TQMVLogDocEditor() {
+  if (FRemovalRoot) FRemovalRoot->RemoveRemovalListener(FRemovalToken);
   BindFormatRevisions(false);
   FFindReplace.reset();
   FSelections.reset();

@@ -368,6 +368,8 @@ class TQMVLogDocEditor : public TQMVLogDocument {
   UString FInitials;
   TQMVSysOptDistUnit FUnits = asoduCentimeters;
   bool F_FixNumbering = false;
+  TQMVRootData* FRemovalRoot = nullptr;
+  int FRemovalToken = 0;
 };
 
 // The text-box document of a shape. Raises "Graphic is not Shape" for any

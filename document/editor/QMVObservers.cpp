@@ -95,6 +95,24 @@ TQMVObserver* TQMVObservers::Change(const TQMVLogPara* APara, const TQMVCharRun*
   return nullptr;
 }
 
+void TQMVObservers::FollowRemoved(bool ARun, const void* AGone, void* AInto, int32_t AOffset) {
+  // Nothing is freed here: an edit under way may hold an observer. One that
+  // lost its text names nothing any more, and DropStale takes it away.
+  for (const std::unique_ptr<TQMVObserver>& o : FItems) {
+    if (!ARun) {
+      o->FollowRemoved(AGone, static_cast<TQMVLogPara*>(AInto), AOffset);
+      if (!o->Assigned()) o->FCharRun1 = o->FCharRun2 = nullptr;
+      continue;
+    }
+    for (TQMVCharRun** r : {&o->FCharRun1, &o->FCharRun2})
+      if (*r == AGone) *r = static_cast<TQMVCharRun*>(AInto);
+    if (!o->FCharRun1 || !o->FCharRun2) {
+      o->FCharRun1 = o->FCharRun2 = nullptr;
+      o->Clear();
+    }
+  }
+}
+
 void TQMVObservers::DropStale(TQMVLogParas& ARoot) {
   if (FItems.empty()) return;
   // Each live run with the paragraph that holds it: a freed run's address may

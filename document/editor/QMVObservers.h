@@ -35,6 +35,7 @@ class TQMVObserver : public TQMVLogSelection {
   void MakeMoveRevision();
 
  private:
+  friend class TQMVObservers;  // follows removed runs
   // Calls AVisit for each run of the range in order while it answers true;
   // true when the walk reached the last run.
   template <typename F>
@@ -59,6 +60,10 @@ class TQMVObservers {
   // document (an accept or reject, a table edit or an undo may have freed
   // them): the list keeps plain pointers, so it is checked before use.
   void DropStale(TQMVLogParas& ARoot);
+  // A paragraph (ARun false) or run about to be freed: the observers follow
+  // its text into AInto; one whose text went names nothing (DropStale then
+  // takes it away).
+  void FollowRemoved(bool ARun, const void* AGone, void* AInto, int32_t AOffset);
   // The remembered observer (item 0); null when empty.
   TQMVObserver* Last() const { return FItems.empty() ? nullptr : FItems[0].get(); }
 

@@ -10,6 +10,7 @@
 #include "document/paragraphs/QMVLogParas.h"
 #include "document/positions/QMVLogPos.h"
 #include "document/positions/QMVLogSelection.h"
+#include "foundation/QMVRenderData.h"
 #include "foundation/props/QMVCharProps.h"
 #include "foundation/props/QMVParaProps.h"
 #include "platform/text/QMVDateText.h"
@@ -164,6 +165,9 @@ void TQMVRevisionRange::Accept() {
     if (lastOfPara && p->Count() == 0 && p->Paras()) {
       TQMVLogParas* list = p->Paras();
       const int idx = p->Index();
+      // Whatever names it hears of it first (the editable range kept naming
+      // it and was read once it was freed).
+      if (TQMVRootData* root = list->RootData()) root->ItemRemoving(p, nullptr, 0);
       std::unique_ptr<TQMVLogParaItem> owned = list->Extract(p);
       static_cast<TQMVLogPara*>(owned.get())->HandOverSEP(idx);
     }
@@ -215,6 +219,26 @@ void TQMVRevisionRanges::Remove(int AIndex) {
   Items(AIndex);
   FItems.erase(FItems.begin() + AIndex);
   Reindex();
+}
+
+bool TQMVRevisionRanges::FollowRemoved(bool ARun, const void* AGone, void* AInto) {
+  bool Lost = false;
+  for (const std::unique_ptr<TQMVRevisionRange>& r : FItems) {
+    if (!ARun) {
+      for (TQMVLogPara** p : {&r->FPara1, &r->FPara2})
+        if (*p == AGone) {
+          Lost = Lost || !AInto;
+          if (AInto) *p = static_cast<TQMVLogPara*>(AInto);
+        }
+    } else {
+      for (TQMVCharRun** c : {&r->FCR1, &r->FCR2})
+        if (*c == AGone) {
+          Lost = Lost || !AInto;
+          if (AInto) *c = static_cast<TQMVCharRun*>(AInto);
+        }
+    }
+  }
+  return Lost;
 }
 
 void TQMVRevisionRanges::Reindex() {
@@ -525,6 +549,7 @@ void TQMVRevision::RemoveEmptied(const std::vector<TQMVLogPara*>& AEmptied) {
         entry.first->ExtractIf([&](int I) { return mark[static_cast<size_t>(I)]; });
     // Last first, as one by one: a section passes to the paragraph that now follows.
     for (auto it = gone.rbegin(); it != gone.rend(); ++it) {
+      if (TQMVRootData* root = entry.first->RootData()) root->ItemRemoving(it->Item.get(), nullptr, 0);
       static_cast<TQMVLogPara*>(it->Item.get())->HandOverSEP(it->Follower);
       it->Item.reset();
     }

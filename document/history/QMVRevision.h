@@ -126,6 +126,11 @@ class TQMVRevisionRanges {
   void Reindex();
   void Clear() { FItems.clear(); }
   void Sort(TQMVRevisionRangeSortOrder AOrder);
+  // A paragraph (ARun false) or run about to be freed: the ranges follow its
+  // text into AInto. True when a range named it and there is no AInto: the
+  // ranges are then to be collected again before use (a range stays in the
+  // list, as an accept under way still holds it).
+  bool FollowRemoved(bool ARun, const void* AGone, void* AInto);
   TQMVRevisionRange* Find(const TQMVLogPos& ALP) const;
   // The other range of a move with the same record name; null when none.
   TQMVRevisionRange* FindMove(const TQMVRevisionRange* AFirst) const;

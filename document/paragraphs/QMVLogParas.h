@@ -156,6 +156,9 @@ class TQMVLogParas : public TQMVIndexObjectListOf<TQMVLogParaItem> {
   // Splits APos's paragraph at APos; returns the new paragraph. Raises
   // "__TODO__ Table" when the item at the paragraph's index is a table.
   TQMVLogPara* SplitAtPos(const TQMVLogPos& APos);
+  // Under enforced protection a break may not go everywhere: SplitAtPos
+  // then leaves the paragraph whole.
+  bool CanSplitAt(const TQMVLogPos& APos) const;
   void InsertPageBreak(const TQMVLogPos& APos);
   // Joins paragraph Index + 1 into paragraph Index; nothing unless both are paragraphs.
   void MergeNext(int Index);

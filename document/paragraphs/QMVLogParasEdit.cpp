@@ -84,17 +84,22 @@ void TQMVLogParas::Adopt(TQMVLogParaItem& AItem) {
 
 // --- splitting and page breaks ---
 
+bool TQMVLogParas::CanSplitAt(const TQMVLogPos& APos) const {
+  if (!ProtectionEnforced(FRootManager) || !APos.Para()) return true;
+  // A break at the end of writable text, before read-only text, changes
+  // no read-only character.
+  const TQMVLogPara* P = APos.Para();
+  const int32_t CP = APos.CharPos();
+  const TQMVCharRun* R = P->Runs().FindAbsolute(CP, false);
+  const bool AfterWritable = R && R->StartPos() == CP && R->Prev() && !R->Prev()->ReadOnly();
+  return !(R && R->ReadOnly() && !AfterWritable);
+}
+
 TQMVLogPara* TQMVLogParas::SplitAtPos(const TQMVLogPos& APos) {
   CheckOwnPos(APos);
   TQMVLogPara* P = APos.Para();
   const int32_t CP = APos.CharPos();
-  if (ProtectionEnforced(FRootManager)) {
-    // A break at the end of writable text, before read-only text, changes
-    // no read-only character.
-    TQMVCharRun* R = P->Runs().FindAbsolute(CP, false);
-    const bool AfterWritable = R && R->StartPos() == CP && R->Prev() && !R->Prev()->ReadOnly();
-    if (R && R->ReadOnly() && !AfterWritable) return P;
-  }
+  if (!CanSplitAt(APos)) return P;
   const int Index = P->Index();
   if (CP < P->EndOfParaPos() && !Empty()) {
     if (CP <= 1) return _Insert(Index, P, UString());

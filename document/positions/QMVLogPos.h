@@ -98,6 +98,18 @@ class TQMVLogPos {
   // when the bookmark has no range.
   void Assign(const TQMVBookmark* ABookmark);
   void Invalidate() { Clear(); }
+  // Told that the paragraph AGone is about to be freed (the root data's
+  // removal notice): a position in it follows its text into AInto, now at
+  // AOffset + its character, or is cleared when the text went with it.
+  void FollowRemoved(const void* AGone, TQMVLogPara* AInto, int32_t AOffset) {
+    if (!FPara || FPara != AGone) return;
+    if (AInto) {
+      FPara = AInto;
+      FCharPos = AOffset + FCharPos;
+    } else {
+      Clear();
+    }
+  }
   // Brings the position back into its document after edits (see the .cpp).
   void SetWithinLimits();
 

@@ -237,11 +237,15 @@ UString TQMVLogSelection::GetPlainText() const {
   return s;
 }
 
+bool TQMVLogSelection::ReadOnlyWithin() const {
+  return Valid() && qmv::ReadOnlyWithin(FFirst->Para(), FFirst->CharPos(), FLast->Para(), FLast->CharPos());
+}
+
 void TQMVLogSelection::SetPlainText(const UString& AText) {
   if (!Valid()) return;
   TQMVLogPara* p1 = FFirst->Para();
   TQMVLogPara* oldLast = FLast->Para();
-  if (ReadOnlyWithin(p1, FFirst->CharPos(), oldLast, FLast->CharPos())) return;
+  if (ReadOnlyWithin()) return;
   const int32_t oldLastCP = FLast->CharPos();
   const bool spanned = p1 != oldLast;
   const int32_t len = static_cast<int32_t>(AText.size());
@@ -416,6 +420,18 @@ void TQMVLogSelections::DeleteAt(int AIndex) {
 }
 
 void TQMVLogSelections::ClearList() { FItems.clear(); }
+
+void TQMVLogSelections::FollowRemoved(const void* AGone, TQMVLogPara* AInto, int32_t AOffset) {
+  // None is freed: an edit under way may hold one (a replacement walks the
+  // set by index).
+  for (const std::unique_ptr<TQMVLogSelection>& S : FItems) S->FollowRemoved(AGone, AInto, AOffset);
+}
+
+void TQMVLogSelection::FollowRemoved(const void* AGone, TQMVLogPara* AInto, int32_t AOffset) {
+  FFirst->FollowRemoved(AGone, AInto, AOffset);
+  FLast->FollowRemoved(AGone, AInto, AOffset);
+  if (FFirst->Assigned() != FLast->Assigned()) Clear();
+}
 
 void TQMVLogSelections::Clear() {
   ClearList();

@@ -67,6 +67,9 @@ class TQMVLogSelection {
   // --- assignment ---
   void Clear();
   bool Assigned() const { return FFirst->Assigned() && FLast->Assigned(); }
+  // Both ends follow a paragraph about to be freed (TQMVLogPos::FollowRemoved);
+  // a selection losing one end is cleared.
+  void FollowRemoved(const void* AGone, TQMVLogPara* AInto, int32_t AOffset);
   void Assign(const TQMVLogSelection& ASelection);
   void Assign(TQMVLogPara* APara);
   void Assign(TQMVLogParas& AParas);
@@ -102,6 +105,9 @@ class TQMVLogSelection {
   UString PlainText() const { return GetPlainText(); }
   // Replaces the selected content by AText (a valid selection only); the
   // selection then covers the new text.
+  // Under enforced protection some text of the range, or a break inside
+  // it, is read-only: SetPlainText then changes nothing.
+  bool ReadOnlyWithin() const;
   void SetPlainText(const UString& AText);
   // Appends a copy of the selected content to AParas; false when empty.
   bool CopyContent(TQMVLogParas& AParas);
@@ -162,6 +168,9 @@ class TQMVLogSelections {
   int IndexOf(const TQMVLogSelection* ASelection) const;
   // Removes and frees the selection at AIndex.
   void DeleteAt(int AIndex);
+  // Every selection follows a paragraph about to be freed; one that went
+  // with it is left unassigned.
+  void FollowRemoved(const void* AGone, TQMVLogPara* AInto, int32_t AOffset);
 
   virtual void Clear();
   // A new empty selection, owned by the list.

@@ -31,6 +31,15 @@ TQMVTableCell* TQMVSelections::CaretCell() const {
   return FCaretPos && FCaretPos->Para() ? FCaretPos->Para()->Cell() : nullptr;
 }
 
+
+void TQMVSelections::FollowRemoved(const void* AGone, TQMVLogPara* AInto, int32_t AOffset) {
+  TQMVLogSelections::FollowRemoved(AGone, AInto, AOffset);
+  for (TQMVLogPos* P : {FAnchor.get(), FTempPos1.get(), FTempPos2.get()}) P->FollowRemoved(AGone, AInto, AOffset);
+  // Still whole: told before it is freed.
+  const auto* Gone = static_cast<const TQMVLogPara*>(AGone);
+  if (FAnchorCell && Gone->Paras() && Gone->Paras()->Cell() == FAnchorCell) FAnchorCell = nullptr;
+}
+
 bool TQMVSelections::CellMode() const { return FCaretPos && FCaretPos->Cell(); }
 
 // ---- life

@@ -57,6 +57,9 @@ class TQMVSelections : public TQMVLogSelections {
   TQMVLogPos& FirstPos() const { return First()->FirstPos(); }
   TQMVLogPos& LastPos() const { return First()->LastPos(); }
   bool CellMode() const;
+  // The selections, the anchor and the scratch positions follow a paragraph
+  // about to be freed; the anchor cell is forgotten with its paragraphs.
+  void FollowRemoved(const void* AGone, TQMVLogPara* AInto, int32_t AOffset);
 
   // --- life ---
   // Clears the table marks, the selections, the anchor, cell mode and the form-field index.

@@ -408,9 +408,10 @@ TQMVCharRunHyperlink* TQMVCharRuns::MakeHyperlink(TQMVHyperlink* AHyperlink, int
 
 // ---- deleting ------------------------------------------------------------------------------
 
-void TQMVCharRuns::RemoveAt(int AIndex) {
+void TQMVCharRuns::RemoveAt(int AIndex, TQMVCharRun* AInto, int32_t AOffset) {
   TQMVCharRun* r = Items(AIndex);
   r->BeforeRemove();
+  if (FRootData) FRootData->RunRemoving(r, AInto, AOffset);
   if (FOwner) FOwner->CharRunChanging(*r, acrcDeleted);
   r->FListed = false;
   TBase::Delete(AIndex);

@@ -215,7 +215,8 @@ class TQMVCharRuns : public TQMVIndexObjectListOf<TQMVCharRun> {
   T* Place(int AIndex, std::unique_ptr<T> ARun);  // -1: append
   // The one removal path: BeforeRemove, the owner's CharRunChanging, free,
   // renumber, the owner's CharRunRemoved.
-  void RemoveAt(int AIndex);
+  // AInto, when given, took the run's text at AOffset (a merge).
+  void RemoveAt(int AIndex, TQMVCharRun* AInto = nullptr, int32_t AOffset = 0);
   // Merges the run at I+1 into the run at I (raw text).
   void MergePair(int I);
   // Under enforced protection only runs with the same read-only flag merge.

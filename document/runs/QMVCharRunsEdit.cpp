@@ -49,9 +49,10 @@ bool TQMVCharRuns::KeepsWritableSpot(int AIndex) const {
 void TQMVCharRuns::MergePair(int I) {
   TQMVCharRun* a = Items(I);
   const TQMVCharRun* b = Items(I + 1);
+  const int32_t Seam = a->Len();
   // Raw texts: the stored case survives, and no guard can refuse one half.
   a->StoreText(a->FText + b->FText);
-  RemoveAt(I + 1);
+  RemoveAt(I + 1, a, Seam);
 }
 
 void TQMVCharRuns::Combine(int AI1, int AI2) {

@@ -33,22 +33,23 @@ double TQMVGDIFixed::TextWidthF(const UString& Text) {
   return static_cast<double>(QMVCodePointCount(Text)) * FMetrics.CharWidthEm * FCurrPixSize;
 }
 
-void TQMVGDIFixed::GetTextMetric() {
-  const double s = FCurrPixSize;
-  FTM.Ascent = FMetrics.Ascent * s;
-  FTM.Descent = FMetrics.Descent * s;
-  FTM.Height = (FMetrics.Ascent + FMetrics.Descent) * s;
-  FTM.LineHeight = (FMetrics.Ascent + FMetrics.Descent + FMetrics.LineGap) * s;
-  FTM.UnderscoreSize = std::max(FMetrics.UnderscoreSize * s, 1.0);
-  FTM.UnderscorePosition = FMetrics.UnderscorePosition * s;
-  FTM.SubscriptSize = FMetrics.SubscriptSize * s;
-  FTM.SubscriptOffset = FMetrics.SubscriptOffset * s;
-  FTM.SuperscriptSize = FMetrics.SuperscriptSize * s;
-  FTM.SuperscriptOffset = FMetrics.SuperscriptOffset * s;
-  FTM.BreakChar = u' ';
-  FTM.ItalicCursorAngle = FFont.GetItalic() ? 0.2 : 0.0;
-  FTM.Valid = false;
+void QMVFixedTextMetric(const TQMVFixedMetrics& M, double s, bool AItalic, TQMVTextmetrics& ATM) {
+  ATM.Ascent = M.Ascent * s;
+  ATM.Descent = M.Descent * s;
+  ATM.Height = (M.Ascent + M.Descent) * s;
+  ATM.LineHeight = (M.Ascent + M.Descent + M.LineGap) * s;
+  ATM.UnderscoreSize = std::max(M.UnderscoreSize * s, 1.0);
+  ATM.UnderscorePosition = M.UnderscorePosition * s;
+  ATM.SubscriptSize = M.SubscriptSize * s;
+  ATM.SubscriptOffset = M.SubscriptOffset * s;
+  ATM.SuperscriptSize = M.SuperscriptSize * s;
+  ATM.SuperscriptOffset = M.SuperscriptOffset * s;
+  ATM.BreakChar = u' ';
+  ATM.ItalicCursorAngle = AItalic ? 0.2 : 0.0;
+  ATM.Valid = false;
 }
+
+void TQMVGDIFixed::GetTextMetric() { QMVFixedTextMetric(FMetrics, FCurrPixSize, FFont.GetItalic(), FTM); }
 
 double TQMVGDIFixed::FitFontSize(const UString& Text, int32_t Width) {
   const double n = static_cast<double>(QMVCodePointCount(Text));

@@ -135,4 +135,8 @@ double QMVFitFontSizeSearch(int32_t PPIY, int32_t Width, Measure MeasureAtPixels
 // Number of code points (a valid surrogate pair counts once).
 size_t QMVCodePointCount(UStringView Text);
 
+// The text metrics of the fixed font at APixSize pixels to the em (shared by
+// the fixed surfaces that draw nothing and that draw boxes).
+void QMVFixedTextMetric(const TQMVFixedMetrics& AMetrics, double APixSize, bool AItalic, TQMVTextmetrics& ATM);
+
 }  // namespace qmv

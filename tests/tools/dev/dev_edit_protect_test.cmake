@@ -39,17 +39,22 @@ set(_rows
   "caret 1.8\nkey VK_RETURN\nundo|${_kept}caret 1.8\n${_range}"
   # The runs undo puts back are writable again (typing there was refused).
   "caret 1.8\nkey VK_RETURN\nundo\ntype Z|0: \"hello world\"\n1: \"second\" \" Z\" \"line\"\ncaret 1.9\neditable 1.7-1.9\n")
-foreach(_row IN LISTS _rows)
-  string(FIND "${_row}" "|" _bar)
-  string(SUBSTRING "${_row}" 0 ${_bar} _lines)
-  math(EXPR _bar "${_bar} + 1")
-  string(SUBSTRING "${_row}" ${_bar} -1 _want)
-  execute_process(COMMAND ${WORDLOOM} dev edit "${_start}\n${_lines}" RESULT_VARIABLE rc OUTPUT_VARIABLE out
-                  ERROR_VARIABLE err)
-  if(NOT rc EQUAL 0 OR NOT out STREQUAL _want)
-    message(SEND_ERROR "protected edit '${_lines}': exit ${rc}\nwanted:\n${_want}got:\n${out}${err}")
-  endif()
-endforeach()
+# Each row of a table: the edit lines after the document AStart, then the
+# document and caret expected.
+function(expect_protected_rows AStart)
+  foreach(_row IN LISTS ARGN)
+    string(FIND "${_row}" "|" _bar)
+    string(SUBSTRING "${_row}" 0 ${_bar} _lines)
+    math(EXPR _bar "${_bar} + 1")
+    string(SUBSTRING "${_row}" ${_bar} -1 _want)
+    execute_process(COMMAND ${WORDLOOM} dev edit "${AStart}\n${_lines}" RESULT_VARIABLE rc OUTPUT_VARIABLE out
+                    ERROR_VARIABLE err)
+    if(NOT rc EQUAL 0 OR NOT out STREQUAL _want)
+      message(SEND_ERROR "protected edit '${_lines}': exit ${rc}\nwanted:\n${_want}got:\n${out}${err}")
+    endif()
+  endforeach()
+endfunction()
+expect_protected_rows("${_start}" ${_rows})
 
 # Edits at the edges of a range that is a whole run ("world"), and an empty
 # range in mid-paragraph. A replacement deleted the range's text and then had
@@ -70,17 +75,7 @@ set(_edge_rows
   "protect 0.7 0.7\ncaret 0.7\ntype x|0: \"hello \" \"x\" \"world again\"\ncaret 0.8\neditable 0.7-0.8\n"
   "protect 0.1 0.1\ncaret 0.1\ntype x\nkey VK_BACK\ntype y|0: \"y\" \"hello world again\"\ncaret 0.2\neditable 0.1-0.2\n"
   "protect 0.18 0.18\ncaret 0.18\ntype x\nkey VK_BACK\nkey VK_BACK|0: \"hello world again\"\ncaret 0.18\neditable 0.18-0.18\n")
-foreach(_row IN LISTS _edge_rows)
-  string(FIND "${_row}" "|" _bar)
-  string(SUBSTRING "${_row}" 0 ${_bar} _lines)
-  math(EXPR _bar "${_bar} + 1")
-  string(SUBSTRING "${_row}" ${_bar} -1 _want)
-  execute_process(COMMAND ${WORDLOOM} dev edit "para hello world again\n${_lines}" RESULT_VARIABLE rc OUTPUT_VARIABLE out
-                  ERROR_VARIABLE err)
-  if(NOT rc EQUAL 0 OR NOT out STREQUAL _want)
-    message(SEND_ERROR "protected edit at an edge '${_lines}': exit ${rc}\nwanted:\n${_want}got:\n${out}${err}")
-  endif()
-endforeach()
+expect_protected_rows("para hello world again" ${_edge_rows})
 
 # A paste made every run after the pasted paragraph writable (the pasted
 # list's last paragraph walked on into the document's own), so a replacement

@@ -1,7 +1,8 @@
 #pragma once
 // The script of "wordloom dev engine": the language of "wordloom dev edit"
 // (EditScript.h) run through the editor engine on the raster surface at 96
-// ppi, zoom 1, plus lines that only the engine has:
+// ppi, zoom 1 (or the raster surface with fixed font metrics, whose pictures
+// no installed font changes), plus lines that only the engine has:
 //   open FILE           load a file (by its extension)
 //   save FILE           save the document (by its extension)
 //   zoom N              the zoom factor (1 = 100 %)
@@ -27,6 +28,7 @@
 #include "foundation/QMVAreas.h"
 #include "foundation/QMVSysOptions.h"
 #include "layout/surfaces/QMVGDIWin.h"
+#include "layout/surfaces/QMVGDIWinFixed.h"
 #include "platform/QMVEventLoop.h"
 #include "tools/wordloom/dev/EditScript.h"
 #include "tools/wordloom/dev/EngineLocate.h"
@@ -39,7 +41,8 @@ namespace wordloom {
 struct EngineScript {
   qmv::TQMVEventLoop& Loop;
   qmv::TQMVErrorManager Errors;
-  qmv::TQMVGDIWin GDI{96};
+  std::unique_ptr<qmv::TQMVGDIWin> Surface;
+  qmv::TQMVGDIWin& GDI;
   qmv::TQMVSysOptions Options;
   qmv::TQMVArea Area{0, 0, 899, 1199};
   std::unique_ptr<qmv::TQMVEditor> E;
@@ -55,7 +58,10 @@ struct EngineScript {
   // of a script replaces it, so a script builds the document "dev edit" builds.
   bool Fresh = true;
 
-  explicit EngineScript(qmv::TQMVEventLoop& ALoop) : Loop(ALoop) {
+  explicit EngineScript(qmv::TQMVEventLoop& ALoop, bool AFixedMetrics = false)
+      : Loop(ALoop),
+        Surface(AFixedMetrics ? std::make_unique<qmv::TQMVGDIWinFixed>(96) : std::make_unique<qmv::TQMVGDIWin>(96)),
+        GDI(*Surface) {
     GDI.SetSize(900, 1200);
     Options.SetUndoEnabled(true);
     E = std::make_unique<qmv::TQMVEditor>(&Errors, &GDI, &Options, &Area);
