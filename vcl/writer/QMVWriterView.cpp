@@ -16,6 +16,7 @@
 #include "layout/flow/QMVCaretRow.h"
 #include "layout/flow/QMVPaginate.h"
 #include "layout/surfaces/QMVGDI.h"
+#include "vcl/editor/QMVMouseResponder.h"
 #include "vcl/writer/QMVWriter.h"
 
 namespace qmv {
@@ -33,6 +34,25 @@ TShiftState EngineShift(tk::TShiftState AShift, tk::TMouseButton AButton) {
     case tk::mbMiddle: s |= ssMiddle; break;
   }
   return s;
+}
+
+// The control's cursor for a responder's cursor code (the desktop's cursor
+// numbers); a code without a cursor leaves the cursor as it is.
+bool CursorForCode(int32_t ACode, int& ACursor) {
+  if (ACode >= 0 && ACode <= 22) {
+    // Code N is the desktop's cursor -N, but for 5 (size), which is size all.
+    ACursor = ACode == 5 ? -22 : -ACode;
+    return true;
+  }
+  if (ACode == 1000) {  // rotate: no drop
+    ACursor = -13;
+    return true;
+  }
+  if (ACode == 1001) {  // select column: up arrow
+    ACursor = -10;
+    return true;
+  }
+  return false;
 }
 
 }  // namespace
@@ -56,7 +76,9 @@ void TQMVWriter::_MouseMove(tk::TShiftState Shift, int X, int Y) {
   FCurrMouseY = Y;
   FCurrMouseShift = Shift;
   const TShiftState s = static_cast<TShiftState>(Shift);
-  if (MouseCaptured()) {
+  // A drag extends the selection unless a responder holds the mouse itself
+  // (a border or graphic drag), which then gets the moves.
+  if (MouseCaptured() && !FEditor->MouseResponder().MouseCaptured()) {
     if (FScrArea->Hit(X, Y)) {
       StopAutoScroll();
       FEditor->MouseCommand(qmcSelectToXY, X, Y, s);
@@ -68,6 +90,7 @@ void TQMVWriter::_MouseMove(tk::TShiftState Shift, int X, int Y) {
   } else {
     FEditor->MouseCommand(qmcMouseMove, X, Y, s);
   }
+  if (int cursor = 0; CursorForCode(FEditor->MouseCursor(), cursor)) SetCursor(cursor);
 }
 
 void TQMVWriter::_MouseUp(tk::TMouseButton Button, tk::TShiftState Shift, int X, int Y) {

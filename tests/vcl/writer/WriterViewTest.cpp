@@ -5,7 +5,10 @@
 
 #include <cmath>
 
+#include "document/commands/QMVCommands.h"
+#include "document/positions/QMVHitArea.h"
 #include "document/positions/QMVPhyPage.h"
+#include "document/tables/QMVTable.h"
 #include "foundation/QMVDocSettings.h"
 #include "foundation/props/QMVSectionProps.h"
 #include "layout/flow/QMVPaginate.h"
@@ -143,4 +146,34 @@ TEST(WriterView, RightButtonPressMovesNoCaret) {
   EXPECT_EQ(t.E().FocusDoc()->CaretPos().CharPos(), at);
   t.drive.Click(*t.writer, 60, 60);
   EXPECT_NE(t.E().FocusDoc()->CaretPos().CharPos(), at) << "a left press moves it";
+}
+
+// A border drag through the control: the moves go to the responder that
+// holds the mouse (not to the text selection), and the control's cursor
+// follows the responder's code.
+TEST(WriterView, RowBorderDragThroughTheControlSetsTheRowHeight) {
+  WriterApp t;
+  t.drive.TypeText(u"Hello");
+  t.E().CommandUI(qmcInsertTableAtCaret, static_cast<int32_t>(2), static_cast<int32_t>(2));
+  TQMVPhyPage& page = *t.E().Paginator().Pages(t.E().MainDoc()).Items(0);
+  TQMVHitArea* area = page.HitAreas().ByPaginate().Find(ahatTable);
+  ASSERT_NE(area, nullptr);
+  TQMVTable& table = *static_cast<TQMVTable*>(area->Obj());
+  TQMVTableRow& row = *table.GetRows(0);
+  TQMVTableCell& cell = *row.Cells(0);
+  // Page-text pixels to the control's points (the rulers' gutters before them).
+  const double x = t.writer->LeftGutterSz() + page.AbsCX1 + (cell.PixX1() + cell.PixX2()) / 2;
+  const double y = t.writer->TopGutterSz() + page.AbsCY1 + row.PixY2();
+  const double h = row.Height();
+  t.drive.Move(*t.writer, x, y);
+  EXPECT_EQ(t.writer->Cursor(), -15) << "vertical split over a row border";
+  t.drive.MouseDown(*t.writer, x, y, tk::mbLeft);
+  t.drive.Move(*t.writer, x, y + 48, tk::ssLeft | tk::ssAlt);  // 48 px = 36 pt, the grid off
+  EXPECT_FALSE(t.HasSelection()) << "the drag is the responder's, not a selection";
+  t.drive.MouseUp(*t.writer, x, y + 48, tk::mbLeft, tk::ssAlt);
+  EXPECT_NEAR(table.GetRows(0)->AHeight(), h + 36, 1e-6);
+  // (The release laid the document out again: its pages are new.)
+  const TQMVPhyPage& again = *t.E().Paginator().Pages(t.E().MainDoc()).Items(0);
+  t.drive.Move(*t.writer, x, t.writer->TopGutterSz() + again.AbsCY1 + (row.PixY1() + row.PixY2()) / 2);
+  EXPECT_EQ(t.writer->Cursor(), tk::crIBeam) << "text beam inside a cell";
 }
