@@ -3,6 +3,7 @@
 #include "component/QMVWordloom.h"
 #include "vcl/QMVPrintVcl.h"
 #include "vcl/QMVReportVcl.h"
+#include "vcl/printing/QMVPreviewVcl.h"
 #include "vcl/ui/actions/QMVDocActions.h"
 #include "vcl/ui/colours/QMVBorderPickers.h"
 #include "vcl/ui/colours/QMVColorPicker.h"
@@ -43,11 +44,11 @@ TImage Palette(const char16_t* AName, uint32_t AFill, uint32_t AMark) {
 void QMVRegisterComponents(tk::TComponentRegistry& R) {
   R.Add(QMV_ENTRY(u"QMV", TWordloomVcl, MakePlain, Palette(u"TWORDLOOMVCL", 0xFFFFFF, 0x2A579A)));
   R.Add(QMV_ENTRY(u"QMV", TQMVReportVcl, MakePlain, Palette(u"TQMVREPORTVCL", 0xFFFFFF, 0x3E6DB6)));
+  R.Add(QMV_ENTRY(u"QMV", TQMVPreviewVcl, MakeComponent, Palette(u"TQMVPREVIEWVCL", 0xD5D5D5, 0xFFFFFF)));
   R.Add(QMV_ENTRY(u"QMV", TQMVPrintVcl, MakePlain, Palette(u"TQMVPRINTVCL", 0xF1F1F1, 0x666666)));
   R.Add(QMV_ENTRY(u"QMV", TQMVWriter, MakeComponent, Palette(u"TQMVWRITER", 0xFFFFFF, 0x000000)));
   R.Add(QMV_ENTRY(u"QMV", TQMVActionList, MakeComponent, NoImage));
-  // Images of classes the palette does not list (yet) keep their names.
-  R.AddImage(Palette(u"TQMVPREVIEWVCL", 0xD5D5D5, 0xFFFFFF));
+  // The PDF writer has a palette image but is no entry of its own.
   R.AddImage(Palette(u"TQMVWRITEPDF", 0xFFFFFF, 0xC00000));
 
   R.Add(QMV_ENTRY(u"QMV Controls", TQMVColorPicker, MakeComponent, NoImage));

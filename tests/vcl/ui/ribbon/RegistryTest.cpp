@@ -30,8 +30,9 @@ TEST(Registry, PagesCategoryImagesAndCreation) {
   QMVRegisterComponents(r);
   QMVRegisterRibbon(r);
   QMVRegisterComponents(r);  // again: the entries stay once each
-  EXPECT_EQ(Classes(r, u"QMV"), (std::vector<std::string>{"TWordloomVcl", "TQMVReportVcl", "TQMVPrintVcl",
-                                                          "TQMVWriter", "TQMVActionList", "TQMVRibbon"}));
+  EXPECT_EQ(Classes(r, u"QMV"), (std::vector<std::string>{"TWordloomVcl", "TQMVReportVcl", "TQMVPreviewVcl",
+                                                          "TQMVPrintVcl", "TQMVWriter", "TQMVActionList",
+                                                          "TQMVRibbon"}));
   EXPECT_EQ(Classes(r, u"QMV Controls"),
             (std::vector<std::string>{"TQMVColorPicker", "TQMVColorPickerDropDown", "TQMVColorComboBox",
                                       "TQMVCellBorderPicker", "TQMVCellBorderStylePicker"}));
@@ -57,7 +58,7 @@ TEST(Registry, PagesCategoryImagesAndCreation) {
   }
   int withImage = 0;
   for (const tk::TRegistryEntry& e : r.Entries()) withImage += e.Image.empty() ? 0 : 1;
-  EXPECT_EQ(withImage, 4);
+  EXPECT_EQ(withImage, 5);
 
   // Each entry makes its class, owned or not.
   tk::TComponent owner(nullptr);
