@@ -6,10 +6,24 @@
 #include <string>
 #include <vector>
 
+#include "foundation/QMVErrors.h"
 #include "platform/data/QMVMemDataSet.h"
+#include "platform/text/QMVString.h"
+#include "platform/text/QMVStringList.h"
 #include "tests/formats/docx/DocxTestSupport.h"
 
 namespace reporttest {
+
+// "CODE TEXT" of every warning, then of every error, one a line.
+inline std::string Messages(const qmv::TQMVErrorManager& AErrors) {
+  qmv::TStringList list;
+  AErrors.GetWarnings(list);
+  AErrors.GetErrors(list);
+  std::string out;
+  for (int k = 0; k < list.Count(); ++k)
+    out += std::to_string(list.Objects(k)) + " " + qmv::ToUtf8(list[k]) + "\n";
+  return out;
+}
 
 inline std::string R(const std::string& text) { return "<w:r><w:t xml:space=\"preserve\">" + text + "</w:t></w:r>"; }
 inline std::string P(const std::string& runs) { return "<w:p>" + runs + "</w:p>"; }

@@ -7,19 +7,12 @@
 #include "platform/data/QMVMemDataSet.h"
 #include "report/QMVReport.h"
 #include "tests/formats/docx/DocxTestSupport.h"
+#include "tests/report/ReportTestSupport.h"
 
 namespace {
 
 using namespace qmv;
-
-std::string Messages(const TQMVErrorManager& AErrors) {
-  TStringList list;
-  AErrors.GetWarnings(list);
-  AErrors.GetErrors(list);
-  std::string out;
-  for (int k = 0; k < list.Count(); ++k) out += std::to_string(list.Objects(k)) + " " + ToUtf8(list[k]) + "\n";
-  return out;
-}
+using reporttest::Messages;
 
 // A report over Orders (Amount 12.5, Country "DE") whose template has a band
 // "Detail" with a field Amount.

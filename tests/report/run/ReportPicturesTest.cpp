@@ -28,15 +28,6 @@ std::string Png(int32_t AWidth, int32_t AHeight) {
   return EncodePNG(px);
 }
 
-std::string Messages(const TQMVErrorManager& AErrors) {
-  TStringList list;
-  AErrors.GetWarnings(list);
-  AErrors.GetErrors(list);
-  std::string out;
-  for (int k = 0; k < list.Count(); ++k) out += std::to_string(list.Objects(k)) + " " + ToUtf8(list[k]) + "\n";
-  return out;
-}
-
 // Items (Name, Photo, Icon) with a 40 x 20 picture, no picture and bytes
 // that are none, and a report over it.
 struct TPictures {

@@ -49,15 +49,6 @@ std::string Lines(const TQMVLogParas& AParas) {
   return out;
 }
 
-std::string Messages(const TQMVErrorManager& AErrors) {
-  TStringList list;
-  AErrors.GetWarnings(list);
-  AErrors.GetErrors(list);
-  std::string out;
-  for (int k = 0; k < list.Count(); ++k) out += std::to_string(list.Objects(k)) + " " + ToUtf8(list[k]) + "\n";
-  return out;
-}
-
 // Orders (Country, Amount, Id) with the given records, and a report over it.
 struct TRun {
   TQMVMemDataSet orders{{{u"Country", ftString, 10}, {u"Amount", ftFloat}, {u"Id", ftInteger}}};

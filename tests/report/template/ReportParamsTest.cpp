@@ -6,21 +6,12 @@
 
 #include "report/template/QMVReportKeywords.h"
 #include "report/template/QMVReportParams.h"
+#include "tests/report/ReportTestSupport.h"
 
 namespace {
 
 using namespace qmv;
-
-// "CODE text" of every warning, one a line.
-std::string Messages(const TQMVErrorManager& AErrors) {
-  TStringList list;
-  AErrors.GetWarnings(list);
-  AErrors.GetErrors(list);
-  std::string out;
-  for (int k = 0; k < list.Count(); ++k)
-    out += std::to_string(list.Objects(k)) + " " + ToUtf8(list[k]) + "\n";
-  return out;
-}
+using reporttest::Messages;
 
 TEST(ReportParams, LinesGiveNameAndValue) {
   const struct {
