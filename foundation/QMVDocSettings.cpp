@@ -51,6 +51,7 @@ void TQMVDOP::Clear() {
   FShowTableOutline = false;
   FInterpageSpace = 20;
   FWebLayout = false;
+  FLanguage.clear();
 }
 
 void TQMVDOP::SetTabWidth(double AValue) {

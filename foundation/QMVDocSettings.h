@@ -81,8 +81,9 @@ class TQMVDOP {
   ~TQMVDOP();
 
   // White page, tab width 65.2, default tab at 0 left without leader,
-  // protection cleared, no table outlines, page gap 20, print layout; printing
-  // state, hyperlink mode, screen size and default headers keep their values.
+  // protection cleared, no table outlines, page gap 20, print layout, no
+  // language; printing state, hyperlink mode, screen size and default headers
+  // keep their values.
   void Clear();
 
   bool GetIsPrinting() const { return FIsPrinting; }
@@ -112,6 +113,9 @@ class TQMVDOP {
   void SetWebHeight(double AValue) { FWebHeight = AValue; }
   bool GetDefaultHdrsFtrs() const { return FDefaultHdrsFtrs; }
   void SetDefaultHdrsFtrs(bool AValue) { FDefaultHdrsFtrs = AValue; }
+  // The document's language as a BCP 47 tag ("en-US"); empty when unknown.
+  const UString& GetLanguage() const { return FLanguage; }
+  void SetLanguage(const UString& AValue) { FLanguage = AValue; }
 
  private:
   bool FIsPrinting = false;
@@ -126,6 +130,7 @@ class TQMVDOP {
   double FScreenWidth = 0;
   double FWebHeight = 0;
   bool FDefaultHdrsFtrs = false;
+  UString FLanguage;
 };
 
 // Descriptive document properties. Dates count days since 30 December 1899.

@@ -7,6 +7,7 @@
 #include "formats/docx/QMVReadDOCX.h"
 #include "document/editor/QMVLogEditor.h"
 #include "foundation/props/QMVCharProps.h"
+#include "foundation/QMVDocSettings.h"
 #include "foundation/styles/QMVNumbering.h"
 #include "foundation/props/QMVParaProps.h"
 #include "foundation/styles/QMVStyles.h"
@@ -198,6 +199,9 @@ void TQMVReadDOCX::DoStyles(TQMVStyles& AStyles, const wml::TCT_Styles& AStylesE
       DoCHPX(rPr, tmp);
       AStyles.GetMasterCHP().Merge(tmp);
       AStyles.GetMasterCHP()._HasDefaultFont = rPr.FRFonts && !rPr.FRFonts->FHAnsi.empty();
+      // The default language is the document's (a tagged PDF names it); a
+      // four-digit language identifier names no tag and is left unknown.
+      if (rPr.FLang && rPr.FLang->FVal.nVal == 1) FDoc->DOP()->SetLanguage(rPr.FLang->FVal.Val2);
     }
   }
   std::vector<std::pair<const wml::TCT_Style*, TQMVStyle*>> made;

@@ -138,6 +138,7 @@ void TQMVWriteDOCX::DoStyles() {
   wml::TCT_Fonts& f = *r.Create_RFonts();
   f.FAscii = f.FHAnsi = f.FCs = chp.FontName;
   r.Create_Sz()->FVal = static_cast<int32_t>(std::nearbyint(chp.Size * 2));
+  if (!FDoc->DOP()->GetLanguage().empty()) wml::BndUnionRead(FDoc->DOP()->GetLanguage(), r.Create_Lang()->FVal);
   const TQMVPAP& pap = FDoc->MasterPAP();
   wml::TCT_Spacing& sp = *defs.Create_PPrDefault()->Create_PPr()->FEG_PPrBase->Create_Spacing();
   sp.FBefore = static_cast<int32_t>(std::nearbyint(pap.SpaceBefore * 20));

@@ -21,6 +21,7 @@ TEST(DocSettings, DefaultsAndClear) {
   EXPECT_EQ(dop.GetDefTab().Alignment, atsaLeft);
   EXPECT_EQ(dop.GetDefTab().Leader, atslNone);
   EXPECT_EQ(dop.GetDefTab().Parent, nullptr);
+  EXPECT_TRUE(dop.GetLanguage().empty());
 
   dop.SetWebLayout(true);
   EXPECT_EQ(dop.GetInterpageSpace(), 0);
@@ -35,11 +36,13 @@ TEST(DocSettings, DefaultsAndClear) {
   dop.SetWebHeight(600);
   dop.SetIsPrinting(true);
   dop.SetDefaultHdrsFtrs(true);
+  dop.SetLanguage(u"de-DE");
   dop.GetProtection().Protect(adpeComments);
   dop.GetDefTab().Position = 36;
   dop.GetDefTab().Alignment = atsaRight;
   dop.GetDefTab().Leader = atslDot;
   dop.Clear();
+  EXPECT_TRUE(dop.GetLanguage().empty());
   EXPECT_EQ(dop.GetDefTab().Position, 0);
   EXPECT_EQ(dop.GetDefTab().Alignment, atsaLeft);
   EXPECT_EQ(dop.GetDefTab().Leader, atslNone);

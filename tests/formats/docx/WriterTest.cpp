@@ -168,3 +168,48 @@ TEST(DocxWriter, FixNumberingDropsTheParagraphsListReference) {
     EXPECT_NE(Text(opc.ReadNumbering()).find("w:abstractNum "), std::string::npos);
   }
 }
+
+// The document's language comes from the style sheet's default run
+// properties and goes back there; a language identifier (four hex digits)
+// or an East Asian language alone names no document language.
+TEST(DocxWriter, DocumentLanguageRoundTrips) {
+  struct Case {
+    const char* Lang;  // the w:lang element in rPrDefault, "" for none
+    const char16_t* Read;
+    const char* Written;  // expected in the saved style sheet, "" for no w:lang
+  };
+  const Case cases[] = {
+      {"<w:lang w:val=\"de-DE\"/>", u"de-DE", "<w:lang w:val=\"de-DE\"/>"},
+      {"<w:lang w:val=\"en-US\" w:eastAsia=\"ja-JP\" w:bidi=\"ar-SA\"/>", u"en-US", "<w:lang w:val=\"en-US\"/>"},
+      {"<w:lang w:val=\"0407\"/>", u"", ""},
+      {"<w:lang w:eastAsia=\"zh-CN\"/>", u"", ""},
+      {"", u"", ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Lang);
+    docxtest::TPackage p;
+    p.Document = docxtest::Document("<w:p><w:r><w:t>Text</w:t></w:r></w:p>");
+    p.Parts["word/styles.xml"] = {"styles", "<w:styles xmlns:w=\"" + docxtest::kW +
+                                                "\"><w:docDefaults><w:rPrDefault><w:rPr>" + c.Lang +
+                                                "</w:rPr></w:rPrDefault></w:docDefaults></w:styles>"};
+    Doc a;
+    a.Load(docxtest::Build(p));
+    EXPECT_EQ(a.doc.DOP()->GetLanguage(), UString(c.Read));
+    const std::string saved = a.Save();
+    TMemoryStream s(saved);
+    TOPC_DOCX opc;
+    opc.OpenRead(s);
+    const std::string styles = Text(opc.ReadStyles());
+    const size_t defaults = styles.find("<w:rPrDefault>"), end = styles.find("</w:rPrDefault>");
+    ASSERT_NE(defaults, std::string::npos) << styles;
+    const std::string rPr = styles.substr(defaults, end - defaults);
+    if (*c.Written) {
+      EXPECT_NE(rPr.find(c.Written), std::string::npos) << rPr;
+    } else {
+      EXPECT_EQ(rPr.find("<w:lang"), std::string::npos) << rPr;
+    }
+    Doc b;
+    b.Load(saved);
+    EXPECT_EQ(b.doc.DOP()->GetLanguage(), UString(c.Read));
+  }
+}
