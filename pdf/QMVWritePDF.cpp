@@ -74,6 +74,10 @@ void TQMVWritePDF::SaveInfo() {
   }
   if (!FTitle.empty()) info->SetTitle(FTitle);
   info->SetCreationDate(PdfNowUTC());
+  // The catalog's language, which a screen reader speaks the text in, came
+  // with PDF 1.4: only tagged output (raised to 1.4 or more) names it. None
+  // is made up where the document gives none.
+  if ((FTagged || FPdfUA) && FDoc->DOP()) FPDF->SetLanguage(ToUtf8(FDoc->DOP()->GetLanguage()));
 }
 
 // The PDF page for laid-out page AIndex, sized from that page's own section.

@@ -70,3 +70,33 @@ run_ok(${PDFINFO} ${dir}/ua-title.pdf)
 if(NOT OUT MATCHES "Title: +Given title")
   message(FATAL_ERROR "ua-title.pdf: --title is not the title:\n${OUT}")
 endif()
+
+# The catalog's /Lang is the document's language (the style sheet's default
+# run language), named by tagged output only: untagged output stays at a file
+# version older than /Lang, and none is made up where the document has none.
+execute_process(COMMAND /usr/bin/python3 -c "import sys; sys.path.insert(0, sys.argv[1]); from small_docx import docx; docx(sys.argv[2], ['Guten Tag.'], title='Ein Titel', lang='de-DE')"
+                ${CMAKE_CURRENT_LIST_DIR} ${dir}/german.docx RESULT_VARIABLE _rc ERROR_VARIABLE _err)
+if(NOT _rc EQUAL 0)
+  message(FATAL_ERROR "small_docx: ${_rc} ${_err}")
+endif()
+# case | input, arguments (comma-separated) | the catalog's /Lang, NONE for none
+set(_cases
+  "lang-tagged|german.docx|de-DE"
+  "lang-ua|german.docx,--pdfua|de-DE"
+  "lang-untagged|german.docx,--untagged|NONE"
+  "lang-unknown|titled.docx,--pdfua|NONE"
+)
+foreach(_case IN LISTS _cases)
+  string(REPLACE "|" ";" _f "${_case}")
+  list(GET _f 0 _name)
+  list(GET _f 1 _args)
+  list(GET _f 2 _want)
+  string(REPLACE "," ";" _args "${_args}")
+  list(POP_FRONT _args _in)
+  expect_run(ARGS convert ${dir}/${_in} ${dir}/${_name}.pdf ${_args} CODE 0)
+  run_ok(/usr/bin/python3 -c "import pikepdf,sys\nprint(str(pikepdf.open(sys.argv[1]).Root.get('/Lang', 'NONE')))" ${dir}/${_name}.pdf)
+  string(STRIP "${OUT}" OUT)
+  if(NOT OUT STREQUAL "${_want}")
+    message(FATAL_ERROR "${_name}: the catalog's /Lang is '${OUT}', not '${_want}'")
+  endif()
+endforeach()

@@ -2,9 +2,10 @@
 (paragraph properties, text) pairs such as ('<w:outlineLvl w:val="0"/>', 'Title')."""
 import zipfile
 
-def docx(path, paragraphs, title=None):
+def docx(path, paragraphs, title=None, lang=None):
     """A small DOCX package of plain paragraphs, with a title in its core
-    properties when one is given."""
+    properties and a default language (a w:lang in the style sheet's
+    document defaults) when given."""
     def para(p):
         ppr, text = p if isinstance(p, tuple) else ("", p)
         return f"<w:p><w:pPr>{ppr}</w:pPr><w:r><w:t>{text}</w:t></w:r></w:p>"
@@ -16,6 +17,8 @@ def docx(path, paragraphs, title=None):
                    '<Default Extension="xml" ContentType="application/xml"/>'
                    + ('<Override PartName="/docProps/core.xml" '
                       'ContentType="application/vnd.openxmlformats-package.core-properties+xml"/>' if title else '')
+                   + ('<Override PartName="/word/styles.xml" ContentType="application/'
+                      'vnd.openxmlformats-officedocument.wordprocessingml.styles+xml"/>' if lang else '')
                    + '<Override PartName="/word/document.xml" '
                    'ContentType="application/vnd.openxmlformats-officedocument.wordprocessingml.document.main+xml"/>'
                    '</Types>')
@@ -31,6 +34,15 @@ def docx(path, paragraphs, title=None):
                        '<?xml version="1.0"?><cp:coreProperties xmlns:cp="http://schemas.openxmlformats.org/'
                        'package/2006/metadata/core-properties" xmlns:dc="http://purl.org/dc/elements/1.1/">'
                        f'<dc:title>{title}</dc:title></cp:coreProperties>')
+        if lang:
+            z.writestr("word/_rels/document.xml.rels",
+                       '<?xml version="1.0"?><Relationships xmlns="http://schemas.openxmlformats.org/package/2006/'
+                       'relationships"><Relationship Id="rId1" Type="http://schemas.openxmlformats.org/'
+                       'officeDocument/2006/relationships/styles" Target="styles.xml"/></Relationships>')
+            z.writestr("word/styles.xml",
+                       '<?xml version="1.0"?><w:styles xmlns:w="http://schemas.openxmlformats.org/wordprocessingml/'
+                       '2006/main"><w:docDefaults><w:rPrDefault><w:rPr>'
+                       f'<w:lang w:val="{lang}"/></w:rPr></w:rPrDefault></w:docDefaults></w:styles>')
         z.writestr("word/document.xml",
                    '<?xml version="1.0"?><w:document xmlns:w="http://schemas.openxmlformats.org/wordprocessingml/'
                    f'2006/main"><w:body>{body}</w:body></w:document>')
