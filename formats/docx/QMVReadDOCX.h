@@ -146,13 +146,18 @@ class TQMVReadDOCX {
   // Its own reports are not passed on: the reader reports what it does not take.
   // Malformed XML raises, and so does a part cut off.
   template <class TPart>
-  static std::unique_ptr<TPart> ParsePart(TStream* AStream) {
+  std::unique_ptr<TPart> ParsePart(TStream* AStream) {
     if (!AStream) return nullptr;
     auto part = std::make_unique<TPart>();
     AStream->SetPosition(0);
     part->LoadFromStream(*AStream);
     // A part cut off refuses the file, as malformed XML does.
     if (part->FReader->Truncated()) throw EQMVError(u"Unexcpected end of file in XML");
+    // A value that is none of its attribute's values leaves its element out
+    // of the tree the model is read from: its user hears of it, with its row.
+    // (What the part does not bind is kept and reported where it is not read.)
+    for (int i = 0; i < part->Errors().Count(); ++i)
+      if (part->Errors().Items(i).find(u"Unknown Value \"") != UString::npos) FErrors.Add(part->Errors().Items(i));
     return part;
   }
   // Block content kept as it stands inside other content (paragraphs in a

@@ -107,7 +107,8 @@ void TQMVReadDOCX::DoCHPX(const wml::TEG_RPrBase& R, TQMVCHPX& ACHPX) {
   if (R.FImprint) ACHPX.SetEngrave(On(R.FImprint));
   if (R.FVanish) ACHPX.SetHidden(On(R.FVanish));
   // "auto" is the automatic colour, not a value.
-  if (R.FColor) ACHPX.SetColor(ColorOf(R.FColor->FVal));
+  // A w:color whose value is no colour (reported when read) sets nothing.
+  if (R.FColor && wml::BndUnionIsSet(R.FColor->FVal)) ACHPX.SetColor(ColorOf(R.FColor->FVal));
   if (R.FSz) {
     const int32_t v = R.FSz->FVal;
     if (v > 0 && v <= 3276) ACHPX.SetSize(v / 2.0);

@@ -801,10 +801,11 @@ def gen_check(unit, c, w):
         w("  FAssigneds.Include(xaRead);\n  n = 1;")
     needed = [a for a in c.attrs if a.required and a.kind != "string"]
     if unit.namespaced and needed and not (c.children or c.groups or c.ordered or c.content or c.keep or c.rootattrs):
-        # An element of attributes alone none of which holds a value (its required one
-        # missing, or none of its type's values, reported when read) would be written
-        # as an empty, invalid element: left out. One that holds some is kept.
-        w("  if (!(%s)) return 0;" % " || ".join(is_set(unit, a) for a in c.attrs))
+        # An element of attributes alone none of whose required attributes holds a value
+        # (missing, or none of its type's values, reported when read) would be written as
+        # an invalid element (<w:color/>, <w:color w:themeColor=.../>): left out. One that
+        # holds some of several (w:pgMar without w:header) is kept: readers take it whole.
+        w("  if (!(%s)) return 0;" % " || ".join(is_set(unit, a) for a in needed))
         w("  FAssigneds.Include(xaAttributes);\n  n = 1;")
     elif any(a.required for a in c.attrs):
         w("  FAssigneds.Include(xaAttributes);  // a required attribute counts once\n  n = 1;")

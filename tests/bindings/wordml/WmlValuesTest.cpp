@@ -137,10 +137,12 @@ TEST_F(WmlSnippets, LeafValuesAndSharedMarkup) {
       {R"(<w:color w:val="ff0000"/>)", R"(<w:color w:val="FF0000"/>)", {}},
       {R"(<w:color w:val="AUTO" w:themeColor="Accent1" w:themeTint="BF"/>)",
        R"(<w:color w:val="auto" w:themeColor="accent1" w:themeTint="BF"/>)", {}},
-      // an element that holds no value (its required one missing or none of its type's, which is
-      // reported) is left out: written, it would be an empty, invalid element
+      // an element whose required value is missing or none of its type's (which is reported) is
+      // left out, whatever else it holds: written, it would be an invalid element
       {R"(<w:color/>)", "", {}},
       {R"(<w:color w:val="zz"/>)", "", {"Row 1: Unknown Value \"w:val=zz\""}},
+      {R"(<w:color w:val="zz" w:themeColor="accent1"/>)", "", {"Row 1: Unknown Value \"w:val=zz\""}},
+      {R"(<w:bdr w:color="FF0000" w:sz="4"/>)", "", {}},
       // every attribute is looked at, whatever stands first; foreign namespaces are not ours
       {R"(<w:sz x:foo="1" w:val="24"/>)", R"(<w:sz w:val="24"/>)", {"Row 1: Unknown Attribute \"x:foo\""}},
       {R"(<w:sz w14:val="3"/>)", "", {"Row 1: Unknown Attribute \"w14:val\""}},
@@ -189,9 +191,8 @@ TEST_F(WmlSnippets, LeafValuesAndSharedMarkup) {
       {R"(<w:bookmarkStart w:name="t" w:id="3" w:colFirst="0" w:colLast="2"/>)",
        R"(<w:bookmarkStart w:id="3" w:name="t" w:colFirst="0" w:colLast="2"/>)", {}},
       {R"(<w:bookmarkEnd w:id="5"/>)", R"(<w:bookmarkEnd w:id="5"/>)", {}},
-      // an integer that is no number is reported, not read as 0
-      {R"(<w:bookmarkStart w:id="x1" w:name="t"/>)", R"(<w:bookmarkStart w:name="t"/>)",
-       {"Row 1: Unknown Value \"w:id=x1\""}},
+      // an integer that is no number is reported, not read as 0, and its element left out
+      {R"(<w:bookmarkStart w:id="x1" w:name="t"/>)", "", {"Row 1: Unknown Value \"w:id=x1\""}},
       {R"(<w:moveFromRangeStart w:id="1" w:author="A B" w:date="2020-01-02T03:04:05+01:00" w:name="move1"/>)",
        R"(<w:moveFromRangeStart w:id="1" w:author="A B" w:date="2020-01-02T02:04:05Z" w:name="move1"/>)", {}},
       {R"(<w:customXmlInsRangeStart w:id="3" w:author="X" w:date="2021-05-06T07:08:09Z"/>)",
