@@ -1,12 +1,14 @@
 // Random mouse gestures against the editor engine over a small document
-// (text, a table, a floating rectangle): bytes become presses, moves,
+// (text, a table, a floating rectangle, an inline picture): bytes become presses, moves,
 // releases and drag steps at points over and around the first page, with
 // Shift, Ctrl, Alt, the buttons and double clicks, ticks of the virtual
 // clock (the table handles' timer), keyboard edits in the middle of a drag,
-// the shape-placing commands, and the rectangle's angle and size (finite,
-// odd values as files hold them). After every event no command may still be
-// running, and no table row, cell or graphic may hold a non-finite size,
-// position or angle.
+// the shape-placing commands, the rectangle's angle and size and the
+// picture's crops (finite, odd values as files hold them, opposite crops
+// that leave nothing of the picture among them), and the crop and angle
+// commands on whatever graphic is selected, NaN among their values. After
+// every event no command may still be running, and no table row, cell or
+// graphic may hold a non-finite size, position, crop or angle.
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
@@ -24,12 +26,16 @@
 #include "document/tables/QMVTable.h"
 #include "foundation/QMVAreas.h"
 #include "foundation/QMVSysOptions.h"
+#include "foundation/graphics/QMVGrPicture.h"
 #include "foundation/graphics/QMVGraphics.h"
+#include "foundation/graphics/QMVPictures.h"
 #include "foundation/linux/QMVPlatformLinux.h"
 #include "layout/flow/QMVPaginate.h"
 #include "layout/surfaces/QMVGDIFixed.h"
 #include "platform/QMVError.h"
 #include "platform/QMVEventLoop.h"
+#include "platform/images/QMVImageCodecs.h"
+#include "platform/io/QMVStream.h"
 #include "vcl/editor/QMVEditor.h"
 
 #include "fuzz/FuzzBytes.h"
@@ -48,6 +54,9 @@ void CheckGraphic(const qmv::TQMVGraphicObj& G, size_t AStep) {
     Fail("a graphic with a non-finite box", AStep);
   if (const auto* R = dynamic_cast<const qmv::TQMVGraphicRotate*>(&G); R && !Finite(R->Angle()))
     Fail("a graphic with a non-finite angle", AStep);
+  if (const auto* P = dynamic_cast<const qmv::TQMVGraphicPicture*>(&G);
+      P && (!Finite(P->CropLeft()) || !Finite(P->CropRight()) || !Finite(P->CropTop()) || !Finite(P->CropBottom())))
+    Fail("a picture with a non-finite crop", AStep);
 }
 
 void CheckParas(const qmv::TQMVLogParas& L, size_t AStep) {
@@ -65,6 +74,9 @@ void CheckParas(const qmv::TQMVLogParas& L, size_t AStep) {
       continue;
     }
     qmv::TQMVLogPara* P = L.GetParas(I);
+    for (int R = 0; R < P->Count(); ++R)
+      if (qmv::TQMVCharRun* Run = P->GetItems(R); Run->Type_() == qmv::acrtGraphic)
+        if (const qmv::TQMVGraphicObj* G = static_cast<qmv::TQMVCharRunGraphic*>(Run)->Graphic()) CheckGraphic(*G, AStep);
     if (const qmv::TQMVGraphicObjList* Gs = P->Graphics())
       for (int G = 0; G < Gs->Count(); ++G) CheckGraphic(*Gs->Items(G), AStep);
   }
@@ -75,6 +87,13 @@ double Value(FuzzBytes& B) {
   static const double kOdd[] = {0, -1, 1e308, -1e308, std::numeric_limits<double>::max(), 360, -720, 1e-300};
   const uint8_t v = B.Next();
   return v < 8 ? kOdd[v] : (v - 128) * 3.0;
+}
+
+// A crop fraction as a file may hold it; pairs of these overlap.
+double Crop(FuzzBytes& B) {
+  static const double kCrops[] = {0.5, 0.7, 0.6, 1, -0.25, -1e308, 1e308, 0.999};
+  const uint8_t v = B.Next();
+  return v < 64 ? kCrops[v % 8] : (v - 160) / 100.0;
 }
 
 }  // namespace
@@ -97,6 +116,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* AData, size_t ASize) {
   auto* shape = static_cast<qmv::TQMVGraphicRotate*>(first->AddGraphic(std::make_unique<qmv::TQMVGraphicRectangle>()));
   shape->SetWidth(100);
   shape->SetHeight(50);
+  qmv::TQMVPixels px;
+  px.Resize(8, 6);
+  qmv::TMemoryStream png(qmv::EncodePNG(px));
+  // Floating, as the rectangle is, so that no edit of the text frees it.
+  auto* pict = static_cast<qmv::TQMVGraphicPicture*>(
+      first->AddGraphic(std::make_unique<qmv::TQMVGraphicPicture>(e->MainDoc()->Pictures()->AddPicture(png))));
   size_t step = 0;
   while (!B.Empty() && step < 200) {
     ++step;
@@ -126,6 +151,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* AData, size_t ASize) {
           break;
         case 7:
           shape->SetAngle(Value(B));
+          if (pict) pict->SetCropLeft(Crop(B)), pict->SetCropRight(Crop(B)), pict->SetCropTop(Crop(B));
+          if (pict) pict->SetCropBottom(Crop(B)), pict->SetAngle(Value(B));
           break;
         case 8:
           shape->SetWidth(Value(B));
@@ -140,7 +167,19 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* AData, size_t ASize) {
           if (e->Cmds().Enabled(cmd)) e->CommandUI(cmd);
           break;
         }
-        case 10: e->KeyPress(static_cast<char16_t>('a' + sh % 26)); break;
+        case 10:
+          if (sh & 64) {
+            // The commands act on the caret paragraph's selected graphic.
+            shape->SetState(sh & 128 ? qmv::agosSelected : qmv::agosNormal);
+            if (pict) pict->SetState(sh & 128 ? qmv::agosNormal : qmv::agosSelected);
+            static const qmv::TQMVCommand kCmds[] = {qmv::qmcGraphicCropLeft, qmv::qmcGraphicCropRight,
+                                                    qmv::qmcGraphicCropTop, qmv::qmcGraphicRotate};
+            const uint8_t v = B.Next();
+            e->CommandUI(kCmds[sh % 4], v < 16 ? std::numeric_limits<double>::quiet_NaN() : Crop(B));
+          } else {
+            e->KeyPress(static_cast<char16_t>('a' + sh % 26));
+          }
+          break;
       }
     } catch (const qmv::EQMVError&) {
       // refusals are answers

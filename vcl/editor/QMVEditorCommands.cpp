@@ -23,11 +23,21 @@
 #include "vcl/QMVSpellChecker.h"
 #include "vcl/editor/QMVEditRecorder.h"
 #include "vcl/editor/QMVEditor.h"
+#include "vcl/editor/QMVGraphicClamp.h"
 #include "vcl/editor/QMVMouseResponder.h"
 
 namespace qmv {
 
 namespace {
+
+// A graphic command takes any number, as a script or a host gives it, and
+// acts on the caret paragraph's selected graphic: the paragraph's graphics
+// keep finite values and crops that leave some of the picture.
+void ClampGraphics(const TQMVLogPara* APara) {
+  if (TQMVGraphicObjList* list = APara ? APara->Graphics() : nullptr)
+    for (int i = 0; i < list->Count(); ++i)
+      if (TQMVGraphicObj* g = list->Items(i)) QMVClampGraphic(*g);
+}
 
 bool VerticalMove(TQMVCommand ACmd) {
   return ACmd == qmcMoveLineUp || ACmd == qmcMoveLineDown || ACmd == qmcMovePgUp || ACmd == qmcMovePgDown;
@@ -259,7 +269,7 @@ void TQMVEditor::CommandUI(TQMVCommand ACmd, int32_t AValue) {
     Edit(ACmd, [&] { Cmds().CmdClipboard(ACmd, static_cast<TQMVClipboardFormat>(AValue)); });
   else if (ACmd == qmcControlZoom) SetZoom(AValue);
   else if (cls == qmccLayout && ACmd == qmcLayoutColumns) Edit(ACmd, [&] { FFocusDoc->Selections().SetColumns(AValue); });
-  else if (cls == qmccGraphic) Edit(ACmd, [&] { Cmds().CmdGraphic(ACmd, AValue); });
+  else if (cls == qmccGraphic) Edit(ACmd, [&] { Cmds().CmdGraphic(ACmd, AValue), ClampGraphics(FFocusDoc->CaretPos().Para()); });
   FMainDoc->SetDirty(true);
   FMainDoc->SetRepaint(true);
   UpdateUI();
@@ -271,7 +281,7 @@ void TQMVEditor::CommandUI(TQMVCommand ACmd, double AValue) {
   ClearGrEditor();
   switch (CommandClass(ACmd)) {
     case qmccFormat: Edit(ACmd, [&] { Cmds().CmdFormat(ACmd, AValue); }); break;
-    case qmccGraphic: Edit(ACmd, [&] { Cmds().CmdGraphic(ACmd, AValue); }); break;
+    case qmccGraphic: Edit(ACmd, [&] { Cmds().CmdGraphic(ACmd, AValue), ClampGraphics(FFocusDoc->CaretPos().Para()); }); break;
     case qmccSetting: Edit(ACmd, [&] { CmdsOf(*FMainDoc).CmdSetting(ACmd, AValue); }); break;
     default:
       if (ACmd == qmcControlZoom) SetZoom(AValue);
@@ -295,7 +305,7 @@ void TQMVEditor::CommandUI(TQMVCommand ACmd, bool AValue) {
       }
       break;
     }
-    case qmccGraphic: Edit(ACmd, [&] { Cmds().CmdGraphic(ACmd, AValue); }); break;
+    case qmccGraphic: Edit(ACmd, [&] { Cmds().CmdGraphic(ACmd, AValue), ClampGraphics(FFocusDoc->CaretPos().Para()); }); break;
     case qmccRevision: Edit(ACmd, [&] { Cmds().CmdRevision(ACmd, AValue); }); break;
     case qmccSetting: Edit(ACmd, [&] { Cmds().CmdSetting(ACmd, AValue); }); break;
     default: break;
@@ -424,14 +434,14 @@ void TQMVEditor::Command(TQMVCommand ACmd, const UString& AText, const TQMVLogPo
 }
 
 void TQMVEditor::Command(TQMVCommand ACmd, int32_t AValue) {
-  if (CommandClass(ACmd) == qmccGraphic) Cmds().CmdGraphic(ACmd, AValue);
+  if (CommandClass(ACmd) == qmccGraphic) Cmds().CmdGraphic(ACmd, AValue), ClampGraphics(FFocusDoc->CaretPos().Para());
   else Cmds().Command(ACmd, AValue);
 }
 
 void TQMVEditor::Command(TQMVCommand ACmd, double AValue) {
   switch (CommandClass(ACmd)) {
     case qmccFormat: Cmds().CmdFormat(ACmd, AValue); break;
-    case qmccGraphic: Cmds().CmdGraphic(ACmd, AValue); break;
+    case qmccGraphic: Cmds().CmdGraphic(ACmd, AValue), ClampGraphics(FFocusDoc->CaretPos().Para()); break;
     case qmccSetting: CmdsOf(*FMainDoc).CmdSetting(ACmd, AValue); break;
     default: Cmds().Command(ACmd, AValue); break;
   }
@@ -439,7 +449,7 @@ void TQMVEditor::Command(TQMVCommand ACmd, double AValue) {
 
 void TQMVEditor::Command(TQMVCommand ACmd, bool AValue) {
   switch (CommandClass(ACmd)) {
-    case qmccGraphic: Cmds().CmdGraphic(ACmd, AValue); break;
+    case qmccGraphic: Cmds().CmdGraphic(ACmd, AValue), ClampGraphics(FFocusDoc->CaretPos().Para()); break;
     case qmccRevision: Cmds().CmdRevision(ACmd, AValue); break;
     case qmccSetting: Cmds().CmdSetting(ACmd, AValue); break;
     default: break;

@@ -23,6 +23,7 @@
 #include "platform/io/QMVOutputFile.h"
 #include "vcl/editor/QMVEditRecorder.h"
 #include "vcl/editor/QMVEditor.h"
+#include "vcl/editor/QMVGraphicClamp.h"
 
 namespace qmv {
 
@@ -110,6 +111,8 @@ void TQMVEditor::Reload(std::unique_ptr<TQMVLogDocEditor> ADoc) {
     MakeResponders();
   }
   ApplyResolution();
+  // What a file holds is made safe before any size is computed from it.
+  QMVClampGraphics(FMainDoc->Paras());
   if (FMainDoc->Paras().Empty()) FMainDoc->Paras().SetPlainText(u"");
   FFocusDoc = nullptr;
   SetFocusDoc(FMainDoc);

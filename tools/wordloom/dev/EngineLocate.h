@@ -4,6 +4,10 @@
 //                    of the T-th table of the body (both from 0), from X1
 //                    to X2 at Y, in whole surface pixels on the row's page
 //                    (Y lies on the border, inside the table).
+//   locate graphic N prints "graphic N X1 Y1 X2 Y2": the box of the N-th
+//                    graphic of the body (from 0; paragraph by paragraph,
+//                    a paragraph's inline pictures in text order before its
+//                    floating objects), in whole surface pixels as last painted.
 #include <cmath>
 #include <string>
 
@@ -11,6 +15,8 @@
 #include "document/paragraphs/QMVLogParas.h"
 #include "document/positions/QMVHitArea.h"
 #include "document/positions/QMVPhyPage.h"
+#include "document/runs/QMVCharRun.h"
+#include "foundation/graphics/QMVGraphics.h"
 #include "document/tables/QMVTable.h"
 #include "platform/QMVError.h"
 #include "vcl/editor/QMVEditor.h"
@@ -41,6 +47,30 @@ inline std::string LocateRow(qmv::TQMVEditor& AEditor, int ATable, int ARow) {
     }
   }
   throw qmv::EQMVError("Row " + std::to_string(ARow) + " is on no page");
+}
+
+inline std::string LocateGraphic(qmv::TQMVEditor& AEditor, qmv::TQMVGDI& AGDI, int AIndex) {
+  qmv::TQMVLogParas& paras = AEditor.MainDoc()->Paras();
+  qmv::TQMVGraphicObj* found = nullptr;
+  int n = 0;
+  auto visit = [&](qmv::TQMVGraphicObj* AGr) {
+    if (AGr && !found && n++ == AIndex) found = AGr;
+  };
+  for (int i = 0; i < paras.Count() && !found; ++i) {
+    if (!paras.Items(i)->IsPara()) continue;
+    auto* para = static_cast<qmv::TQMVLogPara*>(paras.Items(i));
+    for (int r = 0; r < para->Count(); ++r)
+      if (qmv::TQMVCharRun* run = para->GetItems(r); run->Type_() == qmv::acrtGraphic)
+        visit(static_cast<qmv::TQMVCharRunGraphic*>(run)->Graphic());
+    if (qmv::TQMVGraphicObjList* list = para->Graphics())
+      for (int g = 0; g < list->Count(); ++g) visit(list->Items(g));
+  }
+  if (!found) throw qmv::EQMVError("No graphic " + std::to_string(AIndex));
+  const long x1 = std::lround(found->PixAbsX()), y1 = std::lround(found->PixAbsY());
+  const long x2 = x1 + std::lround(AGDI.PtToPixXF(found->Width()));
+  const long y2 = y1 + std::lround(AGDI.PtToPixYF(found->Height()));
+  return "graphic " + std::to_string(AIndex) + " " + std::to_string(x1) + " " + std::to_string(y1) + " " +
+         std::to_string(x2) + " " + std::to_string(y2) + "\n";
 }
 
 }  // namespace wordloom

@@ -11,6 +11,7 @@
 //   up X Y              the button released
 //   advance MS          the virtual clock moves on (timers fire)
 //   locate row T R      where a table row's bottom border is (EngineLocate.h)
+//   locate graphic N    where the N-th graphic's box is (EngineLocate.h)
 //   png FILE            the surface as a PNG, with the caret drawn
 //   dump runs|paras|pages|seps|rows   the engine's debug dumps (pages: with rows)
 //   counters [reset]    refreshes, paginations and paints so far
@@ -240,6 +241,8 @@ struct EngineScript {
       Loop.Advance(std::stoll(W[1]));
     } else if (Verb == "locate" && W.size() == 4 && W[1] == "row") {
       Out += LocateRow(*E, std::stoi(W[2]), std::stoi(W[3]));
+    } else if (Verb == "locate" && W.size() == 3 && W[1] == "graphic") {
+      Out += LocateGraphic(*E, GDI, std::stoi(W[2]));
     } else if (Verb == "png" && !Rest.empty()) {
       // The caret as the engine reports it, a line of its height, so the
       // picture shows it (a control draws and blinks its own).

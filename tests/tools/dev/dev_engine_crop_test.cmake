@@ -1,0 +1,33 @@
+include(${CMAKE_CURRENT_LIST_DIR}/../expect.cmake)
+
+# A picture whose file crops leave nothing of it (0.7 + 0.6 across, 0.5 +
+# 0.5 down) loads, lays out and saves with crops that leave a sliver: the
+# saved srcRect sums below 100000 on both axes.
+wordloom_corpus(_corpus)
+set(_src ${_corpus}/poi/docx/WithGIF.docx)
+if(NOT EXISTS ${_src})
+  message(STATUS "SKIPPED: no corpus at ${_corpus}")
+  return()
+endif()
+set(_dir ${CMAKE_CURRENT_BINARY_DIR}/dev_engine_crop)
+file(REMOVE_RECURSE ${_dir})
+file(MAKE_DIRECTORY ${_dir}/x)
+file(ARCHIVE_EXTRACT INPUT ${_src} DESTINATION ${_dir}/x)
+file(READ ${_dir}/x/word/document.xml xml)
+string(REGEX REPLACE "<a:srcRect[^>]*/>" "<a:srcRect l=\"70000\" r=\"60000\" t=\"50000\" b=\"50000\"/>" xml "${xml}")
+file(WRITE ${_dir}/x/word/document.xml "${xml}")
+file(GLOB_RECURSE _parts RELATIVE ${_dir}/x ${_dir}/x/*)
+execute_process(COMMAND ${CMAKE_COMMAND} -E tar cf ${_dir}/bad.docx --format=zip ${_parts} WORKING_DIRECTORY ${_dir}/x)
+expect_run(ARGS dev engine "open ${_dir}/bad.docx\nlocate graphic 0\nsave ${_dir}/out.docx" CODE 0
+           OUT "graphic 0 [0-9]+ [0-9]+ [0-9]+ [0-9]+\n")
+file(MAKE_DIRECTORY ${_dir}/y)
+file(ARCHIVE_EXTRACT INPUT ${_dir}/out.docx DESTINATION ${_dir}/y)
+file(READ ${_dir}/y/word/document.xml xml)
+if(NOT xml MATCHES "<a:srcRect l=\"([0-9]+)\" t=\"([0-9]+)\" r=\"([0-9]+)\" b=\"([0-9]+)\"")
+  message(FATAL_ERROR "no crop saved")
+endif()
+math(EXPR across "${CMAKE_MATCH_1} + ${CMAKE_MATCH_3}")
+math(EXPR down "${CMAKE_MATCH_2} + ${CMAKE_MATCH_4}")
+if(NOT across LESS 100000 OR NOT down LESS 100000 OR across LESS 98000 OR down LESS 98000)
+  message(FATAL_ERROR "saved crops sum to ${across} across and ${down} down")
+endif()
