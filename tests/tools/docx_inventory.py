@@ -180,7 +180,6 @@ PENDING = {
     "{http://schemas.openxmlformats.org/wordprocessingml/2006/main}isLgl",
     "{http://schemas.openxmlformats.org/wordprocessingml/2006/main}keepLines",
     "{http://schemas.openxmlformats.org/wordprocessingml/2006/main}kern",
-    "{http://schemas.openxmlformats.org/wordprocessingml/2006/main}lang",
     "{http://schemas.openxmlformats.org/wordprocessingml/2006/main}legacy",
     "{http://schemas.openxmlformats.org/wordprocessingml/2006/main}lvlOverride",
     "{http://schemas.openxmlformats.org/wordprocessingml/2006/main}lvlPicBulletId",
