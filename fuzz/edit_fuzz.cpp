@@ -6,8 +6,9 @@
 // and selections inside live paragraphs, the editable range of a protected
 // document too, and no paragraph outside that range changed by the step,
 // nothing the list repair (Validate)
-// would have to mend (an empty list, a paragraph without runs); and an undo
-// followed by a redo must give the text it took back. A line the script
+// would have to mend (an empty list, a paragraph without runs); an undo must
+// give back the text its step started from, and an undo followed by a redo
+// the text it took back. A line the script
 // language refuses is the line's answer; any other error the editor raises
 // is a finding.
 #include <cstddef>
@@ -118,18 +119,33 @@ struct Run {
     return Paths[I] + "." + std::to_string(1 + B.Next() % End);
   }
 
+  // The text before each step the log holds, oldest first: undo must give
+  // back exactly the text its step started from.
+  std::vector<std::string> Befores;
+
   // One line, or several for a whole gesture; errors of a line are its answer.
   bool Line(const std::string& ALine) {
     Script += ALine + ";";
     LastLine = ALine;
+    const std::string Was = Text();
+    const int32_t Resets = S.Recorder.Resets();
+    const size_t Steps = S.StepLines.size();
+    bool Ok = true;
     try {
       S.Line(ALine);
-      return true;
     } catch (const wordloom::EScriptError&) {
-      return false;
+      Ok = false;
     } catch (const qmv::EQMVError& E) {
       Fail(std::string("the editor raised \"") + E.what() + "\"", Script);
     }
+    if (S.Recorder.Resets() != Resets) Befores.clear();
+    if (ALine == "undo" && Steps > 0 && S.StepLines.size() == Steps - 1 && Befores.size() == Steps &&
+        Text() != Befores.back())
+      Fail("undo did not give back the text its step started from:\n" + Befores.back() + "--- became ---\n" +
+               Text(), Script);
+    if (Befores.size() > S.StepLines.size()) Befores.resize(S.StepLines.size());
+    while (Befores.size() < S.StepLines.size()) Befores.push_back(Was);
+    return Ok;
   }
 
   // Under protection, the body's paragraphs before the editable range and

@@ -191,10 +191,12 @@ void TQMVLogParas::DeleteText(const TQMVLogPos& AFirstPos, const TQMVLogPos& ALa
     }
     if (ALastPos.CharPos() > 1) {
       P2->DeleteText(1, ALastPos.CharPos(), ARevision);
-      if (P2->Count() == 0) {
-        P2->AppendTextUncond(nullptr, UString());
-        Join = false;
-      }
+      // An emptied last paragraph stays, whether its runs went (the
+      // paragraph gets an empty one) or protection kept an empty writable
+      // run there: joined under protection only, its break was lost to undo,
+      // which takes the kept paragraph back as unprotected deletion leaves it.
+      if (P2->Count() == 0) P2->AppendTextUncond(nullptr, UString());
+      if (P2->Empty()) Join = false;
     }
     if (Join) MergeNext(P1->Index());
   }

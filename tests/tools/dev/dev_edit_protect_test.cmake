@@ -77,6 +77,20 @@ set(_edge_rows
   "protect 0.18 0.18\ncaret 0.18\ntype x\nkey VK_BACK\nkey VK_BACK|0: \"hello world again\"\ncaret 0.18\neditable 0.18-0.18\n")
 expect_protected_rows("para hello world again" ${_edge_rows})
 
+# A selection from mid-paragraph to the end of a later one, all inside the
+# range: deleting it keeps the emptied last paragraph, as without protection.
+# Protection kept an empty writable run there, so the paragraphs were joined,
+# and undo, which takes the kept paragraph back, lost a break ("hello w",
+# " orhellold").
+set(_whole "0: \"hell\" \"o w\"\n1: \" \"\n2: \"orh\" \"ellold\"\ncaret 1.2\neditable 0.5-2.4\n")
+set(_to_end_rows
+  "select 0.7 1.2\nkey VK_DELETE|0: \"hell\" \"o \"\n1:\n2: \"orh\" \"ellold\"\ncaret 0.7\neditable 0.5-2.4\n"
+  "select 0.7 1.2\nkey VK_DELETE\nundo|${_whole}"
+  "select 0.7 1.2\nkey VK_RETURN\nundo|${_whole}"
+  "select 0.7 1.2\ntype x\nundo|${_whole}"
+  "select 0.7 1.2\nkey VK_DELETE\ncaret 1.1\ntype z|0: \"hell\" \"o \"\n1: \"z\"\n2: \"orh\" \"ellold\"\ncaret 1.2\neditable 0.5-2.4\n")
+expect_protected_rows("para hello w\npara  \npara orhellold\nprotect 0.5 2.4" ${_to_end_rows})
+
 # A paste made every run after the pasted paragraph writable (the pasted
 # list's last paragraph walked on into the document's own), so a replacement
 # then changed text outside the range.
