@@ -60,6 +60,22 @@ void TQMVDocCommands::DropAnchor() {
   FDoc.Selections().DropAnchor();
 }
 
+void TQMVDocCommands::KeepAnchor() {
+  if (!HasSelection()) {
+    DropAnchor();
+    return;
+  }
+  // A selection made without the anchor (a found match, a command) leaves it
+  // where an earlier one stood, in text that may have changed since.
+  TQMVSelections& S = FDoc.Selections();
+  if (S.CellMode()) return;
+  const TQMVLogPos& first = S.FirstPos();
+  const TQMVLogPos& last = S.LastPos();
+  if (FAnchor.Valid() && (FAnchor.Equal(first) || FAnchor.Equal(last))) return;
+  const TQMVLogPos caret(FDoc.CaretPos());
+  FAnchor.Assign(caret.Equal(first) ? last : first);
+}
+
 void TQMVDocCommands::UpdateFromAnchor() {
   const TQMVLogPos Caret(FDoc.CaretPos());
   TQMVSelections& S = FDoc.Selections();
@@ -426,7 +442,7 @@ void TQMVDocCommands::CmdMove(TQMVCommand ACmd, const UString& AName) {
 // --- selection ---
 
 void TQMVDocCommands::CmdSelect(TQMVCommand ACmd) {
-  if (!HasSelection()) DropAnchor();
+  KeepAnchor();
   TQMVLogPhyPosition& C = FDoc.CaretPos();
   switch (ACmd) {
     case qmcSelectClear: FDoc.Selections().Clear(); DropAnchor(); break;
@@ -486,7 +502,7 @@ void TQMVDocCommands::CmdSelect(TQMVCommand ACmd) {
 
 void TQMVDocCommands::CmdSelect(TQMVCommand, const TQMVLogPos& APos) {
   if (!APos.Para()) return;
-  if (!HasSelection()) DropAnchor();
+  KeepAnchor();
   PlaceCaretAt(APos.Para(), APos.CharPos());
   UpdateFromAnchor();
   SetRepaint();
@@ -519,7 +535,7 @@ void TQMVDocCommands::CmdSelect(TQMVCommand ACmd, const UString& AName) {
 }
 
 void TQMVDocCommands::UpdateSelection(TQMVCommand ADirection) {
-  if (!HasSelection()) DropAnchor();
+  KeepAnchor();
   DoMoveCaret(ADirection);
   UpdateFromAnchor();
 }

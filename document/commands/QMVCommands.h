@@ -260,6 +260,9 @@ class TQMVDocCommands {
   TQMVLogPos& Anchor() { return FAnchor; }
   // Drops the anchor at the caret.
   void DropAnchor();
+  // Before a selection grows: the anchor at the caret without a selection,
+  // else at the selection's end away from the caret unless it holds one end.
+  void KeepAnchor();
   // Rebuilds the selection from anchor and caret (empty when they meet).
   void UpdateFromAnchor();
 
