@@ -9,6 +9,9 @@ import subprocess
 import sys
 import zipfile
 
+sys.dont_write_bytecode = True  # nothing is written beside the sources
+import small_docx  # noqa: E402
+
 W = "http://schemas.openxmlformats.org/wordprocessingml/2006/main"
 
 # (run properties on row 3, warning expected or None, element the saved run must not hold, must hold)
@@ -24,20 +27,8 @@ CASES = [
 
 
 def package(path, rpr):
-    document = (f'<?xml version="1.0" encoding="UTF-8"?>\n<w:document xmlns:w="{W}">\n'
-                f'<w:body><w:p><w:r><w:rPr>{rpr}</w:rPr><w:t>kept</w:t></w:r></w:p></w:body></w:document>')
-    with zipfile.ZipFile(path, "w") as z:
-        z.writestr("[Content_Types].xml",
-                   '<?xml version="1.0"?><Types xmlns="http://schemas.openxmlformats.org/package/2006/content-types">'
-                   '<Default Extension="rels" ContentType="application/vnd.openxmlformats-package.relationships+xml"/>'
-                   '<Default Extension="xml" ContentType="application/xml"/><Override PartName="/word/document.xml" '
-                   'ContentType="application/vnd.openxmlformats-officedocument.wordprocessingml.document.main+xml"/>'
-                   '</Types>')
-        z.writestr("_rels/.rels",
-                   '<?xml version="1.0"?><Relationships xmlns="http://schemas.openxmlformats.org/package/2006/'
-                   'relationships"><Relationship Id="rId1" Type="http://schemas.openxmlformats.org/officeDocument/'
-                   '2006/relationships/officeDocument" Target="word/document.xml"/></Relationships>')
-        z.writestr("word/document.xml", document)
+    small_docx.package(path, f'<?xml version="1.0" encoding="UTF-8"?>\n<w:document xmlns:w="{W}">\n'
+                       f'<w:body><w:p><w:r><w:rPr>{rpr}</w:rPr><w:t>kept</w:t></w:r></w:p></w:body></w:document>')
 
 
 def main():

@@ -6,7 +6,9 @@ in the package.
 
 Usage: docx_warnings.py OUT.docx COUNT"""
 import sys
-import zipfile
+
+sys.dont_write_bytecode = True  # nothing is written beside the sources
+import small_docx  # noqa: E402
 
 W = "http://schemas.openxmlformats.org/wordprocessingml/2006/main"
 MC = "http://schemas.openxmlformats.org/markup-compatibility/2006"
@@ -19,22 +21,7 @@ def main():
     document = (f'<?xml version="1.0" encoding="UTF-8"?>\n<w:document xmlns:w="{W}" xmlns:mc="{MC}" '
                 f'xmlns:w14="{W14}" mc:Ignorable="w14"><w:body>\n{unknown}<w14:later/>'
                 '<w:p><w:r><w:t>kept</w:t></w:r></w:p></w:body></w:document>')
-    with zipfile.ZipFile(out, "w") as z:
-        z.writestr("[Content_Types].xml",
-                   '<?xml version="1.0"?><Types xmlns="http://schemas.openxmlformats.org/package/2006/content-types">'
-                   '<Default Extension="rels" ContentType="application/vnd.openxmlformats-package.relationships+xml"/>'
-                   '<Default Extension="xml" ContentType="application/xml"/><Override PartName="/word/document.xml" '
-                   'ContentType="application/vnd.openxmlformats-officedocument.wordprocessingml.document.main+xml"/>'
-                   '</Types>')
-        z.writestr("_rels/.rels",
-                   '<?xml version="1.0"?><Relationships xmlns="http://schemas.openxmlformats.org/package/2006/'
-                   'relationships"><Relationship Id="rId1" Type="http://schemas.openxmlformats.org/officeDocument/'
-                   '2006/relationships/officeDocument" Target="word/document.xml"/></Relationships>')
-        z.writestr("word/_rels/document.xml.rels",
-                   '<?xml version="1.0"?><Relationships xmlns="http://schemas.openxmlformats.org/package/2006/'
-                   'relationships"><Relationship Id="rId1" Type="http://schemas.openxmlformats.org/officeDocument/'
-                   '2006/relationships/settings" Target="settings.xml"/></Relationships>')
-        z.writestr("word/document.xml", document)
+    small_docx.package(out, document, [("settings.xml", "settings", None, None)])
 
 
 if __name__ == "__main__":

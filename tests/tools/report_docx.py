@@ -5,7 +5,9 @@ Run as a script, writes the benchmark's invoice template (an order band with
 a detail band of lines) to the path given.
 """
 import sys
-import zipfile
+
+sys.dont_write_bytecode = True  # nothing is written beside the sources
+import small_docx  # noqa: E402
 
 W = "http://schemas.openxmlformats.org/wordprocessingml/2006/main"
 
@@ -44,28 +46,14 @@ def template(path, body, comments):
     for i, text in enumerate(comments):
         paras = "".join(f"<w:p>{r(line)}</w:p>" for line in text.split("\n"))
         parts.append(f'<w:comment w:id="{i + 1}" w:author="t">{paras}</w:comment>')
-    with zipfile.ZipFile(path, "w") as z:
-        z.writestr("[Content_Types].xml",
-                   '<?xml version="1.0"?><Types xmlns="http://schemas.openxmlformats.org/package/2006/content-types">'
-                   '<Default Extension="rels" ContentType="application/vnd.openxmlformats-package.relationships+xml"/>'
-                   '<Default Extension="xml" ContentType="application/xml"/><Override PartName="/word/document.xml" '
-                   'ContentType="application/vnd.openxmlformats-officedocument.wordprocessingml.document.main+xml"/>'
-                   '<Override PartName="/word/comments.xml" ContentType="application/'
-                   'vnd.openxmlformats-officedocument.wordprocessingml.comments+xml"/></Types>')
-        z.writestr("_rels/.rels",
-                   '<?xml version="1.0"?><Relationships xmlns="http://schemas.openxmlformats.org/package/2006/'
-                   'relationships"><Relationship Id="rId1" Type="http://schemas.openxmlformats.org/officeDocument/'
-                   '2006/relationships/officeDocument" Target="word/document.xml"/></Relationships>')
-        z.writestr("word/_rels/document.xml.rels",
-                   '<?xml version="1.0"?><Relationships xmlns="http://schemas.openxmlformats.org/package/2006/'
-                   'relationships"><Relationship Id="rIdC" Type="http://schemas.openxmlformats.org/officeDocument/'
-                   '2006/relationships/comments" Target="comments.xml"/></Relationships>')
-        z.writestr("word/document.xml",
-                   f'<?xml version="1.0"?><w:document xmlns:w="{W}"><w:body>{body}'
-                   '<w:sectPr><w:pgSz w:w="11906" w:h="16838"/><w:pgMar w:top="1134" w:right="1134" '
-                   'w:bottom="1134" w:left="1134" w:header="567" w:footer="567" w:gutter="0"/></w:sectPr>'
-                   '</w:body></w:document>')
-        z.writestr("word/comments.xml", f'<?xml version="1.0"?><w:comments xmlns:w="{W}">{"".join(parts)}</w:comments>')
+    small_docx.package(
+        path,
+        f'<?xml version="1.0"?><w:document xmlns:w="{W}"><w:body>{body}'
+        '<w:sectPr><w:pgSz w:w="11906" w:h="16838"/><w:pgMar w:top="1134" w:right="1134" '
+        'w:bottom="1134" w:left="1134" w:header="567" w:footer="567" w:gutter="0"/></w:sectPr>'
+        '</w:body></w:document>',
+        [("comments.xml", "comments", "application/vnd.openxmlformats-officedocument.wordprocessingml.comments+xml",
+          f'<?xml version="1.0"?><w:comments xmlns:w="{W}">{"".join(parts)}</w:comments>')])
 
 
 

@@ -2,6 +2,35 @@
 (paragraph properties, text) pairs such as ('<w:outlineLvl w:val="0"/>', 'Title')."""
 import zipfile
 
+_TYPES = ('<?xml version="1.0"?><Types xmlns="http://schemas.openxmlformats.org/package/2006/content-types">'
+          '<Default Extension="rels" ContentType="application/vnd.openxmlformats-package.relationships+xml"/>'
+          '<Default Extension="xml" ContentType="application/xml"/><Override PartName="/word/document.xml" '
+          'ContentType="application/vnd.openxmlformats-officedocument.wordprocessingml.document.main+xml"/>')
+_RELS = '<?xml version="1.0"?><Relationships xmlns="http://schemas.openxmlformats.org/package/2006/relationships">'
+_OFFICE = "http://schemas.openxmlformats.org/officeDocument/2006/relationships/"
+
+
+def package(path, document, parts=()):
+    """A DOCX package of the main part DOCUMENT (its whole XML) and PARTS:
+    (name in word/, relationship type, content type, XML) each; a part whose
+    XML is None has its relationship only, pointing at a part that is not
+    there."""
+    with zipfile.ZipFile(path, "w") as z:
+        z.writestr("[Content_Types].xml", _TYPES + "".join(
+            f'<Override PartName="/word/{name}" ContentType="{ctype}"/>'
+            for name, _, ctype, xml in parts if xml is not None and ctype) + "</Types>")
+        z.writestr("_rels/.rels", _RELS + f'<Relationship Id="rId1" Type="{_OFFICE}officeDocument" '
+                   'Target="word/document.xml"/></Relationships>')
+        if parts:
+            z.writestr("word/_rels/document.xml.rels", _RELS + "".join(
+                f'<Relationship Id="rIdP{i}" Type="{_OFFICE}{rel}" Target="{name}"/>'
+                for i, (name, rel, _, _) in enumerate(parts)) + "</Relationships>")
+            for name, _, _, xml in parts:
+                if xml is not None:
+                    z.writestr("word/" + name, xml)
+        z.writestr("word/document.xml", document)
+
+
 def docx(path, paragraphs, title=None, lang=None):
     """A small DOCX package of plain paragraphs, with a title in its core
     properties and a default language (a w:lang in the style sheet's
