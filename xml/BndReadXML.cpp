@@ -19,9 +19,9 @@ enum : uint8_t {
   ccSpace = 1,      // TAB LF CR blank: white space (XML: S ::= (#x20 | #x9 | #xD | #xA)+)
   ccNameEnd = 2,    // white space or '>': ends an element name
   ccAttr = 4,       // bytes the XML attribute walk must look at
-  ccHtmlSep = 8,    // blank CR LF: separate HTML attributes (a TAB does not)
-  ccHtmlName = 16,  // blank CR LF '=' '>': end an HTML attribute name
-  ccHtmlValue = 32, // blank CR LF '>': end an unquoted HTML value
+  ccHtmlSep = 8,    // TAB blank CR LF: separate HTML attributes
+  ccHtmlName = 16,  // TAB blank CR LF '=' '>': end an HTML attribute name
+  ccHtmlValue = 32, // TAB blank CR LF '>': end an unquoted HTML value
   ccNameMark = 64,  // ':' '/': remembered while reading an element name
   ccQuote = 128     // '"' '\'' NUL: may end an XML attribute value
 };
@@ -34,7 +34,7 @@ constexpr std::array<uint8_t, 256> MakeClasses() {
   t['"'] |= ccQuote;
   t['\''] |= ccQuote;
   for (int c : {'=', '/', '?', '"', '\''}) t[c] |= ccAttr;
-  for (int c : {10, 13, 32}) t[c] |= ccHtmlSep | ccHtmlName | ccHtmlValue;
+  for (int c : {9, 10, 13, 32}) t[c] |= ccHtmlSep | ccHtmlName | ccHtmlValue;
   t['='] |= ccHtmlName;
   t[':'] |= ccNameMark;
   t['/'] |= ccNameMark;
@@ -52,6 +52,40 @@ char* Search(char* p, char* e, std::string_view pat) {
   if (e - p < static_cast<ptrdiff_t>(pat.size())) return nullptr;
   auto it = std::search(p, e, pat.begin(), pat.end());
   return it == e ? nullptr : it;
+}
+
+// HTML: a '<' starts markup only before a letter, '!', '?' or "/" and a
+// letter; any other is text ("a < b", "<3"). The NUL behind the buffer
+// stops the look-ahead.
+inline bool IsAsciiLetter(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
+inline bool HtmlMarkupAt(const char* q) {
+  return IsAsciiLetter(q[1]) || q[1] == '!' || q[1] == '?' || (q[1] == '/' && IsAsciiLetter(q[2]));
+}
+// The first '<' in [p, e) that starts markup, or null.
+char* HtmlMarkup(char* p, char* e) {
+  while (p < e) {
+    char* q = static_cast<char*>(memchr(p, '<', static_cast<size_t>(e - p)));
+    if (!q || HtmlMarkupAt(q)) return q;
+    p = q + 1;
+  }
+  return nullptr;
+}
+// The elements whose content is text up to their own end tag (any case).
+bool HtmlRawTextName(std::string_view n) {
+  static constexpr std::string_view kRaw[] = {"script", "style", "textarea", "title", "xmp"};
+  for (std::string_view r : kRaw)
+    if (n.size() == r.size() &&
+        std::equal(n.begin(), n.end(), r.begin(), [](char a, char b) { return (a | 0x20) == b; }))
+      return true;
+  return false;
+}
+// The first "</NAME" (any case) in [p, e), or E.
+char* HtmlRawTextEnd(char* p, char* e, std::string_view name) {
+  for (char* q = p; (q = Search(q, e, "</")) != nullptr; q += 2)
+    if (static_cast<size_t>(e - q - 2) >= name.size() &&
+        std::equal(name.begin(), name.end(), q + 2, [](char a, char b) { return (a | 0x20) == (b | 0x20); }))
+      return q;
+  return e;
 }
 
 // The load returns the byte count as a 32-bit integer.
@@ -193,10 +227,27 @@ char* TBndReadXML::TokenizeFrom(char* p, char* const end) {
       GrowRecords();
     }
   };
+  // HTML: the text from FROM up to the next markup, or for a raw-text
+  // element (RAW its name) up to its end tag, becomes the current text;
+  // returns where it ends.
+  auto htmlText = [this, end](char* from, const std::string_view* raw) {
+    char* te = raw ? HtmlRawTextEnd(from, end, *raw) : HtmlMarkup(from, end);
+    if (!te) te = end;
+    char* ts = from;
+    if (!HtmlRawMode)
+      while (ts < te && (*ts == '\r' || *ts == '\n')) ++ts;
+    FHasText = ts < te;
+    FTextDecoded = false;
+    if (FHasText) FText = {ts, te - 1};
+    else FText.Clear();
+    return te;
+  };
   while (end - p >= 3 && !FAborted) {
     // 1. Up to the next '<' (text after end tags and comments is skipped);
     // usually the cursor stands on it already.
-    char* lt = *p == '<' ? p : static_cast<char*>(memchr(p, '<', static_cast<size_t>(end - p)));
+    char* lt;
+    if constexpr (Html) lt = *p == '<' && HtmlMarkupAt(p) ? p : HtmlMarkup(p, end);
+    else lt = *p == '<' ? p : static_cast<char*>(memchr(p, '<', static_cast<size_t>(end - p)));
     if (!lt || lt == end - 1) {
       // White space after the last tag ends the document quietly.
       const char* q = lt ? lt : end;
@@ -215,16 +266,26 @@ char* TBndReadXML::TokenizeFrom(char* p, char* const end) {
     // 3. Markup declarations: comments, DOCTYPE, CDATA.
     if (*p == '!') {
       if constexpr (Html) {
-        // Every "<!" construct is a comment up to the first '>'.
-        char* ts = (end - lt >= 4 && lt[2] == '-' && lt[3] == '-') ? lt + 4 : lt + 2;
-        char* gt = ts < end ? static_cast<char*>(memchr(ts, '>', static_cast<size_t>(end - ts))) : nullptr;
+        // A comment runs to "-->" (a '>' inside it is text of it); any other
+        // "<!" construct to the first '>'. The text behind it is the
+        // comment's, as behind a tag: text is never skipped in HTML.
+        char* ts;
+        char* gt;
+        if (end - lt >= 4 && lt[2] == '-' && lt[3] == '-') {
+          ts = lt + 4;
+          char* close = Search(ts, end, "-->");
+          gt = close ? close + 2 : nullptr;
+        } else {
+          ts = lt + 2;
+          gt = ts < end ? static_cast<char*>(memchr(ts, '>', static_cast<size_t>(end - ts))) : nullptr;
+        }
         if (!gt) return lt;
         char* te = gt - 1;
         while (te >= ts && *te == '-') --te;
         FComment = {ts, te};
-        SyncRow(gt);
+        p = htmlText(gt + 1, nullptr);
+        SyncRow(p);
         Comment();
-        p = gt + 1;
       } else {
         if (end - lt > 3 && lt[3] == '-') {
           char* ts = lt + 4;
@@ -378,14 +439,28 @@ char* TBndReadXML::TokenizeFrom(char* p, char* const end) {
         while (p < end && (Cls(*p) & ccHtmlSep)) ++p;
         if (p >= end) return p;
         if (*p == '>') break;
+        // "/>" ends an empty element, wherever it stands; a lone '/' only
+        // separates.
+        if (*p == '/') {
+          if (p[1] == '>') {
+            slash = true, ++p;
+            break;
+          }
+          ++p;
+          continue;
+        }
         char* ns = p;
-        while (p < end && !(Cls(*p) & ccHtmlName)) ++p;
+        while (p < end && !(Cls(*p) & ccHtmlName) && !(*p == '/' && p[1] == '>')) ++p;
         char* ne = p - 1;
         while (p < end && (Cls(*p) & ccHtmlSep)) ++p;
         if (p >= end) return p;
-        if (*p == '>') break;
-        // A name without '=' is not recorded; the next name starts here.
-        if (*p != '=') continue;
+        // A name without '=' (<td nowrap>) is recorded with an empty value;
+        // the next name, '/' or '>' follows.
+        if (*p != '=') {
+          makeRoom(p);
+          AddRecord(ns, ne, ne + 1, ne);
+          continue;
+        }
         ++p;
         while (p < end && (Cls(*p) & ccHtmlSep)) ++p;
         if (p >= end) return p;
@@ -412,7 +487,12 @@ char* TBndReadXML::TokenizeFrom(char* p, char* const end) {
     FHasText = false;
     FTextDecoded = false;
     char* next = gt + 1;
-    if ((Html || !endTag || EndTagText) && next < end && (*next != '<' || (!Html && IsCData(next, end)))) {
+    if constexpr (Html) {
+      // The content of a raw-text element (script, style, textarea, title)
+      // runs to its own end tag, '<' and all.
+      const std::string_view name(nameStart, static_cast<size_t>(nameEnd + 1 - nameStart));
+      next = htmlText(next, !endTag && !slash && HtmlRawTextName(name) ? &name : nullptr);
+    } else if ((!endTag || EndTagText) && next < end && (*next != '<' || IsCData(next, end))) {
       char* ts = next;
       char* te = ts;
       while (true) {
@@ -420,7 +500,7 @@ char* TBndReadXML::TokenizeFrom(char* p, char* const end) {
         te = lt2 ? lt2 : end;
         // XML text runs on through CDATA sections (their '<' and '>' are
         // content); Text strips their markers.
-        if (Html || !lt2 || !IsCData(lt2, end)) break;
+        if (!lt2 || !IsCData(lt2, end)) break;
         const size_t k = std::string_view(lt2 + 9, static_cast<size_t>(end - lt2 - 9)).find("]]>");
         if (k == std::string_view::npos) {
           te = end;
@@ -429,10 +509,6 @@ char* TBndReadXML::TokenizeFrom(char* p, char* const end) {
         te = lt2 + 9 + k + 3;
       }
       next = te;
-      if constexpr (Html) {
-        if (!HtmlRawMode)
-          while (ts < te && (*ts == '\r' || *ts == '\n')) ++ts;
-      }
       if (ts < te) {
         FText = {ts, te - 1};
         FHasText = true;

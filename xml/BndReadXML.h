@@ -57,7 +57,12 @@ class TBndReadXML {
   // Reads the rest of the stream (not owned) as XML and reports it through the
   // callbacks; returns the bytes read. Raises EQMVError on unreadable input.
   virtual int LoadFromStream(TStream& aStream);
-  // The same with the looser HTML rules.
+  // The same with the looser HTML rules: every "<!" construct is a comment
+  // (one opened by "<!--" runs to "-->"), unquoted values and valueless
+  // attributes (an empty value) are recorded, "/>" marks an empty element,
+  // a '<' that starts no tag is text, the content of script, style,
+  // textarea, title and xmp runs to their end tag, and every tag and comment
+  // carries the text behind it.
   virtual int LoadFromStreamHtml(TStream& aStream);
   // Reads aBytes as XML as LoadFromStream does, keeping them as its buffer
   // (moved in, never copied: for a part inflated into memory).
@@ -141,6 +146,11 @@ class TBndReadXML {
   // The text's bytes, decoded in place as Text decodes them (UTF-8 left to
   // the caller); valid as long as the buffer is.
   std::string_view TextBytes();
+  // The current tag's attributes as written: names and values undecoded,
+  // for a descendant that decodes them by rules of its own (HTML). Valid
+  // inside BeginTag before Attributes() is used.
+  int RawAttributeCount() const { return FAttrCount; }
+  const TBndXmlAttribute& RawAttribute(int i) const { return FAttributes[static_cast<size_t>(i)]; }
   // Attribute I of the current tag (below Attributes().Count()), references
   // decoded in place; the slice may be narrowed further in place.
   TBndXMLString& DecodedValue(int i);

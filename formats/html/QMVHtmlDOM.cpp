@@ -1,6 +1,7 @@
 #include "formats/html/QMVHtmlDOM.h"
 
 #include <algorithm>
+#include <functional>
 #include <vector>
 
 #include "formats/html/QMVHtmlUtils.h"
@@ -239,7 +240,14 @@ void TQMVHtmlDOM::LoadFromBytes(std::string_view ABytes, int32_t ACodePage) {
   if (ACodePage == 0) ACodePage = QMVHtmlSniffCodePage(ABytes);
   if (ACodePage == 0) ACodePage = QMVIsUtf8(ABytes) ? 65001 : 1252;
   FCodePage = ACodePage;
-  LoadFromText(QMVHtmlDecodeBytes(ABytes, ACodePage));
+  // UTF-8 as it stands; any other character set (or damaged UTF-8, read as
+  // Windows-1252) through its decoder.
+  std::string_view Body = ABytes;
+  if (Body.starts_with("\xEF\xBB\xBF")) Body.remove_prefix(3);
+  if (ACodePage == 65001 && !ABytes.starts_with("\xFF\xFE") && !ABytes.starts_with("\xFE\xFF") && QMVIsUtf8(Body))
+    LoadFromUtf8(std::string(Body));
+  else
+    LoadFromText(QMVHtmlDecodeBytes(ABytes, ACodePage));
 }
 
 void TQMVHtmlDOM::DoSTYLE(UStringView AText) {
@@ -259,26 +267,119 @@ TBndHtmlDOMNode* TQMVHtmlDOM::FindFirst(uint8_t ATag) const {
   return nullptr;
 }
 
-void TQMVHtmlDOM::LoadFromText(UStringView T) {
-  FRoot->Clear();
-  FRoot->FECount = 0;
-  std::vector<TBndHtmlDOMNode*> Open{FRoot.get()};
-  const auto Top = [&] { return Open.back(); };
-  const auto AddText = [&](UStringView S) {
+namespace {
+
+// The tree is built from the events of the XML reader's HTML mode over the
+// page as UTF-8: names and text stay slices of one buffer until a node
+// keeps them.
+class THtmlTreeBuilder : public TBndReadXML {
+ public:
+  THtmlTreeBuilder(TBndHtmlDOMNode* ARoot, UString& ADoctype, std::function<void(UStringView)> AStyle)
+      : FRootNode(ARoot), FDoctypeText(ADoctype), FStyle(std::move(AStyle)) {
+    Open.push_back(ARoot);
+    PreserveSpaces = true;
+    HtmlRawMode = true;
+    // References stay in element text for the reader; attribute values are
+    // decoded here by the rules of HTML.
+    FDecodeEnteties = false;
+    FDecodeUTF8 = true;
+    MaxStreamSize = static_cast<int64_t>(QMVHtmlMaxBytes);
+  }
+
+  void Declaration() override { AddText(Text()); }  // "<?...?>" is no content
+
+  void Comment() override {
+    // FComment starts behind "<!" or behind "<!--": only the former is a
+    // declaration.
+    if (FDoctypeText.empty() && !FComment.Empty() && FComment.pStart[-1] == '!') {
+      const UString Decl = Trim(U8(FComment.View()));
+      if (StartsNoCase(Decl, 0, u"doctype")) FDoctypeText = Decl;
+    }
+    AddText(Text());
+  }
+
+  void BeginTag() override {
+    const UString Name = AsciiLower(U8(QNameBytesView()));
+    if ((Name == u"html" || Name == u"body" || Name == u"head") && IsOpen(Name)) {
+      if (!EmptyElementTag()) AddText(Text());
+      return;
+    }
+    // The implied ends of HTML.
+    if (ClosesP(Name)) CloseTo({u"p"}, {u"table", u"td", u"th", u"li", u"div", u"blockquote", u"body"});
+    if (IsHeading(Name) && IsHeading(Top()->QName())) Open.pop_back();
+    if (Name == u"li") CloseTo({u"li"}, {u"ol", u"ul", u"dir", u"menu", u"table"});
+    if (Name == u"dt" || Name == u"dd") CloseTo({u"dt", u"dd"}, {u"dl", u"table"});
+    if (Name == u"option") CloseTo({u"option"}, {u"select"});
+    if (Name == u"td" || Name == u"th") CloseTo({u"td", u"th"}, {u"tr", u"table"});
+    if (Name == u"tr") CloseTo({u"tr"}, {u"table"}), CloseTo({u"td", u"th"}, {u"table"});
+    if (Name == u"tbody" || Name == u"thead" || Name == u"tfoot") CloseTo({u"tbody", u"thead", u"tfoot"}, {u"table"});
+
+    if (static_cast<int>(Open.size()) > QMVHtmlMaxDepth)
+      throw EQMVError(ekLimit, Format(u"HTML error: elements nested deeper than %d", {QMVHtmlMaxDepth}));
+    TBndHtmlDOMNode* E = Top()->AddElement(Name);
+    AddAttributes(*E);
+
+    // The reader gave a raw-text element's content as its text; its end tag
+    // then closes nothing.
+    if (IsRawText(Name) && !EmptyElementTag()) {
+      E->SetContent(Text());
+      if (Name == u"style") FStyle(E->Content());
+      return;
+    }
+    if (IsVoid(Name) || (EmptyElementTag() && E->HtmlTag() == QMVHTagNone)) {
+      if (!EmptyElementTag()) AddText(Text());
+      return;
+    }
+    Open.push_back(E);
+    if (!EmptyElementTag()) AddText(Text());
+  }
+
+  void EndTag() override {
+    // The end of an empty-element tag carries the text behind it; "<p/>" is
+    // read as "<p>", as browsers do.
+    if (EmptyElementTag()) {
+      AddText(Text());
+      return;
+    }
+    const UString Name = AsciiLower(U8(QNameBytesView()));
+    if (Name == u"br") {
+      Top()->AddElement(Name);  // </br> is read as <br>, as browsers do
+    } else if (IsHeading(Name)) {
+      CloseTo({u"h1", u"h2", u"h3", u"h4", u"h5", u"h6"}, {});
+    } else {
+      // An end tag without an open element of its name is ignored.
+      for (size_t K = Open.size(); K-- > 1;)
+        if (Open[K]->QName() == Name) {
+          Open.resize(K);
+          break;
+        }
+    }
+    AddText(Text());
+  }
+
+ private:
+  std::string_view QNameBytesView() const {
+    if (FNamespace.Empty()) return FTag.View();
+    return {FNamespace.pStart, static_cast<size_t>(FTag.pEnd + 1 - FNamespace.pStart)};
+  }
+
+  TBndHtmlDOMNode* Top() const { return Open.back(); }
+
+  void AddText(UStringView S) {
     if (S.empty()) return;
     TBndHtmlDOMNode* N = Top();
-    if (N->Count() == 0 && N != FRoot.get()) {
+    if (N->Count() == 0 && N != FRootNode) {
       N->SetContent(N->Content() + UString(S));
       return;
     }
     TBndHtmlDOMNode* L = N->Count() > 0 ? N->GetItems(N->Count() - 1) : nullptr;
     if (L && L->IsText()) L->SetContent(L->Content() + UString(S));
     else N->AddTextChild(UString(S));
-  };
-  // Closes the innermost open element named one of ANames, when no
-  // element named one of AStops stands between it and the top.
-  const auto CloseTo = [&](std::initializer_list<const char16_t*> ANames,
-                           std::initializer_list<const char16_t*> AStops) {
+  }
+
+  // Closes the innermost open element named one of ANames, when no element
+  // named one of AStops stands between it and the top.
+  bool CloseTo(std::initializer_list<const char16_t*> ANames, std::initializer_list<const char16_t*> AStops) {
     for (size_t I = Open.size(); I-- > 1;) {
       const UString& Q = Open[I]->QName();
       for (const char16_t* N : ANames)
@@ -290,162 +391,59 @@ void TQMVHtmlDOM::LoadFromText(UStringView T) {
         if (Q == S) return false;
     }
     return false;
-  };
-  const auto IsOpen = [&](UStringView AName) {
+  }
+
+  bool IsOpen(UStringView AName) const {
     for (size_t I = Open.size(); I-- > 1;)
       if (Open[I]->QName() == AName) return true;
     return false;
-  };
-
-  size_t I = 0;
-  const size_t N = T.size();
-  size_t TextStart = 0;
-  while (I < N) {
-    if (T[I] != '<' || I + 1 >= N) {
-      ++I;
-      continue;
-    }
-    const char16_t C = T[I + 1];
-    const bool End = C == '/' && I + 2 < N && IsAsciiLetter(T[I + 2]);
-    if (!(IsAsciiLetter(C) || End || C == '!' || C == '?')) {
-      ++I;
-      continue;
-    }
-    AddText(T.substr(TextStart, I - TextStart));
-    if (C == '!' || C == '?') {
-      size_t E;
-      if (T.substr(I, 4) == u"<!--") {
-        E = T.find(u"-->", I + 4);
-        E = E == UStringView::npos ? N : E + 3;
-      } else {
-        E = T.find(u'>', I);
-        E = E == UStringView::npos ? N : E + 1;
-        const UString Decl = Trim(T.substr(I + 2, E - I - 3 > N ? 0 : E - I - 3));
-        if (C == '!' && FDoctype.empty() && StartsNoCase(Decl, 0, u"doctype")) FDoctype = Decl;
-      }
-      I = TextStart = E;
-      continue;
-    }
-    // The tag name.
-    size_t J = I + (End ? 2 : 1);
-    const size_t NameStart = J;
-    while (J < N && !IsSpace(T[J]) && T[J] != '>' && T[J] != '/') ++J;
-    const UString Name = AsciiLower(T.substr(NameStart, J - NameStart));
-    // Attributes up to '>'.
-    std::vector<std::pair<UString, UString>> Attrs;
-    bool SelfClose = false;
-    while (J < N && T[J] != '>') {
-      if (IsSpace(T[J])) {
-        ++J;
-        continue;
-      }
-      if (T[J] == '/') {
-        SelfClose = J + 1 < N && T[J + 1] == '>';
-        ++J;
-        continue;
-      }
-      const size_t AStart = J;
-      while (J < N && !IsSpace(T[J]) && T[J] != '>' && T[J] != '=' && !(T[J] == '/' && J + 1 < N && T[J + 1] == '>'))
-        ++J;
-      if (J == AStart) ++J;  // a lone '=': skipped
-      UString AName = AsciiLower(T.substr(AStart, J - AStart));
-      while (J < N && IsSpace(T[J])) ++J;
-      UString AValue;
-      if (J < N && T[J] == '=') {
-        ++J;
-        while (J < N && IsSpace(T[J])) ++J;
-        if (J < N && (T[J] == '"' || T[J] == '\'')) {
-          const size_t Q = T.find(T[J], J + 1);
-          const size_t QE = Q == UStringView::npos ? N : Q;
-          AValue = UString(T.substr(J + 1, QE - J - 1));
-          J = QE == N ? N : QE + 1;
-        } else {
-          const size_t VStart = J;
-          while (J < N && !IsSpace(T[J]) && T[J] != '>') ++J;
-          AValue = UString(T.substr(VStart, J - VStart));
-        }
-      }
-      if (!End && !AName.empty() && static_cast<int>(Attrs.size()) < QMVHtmlMaxAttributes &&
-          std::none_of(Attrs.begin(), Attrs.end(), [&](const auto& A) { return A.first == AName; })) {
-        // Tabs go, line breaks become blanks, references are decoded.
-        UString V;
-        for (size_t K = 0; K < AValue.size(); ++K) {
-          const char16_t Ch = AValue[K];
-          if (Ch == '\t') continue;
-          if (Ch == '\r' || Ch == '\n') {
-            if (V.empty() || V.back() != ' ' || (K > 0 && AValue[K - 1] != '\r' && AValue[K - 1] != '\n')) V += u' ';
-            while (K + 1 < AValue.size() && (AValue[K + 1] == '\r' || AValue[K + 1] == '\n')) ++K;
-            continue;
-          }
-          V += Ch;
-        }
-        Attrs.emplace_back(std::move(AName), QMVHtmlDecodeEntities(V, true));
-      }
-    }
-    if (J >= N) {
-      TextStart = N;  // a tag cut off by the end of the page is dropped
-      break;
-    }
-    I = TextStart = J + 1;
-
-    if (End) {
-      if (Name == u"br") {
-        // </br> is read as <br>, as browsers do.
-        Top()->AddElement(Name);
-        continue;
-      }
-      if (IsHeading(Name)) {
-        CloseTo({u"h1", u"h2", u"h3", u"h4", u"h5", u"h6"}, {});
-        continue;
-      }
-      for (size_t K = Open.size(); K-- > 1;)
-        if (Open[K]->QName() == Name) {
-          Open.resize(K);
-          break;
-        }
-      continue;  // an end tag without an open element of its name is ignored
-    }
-
-    // Start tag: the implied ends of HTML.
-    if ((Name == u"html" || Name == u"body" || Name == u"head") && IsOpen(Name)) continue;
-    if (ClosesP(Name)) CloseTo({u"p"}, {u"table", u"td", u"th", u"li", u"div", u"blockquote", u"body"});
-    if (IsHeading(Name) && IsHeading(Top()->QName())) Open.pop_back();
-    if (Name == u"li") CloseTo({u"li"}, {u"ol", u"ul", u"dir", u"menu", u"table"});
-    if (Name == u"dt" || Name == u"dd") CloseTo({u"dt", u"dd"}, {u"dl", u"table"});
-    if (Name == u"option") CloseTo({u"option"}, {u"select"});
-    if (Name == u"td" || Name == u"th") CloseTo({u"td", u"th"}, {u"tr", u"table"});
-    if (Name == u"tr") CloseTo({u"tr"}, {u"table"}), CloseTo({u"td", u"th"}, {u"table"});
-    if (Name == u"tbody" || Name == u"thead" || Name == u"tfoot")
-      CloseTo({u"tbody", u"thead", u"tfoot"}, {u"table"});
-
-    if (static_cast<int>(Open.size()) > QMVHtmlMaxDepth)
-      throw EQMVError(ekLimit, Format(u"HTML error: elements nested deeper than %d", {QMVHtmlMaxDepth}));
-    TBndHtmlDOMNode* E = Top()->AddElement(Name);
-    for (auto& [K, V] : Attrs) E->Attributes().Add(K, V, QMVHtmlAttributeIndex(K));
-
-    if (IsRawText(Name)) {
-      // Raw text up to the matching end tag (any case).
-      size_t K = I;
-      for (;; ++K) {
-        K = T.find(u"</", K);
-        if (K == UStringView::npos || StartsNoCase(T, K + 2, Name)) break;
-      }
-      const size_t Stop = K == UStringView::npos ? N : K;
-      E->SetContent(UString(T.substr(I, Stop - I)));
-      if (Name == u"style") DoSTYLE(E->Content());
-      if (Stop < N) {
-        const size_t Gt = T.find(u'>', Stop);
-        I = Gt == UStringView::npos ? N : Gt + 1;
-      } else {
-        I = N;
-      }
-      TextStart = I;
-      continue;
-    }
-    if (IsVoid(Name) || (SelfClose && E->HtmlTag() == QMVHTagNone)) continue;
-    Open.push_back(E);
   }
-  AddText(T.substr(std::min(TextStart, N)));
+
+  // Names lower-cased, the first of equal names kept; tabs go, each run of
+  // line breaks becomes a blank, references are decoded.
+  void AddAttributes(TBndHtmlDOMNode& E) {
+    int Kept = 0;
+    for (int I = 0; I < RawAttributeCount() && Kept < QMVHtmlMaxAttributes; ++I) {
+      const TBndXmlAttribute& R = RawAttribute(I);
+      UString AName = AsciiLower(U8(R.Attribute.View()));
+      if (AName.empty() || E.Attributes().Find(AName)) continue;
+      const UString AValue = U8(R.Value.View());
+      UString V;
+      for (size_t K = 0; K < AValue.size(); ++K) {
+        const char16_t Ch = AValue[K];
+        if (Ch == '\t') continue;
+        if (Ch == '\r' || Ch == '\n') {
+          if (V.empty() || V.back() != ' ' || (K > 0 && AValue[K - 1] != '\r' && AValue[K - 1] != '\n')) V += u' ';
+          while (K + 1 < AValue.size() && (AValue[K + 1] == '\r' || AValue[K + 1] == '\n')) ++K;
+          continue;
+        }
+        V += Ch;
+      }
+      const int Id = QMVHtmlAttributeIndex(AName);
+      E.Attributes().Add(std::move(AName), QMVHtmlDecodeEntities(V, true), Id);
+      ++Kept;
+    }
+  }
+
+  TBndHtmlDOMNode* FRootNode;
+  UString& FDoctypeText;
+  std::function<void(UStringView)> FStyle;
+  std::vector<TBndHtmlDOMNode*> Open;
+};
+
+}  // namespace
+
+void TQMVHtmlDOM::LoadFromText(UStringView T) { LoadFromUtf8(ToUtf8(T)); }
+
+void TQMVHtmlDOM::LoadFromUtf8(std::string AUtf8) {
+  FRoot->Clear();
+  FRoot->FECount = 0;
+  // An empty comment first: the reader gives text only behind markup, so the
+  // text before the page's first tag comes as the text behind it.
+  TMemoryStream M("<!---->" + AUtf8);
+  std::string().swap(AUtf8);
+  THtmlTreeBuilder B(FRoot.get(), FDoctype, [this](UStringView S) { DoSTYLE(S); });
+  B.LoadFromStreamHtml(M);
 }
 
 UString QMVHtmlDumpTree(const TBndHtmlDOMNode& ANode) {

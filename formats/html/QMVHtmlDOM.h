@@ -5,10 +5,11 @@
 // text node in document order, so mixed content keeps its order.
 //
 // Design:
-// - One pass over the decoded page. The character set comes first from a
-//   byte-order mark, then from <meta charset> or a content-type declaration
-//   in the first 1024 bytes, then UTF-8 when the bytes are UTF-8, else
-//   Windows-1252.
+// - The page is cut up by the XML reader's HTML mode and the tree built from
+//   its events, over the page as UTF-8 (other character sets are decoded
+//   first). The character set comes first from a byte-order mark, then from
+//   <meta charset> or a content-type declaration in the first 1024 bytes,
+//   then UTF-8 when the bytes are UTF-8, else Windows-1252.
 // - The tree follows the HTML rules that matter for documents: void elements
 //   take no children; script, style, textarea and title hold raw text; a
 //   block start tag closes an open p, a heading closes the heading that is
@@ -107,6 +108,7 @@ class TQMVHtmlDOM {
 
  private:
   void DoSTYLE(UStringView AText);
+  void LoadFromUtf8(std::string AUtf8);
   TQmCSS* FCSS;
   std::unique_ptr<TBndHtmlDOMNode> FRoot;
   UString FDoctype;

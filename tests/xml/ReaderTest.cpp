@@ -98,10 +98,17 @@ INSTANTIATE_TEST_SUITE_P(
         Case{"Comment", true, "<p><!-- x --></p>", "B(p)C( x )E(p)"},
         Case{"LeadingLineBreaksDropped", true, "<p>\r\n text</p>", "B(p){ text}E(p)"},
         Case{"UnquotedValues", true, "<a href=x.htm class='c'>t</a>", "B(a)[href=x.htm class=c]{t}E(a)"},
-        Case{"EmptyMarkOnlyAtName", true, "<br/><br /><hr>", "B(br)E(br)B(br)B(hr)"},
-        Case{"ValuelessAttributeSkipped", true, "<td nowrap class=\"x\">", "B(td)[class=x]"},
-        Case{"ValuelessBeforeUnquoted", true, "<td nowrap width=5 x>", "B(td)[width=5]"},
-        Case{"BlanksAroundEquals", true, "<a b = \"x\">", "B(a)[b=x]"}),
+        Case{"EmptyMark", true, "<br/><br /><hr>", "B(br)E(br)B(br)E(br)B(hr)"},
+        Case{"EmptyMarkAfterAttributes", true, "<input checked/><a x=\"1\"/><b / c>",
+             "B(input)[checked=]E(input)B(a)[x=1]E(a)B(b)[c=]"},
+        Case{"ValuelessAttributeEmpty", true, "<td nowrap class=\"x\">", "B(td)[nowrap= class=x]"},
+        Case{"ValuelessBeforeUnquoted", true, "<td nowrap width=5 x>", "B(td)[nowrap= width=5 x=]"},
+        Case{"TabSeparates", true, "<td\tclass=x\twidth='5'\t>", "B(td)[class=x width=5]"},
+        Case{"BlanksAroundEquals", true, "<a b = \"x\">", "B(a)[b=x]"},
+        Case{"CommentRunsToItsEnd", true, "<p><!-- a > b --></p>", "B(p)C( a > b )E(p)"},
+        Case{"LtThatStartsNoTag", true, "<p>a < b <3 </ x <</p>", "B(p){a < b <3 </ x <}E(p)"},
+        Case{"RawTextElements", true, "<script>if (a<b) x='</p>';</script><TITLE>a<b>c</Title><style/>x",
+             "B(script){if (a<b) x='</p>';}E(script)B(TITLE){a<b>c}E(Title)B(style){x}E(style)"}),
     [](const auto& i) { return std::string(i.param.name); });
 
 TEST(Reader, HtmlRawModeKeepsLineBreaks) {
@@ -117,6 +124,16 @@ TEST(Reader, HtmlEndTagCarriesFollowingText) {
   } r;
   LoadHtml(r, "<b>x</b> tail<i/>");
   EXPECT_EQ(r.Log, "B(b){x}E{ tail}B(i)E{}");
+}
+
+// HTML loses no text: what follows a comment or a declaration is theirs.
+TEST(Reader, HtmlCommentCarriesFollowingText) {
+  struct R : TLogReader {
+    void Comment() override { Log += "C{" + ToUtf8(Text()) + "}"; }
+    void Declaration() override { Log += "D{" + ToUtf8(Text()) + "}"; }
+  } r;
+  LoadHtml(r, "<p>a<!-- c -->b<?php x ?>c<!x>d</p>");
+  EXPECT_EQ(r.Log, "B(p){a}C{b}D{c}C{d}E(p)");
 }
 
 // With EndTagText, end tags carry the text behind them; an empty-element

@@ -191,6 +191,9 @@ TEST(HtmlDom, Trees) {
       {"<img src=a.png/><p>x", u"img src=a.png/\np 'x'\n"},
       {"<p>unterminated <b", u"p 'unterminated '\n"},
       {"</br>", u"br\n"},
+      // Text on both sides of a comment holding a '>', prefixed names.
+      {"<p>a<!-- x > y -->b<o:p></o:p></p>", u"p 'ab'\n  o:p\n"},
+      {"<td\tclass=x nowrap>y<input checked/>z", u"td class=x nowrap= 'y'\n  input checked=\n  #text 'z'\n"},
   };
   for (const Case& C : Cases) EXPECT_EQ(Tree(C.In), C.Out) << C.In;
 }
