@@ -237,14 +237,15 @@ void TQMVHtmlDOM::LoadFromStreamHtml(TStream& AStream, int32_t ACodePage) {
 }
 
 void TQMVHtmlDOM::LoadFromBytes(std::string_view ABytes, int32_t ACodePage) {
+  bool Utf8 = false;  // known to be well-formed UTF-8
   if (ACodePage == 0) ACodePage = QMVHtmlSniffCodePage(ABytes);
-  if (ACodePage == 0) ACodePage = QMVIsUtf8(ABytes) ? 65001 : 1252;
+  if (ACodePage == 0) Utf8 = QMVIsUtf8(ABytes), ACodePage = Utf8 ? 65001 : 1252;
   FCodePage = ACodePage;
   // UTF-8 as it stands; any other character set (or damaged UTF-8, read as
   // Windows-1252) through its decoder.
   std::string_view Body = ABytes;
   if (Body.starts_with("\xEF\xBB\xBF")) Body.remove_prefix(3);
-  if (ACodePage == 65001 && !ABytes.starts_with("\xFF\xFE") && !ABytes.starts_with("\xFE\xFF") && QMVIsUtf8(Body))
+  if (ACodePage == 65001 && !ABytes.starts_with("\xFF\xFE") && !ABytes.starts_with("\xFE\xFF") && (Utf8 || QMVIsUtf8(Body)))
     LoadFromUtf8(std::string(Body));
   else
     LoadFromText(QMVHtmlDecodeBytes(ABytes, ACodePage));
@@ -286,7 +287,7 @@ class THtmlTreeBuilder : public TBndReadXML {
     MaxStreamSize = static_cast<int64_t>(QMVHtmlMaxBytes);
   }
 
-  void Declaration() override { AddText(Text()); }  // "<?...?>" is no content
+  void Declaration() override { AddText(TextBytes()); }  // "<?...?>" is no content
 
   void Comment() override {
     // FComment starts behind "<!" or behind "<!--": only the former is a
@@ -295,13 +296,13 @@ class THtmlTreeBuilder : public TBndReadXML {
       const UString Decl = Trim(U8(FComment.View()));
       if (StartsNoCase(Decl, 0, u"doctype")) FDoctypeText = Decl;
     }
-    AddText(Text());
+    AddText(TextBytes());
   }
 
   void BeginTag() override {
     const UString Name = AsciiLower(U8(QNameBytesView()));
     if ((Name == u"html" || Name == u"body" || Name == u"head") && IsOpen(Name)) {
-      if (!EmptyElementTag()) AddText(Text());
+      if (!EmptyElementTag()) AddText(TextBytes());
       return;
     }
     // The implied ends of HTML.
@@ -322,23 +323,23 @@ class THtmlTreeBuilder : public TBndReadXML {
     // The reader gave a raw-text element's content as its text; its end tag
     // then closes nothing.
     if (IsRawText(Name) && !EmptyElementTag()) {
-      E->SetContent(Text());
+      E->SetContentBytes(TextBytes());
       if (Name == u"style") FStyle(E->Content());
       return;
     }
     if (IsVoid(Name) || (EmptyElementTag() && E->HtmlTag() == QMVHTagNone)) {
-      if (!EmptyElementTag()) AddText(Text());
+      if (!EmptyElementTag()) AddText(TextBytes());
       return;
     }
     Open.push_back(E);
-    if (!EmptyElementTag()) AddText(Text());
+    if (!EmptyElementTag()) AddText(TextBytes());
   }
 
   void EndTag() override {
     // The end of an empty-element tag carries the text behind it; "<p/>" is
     // read as "<p>", as browsers do.
     if (EmptyElementTag()) {
-      AddText(Text());
+      AddText(TextBytes());
       return;
     }
     const UString Name = AsciiLower(U8(QNameBytesView()));
@@ -354,7 +355,7 @@ class THtmlTreeBuilder : public TBndReadXML {
           break;
         }
     }
-    AddText(Text());
+    AddText(TextBytes());
   }
 
  private:
@@ -365,16 +366,18 @@ class THtmlTreeBuilder : public TBndReadXML {
 
   TBndHtmlDOMNode* Top() const { return Open.back(); }
 
-  void AddText(UStringView S) {
+  // S: UTF-8, as the nodes keep it.
+  void AddText(std::string_view S) {
     if (S.empty()) return;
     TBndHtmlDOMNode* N = Top();
-    if (N->Count() == 0 && N != FRootNode) {
-      N->SetContent(N->Content() + UString(S));
-      return;
-    }
+    const auto Append = [S](TBndDOMNode& ANode) {
+      std::string B(ANode.ContentBytes());
+      ANode.SetContentBytes(B.append(S));
+    };
+    if (N->Count() == 0 && N != FRootNode) return Append(*N);
     TBndHtmlDOMNode* L = N->Count() > 0 ? N->GetItems(N->Count() - 1) : nullptr;
-    if (L && L->IsText()) L->SetContent(L->Content() + UString(S));
-    else N->AddTextChild(UString(S));
+    if (L && L->IsText()) Append(*L);
+    else N->AddTextChild(UString())->SetContentBytes(S);
   }
 
   // Closes the innermost open element named one of ANames, when no element
