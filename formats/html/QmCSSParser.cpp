@@ -53,10 +53,11 @@ bool ReadDouble(UStringView S, double& AValue) {
   return R.ec == std::errc() && R.ptr == A.data() + A.size() && std::isfinite(AValue);
 }
 
-// Splits at a separator outside quotes and parentheses (nesting counted).
-template <typename F>
-std::vector<UStringView> SplitOutside(UStringView S, F AIsSep) {
-  std::vector<UStringView> R;
+// Calls AEach with every piece between separators outside quotes and
+// parentheses (nesting counted), in order; the rules of a style sheet pass
+// here, so no list is built.
+template <typename F, typename G>
+void EachOutside(UStringView S, F AIsSep, G AEach) {
   char16_t Quote = 0;
   int Depth = 0;
   size_t Start = 0;
@@ -72,11 +73,18 @@ std::vector<UStringView> SplitOutside(UStringView S, F AIsSep) {
     } else if (C == ')') {
       if (Depth > 0) --Depth;
     } else if (Depth == 0 && AIsSep(C)) {
-      R.push_back(S.substr(Start, I - Start));
+      AEach(S.substr(Start, I - Start));
       Start = I + 1;
     }
   }
-  R.push_back(S.substr(Start));
+  AEach(S.substr(Start));
+}
+
+// The same pieces as a list.
+template <typename F>
+std::vector<UStringView> SplitOutside(UStringView S, F AIsSep) {
+  std::vector<UStringView> R;
+  EachOutside(S, AIsSep, [&R](UStringView P) { R.push_back(P); });
   return R;
 }
 
@@ -577,14 +585,13 @@ void TQmCSSParser::Parse(UStringView AText) {
   UString T;
   T.reserve(AText.size());
   for (size_t I = 0; I < AText.size();) {
-    if (AText[I] == '/' && I + 1 < AText.size() && AText[I + 1] == '*') {
-      const size_t E = AText.find(u"*/", I + 2);
-      if (E == UStringView::npos) break;
-      I = E + 2;
-      T += u' ';
-      continue;
-    }
-    T += AText[I++];
+    const size_t C = AText.find(u"/*", I);
+    T.append(AText.substr(I, C == UStringView::npos ? UStringView::npos : C - I));
+    if (C == UStringView::npos) break;
+    const size_t E = AText.find(u"*/", C + 2);
+    if (E == UStringView::npos) break;
+    I = E + 2;
+    T += u' ';
   }
   ParseRules(T, 0);
 }
@@ -676,45 +683,42 @@ void TQmCSSParser::ParseRules(UStringView AText, int ADepth) {
 namespace {
 
 struct TCompound {
-  UString Text;
+  UStringView Text;     // a slice of the selector
   char16_t Comb = ' ';  // combinator after this compound (toward the subject)
 };
 
 // The compounds of one selector, ancestors first; false when a combinator
 // has nothing on one of its sides.
 bool SplitCompounds(UStringView S, std::vector<TCompound>& AOut) {
-  UString Cur;
+  // A compound is the run of characters between combinators (white space
+  // inside a pseudo-class argument included): [Start, I).
+  size_t Start = UStringView::npos;
   char16_t Pending = 0;  // a combinator seen since the last compound
-  bool Space = false;
   int Depth = 0;  // inside the parentheses of a pseudo-class argument
   for (size_t I = 0; I <= S.size(); ++I) {
     const char16_t C = I < S.size() ? S[I] : 0;
     if (C == '(') ++Depth;
     else if (C == ')' && Depth > 0) --Depth;
     if (Depth > 0 && C != 0) {
-      Cur += C;
+      if (Start == UStringView::npos) Start = I;
       continue;
     }
     if (C == 0 || IsSpace(C) || C == '>' || C == '+' || C == '~') {
-      if (!Cur.empty()) {
+      if (Start != UStringView::npos) {
         if (!AOut.empty()) AOut.back().Comb = Pending ? Pending : u' ';
         else if (Pending) return false;
-        AOut.push_back({std::move(Cur), u' '});
-        Cur.clear();
+        AOut.push_back({S.substr(Start, I - Start), u' '});
+        Start = UStringView::npos;
         Pending = 0;
-        Space = false;
       }
       if (C == '>' || C == '+' || C == '~') {
         if (Pending) return false;
         Pending = C;
-      } else if (C) {
-        Space = true;
       }
       continue;
     }
-    Cur += C;
+    if (Start == UStringView::npos) Start = I;
   }
-  (void)Space;
   return Pending == 0 && !AOut.empty();
 }
 
@@ -749,19 +753,20 @@ void TQmCSSParser::DoRule(UStringView ASelectors, UStringView ADeclarations) {
   FCurrSel = nullptr;
   TQmCSSSelector* Owner = nullptr;
   const int Order = FCSS ? FCSS->NextOrder() : 0;
-  for (UStringView One : SplitOutside(SelText, [](char16_t C) { return C == ','; })) {
+  std::vector<TCompound> Parts;
+  EachOutside(SelText, [](char16_t C) { return C == ','; }, [&](UStringView One) {
     One = TrimView(One);
-    std::vector<TCompound> Parts;
-    if (One.empty() || !SplitCompounds(One, Parts)) continue;
-    if (static_cast<int>(Parts.size()) > QmCSSMaxCombinators + 1) continue;
-    const UString& Subject = Parts.back().Text;
-    if (Subject.find(u'[') != UString::npos) continue;  // attribute selectors are not supported
-    UString Name = Subject;
+    Parts.clear();
+    if (One.empty() || !SplitCompounds(One, Parts)) return;
+    if (static_cast<int>(Parts.size()) > QmCSSMaxCombinators + 1) return;
+    const UStringView Subject = Parts.back().Text;
+    if (Subject.find(u'[') != UStringView::npos) return;  // attribute selectors are not supported
+    UString Name(Subject);
     TQmCSSPseudoType Pseudo = acptNone;
     UString Argument;
     const size_t FirstColon = Subject.find(u':', 1);
-    if (FirstColon != UString::npos) {
-      UString P = Subject.substr(Subject.rfind(u':') + 1);
+    if (FirstColon != UStringView::npos) {
+      UString P(Subject.substr(Subject.rfind(u':') + 1));
       const size_t Open = P.find(u'(', 1);
       if (Open != UString::npos) {
         const size_t Close = P.find(u')', Open);
@@ -771,9 +776,9 @@ void TQmCSSParser::DoRule(UStringView ASelectors, UStringView ADeclarations) {
       int K = 0;
       for (int I = 1; I < QmCSSPseudoTypeCount; ++I)
         if (P == QmCSSPseudoTypeNames[I]) K = I;
-      if (K == 0) continue;  // an unknown pseudo part skips the selector
+      if (K == 0) return;  // an unknown pseudo part skips the selector
       Pseudo = static_cast<TQmCSSPseudoType>(K);
-      Name = Subject.substr(0, FirstColon);
+      Name.resize(FirstColon);
     }
     if (!FCSS) return;
     TQmCSSSelector* Sel = FCSS->AddSelector(Name, Owner);
@@ -796,31 +801,31 @@ void TQmCSSParser::DoRule(UStringView ASelectors, UStringView ADeclarations) {
         Step->FName = A.Text.substr(1);
         continue;
       }
-      UString Look = A.Text;
+      UStringView Look = A.Text;
       const size_t Cut = A.Text.find_last_of(u"#.");
-      const bool Cutting = Cut != UString::npos && Cut > 0;
-      if (Cutting) Look.resize(Cut);
+      const bool Cutting = Cut != UStringView::npos && Cut > 0;
+      if (Cutting) Look = Look.substr(0, Cut);
       const int Tag = QMVHtmlTagIndex(Look);
       if (Tag >= 0) {
         Step->FTag = Tag;
         if (Cutting) Step->FName = A.Text;
       } else {
-        AddError(u"Unknown Element: " + Look);
+        AddError(u"Unknown Element: " + UString(Look));
         // Names outside the vocabulary (HTML5's section, nav, ...) still
         // match elements of that name.
-        if (Look.find(u':') == UString::npos && !Look.empty() && Look != u"*") {
+        if (Look.find(u':') == UStringView::npos && !Look.empty() && Look != u"*") {
           Step->FTag = QMVHTagNone;
           Step->FName = A.Text;
         }
       }
     }
     Sel->FSpecificity = Spec;
-  }
+  });
   FCurrSel = nullptr;
 }
 
 void TQmCSSParser::DoDeclarations(UStringView AText) {
-  for (UStringView Part : SplitOutside(AText, [](char16_t C) { return C == ';'; })) {
+  EachOutside(AText, [](char16_t C) { return C == ';'; }, [this](UStringView Part) {
     Part = TrimView(Part);
     bool Important = false;
     const size_t Bang = Part.rfind(u'!');
@@ -829,16 +834,16 @@ void TQmCSSParser::DoDeclarations(UStringView AText) {
       Part = TrimView(Part.substr(0, Bang));
     }
     const size_t Colon = Part.find(u':');
-    if (Colon == UStringView::npos) continue;
+    if (Colon == UStringView::npos) return;
     const UStringView Name = TrimView(Part.substr(0, Colon));
     const UStringView Value = TrimView(Part.substr(Colon + 1));
-    if (Name.empty() || Value.empty() || Name.size() > 64) continue;
+    if (Name.empty() || Value.empty() || Name.size() > 64) return;
     const char16_t F = Name[0];
-    if (!((F >= 'a' && F <= 'z') || (F >= 'A' && F <= 'Z') || (F >= '0' && F <= '9'))) continue;
+    if (!((F >= 'a' && F <= 'z') || (F >= 'A' && F <= 'Z') || (F >= '0' && F <= '9'))) return;
     const TQmCSSProp Id = G_CSSPropNames().Find(Name);
-    if (Id == qmcpUNDEFINED) continue;
+    if (Id == qmcpUNDEFINED) return;
     DoValue(Id, Value, Important);
-  }
+  });
 }
 
 namespace {
