@@ -491,7 +491,8 @@ char* TBndReadXML::TokenizeFrom(char* p, char* const end) {
       // The content of a raw-text element (script, style, textarea, title)
       // runs to its own end tag, '<' and all.
       const std::string_view name(nameStart, static_cast<size_t>(nameEnd + 1 - nameStart));
-      next = htmlText(next, !endTag && !slash && HtmlRawTextName(name) ? &name : nullptr);
+      FRawText = !endTag && !slash && HtmlRawTextName(name);
+      next = htmlText(next, FRawText ? &name : nullptr);
     } else if ((!endTag || EndTagText) && next < end && (*next != '<' || IsCData(next, end))) {
       char* ts = next;
       char* te = ts;

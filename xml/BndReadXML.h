@@ -136,6 +136,9 @@ class TBndReadXML {
   // Inside BeginTag and EndTag of an empty-element tag (<x/>), whose Text is
   // what follows it: text of the element around it.
   bool EmptyElementTag() const { return FEmptyTag; }
+  // HTML, inside BeginTag: the element holds raw text (script, style,
+  // textarea, title, xmp), and Text is all of it, up to its end tag.
+  bool RawTextElement() const { return FRawText; }
 
  protected:
   // Slice routines for descendants.
@@ -206,6 +209,7 @@ class TBndReadXML {
   int FDepth = 0;
   bool FTextDecoded = false;
   bool FEmptyTag = false;
+  bool FRawText = false;
   UString FTextStr;           // Text's result; reuses its capacity
   mutable std::string FBuf;  // QNameP's scratch; reuses its capacity
   char FFirst[2] = {};       // QNameT's

@@ -40,10 +40,6 @@ bool IsVoid(UStringView N) {
   return std::any_of(std::begin(kVoid), std::end(kVoid), [N](const char16_t* V) { return N == V; });
 }
 
-bool IsRawText(UStringView N) {
-  return N == u"script" || N == u"style" || N == u"textarea" || N == u"title" || N == u"xmp";
-}
-
 // Start tags that close an open p.
 bool ClosesP(UStringView N) {
   static const char16_t* const kBlocks[] = {
@@ -322,7 +318,7 @@ class THtmlTreeBuilder : public TBndReadXML {
 
     // The reader gave a raw-text element's content as its text; its end tag
     // then closes nothing.
-    if (IsRawText(Name) && !EmptyElementTag()) {
+    if (RawTextElement()) {
       E->SetContentBytes(TextBytes());
       if (Name == u"style") FStyle(E->Content());
       return;
