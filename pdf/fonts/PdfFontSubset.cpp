@@ -74,6 +74,8 @@ void Hex4(std::string& s, uint32_t v) {
 
 }  // namespace
 
+void PdfLoadSubsetter() { Subset(); }
+
 bool PdfSubsetFont(const TQMVFontFace& Face, const std::set<uint32_t>& Chars,
                    const std::set<uint32_t>& Glyphs, std::string& Out, std::set<uint32_t>* Kept) {
   const std::string_view bytes = Face.FileBytes();
