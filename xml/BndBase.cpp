@@ -352,6 +352,25 @@ bool TBndEnumRegistry::TryStrToEnum(UStringView aKey, UStringView aName, const s
   return true;
 }
 
+namespace {
+// The units' names waiting for the registry, in the order of their
+// constructors (a key added twice keeps its first value); constant-initialized,
+// so they stand before any constructor runs.
+TBndEnumNames* gEnumNamesFirst = nullptr;
+TBndEnumNames** gEnumNamesLast = &gEnumNamesFirst;
+TBndEnumRegistry* gEnumRegistry = nullptr;
+}  // namespace
+
+// Constructors run at start-up, on one thread.
+TBndEnumNames::TBndEnumNames(void (*aAdd)(TBndEnumRegistry&)) : FAdd(aAdd) {
+  if (gEnumRegistry) {
+    aAdd(*gEnumRegistry);  // the registry was used by an earlier constructor
+    return;
+  }
+  *gEnumNamesLast = this;
+  gEnumNamesLast = &FNext;
+}
+
 TBndEnumRegistry& BndEnumRegistry() {
   static TBndEnumRegistry* registry = [] {
     auto* r = new TBndEnumRegistry;  // lives to the end of the process, as the tables of every unit do
@@ -372,6 +391,8 @@ TBndEnumRegistry& BndEnumRegistry() {
     };
     for (const Names& n : names)
       for (size_t i = 0; i < n.values.size(); ++i) r->Add(UString(n.prefix) + n.values[i], static_cast<int>(i));
+    for (const TBndEnumNames* u = gEnumNamesFirst; u; u = u->FNext) u->FAdd(*r);
+    gEnumRegistry = r;
     return r;
   }();
   return *registry;

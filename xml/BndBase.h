@@ -328,8 +328,22 @@ class TBndEnumRegistry {
 };
 
 // The registry shared by the WordprocessingML binding and this run time,
-// created on first use with the run time's own names.
+// created on first use with the run time's own names and those of every
+// TBndEnumNames.
 TBndEnumRegistry& BndEnumRegistry();
+
+// A unit's names for the shared registry (a static object of the unit), added
+// when the registry is first used: added at start-up they cost every start of
+// the tool a thousand hashed keys, whether it read a document or not.
+class TBndEnumNames {
+ public:
+  explicit TBndEnumNames(void (*aAdd)(TBndEnumRegistry&));
+
+ private:
+  friend TBndEnumRegistry& BndEnumRegistry();
+  void (*FAdd)(TBndEnumRegistry&);
+  TBndEnumNames* FNext = nullptr;
+};
 inline int StrToEnum(UStringView aKey) { return BndEnumRegistry().StrToEnum(aKey); }
 inline int StrToEnumDef(UStringView aKey, int aDefault) { return BndEnumRegistry().StrToEnumDef(aKey, aDefault); }
 inline bool TryStrToEnum(UStringView aKey, UStringView aName, const std::vector<UString>& aNames, int& aValue) {

@@ -22,6 +22,7 @@
 #include "foundation/props/QMVTabStops.h"
 #include "layout/paint/QMVMarks.h"
 #include "layout/surfaces/QMVCapsText.h"
+#include "platform/text/QMVIcu.h"
 
 namespace qmv {
 
@@ -69,7 +70,7 @@ TStrong FirstStrong(const UString& S) {
   for (size_t i = 0; i < S.size();) {
     UChar32 c;
     U16_NEXT(S.data(), i, S.size(), c);
-    const UCharDirection d = u_charDirection(c);
+    const UCharDirection d = QMVIcu().charDirection(c);
     if (d == U_LEFT_TO_RIGHT) return TStrong::LTR;
     if (d == U_RIGHT_TO_LEFT || d == U_RIGHT_TO_LEFT_ARABIC) return TStrong::RTL;
   }

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <functional>
 
+#include "platform/text/QMVIcu.h"
 
 namespace qmv {
 
@@ -21,7 +22,7 @@ void EachStretch(const UString& AText, const std::function<void(const UString&, 
     const size_t at = i;
     UChar32 c;
     U16_NEXT(AText.data(), i, AText.size(), c);
-    const bool l = u_islower(c) != 0;
+    const bool l = QMVIcu().islower(c) != 0;
     if (at == 0) {
       lower = l;
     } else if (l != lower) {

@@ -10,6 +10,7 @@
 #include <cmath>
 
 #include "layout/surfaces/QMVFontCache.h"
+#include "platform/text/QMVIcu.h"
 
 namespace qmv {
 
@@ -68,17 +69,17 @@ double TQMVFontCacheData::LayoutShaped(double PixelSize, double BreakExtra, UStr
   };
   std::vector<TRun> runs;
   UErrorCode err = U_ZERO_ERROR;
-  UBiDi* bidi = ubidi_openSized(n, 0, &err);
-  if (U_SUCCESS(err)) ubidi_setPara(bidi, Text.data(), n, UBIDI_DEFAULT_LTR, nullptr, &err);
+  UBiDi* bidi = QMVIcu().bidiOpenSized(n, 0, &err);
+  if (U_SUCCESS(err)) QMVIcu().bidiSetPara(bidi, Text.data(), n, UBIDI_DEFAULT_LTR, nullptr, &err);
   if (U_SUCCESS(err)) {
-    const int32_t count = ubidi_countRuns(bidi, &err);
+    const int32_t count = QMVIcu().bidiCountRuns(bidi, &err);
     for (int32_t i = 0; U_SUCCESS(err) && i < count; ++i) {
       int32_t start = 0, length = 0;
-      const UBiDiDirection d = ubidi_getVisualRun(bidi, i, &start, &length);
+      const UBiDiDirection d = QMVIcu().bidiGetVisualRun(bidi, i, &start, &length);
       runs.push_back({start, length, d == UBIDI_RTL});
     }
   }
-  if (bidi) ubidi_close(bidi);
+  if (bidi) QMVIcu().bidiClose(bidi);
   if (U_FAILURE(err) || runs.empty()) runs.assign(1, {0, n, false});
 
   hb_unicode_funcs_t* ufuncs = hb_unicode_funcs_get_default();

@@ -15,14 +15,47 @@
 #include "foundation/QMVSysOptions.h"
 #include "layout/surfaces/QMVGDI.h"
 #include "platform/QMVError.h"
+#include "platform/QMVSharedLibrary.h"
 #include "platform/text/QMVFormat.h"
 
 namespace qmv {
 
 namespace {
 
+// libqrencode is loaded by the first QR symbol (platform/QMVSharedLibrary.h):
+// few documents hold one, and linked it cost every start of the tool two
+// libraries to load.
+struct TQrApi {
+  decltype(&::QRcode_encodeInput) encodeInput;
+  decltype(&::QRcode_encodeString) encodeString;
+  decltype(&::QRcode_free) free;
+  decltype(&::QRinput_append) inputAppend;
+  decltype(&::QRinput_appendECIheader) inputAppendECIheader;
+  decltype(&::QRinput_free) inputFree;
+  decltype(&::QRinput_new2) inputNew2;
+};
+
+TQrApi LoadQrApi() {
+  const TQMVSharedLibrary lib("libqrencode.so.4", "QR codes: the library");
+  TQrApi a{};
+  lib.Bind(a.encodeInput, "QRcode_encodeInput");
+  lib.Bind(a.encodeString, "QRcode_encodeString");
+  lib.Bind(a.free, "QRcode_free");
+  lib.Bind(a.inputAppend, "QRinput_append");
+  lib.Bind(a.inputAppendECIheader, "QRinput_appendECIheader");
+  lib.Bind(a.inputFree, "QRinput_free");
+  lib.Bind(a.inputNew2, "QRinput_new2");
+  return a;
+}
+
+// A failed load raises and is tried again by the next caller.
+const TQrApi& Qr() {
+  static const TQrApi api = LoadQrApi();
+  return api;
+}
+
 struct TQRFree {
-  void operator()(QRcode* Q) const { QRcode_free(Q); }
+  void operator()(QRcode* Q) const { Qr().free(Q); }
 };
 
 // The symbol for Text (UTF-8, level L); null when the text cannot be
@@ -33,16 +66,16 @@ std::unique_ptr<QRcode, TQRFree> EncodeQR(const UString& Text) {
   const std::string data = ToUtf8(Text);
   if (data.empty()) return nullptr;
   const bool ascii = std::all_of(data.begin(), data.end(), [](char c) { return static_cast<unsigned char>(c) - 1u < 0x7Fu; });
-  if (ascii) return std::unique_ptr<QRcode, TQRFree>(QRcode_encodeString(data.c_str(), 0, QR_ECLEVEL_L, QR_MODE_8, 1));
+  if (ascii) return std::unique_ptr<QRcode, TQRFree>(Qr().encodeString(data.c_str(), 0, QR_ECLEVEL_L, QR_MODE_8, 1));
   struct TInputFree {
-    void operator()(QRinput* I) const { QRinput_free(I); }
+    void operator()(QRinput* I) const { Qr().inputFree(I); }
   };
-  std::unique_ptr<QRinput, TInputFree> input(QRinput_new2(0, QR_ECLEVEL_L));
-  if (!input || QRinput_appendECIheader(input.get(), 26) != 0 ||
-      QRinput_append(input.get(), QR_MODE_8, static_cast<int>(data.size()),
+  std::unique_ptr<QRinput, TInputFree> input(Qr().inputNew2(0, QR_ECLEVEL_L));
+  if (!input || Qr().inputAppendECIheader(input.get(), 26) != 0 ||
+      Qr().inputAppend(input.get(), QR_MODE_8, static_cast<int>(data.size()),
                      reinterpret_cast<const unsigned char*>(data.data())) != 0)
     return nullptr;
-  return std::unique_ptr<QRcode, TQRFree>(QRcode_encodeInput(input.get()));
+  return std::unique_ptr<QRcode, TQRFree>(Qr().encodeInput(input.get()));
 }
 
 constexpr int32_t kQuietZone = 4;  // modules of white around the symbol

@@ -7,12 +7,51 @@
 #include <cstdio>
 #include <memory>
 
+#include "platform/QMVSharedLibrary.h"
 #include "platform/text/QMVCodePage1252.h"
 #include "platform/fonts/QMVFontFace.h"
 
 namespace qmv {
 
 namespace {
+
+// hb-subset is loaded by the first font subset (platform/QMVSharedLibrary.h):
+// linked, every start of the tool bound it, although only PDF output needs
+// it. The rest of HarfBuzz is linked, and the library loaded shares it.
+struct TSubsetApi {
+  decltype(&::hb_subset_input_create_or_fail) input_create_or_fail;
+  decltype(&::hb_subset_input_destroy) input_destroy;
+  decltype(&::hb_subset_input_glyph_set) input_glyph_set;
+  decltype(&::hb_subset_input_set) input_set;
+  decltype(&::hb_subset_input_set_flags) input_set_flags;
+  decltype(&::hb_subset_input_unicode_set) input_unicode_set;
+  decltype(&::hb_subset_plan_create_or_fail) plan_create_or_fail;
+  decltype(&::hb_subset_plan_destroy) plan_destroy;
+  decltype(&::hb_subset_plan_execute_or_fail) plan_execute_or_fail;
+  decltype(&::hb_subset_plan_old_to_new_glyph_mapping) plan_old_to_new_glyph_mapping;
+};
+
+TSubsetApi LoadSubsetApi() {
+  const TQMVSharedLibrary lib("libharfbuzz-subset.so.0", "PDF font subsets: the library");
+  TSubsetApi a{};
+  lib.Bind(a.input_create_or_fail, "hb_subset_input_create_or_fail");
+  lib.Bind(a.input_destroy, "hb_subset_input_destroy");
+  lib.Bind(a.input_glyph_set, "hb_subset_input_glyph_set");
+  lib.Bind(a.input_set, "hb_subset_input_set");
+  lib.Bind(a.input_set_flags, "hb_subset_input_set_flags");
+  lib.Bind(a.input_unicode_set, "hb_subset_input_unicode_set");
+  lib.Bind(a.plan_create_or_fail, "hb_subset_plan_create_or_fail");
+  lib.Bind(a.plan_destroy, "hb_subset_plan_destroy");
+  lib.Bind(a.plan_execute_or_fail, "hb_subset_plan_execute_or_fail");
+  lib.Bind(a.plan_old_to_new_glyph_mapping, "hb_subset_plan_old_to_new_glyph_mapping");
+  return a;
+}
+
+// A failed load raises and is tried again by the next caller.
+const TSubsetApi& Subset() {
+  static const TSubsetApi api = LoadSubsetApi();
+  return api;
+}
 
 struct TBlobFree {
   void operator()(hb_blob_t* b) const { hb_blob_destroy(b); }
@@ -21,10 +60,10 @@ struct TFaceFree {
   void operator()(hb_face_t* f) const { hb_face_destroy(f); }
 };
 struct TInputFree {
-  void operator()(hb_subset_input_t* i) const { hb_subset_input_destroy(i); }
+  void operator()(hb_subset_input_t* i) const { Subset().input_destroy(i); }
 };
 struct TPlanFree {
-  void operator()(hb_subset_plan_t* p) const { hb_subset_plan_destroy(p); }
+  void operator()(hb_subset_plan_t* p) const { Subset().plan_destroy(p); }
 };
 
 void Hex4(std::string& s, uint32_t v) {
@@ -35,37 +74,39 @@ void Hex4(std::string& s, uint32_t v) {
 
 }  // namespace
 
+void PdfLoadSubsetter() { Subset(); }
+
 bool PdfSubsetFont(const TQMVFontFace& Face, const std::set<uint32_t>& Chars,
                    const std::set<uint32_t>& Glyphs, std::string& Out, std::set<uint32_t>* Kept) {
   const std::string_view bytes = Face.FileBytes();
   std::unique_ptr<hb_blob_t, TBlobFree> blob(
       hb_blob_create(bytes.data(), unsigned(bytes.size()), HB_MEMORY_MODE_READONLY, nullptr, nullptr));
   std::unique_ptr<hb_face_t, TFaceFree> face(hb_face_create(blob.get(), unsigned(Face.FaceIndex())));
-  std::unique_ptr<hb_subset_input_t, TInputFree> input(hb_subset_input_create_or_fail());
+  std::unique_ptr<hb_subset_input_t, TInputFree> input(Subset().input_create_or_fail());
   if (!input || hb_face_get_glyph_count(face.get()) == 0) return false;
-  hb_set_t* unicodes = hb_subset_input_unicode_set(input.get());
+  hb_set_t* unicodes = Subset().input_unicode_set(input.get());
   for (uint32_t c : Chars) hb_set_add(unicodes, c);
-  hb_set_t* glyphs = hb_subset_input_glyph_set(input.get());
+  hb_set_t* glyphs = Subset().input_glyph_set(input.get());
   hb_set_add(glyphs, 0);
   const unsigned count = hb_face_get_glyph_count(face.get());
   for (uint32_t g : Glyphs)
     if (g < count) hb_set_add(glyphs, g);
   // Glyph numbers are what content streams and the width arrays name.
-  hb_subset_input_set_flags(input.get(), HB_SUBSET_FLAGS_RETAIN_GIDS);
+  Subset().input_set_flags(input.get(), HB_SUBSET_FLAGS_RETAIN_GIDS);
   // A PDF reader draws glyphs by number: shaping and layout tables only
   // take room.
-  hb_set_t* drop = hb_subset_input_set(input.get(), HB_SUBSET_SETS_DROP_TABLE_TAG);
+  hb_set_t* drop = Subset().input_set(input.get(), HB_SUBSET_SETS_DROP_TABLE_TAG);
   for (const char* t : {"GSUB", "GPOS", "GDEF", "BASE", "JSTF", "MATH", "kern", "morx", "DSIG", "hdmx", "VDMX", "LTSH"})
     hb_set_add(drop, hb_tag_from_string(t, 4));
-  hb_subset_plan_t* plan = hb_subset_plan_create_or_fail(face.get(), input.get());
+  hb_subset_plan_t* plan = Subset().plan_create_or_fail(face.get(), input.get());
   if (!plan) return false;
   std::unique_ptr<hb_subset_plan_t, TPlanFree> planOwner(plan);
-  hb_face_t* sub = hb_subset_plan_execute_or_fail(plan);
+  hb_face_t* sub = Subset().plan_execute_or_fail(plan);
   if (!sub) return false;
   if (Kept) {
     // Glyph numbers are kept, so the plan's old numbers are the new ones.
     Kept->clear();
-    const hb_map_t* map = hb_subset_plan_old_to_new_glyph_mapping(plan);
+    const hb_map_t* map = Subset().plan_old_to_new_glyph_mapping(plan);
     for (unsigned g = 0; g < count; ++g)
       if (hb_map_has(map, g)) Kept->insert(g);
   }

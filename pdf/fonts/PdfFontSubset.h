@@ -24,6 +24,9 @@ class TQMVFontFace;
 // cannot subset the face; Out is then untouched.
 bool PdfSubsetFont(const TQMVFontFace& Face, const std::set<uint32_t>& Chars,
                    const std::set<uint32_t>& Glyphs, std::string& Out, std::set<uint32_t>* Kept = nullptr);
+// Loads hb-subset now rather than with the first subset (a batch does, once,
+// before its children start); raises when it cannot be loaded.
+void PdfLoadSubsetter();
 // The bytes of a CIDSet stream naming Glyphs (CIDs of an identity map): one
 // bit per CID from 0, the highest bit of each byte first.
 std::string PdfCIDSet(const std::set<uint32_t>& Glyphs);

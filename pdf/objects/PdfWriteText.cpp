@@ -28,6 +28,7 @@
 #include "platform/text/QMVCodePage1252.h"
 #include "platform/fonts/QMVFontFace.h"
 #include "platform/fonts/QMVFontFiles.h"
+#include "platform/text/QMVIcu.h"
 
 namespace qmv {
 
@@ -222,14 +223,14 @@ bool NeedsShaping(UStringView Text) {
     UChar32 c = Text[i];
     // A combining mark is placed on its base by the font's positioning
     // rules (an accent over a letter of a fixed-pitch font, not after it).
-    if (c >= 0x0300 && (U_GET_GC_MASK(c) & U_GC_M_MASK) != 0) return true;
+    if (c >= 0x0300 && (IcuGcMask(c) & U_GC_M_MASK) != 0) return true;
     if (c < 0x0590) continue;  // Latin, Greek, Cyrillic ... without marks
     // A character outside the Basic Multilingual Plane is one code point of
     // two units: the shaper finds its glyph (the fonts' full maps) and keeps
     // it one cluster, where unit by unit each half had no glyph.
     if (U16_IS_SURROGATE(c)) return true;
     UErrorCode err = U_ZERO_ERROR;
-    UScriptCode s = uscript_getScript(c, &err);
+    UScriptCode s = QMVIcu().scriptGetScript(c, &err);
     if (U_FAILURE(err)) continue;
     switch (s) {
       case USCRIPT_COMMON:
@@ -279,11 +280,11 @@ bool TPdfWrite::AddUnicodeHexTextUniScribe(UStringView Text, TPdfFontTrueType* W
   const float size = page->FontSize();
   TPdfDocument* doc = Canvas->Doc();
   UErrorCode err = U_ZERO_ERROR;
-  std::unique_ptr<UBiDi, void (*)(UBiDi*)> bidi(ubidi_open(), ubidi_close);
-  ubidi_setPara(bidi.get(), reinterpret_cast<const UChar*>(Text.data()), static_cast<int32_t>(Text.size()),
+  std::unique_ptr<UBiDi, void (*)(UBiDi*)> bidi(QMVIcu().bidiOpen(), QMVIcu().bidiClose);
+  QMVIcu().bidiSetPara(bidi.get(), reinterpret_cast<const UChar*>(Text.data()), static_cast<int32_t>(Text.size()),
                 Canvas->RightToLeftText() ? 1 : UBIDI_DEFAULT_LTR, nullptr, &err);
   if (U_FAILURE(err)) return false;
-  int32_t runs = ubidi_countRuns(bidi.get(), &err);
+  int32_t runs = QMVIcu().bidiCountRuns(bidi.get(), &err);
   if (U_FAILURE(err)) return false;
   if (NextLine) Canvas->MoveToNextLine();
   // The fonts a character the font lacks may come from: the fallback family,
@@ -323,7 +324,7 @@ bool TPdfWrite::AddUnicodeHexTextUniScribe(UStringView Text, TPdfFontTrueType* W
   };
   for (int32_t r = 0; r < runs; ++r) {
     int32_t start = 0, len = 0;
-    UBiDiDirection dir = ubidi_getVisualRun(bidi.get(), r, &start, &len);
+    UBiDiDirection dir = QMVIcu().bidiGetVisualRun(bidi.get(), r, &start, &len);
     if (len <= 0) continue;
     UStringView part = Text.substr(static_cast<size_t>(start), static_cast<size_t>(len));
     if (dir == UBIDI_LTR && !NeedsShaping(part)) {
@@ -342,7 +343,7 @@ bool TPdfWrite::AddUnicodeHexTextUniScribe(UStringView Text, TPdfFontTrueType* W
       const int32_t at = i;
       UChar32 c = 0;
       U16_NEXT(part.data(), i, n, c);
-      const bool joins = (U_GET_GC_MASK(c) & (U_GC_M_MASK | U_GC_CF_MASK)) != 0;
+      const bool joins = (IcuGcMask(c) & (U_GC_M_MASK | U_GC_CF_MASK)) != 0;
       TPdfFontTrueType* f = joins && !stretches.empty() ? stretches.back().Font : fontFor(c);
       if (!stretches.empty() && stretches.back().Font == f)
         stretches.back().To = static_cast<size_t>(i);

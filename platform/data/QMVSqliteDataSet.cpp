@@ -1,14 +1,15 @@
 #include "platform/data/QMVSqliteDataSet.h"
 
-#include <sqlite3.h>
-
 #include <cstring>
 
 #include "platform/QMVError.h"
+#include "platform/data/QMVSqliteClient.h"
 
 namespace qmv {
 
 namespace {
+
+const TQMVSqliteClient& Lite() { return QMVSqliteClient(); }
 
 std::string Upper(const char* s) {
   std::string u(s ? s : "");
@@ -62,40 +63,40 @@ TQMVSqliteDataSet::TQMVSqliteDataSet(std::string AFileName, std::string ASql)
 TQMVSqliteDataSet::~TQMVSqliteDataSet() { DoClose(); }
 
 void TQMVSqliteDataSet::SqlFail(const std::string& AWhat) const {
-  Fail(AWhat + (FDb ? std::string(": ") + sqlite3_errmsg(FDb) : std::string()));
+  Fail(AWhat + (FDb ? std::string(": ") + Lite().errmsg(FDb) : std::string()));
 }
 
 void TQMVSqliteDataSet::DoOpen() {
   // Read-only and no URI: the file name is a file name, never options.
-  if (sqlite3_open_v2(FFileName.c_str(), &FDb, SQLITE_OPEN_READONLY, nullptr) != SQLITE_OK) {
-    std::string msg = FDb ? sqlite3_errmsg(FDb) : "out of memory";
-    sqlite3_close(FDb);
+  if (Lite().open_v2(FFileName.c_str(), &FDb, SQLITE_OPEN_READONLY, nullptr) != SQLITE_OK) {
+    std::string msg = FDb ? Lite().errmsg(FDb) : "out of memory";
+    Lite().close(FDb);
     FDb = nullptr;
     Fail("can not open " + FFileName + ": " + msg);
   }
   try {
     const char* tail = nullptr;
-    if (sqlite3_prepare_v3(FDb, FSql.c_str(), static_cast<int>(FSql.size()), 0, &FStmt, &tail) != SQLITE_OK)
+    if (Lite().prepare_v3(FDb, FSql.c_str(), static_cast<int>(FSql.size()), 0, &FStmt, &tail) != SQLITE_OK)
       SqlFail("bad query");
     if (!FStmt) Fail("the query is empty");
     if (tail && !OnlyBlanks(tail)) Fail("the query holds more than one statement");
-    if (!sqlite3_stmt_readonly(FStmt)) Fail("the query would change the database");
+    if (!Lite().stmt_readonly(FStmt)) Fail("the query would change the database");
     Bind();
     Step();
     FFresh = true;
-    const int n = sqlite3_column_count(FStmt);
+    const int n = Lite().column_count(FStmt);
     for (int k = 0; k < n; ++k) {
-      TFieldType type = SqliteDeclaredType(sqlite3_column_decltype(FStmt, k));
+      TFieldType type = SqliteDeclaredType(Lite().column_decltype(FStmt, k));
       if (type == ftUnknown) {
         // An expression: the storage class of the first row tells.
-        switch (FAhead ? sqlite3_column_type(FStmt, k) : SQLITE_TEXT) {
+        switch (FAhead ? Lite().column_type(FStmt, k) : SQLITE_TEXT) {
           case SQLITE_INTEGER: type = ftLargeint; break;
           case SQLITE_FLOAT: type = ftFloat; break;
           case SQLITE_BLOB: type = ftBlob; break;
           default: type = ftString; break;
         }
       }
-      const char* name = sqlite3_column_name(FStmt, k);
+      const char* name = Lite().column_name(FStmt, k);
       AddField(U8(name ? name : ""), type);
     }
   } catch (...) {
@@ -105,31 +106,32 @@ void TQMVSqliteDataSet::DoOpen() {
 }
 
 void TQMVSqliteDataSet::DoClose() {
-  sqlite3_finalize(FStmt);
+  // Nothing opened: the library need not be loaded to close it.
+  if (FStmt) Lite().finalize(FStmt);
   FStmt = nullptr;
-  sqlite3_close(FDb);
+  if (FDb) Lite().close(FDb);
   FDb = nullptr;
   FAhead = FFresh = false;
 }
 
 void TQMVSqliteDataSet::Bind() {
-  sqlite3_clear_bindings(FStmt);
-  const int n = sqlite3_bind_parameter_count(FStmt);
+  Lite().clear_bindings(FStmt);
+  const int n = Lite().bind_parameter_count(FStmt);
   TQMVFieldValue v;
   for (int k = 1; k <= n; ++k) {
-    const char* name = sqlite3_bind_parameter_name(FStmt, k);
+    const char* name = Lite().bind_parameter_name(FStmt, k);
     if (!name || !name[0] || !name[1]) Fail("the query has an unnamed parameter; name each one as :name");
     ParamValue(U8(name + 1), v);
     int rc = SQLITE_OK;
     switch (v.kind) {
-      case TQMVFieldValue::vkNull: rc = sqlite3_bind_null(FStmt, k); break;
-      case TQMVFieldValue::vkInteger: rc = sqlite3_bind_int64(FStmt, k, v.i); break;
-      case TQMVFieldValue::vkFloat: rc = sqlite3_bind_double(FStmt, k, v.f); break;
+      case TQMVFieldValue::vkNull: rc = Lite().bind_null(FStmt, k); break;
+      case TQMVFieldValue::vkInteger: rc = Lite().bind_int64(FStmt, k, v.i); break;
+      case TQMVFieldValue::vkFloat: rc = Lite().bind_double(FStmt, k, v.f); break;
       case TQMVFieldValue::vkText:
-        rc = sqlite3_bind_text64(FStmt, k, v.s.data(), v.s.size(), SQLITE_TRANSIENT, SQLITE_UTF8);
+        rc = Lite().bind_text64(FStmt, k, v.s.data(), v.s.size(), SQLITE_TRANSIENT, SQLITE_UTF8);
         break;
       case TQMVFieldValue::vkBlob:
-        rc = sqlite3_bind_blob64(FStmt, k, v.s.data(), v.s.size(), SQLITE_TRANSIENT);
+        rc = Lite().bind_blob64(FStmt, k, v.s.data(), v.s.size(), SQLITE_TRANSIENT);
         break;
     }
     if (rc != SQLITE_OK) SqlFail("can not bind :" + std::string(name + 1));
@@ -137,7 +139,7 @@ void TQMVSqliteDataSet::Bind() {
 }
 
 bool TQMVSqliteDataSet::Step() {
-  int rc = sqlite3_step(FStmt);
+  int rc = Lite().step(FStmt);
   if (rc == SQLITE_ROW) return FAhead = true;
   FAhead = false;
   if (rc != SQLITE_DONE) SqlFail("query failed");
@@ -147,19 +149,19 @@ bool TQMVSqliteDataSet::Step() {
 void TQMVSqliteDataSet::Take() {
   for (int k = 0; k < FieldCount(); ++k) {
     TQMVFieldValue& v = Fields(k)->Value();
-    switch (sqlite3_column_type(FStmt, k)) {
+    switch (Lite().column_type(FStmt, k)) {
       case SQLITE_NULL: v.SetNull(); break;
-      case SQLITE_INTEGER: v.SetInteger(sqlite3_column_int64(FStmt, k)); break;
-      case SQLITE_FLOAT: v.SetFloat(sqlite3_column_double(FStmt, k)); break;
+      case SQLITE_INTEGER: v.SetInteger(Lite().column_int64(FStmt, k)); break;
+      case SQLITE_FLOAT: v.SetFloat(Lite().column_double(FStmt, k)); break;
       case SQLITE_BLOB: {
-        const void* p = sqlite3_column_blob(FStmt, k);
-        int n = sqlite3_column_bytes(FStmt, k);
+        const void* p = Lite().column_blob(FStmt, k);
+        int n = Lite().column_bytes(FStmt, k);
         v.SetText(static_cast<const char*>(p), static_cast<size_t>(n), TQMVFieldValue::vkBlob);
         break;
       }
       default: {
-        const unsigned char* p = sqlite3_column_text(FStmt, k);
-        int n = sqlite3_column_bytes(FStmt, k);
+        const unsigned char* p = Lite().column_text(FStmt, k);
+        int n = Lite().column_bytes(FStmt, k);
         v.SetText(reinterpret_cast<const char*>(p), static_cast<size_t>(n));
         break;
       }
@@ -169,7 +171,7 @@ void TQMVSqliteDataSet::Take() {
 
 bool TQMVSqliteDataSet::DoFirst() {
   if (!FFresh) {
-    sqlite3_reset(FStmt);
+    Lite().reset(FStmt);
     Bind();
     Step();
   }

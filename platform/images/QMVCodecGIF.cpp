@@ -9,10 +9,46 @@
 #include <memory>
 
 #include "platform/QMVError.h"
+#include "platform/QMVSharedLibrary.h"
 #include "platform/images/QMVImageCodecs.h"
 
 namespace qmv {
 namespace {
+
+// giflib is loaded by the first GIF picture (platform/QMVSharedLibrary.h):
+// linked, every start of the tool loaded and bound it.
+struct TGifApi {
+  decltype(&::DGifCloseFile) closeFile;
+  decltype(&::DGifExtensionToGCB) extensionToGCB;
+  decltype(&::DGifGetExtension) getExtension;
+  decltype(&::DGifGetExtensionNext) getExtensionNext;
+  decltype(&::DGifGetImageDesc) getImageDesc;
+  decltype(&::DGifGetLine) getLine;
+  decltype(&::DGifGetRecordType) getRecordType;
+  decltype(&::DGifOpen) open;
+  decltype(&::GifErrorString) errorString;
+};
+
+TGifApi LoadGifApi() {
+  const TQMVSharedLibrary lib("libgif.so.7", "GIF images: the library");
+  TGifApi a{};
+  lib.Bind(a.closeFile, "DGifCloseFile");
+  lib.Bind(a.extensionToGCB, "DGifExtensionToGCB");
+  lib.Bind(a.getExtension, "DGifGetExtension");
+  lib.Bind(a.getExtensionNext, "DGifGetExtensionNext");
+  lib.Bind(a.getImageDesc, "DGifGetImageDesc");
+  lib.Bind(a.getLine, "DGifGetLine");
+  lib.Bind(a.getRecordType, "DGifGetRecordType");
+  lib.Bind(a.open, "DGifOpen");
+  lib.Bind(a.errorString, "GifErrorString");
+  return a;
+}
+
+// A failed load raises and is tried again by the next caller.
+const TGifApi& Gif() {
+  static const TGifApi api = LoadGifApi();
+  return api;
+}
 
 struct TReader {
   std::string_view Bytes;
@@ -30,7 +66,7 @@ int ReadBytes(GifFileType* gif, GifByteType* buf, int len) {
 struct TCloser {
   void operator()(GifFileType* gif) const {
     int err = 0;
-    DGifCloseFile(gif, &err);
+    Gif().closeFile(gif, &err);
   }
 };
 
@@ -38,7 +74,7 @@ struct TCloser {
 // giflib has no text for some failures (a frame header cut short leaves the
 // code unset): those read as a corrupt file rather than a null message.
 [[noreturn]] void Fail(int code) {
-  const char* text = GifErrorString(code);
+  const char* text = Gif().errorString(code);
   Fail(text ? text : "corrupt data");
 }
 
@@ -49,27 +85,27 @@ TQMVPixels DecodeGIF(std::string_view bytes) {
     Fail("missing signature");
   TReader reader{bytes, 0};
   int err = 0;
-  std::unique_ptr<GifFileType, TCloser> gif(DGifOpen(&reader, ReadBytes, &err));
+  std::unique_ptr<GifFileType, TCloser> gif(Gif().open(&reader, ReadBytes, &err));
   if (!gif) Fail(err);
   int transparent = NO_TRANSPARENT_COLOR;
   for (;;) {
     GifRecordType rec = UNDEFINED_RECORD_TYPE;
-    if (DGifGetRecordType(gif.get(), &rec) == GIF_ERROR) Fail(gif->Error);
+    if (Gif().getRecordType(gif.get(), &rec) == GIF_ERROR) Fail(gif->Error);
     if (rec == TERMINATE_RECORD_TYPE) Fail("no image");
     if (rec == EXTENSION_RECORD_TYPE) {
       int code = 0;
       GifByteType* block = nullptr;
-      if (DGifGetExtension(gif.get(), &code, &block) == GIF_ERROR) Fail(gif->Error);
+      if (Gif().getExtension(gif.get(), &code, &block) == GIF_ERROR) Fail(gif->Error);
       if (code == GRAPHICS_EXT_FUNC_CODE && block && block[0] >= 4) {
         GraphicsControlBlock gcb;
-        if (DGifExtensionToGCB(block[0], block + 1, &gcb) == GIF_OK) transparent = gcb.TransparentColor;
+        if (Gif().extensionToGCB(block[0], block + 1, &gcb) == GIF_OK) transparent = gcb.TransparentColor;
       }
       while (block)
-        if (DGifGetExtensionNext(gif.get(), &block) == GIF_ERROR) Fail(gif->Error);
+        if (Gif().getExtensionNext(gif.get(), &block) == GIF_ERROR) Fail(gif->Error);
       continue;
     }
     if (rec != IMAGE_DESC_RECORD_TYPE) Fail("unknown record");
-    if (DGifGetImageDesc(gif.get()) == GIF_ERROR) Fail(gif->Error);
+    if (Gif().getImageDesc(gif.get()) == GIF_ERROR) Fail(gif->Error);
     const GifImageDesc& d = gif->Image;
     const int64_t left = d.Left, top = d.Top, fw = d.Width, fh = d.Height;
     const int64_t cw = std::max<int64_t>(gif->SWidth, left + fw), ch = std::max<int64_t>(gif->SHeight, top + fh);
@@ -86,7 +122,7 @@ TQMVPixels DecodeGIF(std::string_view bytes) {
     for (int pass = 0; pass < passes; ++pass) {
       const int64_t start = d.Interlace ? kStart[pass] : 0, step = d.Interlace ? kStep[pass] : 1;
       for (int64_t y = start; y < fh; y += step) {
-        if (DGifGetLine(gif.get(), line.data(), static_cast<int>(fw)) == GIF_ERROR) Fail(gif->Error);
+        if (Gif().getLine(gif.get(), line.data(), static_cast<int>(fw)) == GIF_ERROR) Fail(gif->Error);
         uint8_t* row = px.Row(static_cast<int32_t>(top + y)) + left * 4;
         for (int64_t x = 0; x < fw; ++x, row += 4) {
           const int i = line[static_cast<size_t>(x)];

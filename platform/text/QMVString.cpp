@@ -1,6 +1,7 @@
 #include "platform/text/QMVString.h"
 
 #include "platform/text/QMVUtf8Assign.h"
+#include "platform/text/QMVIcu.h"
 
 #include <unicode/uchar.h>
 
@@ -126,14 +127,14 @@ UString UpperCase(UStringView s) {
 char16_t CharLower(char16_t c) {
   if (c < 0x80) return (c >= u'A' && c <= u'Z') ? static_cast<char16_t>(c + 32) : c;
   if (c >= 0xD800 && c <= 0xDFFF) return c;
-  const UChar32 m = u_tolower(c);
+  const UChar32 m = QMVIcu().tolower(c);
   return m <= 0xFFFF ? static_cast<char16_t>(m) : c;
 }
 
 char16_t CharUpper(char16_t c) {
   if (c < 0x80) return (c >= u'a' && c <= u'z') ? static_cast<char16_t>(c - 32) : c;
   if (c >= 0xD800 && c <= 0xDFFF) return c;
-  const UChar32 m = u_toupper(c);
+  const UChar32 m = QMVIcu().toupper(c);
   return m <= 0xFFFF ? static_cast<char16_t>(m) : c;
 }
 

@@ -667,19 +667,24 @@ def gen_source(unit):
     w('#include <algorithm>\n#include <cstring>\n#include "platform/io/QMVStream.h"\n#include "xml/BndXmlConvert.h"\n')
     w("namespace %s {\n" % unit.namespace)
     fn = registry_fn(unit)
+    shared = unit.registry[0] == "shared"
+    if unit.enum_order or not shared:
+        w("namespace {\n\nvoid AddEnumNames([[maybe_unused]] TBndEnumRegistry& reg) {")
+        for e in unit.enum_order:
+            prefix, values, _ = unit.enums[e]
+            for i, v in enumerate(values):
+                w("  reg.Add(%s, %d);" % (cstr(prefix + v[:1].upper() + v[1:]), i))
+        w("}\n")
+        if shared:
+            w("// In the shared registry from its first use on, as callers of StrToEnum expect.")
+            w("const TBndEnumNames kEnumNames(AddEnumNames);\n")
+        w("}  // namespace\n")
     w("TBndEnumRegistry& %s() {" % fn)
-    if unit.registry[0] == "own":
+    if not shared:
         w("  static TBndEnumRegistry* r = [] {\n    auto* reg = new TBndEnumRegistry;  // lives to process end")
+        w("    AddEnumNames(*reg);\n    return reg;\n  }();\n  return *r;\n}\n")
     else:
-        w("  static TBndEnumRegistry* r = [] {\n    auto* reg = &BndEnumRegistry();")
-    for e in unit.enum_order:
-        prefix, values, _ = unit.enums[e]
-        for i, v in enumerate(values):
-            w("    reg->Add(%s, %d);" % (cstr(prefix + v[:1].upper() + v[1:]), i))
-    w("    return reg;\n  }();\n  return *r;\n}\n")
-    if unit.enum_order and unit.registry[0] == "shared":
-        w("// The names are in the shared registry from start-up on, as callers of StrToEnum expect.")
-        w("[[maybe_unused]] const bool kRegistered = (%s(), true);\n" % fn)
+        w("  return BndEnumRegistry();\n}\n")
     for e in unit.enum_order:
         _, values, _ = unit.enums[e]
         w("const std::vector<UString>& %sNames() {" % e)

@@ -20,6 +20,8 @@
 #include "platform/fonts/QMVFontList.h"
 #include "platform/QMVError.h"
 #include "platform/io/QMVStream.h"
+#include "platform/text/QMVIcu.h"
+#include "pdf/fonts/PdfFontSubset.h"
 #include "tools/wordloom/Command.h"
 #include "component/QMVFileFormats.h"
 
@@ -80,6 +82,10 @@ void WarmUpConversions() {
     for (bool bold : {false, true}) qmv::QMVMatchFontFile(family, bold, false, file);
   qmv::QMVFontFamilies();  // the PDF writer's list of installed families
   qmv::QMVFreeType();
+  // The libraries a conversion loads on first use (not at start-up): once
+  // here rather than in every child.
+  qmv::QMVIcu();
+  qmv::PdfLoadSubsetter();
 }
 
 void WriteStandardOutput(std::string_view ABytes) {
