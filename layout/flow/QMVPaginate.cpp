@@ -173,6 +173,13 @@ void TQMVPaginatorDoc::Paginate(TQMVLogDocEditor* ADoc, double AWidth, double& X
   FCurPages->EndPage(last, lastRow);
   FLazy = outerLazy;
   if (FCurPages->Last()) DoFootnotesHeight(*FCurPages->Last());
+  if (ADoc == FMainDoc && !FWeb) {
+    if (FStopped) {
+      if (ADoc->Endnotes()) Pages(ADoc->Endnotes()).Clear();
+    } else {
+      PlaceEndnotes(FCurPages->Last(), Y, last, lastRow);
+    }
+  }
   if (ADoc == FMainDoc) RecordRun(*ADoc, recorded && !FStopped);
 
   if (FWeb) {
