@@ -556,19 +556,26 @@ TEST(PaginateTables, BottomAlignedCellMovesDown) {
 }
 
 // A centred or right-aligned table of the body stands by its width in the
-// text width (300 pt here); a left one at the indent.
+// text width (300 pt here); a left one at the indent. One wider than the
+// text stands out of it on both sides, or on the left.
 TEST(PaginateTables, AlignmentPlacesTheTable) {
   struct Case {
     TQMVPapTextAlign align;
-    double x;  // pixels, the first cell's left edge inside its margin
-  } cases[] = {{qmptaLeft, 0}, {qmptaCenter, 100 * 96.0 / 72}, {qmptaRight, 200 * 96.0 / 72}};
+    double cell;  // points, each of the two cells
+    double x;     // pixels, the first cell's left edge inside its margin
+  } cases[] = {{qmptaLeft, 50, 0},
+               {qmptaCenter, 50, 100 * 96.0 / 72},
+               {qmptaRight, 50, 200 * 96.0 / 72},
+               {qmptaLeft, 200, 0},
+               {qmptaCenter, 200, -50 * 96.0 / 72},
+               {qmptaRight, 200, -100 * 96.0 / 72}};
   for (const Case& c : cases) {
     PagDoc d;
     TQMVTable* t = AddGrid(d, 2, 1);
-    for (int i = 0; i < 2; ++i) t->GetRows(0)->Cells(i)->SetWidth(50);
+    for (int i = 0; i < 2; ++i) t->GetRows(0)->Cells(i)->SetWidth(c.cell);
     t->TAPX().SetAlignment(c.align);
     d.Run();
     const double margin = t->TAPX().GetCellMargLeft() * 96 / 72;
-    EXPECT_NEAR(t->GetRows(0)->Cells(0)->PixX1() + margin, c.x, 1e-3) << c.align;
+    EXPECT_NEAR(t->GetRows(0)->Cells(0)->PixX1() + margin, c.x, 1e-3) << c.align << " " << c.cell;
   }
 }
