@@ -11,6 +11,7 @@
 #include "foundation/graphics/QMVGraphics.h"
 #include "foundation/props/QMVParaProps.h"
 #include "foundation/styles/QMVStyles.h"
+#include "layout/flow/QMVLayoutNumbers.h"
 
 namespace qmv {
 
@@ -185,7 +186,7 @@ TQMVCharRun* TQMVPaginator::BeginCharRun(int AIndex) {
           !(cr->CHPX() && cr->CHPX()->GetTextTransform()))
         FSource = &cr->RawText();
       else
-        FText = cr->GetText();
+        FText = QMVRunText(*cr);
       // Hidden text gives its row no height either.
       if (!FFontData->GetHidden()) rs.RaiseMaxima(true);
       rs.FHasFootnote = cr->Type_() == acrtFootnoteRef;
