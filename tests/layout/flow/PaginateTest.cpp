@@ -579,3 +579,22 @@ TEST(PaginateTables, AlignmentPlacesTheTable) {
     EXPECT_NEAR(t->GetRows(0)->Cells(0)->PixX1() + margin, c.x, 1e-3) << c.align << " " << c.cell;
   }
 }
+
+// A table belongs to the section of the paragraphs after it: a document that
+// opens with a table starts on that section's page, and the paragraph ending
+// the section stays with it (it was laid out in the document's own section,
+// and the section's end began an extra page).
+TEST(PaginateTables, TableTakesItsSection) {
+  PagDoc d;
+  TQMVTable* t = AddGrid(d, 1, 1);
+  Fill(t->GetRows(0)->Cells(0), {u"cell"});
+  d.Lines(1, u"end of section 1");
+  TQMVSEP* s = d.doc.Paras().Last()->AddSEP(d.doc.SEP(), nullptr, astNextPage);
+  s->SetPageHeight(600);
+  d.Lines(1, u"section 2");
+  ASSERT_FALSE(d.doc.Paras().IsPara(0));
+  TQMVPhyPages& p = d.Run();
+  EXPECT_EQ(PagDoc::RowsPerPage(p), (std::vector<int>{2, 1}));
+  EXPECT_EQ(p.Items(0)->SEP(), s);
+  EXPECT_EQ(p.Items(1)->SEP(), d.doc.SEP());
+}
