@@ -372,6 +372,27 @@ TEST(Paginate, SpacingMakesRoomForBordersAndHonoursContextualSpacing) {
   }
 }
 
+// Paragraphs with the same borders are one bordered group: room for the
+// top border above the first only, for the bottom border below the last
+// only; a paragraph with other borders starts a group of its own.
+TEST(Paginate, BorderGroupMakesRoomAtItsEndsOnly) {
+  PagDoc d;
+  d.Lines(4);
+  for (int i = 0; i < 4; ++i) {
+    TQMVPAPX* box = d.doc.Paras().GetParas(i)->AddPAPX();
+    box->AddBorderTop()->SetVals(1, 0, stbSingle, 4);     // 5 pt = 6.67 px
+    box->AddBorderBottom()->SetVals(2, 0, stbSingle, 1);  // 3 pt = 4 px
+  }
+  // The fourth one's top border is another colour: a new group.
+  d.doc.Paras().GetParas(3)->PAPX()->GetBorderTop()->Color = 0xFF0000;
+  d.Run();
+  auto y = [&](int P) { return d.doc.Paras().GetParas(P)->Rows().First()->Y(); };
+  EXPECT_NEAR(y(0), 20.0 / 3 + kRowBaseline, 1e-4);
+  EXPECT_NEAR(y(1), 18.4 + 20.0 / 3 + kRowBaseline, 1e-4);
+  EXPECT_NEAR(y(2), 2 * 18.4 + 20.0 / 3 + kRowBaseline, 1e-4);
+  EXPECT_NEAR(y(3), 3 * 18.4 + 20.0 / 3 + 4 + 20.0 / 3 + kRowBaseline, 1e-4);
+}
+
 TEST(Paginate, WebLayoutNeverBreaksAPage) {
   PagDoc d;
   d.doc.DOP()->SetWebLayout(true);
