@@ -7,8 +7,10 @@
 // picture's crops (finite, odd values as files hold them, opposite crops
 // that leave nothing of the picture among them), and the crop and angle
 // commands on whatever graphic is selected, NaN among their values. After
-// every event no command may still be running, and no table row, cell or
-// graphic may hold a non-finite size, position, crop or angle.
+// every event no command may still be running, no table row, cell or
+// graphic may hold a non-finite size, position, crop or angle, and while a
+// graphic is edited its editor's boxes stay finite with crops that leave
+// some picture, and the graphic stays selected.
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
@@ -37,6 +39,7 @@
 #include "platform/images/QMVImageCodecs.h"
 #include "platform/io/QMVStream.h"
 #include "vcl/editor/QMVEditor.h"
+#include "vcl/editor/QMVGraphicEditor.h"
 
 #include "fuzz/FuzzBytes.h"
 
@@ -80,6 +83,17 @@ void CheckParas(const qmv::TQMVLogParas& L, size_t AStep) {
     if (const qmv::TQMVGraphicObjList* Gs = P->Graphics())
       for (int G = 0; G < Gs->Count(); ++G) CheckGraphic(*Gs->Items(G), AStep);
   }
+}
+
+void CheckEditor(const qmv::TQMVGraphicEditor& AEd, size_t AStep) {
+  if (AEd.Graphic()->State() == qmv::agosNormal) Fail("an edited graphic that is not selected", AStep);
+  CheckGraphic(*AEd.Graphic(), AStep);
+  for (const qmv::TQMVGrEditCoords* C : {&AEd.OrigCoords(), &AEd.CurrCoords()}) {
+    if (!Finite(C->Angle()) || !Finite(C->Aspect())) Fail("an editor box with a non-finite angle", AStep);
+    if (!(C->CropTop() + C->CropBottom() < 1) || !(C->CropLeft() + C->CropRight() < 1))
+      Fail("an editor box cropped to nothing", AStep);
+  }
+  if (!Finite(AEd.UnCroppedW()) || !Finite(AEd.UnCroppedH())) Fail("an infinite uncropped size", AStep);
 }
 
 double Value(FuzzBytes& B) {
@@ -187,6 +201,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* AData, size_t ASize) {
     if (e->ActiveCommandCount() != 0) Fail("a command still running after the event", step);
     (void)e->MouseCursor();
     CheckParas(e->MainDoc()->Paras(), step);
+    if (const qmv::TQMVGraphicEditor* ed = e->GrEditor()) CheckEditor(*ed, step);
   }
   e.reset();
   loop.Advance(1000);
