@@ -18,8 +18,10 @@
 #include "document/positions/QMVSelections.h"
 #include "foundation/QMVErrors.h"
 #include "foundation/graphics/QMVGrPicture.h"
+#include "foundation/graphics/QMVGraphicHandles.h"
 #include "foundation/graphics/QMVGraphics.h"
 #include "foundation/graphics/QMVPictures.h"
+#include "foundation/graphics/QMVShapeTypes.h"
 #include "foundation/linux/QMVPlatformLinux.h"
 #include "layout/surfaces/QMVGDIFixed.h"
 #include "platform/images/QMVImageCodecs.h"
@@ -261,6 +263,49 @@ TEST_F(Editing, ABoxOfNoHeightKeepsItsSize) {
   Make(Kind::Rectangle);
   EXPECT_TRUE(Drag(300, 100, 100, 100));
   EXPECT_NEAR(G->Width(), 0.75, 1e-9);
+}
+
+TEST_F(Editing, AnAdjustHandleMovesItsValueWithinItsRange) {
+  TQMVShapeTypes types;
+  TQMVShapeType* type = types.Add(nullptr);
+  type->SetCoordSize(u"21600,21600");
+  TQMVGraphicHandle* handle = type->Handles().Add();
+  handle->SetStrPosition(u"#0,center");
+  handle->SetStrXRange(u"0,10800");
+  Make(Kind::Rectangle);
+  Ed.reset();
+  auto* shape = static_cast<TQMVGraphicShape*>(
+      Doc->Paras().GetParas(0)->AddGraphic(std::make_unique<TQMVGraphicShape>(type)));
+  shape->SetWidth(150);
+  shape->SetHeight(75);
+  shape->UpdateAdjust(u"5400");
+  shape->Precalc();
+  GDI.PlaceGraphic(100, 50, shape);
+  Ed = std::make_unique<TQMVGraphicEditor>(Doc.get(), &GDI, shape, true,
+                                           [this]() -> TQMVDocCommands& { return *Cmds; });
+  Ed->CalcRealGrips();
+  ASSERT_EQ(Ed->Handles(), &type->Handles());
+  // A quarter of the way across, half way down.
+  Ed->MouseMove(0, 150, 100);
+  EXPECT_EQ(Ed->Cursor(), 0);
+  struct Case {
+    int X;
+    int32_t Adjust;
+  } const kCases[] = {{180, 8640}, {400, 10800}, {20, 0}};
+  for (const Case& C : kCases) {
+    shape->UpdateAdjust(u"5400");
+    Ed->Update();
+    ASSERT_TRUE(Ed->MouseDown(ssLeft, 150, 100));
+    Ed->MouseMove(ssLeft, C.X, 100);
+    EXPECT_EQ(shape->Adjust()->Items(0), C.Adjust) << C.X;
+    EXPECT_TRUE(Ed->MouseUp(0, C.X, 100));
+    EXPECT_EQ(shape->Adjust()->Items(0), C.Adjust) << C.X;
+    EXPECT_EQ(shape->Width(), 150);  // the box stays
+  }
+  // The shape goes with the document, before its type.
+  Ed.reset();
+  Cmds.reset();
+  Doc.reset();
 }
 
 // Random gestures over and around the box, with every shift state, angles
