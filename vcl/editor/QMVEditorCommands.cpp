@@ -69,7 +69,9 @@ void TQMVEditor::CommandUI(TQMVCommand ACmd) {
   if (FIsUpdating) return;
   TCommandScope scope(*this);
   if (ACmd != qmcControlMacroRecord && ACmd != qmcControlMacroPlay) FMacro->Add(ACmd);
-  if (ACmd == qmcDelAtCaret && IsEditingGraphic()) {
+  // A floating graphic leaves its paragraph's list; an inline one is a
+  // character of the text, which the selection's deletion takes.
+  if (ACmd == qmcDelAtCaret && IsEditingGraphic() && dynamic_cast<TQMVLogPara*>(SelectedGraphic()->Owner())) {
     DeleteGraphic(SelectedGraphic());
     UpdateUI();
     return;

@@ -207,3 +207,27 @@ TEST_F(GraphicGesture, AnInlinePictureIsResizedThroughTheCommands) {
   EXPECT_NEAR(g->Width(), 120, 1e-9);
   EXPECT_NEAR(g->Height(), 60, 1e-9);
 }
+
+TEST_F(GraphicGesture, DeleteTakesTheEditedGraphic) {
+  // Floating: it leaves its paragraph's list.
+  TQMVGraphicPicture* g = FloatPicture();
+  Mouse(qmcMouseDown, X0(g) + 50, Y0(g) + 50, ssLeft);
+  Mouse(qmcMouseUp, X0(g) + 50, Y0(g) + 50, 0);
+  ASSERT_NE(E->GrEditor(), nullptr);
+  E->CommandUI(qmcDelAtCaret);
+  EXPECT_TRUE(!Para(0)->Graphics() || Para(0)->Graphics()->Count() == 0);
+  EXPECT_EQ(E->GrEditor(), nullptr);
+  // Inline: the character it stands for goes with the text.
+  E->CommandUI(qmcMoveBeginningOfDoc);
+  TMemoryStream png = Png();
+  TQMVGraphicPicture* in = E->Cmds().CmdInsert(qmcInsertImageAtCaret, &png);
+  ASSERT_NE(in, nullptr);
+  E->Invalidate();
+  const int32_t before = E->MainDoc()->Paras().GetParas(0)->EndOfParaPos();
+  Mouse(qmcMouseDown, X0(in) + 2, Y0(in) + 2, ssLeft);
+  Mouse(qmcMouseUp, X0(in) + 2, Y0(in) + 2, 0);
+  ASSERT_NE(E->GrEditor(), nullptr);
+  E->CommandUI(qmcDelAtCaret);
+  EXPECT_EQ(E->GrEditor(), nullptr);
+  EXPECT_EQ(E->MainDoc()->Paras().GetParas(0)->EndOfParaPos(), before - 1);
+}
