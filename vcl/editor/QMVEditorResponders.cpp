@@ -12,6 +12,7 @@
 #include "document/positions/QMVPhyPage.h"
 #include "document/positions/QMVPhyRow.h"
 #include "document/positions/QMVSelections.h"
+#include "document/runs/QMVCharRun.h"
 #include "foundation/QMVMarkup.h"
 #include "foundation/graphics/QMVGraphics.h"
 #include "foundation/props/QMVSectionProps.h"
@@ -51,7 +52,9 @@ void TQMVEditor::CreateGrEditor(TQMVGraphicObj* AGraphic, bool ACanDrag) {
   TQMVLogDocEditor* doc = FFocusDoc;
   FGrEditor = std::make_unique<TQMVGraphicEditor>(doc, FGDI, AGraphic, ACanDrag,
                                                   [this, doc]() -> TQMVDocCommands& { return CmdsOf(*doc); });
-  doc->Selections().Select(AGraphic);
+  // An inline graphic is selected as its character already; a floating one
+  // is named by the selections until they are cleared.
+  if (!dynamic_cast<TQMVCharRun*>(AGraphic->Owner())) doc->Selections().Select(AGraphic);
   FMainDoc->SetRepaint(true);
 }
 
@@ -64,7 +67,9 @@ void TQMVEditor::ClearGrEditor() {
 void TQMVEditor::CheckSelGraphic() {
   TQMVSelections& sels = FFocusDoc->Selections();
   TQMVGraphicObj* g = sels.IsGraphic();
-  if (!g || sels.Count() == 0) return;
+  // Only a selection of the graphic's own character: a floating graphic
+  // the selections still name beside a text selection is not edited again.
+  if (!g || sels.Count() == 0 || !dynamic_cast<TQMVCharRun*>(g->Owner())) return;
   TQMVLogPara* para = sels.First()->FirstPos().Para();
   if (!para || !para->Rows().Count() || !FPaginator->Pages(FFocusDoc).FindPage(para)) return;
   ClearGrEditor();

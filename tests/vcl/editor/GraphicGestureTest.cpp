@@ -139,7 +139,7 @@ TEST_F(GraphicGesture, TheGripsArePaintedWhileEdited) {
   // One grip per edit point of the picture, after the frame's own drawing.
   EXPECT_EQ(GDI.LogOf("DrawGrip").size(), 13u) << GDI.LogText();
   EXPECT_EQ(GDI.LogOf("DrawSelectedBitmap").size(), 1u);
-  // During a corner drag the grips follow the dragged box.
+  // During a corner drag they are painted with the dragged picture.
   Mouse(qmcMouseMove, x + 200, y + 100, 0);
   Mouse(qmcMouseDown, x + 200, y + 100, ssLeft);
   GDI.ClearLog();
