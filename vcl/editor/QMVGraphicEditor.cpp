@@ -301,9 +301,14 @@ bool TQMVGraphicEditor::MouseUp(TShiftState, int32_t X, int32_t Y) {
     taken = true;
   } else if (FGrDrag) {
     const int32_t dx = Clamp(int64_t{X} - FClickX), dy = Clamp(int64_t{Y} - FClickY);
+    FGrDrag = false;
+    // A click that did not move the graphic leaves it, and its anchor, alone.
+    if (dx == 0 && dy == 0) {
+      Update();
+      return true;
+    }
     FCommands().CmdGraphic(qmcGraphicMove, dx / static_cast<double>(FGDI->PixelsPerInchX()) * 72.0,
                            dy / static_cast<double>(FGDI->PixelsPerInchY()) * 72.0);
-    FGrDrag = false;
     FGrDragged = true;
     FNewTopY = Clamp(int64_t{Px(FGraphic->PixAbsY())} + dy);
     FNewLeftX = Clamp(int64_t{Px(FGraphic->PixAbsX())} + dx);

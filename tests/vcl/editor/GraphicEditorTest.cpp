@@ -207,6 +207,11 @@ TEST_F(Editing, GripsAreHitWhereTheAngleTurnsThem) {
 
 TEST_F(Editing, TheBodyMovesOnlyWhenItMay) {
   Make(Kind::Picture, agowInFront, true);
+  // A click on the body is no move: nothing is written, nothing re-anchored.
+  ASSERT_TRUE(Ed->MouseDown(ssLeft, 150, 90));
+  EXPECT_TRUE(Ed->MouseUp(0, 150, 90));
+  EXPECT_FALSE(Ed->GrDragged());
+  EXPECT_EQ(G->PosLeft(), 0);
   // The press on the body starts a move; the box follows the pointer.
   ASSERT_TRUE(Ed->MouseDown(ssLeft, 150, 90));
   EXPECT_EQ(G->State(), agosDrag);
