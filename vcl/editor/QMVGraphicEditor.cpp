@@ -355,6 +355,14 @@ void TQMVGraphicEditor::WriteGrip(const TQMVGraphicGrip& AGrip) {
         break;
       default: break;
     }
+    // In front of or behind the text the graphic keeps the side that was
+    // not cropped where it was: a crop at the top or left moves its corner.
+    if (!InFlow(*FGraphic) && (AGrip.Hit == aghN || AGrip.Hit == aghW)) {
+      const double dx = (std::min(C.X1(), C.X2()) - O.X1()) / static_cast<double>(FGDI->PixelsPerInchX()) * 72.0;
+      const double dy = (std::min(C.Y1(), C.Y2()) - O.Y1()) / static_cast<double>(FGDI->PixelsPerInchY()) * 72.0;
+      if (AGrip.Hit == aghN) FGraphic->SetPosTop(FGraphic->PosTop() + dy);
+      else FGraphic->SetPosLeft(FGraphic->PosLeft() + dx);
+    }
   } else if (InFlow(*FGraphic)) {
     WriteInFlow(AGrip.Hit, w, h);
   } else {

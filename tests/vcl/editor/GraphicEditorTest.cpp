@@ -126,8 +126,9 @@ TEST_F(Editing, SidesCornersAndCrops) {
        false, 0},
       {"in the flow: a mirror is a flip", Kind::Picture, agowInLine, 300, 100, 50, 100, 0, 37.5, 75, 0, 0, true, 0},
       // The crop grip 15 px inside the top, dragged 10 px down: a quarter of
-      // the picture's height goes, and the box loses it.
-      {"crop from the top", Kind::Picture, agowInFront, 200, 65, 200, 75, 0, 150, 56.25, 0, 0, false, 0.25},
+      // the picture's height goes, and the box loses it; in front of the
+      // text the bottom stays where it was.
+      {"crop from the top", Kind::Picture, agowInFront, 200, 65, 200, 75, 0, 150, 56.25, 0, 18.75, false, 0.25},
       {"crop in the flow", Kind::Picture, agowInLine, 200, 65, 200, 75, 0, 150, 56.25, 0, 0, false, 0.25},
   };
   for (const Case& C : kCases) {
