@@ -359,6 +359,8 @@ void TQMVEditor::CommandUI(TQMVCommand ACmd, const UString& AText) {
           g->SetHeight(g->Picture()->Height() / ppiy * 72);
         }
       }
+      // The new picture is edited at once (its box is read at the painting).
+      if (g) CreateGrEditor(g, false);
       FMainDoc->SetRepaint(true);
       break;
     }

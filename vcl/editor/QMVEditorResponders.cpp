@@ -52,14 +52,18 @@ void TQMVEditor::CreateGrEditor(TQMVGraphicObj* AGraphic, bool ACanDrag) {
   TQMVLogDocEditor* doc = FFocusDoc;
   FGrEditor = std::make_unique<TQMVGraphicEditor>(doc, FGDI, AGraphic, ACanDrag,
                                                   [this, doc]() -> TQMVDocCommands& { return CmdsOf(*doc); });
-  // An inline graphic is selected as its character already; a floating one
-  // is named by the selections until they are cleared.
-  if (!dynamic_cast<TQMVCharRun*>(AGraphic->Owner())) doc->Selections().Select(AGraphic);
+  doc->Selections().Select(AGraphic);
   FMainDoc->SetRepaint(true);
 }
 
 void TQMVEditor::ClearGrEditor() {
   if (!FGrEditor) return;
+  // A floating graphic stays named by the selections until they are
+  // cleared (the graphic commands act on it); an inline one only while it
+  // is edited: the text's edits may free it without clearing them, and a
+  // selection of its character still names it.
+  if (TQMVGraphicObj* g = FGrEditor->Graphic(); dynamic_cast<TQMVCharRun*>(g->Owner()))
+    FGrEditor->LogEditor()->Selections().Select(nullptr);
   FGrEditor.reset();
   FMainDoc->SetRepaint(true);
 }
@@ -170,6 +174,10 @@ void TQMVEditor::MouseResponderMouseUp(void*) {
     shape->SetWidth(72);
     shape->SetHeight(72);
   }
+  // Edited at once, and dragged by its body; the next painting lays it out
+  // and the editor reads its box from there.
+  ClearGrEditor();
+  CreateGrEditor(shape, true);
   FMainDoc->SetRepaint(true);
 }
 

@@ -6,6 +6,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdio>
+#include <fstream>
 #include <memory>
 #include <string>
 
@@ -230,4 +232,29 @@ TEST_F(GraphicGesture, DeleteTakesTheEditedGraphic) {
   E->CommandUI(qmcDelAtCaret);
   EXPECT_EQ(E->GrEditor(), nullptr);
   EXPECT_EQ(E->MainDoc()->Paras().GetParas(0)->EndOfParaPos(), before - 1);
+}
+
+TEST_F(GraphicGesture, AnInsertedPictureIsEditedAtOnce) {
+  const std::string file = ::testing::TempDir() + "/graphic_gesture_insert.png";
+  {
+    TQMVPixels px;
+    px.Resize(40, 20);
+    std::ofstream(file, std::ios::binary) << EncodePNG(px);
+  }
+  E->CommandUI(qmcMoveBeginningOfDoc);
+  E->CommandUI(qmcInsertImageAtCaret, U8(file));
+  ASSERT_NE(E->GrEditor(), nullptr);
+  TQMVGraphicObj* g = E->GrEditor()->Graphic();
+  // The painting laid it out: the editor's box is the picture's (40 x 20 px).
+  EXPECT_EQ(E->GrEditor()->OrigCoords().X1(), X0(g));
+  EXPECT_EQ(E->GrEditor()->OrigCoords().Width(), 40);
+  Drag(X0(g) + 40, Y0(g) + 20, X0(g) + 100, Y0(g) + 50);
+  EXPECT_NEAR(g->Width(), 75, 1e-9);
+  EXPECT_NEAR(g->Height(), 37.5, 1e-9);
+  // Deleted with the text, it is named by nothing: a graphic command after
+  // it finds no graphic.
+  E->CommandUI(qmcDelCharLeft);
+  E->CommandUI(qmcGraphicWidth, 10.0);
+  EXPECT_EQ(E->SelectedGraphic(), nullptr);
+  std::remove(file.c_str());
 }
