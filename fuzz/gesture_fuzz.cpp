@@ -7,8 +7,10 @@
 // picture's crops (finite, odd values as files hold them, opposite crops
 // that leave nothing of the picture among them), and the crop and angle
 // commands on whatever graphic is selected, NaN among their values. After
-// every event no command may still be running, and no table row, cell or
-// graphic may hold a non-finite size, position, crop or angle.
+// every event no command may still be running, no table row, cell or
+// graphic may hold a non-finite size, position, crop or angle, and while a
+// graphic is edited its editor's boxes stay finite with crops that leave
+// some picture, and the graphic stays selected.
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
@@ -37,6 +39,7 @@
 #include "platform/images/QMVImageCodecs.h"
 #include "platform/io/QMVStream.h"
 #include "vcl/editor/QMVEditor.h"
+#include "vcl/editor/QMVGraphicEditor.h"
 
 #include "fuzz/FuzzBytes.h"
 
@@ -82,6 +85,37 @@ void CheckParas(const qmv::TQMVLogParas& L, size_t AStep) {
   }
 }
 
+void CheckEditor(const qmv::TQMVGraphicEditor& AEd, size_t AStep) {
+  if (AEd.Graphic()->State() == qmv::agosNormal) Fail("an edited graphic that is not selected", AStep);
+  CheckGraphic(*AEd.Graphic(), AStep);
+  for (const qmv::TQMVGrEditCoords* C : {&AEd.OrigCoords(), &AEd.CurrCoords()}) {
+    if (!Finite(C->Angle()) || !Finite(C->Aspect())) Fail("an editor box with a non-finite angle", AStep);
+    if (!(C->CropTop() + C->CropBottom() < 1) || !(C->CropLeft() + C->CropRight() < 1))
+      Fail("an editor box cropped to nothing", AStep);
+  }
+  if (!Finite(AEd.UnCroppedW()) || !Finite(AEd.UnCroppedH())) Fail("an infinite uncropped size", AStep);
+}
+
+// The first graphic of the kind anywhere in the paragraphs, cells too: a
+// drag may anchor it in a cell, whose deletion then takes it along, so it
+// is looked up for every use.
+template <class T>
+T* Find(const qmv::TQMVLogParas& L) {
+  for (int I = 0; I < L.Count(); ++I) {
+    if (L.IsTable(I)) {
+      const qmv::TQMVTable* Tb = L.Items(I)->AsTable();
+      for (int R = 0; R < Tb->Count(); ++R)
+        for (int C = 0; C < Tb->GetRows(R)->Count(); ++C)
+          if (T* G = Find<T>(Tb->GetRows(R)->Cells(C)->Paras())) return G;
+      continue;
+    }
+    if (const qmv::TQMVGraphicObjList* Gs = L.GetParas(I)->Graphics())
+      for (int G = 0; G < Gs->Count(); ++G)
+        if (auto* Found = dynamic_cast<T*>(Gs->Items(G))) return Found;
+  }
+  return nullptr;
+}
+
 double Value(FuzzBytes& B) {
   // Finite, as a file may hold them: what the editor makes of them must stay so.
   static const double kOdd[] = {0, -1, 1e308, -1e308, std::numeric_limits<double>::max(), 360, -720, 1e-300};
@@ -113,15 +147,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* AData, size_t ASize) {
   for (char c : std::string("Hello gesture world")) e->KeyPress(static_cast<char16_t>(c));
   e->CommandUI(qmv::qmcInsertTableAtCaret, static_cast<int32_t>(3), static_cast<int32_t>(2));
   qmv::TQMVLogPara* first = e->MainDoc()->Paras().GetParas(0);
-  auto* shape = static_cast<qmv::TQMVGraphicRotate*>(first->AddGraphic(std::make_unique<qmv::TQMVGraphicRectangle>()));
-  shape->SetWidth(100);
-  shape->SetHeight(50);
+  qmv::TQMVGraphicObj* rect = first->AddGraphic(std::make_unique<qmv::TQMVGraphicRectangle>());
+  rect->SetWidth(100);
+  rect->SetHeight(50);
   qmv::TQMVPixels px;
   px.Resize(8, 6);
   qmv::TMemoryStream png(qmv::EncodePNG(px));
-  // Floating, as the rectangle is, so that no edit of the text frees it.
-  auto* pict = static_cast<qmv::TQMVGraphicPicture*>(
-      first->AddGraphic(std::make_unique<qmv::TQMVGraphicPicture>(e->MainDoc()->Pictures()->AddPicture(png))));
+  // Floating, as the rectangle is: no edit of the text frees it (a drag may
+  // anchor either in a cell, whose deletion does).
+  first->AddGraphic(std::make_unique<qmv::TQMVGraphicPicture>(e->MainDoc()->Pictures()->AddPicture(png)));
   size_t step = 0;
   while (!B.Empty() && step < 200) {
     ++step;
@@ -137,6 +171,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* AData, size_t ASize) {
     // Points over the first page and a little around it.
     const int32_t x = static_cast<int32_t>(B.Next()) * 4 - 40;
     const int32_t y = static_cast<int32_t>(B.Next()) * 5 - 40;
+    auto* shape = Find<qmv::TQMVGraphicRectangle>(e->MainDoc()->Paras());
+    auto* pict = Find<qmv::TQMVGraphicPicture>(e->MainDoc()->Paras());
     try {
       switch (op % 11) {
         case 0: e->MouseCommand(qmv::qmcMouseDown, x, y, shift); break;
@@ -150,13 +186,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* AData, size_t ASize) {
                        static_cast<int32_t>(sh) | (sh & 1 ? 0x8000 : 0));
           break;
         case 7:
-          shape->SetAngle(Value(B));
+          if (shape) shape->SetAngle(Value(B));
           if (pict) pict->SetCropLeft(Crop(B)), pict->SetCropRight(Crop(B)), pict->SetCropTop(Crop(B));
           if (pict) pict->SetCropBottom(Crop(B)), pict->SetAngle(Value(B));
           break;
         case 8:
-          shape->SetWidth(Value(B));
-          shape->SetHeight(Value(B));
+          if (shape) shape->SetWidth(Value(B)), shape->SetHeight(Value(B));
           break;
         case 9: {
           // The keyboard works while the button is held: rows and columns
@@ -170,7 +205,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* AData, size_t ASize) {
         case 10:
           if (sh & 64) {
             // The commands act on the caret paragraph's selected graphic.
-            shape->SetState(sh & 128 ? qmv::agosSelected : qmv::agosNormal);
+            if (shape) shape->SetState(sh & 128 ? qmv::agosSelected : qmv::agosNormal);
             if (pict) pict->SetState(sh & 128 ? qmv::agosNormal : qmv::agosSelected);
             static const qmv::TQMVCommand kCmds[] = {qmv::qmcGraphicCropLeft, qmv::qmcGraphicCropRight,
                                                     qmv::qmcGraphicCropTop, qmv::qmcGraphicRotate};
@@ -187,6 +222,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* AData, size_t ASize) {
     if (e->ActiveCommandCount() != 0) Fail("a command still running after the event", step);
     (void)e->MouseCursor();
     CheckParas(e->MainDoc()->Paras(), step);
+    if (const qmv::TQMVGraphicEditor* ed = e->GrEditor()) CheckEditor(*ed, step);
   }
   e.reset();
   loop.Advance(1000);

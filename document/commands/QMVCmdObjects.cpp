@@ -37,6 +37,10 @@ TQMVTableCell* CaretCell(const TQMVLogDocEditor& D) {
 }  // namespace
 
 TQMVGraphicObj* TQMVDocCommands::TargetGraphic() const {
+  // The graphic the selections hold: an inline one selected as its
+  // character, or a floating one the graphic editor selected (which need
+  // not stand in the caret's paragraph).
+  if (TQMVGraphicObj* G = FDoc.Selections().IsGraphic()) return G;
   const TQMVLogPara* P = FDoc.CaretPos().Para();
   if (P && P->Graphics()) return P->Graphics()->Selected();
   return nullptr;

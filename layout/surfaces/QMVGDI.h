@@ -183,6 +183,10 @@ class TQMVGDI : public TQMVObject {
   // turned with the object. X and Y are not used. Nothing for null.
   void DrawSelected(double X, double Y, TQMVGraphicObj* Graphic, const TQMVGrEditCoords& Coords,
                     const TQMVGraphicGriparray& Grips, const TQMVGraphicHandles* Handles);
+  // Records where a graphic drawn at (X, Y) lands: its laid-out pixel box
+  // (PixAbsX, PixAbsY and the rotated size), which hit tests and the
+  // graphic editor read. Every surface's DrawF does this, drawing or not.
+  void PlaceGraphic(double X, double Y, TQMVGraphicObj* Graphic);
   // The box with both diagonals (pen 0x0000FF, 2 pixels, white fill): what
   // stands for content that cannot be drawn.
   void DrawPlaceholder(double X1, double Y1, double X2, double Y2);

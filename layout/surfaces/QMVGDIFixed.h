@@ -2,7 +2,8 @@
 // A surface with fixed metrics for deterministic layout tests: every code
 // point (a surrogate pair counts once) advances CharWidthEm of the em, and
 // the font metrics are fixed fractions of the em, whatever the face. It keeps
-// the state the setters give (colours, pen, mode, font) and draws nothing.
+// the state the setters give (colours, pen, mode, font) and draws nothing
+// (but places graphics, as every surface does).
 
 #include <algorithm>
 
@@ -66,7 +67,7 @@ class TQMVGDIFixed : public TQMVGDI {
   void CircleAlpha(double, double, double, double, uint32_t) override {}
   void EllipseF(double, double, double, double) override {}
   void DrawF(double, double, double, double, TQMVBitmap*) override {}
-  void DrawF(double, double, TQMVGraphicObj*) override {}
+  void DrawF(double X, double Y, TQMVGraphicObj* Graphic) override { PlaceGraphic(X, Y, Graphic); }
   void DrawShape(double, double, double, double, TQMVGraphicShape*, bool) override {}
   void BitBlt(double, double, void*, double, double, double, double) override {}
   void BeginClip(double, double, double, double) override { ++FClipDepth; }

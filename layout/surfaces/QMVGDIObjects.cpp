@@ -254,6 +254,18 @@ void TQMVGDI::DrawHandle(int32_t X, int32_t Y, const TQMVGraphicHandle& Handle) 
   SetPenWidth(1);
 }
 
+void TQMVGDI::PlaceGraphic(double X, double Y, TQMVGraphicObj* Graphic) {
+  if (!Graphic) return;
+  // Whole pixels, kept within what the hit tests can add to.
+  auto px = [](double V) { return std::isfinite(V) ? std::clamp(std::nearbyint(V), -1e9, 1e9) : 0.0; };
+  const double x = px(X) + px(PtToPixXF(Graphic->CalcPosLeft()));
+  const double y = px(Y) + px(PtToPixYF(Graphic->CalcPosTop()));
+  Graphic->SetPixRotWidth(PixelsPerInchX() / 72.0 * Graphic->RotWidth());
+  Graphic->SetPixRotHeight(PtToPixYF(Graphic->RotHeight()));
+  Graphic->SetPixAbsX(x);
+  Graphic->SetPixAbsY(y);
+}
+
 void TQMVGDI::DrawSelected(double, double, TQMVGraphicObj* Graphic, const TQMVGrEditCoords& Coords,
                            const TQMVGraphicGriparray& Grips, const TQMVGraphicHandles* Handles) {
   if (!Graphic) return;

@@ -91,13 +91,9 @@ void TQMVGDIWin::DrawPictAlt(int32_t X, int32_t Y, TQMVGraphicPicture* Graphic) 
 
 void TQMVGDIWin::Draw(int32_t X, int32_t Y, TQMVGraphicObj* Graphic) {
   if (!Graphic) return;
-  const int32_t x = X + QMVRound(PtToPixXF(Graphic->CalcPosLeft()));
-  const int32_t y = Y + QMVRound(PtToPixYF(Graphic->CalcPosTop()));
+  PlaceGraphic(X, Y, Graphic);
+  const int32_t x = QMVRound(Graphic->PixAbsX()), y = QMVRound(Graphic->PixAbsY());
   const int32_t w = QMVRound(PtToPixXF(Graphic->Width())), h = QMVRound(PtToPixYF(Graphic->Height()));
-  Graphic->SetPixRotWidth(PixelsPerInchX() / 72.0 * Graphic->RotWidth());
-  Graphic->SetPixRotHeight(PtToPixYF(Graphic->RotHeight()));
-  Graphic->SetPixAbsX(x);
-  Graphic->SetPixAbsY(y);
   if (!FCr) return;
   auto* rot = dynamic_cast<TQMVGraphicRotate*>(Graphic);
   auto* line = dynamic_cast<TQMVGraphicLine*>(Graphic);

@@ -153,7 +153,10 @@ void TQMVGDIRecorder::EllipseF(double X1, double Y1, double X2, double Y2) { Add
 void TQMVGDIRecorder::DrawF(double X, double Y, double Width, double Height, TQMVBitmap* Bitmap) {
   Add("DrawF", X, Y, Width, Height, BitmapArg{Bitmap});
 }
-void TQMVGDIRecorder::DrawF(double X, double Y, TQMVGraphicObj* Graphic) { Add("DrawF", X, Y, static_cast<const void*>(Graphic)); }
+void TQMVGDIRecorder::DrawF(double X, double Y, TQMVGraphicObj* Graphic) {
+  Add("DrawF", X, Y, static_cast<const void*>(Graphic));
+  TQMVGDIFixed::DrawF(X, Y, Graphic);
+}
 void TQMVGDIRecorder::DrawShape(double X, double Y, double XScale, double YScale, TQMVGraphicShape* Graphic, bool Outline) {
   Add("DrawShape", X, Y, XScale, YScale, static_cast<const void*>(Graphic), Outline);
 }

@@ -26,6 +26,7 @@
 #include "platform/crypto/QMVCrypto.h"
 #include "vcl/QMVSpellChecker.h"
 #include "vcl/editor/QMVEditRecorder.h"
+#include "vcl/editor/QMVGraphicEditor.h"
 
 namespace qmv {
 
@@ -94,6 +95,8 @@ TQMVEditor::TQMVEditor(TQMVErrorManager* AErrors, TQMVGDI* AGDI, TQMVSysOptions*
 }
 
 TQMVEditor::~TQMVEditor() {
+  // The editor puts its graphic's state back: the graphic is still alive.
+  FGrEditor.reset();
   FCommands.clear();
   // The undo records and the deleted graphics name the document (its root
   // data, its shape types and pictures): they go first.
@@ -527,6 +530,7 @@ void TQMVEditor::DeleteGraphic(TQMVGraphicObj* AGraphic) {
 }
 
 TQMVGraphicObj* TQMVEditor::SelectedGraphic() const {
+  if (FGrEditor) return FGrEditor->Graphic();
   const TQMVSelections& sels = FFocusDoc->Selections();
   return sels.Count() == 1 ? sels.IsGraphic() : nullptr;
 }

@@ -60,6 +60,7 @@ class TQMVPhyPage;
 class TQMVCharRun;
 class TQMVMouseResponder;
 class TQMVDefaultMouseResponder;
+class TQMVGraphicEditor;
 class TQMVLogPhyPosition;
 
 class TQMVEditor;
@@ -136,9 +137,11 @@ class TQMVEditor {
   // painting; no refresh of its own (the host paints with RepaintUI).
   void SetScroll(int32_t X, int32_t Y);
   double Zoom() const;
-  // The selections' only graphic, or null.
+  // The edited graphic, else the selections' only graphic, or null.
   TQMVGraphicObj* SelectedGraphic() const;
-  bool IsEditingGraphic() const { return false; }
+  bool IsEditingGraphic() const { return FGrEditor != nullptr; }
+  // The graphic editor while a graphic is edited, else null.
+  TQMVGraphicEditor* GrEditor() const { return FGrEditor.get(); }
   double FocusDocTopY() const { return 0.0; }
   TQMVCommand PendingCommand() const { return FPendingCommand; }
 
@@ -202,7 +205,8 @@ class TQMVEditor {
   // releases belong to the responders; other buttons change nothing.
   void MouseCommand(TQMVCommand ACmd, int32_t X, int32_t Y, TShiftState AShift);
   // (QMVEditorResponders.cpp) The responder that sees each mouse event
-  // first, and the cursor id it names for the last move.
+  // first (the graphic editor while one lives, else the default one), and
+  // the cursor id it names for the last move.
   TQMVMouseResponder& MouseResponder() const;
   TQMVDefaultMouseResponder& DefaultResponder() const;
   int32_t MouseCursor() const;
@@ -324,10 +328,22 @@ class TQMVEditor {
   // A click on a field, link or handle area of APage (not a table's own).
   bool ClickHitArea(TQMVPhyPage& APage, int32_t X, int32_t Y);
   void MakeResponders();
-  // The dashed line of a border drag in progress, over the page's painting.
+  // The mouse feedback over the page's painting: the dashed line of a
+  // border drag in progress, or the selection frame and grips of the
+  // edited graphic (which first re-reads the box the painting laid out,
+  // unless a gesture holds the mouse).
   void PaintSizeLine();
-  void ClearGrEditor() {}
-  void CheckSelGraphic() {}
+  // A graphic editor on a valid graphic of the focus document, which
+  // selects it; callers clear the previous one first.
+  void CreateGrEditor(TQMVGraphicObj* AGraphic, bool ACanDrag);
+  // Frees the graphic editor: the default responder is current again.
+  void ClearGrEditor();
+  // A graphic the selections hold, on a laid-out page, gets an editor.
+  void CheckSelGraphic();
+  // After a graphic was moved by its body: a graphic placed relative to a
+  // paragraph goes to the paragraph under the release point (unless its
+  // anchor is locked), keeping its place on the page.
+  void ReanchorGraphic(int32_t X, int32_t Y);
   void DoUndo();
   // Runs ADo as one editing step when no step is under way (nested entries
   // run inside the outer one's).
@@ -366,6 +382,7 @@ class TQMVEditor {
   std::unique_ptr<TQMVCaretRowEditor> FCaretRow;
   std::unique_ptr<TQMVPaintDoc> FPaintDoc;
   std::unique_ptr<TQMVDefaultMouseResponder> FDefaultResponder;
+  std::unique_ptr<TQMVGraphicEditor> FGrEditor;
   std::map<TQMVLogDocEditor*, std::unique_ptr<TQMVDocCommands>> FCommands;
   bool FIsUpdating = false;
   int32_t FActiveCommandCount = 0;

@@ -31,9 +31,11 @@ namespace qmv {
 namespace {
 
 // A graphic command takes any number, as a script or a host gives it, and
-// acts on the caret paragraph's selected graphic: the paragraph's graphics
-// keep finite values and crops that leave some of the picture.
-void ClampGraphics(const TQMVLogPara* APara) {
+// acts on the graphic the selections hold or the caret paragraph's selected
+// one: that graphic and the paragraph's keep finite values and crops that
+// leave some of the picture.
+void ClampGraphics(const TQMVDocCommands& ACmds, const TQMVLogPara* APara) {
+  if (TQMVGraphicObj* target = ACmds.TargetGraphic()) QMVClampGraphic(*target);
   if (TQMVGraphicObjList* list = APara ? APara->Graphics() : nullptr)
     for (int i = 0; i < list->Count(); ++i)
       if (TQMVGraphicObj* g = list->Items(i)) QMVClampGraphic(*g);
@@ -69,7 +71,9 @@ void TQMVEditor::CommandUI(TQMVCommand ACmd) {
   if (FIsUpdating) return;
   TCommandScope scope(*this);
   if (ACmd != qmcControlMacroRecord && ACmd != qmcControlMacroPlay) FMacro->Add(ACmd);
-  if (ACmd == qmcDelAtCaret && IsEditingGraphic()) {
+  // A floating graphic leaves its paragraph's list; an inline one is a
+  // character of the text, which the selection's deletion takes.
+  if (ACmd == qmcDelAtCaret && IsEditingGraphic() && dynamic_cast<TQMVLogPara*>(SelectedGraphic()->Owner())) {
     DeleteGraphic(SelectedGraphic());
     UpdateUI();
     return;
@@ -269,7 +273,7 @@ void TQMVEditor::CommandUI(TQMVCommand ACmd, int32_t AValue) {
     Edit(ACmd, [&] { Cmds().CmdClipboard(ACmd, static_cast<TQMVClipboardFormat>(AValue)); });
   else if (ACmd == qmcControlZoom) SetZoom(AValue);
   else if (cls == qmccLayout && ACmd == qmcLayoutColumns) Edit(ACmd, [&] { FFocusDoc->Selections().SetColumns(AValue); });
-  else if (cls == qmccGraphic) Edit(ACmd, [&] { Cmds().CmdGraphic(ACmd, AValue), ClampGraphics(FFocusDoc->CaretPos().Para()); });
+  else if (cls == qmccGraphic) Edit(ACmd, [&] { Cmds().CmdGraphic(ACmd, AValue), ClampGraphics(Cmds(), FFocusDoc->CaretPos().Para()); });
   FMainDoc->SetDirty(true);
   FMainDoc->SetRepaint(true);
   UpdateUI();
@@ -281,7 +285,7 @@ void TQMVEditor::CommandUI(TQMVCommand ACmd, double AValue) {
   ClearGrEditor();
   switch (CommandClass(ACmd)) {
     case qmccFormat: Edit(ACmd, [&] { Cmds().CmdFormat(ACmd, AValue); }); break;
-    case qmccGraphic: Edit(ACmd, [&] { Cmds().CmdGraphic(ACmd, AValue), ClampGraphics(FFocusDoc->CaretPos().Para()); }); break;
+    case qmccGraphic: Edit(ACmd, [&] { Cmds().CmdGraphic(ACmd, AValue), ClampGraphics(Cmds(), FFocusDoc->CaretPos().Para()); }); break;
     case qmccSetting: Edit(ACmd, [&] { CmdsOf(*FMainDoc).CmdSetting(ACmd, AValue); }); break;
     default:
       if (ACmd == qmcControlZoom) SetZoom(AValue);
@@ -305,7 +309,7 @@ void TQMVEditor::CommandUI(TQMVCommand ACmd, bool AValue) {
       }
       break;
     }
-    case qmccGraphic: Edit(ACmd, [&] { Cmds().CmdGraphic(ACmd, AValue), ClampGraphics(FFocusDoc->CaretPos().Para()); }); break;
+    case qmccGraphic: Edit(ACmd, [&] { Cmds().CmdGraphic(ACmd, AValue), ClampGraphics(Cmds(), FFocusDoc->CaretPos().Para()); }); break;
     case qmccRevision: Edit(ACmd, [&] { Cmds().CmdRevision(ACmd, AValue); }); break;
     case qmccSetting: Edit(ACmd, [&] { Cmds().CmdSetting(ACmd, AValue); }); break;
     default: break;
@@ -355,6 +359,8 @@ void TQMVEditor::CommandUI(TQMVCommand ACmd, const UString& AText) {
           g->SetHeight(g->Picture()->Height() / ppiy * 72);
         }
       }
+      // The new picture is edited at once (its box is read at the painting).
+      if (g) CreateGrEditor(g, false);
       FMainDoc->SetRepaint(true);
       break;
     }
@@ -434,14 +440,14 @@ void TQMVEditor::Command(TQMVCommand ACmd, const UString& AText, const TQMVLogPo
 }
 
 void TQMVEditor::Command(TQMVCommand ACmd, int32_t AValue) {
-  if (CommandClass(ACmd) == qmccGraphic) Cmds().CmdGraphic(ACmd, AValue), ClampGraphics(FFocusDoc->CaretPos().Para());
+  if (CommandClass(ACmd) == qmccGraphic) Cmds().CmdGraphic(ACmd, AValue), ClampGraphics(Cmds(), FFocusDoc->CaretPos().Para());
   else Cmds().Command(ACmd, AValue);
 }
 
 void TQMVEditor::Command(TQMVCommand ACmd, double AValue) {
   switch (CommandClass(ACmd)) {
     case qmccFormat: Cmds().CmdFormat(ACmd, AValue); break;
-    case qmccGraphic: Cmds().CmdGraphic(ACmd, AValue), ClampGraphics(FFocusDoc->CaretPos().Para()); break;
+    case qmccGraphic: Cmds().CmdGraphic(ACmd, AValue), ClampGraphics(Cmds(), FFocusDoc->CaretPos().Para()); break;
     case qmccSetting: CmdsOf(*FMainDoc).CmdSetting(ACmd, AValue); break;
     default: Cmds().Command(ACmd, AValue); break;
   }
@@ -449,7 +455,7 @@ void TQMVEditor::Command(TQMVCommand ACmd, double AValue) {
 
 void TQMVEditor::Command(TQMVCommand ACmd, bool AValue) {
   switch (CommandClass(ACmd)) {
-    case qmccGraphic: Cmds().CmdGraphic(ACmd, AValue), ClampGraphics(FFocusDoc->CaretPos().Para()); break;
+    case qmccGraphic: Cmds().CmdGraphic(ACmd, AValue), ClampGraphics(Cmds(), FFocusDoc->CaretPos().Para()); break;
     case qmccRevision: Cmds().CmdRevision(ACmd, AValue); break;
     case qmccSetting: Cmds().CmdSetting(ACmd, AValue); break;
     default: break;

@@ -99,6 +99,8 @@ void TQMVEditor::ReadFile(TStream& AStream, TQMVFileType AType, const UString& A
 }
 
 void TQMVEditor::Reload(std::unique_ptr<TQMVLogDocEditor> ADoc) {
+  // The edited graphic belongs to the document that goes.
+  ClearGrEditor();
   FCommands.clear();
   if (ADoc && FOwnedDoc) {
     // The view objects name the document: they are made again on the new one.

@@ -14,11 +14,13 @@
 #include "document/runs/QMVCharRuns.h"
 #include "foundation/QMVDocSettings.h"
 #include "foundation/QMVFields.h"
+#include "foundation/graphics/QMVGraphics.h"
 #include "foundation/props/QMVSectionProps.h"
 #include "layout/flow/QMVCaretRow.h"
 #include "layout/flow/QMVPaginate.h"
 #include "layout/paint/QMVDocPaint.h"
 #include "vcl/editor/QMVEditor.h"
+#include "vcl/editor/QMVGraphicEditor.h"
 #include "vcl/editor/QMVMouseResponder.h"
 
 namespace qmv {
@@ -30,7 +32,7 @@ void TQMVEditor::MouseCommand(TQMVCommand ACmd, int32_t X, int32_t Y, TShiftStat
   switch (ACmd) {
     case qmcMouseDown:
       // Only the left button places the caret.
-      if (!FDefaultResponder->MouseDown(AShift, X, Y) && (AShift & ssLeft)) {
+      if (!MouseResponder().MouseDown(AShift, X, Y) && (AShift & ssLeft)) {
         FFocusDoc->Selections().Clear();
         DoMouseDown(X, Y, (AShift & ssDouble) != 0);
         FMainDoc->SetRepaint(true);
@@ -52,17 +54,28 @@ void TQMVEditor::MouseCommand(TQMVCommand ACmd, int32_t X, int32_t Y, TShiftStat
       break;
     }
     case qmcMouseMove:
-      if (FDefaultResponder->MouseMove(AShift, X, Y) && FDefaultResponder->MouseCaptured())
-        FMainDoc->SetRepaint(true);
+      if (MouseResponder().MouseMove(AShift, X, Y) && MouseResponder().MouseCaptured()) FMainDoc->SetRepaint(true);
       break;
-    case qmcMouseUp:
+    case qmcMouseUp: {
       // A gesture the responder finished changed sizes: lay out again.
-      if (FDefaultResponder->MouseUp(AShift, X, Y)) {
+      bool taken = false;
+      if (FGrEditor && FGrEditor->MouseCaptured()) {
+        // What the graphic editor writes (and the new anchor) is one edit,
+        // which the log cannot take back: it starts afresh.
+        Edit(qmcGraphicMove, [&] {
+          taken = FGrEditor->MouseUp(AShift, X, Y);
+          if (taken) ReanchorGraphic(X, Y);
+        });
+      } else {
+        taken = MouseResponder().MouseUp(AShift, X, Y);
+      }
+      if (taken) {
         PaintPages(true);
         FPaginator->Paginate(FMainDoc, FMainDoc->SEP()->GetClientWidth() + 1.0, true);
         FMainDoc->SetRepaint(true);
       }
       break;
+    }
     default: break;
   }
   if (FMainDoc->Repaint()) UpdateUI();
@@ -72,6 +85,8 @@ void TQMVEditor::DoMouseDown(int32_t X, int32_t Y, bool ADouble) {
   TQMVPhyPage* page = nullptr;
   TQMVLogDocEditor* doc = XYToDocAndPage(X, Y, page);
   if (!doc || !page) return;
+  // Before the focus moves: the editor works on the focus document.
+  ClearGrEditor();
   if (doc == FMainDoc->Footnotes()) {
     // The notes page follows the main caret: a click into a page's notes
     // area takes the main caret to that page's first reference, so the
@@ -84,11 +99,19 @@ void TQMVEditor::DoMouseDown(int32_t X, int32_t Y, bool ADouble) {
     SetFootnotesPage();
     if (FPaginator->Pages(doc).Count()) page = FPaginator->Pages(doc).Items(0);
   }
-  ClearGrEditor();
   TQMVLogPhyPosition pos;
-  if (ClickHitArea(*page, X, Y)) {
+  if (TQMVGraphicObj* g = page->HitGraphic(X, Y)) {
+    // In front of or behind the text: its body moves it, from this press
+    // on, so that a graphic is dragged without being clicked first.
+    CreateGrEditor(g, true);
+    if (FGrEditor) FGrEditor->MouseDown(ssLeft, X, Y);
+  } else if (ClickHitArea(*page, X, Y)) {
     // the area's own action ran; the responder holds the rest of the click
-  } else if (XYToLogPos(doc, page, X, Y, pos)) {
+  } else if (!XYToLogPos(doc, page, X, Y, pos)) {
+  } else if (TQMVGraphicObj* side = pos.Para()->Graphics() ? pos.Para()->Graphics()->HitPara(X, Y) : nullptr) {
+    // Wrapped beside its paragraph: it stays in the flow.
+    CreateGrEditor(side, false);
+  } else {
     TQMVCaretLogPhyPosition& caret = FFocusDoc->CaretPos();
     // Recorded as a caret move, so undo puts the caret back first.
     Edit(qmcMovePos, [&] { caret.MoveToPos(pos); });

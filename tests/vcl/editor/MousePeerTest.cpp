@@ -1,6 +1,7 @@
-// Border drags on a real DOCX through the engine, saved, converted by
-// LibreOffice and read back: the row's minimum height and the column's
-// widths it holds are the dragged ones within a point.
+// Border drags and a picture resize on real DOCX files through the engine,
+// saved, converted by LibreOffice and read back: the row's minimum height,
+// the column's widths and the picture's extent are the dragged ones within
+// a point.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -14,15 +15,18 @@
 #include "document/paragraphs/QMVLogParas.h"
 #include "document/positions/QMVHitArea.h"
 #include "document/positions/QMVPhyPage.h"
+#include "document/runs/QMVCharRun.h"
 #include "document/tables/QMVTable.h"
 #include "foundation/QMVAreas.h"
 #include "foundation/QMVSysOptions.h"
+#include "foundation/graphics/QMVGraphics.h"
 #include "foundation/linux/QMVPlatformLinux.h"
 #include "layout/flow/QMVPaginate.h"
 #include "layout/surfaces/QMVGDIFixed.h"
 #include "tests/support/OfficePeer.h"
 #include "tests/support/TestSupport.h"
 #include "vcl/editor/QMVEditor.h"
+#include "vcl/editor/QMVGraphicEditor.h"
 
 using namespace qmv;
 namespace fs = std::filesystem;
@@ -47,7 +51,84 @@ Sizes SizesOf(TQMVTable& T) {
   return s;
 }
 
+// The first inline graphic of the body, in document order.
+TQMVGraphicObj* FirstInlineGraphic(TQMVLogParas& AParas) {
+  for (int i = 0; i < AParas.Count(); ++i) {
+    if (!AParas.IsPara(i)) continue;
+    TQMVLogPara* p = AParas.GetParas(i);
+    for (int r = 0; r < p->Count(); ++r)
+      if (TQMVCharRun* run = p->GetItems(r); run->Type_() == acrtGraphic)
+        if (TQMVGraphicObj* g = static_cast<TQMVCharRunGraphic*>(run)->Graphic()) return g;
+  }
+  return nullptr;
+}
+
 }  // namespace
+
+TEST(MousePeer, AResizedPictureSurvivesLibreOffice) {
+  const std::string corpus = wltest::CorpusDir();
+  if (corpus.empty()) GTEST_SKIP() << "no corpus";
+  if (wltest::OfficeProgram().empty()) GTEST_SKIP() << "no LibreOffice";
+  const std::string in = corpus + "/pandoc/docx/image.docx";
+  ASSERT_TRUE(fs::exists(in));
+  const std::string dir = wltest::PeerCacheDir("editor-picture");
+  fs::create_directories(dir + "/ours");
+  const std::string out = dir + "/ours/resized.docx";
+  QMVInstallLinuxPlatform();
+  double w = 0, h = 0, w0 = 0;
+  {
+    TQMVErrorManager errors;
+    TQMVGDIFixed gdi(96);
+    gdi.SetSize(800, 1000);
+    TQMVSysOptions options;
+    TQMVArea area(0, 0, 799, 999);
+    TQMVEditor e(&errors, &gdi, &options, &area);
+    e.LoadFromFile(U8(in));
+    e.Invalidate();
+    TQMVGraphicObj* g = FirstInlineGraphic(e.MainDoc()->Paras());
+    ASSERT_NE(g, nullptr);
+    w0 = g->Width();
+    const int x = static_cast<int>(std::lround(g->PixAbsX())), y = static_cast<int>(std::lround(g->PixAbsY()));
+    const int pw = static_cast<int>(std::lround(gdi.PtToPixXF(g->Width())));
+    const int ph = static_cast<int>(std::lround(gdi.PtToPixYF(g->Height())));
+    ASSERT_GT(pw, 40);
+    ASSERT_GT(ph, 40);
+    // A click on its left half selects it; its corner then goes two thirds
+    // of the way towards the top-left one.
+    e.MouseCommand(qmcMouseDown, x + 5, y + ph / 2, ssLeft);
+    e.MouseCommand(qmcMouseUp, x + 5, y + ph / 2, 0);
+    ASSERT_NE(e.GrEditor(), nullptr);
+    ASSERT_EQ(e.GrEditor()->Graphic(), g);
+    e.MouseCommand(qmcMouseMove, x + pw, y + ph, 0);
+    e.MouseCommand(qmcMouseDown, x + pw, y + ph, ssLeft);
+    e.MouseCommand(qmcMouseMove, x + pw * 2 / 3, y + ph * 2 / 3, ssLeft);
+    e.MouseCommand(qmcMouseUp, x + pw * 2 / 3, y + ph * 2 / 3, 0);
+    w = g->Width(), h = g->Height();
+    ASSERT_LT(w, w0 * 0.75);
+    e.SaveToFile(U8(out), true);
+  }
+  std::string why;
+  const auto converted = wltest::OfficeConverted({out}, dir, "docx:MS Word 2007 XML", ".docx", &why);
+  if (converted.empty()) {
+    QMVUninstallLinuxPlatform();
+    GTEST_SKIP() << "LibreOffice peer: " << why;
+  }
+  for (const std::string& file : {out, converted.at(out)}) {
+    SCOPED_TRACE(file);
+    TQMVErrorManager errors;
+    TQMVGDIFixed gdi(96);
+    gdi.SetSize(800, 1000);
+    TQMVSysOptions options;
+    TQMVArea area(0, 0, 799, 999);
+    TQMVEditor e(&errors, &gdi, &options, &area);
+    e.LoadFromFile(U8(file));
+    TQMVGraphicObj* g = FirstInlineGraphic(e.MainDoc()->Paras());
+    ASSERT_NE(g, nullptr);
+    EXPECT_NEAR(g->Width(), w, 1.0);
+    EXPECT_NEAR(g->Height(), h, 1.0);
+  }
+  QMVUninstallLinuxPlatform();
+}
 
 TEST(MousePeer, DraggedBordersSurviveLibreOffice) {
   const std::string corpus = wltest::CorpusDir();
