@@ -85,6 +85,13 @@ def xclip_out(s, target):
     return s.run(["xclip", "-selection", "clipboard", "-o", "-t", target], capture_output=True).stdout
 
 
+def wait_offered(s, target, seconds=60):
+    """Waits until the clipboard's owner offers a target: a copy or another program's
+    offer is taken by the X server in its own time, later still on a loaded machine."""
+    s.run(["sh", "-c", "for i in $(seq %d); do xclip -selection clipboard -o -t TARGETS 2>/dev/null"
+           " | grep -qx '%s' && exit 0; sleep 0.1; done; exit 1" % (seconds * 10, target)])
+
+
 def xclip_offer(s, target, path):
     """xclip holding the clipboard in the foreground (-quiet), stopped by its pid."""
     return s.start(["xclip", "-quiet", "-selection", "clipboard", "-i", "-t", target, path])
@@ -106,7 +113,7 @@ def case_probe_clipboard(args, work):
             f.write(b"{\\rtf1 {\\i Pasted}}")
         holder = xclip_offer(s, "text/rtf", rtf)
         try:
-            s.run(["sh", "-c", "for i in $(seq 50); do xclip -selection clipboard -o -t TARGETS 2>/dev/null | grep -q text/rtf && exit 0; sleep 0.1; done; exit 1"])
+            wait_offered(s, "text/rtf")
             s.key("ctrl+v")
             line = p.wait_line(lambda l: "pasted" in l)
             assert "rtf={\\rtf1 {\\i Pasted}}" in line, line
@@ -119,7 +126,7 @@ def case_probe_clipboard(args, work):
             f.truncate(100 << 20)
         holder = xclip_offer(s, "text/rtf", big)
         try:
-            s.run(["sh", "-c", "for i in $(seq 50); do xclip -selection clipboard -o -t TARGETS 2>/dev/null | grep -q text/rtf && exit 0; sleep 0.1; done; exit 1"])
+            wait_offered(s, "text/rtf")
             s.key("ctrl+v")
             warning = p.wait_line(lambda l: "warning" in l)
             assert "larger than 64 MB" in warning, warning
@@ -258,6 +265,7 @@ def case_edit_clipboard(args, work):
     with XSession() as s:
         p, _ = edit_session(s, args, doc)
         s.key("ctrl+a", "ctrl+c")
+        wait_offered(s, "text/rtf")
         text = xclip_out(s, "UTF8_STRING").decode()
         html = xclip_out(s, "text/html").decode()
         rtf = xclip_out(s, "text/rtf")
@@ -271,8 +279,7 @@ def case_edit_clipboard(args, work):
             f.write(b"{\\rtf1\\ansi {\\b Bold paste}\\par}")
         holder = xclip_offer(s, "text/rtf", src)
         try:
-            s.run(["sh", "-c", "for i in $(seq 50); do xclip -selection clipboard -o -t TARGETS 2>/dev/null"
-                   " | grep -q text/rtf && exit 0; sleep 0.1; done; exit 1"])
+            wait_offered(s, "text/rtf")
             s.key("ctrl+End", "ctrl+v", "ctrl+s")
             p.wait_line(lambda l: "saved" in l)
         finally:
