@@ -53,14 +53,6 @@ void QMVSetScreenScale(int AScale) {
   QMVScreenPPIY = ScaledScreenPPI;
 }
 
-void TQMVPrinterVcl::NewPage(TQMVSEP* ASEP) {
-  FSEP = ASEP;
-  if (FNewPage)
-    FNewPage(this);
-  else
-    FTarget->NewPage(ASEP);
-}
-
 void TQMVScrollBarVcl::Attach() {
   if (FLinked) FLinked->OnChange = [this](tk::TComponent*) { SetPosition(FLinked->Position()); };
 }
