@@ -3,6 +3,7 @@
 
 #include <cmath>
 
+#include "fmx/TXLSZipArchiveIntfXLS.h"
 #include "layout/surfaces/QMVGDIWin.h"
 #include "platform/images/QMVImageCodecs.h"
 #include "platform/QMVError.h"
@@ -32,6 +33,7 @@ void QMVInstallFmxPlatform() {
   if (g_nesting++ > 0) return;
   QMVInstallLinuxPlatform();
   G_QMVClassFactory = ClassFactoryFMX;
+  QMVInstallOwnZip();
   g_printer = new TQMVPrinterFmx(*G_QMVPrinter);
   G_QMVPrinter = g_printer;
 }
