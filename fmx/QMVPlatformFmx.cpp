@@ -107,52 +107,9 @@ void TQMVCaretFMX::BlinkStep() {
   if (PaintEvent) PaintEvent(this);
 }
 
-void TQMVScrollBarFmx::Attach() {
-  if (FLinked) FLinked->OnChange = [this](tk::TComponent*) { SetPosition(FLinked->Position()); };
-}
-
-void TQMVScrollBarFmx::SetLinked(tk::TScrollBar* ABar) {
-  if (FLinked && tk::TComponent::IsLive(FLinked)) FLinked->OnChange = nullptr;
-  FLinked = ABar;
-  if (!FLinked) return;
-  FMin = FLinked->Min();
-  FMax = FLinked->Max();
-  FSmallChange = FLinked->SmallChange();
-  FPosition = FLinked->Position();
-  Attach();
-}
-
-void TQMVScrollBarFmx::SetMin(int V) {
-  FMin = V;
-  if (FLinked) FLinked->SetMin(V);
-}
-
-void TQMVScrollBarFmx::SetMax(int V) {
-  FMax = V;
-  if (FLinked) FLinked->SetMax(V);
-}
-
-void TQMVScrollBarFmx::SetSmallChange(int V) {
-  FSmallChange = V;
-  if (FLinked) FLinked->SetSmallChange(V);
-}
-
 void TQMVScrollBarFmx::SetPageSize(double V) {
   FPageSize = V;
   if (FLinked) FLinked->SetPageSize(static_cast<int>(std::lround(V * 100)));
-}
-
-void TQMVScrollBarFmx::SetPosition(int V) {
-  if (V < FMin) V = FMin;
-  if (V > FMax) V = FMax;
-  if (V == FPosition) return;
-  FPosition = V;
-  if (OnChange) OnChange(this);
-  if (FLinked) {
-    FLinked->OnChange = nullptr;
-    FLinked->SetPosition(FPosition);
-    Attach();
-  }
 }
 
 void PaintLogoFMX(tk::TCanvas& C, const UString&, const UString& ACaption2) {

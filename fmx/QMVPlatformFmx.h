@@ -9,7 +9,7 @@
 #include "foundation/QMVFramework.h"
 #include "foundation/linux/QMVPlatformLinux.h"
 #include "toolkit/printing/QMVPrinterForward.h"
-#include "toolkit/widgets/QMVScrollBar.h"
+#include "toolkit/widgets/QMVScrollModel.h"
 #include "toolkit/widgets/QMVTimer.h"
 
 namespace qmv {
@@ -88,42 +88,18 @@ class TQMVCaretFMX {
   bool FVisible = false, FIsVisible = false, FBlink = true, FEnabled = false;
 };
 
-// The scroll-bar model of the controls: its own range, position and page
-// size (a fraction of the range), mirrored into the linked bar. The large
+// The scroll-bar model (toolkit/widgets/QMVScrollModel.h) with a page size
+// that is a fraction of the range (the bar's page is it x 100); the large
 // change is always 1.
-class TQMVScrollBarFmx {
+class TQMVScrollBarFmx : public TQMVScrollModel {
  public:
-  TQMVScrollBarFmx() = default;
-  ~TQMVScrollBarFmx() { SetLinked(nullptr); }
-  TQMVScrollBarFmx(const TQMVScrollBarFmx&) = delete;
-  TQMVScrollBarFmx& operator=(const TQMVScrollBarFmx&) = delete;
-
-  tk::TScrollBar* Linked() const { return FLinked; }
-  void SetLinked(tk::TScrollBar* ABar);
-  int Min() const { return FMin; }
-  int Max() const { return FMax; }
-  int SmallChange() const { return FSmallChange; }
   int LargeChange() const { return 1; }
   void SetLargeChange(int) {}
-  int Position() const { return FPosition; }
   double PageSize() const { return FPageSize; }
-  void SetMin(int V);
-  void SetMax(int V);
-  void SetSmallChange(int V);
-  // The bar's page becomes V x 100.
   void SetPageSize(double V);
-  // Clamped to Min..Max; OnChange once when it moved.
-  void SetPosition(int V);
-  int Width() const { return FLinked ? FLinked->Width() : 0; }
-  int Height() const { return FLinked ? FLinked->Height() : 0; }
-  void ClickSmall() { SetPosition(FPosition + FSmallChange); }
   void ClickLarge() { SetPosition(FPosition + 1); }
-  TQMVNotifyEvent OnChange;
 
  private:
-  void Attach();
-  tk::TScrollBar* FLinked = nullptr;
-  int FMin = 0, FMax = 100, FSmallChange = 1, FPosition = 0;
   double FPageSize = 0;
 };
 

@@ -2,15 +2,14 @@
 // TQMVPreviewFmx: a scrollable control that shows the pages of a document
 // it does not own, laid out only when the document is marked dirty; the
 // wheel scrolls 15 pixels a notch. Without a document, and in the
-// designer, it paints the logo with "Preview". The scroll range takes the
-// painter's gap between pages (the document's inter-page space).
+// designer, it paints the logo with "Preview". The pages, their layout and
+// scroll range: toolkit/printing/QMVPreviewPages.h.
 
 #include <memory>
 
 #include "fmx/QMVControlFmx.h"
 #include "fmx/QMVPlatformFmx.h"
-#include "layout/flow/QMVPaginate.h"
-#include "layout/paint/QMVDocPaint.h"
+#include "toolkit/printing/QMVPreviewPages.h"
 
 namespace qmv {
 
@@ -23,7 +22,7 @@ class TQMVPreviewFmx : public TQMVControlScrollFmx {
   explicit TQMVPreviewFmx(tk::TComponent* AOwner);
   ~TQMVPreviewFmx() override;
 
-  TQMVLogDocEditor* Document() const { return FDocument; }
+  TQMVLogDocEditor* Document() const { return FPages ? FPages->Document() : nullptr; }
   void SetDocument(TQMVLogDocEditor* Value);
   bool ShowMargins() const { return FShowMargins; }
   void SetShowMargins(bool Value);
@@ -32,9 +31,9 @@ class TQMVPreviewFmx : public TQMVControlScrollFmx {
   void UpdateUI();
   TQMVScrollBarFmx& VScroll() { return *FVScroll; }
   TQMVScrollBarFmx& HScroll() { return *FHScroll; }
-  TQMVPhyPages* Pages() const;
+  TQMVPhyPages* Pages() const { return FPages ? FPages->Pages() : nullptr; }
   // Layouts made so far (one per dirty document shown).
-  int PaginateCount() const { return FPaginateCount; }
+  int PaginateCount() const { return FPages ? FPages->PaginateCount() : 0; }
 
   void Paint(tk::TCanvas& ACanvas) override;
   void BoundsChanged(int X, int Y, int AWidth, int AHeight) override;
@@ -44,12 +43,9 @@ class TQMVPreviewFmx : public TQMVControlScrollFmx {
   void PaintLogo(tk::TCanvas& ACanvas);
   void Scrolled();
 
-  TQMVLogDocEditor* FDocument = nullptr;
   std::unique_ptr<TQMVScrollBarFmx> FVScroll, FHScroll;
-  std::unique_ptr<TQMVPaintDoc> FPaintDoc;
-  std::unique_ptr<TQMVPaginatorDoc> FPaginator;
+  std::unique_ptr<TQMVPreviewPages> FPages;
   bool FShowMargins = false;
-  int FPaginateCount = 0;
 };
 
 }  // namespace qmv
