@@ -31,7 +31,10 @@ function(wordloom_warnings target)
   target_compile_options(${target} PRIVATE -Wall -Wextra -Werror $<$<CXX_COMPILER_ID:GNU>:-Wno-restrict>)
 endfunction()
 
-# wordloom_library(<name> [SHARED_AS <lib>] [DEPS wl_...] [LIBS ...] [PRIVATE_LIBS ...])
+# wordloom_library(<name> [FMX] [SHARED_AS <lib>] [DEPS wl_...] [LIBS ...] [PRIVATE_LIBS ...])
+# FMX keeps the folder out of libqmvwriter_vcl.so: its archive goes into
+# libwordloom_fmx.so only (WORDLOOM_FMX_LIBS), its headers into that
+# library's package (WORDLOOM_FMX_HEADER_DIRS).
 # SHARED_AS keeps the folder out of libqmvwriter_vcl.so: it becomes a shared
 # library of its own, lib<lib>.so (target <lib>, alias wl_<name>), over
 # whatever DEPS names (the GTK host over qmvwriter_vcl), with its headers
@@ -43,7 +46,7 @@ endfunction()
 # from the repository root ("foundation/QMVUtils.h"), so the folder of every
 # include is visible and the layering check can read it.
 function(wordloom_library name)
-  cmake_parse_arguments(WL "" "SHARED_AS" "DEPS;LIBS;PRIVATE_LIBS;EXTRA_SOURCES;GLOB" ${ARGN})
+  cmake_parse_arguments(WL "FMX" "SHARED_AS" "DEPS;LIBS;PRIVATE_LIBS;EXTRA_SOURCES;GLOB" ${ARGN})
   if(NOT WL_GLOB)
     set(WL_GLOB *.cpp)
   endif()
@@ -64,6 +67,11 @@ function(wordloom_library name)
     add_library(wl_${name} ALIAS ${_t})
     set_target_properties(${_t} PROPERTIES VERSION ${PROJECT_VERSION} SOVERSION ${PROJECT_VERSION_MAJOR})
     set_property(GLOBAL APPEND PROPERTY WORDLOOM_APART_HEADER_DIRS ${_rel})
+  elseif(WL_FMX)
+    set(_t wl_${name})
+    add_library(${_t} STATIC ${_src} ${WL_EXTRA_SOURCES})
+    set_property(GLOBAL APPEND PROPERTY WORDLOOM_FMX_LIBS ${_t})
+    set_property(GLOBAL APPEND PROPERTY WORDLOOM_FMX_HEADER_DIRS ${_rel})
   else()
     set(_t wl_${name})
     add_library(${_t} STATIC ${_src} ${WL_EXTRA_SOURCES})

@@ -20,7 +20,7 @@ install(TARGETS wordloom RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
 get_property(_wl_header_dirs GLOBAL PROPERTY WORDLOOM_HEADER_DIRS)
 foreach(_d IN LISTS _wl_header_dirs ITEMS deliverables)
   install(DIRECTORY ${PROJECT_SOURCE_DIR}/${_d}/ DESTINATION ${CMAKE_INSTALL_INCLUDEDIR}/wordloom/${_d}
-    FILES_MATCHING PATTERN "*.h" PATTERN "CMakeFiles" EXCLUDE)
+    FILES_MATCHING PATTERN "*.h" PATTERN "CMakeFiles" EXCLUDE PATTERN "wordloom_fmx.h" EXCLUDE)
 endforeach()
 install(DIRECTORY ${PROJECT_BINARY_DIR}/generated/ DESTINATION ${CMAKE_INSTALL_INCLUDEDIR}/wordloom
   FILES_MATCHING PATTERN "*.h")
@@ -55,4 +55,27 @@ if(TARGET wordloom_gtk)
   install(EXPORT WordloomGtkTargets NAMESPACE Wordloom:: DESTINATION ${WORDLOOM_INSTALL_CMAKEDIR})
   configure_file(${PROJECT_SOURCE_DIR}/cmake/wordloom-gtk.pc.in ${PROJECT_BINARY_DIR}/wordloom-gtk.pc @ONLY)
   install(FILES ${PROJECT_BINARY_DIR}/wordloom-gtk.pc DESTINATION ${CMAKE_INSTALL_LIBDIR}/pkgconfig)
+endif()
+
+# The second library, when built: libwordloom_fmx.so, the headers of the
+# folders it holds under include/wordloom-fmx/ (without those of what it
+# leaves out), the CMake target Wordloom::wordloom_fmx (its own export set)
+# and wordloom-fmx.pc. Both carry WORDLOOM_FMX, which its headers read.
+if(TARGET wordloom_fmx)
+  install(TARGETS wordloom_fmx EXPORT WordloomFmxTargets
+    LIBRARY DESTINATION ${CMAKE_INSTALL_LIBDIR}
+    INCLUDES DESTINATION ${CMAKE_INSTALL_INCLUDEDIR}/wordloom-fmx)
+  get_property(_wl_fmx_dirs GLOBAL PROPERTY WORDLOOM_FMX_HEADER_DIRS)
+  foreach(_d IN LISTS WORDLOOM_FMX_HEADER_FOLDERS _wl_fmx_dirs)
+    install(DIRECTORY ${PROJECT_SOURCE_DIR}/${_d}/ DESTINATION ${CMAKE_INSTALL_INCLUDEDIR}/wordloom-fmx/${_d}
+      FILES_MATCHING PATTERN "*.h" PATTERN "CMakeFiles" EXCLUDE
+      PATTERN "QMVUndo*.h" EXCLUDE PATTERN "QMVMacros.h" EXCLUDE PATTERN "QMVCaretRow.h" EXCLUDE
+      PATTERN "QMVPdfPermissions.h" EXCLUDE)
+  endforeach()
+  install(FILES ${PROJECT_SOURCE_DIR}/deliverables/wordloom_fmx.h DESTINATION ${CMAKE_INSTALL_INCLUDEDIR}/wordloom-fmx/deliverables)
+  install(DIRECTORY ${PROJECT_BINARY_DIR}/generated/ DESTINATION ${CMAKE_INSTALL_INCLUDEDIR}/wordloom-fmx
+    FILES_MATCHING PATTERN "*.h")
+  install(EXPORT WordloomFmxTargets NAMESPACE Wordloom:: DESTINATION ${WORDLOOM_INSTALL_CMAKEDIR})
+  configure_file(${PROJECT_SOURCE_DIR}/cmake/wordloom-fmx.pc.in ${PROJECT_BINARY_DIR}/wordloom-fmx.pc @ONLY)
+  install(FILES ${PROJECT_BINARY_DIR}/wordloom-fmx.pc DESTINATION ${CMAKE_INSTALL_LIBDIR}/pkgconfig)
 endif()

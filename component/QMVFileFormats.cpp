@@ -5,8 +5,11 @@
 #include "document/editor/QMVImportDoc.h"
 #include "document/editor/QMVLogEditor.h"
 #include "document/paragraphs/QMVLogParas.h"
+#ifndef WORDLOOM_FMX
 #include "formats/crypto/QMVEncryption.h"
 #include "formats/doc/QMVReadDOC.h"
+#include "pdf/QMVWritePDF.h"
+#endif
 #include "formats/docx/QMVReadDOCX.h"
 #include "formats/docx/QMVWriteDOCX.h"
 #include "formats/html/QMVReadHTML.h"
@@ -15,7 +18,6 @@
 #include "formats/rtf/QMVReadRTF.h"
 #include "formats/rtf/QMVWriteRTF.h"
 #include "foundation/QMVDefTables.h"
-#include "pdf/QMVWritePDF.h"
 #include "package/XLSZipArchive.h"
 #include "platform/QMVError.h"
 #include "platform/io/QMVCompoundFile.h"
@@ -30,6 +32,11 @@ void ReadDocx(TQMVLogDocEditor& ADoc, TStream& AStream, const TQMVReadOptions& A
   const int64_t at = AStream.Position();
   const bool sealed = FileTypeFromMagic(AStream) == xkftCompound;
   AStream.SetPosition(at);
+#ifdef WORDLOOM_FMX
+  // This library is built without protected packages.
+  (void)AOptions;
+  if (sealed) throw EQMVError(ekFormat, QMVProtectedRefusal);
+#else
   if (sealed) {
     TXLSEncryption crypt;
     if (AOptions.Password)
@@ -44,14 +51,17 @@ void ReadDocx(TQMVLogDocEditor& ADoc, TStream& AStream, const TQMVReadOptions& A
     TQMVReadDOCX(&ADoc).LoadFromStream(crypt.OutStream());
     return;
   }
+#endif
   TQMVReadDOCX(&ADoc).LoadFromStream(AStream);
 }
 
+#ifndef WORDLOOM_FMX
 void ReadDoc(TQMVLogDocEditor& ADoc, TStream& AStream, const TQMVReadOptions& AOptions) {
   TQMVReadDOC reader(&ADoc);
   reader.SetFileName(AOptions.FileName);  // named in the messages
   reader.LoadFromStream(AStream, false);
 }
+#endif
 
 void ReadRtf(TQMVLogDocEditor& ADoc, TStream& AStream, const TQMVReadOptions&) {
   TQMVReadRTF(&ADoc).LoadFromStream(AStream, false);
@@ -87,6 +97,9 @@ void WriteDocx(TQMVLogDocEditor& ADoc, TStream& AStream, const TQMVWriteOptions&
     TQMVWriteDOCX(&ADoc).SaveToStream(AStream);
     return;
   }
+#ifdef WORDLOOM_FMX
+  throw EQMVError(ekFormat, QMVProtectedRefusal);
+#else
   // With a password the package is made in memory and the container
   // writes it encrypted, wrapped in a compound file.
   TMemoryStream package;
@@ -96,15 +109,18 @@ void WriteDocx(TQMVLogDocEditor& ADoc, TStream& AStream, const TQMVWriteOptions&
   crypt.SetInStream(&package);
   crypt.SetPassword(AOptions.Password);
   if (!crypt.SaveToStream(AStream)) throw EQMVError(TXLSEncryption::ResultMessage(xcrUnknown));
+#endif
 }
 
 void WriteRtf(TQMVLogDocEditor& ADoc, TStream& AStream, const TQMVWriteOptions&) { QMVWriteRtfStream(ADoc, AStream, nullptr); }
 
+#ifndef WORDLOOM_FMX
 void WritePdf(TQMVLogDocEditor& ADoc, TStream& AStream, const TQMVWriteOptions&) {
   TQMVWritePDF pdf;
   pdf.SetDocument(&ADoc);
   pdf.SaveToStream(AStream);
 }
+#endif
 
 // UTF-8 with LF line ends, so nothing is lost; converted in chunks, so a
 // large document's text is not held a second time as UTF-8.
@@ -127,10 +143,19 @@ void WriteText(TQMVLogDocEditor& ADoc, TStream& AStream, const TQMVWriteOptions&
 // Readers and writers the other formats bring fill their rows here.
 const TQMVFileFormat kFormats[] = {
     {aftDOCX, u"DOCX", ReadDocx, WriteDocx},
+#ifdef WORDLOOM_FMX
+    // Named, so a DOC file is refused as such rather than as unknown.
+    {aftDOC, u"DOC", nullptr, nullptr},
+#else
     {aftDOC, u"DOC", ReadDoc, nullptr},
+#endif
     {aftRTF, u"RTF", ReadRtf, WriteRtf},
     {aftHTML, u"HTML", ReadHtml, WriteHtml},
+#ifdef WORDLOOM_FMX
+    {aftPDF, u"PDF", nullptr, nullptr},
+#else
     {aftPDF, u"PDF", nullptr, WritePdf},
+#endif
     {aftODT, u"ODT", ReadOdt, nullptr},
     {aftTXT, u"TXT", ReadText, WriteText},
 };

@@ -52,6 +52,12 @@ struct TQMVFileFormat {
   TQMVFormatWriter Write;  // null: the format is not written
 };
 
+#ifdef WORDLOOM_FMX
+// What this library, built without protected packages, says of one.
+inline constexpr const char16_t* QMVProtectedRefusal =
+    u"Password-protected documents are not supported by this library.";
+#endif
+
 // The row of AType; null for aftUnknown.
 const TQMVFileFormat* QMVFileFormat(TQMVFileType AType);
 // Every row of the table, in its order (DOCX first).

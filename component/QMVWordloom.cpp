@@ -28,10 +28,13 @@ const TQMVFileFormat& Readable(TQMVFileType AType) {
   return *f;
 }
 
-const TQMVFileFormat& Writable(TQMVFileType AType) {
+const TQMVFileFormat& Writable(TQMVFileType AType, [[maybe_unused]] const UString& APassword) {
   const TQMVFileFormat* f = QMVFileFormat(AType);
   if (!f) throw EQMVError("Do not know how to write this file.");
   if (!f->Write) throw EQMVError(u"Do not know how to write file type " + UString(f->Name) + u".");
+#ifdef WORDLOOM_FMX
+  if (AType == aftDOCX && !APassword.empty()) throw EQMVError(ekFormat, QMVProtectedRefusal);
+#endif
   return *f;
 }
 
@@ -102,7 +105,7 @@ void TWordloom::LoadFromFile(const UString& AFilename) {
 }
 
 void TWordloom::SaveToOutput(TQMVOutputFileSet& AFiles, TQMVOutputFile& AFile, TQMVFileType AFiletype) {
-  const TQMVFileFormat& f = Writable(AFiletype);
+  const TQMVFileFormat& f = Writable(AFiletype, FPassword);
   const TQMVWriteOptions options{FPassword, U8(AFile.Target()), &AFiles};
   if (AFiletype == aftTXT) {
     // Text is written in order, paragraph by paragraph, straight into the file.
@@ -116,13 +119,13 @@ void TWordloom::SaveToOutput(TQMVOutputFileSet& AFiles, TQMVOutputFile& AFile, T
 }
 
 void TWordloom::SaveToStream(TStream& AStream, TQMVFileType AFiletype) {
-  Writable(AFiletype).Write(*FEditor, AStream, TQMVWriteOptions{FPassword, UString()});
+  Writable(AFiletype, FPassword).Write(*FEditor, AStream, TQMVWriteOptions{FPassword, UString()});
 }
 
 void TWordloom::SaveToFile(const UString& AFilename) {
   CheckName(AFilename);
   const TQMVFileType type = GetFiletype(AFilename);
-  Writable(type);  // nothing is created for a type that is not written
+  Writable(type, FPassword);  // nothing is created for a type that is not written
   // The file (and what belongs with it, as a page's pictures) is written
   // beside the target and replaces it once complete.
   TQMVOutputFileSet files;
@@ -131,6 +134,7 @@ void TWordloom::SaveToFile(const UString& AFilename) {
   FFilename = AFilename;
 }
 
+#ifndef WORDLOOM_FMX
 int TWordloom::SaveToStreamPDF(TStream& AStream, bool APDFA, const UString& AOpenPassword,
                                const UString& APermissionsPassword, TQMVPdfEncryptionPermissions APermissions,
                                bool ATagged, bool APdfUA, const UString& ATitle) {
@@ -154,5 +158,6 @@ int TWordloom::SaveToFilePDF(const UString& AFilename, bool APDFA, const UString
   pdf.SaveToFile(ToUtf8(AFilename));
   return pdf.PageCount();
 }
+#endif
 
 }  // namespace qmv

@@ -25,7 +25,9 @@
 
 #include "foundation/QMVDefs.h"
 #include "foundation/QMVErrors.h"
+#ifndef WORDLOOM_FMX
 #include "pdf/QMVWritePDF.h"
+#endif
 #include "platform/io/QMVStream.h"
 #include "platform/text/QMVString.h"
 
@@ -77,6 +79,7 @@ class TWordloom {
   // by the caller, who commits it): what belongs with the file, as an HTML
   // page's picture folder, joins the set. SaveToFile is this and a commit.
   void SaveToOutput(TQMVOutputFileSet& AFiles, TQMVOutputFile& AFile, TQMVFileType AFiletype);
+#ifndef WORDLOOM_FMX
   // PDF with export settings (PDF/A-1, passwords, permissions, tagged
   // structure, PDF/UA-1 with a title over the document's own); returns the
   // number of pages written. Filename does not change. PDF/UA without any
@@ -87,6 +90,7 @@ class TWordloom {
   int SaveToStreamPDF(TStream& AStream, bool APDFA, const UString& AOpenPassword,
                       const UString& APermissionsPassword, TQMVPdfEncryptionPermissions APermissions,
                       bool ATagged = false, bool APdfUA = false, const UString& ATitle = UString());
+#endif
 
   // The type a file name's extension gives (case-insensitive); aftUnknown
   // for an unknown extension or none.
@@ -103,6 +107,13 @@ class TWordloom {
   UString FPassword;
 };
 
+#ifdef WORDLOOM_FMX
+// The component of libwordloom_fmx.so, built without PDF, DOC and protected
+// packages: those are refused ("Do not know how to read file type DOC.")
+// before any file is opened or created.
+class TWordloomFmx : public TWordloom {};
+#else
 class TWordloomVcl : public TWordloom {};
+#endif
 
 }  // namespace qmv

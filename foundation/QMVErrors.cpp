@@ -142,16 +142,44 @@ void TQMVErrorManager::Report(TQMVErrorLevel ALevel, const UString& AText, int32
 
 void TQMVErrorManager::Warning(const UString& AText, int32_t ANumber) { Report(aelWarning, AText, ANumber); }
 
-void TQMVErrorManager::Warning(const UString& AArg1, const UString& AArg2, int32_t ANumber) {
-  for (const auto& e : CWarningFormats)
-    if (e.Number == ANumber) return Warning(Format(e.Format, {AArg1, AArg2}), ANumber);
-}
-
 void TQMVErrorManager::Error(const UString& AText, int32_t ANumber) { Report(aelError, AText, ANumber); }
 
-void TQMVErrorManager::Error(const UString& AArg1, const UString& AArg2, int32_t ANumber) {
-  if (ANumber == 4500) Error(Format(u"Parent band \"%s\" can not have child band \"%s\"", {AArg1, AArg2}), 4500);
+namespace {
+constexpr const char16_t* kChildBandFormat = u"Parent band \"%s\" can not have child band \"%s\"";
+const char16_t* WarningFormat(int32_t ANumber) {
+  for (const auto& e : CWarningFormats)
+    if (e.Number == ANumber) return e.Format;
+  return nullptr;
 }
+}  // namespace
+
+#ifdef WORDLOOM_FMX
+namespace {
+UString Fill(const char16_t* AFormat, const std::vector<UString>& AArgs) {
+  const UString none;
+  return Format(AFormat, {AArgs.size() > 0 ? AArgs[0] : none, AArgs.size() > 1 ? AArgs[1] : none});
+}
+}  // namespace
+
+void TQMVErrorManager::Warning(const std::vector<UString>& AArgs, int32_t ANumber) {
+  if (const char16_t* f = WarningFormat(ANumber)) Warning(Fill(f, AArgs), ANumber);
+}
+
+void TQMVErrorManager::Error(const std::vector<UString>& AArgs, int32_t ANumber) {
+  if (ANumber == 4500) Error(Fill(kChildBandFormat, AArgs), 4500);
+}
+
+void TQMVErrorManager::Hint(const std::vector<UString>&, int32_t) {}
+void TQMVErrorManager::Fatal(const std::vector<UString>&, int32_t) {}
+#else
+void TQMVErrorManager::Warning(const UString& AArg1, const UString& AArg2, int32_t ANumber) {
+  if (const char16_t* f = WarningFormat(ANumber)) Warning(Format(f, {AArg1, AArg2}), ANumber);
+}
+
+void TQMVErrorManager::Error(const UString& AArg1, const UString& AArg2, int32_t ANumber) {
+  if (ANumber == 4500) Error(Format(kChildBandFormat, {AArg1, AArg2}), 4500);
+}
+#endif
 
 void TQMVErrorManager::GetRange(TStringList& AList, int32_t AFrom, int32_t ATo) const {
   for (const auto& e : FText.Items())

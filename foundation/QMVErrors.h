@@ -9,6 +9,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <vector>
 
 #include "foundation/QMVDefs.h"
 #include "platform/QMVError.h"
@@ -75,12 +76,23 @@ class TQMVErrorManager {
   // Counts the warning; when warnings are recorded, records the text built for
   // ANumber and raises QMVException with it when warnings raise.
   void Warning(const UString& AText, int32_t ANumber);
-  // The two-text warnings of the table; other numbers are ignored.
-  void Warning(const UString& AArg1, const UString& AArg2, int32_t ANumber);
   // As Warning, for errors.
   void Error(const UString& AText, int32_t ANumber);
+#ifdef WORDLOOM_FMX
+  // The messages of the table filled from AArgs in order (a missing
+  // argument fills as empty), recorded through the one-text overloads;
+  // other numbers are ignored. Hints and fatal errors with arguments are
+  // accepted and ignored.
+  void Warning(const std::vector<UString>& AArgs, int32_t ANumber);
+  void Error(const std::vector<UString>& AArgs, int32_t ANumber);
+  void Hint(const std::vector<UString>& AArgs, int32_t ANumber);
+  void Fatal(const std::vector<UString>& AArgs, int32_t ANumber);
+#else
+  // The two-text warnings of the table; other numbers are ignored.
+  void Warning(const UString& AArg1, const UString& AArg2, int32_t ANumber);
   // Only 4500; other numbers are ignored.
   void Error(const UString& AArg1, const UString& AArg2, int32_t ANumber);
+#endif
 
   // Append the recorded texts numbered 1000-1999, 3000-3999, 4000-4999 to AList
   // (with their numbers), in order of arrival.

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "platform/QMVError.h"
 #include "platform/text/QMVUnicode.h"
 
 namespace qmv {
@@ -69,6 +70,8 @@ TQMVCharType CharacterType(char16_t c) {
 
 int CPos(char16_t c, UStringView s) { return ToPos(s.find(c)); }
 
+int CPos(char c, UStringView s) { return CPos(static_cast<char16_t>(static_cast<unsigned char>(c)), s); }
+
 int CPos(int start, char16_t c, UStringView s) {
   if (start < 1) start = 1;
   if (static_cast<size_t>(start) > s.size()) return -1;
@@ -112,6 +115,8 @@ int ChoiceIC(std::initializer_list<UStringView> values, UStringView s) { return 
 int ChoiceIC(const std::vector<UString>& values, UStringView s) { return IndexOfIC(values, s); }
 
 UString SplitAtChar(char16_t c, UString& s) { return SplitAt(CPos(c, s), s); }
+
+UString SplitAtChar(char c, UString& s) { return SplitAt(CPos(c, s), s); }
 
 UString SplitAtChar(UStringView chars, UString& s, char16_t& found) { return SplitAt(CPos(chars, s, found), s); }
 
@@ -201,5 +206,16 @@ uint32_t QMVHash(UStringView s) {
   for (char16_t c : s) h += c;
   return h;
 }
+
+void TQMVStringDictionaryLC::Add(const UString& AKey, const UString& AValue) {
+  if (!FItems.emplace(LowerCase(AKey), AValue).second) throw EQMVError("Duplicate key");
+}
+
+UString TQMVStringDictionaryLC::Items(const UString& AKey) const {
+  const auto it = FItems.find(LowerCase(AKey));
+  return it == FItems.end() ? UString() : it->second;
+}
+
+bool TQMVStringDictionaryLC::HasKey(const UString& AKey) const { return FItems.count(LowerCase(AKey)) > 0; }
 
 }  // namespace qmv

@@ -2,11 +2,13 @@
 // Character classes and the small string routines used everywhere: searching,
 // tokenizing, editing and hashing. Strings are UTF-16; positions are 1-based
 // and a search that finds nothing returns -1 (unlike the platform's Pos,
-// which returns 0). Nothing here keeps state or throws.
+// which returns 0). Nothing here keeps state or throws, but for the
+// dictionary at the end.
 
 #include <cstdint>
 #include <initializer_list>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "foundation/QMVDefs.h"
@@ -34,6 +36,8 @@ TQMVCharType CharacterType(char16_t c);
 
 // --- Searching (1-based; -1 when absent) -------------------------------------
 int CPos(char16_t c, UStringView s);
+// An 8-bit character by its code (0xE9 finds U+00E9, never U+FFE9).
+int CPos(char c, UStringView s);
 // First C at or after Start (a Start below 1 counts as 1).
 int CPos(int start, char16_t c, UStringView s);
 // First character of S that occurs in Chars; Found is set to it (0 when none).
@@ -59,6 +63,7 @@ int ChoiceIC(const std::vector<UString>& values, UStringView s);
 // Text before the first C; S keeps the text after it. Without C: all of S, and
 // S is emptied.
 UString SplitAtChar(char16_t c, UString& s);
+UString SplitAtChar(char c, UString& s);
 // The same at the first character that occurs in Chars (Found as in CPos).
 UString SplitAtChar(UStringView chars, UString& s, char16_t& found);
 UString SplitAtCharExclQuoted(char16_t c, UString& s);
@@ -98,5 +103,20 @@ UString QMVUTF8Decode(UStringView s);
 
 // Sum of the code units of S, wrapping at 32 bits (0 for an empty string).
 uint32_t QMVHash(UStringView s);
+
+// A string-to-string dictionary whose keys ignore ASCII letter case (each
+// kept lower-cased). Adding a present key raises EQMVError "Duplicate key";
+// Items of an absent key is empty.
+class TQMVStringDictionaryLC {
+ public:
+  void Add(const UString& AKey, const UString& AValue);
+  UString Items(const UString& AKey) const;
+  bool HasKey(const UString& AKey) const;
+  int Count() const { return static_cast<int>(FItems.size()); }
+  void Clear() { FItems.clear(); }
+
+ private:
+  std::unordered_map<UString, UString> FItems;
+};
 
 }  // namespace qmv

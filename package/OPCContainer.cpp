@@ -305,10 +305,10 @@ void TOPCContainer::Clear() {
   FContentTypes->Clear();
 }
 
-void TOPCContainer::OpenRead(TStream& aStream, bool) {
+void TOPCContainer::OpenRead(TStream& aStream, bool aUseAlternateZip) {
   if (FState != opcsClosed) throw EQMVError(u"OPC is allready open");
   FZIP.reset();
-  FZIP = std::make_unique<TXLSZipArchiveIntfStd>();
+  FZIP = QMVMakeZipInterface(aUseAlternateZip);
   Clear();
   FState = opcsRead;
   FZIP->LoadFromStream(aStream);
@@ -320,9 +320,9 @@ void TOPCContainer::OpenRead(TStream& aStream, bool) {
   FRoot->ReadChilds();
 }
 
-void TOPCContainer::OpenWrite(TStream& aStream, bool) {
+void TOPCContainer::OpenWrite(TStream& aStream, bool aUseAlternateZip) {
   FZIP.reset();
-  FZIP = std::make_unique<TXLSZipArchiveIntfStd>();
+  FZIP = QMVMakeZipInterface(aUseAlternateZip);
   FState = opcsWrite;
   FZIP->SaveToStream(aStream);
 }

@@ -172,6 +172,7 @@ class TOPCContainer {
   void Clear();
   // Opens the package in AStream (not owned; it must outlive the reads).
   // Raises "OPC is allready open", the archive's errors and "Can not find file %s in ZIP".
+  // The archive comes from QMVMakeZipInterface (package/XLSZipArchiveIntf.h).
   virtual void OpenRead(TStream& aStream, bool aUseAlternateZip = true);
   // Starts a package written into AStream (not owned; it must outlive Close).
   virtual void OpenWrite(TStream& aStream, bool aUseAlternateZip = true);

@@ -7,6 +7,13 @@
 
 namespace qmv {
 
+TQMVZipInterfaceMaker G_QMVOwnZipInterface = nullptr;
+
+std::unique_ptr<TXLSZipArchiveIntf> QMVMakeZipInterface(bool AUseAlternateZip) {
+  if (!AUseAlternateZip && G_QMVOwnZipInterface) return G_QMVOwnZipInterface();
+  return std::make_unique<TXLSZipArchiveIntfStd>();
+}
+
 UString TXLSZipArchiveIntf::FormName(const UString& folderName, const UString& filename) {
   return folderName.empty() ? filename : folderName + u"/" + filename;
 }

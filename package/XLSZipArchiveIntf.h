@@ -77,4 +77,13 @@ class TXLSZipArchiveIntfStd : public TXLSZipArchiveIntf {
   TStream* FWriteStream = nullptr;    // not owned
 };
 
+// The interface a package or OpenDocument reader opens its archive through.
+// AUseAlternateZip True (what every caller inside the system passes) gives
+// TXLSZipArchiveIntfStd; False gives the library's own adapter when the
+// library installed one in G_QMVOwnZipInterface (libwordloom_fmx.so does),
+// and TXLSZipArchiveIntfStd otherwise.
+using TQMVZipInterfaceMaker = std::unique_ptr<TXLSZipArchiveIntf> (*)();
+extern TQMVZipInterfaceMaker G_QMVOwnZipInterface;
+std::unique_ptr<TXLSZipArchiveIntf> QMVMakeZipInterface(bool AUseAlternateZip);
+
 }  // namespace qmv

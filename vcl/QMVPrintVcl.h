@@ -1,46 +1,14 @@
 #pragma once
-// TQMVPrintVcl: the non-visual print component. It paginates a document for
-// the printer (G_QMVPrinter) and paints the page range: onto the printer's
-// own surface, one sheet a page, when the printer stands over a print
-// target (PDF file, PNG pages, a print-server queue); else onto the
-// component's surface in printing mode. Print(AGDI) prints onto a surface
-// handed in. The document is not owned.
+// TQMVPrintVcl: the print component (toolkit/printing/QMVPrintComponent.h)
+// under this library's palette name.
 
-#include <memory>
-
-#include "layout/paint/QMVPrintDoc.h"
-#include "layout/surfaces/QMVGDI.h"
+#include "toolkit/printing/QMVPrintComponent.h"
 
 namespace qmv {
 
-class TQMVPrintTarget;
-
-class TQMVPrintVcl : public TQMVPrintDoc {
+class TQMVPrintVcl : public TQMVPrintComponent {
  public:
-  // The surface comes from the class factory on first print (not owned
-  // when given).
-  explicit TQMVPrintVcl(TQMVGDI* AGDI = nullptr);
-  ~TQMVPrintVcl() override;
-
-  // Prints through G_QMVPrinter. The job ends on every path: a failure
-  // aborts a target's job (nothing half printed is kept), else ends the
-  // surface's printing mode and the printer's document; the painter's area
-  // is put back. Nothing without a document or a printer.
-  void Print();
-  // Onto AGDI (printing mode, no printer calls). Afterwards the painter and
-  // the page lists leave AGDI, so a later print never reaches it once the
-  // caller has freed it.
-  void Print(TQMVGDI* AGDI);
-
-  TQMVGDI* Surface();
-  // The surface the painter draws on now (the component's own after a print).
-  TQMVGDI* PainterSurface() const { return FPaintGDI; }
-  // The print target behind the process's printer, or null.
-  static TQMVPrintTarget* CurrentTarget();
-
- private:
-  std::unique_ptr<TQMVGDI> FOwnGDI;
-  TQMVGDI* FGDI;
+  using TQMVPrintComponent::TQMVPrintComponent;
 };
 
 }  // namespace qmv

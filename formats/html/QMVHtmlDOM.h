@@ -58,6 +58,9 @@ class TBndHtmlDOMNode : public TBndDOMNode {
 
   TBndHtmlDOMNode* Parent() const { return static_cast<TBndHtmlDOMNode*>(TBndDOMNode::Parent()); }
   TBndHtmlDOMNode* GetItems(int AIndex) const { return static_cast<TBndHtmlDOMNode*>(Items(AIndex)); }
+  // The base node's siblings, text nodes included, as the HTML nodes they are.
+  TBndHtmlDOMNode* NextSibling() const { return static_cast<TBndHtmlDOMNode*>(TBndDOMNode::NextSibling()); }
+  TBndHtmlDOMNode* PrevSibling() const { return static_cast<TBndHtmlDOMNode*>(TBndDOMNode::PrevSibling()); }
   TBndHtmlDOMNode* FirstChild() const { return Count() > 0 ? GetItems(0) : nullptr; }
   // The element child whose Index is AN, or null.
   TBndHtmlDOMNode* GetNthChild(int AN) const;

@@ -265,11 +265,11 @@ void TQMVOdtDOM::EndTag() {
 TQMVODT::TQMVODT() = default;
 TQMVODT::~TQMVODT() = default;
 
-void TQMVODT::OpenRead(TStream& AStream, bool) {
+void TQMVODT::OpenRead(TStream& AStream, bool AUseAlternateZip) {
   FZIP.reset();
   FText = nullptr;
   FMasterStyles = nullptr;
-  auto zip = std::make_unique<TXLSZipArchiveIntfStd>();
+  std::unique_ptr<TXLSZipArchiveIntf> zip = QMVMakeZipInterface(AUseAlternateZip);
   zip->LoadFromStream(AStream);
   FZIP = std::move(zip);
 }

@@ -203,9 +203,9 @@ class TQMVODT {
   TQMVODT& operator=(const TQMVODT&) = delete;
 
   // Opens the archive over AStream (the caller's; it must outlive the
-  // reader). ACreateArchive is kept for callers; both values use the
-  // system's own archive.
-  void OpenRead(TStream& AStream, bool ACreateArchive = true);
+  // reader) through QMVMakeZipInterface (AUseAlternateZip False: the
+  // library's own adapter, where it has one).
+  void OpenRead(TStream& AStream, bool AUseAlternateZip = true);
   // Reading only: nothing is written.
   void OpenWrite(TStream& AStream, bool AFlag);
   // Reads "content.xml" (raises "Can not open file. content.xml is missing")

@@ -160,15 +160,22 @@ TQMVGraphicBMPCanvas::TQMVGraphicBMPCanvas(TQMVPictures* AOwner, int32_t AWidth,
   Bitmap().SetPixSize(AWidth, AHeight);
 }
 
-TQMVGraphicMetafile::TQMVGraphicMetafile(TQMVPictures* AOwner)
-    : TQMVPicture(AOwner), FMetafile(QMVCreate<TQMVMetafile>()) {}
+TQMVGraphicMetafile::TQMVGraphicMetafile(TQMVPictures* AOwner) : TQMVPicture(AOwner) {
+  try {
+    FMetafile = QMVCreate<TQMVMetafile>();
+  } catch (const EQMVError& e) {
+    FNoMetafile = e.Message();
+  }
+}
 
 void TQMVGraphicMetafile::DecodeMetafile() {
-  SetDecodeError(u"");
-  try {
-    FMetafile->LoadFromStream(OrigData());
-  } catch (const EQMVError& e) {
-    SetDecodeError(e.Message());  // an empty metafile, 0 x 0
+  SetDecodeError(FNoMetafile);
+  if (FMetafile) {
+    try {
+      FMetafile->LoadFromStream(OrigData());
+    } catch (const EQMVError& e) {
+      SetDecodeError(e.Message());  // an empty metafile, 0 x 0
+    }
   }
   OrigData().SetPosition(0);
 }

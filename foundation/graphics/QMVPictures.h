@@ -119,20 +119,26 @@ class TQMVGraphicBMPCanvas : public TQMVPictureBMP {
 
 class TQMVGraphicMetafile : public TQMVPicture {
  public:
+  // A platform whose class factory makes no metafiles (the second
+  // library's) still gets the picture: its bytes are kept and saved again,
+  // it measures 0 x 0 and DecodeError says why, and it paints as a
+  // placeholder.
   explicit TQMVGraphicMetafile(TQMVPictures* AOwner);
-  int32_t GetHeight() override { return FMetafile->GetHeight(); }
-  int32_t GetWidth() override { return FMetafile->GetWidth(); }
+  int32_t GetHeight() override { return FMetafile ? FMetafile->GetHeight() : 0; }
+  int32_t GetWidth() override { return FMetafile ? FMetafile->GetWidth() : 0; }
   // Takes the bytes as the base does and reads the metafile from them.
   void Assign(TQMVPicture& APicture) override;
   bool IsBitmap() override { return false; }
   void LoadFromFile(const UString& AFilename) override;
   void LoadFromStream(TStream& AStream) override;
-  uint32_t Handle() { return FMetafile->Handle(); }
-  TQMVMetafile& Metafile() { return *FMetafile; }
+  uint32_t Handle() { return FMetafile ? FMetafile->Handle() : 0; }
+  // Null where the platform makes no metafiles.
+  TQMVMetafile* Metafile() { return FMetafile.get(); }
 
  private:
   void DecodeMetafile();
   std::unique_ptr<TQMVMetafile> FMetafile;
+  UString FNoMetafile;  // the factory's refusal, when it made none
 };
 
 #pragma pack(push, 1)

@@ -71,6 +71,61 @@ separate_arguments(extra UNIX_COMMAND "${EXTRA_FLAGS}")
 run(${CXX} ${extra} ${SOURCE_DIR}/tests/install/consumer/main.cpp ${flags} -Wl,-rpath,${prefix}/lib
     -o ${work}/consumer-pc)
 check_consumer(${work}/consumer-pc pkg-config)
+# 2b. The second library from the same installed tree: its headers in their
+# own folder, its target and pkg-config file carrying WORDLOOM_FMX, and
+# neither library needing the other.
+if(EXISTS ${prefix}/lib/libwordloom_fmx.so)
+  foreach(f lib/libwordloom_fmx.so.0 include/wordloom-fmx/component/QMVWordloom.h
+            include/wordloom-fmx/fmx/QMVPlatformFmx.h include/wordloom-fmx/deliverables/wordloom_fmx.h
+            lib/cmake/Wordloom/WordloomFmxTargets.cmake lib/pkgconfig/wordloom-fmx.pc)
+    if(NOT EXISTS ${prefix}/${f})
+      message(FATAL_ERROR "not installed: ${f}")
+    endif()
+  endforeach()
+  foreach(f include/wordloom-fmx/document/history/QMVUndo.h include/wordloom-fmx/pdf
+            include/wordloom-fmx/formats/doc include/wordloom-fmx/vcl include/wordloom/fmx)
+    if(EXISTS ${prefix}/${f})
+      message(FATAL_ERROR "installed, but not of its library: ${f}")
+    endif()
+  endforeach()
+  foreach(pair "qmvwriter_vcl;wordloom_fmx" "wordloom_fmx;qmvwriter_vcl")
+    list(GET pair 0 lib)
+    list(GET pair 1 other)
+    run(readelf -d ${prefix}/lib/lib${lib}.so)
+    if(out MATCHES "NEEDED[^\n]*lib${other}")
+      message(FATAL_ERROR "lib${lib}.so needs lib${other}.so")
+    endif()
+  endforeach()
+  file(WRITE ${work}/lsan.supp "leak:libfontconfig.so\n")
+  function(check_fmx_consumer exe tag)
+    run(${CMAKE_COMMAND} -E env LSAN_OPTIONS=suppressions=${work}/lsan.supp:print_suppressions=0
+        ${exe} ${work}/in.txt ${work}/fmx-${tag}.docx ${work}/fmx-${tag}.txt)
+    if(NOT out STREQUAL "${VERSION} 2\n")
+      message(FATAL_ERROR "${tag} fmx consumer printed '${out}'")
+    endif()
+    file(READ ${work}/fmx-${tag}.txt text)
+    string(REPLACE "\r\n" "\n" text "${text}")
+    string(REGEX REPLACE "\n$" "" text "${text}")
+    if(NOT text STREQUAL "Installed tree\nsecond line, ünïcode")
+      message(FATAL_ERROR "${tag} fmx consumer wrote '${text}'")
+    endif()
+  endfunction()
+  run(${CMAKE_COMMAND} -S ${SOURCE_DIR}/tests/install/consumer_fmx -B ${work}/fmx-cmake-build -G Ninja
+      -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_COMPILER=${CXX} -DCMAKE_PREFIX_PATH=${prefix}
+      "-DCMAKE_CXX_FLAGS=${EXTRA_FLAGS}" "-DCMAKE_EXE_LINKER_FLAGS=${EXTRA_FLAGS}")
+  run(${CMAKE_COMMAND} --build ${work}/fmx-cmake-build)
+  check_fmx_consumer(${work}/fmx-cmake-build/consumer_fmx cmake)
+  run(pkg-config --cflags --libs wordloom-fmx)
+  if(NOT out MATCHES "-DWORDLOOM_FMX=1" OR NOT out MATCHES "-lwordloom_fmx")
+    message(FATAL_ERROR "pkg-config wordloom-fmx gave '${out}'")
+  endif()
+  string(STRIP "${out}" flags)
+  separate_arguments(flags UNIX_COMMAND "${flags}")
+  run(${CXX} ${extra} ${SOURCE_DIR}/tests/install/consumer_fmx/main.cpp ${flags} -Wl,-rpath,${prefix}/lib
+      -o ${work}/consumer-fmx-pc)
+  check_fmx_consumer(${work}/consumer-fmx-pc pkg-config)
+endif()
+
 # 3. The example of the README: a DOCX with a picture to PDF, with no set-up
 # call (the library installs its platform classes by itself). The DOCX is
 # made by the installed tool from an HTML page with a picture.

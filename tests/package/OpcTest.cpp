@@ -151,6 +151,17 @@ TEST(OpcContainer, ReadsTreeAndParts) {
   opc.Close();
 }
 
+// The first library has one adapter: asking for the other changes nothing.
+TEST(OpcContainer, TheAlternateZipFlagOpensThePlatformZipHere) {
+  ASSERT_EQ(G_QMVOwnZipInterface, nullptr);
+  for (bool alternate : {false, true}) {
+    Opened p(MinimalDocx());
+    p.opc.OpenRead(p.stream, alternate);
+    EXPECT_NE(dynamic_cast<TXLSZipArchiveIntfStd*>(p.opc.Zip()), nullptr);
+    EXPECT_EQ(Str(p.opc.Zip()->OpenStream(u"word/document.xml").get()), "<w:document/>");
+  }
+}
+
 TEST(OpcContainer, RefusesAndReportsBrokenPackages) {
   const std::string doc = Rel("rId1", kOfficeDoc, "word/document.xml");
   struct Case {

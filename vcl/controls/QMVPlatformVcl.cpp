@@ -53,40 +53,9 @@ void QMVSetScreenScale(int AScale) {
   QMVScreenPPIY = ScaledScreenPPI;
 }
 
-void TQMVPrinterVcl::NewPage(TQMVSEP* ASEP) {
-  FSEP = ASEP;
-  if (FNewPage)
-    FNewPage(this);
-  else
-    FTarget->NewPage(ASEP);
-}
-
-void TQMVScrollBarVcl::Attach() {
-  if (FLinked) FLinked->OnChange = [this](tk::TComponent*) { SetPosition(FLinked->Position()); };
-}
-
 void TQMVScrollBarVcl::SetLinked(tk::TScrollBar* ABar) {
-  // The bar may already be gone: an owner frees the bars a control made
-  // before the control itself.
-  if (FLinked && tk::TComponent::IsLive(FLinked)) FLinked->OnChange = nullptr;
-  FLinked = ABar;
-  if (!FLinked) return;
-  FMin = FLinked->Min();
-  FMax = FLinked->Max();
-  FSmallChange = FLinked->SmallChange();
-  FLargeChange = FLinked->LargeChange();
-  FPosition = FLinked->Position();
-  Attach();
-}
-
-void TQMVScrollBarVcl::SetMin(int V) {
-  FMin = V;
-  if (FLinked) FLinked->SetMin(V);
-}
-
-void TQMVScrollBarVcl::SetMax(int V) {
-  FMax = V;
-  if (FLinked) FLinked->SetMax(V);
+  TQMVScrollModel::SetLinked(ABar);
+  if (FLinked) FLargeChange = FLinked->LargeChange();
 }
 
 void TQMVScrollBarVcl::SetPageSize(int V) {
@@ -94,28 +63,9 @@ void TQMVScrollBarVcl::SetPageSize(int V) {
   if (FLinked) FLinked->SetPageSize(V);
 }
 
-void TQMVScrollBarVcl::SetSmallChange(int V) {
-  FSmallChange = V;
-  // The bar keeps a 16-bit step.
-  if (FLinked) FLinked->SetSmallChange(static_cast<int16_t>(V));
-}
-
 void TQMVScrollBarVcl::SetLargeChange(int V) {
   FLargeChange = V;
   if (FLinked) FLinked->SetLargeChange(static_cast<int16_t>(V));
-}
-
-void TQMVScrollBarVcl::SetPosition(int V) {
-  if (V < FMin) V = FMin;
-  if (V > FMax) V = FMax;
-  if (V == FPosition) return;
-  FPosition = V;
-  if (OnChange) OnChange(this);
-  if (FLinked) {
-    FLinked->OnChange = nullptr;
-    FLinked->SetPosition(FPosition);
-    Attach();
-  }
 }
 
 void TQMVScrollBarVcl::Clear() {

@@ -12,7 +12,8 @@
 
 #include "foundation/QMVFramework.h"
 #include "platform/QMVEventLoop.h"
-#include "toolkit/widgets/QMVScrollBar.h"
+#include "toolkit/printing/QMVPrinterForward.h"
+#include "toolkit/widgets/QMVScrollModel.h"
 
 namespace qmv {
 namespace tk {
@@ -34,80 +35,34 @@ int QMVVclPlatformNesting();
 // out in device pixels, at 192 ppi). 1 gives the plain 96 ppi back.
 void QMVSetScreenScale(int AScale);
 
-// The printer object: forwards to the print target, but for the page size
-// and number setters (which do nothing), _Count (0) and NewPage, which with
-// OnNewPage set calls it (the printer object as sender) instead of starting
-// a page. Not owning the target.
-class TQMVPrinterVcl : public TQMVPrinter {
+// The printer object over the print target (toolkit/printing/QMVPrinterForward.h).
+class TQMVPrinterVcl : public TQMVPrinterForward {
  public:
-  explicit TQMVPrinterVcl(TQMVPrinter& ATarget) : FTarget(&ATarget) {}
-  TQMVPrinter& Target() const { return *FTarget; }
-  int32_t GetPageHeight() override { return FTarget->GetPageHeight(); }
-  int32_t GetPageNumber() override { return FTarget->GetPageNumber(); }
-  int32_t GetPageWidth() override { return FTarget->GetPageWidth(); }
-  bool GetPortrait() override { return FTarget->GetPortrait(); }
-  UString GetTitle() override { return FTarget->GetTitle(); }
-  void SetPageHeight(int32_t) override {}
-  void SetPageNumber(int32_t) override {}
-  void SetPageWidth(int32_t) override {}
-  void SetPortrait(bool Value) override { FTarget->SetPortrait(Value); }
-  void SetTitle(const UString& Value) override { FTarget->SetTitle(Value); }
-  void Abort() override { FTarget->Abort(); }
-  void BeginDoc() override { FTarget->BeginDoc(); }
-  void EndDoc() override { FTarget->EndDoc(); }
-  void NewPage(TQMVSEP* ASEP) override;
-  void Refresh() override { FTarget->Refresh(); }
-  bool Aborted() override { return FTarget->Aborted(); }
-  int32_t Copies() override { return FTarget->Copies(); }
-  int32_t _Count() override { return 0; }
-  const TStringList& Fonts() override { return FTarget->Fonts(); }
-  bool Printing() override { return FTarget->Printing(); }
-  void* Handle() override { return FTarget->Handle(); }
-
- private:
-  TQMVPrinter* FTarget;
+  using TQMVPrinterForward::TQMVPrinterForward;
 };
 
-// The scroll-bar model the controls read and write. It keeps its own range,
-// position, changes and page size (so it works unlinked: Width and Height
-// are then 0), and mirrors them into the linked bar: a change of the model's
-// position raises OnChange once and moves the bar without the bar's change
-// coming back; a change of the bar moves the model.
-class TQMVScrollBarVcl {
+// The scroll-bar model (toolkit/widgets/QMVScrollModel.h) with a large
+// change and a page size of whole units, both mirrored into the bar.
+class TQMVScrollBarVcl : public TQMVScrollModel {
  public:
   TQMVScrollBarVcl() { Clear(); }
-  ~TQMVScrollBarVcl() { SetLinked(nullptr); }
-  TQMVScrollBarVcl(const TQMVScrollBarVcl&) = delete;
-  TQMVScrollBarVcl& operator=(const TQMVScrollBarVcl&) = delete;
-
-  tk::TScrollBar* Linked() const { return FLinked; }
-  // Copies the bar's range, small and large change and position (not the
-  // page size) and takes over its change event. Null unlinks.
+  // Copies the bar's large change too (not the page size).
   void SetLinked(tk::TScrollBar* ABar);
-  int Min() const { return FMin; }
-  int Max() const { return FMax; }
   int PageSize() const { return FPageSize; }
-  int Position() const { return FPosition; }
-  int SmallChange() const { return FSmallChange; }
   int LargeChange() const { return FLargeChange; }
-  void SetMin(int V);
-  void SetMax(int V);
   void SetPageSize(int V);
-  void SetSmallChange(int V);
+  // The bar keeps a 16-bit step.
+  void SetSmallChange(int V) {
+    FSmallChange = V;
+    if (FLinked) FLinked->SetSmallChange(static_cast<int16_t>(V));
+  }
   void SetLargeChange(int V);
-  void SetPosition(int V);
-  int Width() const { return FLinked ? FLinked->Width() : 0; }
-  int Height() const { return FLinked ? FLinked->Height() : 0; }
-  void ClickSmall() { SetPosition(FPosition + FSmallChange); }
   void ClickLarge() { SetPosition(FPosition + FLargeChange); }
   // Range 0..100, small change 1, position 0; neither the bar nor OnChange.
   void Clear();
-  TQMVNotifyEvent OnChange;
 
  private:
-  void Attach();
-  tk::TScrollBar* FLinked = nullptr;
-  int FMin = 0, FMax = 100, FSmallChange = 1, FLargeChange = 10, FPosition = 0, FPageSize = 0;
+  int FLargeChange = 10, FPageSize = 0;
 };
 
 // The logo of the visual components, for the designer and for a control

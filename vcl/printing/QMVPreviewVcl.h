@@ -5,13 +5,11 @@
 // again), paints the visible pages and scrolls by its bars and the wheel
 // (15 pixels a notch). Without a document it shows the logo.
 //
-// The scroll range takes the same gap between pages as the painter, the
-// document's inter-page space, so the last page scrolls fully into view.
+// The pages, their layout and scroll range: toolkit/printing/QMVPreviewPages.h.
 
 #include <memory>
 
-#include "layout/flow/QMVPaginate.h"
-#include "layout/paint/QMVDocPaint.h"
+#include "toolkit/printing/QMVPreviewPages.h"
 #include "vcl/controls/QMVControlVCL.h"
 #include "vcl/controls/QMVPlatformVcl.h"
 
@@ -26,7 +24,7 @@ class TQMVPreviewVcl : public TQMVControlEditVCL {
   explicit TQMVPreviewVcl(tk::TComponent* AOwner);
   ~TQMVPreviewVcl() override;
 
-  TQMVLogDocEditor* Document() const { return FDocument; }
+  TQMVLogDocEditor* Document() const { return FPages ? FPages->Document() : nullptr; }
   void SetDocument(TQMVLogDocEditor* Value);
   bool ShowMargins() const { return FShowMargins; }
   void SetShowMargins(bool Value);
@@ -36,8 +34,8 @@ class TQMVPreviewVcl : public TQMVControlEditVCL {
   TQMVScrollBarVcl& VScroll() { return *FVScroll; }
   TQMVScrollBarVcl& HScroll() { return *FHScroll; }
   // Layouts made so far (one per dirty document shown).
-  int PaginateCount() const { return FPaginateCount; }
-  TQMVPhyPages* Pages() const;
+  int PaginateCount() const { return FPages ? FPages->PaginateCount() : 0; }
+  TQMVPhyPages* Pages() const { return FPages ? FPages->Pages() : nullptr; }
 
   void Paint(tk::TCanvas& ACanvas) override;
   void SetBounds(int X, int Y, int AWidth, int AHeight) override;
@@ -47,12 +45,9 @@ class TQMVPreviewVcl : public TQMVControlEditVCL {
   void PaintLogo(tk::TCanvas& ACanvas);
   void Scrolled();
 
-  TQMVLogDocEditor* FDocument = nullptr;
   std::unique_ptr<TQMVScrollBarVcl> FVScroll, FHScroll;
-  std::unique_ptr<TQMVPaintDoc> FPaintDoc;
-  std::unique_ptr<TQMVPaginatorDoc> FPaginator;
+  std::unique_ptr<TQMVPreviewPages> FPages;
   bool FShowMargins = false;
-  int FPaginateCount = 0;
 };
 
 }  // namespace qmv

@@ -1,15 +1,15 @@
-#include "vcl/QMVPrintVcl.h"
+#include "toolkit/printing/QMVPrintComponent.h"
 
 #include "foundation/QMVFramework.h"
 #include "toolkit/printing/QMVPrintTarget.h"
-#include "vcl/controls/QMVPlatformVcl.h"
+#include "toolkit/printing/QMVPrinterForward.h"
 
 namespace qmv {
 
-TQMVPrintVcl::TQMVPrintVcl(TQMVGDI* AGDI) : FGDI(AGDI) {}
-TQMVPrintVcl::~TQMVPrintVcl() = default;
+TQMVPrintComponent::TQMVPrintComponent(TQMVGDI* AGDI) : FGDI(AGDI) {}
+TQMVPrintComponent::~TQMVPrintComponent() = default;
 
-TQMVGDI* TQMVPrintVcl::Surface() {
+TQMVGDI* TQMVPrintComponent::Surface() {
   if (!FGDI) {
     FOwnGDI = QMVCreate<TQMVGDI>();
     FGDI = FOwnGDI.get();
@@ -17,13 +17,13 @@ TQMVGDI* TQMVPrintVcl::Surface() {
   return FGDI;
 }
 
-TQMVPrintTarget* TQMVPrintVcl::CurrentTarget() {
+TQMVPrintTarget* TQMVPrintComponent::CurrentTarget() {
   TQMVPrinter* p = G_QMVPrinter;
-  if (auto* vcl = dynamic_cast<TQMVPrinterVcl*>(p)) p = &vcl->Target();
+  if (auto* f = dynamic_cast<TQMVPrinterForward*>(p)) p = &f->Target();
   return dynamic_cast<TQMVPrintTarget*>(p);
 }
 
-void TQMVPrintVcl::Print() {
+void TQMVPrintComponent::Print() {
   if (!FDocument || !G_QMVPrinter) return;
   if (TQMVPrintTarget* target = CurrentTarget()) {
     QMVPrintToTarget(*this, *target);
@@ -64,9 +64,9 @@ void TQMVPrintVcl::Print() {
   printer->EndDoc();
 }
 
-void TQMVPrintVcl::Print(TQMVGDI* AGDI) {
+void TQMVPrintComponent::Print(TQMVGDI* AGDI) {
   struct TBack {
-    TQMVPrintVcl& C;
+    TQMVPrintComponent& C;
     ~TBack() {
       // Laid out and painted on AGDI: neither the paginator nor the
       // painter may keep it.
