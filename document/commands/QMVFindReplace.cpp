@@ -333,6 +333,11 @@ void TQMVFindReplaceText::Replace() {
   if (one.ReadOnlyWithin()) return;
   one.SetPlainText(FCurrReplace);
   const int32_t after = first + static_cast<int32_t>(FCurrReplace.size());
+  // Protection may still refuse what the match's own runs did not show (an
+  // insert at a match emptied since, at a paragraph's end beside read-only
+  // text): where the replacement is not in place, the caret stays too.
+  if (!FCurrReplace.empty() && (after > p->EndOfParaPos() || p->AsPlainText(first, after - 1) != FCurrReplace))
+    return;
   FEditor->PlaceCaret(p, after);
   Selections().Clear();
   FEditor->ClearSelection();
