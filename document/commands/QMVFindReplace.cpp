@@ -166,11 +166,15 @@ TQMVFindReplaceText::~TQMVFindReplaceText() { EndPara(); }
 void TQMVFindReplaceText::FollowRemoved(const void* AGone, TQMVLogPara* AInto, int32_t AOffset) {
   // The state lives in the paragraph; the next search begins it again in
   // the paragraph its position followed into.
-  if (FFindPara == AGone) EndPara();
+  const bool Watched = FFindPara == AGone;
+  if (Watched) EndPara();
   FCurrPos->FollowRemoved(AGone, AInto, AOffset);
   FCurrSel->FollowRemoved(AGone, AInto, AOffset);
   FSearchRange->FollowRemoved(AGone, AInto, AOffset);
   if (!FCurrSel->Assigned()) FLastFound = false;
+  // The paragraph the position followed into keeps it inside its text from
+  // now on: undo splitting the join off again left it past the end.
+  if (Watched && AInto && FCurrPos->Para() == AInto && FCurrPos->Valid()) BeginPara();
 }
 
 void TQMVFindReplaceText::EndPara() {
