@@ -1,12 +1,33 @@
 // The PDF surface's marked content and structure tree (tagged output).
 #include <algorithm>
+#include <cctype>
 
 #include "pdf/QMVGDIPDF.h"
+#include "platform/text/QMVString.h"
 #include "pdf/objects/PdfDocument.h"
 #include "pdf/objects/PdfObjects.h"
 #include "pdf/objects/PdfStructure.h"
 
 namespace qmv {
+
+namespace {
+
+// The tag of ALang where it differs from the catalog's ACatalog (tags
+// compare without regard to case); empty where it is the same, or names no
+// tag (a four-digit language identifier of a file).
+std::string OwnLanguage(const UString& ALang, const std::string& ACatalog) {
+  if (ALang.empty()) return {};
+  std::string tag = ToUtf8(ALang);
+  if (tag.size() == 4 && std::all_of(tag.begin(), tag.end(), [](unsigned char c) { return std::isxdigit(c); }))
+    return {};
+  auto lower = [](unsigned char c) { return char(std::tolower(c)); };
+  if (std::equal(tag.begin(), tag.end(), ACatalog.begin(), ACatalog.end(),
+                 [&](char a, char b) { return lower(a) == lower(b); }))
+    return {};
+  return tag;
+}
+
+}  // namespace
 
 TPdfStructTree* TQMVGDIPDF::Tree() {
   TPdfStructTree* tree = FCanvas->HasPage() ? FCanvas->Doc()->StructTree() : nullptr;
@@ -135,7 +156,13 @@ void TQMVGDIPDF::BeginMarked(const TQMVMarked& AMark) {
     FMarks.push_back(m);
     return;
   }
-  if (AMark.Kind == amkFigure || AMark.Kind == amkLink || AMark.Kind == amkReference) {
+  // A span names its language only where the catalog's does not hold.
+  const std::string lang = OwnLanguage(AMark.Lang, FCanvas->Doc()->Language());
+  if (AMark.Kind == amkSpan && lang.empty()) {
+    FMarks.push_back({});
+    return;
+  }
+  if (AMark.Kind == amkFigure || AMark.Kind == amkLink || AMark.Kind == amkReference || AMark.Kind == amkSpan) {
     // A child of the unit it is drawn in (the document's root for a
     // floating figure); the surrounding sequence pauses when it can close
     // where it opened, else the new one nests in it.
@@ -147,8 +174,12 @@ void TQMVGDIPDF::BeginMarked(const TQMVMarked& AMark) {
     if (auto it = known.find(AMark.Owner); it != known.end()) {
       e = it->second;
     } else {
-      e = tree->AddElement(parent, AMark.Kind == amkFigure ? "Figure" : AMark.Kind == amkLink ? "Link" : "Reference");
+      e = tree->AddElement(parent, AMark.Kind == amkFigure ? "Figure"
+                                   : AMark.Kind == amkLink ? "Link"
+                                   : AMark.Kind == amkSpan ? "Span"
+                                                           : "Reference");
       known[AMark.Owner] = e;
+      tree->SetLang(e, lang);
       if (AMark.Kind == amkReference && AMark.Note && !FRefOfNote.count(AMark.Note)) {
         // Whichever of the mark and its note is made second ties the two.
         FRefOfNote[AMark.Note] = e;

@@ -166,11 +166,15 @@ TQMVFindReplaceText::~TQMVFindReplaceText() { EndPara(); }
 void TQMVFindReplaceText::FollowRemoved(const void* AGone, TQMVLogPara* AInto, int32_t AOffset) {
   // The state lives in the paragraph; the next search begins it again in
   // the paragraph its position followed into.
-  if (FFindPara == AGone) EndPara();
+  const bool Watched = FFindPara == AGone;
+  if (Watched) EndPara();
   FCurrPos->FollowRemoved(AGone, AInto, AOffset);
   FCurrSel->FollowRemoved(AGone, AInto, AOffset);
   FSearchRange->FollowRemoved(AGone, AInto, AOffset);
   if (!FCurrSel->Assigned()) FLastFound = false;
+  // The paragraph the position followed into keeps it inside its text from
+  // now on: undo splitting the join off again left it past the end.
+  if (Watched && AInto && FCurrPos->Para() == AInto && FCurrPos->Valid()) BeginPara();
 }
 
 void TQMVFindReplaceText::EndPara() {
@@ -333,6 +337,11 @@ void TQMVFindReplaceText::Replace() {
   if (one.ReadOnlyWithin()) return;
   one.SetPlainText(FCurrReplace);
   const int32_t after = first + static_cast<int32_t>(FCurrReplace.size());
+  // Protection may still refuse what the match's own runs did not show (an
+  // insert at a match emptied since, at a paragraph's end beside read-only
+  // text): where the replacement is not in place, the caret stays too.
+  if (!FCurrReplace.empty() && (after > p->EndOfParaPos() || p->AsPlainText(first, after - 1) != FCurrReplace))
+    return;
   FEditor->PlaceCaret(p, after);
   Selections().Clear();
   FEditor->ClearSelection();

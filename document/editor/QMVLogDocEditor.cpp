@@ -121,6 +121,40 @@ bool HoldsBox(const TQMVLogPara& APara, const TQMVGrTextBox* ABox) {
   return false;
 }
 
+// A bookmark's, comment's or permission's range names its marker runs and
+// their paragraphs. A marker that goes leaves the range at the one that
+// stays, as the marker chain itself does (the start's markup passes on to the
+// end marker); with both gone the range names nothing. A joined paragraph's
+// markers moved with its text.
+void FollowRemovedMarker(TQMVFieldSelection* ASel, bool ARun, const void* AGone, void* AInto) {
+  auto* R = dynamic_cast<TQMVFieldSelectionImpl*>(ASel);
+  if (!R) return;
+  if (!ARun && AInto) {
+    if (R->FFirstPara == AGone) R->FFirstPara = static_cast<TQMVLogPara*>(AInto);
+    if (R->FLastPara == AGone) R->FLastPara = static_cast<TQMVLogPara*>(AInto);
+    return;
+  }
+  const bool First = ARun ? R->FFirstRun == AGone : R->FFirstPara == AGone;
+  const bool Last = R->FLastRun && (ARun ? R->FLastRun == AGone : R->FLastPara == AGone);
+  if (First && (Last || !R->FLastRun)) {
+    R->FFirstRun = R->FLastRun = nullptr;
+    R->FFirstPara = R->FLastPara = nullptr;
+  } else if (First) {
+    R->FFirstRun = R->FLastRun;
+    R->FFirstPara = R->FLastPara;
+    R->FLastRun = nullptr;
+  } else if (Last) {
+    R->FLastRun = nullptr;
+    R->FLastPara = R->FFirstPara;
+  }
+}
+
+template <class TTable>
+void FollowRemovedMarkers(TTable* ATable, bool ARun, const void* AGone, void* AInto) {
+  for (int I = 0; ATable && I < ATable->Count(); ++I)
+    if (TQMVMarkup* M = ATable->Items(I)) FollowRemovedMarker(M->Selection(), ARun, AGone, AInto);
+}
+
 }  // namespace
 
 TQMVLogDocEditor::TQMVLogDocEditor(TQMVLogDocType AType, TQMVErrorManager* AErrors, TQMVLogDocEditor* AParentDoc)
@@ -152,6 +186,12 @@ TQMVLogDocEditor::TQMVLogDocEditor(TQMVLogDocType AType, TQMVErrorManager* AErro
         [this](TQMVRootData::TQMVRemovedKind AKind, const void* AGone, void* AInto, int32_t AOffset) {
           const bool Run = AKind == TQMVRootData::arkRun;
           if (FObservers) FObservers->FollowRemoved(Run, AGone, AInto, AOffset);
+          // (Only a marker run is named by a markup range; the run is still there.)
+          if (!Run || static_cast<const TQMVCharRun*>(AGone)->Type_() == acrtLinked) {
+            FollowRemovedMarkers(Bookmarks(), Run, AGone, AInto);
+            FollowRemovedMarkers(Comments(), Run, AGone, AInto);
+            FollowRemovedMarkers(Permissions(), Run, AGone, AInto);
+          }
           if (FRevision && FRevision->Ranges().Count() > 0 && FRevision->Ranges().FollowRemoved(Run, AGone, AInto))
             FRevision->SetInvalid(true);
           if (Run) return;

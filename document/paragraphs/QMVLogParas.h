@@ -295,6 +295,8 @@ class TQMVLogParas : public TQMVIndexObjectListOf<TQMVLogParaItem> {
 
 
  private:
+  // SplitAtPos whatever protection says.
+  TQMVLogPara* SplitAnywhere(const TQMVLogPos& APos);
   friend class TQMVLogPara;
   // The running list continuation of a paragraph appended after APrev (may be null).
   void DoNumbering(TQMVLogPara& APara, TQMVLogPara* APrev);

@@ -97,9 +97,13 @@ bool TQMVLogParas::CanSplitAt(const TQMVLogPos& APos) const {
 
 TQMVLogPara* TQMVLogParas::SplitAtPos(const TQMVLogPos& APos) {
   CheckOwnPos(APos);
+  if (!CanSplitAt(APos)) return APos.Para();
+  return SplitAnywhere(APos);
+}
+
+TQMVLogPara* TQMVLogParas::SplitAnywhere(const TQMVLogPos& APos) {
   TQMVLogPara* P = APos.Para();
   const int32_t CP = APos.CharPos();
-  if (!CanSplitAt(APos)) return P;
   const int Index = P->Index();
   if (CP < P->EndOfParaPos() && !Empty()) {
     if (CP <= 1) return _Insert(Index, P, UString());
@@ -222,6 +226,7 @@ void TQMVLogParas::Insert(const TQMVLogPos& ALogPos, const TQMVLogParas& AParas)
   TQMVLogPos C(ALogPos);
   for (int I = 0; I < N; ++I) {
     const TQMVLogParaItem* Item = AParas.Items(I);
+    const bool First = I == 0;
     if (Item->Type_() != alptPara) {
       // Later items go after the table.
       C.Assign(InsertTableCopy(C, *Item), 1);
@@ -232,7 +237,11 @@ void TQMVLogParas::Insert(const TQMVLogPos& ALogPos, const TQMVLogParas& AParas)
     const auto* Src = static_cast<const TQMVLogPara*>(Item);
     TQMVLogPara* Target;
     const bool AtStartOfText = C.CharPos() <= 1 && !C.Para()->Empty();
-    TQMVLogPara* New = SplitAtPos(C);
+    // Past the first paragraph the break goes after the text just put in,
+    // at the start of what followed the position: it cuts no text, so
+    // protection has nothing to refuse there (undo put the rest of a
+    // deleted selection's paragraphs into one, "b" / "dc" for b, c, d).
+    TQMVLogPara* New = First ? SplitAtPos(C) : SplitAnywhere(C);
     if (AtStartOfText) {
       Target = New;
     } else {

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "bindings/wordml/WmlProps.h"
+#include "bindings/wordml/WmlUnions.h"
 #include "document/editor/QMVLogEditor.h"
 #include "formats/docx/QMVReadDOCX.h"
 #include "foundation/props/QMVBorderStyles.h"
@@ -130,6 +131,13 @@ void TQMVReadDOCX::DoCHPX(const wml::TEG_RPrBase& R, TQMVCHPX& ACHPX) {
     else if (R.FVertAlign->FVal == wml::stvarSubscript) ACHPX.SetSubSuperscript(qmcssSubscript);
   }
   if (R.FRtl) ACHPX.SetRTL(On(R.FRtl));
+  // The run's languages as the file writes them: a tag, or a four-digit
+  // language identifier (kept for the way back, naming no tag).
+  if (const wml::TCT_Language* l = R.FLang.get()) {
+    if (wml::BndUnionIsSet(l->FVal)) ACHPX.SetLang(wml::BndUnionWrite(l->FVal));
+    if (wml::BndUnionIsSet(l->FEastAsia)) ACHPX.SetLangEastAsia(wml::BndUnionWrite(l->FEastAsia));
+    if (wml::BndUnionIsSet(l->FBidi)) ACHPX.SetLangBidi(wml::BndUnionWrite(l->FBidi));
+  }
 }
 
 void TQMVReadDOCX::DoPAPX(const wml::TEG_PPrBase& P, TQMVPAPX& APAPX) {

@@ -10,6 +10,7 @@
 #include "bindings/wordml/WmlRuns.h"
 #include "bindings/wordml/WmlStory.h"
 #include "bindings/wordml/WmlStyles.h"
+#include "bindings/wordml/WmlUnions.h"
 #include "document/editor/QMVLogEditor.h"
 #include "document/paragraphs/QMVLogPara.h"
 #include "document/tables/QMVTable.h"
@@ -127,6 +128,13 @@ void TQMVWriteDOCX::DoCHPX(wml::TEG_RPrBase& R, const TQMVCHPX& C) {
     R.Create_VertAlign()->FVal =
         C.GetSubSuperscript() == qmcssSuperscript ? wml::stvarSuperscript : wml::stvarSubscript;
   onoff(qmciRTL, &wml::TEG_RPrBase::Create_Rtl, C.GetRTL());
+  const UString lang = C.GetLang(), eastAsia = C.GetLangEastAsia(), bidi = C.GetLangBidi();
+  if (!lang.empty() || !eastAsia.empty() || !bidi.empty()) {
+    wml::TCT_Language& l = *R.Create_Lang();
+    wml::BndUnionRead(lang, l.FVal);
+    wml::BndUnionRead(eastAsia, l.FEastAsia);
+    wml::BndUnionRead(bidi, l.FBidi);
+  }
 }
 
 void TQMVWriteDOCX::DoRPr(wml::TCT_RPr& ATarget, const TQMVCHPX& C) {

@@ -7,7 +7,7 @@
 // CppType    the type of the typed accessors (enumerations stored as ordinals).
 // Read       what an absent id reads:
 //              Rec   the list's record field RecordField;
-//              False False (the record has no such field);
+//              False False, 0 or empty (the record has no such field);
 //              Font  the character style's own item of the same id, then the
 //                    record's FontName (the style's BasedOn is not walked);
 //              None  no typed accessor is derived (objects, hand-written).
@@ -43,3 +43,9 @@ QMV_CHP(25, FontName,           String,      UString,                Font,  Font
 QMV_CHP(26, EastAsia,           String,      UString,                Font,  FontName,          u"EastAsia: ")
 QMV_CHP(27, Ascii,              String,      UString,                Rec,   Ascii,             nullptr)
 QMV_CHP(28, hAnsi,              String,      UString,                Rec,   hAnsi,             nullptr)
+// The run's languages (BCP 47 tags, or a file's four-digit language
+// identifiers as written): of its Latin, East Asian and complex-script text;
+// absent: the document's.
+QMV_CHP(29, Lang,               String,      UString,                False, _,                 nullptr)
+QMV_CHP(30, LangEastAsia,       String,      UString,                False, _,                 nullptr)
+QMV_CHP(31, LangBidi,           String,      UString,                False, _,                 nullptr)

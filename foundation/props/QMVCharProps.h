@@ -84,7 +84,7 @@ enum TQMVChpId : int32_t {
 #include "foundation/props/QMVCharPropList.h"
 #undef QMV_CHP
 };
-inline constexpr int QMVChpIdCount = qmcihAnsi + 1;
+inline constexpr int QMVChpIdCount = qmciLangBidi + 1;
 
 // The value type of a character id, without a list.
 TQMVPropIdType ChpxVarType(int32_t Id);

@@ -1,8 +1,11 @@
 #include "layout/paint/QMVMarks.h"
 
+#include <algorithm>
+
 #include "document/paragraphs/QMVLogPara.h"
 #include "document/tables/QMVTable.h"
 #include "foundation/graphics/QMVGraphics.h"
+#include "foundation/props/QMVCharProps.h"
 #include "foundation/props/QMVParaProps.h"
 #include "foundation/styles/QMVNumbering.h"
 
@@ -44,7 +47,20 @@ void AddGroups(TQMVMarked& AMark, TQMVTableCell* ACell) {
   for (int i = n; i-- > 0;) AMark.Groups[AMark.GroupCount++] = chain[i];
 }
 
+bool EastAsian(char16_t c) {
+  return (c >= 0x2E80 && c <= 0x9FFF) || (c >= 0xAC00 && c <= 0xD7AF) || (c >= 0xF900 && c <= 0xFAFF) ||
+         (c >= 0xFF00 && c <= 0xFFEF);
+}
+
 }  // namespace
+
+UString QMVRunLanguage(const TQMVCHPX* ACHPX, UStringView AText) {
+  if (!ACHPX) return UString();
+  if (ACHPX->GetRTL() && ACHPX->Assigned(qmciLangBidi)) return ACHPX->GetLangBidi();
+  if (ACHPX->Assigned(qmciLangEastAsia) && std::any_of(AText.begin(), AText.end(), EastAsian))
+    return ACHPX->GetLangEastAsia();
+  return ACHPX->GetLang();
+}
 
 TQMVMarked QMVParagraphMark(const TQMVLogPara& APara, const void* AStory, const void* ANote) {
   TQMVMarked m;

@@ -10,6 +10,7 @@ namespace qmv {
 
 class TQMVLogPara;
 class TQMVGraphicObj;
+class TQMVCHPX;
 
 // The mark of APara's rows in text flow AStory; ANote: the foot- or endnote
 // the paragraph belongs to (null for none).
@@ -20,6 +21,12 @@ TQMVMarked QMVLabelMark(const TQMVLogPara& APara, const void* AStory, const void
 // for a picture or for an object with alternative text, else a layout
 // artifact.
 TQMVMarked QMVGraphicMark(const TQMVGraphicObj& AGraphic, double X1, double Y1, double X2, double Y2);
+
+// The language a run's text AText speaks in, as its character properties give
+// it: the complex-script language of a right-to-left run, the East Asian one
+// for text with East Asian characters, else the run's language; empty when
+// the run names none (the document's language holds).
+UString QMVRunLanguage(const TQMVCHPX* ACHPX, UStringView AText);
 
 // Begins a marked unit on a surface and ends it on leaving the scope,
 // whatever is thrown while it is drawn.

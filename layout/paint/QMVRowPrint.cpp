@@ -407,12 +407,16 @@ void TQMVTextPrint::PrintTextWithLayers(TQMVCharRun* CR, const UString& Text, do
   // A link's text, its decoration and its annotation are one link unit of
   // tagged output.
   std::optional<TQMVMarkScope> link;
+  // Text in a language of its own is a span of that language (a link says
+  // its language itself); the surface leaves out the document's.
+  const UString lang = g.Printing() ? QMVRunLanguage(CR->CHPX(), text) : UString();
   if (CR->Type_() == acrtHyperlink && g.Printing())
     if (TQMVHyperlink* h = static_cast<TQMVCharRunHyperlink*>(CR)->Hyperlink()) {
       TQMVMarked m;
       m.Kind = amkLink;
       m.Owner = h;
       m.Text = text;
+      m.Lang = lang;
       link.emplace(g, m);
     }
   // A note's mark in the text is a reference unit tied to its note.
@@ -421,6 +425,13 @@ void TQMVTextPrint::PrintTextWithLayers(TQMVCharRun* CR, const UString& Text, do
     m.Kind = amkReference;
     m.Owner = CR;
     m.Note = dynamic_cast<TQMVFootnoteItem*>(static_cast<TQMVCharRunFootnote*>(CR)->Footnote());
+    link.emplace(g, m);
+  }
+  if (!link && !lang.empty()) {
+    TQMVMarked m;
+    m.Kind = amkSpan;
+    m.Owner = CR;
+    m.Lang = lang;
     link.emplace(g, m);
   }
   // 9. the text.

@@ -21,7 +21,7 @@ class TQMVGraphicHandles;
 // A unit of the document's structure the painter is about to draw, for a
 // surface that writes tagged output: a paragraph (a heading at levels 1-6,
 // a list item's body), a list label, a figure, a link, a note's reference
-// mark in the text, or an artifact of
+// mark in the text, a run of text in a language of its own, or an artifact of
 // pagination (headers, footers) or layout (backgrounds, borders,
 // separators) that is no part of the text.
 enum TQMVMarkedKind : uint8_t {
@@ -31,7 +31,8 @@ enum TQMVMarkedKind : uint8_t {
   amkListLabel,
   amkFigure,
   amkLink,
-  amkReference
+  amkReference,
+  amkSpan
 };
 
 // A structure element that holds paragraphs: a table, one of its rows, one
@@ -63,6 +64,9 @@ struct TQMVMarked {
   const void* Note = nullptr;
   // A figure's alternative text and box (device pixels); a link's text.
   UString Text;
+  // The language of a span's or a link's text (a BCP 47 tag, or what the
+  // file gave); empty: the document's.
+  UString Lang;
   double X1 = 0, Y1 = 0, X2 = 0, Y2 = 0;
 };
 

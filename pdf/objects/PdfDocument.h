@@ -144,6 +144,7 @@ class TPdfDocument {
   void SetPdfUA(bool V);
   // The catalog's /Lang (a BCP 47 tag such as en-US); empty: none.
   void SetLanguage(std::string_view ALang) { FLanguage = ALang; }
+  const std::string& Language() const { return FLanguage; }
   void SetPDFA1(bool V);
   bool GeneratePDF15File() const { return fFileFormat >= pdf15; }
   void SetGeneratePDF15File(bool V);

@@ -10,6 +10,8 @@
   tree, every marked-content reference of the tree names an MCID the page
   has, and the page's ParentTree entry gives that same parent;
 - artifacts carry no MCID; every kid element names its parent (/P);
+- an element's /Lang differs from the language around it (its ancestors'
+  or the catalog's): a span names its language only where it changes;
 - reading order: the pages of the tree's marked content, walked in tree
   order, never go back (a note is read apart: within each note, and in the
   text outside notes; a table row split over pages counts as its first and
@@ -104,11 +106,18 @@ def main():
     types = []
     pages_in_order = {None: []}  # per note (None: the text outside notes)
 
-    def walk(elem, parent, depth, note=None, row=None):
+    catalog_lang = str(root.get("/Lang", "")).lower()
+
+    def walk(elem, parent, depth, note=None, row=None, lang=catalog_lang):
         if depth > 200:
             faults.append("the tree is deeper than 200")
             return
         types.append(str(elem.get("/S", "?")).lstrip("/"))
+        if "/Lang" in elem:
+            own = str(elem.Lang).lower()
+            if own == lang:
+                faults.append("a %s names the language around it (%s)" % (types[-1], own))
+            lang = own
         if parent is not None and elem.get("/P") is not None and elem.P.objgen != parent.objgen:
             faults.append("an element names another parent")
         if types[-1] == "Note":
@@ -117,13 +126,13 @@ def main():
             pages_in_order.setdefault(note, [])
         if types[-1] == "TR" and row is None:
             pages = []
-            walk_kids(elem, depth, note, pages)
+            walk_kids(elem, depth, note, pages, lang)
             if pages:
                 pages_in_order[note].extend([min(pages), max(pages)])
             return
-        walk_kids(elem, depth, note, row)
+        walk_kids(elem, depth, note, row, lang)
 
-    def walk_kids(elem, depth, note, row):
+    def walk_kids(elem, depth, note, row, lang):
         kids = elem.get("/K")
         if kids is None:
             return
@@ -138,7 +147,7 @@ def main():
             elif isinstance(kid, pikepdf.Dictionary) and kid.get("/Type") == "/OBJR":
                 continue
             elif isinstance(kid, pikepdf.Dictionary):
-                walk(kid, elem, depth + 1, note, row)
+                walk(kid, elem, depth + 1, note, row, lang)
                 continue
             else:
                 continue

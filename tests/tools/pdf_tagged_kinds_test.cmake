@@ -42,6 +42,43 @@ foreach(_case IN LISTS _cases)
   endif()
 endforeach()
 
+# Text in a language other than the document's is a Span naming its
+# language; text in the document's language (whatever the letter case), of a
+# language identifier naming no tag, or of no language of its own is not;
+# without a document language every language a run names is a Span's.
+execute_process(COMMAND /usr/bin/python3 -c "import sys; sys.path.insert(0, sys.argv[1]); from small_docx import docx
+runs = [['Hello ', ('<w:lang w:val=\"fr-FR\"/>', 'bonjour'), ' and ', ('<w:lang w:val=\"EN-us\"/>', 'again'), ' and ',
+         ('<w:lang w:val=\"0407\"/>', 'hallo'), '.'], [('<w:lang w:val=\"de-DE\"/>', 'Guten Tag.')]]
+docx(sys.argv[2], runs, lang='en-US')
+docx(sys.argv[3], runs)"
+                ${CMAKE_CURRENT_LIST_DIR} ${dir}/span.docx ${dir}/span_nolang.docx RESULT_VARIABLE _rc ERROR_VARIABLE _err)
+if(NOT _rc EQUAL 0)
+  message(FATAL_ERROR "small_docx: ${_rc} ${_err}")
+endif()
+# case | languages of the Span elements, in order | the structure read
+set(_spans
+  "span|fr-FR de-DE|P \"Hello \" Span \"bonjour\" \" and again and hallo[.]\" P (\"\" )?Span \"Guten Tag[.]\""
+  "span_nolang|fr-FR EN-us de-DE|P \"Hello \" Span \"bonjour\" \" and \" Span \"again\" \" and hallo[.]\" P (\"\" )?Span \"Guten Tag[.]\""
+)
+foreach(_case IN LISTS _spans)
+  string(REPLACE "|" ";" _f "${_case}")
+  list(GET _f 0 _name)
+  list(GET _f 1 _langs)
+  list(GET _f 2 _want)
+  expect_run(ARGS convert ${dir}/${_name}.docx ${dir}/${_name}.pdf CODE 0)
+  check_structure(${dir}/${_name}.pdf)
+  struct_text(${dir}/${_name}.pdf)
+  if(NOT _tree MATCHES "${_want}")
+    message(FATAL_ERROR "${_name}.pdf: the structure does not read '${_want}':\n${_tree}")
+  endif()
+  run_ok(/usr/bin/python3 -c "import pikepdf,sys\np=pikepdf.open(sys.argv[1])\nout=[]\ndef walk(e):\n  if '/Lang' in e: out.append(str(e.S) + '=' + str(e.Lang))\n  for k in (e.K if isinstance(e.K, pikepdf.Array) else [e.K]):\n    if isinstance(k, pikepdf.Dictionary) and '/S' in k: walk(k)\nwalk(p.Root.StructTreeRoot.K)\nprint(' '.join(out))" ${dir}/${_name}.pdf)
+  string(STRIP "${OUT}" OUT)
+  string(REGEX REPLACE "([^ ]+)" "/Span=\\1" _langs "${_langs}")
+  if(NOT OUT STREQUAL "${_langs}")
+    message(FATAL_ERROR "${_name}.pdf: the languages named are '${OUT}', not '${_langs}'")
+  endif()
+endforeach()
+
 # A footnote is one Note element, read after the text it belongs to, even
 # where the paragraph with its reference goes on over the page.
 set(_rtf "{\\rtf1\\ansi{\\fonttbl{\\f0 Liberation Serif;}}\\f0\\fs24 ")

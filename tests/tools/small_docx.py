@@ -34,8 +34,15 @@ def package(path, document, parts=()):
 def docx(path, paragraphs, title=None, lang=None):
     """A small DOCX package of plain paragraphs, with a title in its core
     properties and a default language (a w:lang in the style sheet's
-    document defaults) when given."""
+    document defaults) when given. A paragraph given as a list is its runs,
+    each a text or a pair (run properties, text)."""
+    def run(r):
+        rpr, text = r if isinstance(r, tuple) else ("", r)
+        return f'<w:r><w:rPr>{rpr}</w:rPr><w:t xml:space="preserve">{text}</w:t></w:r>'
+
     def para(p):
+        if isinstance(p, list):
+            return "<w:p>" + "".join(run(r) for r in p) + "</w:p>"
         ppr, text = p if isinstance(p, tuple) else ("", p)
         return f"<w:p><w:pPr>{ppr}</w:pPr><w:r><w:t>{text}</w:t></w:r></w:p>"
     body = "".join(para(p) for p in paragraphs)

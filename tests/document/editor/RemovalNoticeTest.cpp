@@ -12,7 +12,9 @@
 #include "document/editor/QMVObservers.h"
 #include "document/history/QMVRevision.h"
 #include "document/paragraphs/QMVLogParas.h"
+#include "document/positions/QMVLogSelection.h"
 #include "document/positions/QMVSelections.h"
+#include "foundation/QMVMarkup.h"
 #include "tools/wordloom/dev/EditScript.h"
 
 using namespace qmv;
@@ -122,3 +124,34 @@ TEST(RemovalNotice, MergedRunsAreFollowed) {
 }
 
 }  // namespace
+
+// A bookmark's range names its marker runs and their paragraphs: whatever
+// edit frees one, the range names live ones afterwards, or the bookmark is
+// gone from the table.
+TEST(RemovalNotice, BookmarkRangesNameLiveMarkers) {
+  const char* Edits[] = {
+      "select 0.1 0.5;key VK_DELETE",  "select 0.6 0.12;key VK_DELETE", "select 0.1 0.12;key VK_DELETE",
+      "select 0.2 1.3;key VK_DELETE",  "caret 1.1;key VK_BACK",          "caret 0.12;key VK_DELETE",
+      "select 0.4 0.6;type x",         "select 0.2 0.9;key VK_BACK",      "select 0.2 1.3;key VK_RETURN",
+      "select 0.1 1.1;key VK_DELETE",  "select 0.1 1.3;type x",
+  };
+  for (const char* Edit : Edits) {
+    SCOPED_TRACE(Edit);
+    wordloom::EditScript S;
+    S.Run("para hello world;para second line");
+    TQMVLogDocEditor& D = S.Doc;
+    TQMVLogSelection Sel;
+    Sel.Assign(D.Paras().GetParas(0), 3, D.Paras().GetParas(0), 8);
+    ASSERT_NE(D.InsertBookmark(Sel, u"mark"), nullptr);
+    S.Run(Edit);
+    std::set<const void*> Paras, Runs;
+    Live(D.Paras(), Paras, Runs);
+    for (int I = 0; I < D.Bookmarks()->Count(); ++I) {
+      const auto* Range = dynamic_cast<const TQMVFieldSelectionImpl*>(D.Bookmarks()->Items(I)->Selection());
+      ASSERT_NE(Range, nullptr);
+      EXPECT_TRUE(Paras.count(Range->FFirstPara) && Runs.count(Range->FFirstRun));
+      EXPECT_TRUE(!Range->FLastRun || (Paras.count(Range->FLastPara) && Runs.count(Range->FLastRun)));
+      EXPECT_NO_FATAL_FAILURE(D.Bookmarks()->Items(I)->PlainText());
+    }
+  }
+}

@@ -5,6 +5,7 @@
 #include "document/editor/QMVLogEditor.h"
 #include "document/paragraphs/QMVLogPara.h"
 #include "document/paragraphs/QMVLogParas.h"
+#include "foundation/props/QMVCharProps.h"
 #include "foundation/props/QMVParaProps.h"
 #include "formats/docx/QMVReadDOCX.h"
 #include "formats/docx/QMVWriteDOCX.h"
@@ -211,5 +212,61 @@ TEST(DocxWriter, DocumentLanguageRoundTrips) {
     Doc b;
     b.Load(saved);
     EXPECT_EQ(b.doc.DOP()->GetLanguage(), UString(c.Read));
+  }
+}
+
+// A run's languages (Latin, East Asian, complex script) are read as the file
+// writes them and go back the same: tags, a tag of hex letters, a language
+// identifier, one attribute alone.
+TEST(DocxWriter, RunLanguagesRoundTrip) {
+  struct Case {
+    const char* Lang;  // the run's w:lang, "" for none; written back as it is
+    const char16_t *Val, *EastAsia, *Bidi;
+  };
+  const Case cases[] = {
+      {"<w:lang w:val=\"fr-FR\"/>", u"fr-FR", u"", u""},
+      {"<w:lang w:val=\"en-US\" w:eastAsia=\"ja-JP\" w:bidi=\"ar-SA\"/>", u"en-US", u"ja-JP", u"ar-SA"},
+      {"<w:lang w:val=\"de\"/>", u"de", u"", u""},
+      {"<w:lang w:val=\"0407\"/>", u"0407", u"", u""},
+      {"<w:lang w:eastAsia=\"zh-CN\"/>", u"", u"zh-CN", u""},
+      {"", u"", u"", u""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Lang);
+    docxtest::TPackage p;
+    p.Document = docxtest::Document(std::string("<w:p><w:r><w:rPr>") + c.Lang +
+                                    "</w:rPr><w:t>Texte</w:t></w:r><w:r><w:t> plain</w:t></w:r></w:p>");
+    Doc a;
+    a.Load(docxtest::Build(p));
+    std::string saved = a.Save();
+    for (int round = 0; round < 2; ++round) {
+      Doc b;
+      b.Load(saved);
+      const TQMVLogPara* para = b.doc.Paras().GetParas(0);
+      // (Without a language the two runs are one.)
+      ASSERT_GE(para->Count(), *c.Lang ? 2 : 1);
+      const TQMVCHPX* x = para->GetItems(0)->CHPX();
+      EXPECT_EQ(x ? x->GetLang() : UString(), UString(c.Val));
+      EXPECT_EQ(x ? x->GetLangEastAsia() : UString(), UString(c.EastAsia));
+      EXPECT_EQ(x ? x->GetLangBidi() : UString(), UString(c.Bidi));
+      // The run without a language stays apart, naming none.
+      const TQMVCHPX* plain = para->GetItems(para->Count() - 1)->CHPX();
+      EXPECT_FALSE(plain && plain->Assigned(qmciLang));
+      TMemoryStream s(saved);
+      TOPC_DOCX opc;
+      opc.OpenRead(s);
+      const std::string document = Text(opc.ReadDocument());
+      if (*c.Lang) {
+        EXPECT_NE(document.find(c.Lang), std::string::npos) << document;
+      }
+      // One w:lang, the first run's: the plain run names none.
+      const size_t first = document.find("<w:lang");
+      EXPECT_EQ(first == std::string::npos ? first : document.find("<w:lang", first + 1), std::string::npos)
+          << document;
+      if (!*c.Lang) {
+        EXPECT_EQ(first, std::string::npos) << document;
+      }
+      saved = b.Save();
+    }
   }
 }

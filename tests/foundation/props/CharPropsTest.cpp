@@ -46,12 +46,15 @@ TEST(CharProps, EveryIdReadsThroughToItsRecordField) {
   EXPECT_EQ(l.GetChpxAsFloat(qmciSize), 7.5);
   EXPECT_EQ(l.GetChpxAsInteger(qmciSize), 0);
   EXPECT_EQ(l.GetChpxAsString(qmciFontName), u"Arial");
+  // The record holds no language: a run without its own has the document's.
+  EXPECT_EQ(l.GetLang(), u"");
+  EXPECT_EQ(l.GetLangBidi(), u"");
 
   struct TypeCase {
     int first, last;
     TQMVPropIdType type;
   } types[] = {{1, 12, qmcitBoolean}, {13, 20, qmcitInteger},     {21, 21, qmcitFloat},    {22, 22, qmcitObject},
-               {23, 24, qmcitOwnedObject}, {25, 28, qmcitString}, {0, 0, qmcitUnknown},    {29, 29, qmcitUnknown}};
+               {23, 24, qmcitOwnedObject}, {25, 31, qmcitString}, {0, 0, qmcitUnknown},    {32, 32, qmcitUnknown}};
   for (auto t : types)
     for (int id = t.first; id <= t.last; ++id) {
       EXPECT_EQ(ChpxVarType(id), t.type) << id;

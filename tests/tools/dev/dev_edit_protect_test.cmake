@@ -91,6 +91,20 @@ set(_to_end_rows
   "select 0.7 1.2\nkey VK_DELETE\ncaret 1.1\ntype z|0: \"hell\" \"o \"\n1: \"z\"\n2: \"orh\" \"ellold\"\ncaret 1.2\neditable 0.5-2.4\n")
 expect_protected_rows("para hello w\npara  \npara orhellold\nprotect 0.5 2.4" ${_to_end_rows})
 
+# Undo of deleting a selection over three or more paragraphs, all inside the
+# range: the paragraph undo puts back first is new and its empty run starts
+# read-only, so protection refused the next break and the rest of the
+# paragraphs came back as one ("b" / "dc" for b, c, d); in a cell as in the
+# body.
+set(_abcd "0: \"a\"\n1: \"b\"\n2: \"c\"\n3: \"d\"\n4: \"z\"\ncaret 3.2\neditable 0.1-3.2\n")
+set(_three_rows
+  "select 1.1 3.2\nkey VK_BACK\nundo|${_abcd}"
+  "select 1.1 3.2\ntype x\nundo|${_abcd}"
+  "select 1.1 3.2\nkey VK_RETURN\nundo|${_abcd}")
+expect_protected_rows("para a\npara b\npara c\npara d\npara z\nprotect 0.1 3.2" ${_three_rows})
+expect_run(ARGS dev edit "para a\ntable 2 1\npara z\ncaret 1/0/0/0.1\nkey VK_RETURN\nkey VK_RETURN\nkey VK_RETURN\nprotect 0.1 1/0/0/3.1\nselect 1/0/0/1.1 1/0/0/3.1\nkey VK_BACK\nundo" CODE 0
+           OUT "  cell 0/0\n    0:\n    1:\n    2:\n    3:\n  cell 0/1\n")
+
 # A paste made every run after the pasted paragraph writable (the pasted
 # list's last paragraph walked on into the document's own), so a replacement
 # then changed text outside the range.
