@@ -37,11 +37,18 @@ void QMVSetScreenScale(int AScale);
 // The printer object: forwards to the print target, but for the page size
 // and number setters (which do nothing), _Count (0) and NewPage, which with
 // OnNewPage set calls it (the printer object as sender) instead of starting
-// a page. Not owning the target.
+// a page. Not owning the target it is made over (the platform's default);
+// a target chosen in print setup (SetTarget) is its own.
 class TQMVPrinterVcl : public TQMVPrinter {
  public:
-  explicit TQMVPrinterVcl(TQMVPrinter& ATarget) : FTarget(&ATarget) {}
+  explicit TQMVPrinterVcl(TQMVPrinter& ATarget) : FTarget(&ATarget), FDefault(&ATarget) {}
   TQMVPrinter& Target() const { return *FTarget; }
+  // Makes ATarget the current printer; null goes back to the default.
+  void SetTarget(std::unique_ptr<TQMVPrinter> ATarget) {
+    FChosen = std::move(ATarget);
+    FTarget = FChosen ? FChosen.get() : FDefault;
+  }
+  bool TargetChosen() const { return FChosen != nullptr; }
   int32_t GetPageHeight() override { return FTarget->GetPageHeight(); }
   int32_t GetPageNumber() override { return FTarget->GetPageNumber(); }
   int32_t GetPageWidth() override { return FTarget->GetPageWidth(); }
@@ -66,6 +73,8 @@ class TQMVPrinterVcl : public TQMVPrinter {
 
  private:
   TQMVPrinter* FTarget;
+  TQMVPrinter* FDefault;
+  std::unique_ptr<TQMVPrinter> FChosen;
 };
 
 // The scroll-bar model the controls read and write. It keeps its own range,
