@@ -11,6 +11,15 @@
 #include "fuzz/RepaginateSession.h"
 
 #include <algorithm>
+#include <string>
+
+// Under callgrind (bench/edit_instructions.sh) the edit rows also count the
+// instructions of one edit and of one full run: unlike times on a shared
+// machine, those counts repeat.
+#if __has_include(<valgrind/callgrind.h>)
+#include <valgrind/callgrind.h>
+#define WL_CALLGRIND 1
+#endif
 
 namespace {
 
@@ -150,7 +159,7 @@ struct EngineDoc {
   }
 };
 
-void EditRow(benchmark::State& state, int APara, bool AEnter, bool APushRow) {
+void EditRow(benchmark::State& state, const char* AName, int APara, bool AEnter, bool APushRow) {
   EngineDoc d;
   qmv::TQMVEditor& e = *d.s.E;
   d.CaretNear(APara);
@@ -163,6 +172,26 @@ void EditRow(benchmark::State& state, int APara, bool AEnter, bool APushRow) {
     while (p->Rows().Count() == rows) e.KeyPress(u'w');
     e.CommandUI(qmv::qmcDelCharLeft);
   }
+#ifdef WL_CALLGRIND
+  if (RUNNING_ON_VALGRIND) {
+    // Once per row, not per iteration.
+    // (Named strings: the request reads the text after the statement that
+    // would end a temporary.)
+    const std::string edit = std::string("edit ") + AName, fullRun = std::string("full ") + AName;
+    CALLGRIND_START_INSTRUMENTATION;
+    CALLGRIND_ZERO_STATS;
+    if (AEnter) e.CommandUI(qmv::qmcControlNewPara);
+    else e.KeyPress(u'x');
+    CALLGRIND_DUMP_STATS_AT(edit.c_str());
+    e.CommandUI(qmv::qmcDelCharLeft);
+    CALLGRIND_ZERO_STATS;
+    e.FullPaginationWork();
+    CALLGRIND_DUMP_STATS_AT(fullRun.c_str());
+    CALLGRIND_STOP_INSTRUMENTATION;
+  }
+#else
+  (void)AName;
+#endif
   const double full = d.FullSeconds();
   const int pages = e.MainDoc()->Pages().Count();
   double edits = 0;
@@ -186,11 +215,11 @@ void EditRow(benchmark::State& state, int APara, bool AEnter, bool APushRow) {
   state.counters["full_work"] = static_cast<double>(fullWork);
 }
 
-void BM_Engine300PagesTypedCharacter(benchmark::State& state) { EditRow(state, 2600, false, false); }
+void BM_Engine300PagesTypedCharacter(benchmark::State& state) { EditRow(state, "TypedCharacter", 2600, false, false); }
 BENCHMARK(BM_Engine300PagesTypedCharacter)->Unit(benchmark::kMillisecond);
-void BM_Engine300PagesEnter(benchmark::State& state) { EditRow(state, 2600, true, false); }
+void BM_Engine300PagesEnter(benchmark::State& state) { EditRow(state, "Enter", 2600, true, false); }
 BENCHMARK(BM_Engine300PagesEnter)->Unit(benchmark::kMillisecond);
-void BM_Engine300PagesRowPushedFromPage1(benchmark::State& state) { EditRow(state, 3, false, true); }
+void BM_Engine300PagesRowPushedFromPage1(benchmark::State& state) { EditRow(state, "RowPushedFromPage1", 3, false, true); }
 BENCHMARK(BM_Engine300PagesRowPushedFromPage1)->Unit(benchmark::kMillisecond);
 
 }  // namespace

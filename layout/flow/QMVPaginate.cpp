@@ -18,11 +18,6 @@ namespace {
 // The body is never limited in web layout.
 constexpr double kWebBottom = 2147483647.0;
 
-bool IsNumbered(const TQMVLogPara& P) {
-  const auto* n = P.PAPX() ? dynamic_cast<const TQMVNumbering*>(P.PAPX()->GetNumbering()) : nullptr;
-  return n != nullptr;
-}
-
 // True when ARow ends with a page break run: the line breaker ends a row
 // after every page break, so the rows after it belong to the next page.
 bool EndsWithPageBreak(const TQMVPhyRow& ARow) { return ARow.CR2() && ARow.CR2()->IsPageBreak(); }
@@ -103,8 +98,12 @@ void TQMVPaginatorDoc::Paginate(TQMVLogDocEditor* ADoc, double AWidth, double& X
   const double outerWidth = FWidth;
   const bool outerFlowTop = FFlowTop;
   FFlowTop = false;
-  auto outerSections = std::move(FSections);
-  FSections.clear();
+  // Only a nested run sets the outer run's sections aside; the outermost
+  // one leaves its own for the next.
+  const bool nested = outerDoc != nullptr;
+  const bool outerSectionsOfMain = FSectionsOfMain;
+  std::unordered_map<const TQMVLogPara*, TQMVSEP*> outerSections;
+  if (nested) outerSections = std::move(FSections);
 
   TQMVDOP* dop = ADoc->DOP();
   FWeb = dop && dop->GetWebLayout();
@@ -125,7 +124,10 @@ void TQMVPaginatorDoc::Paginate(TQMVLogDocEditor* ADoc, double AWidth, double& X
     FCurPages = outerPages;
     FWidth = outerWidth;
     FFlowTop = outerFlowTop;
-    FSections = std::move(outerSections);
+    if (nested) {
+      FSections = std::move(outerSections);
+      FSectionsOfMain = outerSectionsOfMain;
+    }
     if (FDoc) FWeb = FDoc->DOP() && FDoc->DOP()->GetWebLayout();
   };
   if (ADoc == FMainDoc) FLastIncremental = false;
@@ -138,6 +140,7 @@ void TQMVPaginatorDoc::Paginate(TQMVLogDocEditor* ADoc, double AWidth, double& X
   FCurPages->Clear();
   FCurPages->BeginPages(AWidth, false);
   CollectSections(ADoc->Paras());
+  FSectionsOfMain = ADoc == FMainDoc;
   // Nested runs (headers, text boxes) never stop early and break at once.
   const bool outerLazy = FLazy;
   FLazy = false;
@@ -239,6 +242,11 @@ void TQMVPaginatorDoc::BreakPara(TQMVLogPara& APara, bool ABody, double AWidth) 
     FBreaker->Paginate(FGDI, p, w * FGDI->PixelsPerInchX() / 72.0);
     ++FWork;
   }
+}
+
+bool TQMVPaginatorDoc::IsNumbered(const TQMVLogPara& P) {
+  const auto* n = P.PAPX() ? dynamic_cast<const TQMVNumbering*>(P.PAPX()->GetNumbering()) : nullptr;
+  return n != nullptr;
 }
 
 void TQMVPaginatorDoc::NumberPara(TQMVLogPara& APara, TQMVListNumbering& ANumbering) {

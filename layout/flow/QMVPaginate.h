@@ -126,13 +126,21 @@ class TQMVPaginatorDoc {
     double NotesHeight = 0;
     bool operator==(const TMark&) const = default;
   };
+  // A paragraph that ends a section: itself, its section and its index.
+  struct THolder {
+    const TQMVLogParaItem* Para = nullptr;
+    TQMVSEP* SEP = nullptr;
+    int Index = 0;
+  };
   // What the last run of the main document left, for the next one.
   struct TLastRun {
     bool Valid = false;
     double Width = 0;
     int PPIX = 0, PPIY = 0;
     std::vector<const void*> Items;  // the body's items in order
-    std::vector<const TQMVSEP*> Sections;
+    std::vector<THolder> Ends;        // the paragraphs that end sections
+    bool FloatsOrFields = false;      // an item holds floating objects or fields
+    bool Numbered = false;            // a body paragraph is numbered
     std::vector<uint64_t> Shapes;  // ItemShape of each item
     std::vector<TMark> Marks;
     std::vector<std::pair<const void*, uint64_t>> SubDocs;  // change counts
@@ -155,16 +163,19 @@ class TQMVPaginatorDoc {
   // Records what a full run of the main document left.
   void RecordRun(TQMVLogDocEditor& ADoc, bool AValid);
   std::vector<std::pair<const void*, uint64_t>> SubDocChanges() const;
+  static std::vector<THolder> SectionEnds(const std::vector<TQMVLogParaItem*>& AItems);
   // The mark now, before item AIndex of the body.
   TMark MarkNow(TQMVPhyPage& APage, double Y) const;
   // At item AIndex of the body: when the run now stands where the last one
   // stood, takes the rest of the old pages and returns true.
   bool Converge(int AIndex, TQMVPhyPage*& APage, double Y);
   void NumberPara(TQMVLogPara& APara, TQMVListNumbering& ANumbering);
+  // True when APara takes a list number or bullet.
+  static bool IsNumbered(const TQMVLogPara& APara);
   // A hash of what an item is made of (runs, length, rows; a table's rows,
   // cells and their paragraphs): a change it shows breaks the item again
   // even when nothing reported it.
-  static uint64_t ItemShape(TQMVLogParas& AParas, int AIndex);
+  static uint64_t ItemShape(TQMVLogParaItem* AItem);
   // --- QMVPaginate.cpp
   void DoPaginate(TQMVLogParas& AParas, double AWidth);
   // Before the items of AParas are broken into rows.
@@ -226,6 +237,9 @@ class TQMVPaginatorDoc {
   double FWidth = 0;
   bool FWeb = false;
   std::unordered_map<const TQMVLogPara*, TQMVSEP*> FSections;
+  // FSections was collected for the main document's body (the outermost
+  // run keeps it, so an incremental run need not collect it again).
+  bool FSectionsOfMain = false;
   std::unordered_map<const TQMVLogDocEditor*, double> FLaidWidth;  // points, of the last run per document
   int FLastPage = 0;
   bool FStopped = false;

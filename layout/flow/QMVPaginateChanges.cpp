@@ -1,8 +1,8 @@
 // Document pagination: runs of the main document that redo only what changed
 // since the run before.
 //
-// A run leaves the body's items in order, each paragraph's section, the
-// state before each item was placed (page, height on it, how the page was
+// A run leaves the body's items in order, the paragraphs that end sections,
+// the state before each item was placed (page, height on it, how the page was
 // begun, what the page held so far) and the change counts of the headers,
 // footers, notes and text boxes. The next run compares the items with those:
 // items added, items that reported a change (the document lists them) and
@@ -13,11 +13,17 @@
 // the state is the one the run before had there: that page takes the rest
 // of its old rows and the old pages after it come back as they were.
 //
+// Such a run follows every key, so what it does for the whole document is
+// one lean pass over the items; the section map and the record for the next
+// run are kept and mended where items changed, not made again.
+//
 // A full run instead when the last one was not recorded (stopped early, web
 // layout), the width or resolution changed, a header, footer, text box or
-// the notes changed, a paragraph holds floating objects (their bands carry
-// from paragraph to paragraph) or a field (its value is computed while
-// breaking), or the document lost count of its changed paragraphs.
+// the notes changed, the paragraphs ending sections changed, a paragraph
+// holds floating objects (their bands carry from paragraph to paragraph) or
+// a field (its value is computed while breaking), a paragraph broken again
+// is numbered while none was, or the document lost count of its changed
+// paragraphs.
 #include <algorithm>
 #include <unordered_set>
 
@@ -30,23 +36,31 @@ namespace qmv {
 namespace {
 using TDirty = std::unordered_set<const TQMVLogPara*>;
 
-bool HasFloatsOrFields(TQMVLogParas& AParas) {
-  for (int i = 0; i < AParas.Count(); ++i) {
-    if (AParas.IsPara(i)) {
-      TQMVLogPara* p = AParas.GetParas(i);
-      if (p->Graphics() && p->Graphics()->Count() > 0) return true;
-      for (int k = 0; k < p->Count(); ++k)
-        if (p->GetItems(k)->Type_() == acrtSimpleField) return true;
-    } else if (auto* t = dynamic_cast<TQMVTable*>(AParas.GetItems(i))) {
-      for (int r = 0; r < t->Rows().Count(); ++r) {
-        TQMVTableRow* row = t->Rows().Items(r);
-        for (int c = 0; c < row->Count(); ++c)
-          if (HasFloatsOrFields(row->Cells(c)->Paras())) return true;
-      }
-    } else {
-      return true;  // an item of a kind this run does not know
-    }
+bool HasFloatsOrFields(TQMVLogParas& AParas);
+
+// True when item AItem holds floating objects or fields, or is of a kind
+// these runs do not know.
+bool ItemHasFloatsOrFields(TQMVLogParaItem* AItem) {
+  if (AItem->Type_() == alptPara) {
+    auto* p = static_cast<TQMVLogPara*>(AItem);
+    if (p->Graphics() && p->Graphics()->Count() > 0) return true;
+    for (int k = 0; k < p->Count(); ++k)
+      if (p->GetItems(k)->Type_() == acrtSimpleField) return true;
+    return false;
   }
+  auto* t = dynamic_cast<TQMVTable*>(AItem);
+  if (!t) return true;
+  for (int r = 0; r < t->Rows().Count(); ++r) {
+    TQMVTableRow* row = t->Rows().Items(r);
+    for (int c = 0; c < row->Count(); ++c)
+      if (HasFloatsOrFields(row->Cells(c)->Paras())) return true;
+  }
+  return false;
+}
+
+bool HasFloatsOrFields(TQMVLogParas& AParas) {
+  for (int i = 0; i < AParas.Count(); ++i)
+    if (ItemHasFloatsOrFields(AParas.GetItems(i))) return true;
   return false;
 }
 
@@ -67,14 +81,14 @@ bool AnyDirty(TQMVLogParas& AParas, const TDirty& ADirty) {
 void Mix(uint64_t& AHash, uint64_t AValue) { AHash = (AHash ^ AValue) * 1099511628211ull; }
 }  // namespace
 
-uint64_t TQMVPaginatorDoc::ItemShape(TQMVLogParas& AParas, int AIndex) {
+uint64_t TQMVPaginatorDoc::ItemShape(TQMVLogParaItem* AItem) {
   uint64_t h = 14695981039346656037ull;
-  if (AParas.IsPara(AIndex)) {
-    TQMVLogPara* p = AParas.GetParas(AIndex);
+  if (AItem->Type_() == alptPara) {
+    auto* p = static_cast<TQMVLogPara*>(AItem);
     Mix(h, static_cast<uint64_t>(p->Count()));
     Mix(h, static_cast<uint64_t>(p->EndOfParaPos()));
     Mix(h, static_cast<uint64_t>(p->Rows().Count()));
-  } else if (auto* t = dynamic_cast<TQMVTable*>(AParas.GetItems(AIndex))) {
+  } else if (auto* t = dynamic_cast<TQMVTable*>(AItem)) {
     Mix(h, static_cast<uint64_t>(t->Rows().Count()));
     for (int r = 0; r < t->Rows().Count(); ++r) {
       TQMVTableRow* row = t->Rows().Items(r);
@@ -84,7 +98,7 @@ uint64_t TQMVPaginatorDoc::ItemShape(TQMVLogParas& AParas, int AIndex) {
         Mix(h, static_cast<uint64_t>(cell.Count()));
         for (int i = 0; i < cell.Count(); ++i) {
           Mix(h, reinterpret_cast<uintptr_t>(cell.GetItems(i)));
-          Mix(h, ItemShape(cell, i));
+          Mix(h, ItemShape(cell.GetItems(i)));
         }
       }
     }
@@ -121,6 +135,16 @@ TQMVPaginatorDoc::TMark TQMVPaginatorDoc::MarkNow(TQMVPhyPage& APage, double Y) 
   return m;
 }
 
+std::vector<TQMVPaginatorDoc::THolder> TQMVPaginatorDoc::SectionEnds(
+    const std::vector<TQMVLogParaItem*>& AItems) {
+  std::vector<THolder> out;
+  for (size_t i = 0; i < AItems.size(); ++i)
+    if (AItems[i]->Type_() == alptPara)
+      if (TQMVSEP* sep = static_cast<TQMVLogPara*>(AItems[i])->SEP())
+        out.push_back({AItems[i], sep, static_cast<int>(i)});
+  return out;
+}
+
 void TQMVPaginatorDoc::RecordRun(TQMVLogDocEditor& ADoc, bool AValid) {
   FLast = TLastRun();
   ADoc.ForgetDirtyParas();
@@ -130,18 +154,23 @@ void TQMVPaginatorDoc::RecordRun(TQMVLogDocEditor& ADoc, bool AValid) {
   FLast.Width = FWidth;
   FLast.PPIX = FGDI->PixelsPerInchX();
   FLast.PPIY = FGDI->PixelsPerInchY();
+  std::vector<TQMVLogParaItem*> items(static_cast<size_t>(paras.Count()));
   for (int i = 0; i < paras.Count(); ++i) {
-    FLast.Items.push_back(paras.GetItems(i));
-    FLast.Sections.push_back(paras.IsPara(i) ? SectionOf(paras.GetParas(i)) : nullptr);
-    FLast.Shapes.push_back(ItemShape(paras, i));
+    TQMVLogParaItem* it = paras.GetItems(i);
+    items[static_cast<size_t>(i)] = it;
+    FLast.Shapes.push_back(ItemShape(it));
+    FLast.FloatsOrFields = FLast.FloatsOrFields || ItemHasFloatsOrFields(it);
+    FLast.Numbered = FLast.Numbered || (it->Type_() == alptPara && IsNumbered(*static_cast<TQMVLogPara*>(it)));
   }
-  FLast.Marks = FMarks;
+  FLast.Ends = SectionEnds(items);
+  FLast.Items.assign(items.begin(), items.end());
+  FLast.Marks = std::move(FMarks);
   FLast.SubDocs = SubDocChanges();
 }
 
 bool TQMVPaginatorDoc::PaginateChanges(TQMVLogDocEditor& ADoc, double AWidth) {
   FRestack = TRestack();
-  if (!FIncremental || !FLast.Valid || FLastPage > 0) return false;
+  if (!FIncremental || !FLast.Valid || FLast.FloatsOrFields || FLastPage > 0) return false;
   if (FLast.Width != AWidth || FLast.PPIX != FGDI->PixelsPerInchX() || FLast.PPIY != FGDI->PixelsPerInchY())
     return false;
   if (ADoc.DirtyParasLost() || SubDocChanges() != FLast.SubDocs) return false;
@@ -153,15 +182,26 @@ bool TQMVPaginatorDoc::PaginateChanges(TQMVLogDocEditor& ADoc, double AWidth) {
     return false;
   TQMVLogParas& paras = ADoc.Paras();
   const int n = paras.Count(), m = static_cast<int>(FLast.Items.size());
-  if (n == 0 || m == 0 || FLast.Marks.size() != static_cast<size_t>(m) || HasFloatsOrFields(paras)) return false;
-  CollectSections(paras);
+  if (n == 0 || m == 0 || FLast.Marks.size() != static_cast<size_t>(m)) return false;
+  // Each item is looked up once: this pass runs over the whole document
+  // after every key.
+  std::vector<TQMVLogParaItem*> items(static_cast<size_t>(n));
+  for (int i = 0; i < n; ++i) items[static_cast<size_t>(i)] = paras.GetItems(i);
+  // The paragraphs that end sections, as before: then every item not broken
+  // again keeps its section. Other changes to them are rare enough for a
+  // full run.
+  std::vector<THolder> ends = SectionEnds(items);
+  if (ends.size() != FLast.Ends.size() ||
+      !std::equal(ends.begin(), ends.end(), FLast.Ends.begin(),
+                  [](const THolder& x, const THolder& y) { return x.Para == y.Para && x.SEP == y.SEP; }))
+    return false;
 
   // The items before a and after the last b are those of the run before.
   int a = 0;
-  while (a < n && a < m && paras.GetItems(a) == FLast.Items[static_cast<size_t>(a)]) ++a;
+  while (a < n && a < m && items[static_cast<size_t>(a)] == FLast.Items[static_cast<size_t>(a)]) ++a;
   int b = 0;
   while (b < n - a && b < m - a &&
-         paras.GetItems(n - 1 - b) == FLast.Items[static_cast<size_t>(m - 1 - b)])
+         items[static_cast<size_t>(n - 1 - b)] == FLast.Items[static_cast<size_t>(m - 1 - b)])
     ++b;
   // Unchanged in number and order: every item is both.
   if (a == n && n == m) b = n;
@@ -177,21 +217,27 @@ bool TQMVPaginatorDoc::PaginateChanges(TQMVLogDocEditor& ADoc, double AWidth) {
   auto oldIndex = [&](int i) { return i < a ? i : i + m - n; };
   TQMVListNumbering numbering;
   for (int i = 0; i < n; ++i) {
-    if (paras.IsPara(i)) {
-      TQMVLogPara* p = paras.GetParas(i);
-      const UString label = p->NumbText();
-      NumberPara(*p, numbering);
+    TQMVLogParaItem* item = items[static_cast<size_t>(i)];
+    if (item->Type_() == alptPara) {
+      auto* p = static_cast<TQMVLogPara*>(item);
+      // Without numbered paragraphs no label can change (the counters only
+      // matter to numbered ones): this pass then skips numbering.
+      bool relabelled = false;
+      if (FLast.Numbered) {
+        const UString label = p->NumbText();
+        NumberPara(*p, numbering);
+        relabelled = p->NumbText() != label;
+      }
       if (need[static_cast<size_t>(i)]) continue;
-      if (dirty.count(p) || p->NumbText() != label ||
-          SectionOf(p) != FLast.Sections[static_cast<size_t>(oldIndex(i))] ||
-          ItemShape(paras, i) != FLast.Shapes[static_cast<size_t>(oldIndex(i))])
+      if (dirty.count(p) || relabelled ||
+          ItemShape(item) != FLast.Shapes[static_cast<size_t>(oldIndex(i))])
         mark(i);
     } else if (!need[static_cast<size_t>(i)]) {
-      if (ItemShape(paras, i) != FLast.Shapes[static_cast<size_t>(oldIndex(i))]) {
+      if (ItemShape(item) != FLast.Shapes[static_cast<size_t>(oldIndex(i))]) {
         mark(i);
         continue;
       }
-      auto* t = dynamic_cast<TQMVTable*>(paras.GetItems(i));
+      auto* t = dynamic_cast<TQMVTable*>(item);
       for (int r = 0; t && r < t->Rows().Count() && !need[static_cast<size_t>(i)]; ++r) {
         TQMVTableRow* row = t->Rows().Items(r);
         for (int c = 0; c < row->Count(); ++c)
@@ -207,9 +253,30 @@ bool TQMVPaginatorDoc::PaginateChanges(TQMVLogDocEditor& ADoc, double AWidth) {
     ADoc.ForgetDirtyParas();
     return true;
   }
+  // What is broken again may have gained what these runs do not follow.
+  for (int i = first; i <= last && i < n; ++i) {
+    TQMVLogParaItem* item = items[static_cast<size_t>(i)];
+    if (!need[static_cast<size_t>(i)]) continue;
+    if (ItemHasFloatsOrFields(item)) return false;
+    if (!FLast.Numbered && item->Type_() == alptPara && IsNumbered(*static_cast<TQMVLogPara*>(item))) return false;
+  }
   const int s = std::clamp(first - 1, 0, std::min(n, m) - 1);
   const TMark start = FLast.Marks[static_cast<size_t>(s)];
   if (start.Page < 0 || start.Page >= FCurPages->Count()) return false;
+
+  // The section map of the run before serves the items kept; the new
+  // items take the section of the first section end at or after them.
+  if (!FSectionsOfMain) {
+    CollectSections(paras);
+    FSectionsOfMain = true;
+  } else {
+    for (int i = first; i <= last && i < n; ++i) {
+      if (!need[static_cast<size_t>(i)] || items[static_cast<size_t>(i)]->Type_() != alptPara) continue;
+      auto e = std::lower_bound(ends.begin(), ends.end(), i, [](const THolder& h, int x) { return h.Index < x; });
+      FSections[static_cast<const TQMVLogPara*>(items[static_cast<size_t>(i)])] =
+          e == ends.end() ? FDoc->SEP() : e->SEP;
+    }
+  }
 
   FBreaker->FloatSize().Clear();
   FRestack.Broken.assign(static_cast<size_t>(n), 0);
@@ -254,9 +321,20 @@ bool TQMVPaginatorDoc::PaginateChanges(TQMVLogDocEditor& ADoc, double AWidth) {
     if (FCurPages->Last()) DoFootnotesHeight(*FCurPages->Last());
   }
   FRestack = TRestack();
-  const std::vector<std::pair<const void*, uint64_t>> subDocs = FLast.SubDocs;
-  RecordRun(ADoc, true);
-  FLast.SubDocs = subDocs;
+  // What the next run compares with: the items and shapes of the kept
+  // stretches move with them; the items broken again are measured anew.
+  // (b counts every item when none moved; the tail kept is after a.)
+  const int tail = std::min(b, std::min(n, m) - a);
+  auto at = [](auto& AVec, int AIndex) { return AVec.begin() + AIndex; };
+  FLast.Items.erase(at(FLast.Items, a), at(FLast.Items, m - tail));
+  FLast.Items.insert(at(FLast.Items, a), items.begin() + a, items.begin() + (n - tail));
+  FLast.Shapes.erase(at(FLast.Shapes, a), at(FLast.Shapes, m - tail));
+  FLast.Shapes.insert(at(FLast.Shapes, a), static_cast<size_t>(n - tail - a), 0);
+  for (int i = 0; i < n; ++i)
+    if (need[static_cast<size_t>(i)]) FLast.Shapes[static_cast<size_t>(i)] = ItemShape(items[static_cast<size_t>(i)]);
+  FLast.Ends = std::move(ends);
+  FLast.Marks = std::move(FMarks);
+  ADoc.ForgetDirtyParas();
   return true;
 }
 

@@ -164,27 +164,50 @@ void TQMVPaintDoc::Safely(const std::function<void()>& APart, double X1, double 
   }
 }
 
+void TQMVPaintDoc::VisiblePages(TQMVPhyPages& APages, int& AFirst, int& ALast) const {
+  AFirst = 0;
+  while (AFirst < APages.Count() && !FScrArea->HitAreaY(APages.Items(AFirst)->AbsY1, APages.Items(AFirst)->AbsY2))
+    ++AFirst;
+  ALast = AFirst - 1;
+  while (ALast + 1 < APages.Count() &&
+         FScrArea->HitAreaY(APages.Items(ALast + 1)->AbsY1, APages.Items(ALast + 1)->AbsY2))
+    ++ALast;
+}
+
 void TQMVPaintDoc::PaintDoc(bool) {
   if (!FDocument) return;
   TQMVTextRender render(FGDI, FDocument->DOP(), FGDI->SysOptions());
   render.SetPagesOf(FPagesOf);
   TQMVPhyPages* pages = PagesOf(FDocument);
   const bool printing = FGDI->Printing();
+  const bool damageOnly = FDamageOnly;
+  FDamageOnly = false;
+  if (!printing && !FScrArea) FFrame.Valid = false;
   if (pages && pages->Count() > 0 && (printing || FScrArea)) {
     int first = 0, last = -1;
     if (printing) {
       first = std::max(FFirstPage, 0);
       last = std::min(FLastPage - 1, pages->Count() - 1);
+      FFrame.Valid = false;
     } else {
-      while (first < pages->Count() &&
-             !FScrArea->HitAreaY(pages->Items(first)->AbsY1, pages->Items(first)->AbsY2))
-        ++first;
-      last = first - 1;
-      while (last + 1 < pages->Count() &&
-             FScrArea->HitAreaY(pages->Items(last + 1)->AbsY1, pages->Items(last + 1)->AbsY2))
-        ++last;
+      VisiblePages(*pages, first, last);
+      TFrame now = MakeFrame(*pages, first, last);
+      const bool sameView = FFrame.Valid && FFrame.ScrollX == now.ScrollX && FFrame.ScrollY == now.ScrollY &&
+                            FFrame.Zoom == now.Zoom && FFrame.Margins == now.Margins &&
+                            FFrame.Screen.X1 == now.Screen.X1 && FFrame.Screen.Y1 == now.Screen.Y1 &&
+                            FFrame.Screen.X2 == now.Screen.X2 && FFrame.Screen.Y2 == now.Screen.Y2;
+      if (damageOnly && sameView) {
+        const std::vector<TQMVRectF> rects = Diff(FFrame, now);
+        FFrame = std::move(now);
+        PaintRects(render, *pages, first, last, rects);
+        FDocument->SetRepaint(false);
+        return;
+      }
+      FFrame = std::move(now);
+      FDamage.push_back(FFrame.Screen);
       FGDI->SetBrushColor(kViewBackground);
       FGDI->SetPenColor(0);
+    FGDI->SetPenWidthF(1);  // whatever the last paint left
       FGDI->RectangleF(FScrArea->X1(), FScrArea->Y1(), FScrArea->X2(), FScrArea->Y2());
     }
     TQMVPhyPage& page0 = *pages->Items(0);
@@ -319,26 +342,37 @@ void TQMVPaintDoc::PaintEndnotes(TQMVTextRender& R, TQMVPhyPage& APage) {
 }
 
 void TQMVPaintDoc::PaintPage(TQMVTextRender& R, TQMVPhyPage& APage, TQMVPhyPage& AFirst) {
+  // (A band is painted only on pages without such areas.)
   TQMVHitAreaList& painted = APage.HitAreas().ByPaint();
-  while (painted.Count() > 0) painted.Remove(painted.Items(painted.Count() - 1));
+  while (!FBand && painted.Count() > 0) painted.Remove(painted.Items(painted.Count() - 1));
   // Without a view to place them in, printed pages stand where the first
   // one does, each with its own size.
   if (FGDI->Printing() && !FScrArea && &APage != &AFirst) PlacePage(APage, AFirst.AbsX1, AFirst.AbsY1);
   const TQMVDOP* dop = FDocument->DOP();
   FGDI->SetPaintColor(dop ? dop->GetColor() : 0xFFFFFF);
   FGDI->BeginMarked(QMVArtifact());
-  FGDI->RectangleF(APage.AbsX1, APage.AbsY1, APage.AbsX2, APage.AbsY2);
+  if (FBand)
+    FGDI->RectangleF(std::max(APage.AbsX1, FBand->X1), std::max(APage.AbsY1, FBand->Y1),
+                     std::min(APage.AbsX2, FBand->X2), std::min(APage.AbsY2, FBand->Y2));
+  else
+    FGDI->RectangleF(APage.AbsX1, APage.AbsY1, APage.AbsX2, APage.AbsY2);
   FGDI->EndMarked();
   if (FShowMargins) PaintMargins(APage);
   Safely([&] { APage.PrepareGraphics({FGDI->PixelsPerInchX(), FGDI->PixelsPerInchY()}); }, APage.AbsX1,
          APage.AbsY1, APage.AbsX2, APage.AbsY2);
-  if (!(dop && dop->GetWebLayout())) PaintHeaderFooter(R, APage);
+  // Within a band, the parts it does not meet are left as they stand.
+  auto meets = [&](double Y1, double Y2) { return !FBand || (FBand->Y1 <= Y2 && FBand->Y2 >= Y1); };
+  if (!(dop && dop->GetWebLayout()) && (meets(APage.AbsY1, APage.AbsCY1) || meets(APage.AbsCY2, APage.AbsY2)))
+    PaintHeaderFooter(R, APage);
   // Every floating object of our model belongs to a paragraph of the page;
   // the renderer draws those behind and in front of the body text itself.
   const double bottom = FScrArea ? FScrArea->Y2() : APage.AbsY2;
+  if (FBand) R.SetBand(FBand->Y1, FBand->Y2);
   Safely([&] { R.Render(FDocument, APage.AbsCX1, APage.AbsCY1, bottom, &APage, &FDocument->Selections()); },
          APage.AbsCX1, APage.AbsCY1, APage.AbsCX2, APage.AbsCY2);
-  PaintFootnotes(R, APage);
+  R.ClearBand();
+  if (meets(APage.AbsCY2 - APage.FNotesHeight(), APage.AbsCY2)) PaintFootnotes(R, APage);
+  // Endnotes fill a page's body; a banded repaint is clipped to its band.
   PaintEndnotes(R, APage);
 }
 

@@ -18,6 +18,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <vector>
 
 #include "document/editor/QMVLogEditor.h"
 #include "document/positions/QMVPhyPage.h"
@@ -84,6 +85,22 @@ class TQMVPaintDoc {
   // Paints the visible pages (screen) or the requested range (the surface
   // prints). APaintScreen changes nothing. Never throws on content.
   void PaintDoc(bool APaintScreen = true);
+  // --- repainting only what changed (screen) ---
+  // When set, the next PaintDoc compares the visible pages with those it
+  // painted last and repaints only the rows whose content or place changed,
+  // clipped to them; a page that changed otherwise (its place, header or
+  // footer, notes) or holds more than plain paragraphs is repainted whole.
+  // A change of scroll, area, zoom or margins repaints everything. Holds for
+  // one paint; the caller sets it only after edits of text and breaks.
+  void SetDamageOnly(bool AValue) { FDamageOnly = AValue; }
+  // Repaints ARects (surface pixels) of the pages as they stand, clipped to
+  // them (the caret's old and new boxes).
+  void RepaintRects(const std::vector<TQMVRectF>& ARects);
+  // The rectangles painted since ClearDamage, in surface pixels; a full
+  // paint adds the whole screen area.
+  const std::vector<TQMVRectF>& Damage() const { return FDamage; }
+  void ClearDamage() { FDamage.clear(); }
+
   // Saves both areas and sets a page-sized one, ANewWidth x ANewHeight
   // pixels, for output to another device; ASurface is not used.
   void SaveArea(int32_t ANewWidth, int32_t ANewHeight, TQMVGDI* ASurface = nullptr);
@@ -104,6 +121,37 @@ class TQMVPaintDoc {
   static TQMVLogDocEditor* ChooseVariant(TQMVHeadersFooters* ASet, int32_t APage);
   TQMVPhyPage* SinglePage(TQMVLogDocEditor* ADoc) const;
   void PaintPage(TQMVTextRender& R, TQMVPhyPage& APage, TQMVPhyPage& AFirst);
+  // --- QMVPaintDamage.cpp
+  // A painted row: its band on the surface and a hash of what it shows.
+  struct TRowBox {
+    double Y1 = 0, Y2 = 0;
+    uint64_t Hash = 0;
+  };
+  struct TPageFrame {
+    int32_t Index = 0;
+    double X1 = 0, Y1 = 0, X2 = 0, Y2 = 0;
+    uint64_t Sig = 0;    // header, footer, notes, body rectangle
+    bool Plain = false;  // plain paragraphs only: rows may be repainted alone
+    std::vector<TRowBox> Rows;
+  };
+  // What the last screen paint showed.
+  struct TFrame {
+    bool Valid = false;
+    int32_t ScrollX = 0, ScrollY = 0;
+    double Zoom = 0;
+    TQMVRectF Screen;
+    bool Margins = false;
+    std::vector<TPageFrame> Pages;
+  };
+  TFrame MakeFrame(TQMVPhyPages& APages, int AFirst, int ALast) const;
+  TPageFrame PageFrame(TQMVPhyPage& APage) const;
+  // The rectangles where ANew differs from AOld (same view).
+  static std::vector<TQMVRectF> Diff(const TFrame& AOld, const TFrame& ANew);
+  // Paints pages AFirst..ALast inside each of ARects only.
+  void PaintRects(TQMVTextRender& R, TQMVPhyPages& APages, int AFirst, int ALast,
+                  const std::vector<TQMVRectF>& ARects);
+  // The visible page range on screen; ALast < AFirst when none.
+  void VisiblePages(TQMVPhyPages& APages, int& AFirst, int& ALast) const;
   void PaintMargins(const TQMVPhyPage& APage);
   void PaintHeaderFooter(TQMVTextRender& R, TQMVPhyPage& APage);
   void PaintGraphics(TQMVGraphicObjList& AList, double X, double Y);
@@ -124,6 +172,11 @@ class TQMVPaintDoc {
   TQMVPrinter* FPrinter = nullptr;
   TPagesOf FPagesOf;
   TLayoutAt FLayoutAt;
+  bool FDamageOnly = false;
+  TFrame FFrame;
+  std::vector<TQMVRectF> FDamage;
+  // While a rectangle is repainted: the band rows must meet to be painted.
+  const TQMVRectF* FBand = nullptr;
 };
 
 }  // namespace qmv

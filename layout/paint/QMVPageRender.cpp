@@ -171,6 +171,7 @@ void TQMVTextRender::PaintPage() {
     TQMVLogPara* para = row->Para();
     if (!para) continue;
     const double baseline = FPaintY1 + row->Y();
+    if (FBandOn && (baseline - row->Ascent() - 1 > FBandY2 || baseline + row->Descent() + 1 < FBandY1)) continue;
     if (para != prev) {
       prev = para;
       try {

@@ -75,6 +75,11 @@ class TQMVTextRender {
   void PaintHorizCellBorder(double X1, double X2, double Y, double Width, uint32_t AColor);
   void PaintVertCellBorder(double Y1, double Y2, double X, double Width, uint32_t AColor);
 
+  // Paints only the body rows that meet Y1..Y2 (surface pixels), their
+  // paragraphs' decoration with them; ClearBand paints every row again.
+  void SetBand(double Y1, double Y2) { FBandOn = true, FBandY1 = Y1, FBandY2 = Y2; }
+  void ClearBand() { FBandOn = false; }
+
   // --- steps ---
   void SetupText();
   void PaintPage();
@@ -116,6 +121,8 @@ class TQMVTextRender {
   // Text boxes nested in text boxes; bounded so a box that contains itself
   // cannot recurse without end.
   int FDepth = 0;
+  bool FBandOn = false;
+  double FBandY1 = 0, FBandY2 = 0;
 };
 
 }  // namespace qmv

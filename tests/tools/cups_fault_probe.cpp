@@ -3,7 +3,9 @@
 // fault). Exit 0 when the print raised and the job it had begun was
 // cancelled; the caller then checks the queue. With --setup it shows the
 // built-in print-setup form instead, prints the printers it offers (one a
-// line), picks QUEUE and prints the answer. Run by cups_print.py.
+// line), picks QUEUE and prints the answer. With --use it makes the choice
+// the current printer and prints a document through the print component,
+// which names no printer. Run by cups_print.py.
 #include <cstdio>
 #include <string>
 
@@ -20,6 +22,8 @@
 #include "toolkit/testing/QMVUIDriver.h"
 #include "toolkit/widgets/QMVListCtrls.h"
 #include "toolkit/widgets/QMVStdCtrls.h"
+#include "vcl/QMVPrintVcl.h"
+#include "vcl/controls/QMVPlatformVcl.h"
 #include "vcl/printing/QMVPrinterPDF.h"
 
 using namespace qmv;
@@ -40,10 +44,12 @@ struct FailingQueue : TQMVPrinterCups {
 };
 
 // The print-setup form as a user meets it: the offered printers are
-// printed, QUEUE is chosen in the list and OK pressed.
-int Setup(const char* AQueue) {
+// printed, QUEUE is chosen in the list and OK pressed. AUse: the choice
+// becomes the current printer, and a document is printed to it.
+int Setup(const char* AQueue, bool AUse) {
   TQMVEventLoop loop(true);
   tk::TApplication app(loop);
+  if (AUse) QMVInstallVclPlatform(&loop);
   app.SetServices(std::make_unique<tk::TServicesForms>());
   tk::TUIDriver drive(app);
   bool chosen = false;
@@ -66,15 +72,36 @@ int Setup(const char* AQueue) {
   tk::TPrintSetup s;
   const bool ok = app.Services().PrintSetupDialog(s);
   std::printf("answer: %s %s\n", ok ? "ok" : "cancelled", ToUtf8(s.PrinterName).c_str());
-  return chosen && ok && s.PrinterName == U8(AQueue) ? 0 : 1;
+  int code = chosen && ok && s.PrinterName == U8(AQueue) ? 0 : 1;
+  if (AUse) {
+    if (code == 0) {
+      QMVUsePrintSetup(s);
+      std::printf("current: %s\n", ToUtf8(QMVCurrentPrinterName()).c_str());
+      TQMVErrorManager errors;
+      TQMVLogDocEditor doc(aldtMain, &errors, nullptr);
+      QMVLoadDefaultStyles(doc);
+      doc.Paras().SetPlainText(u"Printed where print setup chose");
+      TQMVPrintVcl print;
+      print.SetDocument(&doc);
+      try {
+        print.Print();
+      } catch (const EQMVError& e) {
+        std::fprintf(stderr, "the print failed: %s\n", e.what());
+        code = 1;
+      }
+    }
+    QMVUninstallVclPlatform();
+  }
+  return code;
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc == 3 && std::string(argv[1]) == "--setup") return Setup(argv[2]);
+  if (argc == 3 && std::string(argv[1]) == "--setup") return Setup(argv[2], false);
+  if (argc == 3 && std::string(argv[1]) == "--use") return Setup(argv[2], true);
   if (argc != 2) {
-    std::fprintf(stderr, "usage: cups_fault_probe QUEUE | --setup QUEUE\n");
+    std::fprintf(stderr, "usage: cups_fault_probe QUEUE | --setup QUEUE | --use QUEUE\n");
     return 2;
   }
   QMVInstallLinuxPlatform();

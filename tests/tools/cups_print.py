@@ -7,6 +7,8 @@ file devices allowed) with one queue, wl-file, whose device is a file.
    that passes `qpdf --check` and has the text of the document.
 2. A job made to fail after its first page (the probe) is cancelled: the
    queue (`lpstat -o`) is empty within 10 s and nothing reached the device.
+3. The queue chosen in the print-setup form becomes the current printer:
+   the print component, naming no printer, prints the document there.
 
 Fails, never skips, when cupsd cannot start.
 usage: cups_print.py WORDLOOM PROBE SAMPLE.docx
@@ -126,11 +128,21 @@ def main():
         poll("lpstat -o was not empty", lambda: run(["lpstat", "-o"], env).stdout.strip() == "")
         if os.path.getsize(out) != 0:
             fail("a cancelled job reached the device")
+        # 3. The queue chosen in print setup is the current printer: the
+        # print component, naming none, prints to it.
+        p = run([PROBE, "--use", "wl-file"], env, check=False)
+        if p.returncode != 0 or "current: wl-file" not in p.stdout:
+            fail("printing to the chosen queue: " + p.stdout + p.stderr)
+        poll("the chosen queue's job did not reach the device",
+             lambda: run(["lpstat", "-o"], env).stdout.strip() == "" and os.path.getsize(out) > 0)
+        text = run(["pdftotext", out, "-"], env).stdout
+        if "Printed where print setup chose" not in text:
+            fail("the chosen queue printed %r" % text[:300])
         # Unknown queues are refused clearly.
         p = run([WORDLOOM, "print", SAMPLE, "--printer", "no-such-queue"], env, check=False)
         if p.returncode == 0 or "There is no printer no-such-queue" not in p.stderr:
             fail("an unknown queue gave %d: %s" % (p.returncode, p.stderr))
-        print("cups: printed through wl-file, cancelled the failing job" + (" (page log kept)" if log else ""))
+        print("cups: printed through wl-file, cancelled the failing job, printed to the queue print setup chose" + (" (page log kept)" if log else ""))
     finally:
         cupsd.terminate()
         try:

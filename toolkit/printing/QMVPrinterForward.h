@@ -2,6 +2,8 @@
 // The printer object both libraries put in G_QMVPrinter over the print
 // target they start with.
 
+#include <memory>
+
 #include "foundation/QMVFramework.h"
 
 namespace qmv {
@@ -9,11 +11,18 @@ namespace qmv {
 // The printer object: forwards to the print target, but for the page size
 // and number setters (which do nothing), _Count (0) and NewPage, which with
 // OnNewPage set calls it (the printer object as sender) instead of starting
-// a page. Not owning the target.
+// a page. Not owning the target it is made over (the platform's default);
+// a target chosen in print setup (SetTarget) is its own.
 class TQMVPrinterForward : public TQMVPrinter {
  public:
-  explicit TQMVPrinterForward(TQMVPrinter& ATarget) : FTarget(&ATarget) {}
+  explicit TQMVPrinterForward(TQMVPrinter& ATarget) : FTarget(&ATarget), FDefault(&ATarget) {}
   TQMVPrinter& Target() const { return *FTarget; }
+  // Makes ATarget the current printer; null goes back to the default.
+  void SetTarget(std::unique_ptr<TQMVPrinter> ATarget) {
+    FChosen = std::move(ATarget);
+    FTarget = FChosen ? FChosen.get() : FDefault;
+  }
+  bool TargetChosen() const { return FChosen != nullptr; }
   int32_t GetPageHeight() override { return FTarget->GetPageHeight(); }
   int32_t GetPageNumber() override { return FTarget->GetPageNumber(); }
   int32_t GetPageWidth() override { return FTarget->GetPageWidth(); }
@@ -38,6 +47,8 @@ class TQMVPrinterForward : public TQMVPrinter {
 
  private:
   TQMVPrinter* FTarget;
+  TQMVPrinter* FDefault;
+  std::unique_ptr<TQMVPrinter> FChosen;
 };
 
 }  // namespace qmv

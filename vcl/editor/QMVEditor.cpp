@@ -290,6 +290,7 @@ void TQMVEditor::PaginateAll() {
   FPaginator->SetIncremental(FLayoutEdits == TLayoutEdits::Text);
   FPaginator->Paginate(FMainDoc, FMainDoc->SEP()->GetClientWidth() + 1.0, true);
   FPaginator->SetIncremental(false);
+  FTextOnlyPaint = FLayoutEdits == TLayoutEdits::Text;
   FLayoutEdits = TLayoutEdits::None;
   FMainDoc->SetDirty(false);
   FMainDoc->SetRepaint(true);
@@ -325,9 +326,14 @@ void TQMVEditor::PaintPages(bool APaintScreen) {
   FPaintDoc->SetShowMargins(FShowMargins);
   if (FGDI->Ready()) {
     ++FCounters.Paint;
+    const bool selection = FMainDoc->Selections().HasSelection() && !FMainDoc->Selections().IsEmpty();
+    FPaintDoc->SetDamageOnly(FTextOnlyPaint && !selection && !FSelectionPainted && FFocusDoc == FMainDoc &&
+                             !FDefaultResponder->AsGrSizeLine());
+    FSelectionPainted = selection;
     FPaintDoc->PaintDoc(APaintScreen);
     PaintSizeLine();
   }
+  FTextOnlyPaint = false;
   FMainDoc->SetRepaint(false);
   if (APaintScreen && OnPaintScreen) {
     ++FCounters.PaintScreen;
@@ -348,7 +354,17 @@ void TQMVEditor::UpdateUI() {
   FPaintDoc->CalcArea();
   CalcPagesScroll();
   PaintPages(true);
-  if (!FCurrCmdIsMouseMove) CaretPosChanged();
+  if (!FCurrCmdIsMouseMove) {
+    const TCaretBox before = FCaret;
+    CaretPosChanged();
+    // The caret's old and new boxes, where a host draws it over the surface.
+    if (FGDI->Ready() && (before.X != FCaret.X || before.Y != FCaret.Y || before.H != FCaret.H)) {
+      std::vector<TQMVRectF> boxes;
+      for (const TCaretBox& c : {before, FCaret})
+        if (c.Valid) boxes.push_back({c.X - 2, c.Y - c.H - 1, c.X + 2, c.Y + 1});
+      FPaintDoc->RepaintRects(boxes);
+    }
+  }
   if (FPendingCommand != qmcNone) {
     const TQMVCommand cmd = FPendingCommand;
     FPendingCommand = qmcNone;
@@ -378,6 +394,10 @@ void TQMVEditor::RepaintUI() {
 }
 
 void TQMVEditor::CalcArea() { FPaintDoc->CalcArea(); }
+
+const std::vector<TQMVRectF>& TQMVEditor::Damage() const { return FPaintDoc->Damage(); }
+
+void TQMVEditor::ClearDamage() { FPaintDoc->ClearDamage(); }
 
 void TQMVEditor::SetShowMargins(bool AValue) {
   FShowMargins = AValue;

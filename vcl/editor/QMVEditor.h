@@ -107,6 +107,12 @@ class TQMVEditor {
   void Invalidate();
   void RepaintUI();
   void CalcArea();
+  // The rectangles of the surface painted since ClearDamage (surface
+  // pixels): after an edit of text only the rows that changed and the
+  // caret's old and new boxes, else the whole screen area. A host copies
+  // these to the screen when OnPaintScreen tells it of a paint.
+  const std::vector<TQMVRectF>& Damage() const;
+  void ClearDamage();
   bool IsUpdating() const { return FIsUpdating; }
   int32_t ActiveCommandCount() const { return FActiveCommandCount; }
 
@@ -400,6 +406,11 @@ class TQMVEditor {
   // or anything else.
   enum class TLayoutEdits : uint8_t { None, Text, Other };
   TLayoutEdits FLayoutEdits = TLayoutEdits::None;
+  // The pagination before the next paint followed only edits of text: that
+  // paint may repaint only what changed. A selection painted, or a size
+  // line, makes it paint everything.
+  bool FTextOnlyPaint = false;
+  bool FSelectionPainted = false;
   uint32_t FCurrShapeId = 0;
   std::unique_ptr<TQMVMacro> FMacro;
   std::vector<std::unique_ptr<TQMVGraphicObj>> FDeletedGraphics;

@@ -1,5 +1,10 @@
 #include "vcl/printing/QMVPrinterPDF.h"
 
+#include "vcl/controls/QMVPlatformVcl.h"
+
+#include <algorithm>
+
+#include "foundation/QMVFramework.h"
 #include "platform/QMVError.h"
 #include "platform/io/QMVOutputFile.h"
 #include "platform/io/QMVStream.h"
@@ -62,5 +67,20 @@ void TQMVPrinterCups::Abort() {
 }
 
 void TQMVPrinterCups::Deliver(const std::string& APDF) { FQueue.Send(APDF); }
+
+void QMVUsePrintSetup(const tk::TPrintSetup& ASetup) {
+  auto* printer = dynamic_cast<TQMVPrinterVcl*>(G_QMVPrinter);
+  if (!printer) return;
+  if (ASetup.PrinterName.empty()) return printer->SetTarget(nullptr);
+  auto queue = std::make_unique<TQMVPrinterCups>(ASetup.PrinterName);
+  queue->SetCopies(std::max(ASetup.Copies, 1));
+  printer->SetTarget(std::move(queue));
+}
+
+UString QMVCurrentPrinterName() {
+  auto* printer = dynamic_cast<TQMVPrinterVcl*>(G_QMVPrinter);
+  auto* queue = printer && printer->TargetChosen() ? dynamic_cast<TQMVPrinterCups*>(&printer->Target()) : nullptr;
+  return queue ? queue->Queue().Name() : UString();
+}
 
 }  // namespace qmv

@@ -12,6 +12,7 @@
 #include <string>
 
 #include "pdf/QMVWritePDF.h"
+#include "toolkit/core/QMVServices.h"
 #include "toolkit/printing/QMVCupsQueue.h"
 #include "toolkit/printing/QMVPrintTarget.h"
 
@@ -69,5 +70,15 @@ class TQMVPrinterCups : public TQMVPrinterPDFSheets {
  private:
   TQMVCupsQueue FQueue;
 };
+
+// The print-setup choice as the current printer (the platform's printer
+// object, TQMVPrinterVcl, prints to it from then on): a queue's name makes
+// a queue of that name, with the copies chosen (each sheet takes its page's
+// own size and orientation, so the form's orientation is not its to set);
+// an empty name goes back to the default target. Nothing without the
+// printer object.
+void QMVUsePrintSetup(const tk::TPrintSetup& ASetup);
+// The name print setup chose (empty: the default target).
+UString QMVCurrentPrinterName();
 
 }  // namespace qmv

@@ -13,6 +13,7 @@
 #include "tests/support/TestSupport.h"
 #include "tests/vcl/controls/VclFixture.h"
 #include "toolkit/graphics/QMVCanvas.h"
+#include "vcl/printing/QMVPrinterPDF.h"
 
 namespace qmv {
 namespace {
@@ -108,6 +109,31 @@ TEST(PlatformVcl, PrinterObjectForwardsButForItsOwnSlots) {
   EXPECT_EQ(target.log, "page ");
   ASSERT_EQ(target.Pages().size(), 2u);  // the job's first page and the one started
   EXPECT_EQ(target.Pages()[1].SEP, sep);
+}
+
+TEST(PlatformVcl, ThePrintSetupChoiceIsTheCurrentPrinter) {
+  wltest::VclApp t;
+  auto* printer = dynamic_cast<TQMVPrinterVcl*>(G_QMVPrinter);
+  ASSERT_NE(printer, nullptr);
+  TQMVPrinter* standard = &printer->Target();
+  EXPECT_EQ(QMVCurrentPrinterName(), u"");
+  // A queue with the copies chosen; nothing is sent yet.
+  tk::TPrintSetup s;
+  s.PrinterName = u"wl-file";
+  s.Copies = 3;
+  QMVUsePrintSetup(s);
+  auto* queue = dynamic_cast<TQMVPrinterCups*>(&printer->Target());
+  ASSERT_NE(queue, nullptr);
+  EXPECT_EQ(queue->Queue().Name(), u"wl-file");
+  EXPECT_EQ(printer->Copies(), 3);
+  EXPECT_EQ(QMVCurrentPrinterName(), u"wl-file");
+  // No copies at all is one; the PDF file (no name) is the default again.
+  s.Copies = 0;
+  QMVUsePrintSetup(s);
+  EXPECT_EQ(printer->Copies(), 1);
+  QMVUsePrintSetup(tk::TPrintSetup());
+  EXPECT_EQ(&printer->Target(), standard);
+  EXPECT_EQ(QMVCurrentPrinterName(), u"");
 }
 
 TEST(PlatformVcl, ScrollModelTable) {

@@ -4,6 +4,7 @@
 #include "toolkit/core/QMVServices.h"
 #include "vcl/QMVPrintVcl.h"
 #include "vcl/printing/QMVPreviewVcl.h"
+#include "vcl/printing/QMVPrinterPDF.h"
 #include "vcl/ui/dialogs/QMVDialogLayout.h"
 
 namespace qmv {
@@ -35,12 +36,13 @@ void TFrmPreview::Execute(TQMVLogDocEditor* ADoc) {
 }
 
 void TFrmPreview::PrinterSetup() {
-  // The choice is the platform's current printer for later printing; this
-  // form does not read it.
+  // The choice becomes the platform's current printer, which Print and
+  // later prints use; the form offers the current one first.
   tk::TApplication* App = tk::TApplication::Current();
   if (!App) return;
   tk::TPrintSetup Setup;
-  App->Services().PrintSetupDialog(Setup);
+  Setup.PrinterName = QMVCurrentPrinterName();
+  if (App->Services().PrintSetupDialog(Setup)) QMVUsePrintSetup(Setup);
 }
 
 void TFrmPreview::PrintDoc() {
