@@ -265,8 +265,11 @@ void TQMVWriteDOCX::Para(wml::TCT_P& AOut, const TQMVLogPara& APara) {
   // Floating objects stand in runs of their own at the paragraph's start.
   if (const TQMVGraphicObjList* floating = APara.Graphics())
     for (int i = 0; i < floating->Count(); ++i) {
-      const std::string x = GraphicXml(*floating->Items(i), false, APara);
-      if (!x.empty()) AddGraphic(AOut.Add_w_r()->FContent, x);
+      wml::TCT_R holder(&FScratch);
+      if (Graphic(holder, *floating->Items(i), false, APara)) {
+        wml::TCT_R& r = *AOut.Add_w_r();
+        for (auto& c : holder.FContent) r.FContent.push_back(std::move(c));
+      }
     }
   TInline in{&AOut, nullptr};
   const TQMVHyperlink* openLink = nullptr;
@@ -303,7 +306,7 @@ void TQMVWriteDOCX::Para(wml::TCT_P& AOut, const TQMVLogPara& APara) {
     const bool deleted = rev && (rev->GetRevType() == artDelete || rev->GetRevType() == artMoveFrom);
     // What the run holds, decided before any markup around it is written.
     UString t;
-    std::string graphic;
+    std::unique_ptr<wml::TCT_R> graphic;  // a drawing's content, made before the markup around it
     const TQMVFootnoteItem* note = nullptr;
     switch (run->Type_()) {
       case acrtText:
@@ -327,8 +330,8 @@ void TQMVWriteDOCX::Para(wml::TCT_P& AOut, const TQMVLogPara& APara) {
         break;
       case acrtGraphic: {
         const TQMVGraphicObj* g = static_cast<const TQMVCharRunGraphic*>(run)->Graphic();
-        graphic = g ? GraphicXml(*g, true, APara) : std::string();
-        if (graphic.empty()) continue;
+        graphic = std::make_unique<wml::TCT_R>(&FScratch);
+        if (!g || !Graphic(*graphic, *g, true, APara)) continue;
         break;
       }
       default: continue;  // notes and markup are written by their own parts
@@ -394,7 +397,9 @@ void TQMVWriteDOCX::Para(wml::TCT_P& AOut, const TQMVLogPara& APara) {
         }
         break;
       }
-      case acrtGraphic: AddGraphic(r->FContent, graphic); break;
+      case acrtGraphic:
+        for (auto& c : graphic->FContent) r->FContent.push_back(std::move(c));
+        break;
       default: {
         // Line feeds inside a run are breaks.
         size_t from = 0;
