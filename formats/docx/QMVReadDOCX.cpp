@@ -251,6 +251,8 @@ void TQMVReadDOCX::DoSEP(const wml::TCT_SectPr& ASectPr, TQMVSEP& ASEP) {
   }
   if (S.FTitlePg && S.FTitlePg->IsOn()) ASEP.SetTitlePg(true);
   if (S.FBidi) ASEP.SetBiDi(S.FBidi->IsOn());
+  if (const wml::TCT_PageNumber* n = S.FPgNumType.get(); n && n->FStart != kUnset && n->FStart >= 0)
+    ASEP.SetPageNumStart(n->FStart);
   if (const wml::TCT_Columns* c = S.FCols.get()) {
     const int num = c->FNum == kUnset ? 1 : c->FNum;
     ASEP.AddCols(num < 1 ? 1 : (num > 45 ? 45 : num), (c->FSpace == kUnset ? 0 : c->FSpace) / 20.0);

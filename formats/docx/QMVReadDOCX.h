@@ -74,6 +74,7 @@ class TCT_Perm;
 class TEG_RPrBase;
 class TEG_PPrBase;
 class TEG_TblPrBase;
+class TEG_TrPrBase;
 class TCT_Border;
 class TCT_Styles;
 class TCT_Numbering;
@@ -194,6 +195,8 @@ class TQMVReadDOCX {
   void DoCHPX(const wml::TEG_RPrBase& ARPr, TQMVCHPX& ACHPX);
   void DoPAPX(const wml::TEG_PPrBase& APPr, TQMVPAPX& APAPX);
   void DoTAPX(const wml::TEG_TblPrBase& ATblPr, TQMVTAPX& ATAPX);
+  // A row's properties; a cell spacing the table does not set becomes the table's.
+  void DoTrPr(const wml::TEG_TrPrBase& ATrPr, TQMVTableRow& ARow, TQMVTAPX& ATableTAPX);
   void DoBorder(const wml::TCT_Border& ABorder, TQMVDocPropBorder& ATarget);
   // The run's properties (none without a run) onto ARun.
   void ApplyRPr(const wml::TCT_R* AR, TQMVCharRun& ARun);
