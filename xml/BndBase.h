@@ -419,6 +419,9 @@ int32_t BndStrToInt(std::string_view aBytes);
 bool BndTryStrToInt(UStringView aText, int32_t& aValue);
 bool BndTryStrToInt(std::string_view aBytes, int32_t& aValue);
 int32_t BndStrHexToInt(std::string_view aBytes);
+// The hexadecimal integer as BndStrHexToInt reads it; false (AValue untouched) for other text.
+bool BndTryStrHexToInt(UStringView aText, int32_t& aValue);
+bool BndTryStrHexToInt(std::string_view aBytes, int32_t& aValue);
 // "true", "1", "t" and "false", "0", "f" in any letter case; other text gives the default.
 bool BndStrToBool(std::string_view aBytes, bool aDefault);
 // A string value from the bytes of a value (UTF-8 decoded; reuses the capacity).
