@@ -117,6 +117,7 @@ void* TBndArena::Alloc(size_t aN) {
     FReserved = kBatch;
   }
   --FReserved;
+  FUsed += aN;
   void* p = FPos;
   FPos += aN;
   return p;
@@ -155,6 +156,13 @@ void BndFree(void* aP) noexcept {
 }
 
 TBndLoadArena::TBndLoadArena() : FArena(new TBndArena), FOuter(t_arena) { t_arena = FArena; }
+
+void TBndLoadArena::Rotate(size_t ABytes) {
+  if (FArena->Used() < ABytes) return;
+  FArena->Finish();
+  FArena = new TBndArena;
+  t_arena = FArena;
+}
 
 TBndLoadArena::~TBndLoadArena() {
   t_arena = FOuter;
@@ -283,6 +291,7 @@ void TBNDReader::BeginTag() {
     }
   }
   if (!FPackage) FCurrent->BeforeTag(*this);
+  if (FArena && FStack.size() == FArenaDepth) FArena->Rotate(256 * 1024);
   FStack.push_back(FCurrent);
   // A tag without a local name ("<>", "<x:>") or with a byte no name holds (a
   // NUL, '/' that reads back as the empty-element mark, markup) names no
@@ -304,7 +313,9 @@ void TBNDReader::BeginTag() {
 
 int TBNDReader::LoadFromStream(TStream& aStream) {
   TBndLoadArena arena;  // the objects of this load come from blocks of their own
+  FArena = &arena;
   const int n = TBndReadXML::LoadFromStream(aStream);
+  FArena = nullptr;
   if (Truncated()) FErrors->Error(xemTruncated, UString(), Row());
   return n;
 }
