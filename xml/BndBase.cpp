@@ -117,6 +117,7 @@ void* TBndArena::Alloc(size_t aN) {
     FReserved = kBatch;
   }
   --FReserved;
+  FUsed += aN;
   void* p = FPos;
   FPos += aN;
   return p;
@@ -155,6 +156,13 @@ void BndFree(void* aP) noexcept {
 }
 
 TBndLoadArena::TBndLoadArena() : FArena(new TBndArena), FOuter(t_arena) { t_arena = FArena; }
+
+void TBndLoadArena::Rotate(size_t ABytes) {
+  if (FArena->Used() < ABytes) return;
+  FArena->Finish();
+  FArena = new TBndArena;
+  t_arena = FArena;
+}
 
 TBndLoadArena::~TBndLoadArena() {
   t_arena = FOuter;
@@ -283,6 +291,7 @@ void TBNDReader::BeginTag() {
     }
   }
   if (!FPackage) FCurrent->BeforeTag(*this);
+  if (FArena && FStack.size() == FArenaDepth) FArena->Rotate(256 * 1024);
   FStack.push_back(FCurrent);
   // A tag without a local name ("<>", "<x:>") or with a byte no name holds (a
   // NUL, '/' that reads back as the empty-element mark, markup) names no
@@ -304,7 +313,9 @@ void TBNDReader::BeginTag() {
 
 int TBNDReader::LoadFromStream(TStream& aStream) {
   TBndLoadArena arena;  // the objects of this load come from blocks of their own
+  FArena = &arena;
   const int n = TBndReadXML::LoadFromStream(aStream);
+  FArena = nullptr;
   if (Truncated()) FErrors->Error(xemTruncated, UString(), Row());
   return n;
 }
@@ -601,18 +612,24 @@ int32_t BndStrToInt(std::string_view aBytes) {
   return BndTryStrToInt(aBytes, v) ? v : 0;
 }
 
-int32_t BndStrHexToInt(std::string_view aBytes) {
-  if (aBytes.empty() || aBytes.size() > 8) return 0;
+bool BndTryStrHexToInt(std::string_view aBytes, int32_t& aValue) {
+  if (aBytes.empty() || aBytes.size() > 8) return false;
   uint32_t v = 0;
   for (char c : aBytes) {
     uint32_t d;
     if (c >= '0' && c <= '9') d = static_cast<uint32_t>(c - '0');
     else if (c >= 'a' && c <= 'f') d = static_cast<uint32_t>(c - 'a' + 10);
     else if (c >= 'A' && c <= 'F') d = static_cast<uint32_t>(c - 'A' + 10);
-    else return 0;
+    else return false;
     v = v * 16 + d;
   }
-  return static_cast<int32_t>(v);
+  aValue = static_cast<int32_t>(v);
+  return true;
+}
+
+int32_t BndStrHexToInt(std::string_view aBytes) {
+  int32_t v = 0;
+  return BndTryStrHexToInt(aBytes, v) ? v : 0;
 }
 
 void BndAssignBytes(UString& aField, std::string_view aBytes) { AssignU8(aField, aBytes); }
@@ -627,18 +644,24 @@ bool BndStrToBool(std::string_view aBytes, bool aDefault) {
   return aDefault;
 }
 
-int32_t BndStrHexToInt(UStringView aText) {
-  if (aText.empty() || aText.size() > 8) return 0;
+bool BndTryStrHexToInt(UStringView aText, int32_t& aValue) {
+  if (aText.empty() || aText.size() > 8) return false;
   uint32_t v = 0;
   for (char16_t c : aText) {
     uint32_t d;
     if (c >= u'0' && c <= u'9') d = c - u'0';
     else if (c >= u'a' && c <= u'f') d = c - u'a' + 10;
     else if (c >= u'A' && c <= u'F') d = c - u'A' + 10;
-    else return 0;
+    else return false;
     v = v * 16 + d;
   }
-  return static_cast<int32_t>(v);
+  aValue = static_cast<int32_t>(v);
+  return true;
+}
+
+int32_t BndStrHexToInt(UStringView aText) {
+  int32_t v = 0;
+  return BndTryStrHexToInt(aText, v) ? v : 0;
 }
 
 UString BndRootAttributes(const TStringBndList& aStored, std::initializer_list<TBndNs> aWritten) {

@@ -74,6 +74,8 @@ class TBndArena {
   // Ends the load: the part of the batch not handed out is given back, and
   // the load's own hold (the arena is made with one) with it.
   void Finish() noexcept;
+  // Bytes handed out so far.
+  size_t Used() const { return FUsed; }
 
  private:
   ~TBndArena();
@@ -85,6 +87,7 @@ class TBndArena {
   char* FPos = nullptr;
   char* FEnd = nullptr;
   int64_t FReserved = 0;     // counted live ahead, not yet handed out
+  size_t FUsed = 0;
   std::atomic<int64_t> FLive{1};
 };
 // Memory with the header that says where it came from: the arena of the
@@ -100,6 +103,10 @@ class TBndLoadArena {
   ~TBndLoadArena();
   TBndLoadArena(const TBndLoadArena&) = delete;
   TBndLoadArena& operator=(const TBndLoadArena&) = delete;
+  // Objects made from here on come from a fresh arena once this one holds
+  // at least ABytes: each arena's blocks go back to the heap when its last
+  // object is freed, so a reader that frees a tree piece by piece frees memory.
+  void Rotate(size_t ABytes);
 
  private:
   TBndArena* FArena;
@@ -214,6 +221,11 @@ class TBNDReader : public TBndReadXML {
   bool Understands(std::string_view aRequires) const;
   std::string_view LocalName() const { return FTag.View(); }
   const TBndNsScope& Scope() const { return FScope; }
+  // Elements with ADepth elements open around them (a document body's
+  // blocks: 2) start a fresh arena of the load every few hundred kilobytes
+  // (TBndLoadArena::Rotate): a reader that maps and frees them one by one
+  // gives their memory back as it goes. 0: one arena for the load.
+  void SetArenaDepth(size_t ADepth) { FArenaDepth = ADepth; }
   // Moves reading on to another object for the current tag (the handler of
   // mc:AlternateContent, a verbatim keeper); the object is not owned.
   void SetCurrent(TBNDBase* aObject) { FCurrent = aObject; }
@@ -229,6 +241,8 @@ class TBNDReader : public TBndReadXML {
   TBNDDocBase* FDoc;              // the root's owner (rows of reports), may be null
   bool FPackage;
   bool FNamespaced = false;
+  size_t FArenaDepth = 0;
+  TBndLoadArena* FArena = nullptr;  // the arena of the load running
   TBndNs FElementNs = bnsNone;
   TBndNsScope FScope;
   std::vector<uint8_t> FAttrNs;   // namespaces of the current tag's attributes
@@ -433,6 +447,9 @@ int32_t BndStrToInt(std::string_view aBytes);
 bool BndTryStrToInt(UStringView aText, int32_t& aValue);
 bool BndTryStrToInt(std::string_view aBytes, int32_t& aValue);
 int32_t BndStrHexToInt(std::string_view aBytes);
+// The hexadecimal integer as BndStrHexToInt reads it; false (AValue untouched) for other text.
+bool BndTryStrHexToInt(UStringView aText, int32_t& aValue);
+bool BndTryStrHexToInt(std::string_view aBytes, int32_t& aValue);
 // "true", "1", "t" and "false", "0", "f" in any letter case; other text gives the default.
 bool BndStrToBool(std::string_view aBytes, bool aDefault);
 // A string value from the bytes of a value (UTF-8 decoded; reuses the capacity).

@@ -232,6 +232,15 @@ class TQMVTableRow : public TQMVIndexObject {
   // cells as column headers.
   bool HeaderRow() const { return FHeaderRow; }
   void SetHeaderRow(bool AValue) { FHeaderRow = AValue; }
+  // The row is not broken across pages (DOCX w:cantSplit).
+  bool CantSplit() const { return FCantSplit; }
+  void SetCantSplit(bool AValue) { FCantSplit = AValue; }
+  // Grid columns left free before the first cell, and their width (points;
+  // DOCX w:gridBefore and w:wBefore).
+  int GridBefore() const { return FGridBefore; }
+  void SetGridBefore(int AValue) { FGridBefore = AValue > 0 ? AValue : 0; }
+  double WBefore() const { return FWBefore; }
+  void SetWBefore(double AValue) { FWBefore = AValue > 0 ? AValue : 0; }
 
   // Sum of the cells' widths (points).
   double Width() const;
@@ -284,6 +293,9 @@ class TQMVTableRow : public TQMVIndexObject {
   uint16_t FCnfStyle = 0;
   bool FPermission = false;
   bool FHeaderRow = false;
+  bool FCantSplit = false;
+  int FGridBefore = 0;
+  double FWBefore = 0;
 };
 
 class TQMVTableRows : public TQMVIndexObjectListOf<TQMVTableRow> {

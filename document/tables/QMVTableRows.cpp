@@ -183,6 +183,9 @@ void TQMVTableRow::Assign(const TQMVTableRow& ARow, bool AWithContent) {
   FHeight = ARow.Height();
   FAHeight = ARow.FAHeight;
   FHeaderRow = ARow.FHeaderRow;
+  FCantSplit = ARow.FCantSplit;
+  FGridBefore = ARow.FGridBefore;
+  FWBefore = ARow.FWBefore;
   // Row borders are part of the row's format; a copy keeps them.
   if (ARow.FProps) {
     AddProps()->Clear();

@@ -89,7 +89,8 @@ void TQMVReadDOCX::LoadFromStream(TStream& AStream) {
   FManager->LoadFromStream(AStream);
   // The main part is read before the document is touched: malformed XML raises here.
   std::unique_ptr<TStream> docPart = FManager->TakeDocumentPart();
-  std::unique_ptr<wml::TDocxDocument> part = ParsePart<wml::TDocxDocument>(docPart.get());
+  // The body's blocks come from arenas of their own, freed as they are mapped (below).
+  std::unique_ptr<wml::TDocxDocument> part = ParsePart<wml::TDocxDocument>(docPart.get(), 2);
   docPart.reset();
   // Parts read again as fragments declare what the main part declared.
   FRootNamespaces.clear();
@@ -150,7 +151,13 @@ void TQMVReadDOCX::LoadFromStream(TStream& AStream) {
         FDoc->SEP()->CheckValues();  // page size and margins in sane bounds
         break;
       }
-    for (int b = 0; b < bodies->Count(); ++b) DoParas(FDoc->Paras(), bodies->Items(b)->FContent, 0);
+    // Each block's tree is freed once mapped, so the tree and the model are
+    // never both whole: the model grows into the memory the tree gives back.
+    for (int b = 0; b < bodies->Count(); ++b)
+      for (TBndOrderedItem& it : const_cast<TBndOrderedItems&>(bodies->Items(b)->FContent)) {
+        DoParas(FDoc->Paras(), std::span<const TBndOrderedItem>(&it, 1), 0);
+        if (FPendingBookmarks.empty()) it.obj.reset();  // a mark waiting for the next paragraph is kept
+      }
   }
   part.reset();
   FPendingBookmarks.clear();
@@ -251,6 +258,8 @@ void TQMVReadDOCX::DoSEP(const wml::TCT_SectPr& ASectPr, TQMVSEP& ASEP) {
   }
   if (S.FTitlePg && S.FTitlePg->IsOn()) ASEP.SetTitlePg(true);
   if (S.FBidi) ASEP.SetBiDi(S.FBidi->IsOn());
+  if (const wml::TCT_PageNumber* n = S.FPgNumType.get(); n && n->FStart != kUnset && n->FStart >= 0)
+    ASEP.SetPageNumStart(n->FStart);
   if (const wml::TCT_Columns* c = S.FCols.get()) {
     const int num = c->FNum == kUnset ? 1 : c->FNum;
     ASEP.AddCols(num < 1 ? 1 : (num > 45 ? 45 : num), (c->FSpace == kUnset ? 0 : c->FSpace) / 20.0);

@@ -12,6 +12,7 @@
 // goes to the error list as "Unknown Element" and the load goes on.
 #include <map>
 #include <memory>
+#include <span>
 #include <unordered_map>
 #include <vector>
 
@@ -74,6 +75,7 @@ class TCT_Perm;
 class TEG_RPrBase;
 class TEG_PPrBase;
 class TEG_TblPrBase;
+class TEG_TrPrBase;
 class TCT_Border;
 class TCT_Styles;
 class TCT_Numbering;
@@ -146,9 +148,11 @@ class TQMVReadDOCX {
   // Its own reports are not passed on: the reader reports what it does not take.
   // Malformed XML raises, and so does a part cut off.
   template <class TPart>
-  std::unique_ptr<TPart> ParsePart(TStream* AStream) {
+  // AArenaDepth: see TBNDReader::SetArenaDepth.
+  std::unique_ptr<TPart> ParsePart(TStream* AStream, size_t AArenaDepth = 0) {
     if (!AStream) return nullptr;
     auto part = std::make_unique<TPart>();
+    part->FReader->SetArenaDepth(AArenaDepth);
     AStream->SetPosition(0);
     part->LoadFromStream(*AStream);
     // A part cut off refuses the file, as malformed XML does.
@@ -182,7 +186,7 @@ class TQMVReadDOCX {
 
   // ---- paragraphs and runs (QMVReadDOCXParas.cpp) ----
   // Block content: paragraphs, tables, content controls, custom XML and marks.
-  void DoParas(TQMVLogParas& AParas, const Items& AContent, int ALevel);
+  void DoParas(TQMVLogParas& AParas, std::span<const TBndOrderedItem> AContent, int ALevel);
   // A mark between blocks; AOffset is where the container's marks begin.
   void DoBlockMark(TQMVLogParas& AParas, const TBndOrderedItem& AItem, int AOffset, int ALevel);
   void DoPara(const wml::TCT_P& AP, TQMVLogPara& APara);
@@ -194,6 +198,8 @@ class TQMVReadDOCX {
   void DoCHPX(const wml::TEG_RPrBase& ARPr, TQMVCHPX& ACHPX);
   void DoPAPX(const wml::TEG_PPrBase& APPr, TQMVPAPX& APAPX);
   void DoTAPX(const wml::TEG_TblPrBase& ATblPr, TQMVTAPX& ATAPX);
+  // A row's properties; a cell spacing the table does not set becomes the table's.
+  void DoTrPr(const wml::TEG_TrPrBase& ATrPr, TQMVTableRow& ARow, TQMVTAPX& ATableTAPX);
   void DoBorder(const wml::TCT_Border& ABorder, TQMVDocPropBorder& ATarget);
   // The run's properties (none without a run) onto ARun.
   void ApplyRPr(const wml::TCT_R* AR, TQMVCharRun& ARun);

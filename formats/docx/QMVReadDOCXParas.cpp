@@ -60,7 +60,7 @@ int32_t IntOrZero(int32_t AValue) { return AValue == kUnset ? 0 : AValue; }
 
 // ---- block content ----
 
-void TQMVReadDOCX::DoParas(TQMVLogParas& AParas, const Items& AContent, int ALevel) {
+void TQMVReadDOCX::DoParas(TQMVLogParas& AParas, std::span<const TBndOrderedItem> AContent, int ALevel) {
   for (const TBndOrderedItem& it : AContent) {
     const TBNDBase* o = it.obj.get();
     switch (it.kind) {

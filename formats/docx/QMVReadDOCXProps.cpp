@@ -1,10 +1,12 @@
 // Character, paragraph, table and border properties from the bound trees.
+#include <algorithm>
 #include <charconv>
 #include <string>
 
 #include "bindings/wordml/WmlProps.h"
 #include "bindings/wordml/WmlUnions.h"
 #include "document/editor/QMVLogEditor.h"
+#include "document/tables/QMVTable.h"
 #include "formats/docx/QMVReadDOCX.h"
 #include "foundation/props/QMVBorderStyles.h"
 #include "foundation/props/QMVCharProps.h"
@@ -264,6 +266,24 @@ void TQMVReadDOCX::DoTAPX(const wml::TEG_TblPrBase& T, TQMVTAPX& ATAPX) {
     mar(m->FBottom, nullptr, &TQMVTAPX::SetCellMargBottom);
   }
   if (T.FTblCaption) ATAPX.SetCaption(T.FTblCaption->FVal);
+  if (const wml::TCT_TblLook* l = T.FTblLook.get()) {
+    // The bits of w:val, then the attributes that name them one by one.
+    int32_t look = l->FVal == -16 ? 0 : l->FVal & 0xFFFF;
+    auto bit = [&](wml::TST_OnOff AValue, int32_t ABit) {
+      if (AValue == static_cast<wml::TST_OnOff>(255)) return;
+      const bool on = AValue == wml::stooTrue || AValue == wml::stooOn || AValue == wml::stoo1;
+      look = on ? look | ABit : look & ~ABit;
+    };
+    bit(l->FFirstRow, 0x20);
+    bit(l->FLastRow, 0x40);
+    bit(l->FFirstColumn, 0x80);
+    bit(l->FLastColumn, 0x100);
+    bit(l->FNoHBand, 0x200);
+    bit(l->FNoVBand, 0x400);
+    ATAPX.SetLook(look);
+  }
+  if (const wml::TCT_TblWidth* w = T.FTblCellSpacing.get(); w && w->FType != wml::sttwPct && w->FType != wml::sttwNil)
+    ATAPX.SetCellSpacing(std::max(0, WidthNumber(w->FW)) / 20.0);
   if (const wml::TCT_TblPPr* f = T.FTblpPr.get()) {
     // Kept as the file gives it: twips, and the schema's values counted from 1 (0: absent).
     TTAPXFloating& fl = *ATAPX.CreateFloating();
@@ -279,6 +299,19 @@ void TQMVReadDOCX::DoTAPX(const wml::TEG_TblPrBase& T, TQMVTAPX& ATAPX) {
     fl.TblpYSpec = enumOf(f->FTblpYSpec);
     fl.TblpY = IntOr(f->FTblpY, 0);
   }
+}
+
+// (The conditional-format bits of the row are read with its cells.)
+void TQMVReadDOCX::DoTrPr(const wml::TEG_TrPrBase& T, TQMVTableRow& ARow, TQMVTAPX& ATableTAPX) {
+  if (T.FTrHeight) ARow.SetAHeight(IntOr(T.FTrHeight->FVal, 0) / 20.0);
+  if (On(T.FTblHeader)) ARow.SetHeaderRow(true);
+  if (On(T.FCantSplit)) ARow.SetCantSplit(true);
+  if (T.FGridBefore) ARow.SetGridBefore(IntOr(T.FGridBefore->FVal, 0));
+  if (const wml::TCT_TblWidth* w = T.FWBefore.get(); w && w->FType == wml::sttwDxa)
+    ARow.SetWBefore(WidthNumber(w->FW) / 20.0);
+  if (const wml::TCT_TblWidth* w = T.FTblCellSpacing.get();
+      w && ATableTAPX.GetCellSpacing() < 0 && w->FType != wml::sttwPct && w->FType != wml::sttwNil)
+    ATableTAPX.SetCellSpacing(std::max(0, WidthNumber(w->FW)) / 20.0);
 }
 
 }  // namespace qmv

@@ -92,9 +92,8 @@ void TQMVReadDOCX::DoTable(const TCT_Tbl& ATbl, TQMVTable& ATable, int ALevel) {
     }
     if (const wml::TCT_TrPr* trPr = tr->FTrPr.get()) {
       const wml::TEG_TrPrBase& t = *trPr->FEG_TrPrBase;
-      if (t.FTrHeight) row->SetAHeight(IntOr(t.FTrHeight->FVal, 0) / 20.0);
       if (t.FCnfStyle) row->SetCnfStyle(BinaryOf(t.FCnfStyle->FVal));
-      if (t.FTblHeader && t.FTblHeader->IsOn()) row->SetHeaderRow(true);
+      DoTrPr(t, *row, ATable.TAPX());
     }
     DoCells(tr->FContent, ATable, *row, ALevel, 0);
     ApplyCellPermissions(*row, true);

@@ -265,8 +265,11 @@ void TQMVWriteDOCX::Para(wml::TCT_P& AOut, const TQMVLogPara& APara) {
   // Floating objects stand in runs of their own at the paragraph's start.
   if (const TQMVGraphicObjList* floating = APara.Graphics())
     for (int i = 0; i < floating->Count(); ++i) {
-      const std::string x = GraphicXml(*floating->Items(i), false, APara);
-      if (!x.empty()) AddGraphic(AOut.Add_w_r()->FContent, x);
+      wml::TCT_R holder(&FScratch);
+      if (Graphic(holder, *floating->Items(i), false, APara)) {
+        wml::TCT_R& r = *AOut.Add_w_r();
+        for (auto& c : holder.FContent) r.FContent.push_back(std::move(c));
+      }
     }
   TInline in{&AOut, nullptr};
   const TQMVHyperlink* openLink = nullptr;
@@ -303,7 +306,7 @@ void TQMVWriteDOCX::Para(wml::TCT_P& AOut, const TQMVLogPara& APara) {
     const bool deleted = rev && (rev->GetRevType() == artDelete || rev->GetRevType() == artMoveFrom);
     // What the run holds, decided before any markup around it is written.
     UString t;
-    std::string graphic;
+    std::unique_ptr<wml::TCT_R> graphic;  // a drawing's content, made before the markup around it
     const TQMVFootnoteItem* note = nullptr;
     switch (run->Type_()) {
       case acrtText:
@@ -327,8 +330,8 @@ void TQMVWriteDOCX::Para(wml::TCT_P& AOut, const TQMVLogPara& APara) {
         break;
       case acrtGraphic: {
         const TQMVGraphicObj* g = static_cast<const TQMVCharRunGraphic*>(run)->Graphic();
-        graphic = g ? GraphicXml(*g, true, APara) : std::string();
-        if (graphic.empty()) continue;
+        graphic = std::make_unique<wml::TCT_R>(&FScratch);
+        if (!g || !Graphic(*graphic, *g, true, APara)) continue;
         break;
       }
       default: continue;  // notes and markup are written by their own parts
@@ -394,21 +397,37 @@ void TQMVWriteDOCX::Para(wml::TCT_P& AOut, const TQMVLogPara& APara) {
         }
         break;
       }
-      case acrtGraphic: AddGraphic(r->FContent, graphic); break;
+      case acrtGraphic:
+        for (auto& c : graphic->FContent) r->FContent.push_back(std::move(c));
+        break;
       default: {
-        // Line feeds inside a run are breaks.
+        // Line feeds inside a run are breaks; soft and non-breaking hyphens
+        // and a symbol font's characters (read from w:sym) their own elements.
+        const UString symFont = run->CHPX() && run->CHPX()->Assigned(qmciFontName) ? run->CHPX()->GetFontName() : UString();
+        auto special = [&](char16_t c) {
+          return c == u'\n' || c == u'\u00AD' || c == u'\u2011' || (!symFont.empty() && c >= 0xF000 && c <= 0xF0FF);
+        };
         size_t from = 0;
         while (from <= t.size()) {
-          const size_t lf = t.find(u'\n', from);
-          const UString part = t.substr(from, lf == UString::npos ? UString::npos : lf - from);
-          if (!part.empty()) {
+          size_t stop = from;
+          while (stop < t.size() && !special(t[stop])) ++stop;
+          if (stop > from) {
+            const UString part = t.substr(from, stop - from);
             wml::TCT_Text& x = deleted ? *r->Add_w_delText() : *r->Add_w_t();
             if (part.front() == u' ' || part.back() == u' ' || part.front() == u'\t') x.FSpace = u"preserve";
             x.FText = part;
           }
-          if (lf == UString::npos) break;
-          r->Add_w_br();
-          from = lf + 1;
+          if (stop == t.size()) break;
+          const char16_t c = t[stop];
+          if (c == u'\n') r->Add_w_br();
+          else if (c == u'\u00AD') r->Add_w_softHyphen();
+          else if (c == u'\u2011') r->Add_w_noBreakHyphen();
+          else {
+            wml::TCT_Sym& sym = *r->Add_w_sym();
+            sym.FFont = symFont;
+            sym.FChar = c;
+          }
+          from = stop + 1;
         }
       }
     }
@@ -447,11 +466,11 @@ wml::TCT_Hyperlink* TQMVWriteDOCX::Hyperlink(wml::TCT_P& AOut, const TQMVHyperli
 
 void TQMVWriteDOCX::Table(wml::TCT_Tbl& AOut, const TQMVTable& T, int ALevel) {
   DoTAPX(*AOut.Create_TblPr()->FEG_TblPrBase, T.TAPX(), false);
-  // The grid: the widest row's cells, spans counted.
+  // The grid: the widest row's free columns before its cells and its cells, spans counted.
   int cols = 1;
   const TQMVTableRow* widest = nullptr;
   for (int r = 0; r < T.Count(); ++r) {
-    int n = 0;
+    int n = T.GetRows(r)->GridBefore();
     for (int c = 0; c < T.GetRows(r)->Count(); ++c) n += std::max(1, T.GetRows(r)->Cells(c)->GridSpan());
     if (n > cols || !widest) {
       cols = std::max(cols, n);
@@ -459,7 +478,11 @@ void TQMVWriteDOCX::Table(wml::TCT_Tbl& AOut, const TQMVTable& T, int ALevel) {
     }
   }
   auto& grid = *AOut.Create_TblGrid()->Create_GridColBndList();
-  for (int c = 0, done = 0; done < cols; ++c) {
+  int done = 0;
+  if (widest)
+    for (const int before = widest->GridBefore(); done < before && done < cols; ++done)
+      grid.Add()->FW = Tw(widest->WBefore() > 0 ? widest->WBefore() / before : 72);
+  for (int c = 0; done < cols; ++c) {
     const TQMVTableCell* cell = widest && c < widest->Count() ? widest->Cells(c) : nullptr;
     const int span = cell ? std::max(1, cell->GridSpan()) : 1;
     const double w = cell ? cell->CalculatedWidth() / span : 72;

@@ -51,7 +51,14 @@ class TQMVTableStyle;
 class TQMVTableCellProps;
 class TQMVTableRow;
 class TQMVTableCell;
+namespace dml {
+class TCT_NonVisualDrawingProps;
+}  // namespace dml
+namespace wp {
+class TCT_GraphicalObject;
+}  // namespace wp
 namespace wml {
+class TCT_R;
 class TEG_TcPrBase;
 class TCT_Style;
 class TCT_Border;
@@ -147,13 +154,16 @@ class TQMVWriteDOCX {
   void Notes(bool AEndnotes);
 
   // ---- drawing objects (QMVWriteDOCXPictures.cpp) ----
-  // The content of the w:r of a drawing object: w:drawing or w:pict, or
-  // nothing for an object the format cannot carry.
-  std::string GraphicXml(const TQMVGraphicObj& AGraphic, bool AInRun, const TQMVLogPara& APara);
-  std::string PictInline(const TQMVGraphicRotate& AGraphic, TQMVPicture& APicture);
-  std::string PictAnchor(const TQMVGraphicRotate& AGraphic, TQMVPicture& APicture);
+  // The content of the w:r of a drawing object into AOut: w:drawing or
+  // w:pict; false (nothing added) for an object the format cannot carry.
+  bool Graphic(wml::TCT_R& AOut, const TQMVGraphicObj& AGraphic, bool AInRun, const TQMVLogPara& APara);
+  // DrawingML pictures go into AOut; the VML shapes still come as text.
+  std::string GraphicXml(wml::TCT_R& AOut, const TQMVGraphicObj& AGraphic, bool AInRun, const TQMVLogPara& APara);
+  void PictInline(wml::TCT_R& AOut, const TQMVGraphicRotate& AGraphic, TQMVPicture& APicture);
+  void PictAnchor(wml::TCT_R& AOut, const TQMVGraphicRotate& AGraphic, TQMVPicture& APicture);
   // wp:docPr and a:graphic of a picture; AStroke > 0 adds its outline.
-  std::string PictBlock(const TQMVGraphicRotate& AGraphic, TQMVPicture& APicture, double AStroke);
+  void PictBlock(dml::TCT_NonVisualDrawingProps& ADocPr, wp::TCT_GraphicalObject& AGraphicOut,
+                 const TQMVGraphicRotate& AGraphic, TQMVPicture& APicture, double AStroke);
   // The style attribute of a VML shape; AWrap gets its w10:wrap.
   std::string VmlStyle(const TQMVGraphicObj& AGraphic, bool AInRun, const TQMVLogPara& APara, std::string& AWrap);
   std::string VmlColors(const TQMVGraphicLine& AGraphic, bool AFill);

@@ -3,6 +3,7 @@
 // round rectangles, ovals, lines and horizontal rules as VML, and the
 // watermark as its VML template. Each picture is stored once in word/media
 // with the bytes it was read from; later uses only relate to it.
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <numbers>
@@ -21,12 +22,44 @@
 #include "foundation/props/QMVSectionProps.h"
 #include "foundation/graphics/QMVShapeTypes.h"
 #include "foundation/QMVUnits.h"
+#include "bindings/drawingml/RunDrawings.h"
+#include "formats/docx/QMVMSODrawing.h"
 
 namespace qmv {
 
 namespace {
 
-std::string Emu(double APoints) { return std::to_string(static_cast<long long>(PtsToEmu(APoints))); }
+int64_t Emu64(double APoints) { return PtsToEmu(std::isfinite(APoints) ? APoints : 0.0); }
+
+// A value of a 32-bit attribute, held to its range.
+int32_t Int32(double AValue) {
+  if (!std::isfinite(AValue)) return 0;
+  return static_cast<int32_t>(std::clamp(AValue, -2147483647.0, 2147483647.0));
+}
+
+int32_t Emu(double APoints) { return Int32(static_cast<double>(Emu64(APoints))); }
+
+template <typename TSize>  // wp:extent and a:ext
+void SetSize(TSize& AOut, const TQMVGraphicObj& AGraphic) {
+  AOut.FCx = std::max(0, Emu(AGraphic.Width()));
+  AOut.FCy = std::max(0, Emu(AGraphic.Height()));
+}
+
+// The room a rotated picture (and its outline AStroke) takes beside its box.
+void SetEffectExtent(wp::TCT_EffectExtent& AOut, const TQMVGraphicObj& AGraphic, double AStroke) {
+  AOut.FL = AOut.FR = Emu(AGraphic.RotXOffs() + AStroke);
+  AOut.FT = AOut.FB = Emu(AGraphic.RotYOffs() + AStroke);
+}
+
+// An element written also when it holds nothing (a:fillRect: stretch to the whole box).
+void Present(TBNDBase* AElement) { AElement->Assigneds().Include(xaRead); }
+
+// The w:drawing of a run, typed.
+wp::TCT_WordDrawing& RunDrawing(wml::TCT_R& AOut) {
+  dml::DmlInstallRunDrawings();  // a save need not follow a load
+  auto* content = static_cast<wp::TWpRunDrawing*>(AOut.Add_w_drawing()->Create_Content());
+  return content->FTree;
+}
 
 std::string Hex6(uint32_t AColor) {
   char buf[8];
@@ -41,8 +74,6 @@ std::string Pt(double APoints) {
   return buf;
 }
 
-const char* const kRelH[] = {"margin", "page", "column", "character", "leftMargin", "rightMargin", "insideMargin", "outsideMargin"};
-const char* const kRelV[] = {"margin", "page", "paragraph", "line", "topMargin", "bottomMargin", "insideMargin", "outsideMargin"};
 const char* const kAlignH[] = {"", "left", "center", "right", "inside", "outside"};
 const char* const kAlignV[] = {"", "top", "center", "bottom", "inside", "outside"};
 const char* const kVmlRelH[] = {"margin", "page", "text", "char", "left-margin-area", "right-margin-area",
@@ -54,14 +85,6 @@ const char* const kVmlRelV[] = {"margin", "page", "text", "line", "top-margin-ar
 template <size_t N>
 const char* At(const char* const (&ATable)[N], unsigned AIndex) {
   return ATable[AIndex < N ? AIndex : 0];
-}
-
-// wp:positionH / wp:positionV: the alignment when one is set, else the offset (also 0).
-std::string Position(const char* AName, const char* ARel, const char* AAlign, double AOffset) {
-  std::string s = std::string("<wp:") + AName + " relativeFrom=\"" + ARel + "\">";
-  if (*AAlign) s += std::string("<wp:align>") + AAlign + "</wp:align>";
-  else s += "<wp:posOffset>" + Emu(AOffset) + "</wp:posOffset>";
-  return s + "</wp:" + AName + ">";
 }
 
 constexpr const char* kWatermark =
@@ -94,9 +117,10 @@ std::string VmlAlt(const TQMVGraphicShape& AShape) {
 
 }  // namespace
 
-std::string TQMVWriteDOCX::PictBlock(const TQMVGraphicRotate& AGraphic, TQMVPicture& APicture, double AStroke) {
+void TQMVWriteDOCX::PictBlock(dml::TCT_NonVisualDrawingProps& ADocPr, wp::TCT_GraphicalObject& AGraphicOut,
+                              const TQMVGraphicRotate& AGraphic, TQMVPicture& APicture, double AStroke) {
   const auto* pict = dynamic_cast<const TQMVGraphicPicture*>(&AGraphic);
-  const std::string id = std::to_string(++FDrawingId);
+  const int id = FDrawingId;
   std::string name = ToUtf8(APicture.UserName());
   if (const auto* b = dynamic_cast<const TQMVGraphicBarcode*>(&AGraphic)) {
     char size[32];
@@ -105,65 +129,100 @@ std::string TQMVWriteDOCX::PictBlock(const TQMVGraphicRotate& AGraphic, TQMVPict
     name = "QMVBarcode+" + ToUtf8(QMVBarcodeNames[t < QMVBarcodeTypeCount ? t : 0].Name) + "+" + size + "+" +
            ToUtf8(b->Text());
   }
-  if (name.empty()) name = "Picture " + id;
-  std::string s = "<wp:docPr id=\"" + id + "\" name=\"" + QMVDocxEsc(U8(name)) + "\" descr=\"" +
-                  QMVDocxEsc(AGraphic.Title()) + "\"/>";
-  s += "<a:graphic xmlns:a=\"http://schemas.openxmlformats.org/drawingml/2006/main\">"
-       "<a:graphicData uri=\"http://schemas.openxmlformats.org/drawingml/2006/picture\">"
-       "<pic:pic xmlns:pic=\"http://schemas.openxmlformats.org/drawingml/2006/picture\"><pic:nvPicPr><pic:cNvPr id=\"" +
-       id + "\" name=\"" + QMVDocxEsc(U8(name)) + "\"/><pic:cNvPicPr/></pic:nvPicPr><pic:blipFill><a:blip r:embed=\"" +
-       QMVDocxEsc(FManager->WriteImage(APicture)) + "\"/>";
+  if (name.empty()) name = "Picture " + std::to_string(id);
+  ADocPr.FId = id;
+  ADocPr.FName = U8(name);
+  ADocPr.FDescr = AGraphic.Title();
+  wp::TCT_GraphicalObjectData& data = *AGraphicOut.Create_GraphicData();
+  data.FUri = u"http://schemas.openxmlformats.org/drawingml/2006/picture";
+  dml::TCT_DrwPicture& pic = *data.Create_Pic();
+  dml::TCT_PictureNonVisual& nv = *pic.Create_NvPicPr();
+  dml::TCT_NonVisualDrawingProps& cnv = *nv.Create_CNvPr();
+  cnv.FId = id;
+  cnv.FName = ADocPr.FName;
+  Present(nv.Create_CNvPicPr());
+  dml::TCT_BlipFillProperties& fill = *pic.Create_BlipFill();
+  fill.Create_A_Blip()->FR_Embed = FManager->WriteImage(APicture);
   if (pict && pict->HasCrop()) {
-    auto f = [](double v) { return std::to_string(static_cast<long long>(std::nearbyint(v * 100000))); };
-    s += "<a:srcRect l=\"" + f(pict->CropLeft()) + "\" t=\"" + f(pict->CropTop()) + "\" r=\"" + f(pict->CropRight()) +
-         "\" b=\"" + f(pict->CropBottom()) + "\"/>";
+    auto f = [](double v) { return Int32(std::nearbyint(v * 100000)); };
+    fill.Create_A_SrcRect()->SetValues(f(pict->CropLeft()), f(pict->CropRight()), f(pict->CropTop()),
+                                       f(pict->CropBottom()));
   }
-  s += "<a:stretch><a:fillRect/></a:stretch></pic:blipFill><pic:spPr><a:xfrm";
-  const long long rot = std::llround(-AGraphic.Angle() * 180 / std::numbers::pi * 60000);
-  if (rot != 0) s += " rot=\"" + std::to_string(rot) + "\"";
-  if (pict && pict->FlipX()) s += " flipH=\"1\"";
-  if (pict && pict->FlipY()) s += " flipV=\"1\"";
-  s += "><a:off x=\"0\" y=\"0\"/><a:ext cx=\"" + Emu(AGraphic.Width()) + "\" cy=\"" + Emu(AGraphic.Height()) +
-       "\"/></a:xfrm><a:prstGeom prst=\"rect\"><a:avLst/></a:prstGeom>";
-  if (AStroke > 0)
-    s += "<a:ln w=\"" + Emu(AStroke) + "\"><a:solidFill><a:srgbClr val=\"" + Hex6(AGraphic.StrokeColor()) +
-         "\"/></a:solidFill></a:ln>";
-  return s + "</pic:spPr></pic:pic></a:graphicData></a:graphic>";
+  Present(fill.FA_EG_FillModeProperties->Create_A_Stretch()->Create_A_FillRect());
+  dml::TCT_ShapeProperties& spPr = *pic.Create_SpPr();
+  dml::TCT_Transform2D& xfrm = *spPr.Create_A_Xfrm();
+  xfrm.FRot = Int32(std::llround(-AGraphic.Angle() * 180 / std::numbers::pi * 60000));
+  if (pict && pict->FlipX()) xfrm.FFlipH = 1;
+  if (pict && pict->FlipY()) xfrm.FFlipV = 1;
+  dml::TCT_Point2D& off = *xfrm.Create_A_Off();
+  off.FX = off.FY = 0;
+  SetSize(*xfrm.Create_A_Ext(), AGraphic);
+  dml::TCT_PresetGeometry2D& geom = *spPr.FA_EG_Geometry->Create_A_PrstGeom();
+  geom.FPrst = dml::ststRect;
+  Present(geom.Create_A_AvLst());
+  if (AStroke > 0) {
+    // The outline through the shape facade, as the reader takes it (the
+    // facade over the whole a:spPr would add a fill the model does not hold).
+    TXLSDrwLineStyle line(spPr.GetOrCreate_A_Ln(), false);
+    line.SetWidth(AStroke);
+    line.Fill().SetFillType(xdftSolid);
+    line.Fill().AsSolid().Color().SetAsRGB(AGraphic.StrokeColor() & 0xFFFFFFu);
+  }
 }
 
-std::string TQMVWriteDOCX::PictInline(const TQMVGraphicRotate& AGraphic, TQMVPicture& APicture) {
+void TQMVWriteDOCX::PictInline(wml::TCT_R& AOut, const TQMVGraphicRotate& AGraphic, TQMVPicture& APicture) {
   const double sw = AGraphic.Stroked() && AGraphic.StrokeWeight() > 0 ? AGraphic.StrokeWeight() : 0;
-  return "<w:drawing><wp:inline distT=\"" + Emu(AGraphic.OMargTop()) + "\" distB=\"" + Emu(AGraphic.OMargBottom()) +
-         "\" distL=\"" + Emu(AGraphic.OMargLeft()) + "\" distR=\"" + Emu(AGraphic.OMargRight()) + "\"><wp:extent cx=\"" +
-         Emu(AGraphic.Width()) + "\" cy=\"" + Emu(AGraphic.Height()) + "\"/><wp:effectExtent l=\"" +
-         Emu(AGraphic.RotXOffs() + sw) + "\" t=\"" + Emu(AGraphic.RotYOffs() + sw) + "\" r=\"" +
-         Emu(AGraphic.RotXOffs() + sw) + "\" b=\"" + Emu(AGraphic.RotYOffs() + sw) + "\"/>" +
-         PictBlock(AGraphic, APicture, sw) + "</wp:inline></w:drawing>";
+  wp::TCT_Inline& in = *RunDrawing(AOut).Create_Inline();
+  ++FDrawingId;
+  in.FDistT = Emu(AGraphic.OMargTop());
+  in.FDistB = Emu(AGraphic.OMargBottom());
+  in.FDistL = Emu(AGraphic.OMargLeft());
+  in.FDistR = Emu(AGraphic.OMargRight());
+  SetSize(*in.Create_Extent(), AGraphic);
+  SetEffectExtent(*in.Create_EffectExtent(), AGraphic, sw);
+  PictBlock(*in.Create_DocPr(), *in.Create_Graphic(), AGraphic, APicture, sw);
 }
 
-std::string TQMVWriteDOCX::PictAnchor(const TQMVGraphicRotate& AGraphic, TQMVPicture& APicture) {
+void TQMVWriteDOCX::PictAnchor(wml::TCT_R& AOut, const TQMVGraphicRotate& AGraphic, TQMVPicture& APicture) {
   const TQMVGrObjWrap wrap = AGraphic.Wrap();
-  std::string pos, wrapping;
+  wp::TCT_Anchor& a = *RunDrawing(AOut).Create_Anchor();
+  ++FDrawingId;
+  a.FDistT = Emu(AGraphic.OMargTop());
+  a.FDistB = Emu(AGraphic.OMargBottom());
+  a.FDistL = Emu(AGraphic.OMargLeft());
+  a.FDistR = Emu(AGraphic.OMargRight());
+  a.FSimplePosAttr = 0;
+  a.FRelativeHeight = 251659264 + FDrawingId;
+  a.FBehindDoc = wrap == agowBehind ? 1 : 0;
+  a.FLocked = AGraphic.LockAnchor() ? 1 : 0;
+  a.FLayoutInCell = 1;
+  a.FAllowOverlap = 1;
+  wp::TCT_Point2D& simple = *a.Create_SimplePos();
+  simple.FX = simple.FY = 0;
+  wp::TCT_PosH& h = *a.Create_PositionH();
+  wp::TCT_PosV& v = *a.Create_PositionV();
   if (wrap == agow_ParaLeft || wrap == agow_ParaRight) {
-    wrapping = "<wp:wrapSquare wrapText=\"bothSides\"/>";
-    pos = "<wp:positionH relativeFrom=\"column\"><wp:posOffset>" +
-          (wrap == agow_ParaLeft ? std::string("1000") : Emu(FDoc->SEP()->GetClientWidth() - AGraphic.Width())) +
-          "</wp:posOffset></wp:positionH><wp:positionV relativeFrom=\"paragraph\"><wp:posOffset>1000</wp:posOffset>"
-          "</wp:positionV>";
+    a.FEG_WrapType->Create_WrapSquare()->FWrapText = wp::stwtBothSides;
+    h.FRelativeFrom = wp::strfhColumn;
+    h.Create_PosOffset()->FText =
+        wrap == agow_ParaLeft ? UString(u"1000") : IntToStr(Emu64(FDoc->SEP()->GetClientWidth() - AGraphic.Width()));
+    v.FRelativeFrom = wp::strfvParagraph;
+    v.Create_PosOffset()->FText = u"1000";
   } else {
-    wrapping = "<wp:wrapNone/>";
-    pos = Position("positionH", At(kRelH, AGraphic.HorizPosRel()), At(kAlignH, AGraphic.HorizPos()), AGraphic.PosLeft()) +
-          Position("positionV", At(kRelV, AGraphic.VertPosRel()), At(kAlignV, AGraphic.VertPos()), AGraphic.PosTop());
+    a.FEG_WrapType->Create_WrapNone();
+    // The alignment when one is set, else the offset (also 0).
+    h.FRelativeFrom = static_cast<wp::TST_RelFromH>(
+        unsigned(AGraphic.HorizPosRel()) <= unsigned(wp::strfhOutsideMargin) ? unsigned(AGraphic.HorizPosRel()) : 0u);
+    if (*At(kAlignH, AGraphic.HorizPos())) h.Create_Align()->FText = U8(At(kAlignH, AGraphic.HorizPos()));
+    else h.Create_PosOffset()->FText = IntToStr(Emu64(AGraphic.PosLeft()));
+    v.FRelativeFrom = static_cast<wp::TST_RelFromV>(
+        unsigned(AGraphic.VertPosRel()) <= unsigned(wp::strfvOutsideMargin) ? unsigned(AGraphic.VertPosRel()) : 0u);
+    if (*At(kAlignV, AGraphic.VertPos())) v.Create_Align()->FText = U8(At(kAlignV, AGraphic.VertPos()));
+    else v.Create_PosOffset()->FText = IntToStr(Emu64(AGraphic.PosTop()));
   }
-  return "<w:drawing><wp:anchor distT=\"" + Emu(AGraphic.OMargTop()) + "\" distB=\"" + Emu(AGraphic.OMargBottom()) +
-         "\" distL=\"" + Emu(AGraphic.OMargLeft()) + "\" distR=\"" + Emu(AGraphic.OMargRight()) +
-         "\" simplePos=\"0\" relativeHeight=\"" + std::to_string(251659264 + FDrawingId) + "\" behindDoc=\"" +
-         (wrap == agowBehind ? "1" : "0") + "\" locked=\"" + (AGraphic.LockAnchor() ? "1" : "0") +
-         "\" layoutInCell=\"1\" allowOverlap=\"1\"><wp:simplePos x=\"0\" y=\"0\"/>" + pos + "<wp:extent cx=\"" +
-         Emu(AGraphic.Width()) + "\" cy=\"" + Emu(AGraphic.Height()) + "\"/><wp:effectExtent l=\"" +
-         Emu(AGraphic.RotXOffs()) + "\" t=\"" + Emu(AGraphic.RotYOffs()) + "\" r=\"" + Emu(AGraphic.RotXOffs()) +
-         "\" b=\"" + Emu(AGraphic.RotYOffs()) + "\"/>" + wrapping + PictBlock(AGraphic, APicture, 0) +
-         "</wp:anchor></w:drawing>";
+  SetSize(*a.Create_Extent(), AGraphic);
+  SetEffectExtent(*a.Create_EffectExtent(), AGraphic, 0);
+  PictBlock(*a.Create_DocPr(), *a.Create_Graphic(), AGraphic, APicture, 0);
 }
 
 std::string TQMVWriteDOCX::VmlStyle(const TQMVGraphicObj& AGraphic, bool AInRun, const TQMVLogPara& APara,
@@ -249,7 +308,14 @@ std::string TQMVWriteDOCX::ShapeXml(const TQMVGraphicShape& AShape, bool AInRun,
   return s + wrap + "</v:shape></w:pict>";
 }
 
-std::string TQMVWriteDOCX::GraphicXml(const TQMVGraphicObj& AGraphic, bool AInRun, const TQMVLogPara& APara) {
+bool TQMVWriteDOCX::Graphic(wml::TCT_R& AOut, const TQMVGraphicObj& AGraphic, bool AInRun, const TQMVLogPara& APara) {
+  const std::string xml = GraphicXml(AOut, AGraphic, AInRun, APara);
+  if (!xml.empty()) AddGraphic(AOut.FContent, xml);
+  return !AOut.FContent.empty();
+}
+
+std::string TQMVWriteDOCX::GraphicXml(wml::TCT_R& AOut, const TQMVGraphicObj& AGraphic, bool AInRun,
+                                      const TQMVLogPara& APara) {
   auto& g = const_cast<TQMVGraphicObj&>(AGraphic);
   g.BeforeSave();  // a barcode paints its canvas into the bytes written
   const auto* rot = dynamic_cast<const TQMVGraphicRotate*>(&AGraphic);
@@ -258,8 +324,8 @@ std::string TQMVWriteDOCX::GraphicXml(const TQMVGraphicObj& AGraphic, bool AInRu
     case agtPicture:
     case agtBarcode: {
       TQMVPicture* pic = static_cast<const TQMVGraphicPicture&>(AGraphic).Picture();
-      if (!pic) return std::string();
-      return AInRun ? PictInline(*rot, *pic) : PictAnchor(*rot, *pic);
+      if (pic) AInRun ? PictInline(AOut, *rot, *pic) : PictAnchor(AOut, *rot, *pic);
+      return std::string();
     }
     case agtShape: {
       const auto& shape = static_cast<const TQMVGraphicShape&>(AGraphic);
@@ -271,7 +337,10 @@ std::string TQMVWriteDOCX::GraphicXml(const TQMVGraphicObj& AGraphic, bool AInRu
       }
       const TQMVGrTextBox* box = shape.TextBox();
       if (!box) {
-        if (AInRun && shape.Picture() && shape.TextPath().empty()) return PictInline(shape, *shape.Picture());
+        if (AInRun && shape.Picture() && shape.TextPath().empty()) {
+          PictInline(AOut, shape, *shape.Picture());
+          return std::string();
+        }
         return ShapeXml(shape, AInRun, APara);
       }
       std::string wrap;

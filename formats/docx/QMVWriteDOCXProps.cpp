@@ -336,6 +336,7 @@ void TQMVWriteDOCX::DoSectPr(wml::TCT_SectPr& ATarget, const TQMVSEP& S) {
     cols.FNum = S.GetCols().Count();
     cols.FSpace = Tw(S.GetCols().AverageColSpace());
   }
+  if (S.GetPageNumStart() >= 0) c.Create_PgNumType()->FStart = S.GetPageNumStart();
   if (S.GetTitlePg()) SetOn(c.Create_TitlePg(), true);
   if (S.GetBiDi()) SetOn(c.Create_Bidi(), true);
 }
@@ -397,6 +398,19 @@ void TQMVWriteDOCX::DoTAPX(wml::TEG_TblPrBase& T, const TQMVTAPX& tp, bool AStyl
     mar(qmtiCellMargRight, tp.GetCellMargRight(), &wml::TCT_TblCellMar::Create_Right);
   }
   if (!tp.GetCaption().empty()) T.Create_TblCaption()->FVal = tp.GetCaption();
+  if (tp.GetCellSpacing() >= 0) Width(*T.Create_TblCellSpacing(), tp.GetCellSpacing());
+  if (tp.GetLook() >= 0) {
+    // The bits, and the attributes that name them, as later versions read them.
+    wml::TCT_TblLook& l = *T.Create_TblLook();
+    l.FVal = tp.GetLook();
+    auto bit = [&](int32_t ABit) { return (tp.GetLook() & ABit) ? wml::stoo1 : wml::stoo0; };
+    l.FFirstRow = bit(0x20);
+    l.FLastRow = bit(0x40);
+    l.FFirstColumn = bit(0x80);
+    l.FLastColumn = bit(0x100);
+    l.FNoHBand = bit(0x200);
+    l.FNoVBand = bit(0x400);
+  }
 }
 
 void TQMVWriteDOCX::DoCellFormat(wml::TEG_TcPrBase& T, const TQMVTableCellProps& p) {
@@ -456,9 +470,16 @@ void TQMVWriteDOCX::DoRowPr(wml::TCT_Row& ATarget, const TQMVTableRow& ARow) {
       if (sides[i])
         DoBorder(*(ATarget.GetOrCreate_TblPrEx()->FEG_TblPrExBase->GetOrCreate_TblBorders()->*make[i])(), *sides[i]);
   }
-  if (ARow.CnfStyle() == 0 && !(ARow.AHeight() > 0) && !ARow.HeaderRow()) return;
+  if (ARow.CnfStyle() == 0 && !(ARow.AHeight() > 0) && !ARow.HeaderRow() && !ARow.CantSplit() &&
+      ARow.GridBefore() == 0)
+    return;
   wml::TEG_TrPrBase& t = *ATarget.Create_TrPr()->FEG_TrPrBase;
   if (ARow.CnfStyle() != 0) t.Create_CnfStyle()->FVal = Bits12(ARow.CnfStyle());
+  if (ARow.GridBefore() > 0) {
+    t.Create_GridBefore()->FVal = ARow.GridBefore();
+    if (ARow.WBefore() > 0) Width(*t.Create_WBefore(), ARow.WBefore());
+  }
+  if (ARow.CantSplit()) t.Create_CantSplit()->SetIsOn(true);
   if (ARow.AHeight() > 0) t.Create_TrHeight()->FVal = Tw(ARow.AHeight());
   if (ARow.HeaderRow()) t.Create_TblHeader()->SetIsOn(true);
 }

@@ -73,6 +73,7 @@ void TQMVSEP::Assign(const TQMVSEP& ASEP) {
   FMargWeb = ASEP.FMargWeb;
   FTitlePg = ASEP.FTitlePg;
   FBiDi = ASEP.FBiDi;
+  FPageNumStart = ASEP.FPageNumStart;
   // The settings belong to the document this section lives in; a section of
   // another document must not leave a reference to that document behind.
   if (!FDOP) FDOP = ASEP.FDOP;
@@ -88,7 +89,8 @@ bool TQMVSEP::Equal(const TQMVSEP& ASEP) const {
   if (!FCols.Equal(ASEP.FCols) || FType != ASEP.FType || FPageCode != ASEP.FPageCode) return false;
   for (int l = 0; l < aslCount; ++l)
     if (FLen[l] != ASEP.FLen[l]) return false;
-  return FMargWeb == ASEP.FMargWeb && FTitlePg == ASEP.FTitlePg && FBiDi == ASEP.FBiDi;
+  return FMargWeb == ASEP.FMargWeb && FTitlePg == ASEP.FTitlePg && FBiDi == ASEP.FBiDi &&
+         FPageNumStart == ASEP.FPageNumStart;
 }
 
 double TQMVSEP::GetLength(TQMVSEPLength L) const {

@@ -165,6 +165,10 @@ class TQMVSEP {
   void SetTitlePg(bool AValue) { FTitlePg = AValue; }
   bool GetBiDi() const { return FBiDi; }
   void SetBiDi(bool AValue) { FBiDi = AValue; }
+  // The number of the section's first page; negative: numbering goes on
+  // from the section before.
+  int32_t GetPageNumStart() const { return FPageNumStart; }
+  void SetPageNumStart(int32_t AValue) { FPageNumStart = AValue; }
 
  private:
   TQMVSEP* FMasterSEP;
@@ -176,6 +180,7 @@ class TQMVSEP {
   double FMargWeb = 0;
   bool FTitlePg = false;
   bool FBiDi = false;
+  int32_t FPageNumStart = -1;
 };
 
 }  // namespace qmv

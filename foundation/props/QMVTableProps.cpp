@@ -86,6 +86,8 @@ void TQMVTAPX::CopyExtras(const TQMVPropList* List) {
   if (!src || src == this) return;
   FFloating = src->FFloating ? std::make_unique<TTAPXFloating>(*src->FFloating) : nullptr;
   FCaption = src->FCaption;
+  FLook = src->FLook;
+  FCellSpacing = src->FCellSpacing;
 }
 
 void TQMVTAPX::Assign(const TQMVPropList* List, TQMVStyleTable* AStyles) {
@@ -103,6 +105,8 @@ void TQMVTAPX::Assign(const TQMVPropList* List, TQMVStyleTable* AStyles, TQMVSty
 void TQMVTAPX::Clear() {
   TQMVPropList::Clear();
   FFloating.reset();
+  FLook = -1;
+  FCellSpacing = -1;
 }
 
 void TQMVTAPX::GetDebugList(TStringList&, const UString&) const {}

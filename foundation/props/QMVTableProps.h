@@ -199,6 +199,14 @@ class TQMVTAPX : public TQMVPropList {
   TTAPXFloating* CreateFloating();
   const UString& GetCaption() const { return FCaption; }
   void SetCaption(const UString& AValue) { FCaption = AValue; }
+  // Which conditional formats of the table style apply (the DOCX w:tblLook
+  // bits: 0x20 first row, 0x40 last row, 0x80 first column, 0x100 last
+  // column, 0x200 no row bands, 0x400 no column bands); -1 when not set.
+  int32_t GetLook() const { return FLook; }
+  void SetLook(int32_t AValue) { FLook = AValue; }
+  // Space between the cells (points); negative when not set.
+  double GetCellSpacing() const { return FCellSpacing; }
+  void SetCellSpacing(double AValue) { FCellSpacing = AValue; }
 
  private:
   double ReadFloat(TQMVTapId AId) const;
@@ -209,6 +217,8 @@ class TQMVTAPX : public TQMVPropList {
   TQMVTAP* FTAP;
   std::unique_ptr<TTAPXFloating> FFloating;
   UString FCaption;
+  int32_t FLook = -1;
+  double FCellSpacing = -1;
 };
 
 // Called when a border side was set with values; exactly one side flag is true.

@@ -18,6 +18,7 @@
 #include "foundation/QMVMarkup.h"
 #include "foundation/styles/QMVNumbering.h"
 #include "foundation/props/QMVParaProps.h"
+#include "foundation/props/QMVSectionProps.h"
 #include "foundation/styles/QMVStyles.h"
 #include "foundation/props/QMVTabStops.h"
 #include "layout/flow/QMVLayoutNumbers.h"
@@ -314,7 +315,18 @@ void TQMVTextPrint::RefreshPageField(TQMVCharRun* CR) {
   if (!f || !FPage || (f->Type_() != asftPage && f->Type_() != asftNumpages)) return;
   TQMVPhyPage* page = FPage;
   if (page->Pages() && page->Pages()->OwnerPage()) page = page->Pages()->OwnerPage();
-  const int32_t n = f->Type_() == asftPage ? page->Index() + 1 : (page->Pages() ? page->Pages()->Count() : 1);
+  int32_t n = f->Type_() == asftPage ? page->Index() + 1 : (page->Pages() ? page->Pages()->Count() : 1);
+  if (f->Type_() == asftPage && page->Pages()) {
+    // Counted from the nearest section start before it that sets a first page number.
+    const TQMVPhyPages& pages = *page->Pages();
+    for (int i = std::min(page->Index(), pages.Count() - 1); i >= 0; --i) {
+      const TQMVSEP* s = pages.Items(i)->SEP();
+      if (s && s->GetPageNumStart() >= 0 && (i == 0 || pages.Items(i - 1)->SEP() != s)) {
+        n = s->GetPageNumStart() + (page->Index() - i);
+        break;
+      }
+    }
+  }
   CR->SetText(IntToStr(n));
 }
 

@@ -1,7 +1,8 @@
 #!/usr/bin/env python3
 """Run properties whose required value is none of its type's values: the DOCX
 reader reports each (with its row) and leaves the element out, so the saved
-document holds none of them; a valid one beside them is kept.
+document holds none of them; a valid one beside them is kept. An optional
+attribute that is no value of its type is reported and left out.
 
 Usage: docx_invalid_values.py WORDLOOM DIR"""
 import os
@@ -23,6 +24,11 @@ CASES = [
     ('<w:color w:val="ff0000"/><w:sz w:val="x1"/>', 'Row 3: Unknown Value "w:val=x1"', "<w:sz ",
      '<w:color w:val="FF0000"'),
     ('<w:color w:val="00ff00"/>', None, None, '<w:color w:val="00FF00"'),
+    # A hexadecimal attribute that is no number is reported too (it read as 0).
+    ('<w:color w:val="ff0000" w:themeColor="accent1" w:themeTint="zz"/>', 'Row 3: Unknown Value "w:themeTint=zz"',
+     None, '<w:color w:val="FF0000"'),
+    ('<w:color w:val="ff0000" w:themeColor="accent1" w:themeShade="-1"/>', 'Row 3: Unknown Value "w:themeShade=-1"',
+     None, '<w:color w:val="FF0000"'),
 ]
 
 

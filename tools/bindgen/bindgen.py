@@ -983,6 +983,8 @@ def read_bytes_expr(unit, a):
     if a.kind in MEASURE_PER_INCH:
         return ["if (!BndStrToMeasure(b, %d, %s)) %s" % (MEASURE_PER_INCH[a.kind], a.field, bad)]
     if a.kind in ("hex", "hex2", "hex4", "hex8"):
+        if unit.namespaced:  # as for decimal integers: reported, the field left as it was
+            return ["if (!BndTryStrHexToInt(b, %s)) %s" % (a.field, bad)]
         return ["%s = BndStrHexToInt(b);" % a.field]
     bd = "false"
     if a.default is not None:
@@ -1007,6 +1009,8 @@ def read_expr(unit, a):
         return ["if (!BndStrToMeasure(v, %d, %s)) BndUnknownValue(FOwner, aAttributes.Attributes(i), v);"
                 % (MEASURE_PER_INCH[a.kind], a.field)]
     if a.kind in ("hex", "hex2", "hex4", "hex8"):
+        if unit.namespaced:
+            return ["if (!BndTryStrHexToInt(v, %s)) BndUnknownValue(FOwner, aAttributes.Attributes(i), v);" % a.field]
         return ["%s = BndStrHexToInt(v);" % a.field]
     if a.kind == "bool":
         bd = "false"

@@ -106,6 +106,7 @@ std::string Sep(const TQMVSEP& s) {
          Len(s.GetMargTop()) + "," + Len(s.GetMargRight()) + "," + Len(s.GetMargBottom()) + " hf " +
          Len(s.GetMargHeader()) + "," + Len(s.GetMargFooter()) + " cols " + std::to_string(s.GetCols().Count()) +
          " type " + std::to_string(int(s.GetType_())) + (s.GetTitlePg() ? " titlepg" : "") +
+         (s.GetPageNumStart() >= 0 ? " start " + std::to_string(s.GetPageNumStart()) : "") +
          (s.GetBiDi() ? " bidi" : "") + "\n";
 }
 
@@ -135,6 +136,8 @@ std::string Tapx(const TQMVTAPX& tp) {
   for (const auto& [id, name] : sides)
     if (own(id)) s += Bdr(name, tp.GetBorder(id));
   if (!tp.GetCaption().empty()) s += " caption=\"" + ToUtf8(tp.GetCaption()) + "\"";
+  if (tp.GetLook() >= 0) s += " look=" + std::to_string(tp.GetLook());
+  if (tp.GetCellSpacing() >= 0) s += " spacing=" + Num(tp.GetCellSpacing());
   if (const TTAPXFloating* f = tp.GetFloating())
     s += " float=" + std::to_string(f->HorzAnchor) + "," + std::to_string(f->TblpXSpec) + "," + std::to_string(f->TblpX) +
          "," + std::to_string(f->VertAnchor) + "," + std::to_string(f->TblpYSpec) + "," + std::to_string(f->TblpY);
@@ -239,6 +242,8 @@ std::string DumpParas(const TQMVLogParas& AParas, int AIndent, bool ASkipEmpty) 
       for (int r = 0; r < t->Count(); ++r) {
         const TQMVTableRow* row = t->GetRows(r);
         out += pad + "  row h=" + Num(row->AHeight()) + (row->Permission() ? " perm" : "") + (row->HeaderRow() ? " header" : "") +
+               (row->CantSplit() ? " cantsplit" : "") +
+               (row->GridBefore() ? " before=" + std::to_string(row->GridBefore()) + "/" + Num(row->WBefore()) : "") +
                (row->Props() ? Borders(*row->Props()) : "") + "\n";
         for (int c = 0; c < row->Count(); ++c) {
           const TQMVTableCell* cell = row->Cells(c);

@@ -118,7 +118,7 @@ TEST_F(DocxPictureWriter, PicturesStoredOnceAndReadBack) {
   EXPECT_EQ(media, 1);
   const std::string& xml = entries.at("word/document.xml");
   EXPECT_TRUE(Has(xml, "rot=\"-1800000\" flipH=\"1\"")) << xml;
-  EXPECT_TRUE(Has(xml, "<a:srcRect l=\"10000\" t=\"0\" r=\"0\" b=\"0\"/>"));
+  EXPECT_TRUE(Has(xml, "<a:srcRect l=\"10000\"/>"));  // the other sides 0, as the schema reads them
   EXPECT_TRUE(Has(xml, "<a:ln w=\"25400\">"));
   EXPECT_TRUE(Has(xml, "<wp:wrapSquare wrapText=\"bothSides\"/>"));
   EXPECT_TRUE(Has(xml, "<wp:positionH relativeFrom=\"column\"><wp:posOffset>1000</wp:posOffset>"));

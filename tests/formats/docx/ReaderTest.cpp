@@ -143,7 +143,7 @@ TEST(DocxReader, CellsOfAutomaticWidthTakeTheirGridColumns) {
             "  row h=0\n"
             "    cell w=450 type=3 span=2\n      p\n        \"a\"\n"
             "    cell w=100 type=3\n      p\n        \"b\"\n"
-            "  row h=0\n"
+            "  row h=0 before=1/0\n"  // the free grid column kept, without a width of its own
             "    cell w=400 type=3\n      p\n        \"c\"\n"
             "    cell w=72 type=3\n      p\n        \"d\"\n"
             "p\n  \"after\"\n"

@@ -48,13 +48,16 @@ const std::string kBody =
     "</w:sectPr></w:pPr><w:r><w:rPr><w:rFonts w:ascii=\"Liberation Serif\" w:hAnsi=\"Liberation Serif\"/><w:b/>"
     "<w:i w:val=\"0\"/><w:color w:val=\"FF0000\"/><w:sz w:val=\"28\"/><w:u w:val=\"double\"/>"
     "<w:vertAlign w:val=\"subscript\"/></w:rPr><w:t xml:space=\"preserve\"> lead &amp; &lt;tags&gt;</w:t><w:tab/>"
-    "<w:br w:type=\"page\"/></w:r><w:ins w:id=\"1\" w:author=\"A\"><w:r><w:t>new</w:t></w:r></w:ins>"
+    "<w:br w:type=\"page\"/><w:t>co</w:t><w:softHyphen/><w:t>op non</w:t><w:noBreakHyphen/><w:t>stop</w:t></w:r>"
+    "<w:r><w:sym w:font=\"Wingdings\" w:char=\"F0E0\"/></w:r><w:ins w:id=\"1\" w:author=\"A\"><w:r><w:t>new</w:t></w:r></w:ins>"
     "<w:del w:id=\"2\" w:author=\"B\"><w:r><w:delText>old</w:delText></w:r></w:del></w:p>"
     "<w:tbl><w:tblPr><w:tblpPr w:leftFromText=\"180\" w:vertAnchor=\"page\" w:horzAnchor=\"margin\" w:tblpXSpec=\"center\" "
-    "w:tblpY=\"2000\"/><w:tblW w:w=\"5000\" w:type=\"pct\"/><w:jc w:val=\"center\"/><w:tblInd w:w=\"144\" w:type=\"dxa\"/>"
+    "w:tblpY=\"2000\"/><w:tblW w:w=\"5000\" w:type=\"pct\"/><w:jc w:val=\"center\"/><w:tblCellSpacing w:w=\"30\" w:type=\"dxa\"/>"
+    "<w:tblInd w:w=\"144\" w:type=\"dxa\"/>"
     "<w:tblBorders><w:top w:val=\"single\" w:sz=\"8\" w:space=\"0\" w:color=\"FF0000\"/><w:insideH w:val=\"dotted\" "
     "w:sz=\"4\" w:space=\"0\" w:color=\"auto\"/><w:insideV w:val=\"nil\"/></w:tblBorders><w:tblCellMar><w:left w:w=\"108\" "
-    "w:type=\"dxa\"/><w:right w:w=\"0\" w:type=\"dxa\"/></w:tblCellMar><w:tblCaption w:val=\"Figures\"/></w:tblPr>"
+    "w:type=\"dxa\"/><w:right w:w=\"0\" w:type=\"dxa\"/></w:tblCellMar><w:tblLook w:val=\"04A0\" w:firstRow=\"1\" w:lastRow=\"0\" "
+    "w:firstColumn=\"1\" w:lastColumn=\"0\" w:noHBand=\"0\" w:noVBand=\"1\"/><w:tblCaption w:val=\"Figures\"/></w:tblPr>"
     "<w:tr><w:tblPrEx><w:tblBorders><w:bottom w:val=\"double\" w:sz=\"12\" w:space=\"0\" w:color=\"00FF00\"/></w:tblBorders>"
     "</w:tblPrEx><w:trPr><w:cnfStyle w:val=\"100000000000\"/>"
     "<w:trHeight w:val=\"400\"/></w:trPr><w:tc><w:tcPr><w:cnfStyle w:val=\"001000000000\"/><w:tcW w:w=\"2500\" w:type=\"pct\"/><w:vMerge w:val=\"restart\"/>"
@@ -64,10 +67,14 @@ const std::string kBody =
     "<w:p><w:r><w:t>inner</w:t></w:r></w:p></w:tc></w:tr></w:tbl></w:tc><w:tc><w:tcPr><w:gridSpan w:val=\"2\"/>"
     "</w:tcPr><w:p><w:r><w:t>b</w:t></w:r></w:p></w:tc></w:tr><w:tr><w:tc><w:tcPr><w:vMerge/></w:tcPr><w:p/></w:tc>"
     "<w:tc><w:p/></w:tc><w:tc><w:p/></w:tc></w:tr></w:tbl>"
+    "<w:tbl><w:tblPr><w:tblLook w:firstRow=\"0\" w:noHBand=\"1\"/></w:tblPr><w:tblGrid><w:gridCol w:w=\"720\"/>"
+    "<w:gridCol w:w=\"2000\"/></w:tblGrid><w:tr><w:trPr><w:gridBefore w:val=\"1\"/><w:wBefore w:w=\"720\" "
+    "w:type=\"dxa\"/><w:cantSplit/></w:trPr><w:tc><w:tcPr><w:tcW w:w=\"2000\" w:type=\"dxa\"/></w:tcPr><w:p>"
+    "<w:r><w:t>shifted</w:t></w:r></w:p></w:tc></w:tr></w:tbl>"
     "<w:sectPr><w:headerReference w:type=\"default\" r:id=\"{H1}\"/><w:headerReference w:type=\"first\" r:id=\"{H2}\"/>"
     "<w:footerReference w:type=\"default\" r:id=\"{F1}\"/><w:pgSz w:w=\"12240\" w:h=\"15840\"/>"
     "<w:pgMar w:top=\"1440\" w:right=\"1800\" w:bottom=\"1440\" w:left=\"1800\" w:header=\"720\" w:footer=\"720\" "
-    "w:gutter=\"0\"/><w:titlePg/></w:sectPr>";
+    "w:gutter=\"0\"/><w:pgNumType w:start=\"3\"/><w:titlePg/></w:sectPr>";
 
 std::string Fixture() {
   docxtest::TPackage p;
@@ -88,7 +95,9 @@ TEST(DocxWriter, LoadSaveLoadKeepsTheModel) {
   // The fixture's paragraph and table formatting is read, so the dumps compare it.
   for (const char* read : {" jc=1 ind=7.2 ml=5.4 mr=0 bt=2/1/FF0000/0 bh=5/0.5/", " bv=0 caption=\"Figures\"",
                            " float=2,2,0,3,0,2000", "row h=20 bb=4/1.5/00FF00/0", " bl=2/0.5/0000FF/0",
-                           " tl2br=2/0.5/", " fill=D9D9D9 mt=2.85 va=1"})
+                           " tl2br=2/0.5/", " fill=D9D9D9 mt=2.85 va=1", " look=1184 spacing=1.5",
+                           " look=512\n", "row h=0 cantsplit before=1/36", " titlepg start 3",
+                           "co\u00ADop non\u2011stop", "\uF0E0"})
     EXPECT_NE(once.find(read), std::string::npos) << read << "\n" << once;
   Doc b;
   b.Load(a.Save());
@@ -143,6 +152,20 @@ TEST(DocxWriter, PartsAreWellFormedAndRelatedFromTheirOwnParts) {
   EXPECT_NE(doc.find("<w:tcPr><w:cnfStyle w:val=\"001000000000\"/><w:tcW"), std::string::npos);
   EXPECT_NE(doc.find("<w:t xml:space=\"preserve\"> lead &amp; &lt;tags&gt;</w:t>"), std::string::npos);
   EXPECT_NE(doc.find("<w:del w:id="), std::string::npos);
+  // What the model holds as characters goes back as the elements they were
+  // read from; a table's look and spacing, a row's free columns and its
+  // keeping together, a section's first page number.
+  for (const char* written :
+       {"<w:t>co</w:t><w:softHyphen/><w:t>op non</w:t><w:noBreakHyphen/><w:t>stop</w:t>",
+        "<w:sym w:font=\"Wingdings\" w:char=\"F0E0\"/>", "<w:tblCellSpacing w:w=\"30\" w:type=\"dxa\"/>",
+        "<w:tblLook w:val=\"04A0\" w:firstRow=\"1\" w:lastRow=\"0\" w:firstColumn=\"1\" w:lastColumn=\"0\" "
+        "w:noHBand=\"0\" w:noVBand=\"1\"/>",
+        "<w:tblLook w:val=\"0200\" w:firstRow=\"0\" w:lastRow=\"0\" w:firstColumn=\"0\" w:lastColumn=\"0\" "
+        "w:noHBand=\"1\" w:noVBand=\"0\"/>",
+        "<w:tblGrid><w:gridCol w:w=\"720\"/><w:gridCol w:w=\"2000\"/></w:tblGrid>",
+        "<w:trPr><w:gridBefore w:val=\"1\"/><w:wBefore w:w=\"720\" w:type=\"dxa\"/><w:cantSplit/></w:trPr>",
+        "<w:pgNumType w:start=\"3\"/>"})
+    EXPECT_NE(doc.find(written), std::string::npos) << written << "\n" << doc;
 }
 
 // With the document's _FixNumbering switch, numbered paragraphs are written
