@@ -10,6 +10,7 @@
 #include "foundation/graphics/QMVGraphics.h"
 #include "foundation/props/QMVParaProps.h"
 #include "layout/flow/QMVLayoutPara.h"
+#include "layout/flow/QMVLayoutNumbers.h"
 
 namespace qmv {
 
@@ -45,7 +46,7 @@ void TQMVRowEditor::DoCharRun(TQMVCharRun* ACR, int32_t AFirst, int32_t ACount, 
       if (FMasterCHP) FFontData->Apply(*FMasterCHP);
       ACR->SetupFontData(*FFontData, para->PAPX());
       FGDI->SetFont(*FFontData);
-      const UString text = ACR->GetText();
+      const UString text = QMVRunText(*ACR);
       const int32_t first = std::max(1, AFirst);
       const int32_t last = std::min<int32_t>(static_cast<int32_t>(text.size()), AFirst + ACount - 1);
       for (int32_t i = first; i <= last; ++i) {

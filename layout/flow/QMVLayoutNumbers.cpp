@@ -46,6 +46,14 @@ const TQMVNumbering* LevelOf(const TQMVLogPara& P) {
 }
 }  // namespace
 
+UString QMVRunText(const TQMVCharRun& ACR) {
+  if (ACR.Type_() == acrtFootnote || ACR.Type_() == acrtFootnoteRef) {
+    const auto& f = static_cast<const TQMVCharRunFootnote&>(ACR);
+    if (f.GetIsEndnote() && f.Footnote()) return QMVNumberText(anstLowerRoman, f.Footnote()->FIndex + 1);
+  }
+  return ACR.GetText();
+}
+
 UString QMVNumberText(TQMVNumberingStyleType AStyle, int32_t ACount) {
   switch (AStyle) {
     case anstLowerRoman: return Lower(IntToRoman(ACount));

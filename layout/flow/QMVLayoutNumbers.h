@@ -43,6 +43,10 @@ struct TQMVListNumbering {
 // The number of ACount in AStyle: decimal, Roman (upper or lower) or letters
 // ("a".."z", then "aa", "bb", ... as word processors write them).
 UString QMVNumberText(TQMVNumberingStyleType AStyle, int32_t ACount);
+// The text a run shows: an endnote's mark (its reference and the mark in
+// the note) its number in lower-case Roman numerals, as word processors
+// number endnotes unless told otherwise; any other run its GetText.
+UString QMVRunText(const TQMVCharRun& ACR);
 
 // Sets APara's number text (a numbered, non-bullet paragraph); updates AState.
 void QMVDoParaNumbering(TQMVLogPara& APara, TQMVListNumbering& AState);

@@ -3,6 +3,7 @@
 #include "layout/flow/QMVLayoutPara.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 
 #include "document/runs/QMVCharRun.h"
@@ -11,6 +12,7 @@
 #include "foundation/graphics/QMVGraphics.h"
 #include "foundation/props/QMVParaProps.h"
 #include "foundation/styles/QMVStyles.h"
+#include "layout/flow/QMVLayoutNumbers.h"
 
 namespace qmv {
 
@@ -53,6 +55,24 @@ double QMVGraphicPixWidth(TQMVGDI& AGDI, const TQMVCharRun& ACR) {
   if (ACR.Type_() == acrtPicture)
     return static_cast<const TQMVCharRunPicture&>(ACR).Bitmap().Width() * AGDI.PixelsPerInchX() / 72.0;
   return 0;
+}
+
+bool QMVBorderGroupGoesOn(const TQMVLogPara& APara, const TQMVLogPara& ANext) {
+  if (APara.Cell() != ANext.Cell()) return false;
+  const TQMVDocPropBorders& a = APara.Rows().ParaData().GetBorders();
+  const TQMVDocPropBorders& b = ANext.Rows().ParaData().GetBorders();
+  if (!a.Assigned()) return false;
+  for (TQMVBorderSide side : {abLeft, abTop, abRight, abBottom}) {
+    const TQMVDocPropBorder *x = a.Side(side), *y = b.Side(side);
+    if (!x != !y || (x && !x->Equal(*y))) return false;
+  }
+  const TQMVPAPX* p = APara.PAPX();
+  const TQMVPAPX* q = ANext.PAPX();
+  auto indents = [](const TQMVPAPX* P) {
+    return P ? std::array<double, 3>{P->GetIndentLeft(), P->GetIndentRight(), P->GetIndentHanging()}
+             : std::array<double, 3>{};
+  };
+  return indents(p) == indents(q);
 }
 
 double QMVGraphicPixHeight(TQMVGDI& AGDI, const TQMVCharRun& ACR) {
@@ -185,7 +205,7 @@ TQMVCharRun* TQMVPaginator::BeginCharRun(int AIndex) {
           !(cr->CHPX() && cr->CHPX()->GetTextTransform()))
         FSource = &cr->RawText();
       else
-        FText = cr->GetText();
+        FText = QMVRunText(*cr);
       // Hidden text gives its row no height either.
       if (!FFontData->GetHidden()) rs.RaiseMaxima(true);
       rs.FHasFootnote = cr->Type_() == acrtFootnoteRef;

@@ -210,6 +210,11 @@ struct TQMVRowPitch {
   double Height = 0;
 };
 TQMVRowPitch QMVRowPitch(TQMVGDI& AGDI, const TQMVParaData& AData, const TQMVPhyRow& ARow);
+// True when ANext, the paragraph after APara, continues APara's border
+// group: both have borders, the same on every side, and the same indents.
+// A group has its top border (and room for it) above its first paragraph
+// only and its bottom border below its last, its side borders unbroken.
+bool QMVBorderGroupGoesOn(const TQMVLogPara& APara, const TQMVLogPara& ANext);
 // Rotated size of an inline object and a picture run, pixels.
 double QMVGraphicPixWidth(TQMVGDI& AGDI, const TQMVCharRun& ACR);
 double QMVGraphicPixHeight(TQMVGDI& AGDI, const TQMVCharRun& ACR);

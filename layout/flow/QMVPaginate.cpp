@@ -173,6 +173,13 @@ void TQMVPaginatorDoc::Paginate(TQMVLogDocEditor* ADoc, double AWidth, double& X
   FCurPages->EndPage(last, lastRow);
   FLazy = outerLazy;
   if (FCurPages->Last()) DoFootnotesHeight(*FCurPages->Last());
+  if (ADoc == FMainDoc && !FWeb) {
+    if (FStopped) {
+      if (ADoc->Endnotes()) Pages(ADoc->Endnotes()).Clear();
+    } else {
+      PlaceEndnotes(FCurPages->Last(), Y, last, lastRow);
+    }
+  }
   if (ADoc == FMainDoc) RecordRun(*ADoc, recorded && !FStopped);
 
   if (FWeb) {
@@ -440,8 +447,9 @@ double TQMVPaginatorDoc::ParaSpacing(TQMVLogPara& APara) const {
   const TQMVLogPara* next = APara.NextInParas();
   double y = next && NoSpaceBetween(APara, *next) ? 0 : FGDI->PtToPixYF(data.GetSpaceAfter());
   // The bottom border is drawn below the last row by its distance and width:
-  // what follows starts below it.
-  if (const TQMVDocPropBorder* b = data.GetBorders().GetBottom()) y += FGDI->PtToPixYF(b->Margin());
+  // what follows starts below it, unless it goes on in the border group.
+  if (const TQMVDocPropBorder* b = data.GetBorders().GetBottom(); b && !(next && QMVBorderGroupGoesOn(APara, *next)))
+    y += FGDI->PtToPixYF(b->Margin());
   return y;
 }
 
@@ -483,6 +491,9 @@ double TQMVPaginatorDoc::EmptyBodyHeight(const TQMVPhyPage& APage) const {
 double TQMVPaginatorDoc::NotesBandTop() const { return FGDI->PtToPixYF(QMVNotesBandTopPt); }
 
 double TQMVPaginatorDoc::TopBorderMargin(const TQMVLogPara& APara) const {
+  // Inside a border group the top border stands above the first paragraph only.
+  if (const TQMVLogPara* prev = const_cast<TQMVLogPara&>(APara).PrevInParas(); prev && QMVBorderGroupGoesOn(*prev, APara))
+    return 0;
   const TQMVDocPropBorder* t = APara.Rows().ParaData().GetBorders().GetTop();
   return t ? FGDI->PtToPixYF(t->Margin()) : 0;
 }

@@ -23,6 +23,11 @@
 //   body height holds them (not a fixed budget).
 // - Sections live in QMVPaginateSections.cpp, tables in QMVPaginateTables.cpp,
 //   headers, footers and notes in QMVPaginateNotes.cpp.
+// - Endnotes follow the body's last row, below a separator band, and flow
+//   onto pages of their own at the end. The endnotes document keeps one page
+//   per body page holding endnotes: its pages stand for the body's last
+//   pages, in order, and their rows' y are on the body's scale. A run that
+//   stops early places none (their page list is then empty).
 
 #include <cstdint>
 #include <memory>
@@ -207,6 +212,9 @@ class TQMVPaginatorDoc {
   void DoFootnotesHeight(TQMVPhyPage& APage);
   // The height in pixels of the notes referenced by ARow.
   double NotesHeight(const TQMVPhyRow& ARow) const;
+  // After the body, whose last row ALastRow of ALast ends page APage at Y:
+  // lays the endnotes out and stacks them there and on new pages.
+  void PlaceEndnotes(TQMVPhyPage* APage, double Y, TQMVLogPara* ALast, const TQMVPhyRow* ALastRow);
 
   TQMVLogDocEditor* FMainDoc;
   TQMVGDI* FGDI;

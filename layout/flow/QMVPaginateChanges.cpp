@@ -147,6 +147,10 @@ bool TQMVPaginatorDoc::PaginateChanges(TQMVLogDocEditor& ADoc, double AWidth) {
   if (ADoc.DirtyParasLost() || SubDocChanges() != FLast.SubDocs) return false;
   if (TQMVLogDocEditor* notes = FMainDoc->Footnotes(); notes && !notes->Paras().Empty() && notes->Dirty())
     return false;
+  // Endnotes stand after the body's end, wherever an edit moves it.
+  // A full run also clears the endnote pages of notes since removed.
+  if (TQMVLogDocEditor* notes = FMainDoc->Endnotes(); notes && (!notes->Paras().Empty() || notes->Pages().Count()))
+    return false;
   TQMVLogParas& paras = ADoc.Paras();
   const int n = paras.Count(), m = static_cast<int>(FLast.Items.size());
   if (n == 0 || m == 0 || FLast.Marks.size() != static_cast<size_t>(m) || HasFloatsOrFields(paras)) return false;

@@ -5,15 +5,17 @@
 #include "document/editor/QMVFootnotes.h"
 #include "document/paragraphs/QMVLogParas.h"
 #include "foundation/graphics/QMVGrTextBox.h"
+#include "layout/flow/QMVLayoutPara.h"
 #include "layout/flow/QMVPaginate.h"
 
 namespace qmv {
 
 namespace {
-// The note item of a body reference run, or null.
+// The footnote item of a body reference run, or null (endnotes are not
+// taken onto the page of their reference).
 TQMVFootnoteItem* NoteOf(TQMVCharRun* ARun) {
   auto* f = dynamic_cast<TQMVCharRunFootnote*>(ARun);
-  return f ? dynamic_cast<TQMVFootnoteItem*>(f->Footnote()) : nullptr;
+  return f && !f->GetIsEndnote() ? dynamic_cast<TQMVFootnoteItem*>(f->Footnote()) : nullptr;
 }
 }  // namespace
 
@@ -98,6 +100,67 @@ void TQMVPaginatorDoc::DoFootnotesHeight(TQMVPhyPage& APage) {
       y += ParaSpacing(*p);
     }
   }
+}
+
+// The endnotes are broken into rows as a document of their own, then their
+// rows are stacked from Y on (below the separator band) as body rows are:
+// a row that does not fit begins a new page of the body's section, which
+// holds nothing of the body. A paragraph of the notes starting a page has
+// no space before. Tables among the notes are not placed.
+void TQMVPaginatorDoc::PlaceEndnotes(TQMVPhyPage* APage, double Y, TQMVLogPara* ALast, const TQMVPhyRow* ALastRow) {
+  TQMVLogDocEditor* notes = FMainDoc->Endnotes();
+  if (!notes) return;
+  TQMVPhyPages& on = Pages(notes);
+  on.Clear();
+  TQMVFootnotesList* list = FMainDoc->EndnotesList();
+  if (!APage || notes->Paras().Empty() || !list || list->Count() == 0) return;
+  double x = 0, y = 0;
+  Paginate(notes, FWidth, x, y, false);
+  on.Clear();
+  on.BeginPages(FWidth, false);
+  TQMVLogParas& paras = notes->Paras();
+  TQMVPhyPage* np = nullptr;
+  TQMVLogPara* lastPara = nullptr;
+  const TQMVPhyRow* lastRow = nullptr;
+  Y += NotesBandTop();
+  for (int i = 0; i < paras.Count(); ++i) {
+    if (!paras.IsPara(i)) continue;
+    TQMVLogPara& p = *paras.GetParas(i);
+    TQMVPhyRows& rows = p.Rows();
+    if (!rows.Count()) continue;
+    if (np && np->Rows().Count() > 0 && lastPara) {
+      // The larger of the space after (already below the one before) and
+      // this one's space before separates them.
+      const double before = FGDI->PtToPixYF(rows.ParaData().GetSpaceBefore());
+      Y += std::max(0.0, before - FGDI->PtToPixYF(lastPara->Rows().ParaData().GetSpaceAfter()));
+    }
+    for (int r = 0; r < rows.Count(); ++r) {
+      TQMVPhyRow* row = rows.Items(r);
+      const TQMVRowPitch pitch = QMVRowPitch(*FGDI, rows.ParaData(), *row);
+      const bool held = np ? np->Rows().Count() > 0 : APage->Rows().Count() > 0;
+      if (held && Y + pitch.Height > BodyHeight(*APage)) {
+        if (np) on.EndPage(lastPara, lastRow);
+        APage = AddPage(ALast);
+        if (ALast) APage->FirstPos().Assign(FCurPages->Items(APage->Index() - 1)->LastPos());
+        FCurPages->EndPage(ALast, ALastRow);
+        // The first notes keep their separator band on the page they move to.
+        Y = np ? 0 : NotesBandTop();
+        np = nullptr;
+      }
+      if (!np) {
+        np = on.BeginPage(APage->SEP(), &p);
+        np->FirstPos().AssignRow(&p, r);
+      }
+      row->SetY(static_cast<float>(Y + pitch.Baseline));
+      np->Rows().Add(row);
+      ++FWork;
+      Y += pitch.Advance;
+      lastPara = &p;
+      lastRow = row;
+    }
+    Y += ParaSpacing(p);
+  }
+  if (np) on.EndPage(lastPara, lastRow);
 }
 
 }  // namespace qmv

@@ -3,17 +3,37 @@
 #include <cmath>
 
 #include "document/paragraphs/QMVLogParas.h"
+#include "document/tables/QMVTable.h"
 #include "layout/flow/QMVPaginate.h"
 
 namespace qmv {
 
 // A paragraph with section settings ends its section; the paragraphs after
-// the last such paragraph belong to the document's own section.
+// the last such paragraph belong to the document's own section. A table's
+// paragraphs belong to the section of the table, so a page a table begins
+// (a document opening with one, a row moving on) takes that section's size.
 void TQMVPaginatorDoc::CollectSections(TQMVLogParas& AParas) {
   FSections.clear();
   TQMVSEP* current = FDoc->SEP();
+  auto cells = [&](auto& ASelf, TQMVTable& ATable, int ADepth) -> void {
+    for (int r = 0; r < ATable.Rows().Count(); ++r) {
+      TQMVTableRow* row = ATable.Rows().Items(r);
+      for (int c = 0; c < row->Count(); ++c) {
+        TQMVLogParas& paras = row->Cells(c)->Paras();
+        for (int i = 0; i < paras.Count(); ++i) {
+          if (paras.IsPara(i))
+            FSections[paras.GetParas(i)] = current;
+          else if (auto* t = dynamic_cast<TQMVTable*>(paras.GetItems(i)); t && ADepth < 64)
+            ASelf(ASelf, *t, ADepth + 1);
+        }
+      }
+    }
+  };
   for (int i = AParas.Count() - 1; i >= 0; --i) {
-    if (!AParas.IsPara(i)) continue;
+    if (!AParas.IsPara(i)) {
+      if (auto* t = dynamic_cast<TQMVTable*>(AParas.GetItems(i))) cells(cells, *t, 0);
+      continue;
+    }
     TQMVLogPara* p = AParas.GetParas(i);
     if (p->SEP()) current = p->SEP();
     FSections[p] = current;

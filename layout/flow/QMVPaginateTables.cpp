@@ -19,13 +19,15 @@ bool TQMVPaginatorDoc::DoTableHeight(TQMVPhyPage*& APage, double& Y, TQMVTable& 
   const TQMVTAPX& tap = ATable.TAPX();
   double x0 = X + tap.GetIndent() * ppix / 72;
   // A centred or right-aligned table of the body stands by its widest row
-  // in the text width.
+  // in the text width; one wider than the text width stands out of it on
+  // both sides (centred) or on the left (right-aligned), as word processors
+  // place it.
   const TQMVPapTextAlign align = tap.GetAlignment();
   if ((align == qmptaCenter || align == qmptaRight) && ATable.Level() == 1 && FDoc == FMainDoc) {
     double span = 0;
     for (int r = 0; r < ATable.Rows().Count(); ++r) span = std::max(span, ATable.Rows().Items(r)->Width());
     const double room = FWidth - span;
-    if (room > 0) x0 += (align == qmptaCenter ? room / 2 : room) * ppix / 72;
+    x0 += (align == qmptaCenter ? room / 2 : room) * ppix / 72;
   }
   // Before[r]: the heights (points) of the rows above row r, so the rows a
   // vertical merge spans are summed once, not walked per merged cell.

@@ -6,6 +6,7 @@
 #include "document/tables/QMVTable.h"
 #include "foundation/props/QMVParaProps.h"
 #include "foundation/QMVRenderData.h"
+#include "layout/flow/QMVLayoutPara.h"
 #include "layout/paint/QMVPageRender.h"
 
 namespace qmv {
@@ -63,13 +64,23 @@ void TQMVTextRender::PaintParaBorders(TQMVLogPara* APara, double X1, double Y1, 
   const TQMVDocPropBorder *L = bs.GetLeft(), *T = bs.GetTop(), *R = bs.GetRight(), *B = bs.GetBottom();
   auto w = [&](const TQMVDocPropBorder* b) { return b ? b->Width * k : 0.0; };
   auto s = [&](const TQMVDocPropBorder* b) { return b ? b->Space * k : 0.0; };
+  // Inside a border group (the layout gave it no room for them) the top and
+  // bottom lines go; the side lines run on over the space below.
+  const TQMVLogPara* prev = APara->PrevInParas();
+  const TQMVLogPara* next = APara->NextInParas();
+  if (prev && QMVBorderGroupGoesOn(*prev, *APara)) T = nullptr;
+  double below = 0;
+  if (next && QMVBorderGroupGoesOn(*APara, *next)) {
+    B = nullptr;
+    below = g.PtToPixYF(APara->Rows().ParaData().GetSpaceAfter());
+  }
   const TQMVPAPX* papx = APara->PAPX();
   const double IL = papx ? papx->GetIndentLeft() : 0, IH = papx ? papx->GetIndentHanging() : 0;
   const double IR = papx ? papx->GetIndentRight() : 0;
   const double bx1 = X1 + (IL - IH) * k - (L ? s(L) + w(L) : 0);
   const double bx2 = X2 - IR * k + (R ? s(R) + w(R) : 0);
   double by1 = Y1 - (T ? s(T) + w(T) : 0);
-  const double by2 = Y2 + (B ? s(B) + w(B) : 0);
+  const double by2 = Y2 + (B ? s(B) + w(B) : below);
   const uint32_t shade = papx ? papx->GetStyleColor() : 0xFF000000u;
   if ((shade & 0xFF000000u) == 0) {
     g.SetPaintColor(shade);

@@ -13,6 +13,8 @@
 #include "foundation/QMVDocSettings.h"
 #include "foundation/QMVFramework.h"
 #include "foundation/props/QMVSectionProps.h"
+#include "layout/flow/QMVLayoutPara.h"
+#include "layout/flow/QMVPaginate.h"
 #include "layout/paint/QMVMarks.h"
 #include "layout/paint/QMVPageRender.h"
 
@@ -280,6 +282,42 @@ void TQMVPaintDoc::PaintFootnotes(TQMVTextRender& R, TQMVPhyPage& APage) {
   R.SetNoteOf(nullptr);
 }
 
+void TQMVPaintDoc::PaintEndnotes(TQMVTextRender& R, TQMVPhyPage& APage) {
+  TQMVLogDocEditor* notes = FDocument->Endnotes();
+  TQMVFootnotesList* list = FDocument->EndnotesList();
+  TQMVPhyPages* on = PagesOf(notes);
+  TQMVPhyPages* body = PagesOf(FDocument);
+  if (!on || !body || !list || notes->Paras().Empty() || on->Count() == 0 || on->Count() > body->Count()) return;
+  const int k = APage.Index() - (body->Count() - on->Count());
+  if (k < 0 || k >= on->Count()) return;
+  TQMVPhyPage& np = *on->Items(k);
+  if (np.Rows().Count() == 0) return;
+  TQMVTextRender::TNoteOf noteOf;
+  for (int i = 0; i < list->Count(); ++i) {
+    TQMVFootnoteItem* note = list->Items(i);
+    for (TQMVLogPara* p = note->StartPara(); p; p = p == note->EndPara() ? nullptr : p->NextInParas())
+      noteOf[p] = note;
+  }
+  np.AssignCoords(APage);
+  if (k == 0) {
+    // The separator stands in the band above the first note, where the
+    // footnotes' stands in theirs.
+    const TQMVPhyRow& first = *np.Rows().Items(0);
+    const TQMVLogPara* para = first.Para();
+    const double top = first.Y() - (para ? QMVRowPitch(*FGDI, para->Rows().ParaData(), first).Baseline : first.Ascent());
+    const double band = FGDI->PtToPixYF(QMVNotesBandTopPt);
+    const double y = APage.AbsCY1 + top - band + FGDI->PtToPixYF(20.0) / 2;
+    FGDI->SetPaintColor(0);
+    FGDI->BeginMarked(QMVArtifact());
+    FGDI->LineHorizF(np.AbsCX1, np.AbsCX1 + FGDI->PtToPixXF(150.0), y, std::nearbyint(FGDI->PtToPixYF(1.0)), true);
+    FGDI->EndMarked();
+  }
+  R.SetNoteOf(&noteOf);
+  Safely([&] { R.Render(notes, APage.AbsCX1, APage.AbsCY1, APage.AbsCY2, &np, &notes->Selections()); }, APage.AbsX1,
+         APage.AbsCY1, APage.AbsX2, APage.AbsCY2);
+  R.SetNoteOf(nullptr);
+}
+
 void TQMVPaintDoc::PaintPage(TQMVTextRender& R, TQMVPhyPage& APage, TQMVPhyPage& AFirst) {
   TQMVHitAreaList& painted = APage.HitAreas().ByPaint();
   while (painted.Count() > 0) painted.Remove(painted.Items(painted.Count() - 1));
@@ -301,6 +339,7 @@ void TQMVPaintDoc::PaintPage(TQMVTextRender& R, TQMVPhyPage& APage, TQMVPhyPage&
   Safely([&] { R.Render(FDocument, APage.AbsCX1, APage.AbsCY1, bottom, &APage, &FDocument->Selections()); },
          APage.AbsCX1, APage.AbsCY1, APage.AbsCX2, APage.AbsCY2);
   PaintFootnotes(R, APage);
+  PaintEndnotes(R, APage);
 }
 
 }  // namespace qmv

@@ -4,8 +4,9 @@
 // only those meeting the visible band are painted; when printing the pages
 // of the requested range are painted one after the other at the same place.
 // Per page: the paper, margin guides, header and footer, objects behind the
-// text, the body, objects in front and the footnote area with its separator,
-// each through a page renderer made for the paint.
+// text, the body, objects in front, the footnote area with its separator and
+// the endnotes the page holds, each through a page renderer made for the
+// paint.
 //
 // Design:
 // - Pages are kept by the paginator, not by the document: the owner says
@@ -107,6 +108,9 @@ class TQMVPaintDoc {
   void PaintHeaderFooter(TQMVTextRender& R, TQMVPhyPage& APage);
   void PaintGraphics(TQMVGraphicObjList& AList, double X, double Y);
   void PaintFootnotes(TQMVTextRender& R, TQMVPhyPage& APage);
+  // The endnotes on APage: the endnotes document's pages stand for the
+  // body's last pages (see TQMVPaginatorDoc); the first has the separator.
+  void PaintEndnotes(TQMVTextRender& R, TQMVPhyPage& APage);
   // Runs APart; when it raises, a placeholder covers X1..X2, Y1..Y2.
   void Safely(const std::function<void()>& APart, double X1, double Y1, double X2, double Y2);
 

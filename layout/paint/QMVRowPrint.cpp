@@ -20,6 +20,7 @@
 #include "foundation/props/QMVParaProps.h"
 #include "foundation/styles/QMVStyles.h"
 #include "foundation/props/QMVTabStops.h"
+#include "layout/flow/QMVLayoutNumbers.h"
 #include "layout/paint/QMVMarks.h"
 #include "layout/surfaces/QMVCapsText.h"
 #include "platform/text/QMVIcu.h"
@@ -40,7 +41,7 @@ UStringView ShownText(const TQMVCharRun& CR, UString& AStore) {
   const bool stored = CR.Type_() != acrtFootnote && CR.Type_() != acrtFootnoteRef &&
                       !(CR.CHPX() && CR.CHPX()->GetTextTransform());
   if (stored) return CR.RawText();
-  AStore = CR.GetText();
+  AStore = QMVRunText(CR);
   return AStore;
 }
 

@@ -67,6 +67,19 @@ run_ok(/usr/bin/python3 -c "import pikepdf,sys\np=pikepdf.open(sys.argv[1])\nr=p
 if(NOT OUT MATCHES "^in /P to /Note back True listed True\n$")
   message(FATAL_ERROR "note.pdf: the note and its reference do not refer to each other:\n${OUT}")
 endif()
+# An endnote is drawn after the text and tagged as a footnote is: a Note
+# after the text, tied to its Reference both ways.
+file(WRITE ${dir}/endnote.rtf "{\\rtf1\\ansi{\\fonttbl{\\f0 Liberation Serif;}}\\f0\\fs24 \\pard The text{\\super\\chftn}{\\footnote\\ftnalt \\pard{\\super\\chftn} The endnote text.}.\\par \\pard The last paragraph.\\par}")
+expect_run(ARGS convert ${dir}/endnote.rtf ${dir}/endnote.pdf CODE 0 OUT "1 page")
+check_structure(${dir}/endnote.pdf)
+struct_text(${dir}/endnote.pdf)
+if(NOT _tree MATCHES "P \"The text.*P \"The last paragraph[.]\" Note P [^N]*The endnote text")
+  message(FATAL_ERROR "endnote.pdf: the endnote is not a Note after the text:\n${_tree}")
+endif()
+run_ok(/usr/bin/python3 -c "import pikepdf,sys\np=pikepdf.open(sys.argv[1])\nr=p.Root.StructTreeRoot\nt=list(r.IDTree.Names)\nids=dict(zip([str(k) for k in t[0::2]], t[1::2]))\ndef walk(e):\n  if e.S == '/Reference':\n    n=e.Ref[0]\n    print('in', e.P.S, 'to', n.S, 'back', n.Ref[0].objgen == e.objgen, 'listed', ids[str(n.ID)].objgen == n.objgen)\n  for k in e.K:\n    if isinstance(k, pikepdf.Dictionary) and '/S' in k: walk(k)\nwalk(r.K)" ${dir}/endnote.pdf)
+if(NOT OUT MATCHES "^in /P to /Note back True listed True\n$")
+  message(FATAL_ERROR "endnote.pdf: the endnote and its reference do not refer to each other:\n${OUT}")
+endif()
 
 # A hyperlink whose text goes on over a paragraph end is a Link in each
 # paragraph, each holding that paragraph's part.

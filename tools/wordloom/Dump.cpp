@@ -75,6 +75,9 @@ int Dump(const std::vector<std::string>& args) {
   TextPages t;
   if (int code = t.Load(in, gdi, "dump")) return code;
   qmv::TQMVPhyPages& pages = t.Pages();
+  // The endnotes' pages stand for the body's last pages.
+  qmv::TQMVPhyPages* notes = t.Doc().Endnotes() ? &t.Doc().Endnotes()->Pages() : nullptr;
+  const int notesFrom = notes ? pages.Count() - notes->Count() : pages.Count();
   std::printf("pages %d\n", pages.Count());
   for (int i = 0; i < pages.Count(); ++i) {
     qmv::TQMVPhyPage* p = pages.Items(i);
@@ -85,6 +88,12 @@ int Dump(const std::vector<std::string>& args) {
       std::printf("  y %.1f x %.1f w %.1f \"%s\"\n", row->Y(), row->X(), row->Width(),
                   qmv::ToUtf8(row->PlainText()).c_str());
     }
+    if (notes && i >= notesFrom)
+      for (int r = 0; r < notes->Items(i - notesFrom)->Rows().Count(); ++r) {
+        const qmv::TQMVPhyRow* row = notes->Items(i - notesFrom)->Rows().Items(r);
+        std::printf("  endnote y %.1f x %.1f w %.1f \"%s\"\n", row->Y(), row->X(), row->Width(),
+                    qmv::ToUtf8(row->PlainText()).c_str());
+      }
   }
   return 0;
 }

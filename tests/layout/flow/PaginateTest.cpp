@@ -372,6 +372,27 @@ TEST(Paginate, SpacingMakesRoomForBordersAndHonoursContextualSpacing) {
   }
 }
 
+// Paragraphs with the same borders are one bordered group: room for the
+// top border above the first only, for the bottom border below the last
+// only; a paragraph with other borders starts a group of its own.
+TEST(Paginate, BorderGroupMakesRoomAtItsEndsOnly) {
+  PagDoc d;
+  d.Lines(4);
+  for (int i = 0; i < 4; ++i) {
+    TQMVPAPX* box = d.doc.Paras().GetParas(i)->AddPAPX();
+    box->AddBorderTop()->SetVals(1, 0, stbSingle, 4);     // 5 pt = 6.67 px
+    box->AddBorderBottom()->SetVals(2, 0, stbSingle, 1);  // 3 pt = 4 px
+  }
+  // The fourth one's top border is another colour: a new group.
+  d.doc.Paras().GetParas(3)->PAPX()->GetBorderTop()->Color = 0xFF0000;
+  d.Run();
+  auto y = [&](int P) { return d.doc.Paras().GetParas(P)->Rows().First()->Y(); };
+  EXPECT_NEAR(y(0), 20.0 / 3 + kRowBaseline, 1e-4);
+  EXPECT_NEAR(y(1), 18.4 + 20.0 / 3 + kRowBaseline, 1e-4);
+  EXPECT_NEAR(y(2), 2 * 18.4 + 20.0 / 3 + kRowBaseline, 1e-4);
+  EXPECT_NEAR(y(3), 3 * 18.4 + 20.0 / 3 + 4 + 20.0 / 3 + kRowBaseline, 1e-4);
+}
+
 TEST(Paginate, WebLayoutNeverBreaksAPage) {
   PagDoc d;
   d.doc.DOP()->SetWebLayout(true);
@@ -556,19 +577,45 @@ TEST(PaginateTables, BottomAlignedCellMovesDown) {
 }
 
 // A centred or right-aligned table of the body stands by its width in the
-// text width (300 pt here); a left one at the indent.
+// text width (300 pt here); a left one at the indent. One wider than the
+// text stands out of it on both sides, or on the left.
 TEST(PaginateTables, AlignmentPlacesTheTable) {
   struct Case {
     TQMVPapTextAlign align;
-    double x;  // pixels, the first cell's left edge inside its margin
-  } cases[] = {{qmptaLeft, 0}, {qmptaCenter, 100 * 96.0 / 72}, {qmptaRight, 200 * 96.0 / 72}};
+    double cell;  // points, each of the two cells
+    double x;     // pixels, the first cell's left edge inside its margin
+  } cases[] = {{qmptaLeft, 50, 0},
+               {qmptaCenter, 50, 100 * 96.0 / 72},
+               {qmptaRight, 50, 200 * 96.0 / 72},
+               {qmptaLeft, 200, 0},
+               {qmptaCenter, 200, -50 * 96.0 / 72},
+               {qmptaRight, 200, -100 * 96.0 / 72}};
   for (const Case& c : cases) {
     PagDoc d;
     TQMVTable* t = AddGrid(d, 2, 1);
-    for (int i = 0; i < 2; ++i) t->GetRows(0)->Cells(i)->SetWidth(50);
+    for (int i = 0; i < 2; ++i) t->GetRows(0)->Cells(i)->SetWidth(c.cell);
     t->TAPX().SetAlignment(c.align);
     d.Run();
     const double margin = t->TAPX().GetCellMargLeft() * 96 / 72;
-    EXPECT_NEAR(t->GetRows(0)->Cells(0)->PixX1() + margin, c.x, 1e-3) << c.align;
+    EXPECT_NEAR(t->GetRows(0)->Cells(0)->PixX1() + margin, c.x, 1e-3) << c.align << " " << c.cell;
   }
+}
+
+// A table belongs to the section of the paragraphs after it: a document that
+// opens with a table starts on that section's page, and the paragraph ending
+// the section stays with it (it was laid out in the document's own section,
+// and the section's end began an extra page).
+TEST(PaginateTables, TableTakesItsSection) {
+  PagDoc d;
+  TQMVTable* t = AddGrid(d, 1, 1);
+  Fill(t->GetRows(0)->Cells(0), {u"cell"});
+  d.Lines(1, u"end of section 1");
+  TQMVSEP* s = d.doc.Paras().Last()->AddSEP(d.doc.SEP(), nullptr, astNextPage);
+  s->SetPageHeight(600);
+  d.Lines(1, u"section 2");
+  ASSERT_FALSE(d.doc.Paras().IsPara(0));
+  TQMVPhyPages& p = d.Run();
+  EXPECT_EQ(PagDoc::RowsPerPage(p), (std::vector<int>{2, 1}));
+  EXPECT_EQ(p.Items(0)->SEP(), s);
+  EXPECT_EQ(p.Items(1)->SEP(), d.doc.SEP());
 }
