@@ -18,6 +18,12 @@ UString U8(std::string_view in) {
 }
 
 std::string ToUtf8(UStringView s) {
+  std::string out;
+  AppendUtf8(out, s);
+  return out;
+}
+
+void AppendUtf8(std::string& out, UStringView s) {
   // Sized once and written through a pointer: appending byte by byte was a
   // tenth of reading an HTML file. Each unit gives at most three bytes (a
   // surrogate pair four of the six counted), so the count bounds the output.
@@ -37,9 +43,10 @@ std::string ToUtf8(UStringView s) {
     for (size_t k = i; k < i + 4; ++k) bound += in[k] < 0x80 ? 1 : in[k] < 0x800 ? 2 : 3;
   }
   for (; i < n; ++i) bound += in[i] < 0x80 ? 1 : in[i] < 0x800 ? 2 : 3;
-  std::string out(bound, '\0');
+  const size_t had = out.size();
+  out.resize(had + bound);
   char* const start = out.data();
-  char* w = start;
+  char* w = start + had;
   for (i = 0; i < n; ++i) {
     uint32_t c = in[i];
     if (c < 0x80) {
@@ -77,7 +84,6 @@ std::string ToUtf8(UStringView s) {
     }
   }
   out.resize(static_cast<size_t>(w - start));
-  return out;
 }
 
 UString FromLatin1(std::string_view bytes) {
