@@ -254,6 +254,7 @@ class TQMVBookmarks {
   bool Delete(const UString& AName);
   // Frees ABookmark when the table holds it; false otherwise.
   bool Remove(const TQMVBookmark* ABookmark);
+  bool Holds(const TQMVBookmark* ABookmark) const { return IndexOf(ABookmark) >= 0; }
   // Takes the first bookmark of that name out of the table without freeing
   // it: the caller owns it (its Owner becomes null). Null when absent.
   std::unique_ptr<TQMVBookmark> DeleteItem(const UString& AName);

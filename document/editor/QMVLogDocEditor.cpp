@@ -401,29 +401,42 @@ void TQMVLogDocEditor::EmptySubDoc(TQMVLogDocEditor& ASub, const std::function<v
       FTextBoxes->Delete(Box);
     }
   // The bookmarks go after their marker runs, which leave a bookmark the
-  // table holds to the table.
-  ASub.Paras().ClearItems();
+  // table holds to the table. Which ones go is read before: a removed marker
+  // moves its range on, so afterwards a range in this story names nothing.
+  struct TGoing {
+    TQMVBookmark* Mark;
+    std::pair<TQMVLogPara*, TQMVCharRun*> Ends[2];
+  };
+  std::vector<TGoing> Going;
   TQMVBookmarks* Marks = Bookmarks();
-  if (!Marks) return;
-  for (int I = Marks->Count() - 1; I >= 0; --I) {
+  for (int I = 0; Marks && I < Marks->Count(); ++I) {
     TQMVBookmark* B = Marks->Items(I);
     auto* Sel = dynamic_cast<TQMVFieldSelectionImpl*>(B->Selection());
     if (!Sel || (!Gone.count(Sel->FFirstPara) && !Gone.count(Sel->FLastPara))) continue;
+    Going.push_back({B, {{Sel->FFirstPara, Sel->FFirstRun}, {Sel->FLastPara, Sel->FLastRun}}});
+  }
+  ASub.Paras().ClearItems();
+  if (!Marks) return;
+  for (auto G = Going.rbegin(); G != Going.rend(); ++G) {
+    TQMVBookmark* B = G->Mark;
+    if (!Marks->Holds(B)) continue;
     if (AOnBookmarkGone) AOnBookmarkGone(B);
     // A bookmark reaching from another story into this one keeps a marker
     // there; it goes too, or it would name the freed bookmark. (The start
     // marker owns the bookmark and hands it back to the table as it goes.)
-    const std::pair<TQMVLogPara*, TQMVCharRun*> Kept[] = {{Sel->FFirstPara, Sel->FFirstRun},
-                                                          {Sel->FLastPara, Sel->FLastRun}};
-    for (const auto& [P, R] : Kept) {
+    bool Freed = false;
+    for (const auto& [P, R] : G->Ends) {
       if (!P || !R || Gone.count(P)) continue;
       const int At = R->Index();
       if (At < 0 || At >= P->Count() || P->GetItems(At) != R) continue;
       P->Runs().Delete(At);
       if (P->Count() == 0) P->AppendTextUncond(nullptr, UString());
-      if (I >= Marks->Count() || Marks->Items(I) != B) break;  // freed with its marker
+      if (!Marks->Holds(B)) {  // freed with its marker
+        Freed = true;
+        break;
+      }
     }
-    if (I < Marks->Count() && Marks->Items(I) == B) Marks->Remove(B);
+    if (!Freed) Marks->Remove(B);
   }
 }
 

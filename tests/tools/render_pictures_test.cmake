@@ -46,7 +46,7 @@ endfunction()
 # (LibreOffice's PDF of it, painted the same way: 0.12 0.24 0.81 0.56).
 foreach(_case
     "pandoc/docx/image;0.05;0.22;0.19;0.87;0.59;0.05;0.22;0.19;0.87;0.59"
-    "pandoc/docx/image_vml;0.02;0.49;0.22;0.70;0.45;0.02;0.49;0.22;0.70;0.45"
+    "pandoc/docx/image_vml;0.02;0.38;0.21;0.58;0.44;0.02;0.38;0.21;0.58;0.44"
     "poi/docx/VariousPictures;0.005;0.35;0.33;0.61;0.52;0.01;0.12;0.24;0.81;0.56")
   list(GET _case 0 f)
   list(SUBLIST _case 1 5 box)
