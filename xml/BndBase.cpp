@@ -202,7 +202,11 @@ class TBndAltContent : public TBNDBase {
           if (at.NsId(i) == bnsNone && at.LocalName(i) == "Requires") requires_ = ToUtf8(at.Values(i));
         take = aReader.Understands(requires_);
       }
-      if (!take) return aReader.Sink();
+      if (!take) {
+        TBNDBase* peek = ln == "Choice" && !FTaken && FOwner && FOwner->SkippedChoice
+                             ? FOwner->SkippedChoice->Begin(aReader, FOuter) : nullptr;
+        return peek ? peek : aReader.Sink();
+      }
       FTaken = true;
       return &FForward;
     }

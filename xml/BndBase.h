@@ -129,6 +129,20 @@ struct TBndArenaAllocator {
 };
 
 // Owner of one bound part: its error list and the relationship-id callback.
+class TBNDBase;
+class TBNDReader;
+
+// What a document does with an mc:Choice the reader does not take (its
+// namespaces are not read): Begin gives the object that reads the branch in
+// place of the sink, nullptr for the sink. It must keep nothing in the tree,
+// since the branch taken stands for the same content.
+class TBndSkippedChoice {
+ public:
+  virtual ~TBndSkippedChoice() = default;
+  // AOuter: the object the mc:AlternateContent stands in.
+  virtual TBNDBase* Begin(TBNDReader& aReader, TBNDBase* aOuter) = 0;
+};
+
 class TBNDDocBase {
  public:
   TBNDDocBase() = default;
@@ -143,6 +157,8 @@ class TBNDDocBase {
   std::function<UString(const TBNDBase*)> OnRId;
   // Row of the tag being bound; reports of the namespace-aware bindings carry it.
   int FRow = 0;
+  // Reads the branches that are not taken (nullptr: they are dropped).
+  std::unique_ptr<TBndSkippedChoice> SkippedChoice;
  private:
   TBndPErrors FErrors;
 };

@@ -102,6 +102,15 @@ double QMVDocxVmlLength(UStringView AText, double ADefault);
 // A VML colour: "#rrggbb" (or "#rgb"), one of the sixteen colour names, else 0.
 uint32_t QMVDocxVmlColor(UStringView AText);
 
+// What the reader keeps of the drawings it does not read: a text box of
+// alternate content is read from its VML fallback, but its title and
+// description are those of the drawing's wp:docPr, kept here for the
+// fallback's run drawing as long as the part lives.
+std::unique_ptr<TBndSkippedChoice> QMVDocxChoiceDocPrs(TBNDDocBase* APart);
+// The wp:docPr title and description of the skipped drawing that ADrawing
+// (a run drawing of ARun) stands for; false when there is none.
+bool QMVDocxChoiceDocPr(const wml::TCT_R& ARun, const TBNDBase& ADrawing, UString& ATitle, UString& ADescr);
+
 class TQMVReadDOCX {
  public:
   // ADoc (not owned) must outlive the reader.
@@ -152,6 +161,7 @@ class TQMVReadDOCX {
   std::unique_ptr<TPart> ParsePart(TStream* AStream, size_t AArenaDepth = 0) {
     if (!AStream) return nullptr;
     auto part = std::make_unique<TPart>();
+    part->SkippedChoice = QMVDocxChoiceDocPrs(part.get());
     part->FReader->SetArenaDepth(AArenaDepth);
     AStream->SetPosition(0);
     part->LoadFromStream(*AStream);

@@ -3,6 +3,7 @@
 // objects of the model, as graphic runs or floating graphics of the paragraph.
 #include <charconv>
 #include <cmath>
+#include <map>
 #include <numbers>
 #include <string>
 
@@ -414,13 +415,93 @@ void TQMVReadDOCX::DoShapeProps(dml::TCT_ShapeProperties& ASpPr, TQMVGraphicRota
   }
 }
 
+namespace {
+
+// Reads a skipped mc:Choice of a run as run content of its own, outside the
+// tree, and keeps the title and description of its drawing's wp:docPr for
+// the run drawing the fallback adds next.
+class TChoiceDocPrs : public TBndSkippedChoice, public TBNDBase {
+ public:
+  explicit TChoiceDocPrs(TBNDDocBase* APart) : TBNDBase(APart), FRun(APart) {}
+  TBNDBase* Begin(TBNDReader&, TBNDBase* AOuter) override {
+    const auto* run = dynamic_cast<const wml::TCT_R*>(AOuter);
+    if (!run) return nullptr;
+    FKey = {run, run->FContent.size()};
+    FRun.Clear();
+    return this;
+  }
+  TBNDBase* HandleElement(TBNDReader& AReader) override { return FRun.HandleElement(AReader); }
+  // After each child of the branch: the first drawing's docPr is taken.
+  void AfterTag() override {
+    for (const auto& it : FRun.FContent) {
+      if (it.kind != wml::TCT_R::ik30_w_drawing) continue;
+      const auto* content =
+          dynamic_cast<const wp::TWpRunDrawing*>(static_cast<const wml::TWmlRunDrawing*>(it.obj.get())->Content());
+      if (!content) continue;
+      const wp::TCT_WordDrawing& d = content->FTree;
+      const dml::TCT_NonVisualDrawingProps* docPr =
+          d.FAnchor ? d.FAnchor->FDocPr.get() : d.FInline ? d.FInline->FDocPr.get() : nullptr;
+      if (docPr && (!docPr->FTitle.empty() || !docPr->FDescr.empty()))
+        FDocPrs.try_emplace(FKey, docPr->FTitle, docPr->FDescr);
+    }
+    FRun.Clear();
+  }
+  bool Find(const wml::TCT_R& ARun, const TBNDBase& ADrawing, UString& ATitle, UString& ADescr) const {
+    if (FDocPrs.empty()) return false;
+    for (size_t i = 0; i < ARun.FContent.size(); ++i) {
+      if (ARun.FContent[i].obj.get() != &ADrawing) continue;
+      const auto it = FDocPrs.find({&ARun, i});
+      if (it == FDocPrs.end()) return false;
+      ATitle = it->second.first;
+      ADescr = it->second.second;
+      return true;
+    }
+    return false;
+  }
+
+ private:
+  wml::TCT_R FRun;
+  std::pair<const wml::TCT_R*, size_t> FKey{nullptr, 0};
+  // By the run and the place in it of the fallback's drawing; the runs are the part's, which owns this.
+  std::map<std::pair<const wml::TCT_R*, size_t>, std::pair<UString, UString>> FDocPrs;
+};
+
+}  // namespace
+
+std::unique_ptr<TBndSkippedChoice> QMVDocxChoiceDocPrs(TBNDDocBase* APart) {
+  dml::DmlInstallRunDrawings();
+  return std::make_unique<TChoiceDocPrs>(APart);
+}
+
+bool QMVDocxChoiceDocPr(const wml::TCT_R& ARun, const TBNDBase& ADrawing, UString& ATitle, UString& ADescr) {
+  const auto* prs = ARun.FOwner ? dynamic_cast<const TChoiceDocPrs*>(ARun.FOwner->SkippedChoice.get()) : nullptr;
+  return prs && prs->Find(ARun, ADrawing, ATitle, ADescr);
+}
+
 bool TQMVReadDOCX::DoRunDrawing(const wml::TWmlRunDrawing& ADrawing, TQMVLogPara& APara, const wml::TCT_R& AR) {
   if (ADrawing.FKind == wml::wdkDrawing) {
     const auto* content = dynamic_cast<const wp::TWpRunDrawing*>(ADrawing.Content());
     return content && DoDrawing(content->FTree, APara, &AR);
   }
   const auto* content = dynamic_cast<const vml::TVmlRunPicture*>(ADrawing.Content());
-  return content && DoVML(content->FTree.FContent, APara, &AR);
+  const int floating = APara.Graphics() ? APara.Graphics()->Count() : 0;
+  const int runs = APara.Count();
+  if (!content || !DoVML(content->FTree.FContent, APara, &AR)) return false;
+  // The fallback of a drawing this reader does not read: the drawing's own
+  // title and description, where it has them, are the shape's.
+  UString title, descr;
+  if (!QMVDocxChoiceDocPr(AR, ADrawing, title, descr)) return true;
+  TQMVGraphicObj* g = nullptr;
+  if (APara.Graphics() && APara.Graphics()->Count() > floating) g = APara.Graphics()->Items(APara.Graphics()->Count() - 1);
+  for (int i = APara.Count() - 1; !g && i >= runs; --i)
+    if (const auto* r = dynamic_cast<const TQMVCharRunGraphic*>(APara.GetItems(i))) g = r->Graphic();
+  if (auto* shape = dynamic_cast<TQMVGraphicShape*>(g)) {
+    if (!title.empty()) shape->SetTitle(title);
+    if (!descr.empty()) shape->SetDescription(descr);
+  } else if (g) {
+    g->SetTitle(descr.empty() ? title : descr);  // as a picture's
+  }
+  return true;
 }
 
 // ---- VML ----

@@ -33,13 +33,6 @@ namespace qmv {
 
 namespace {
 
-const char* const kNS =
-    " xmlns:w=\"http://schemas.openxmlformats.org/wordprocessingml/2006/main\""
-    " xmlns:r=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships\""
-    " xmlns:wp=\"http://schemas.openxmlformats.org/drawingml/2006/wordprocessingDrawing\""
-    " xmlns:v=\"urn:schemas-microsoft-com:vml\" xmlns:o=\"urn:schemas-microsoft-com:office:office\""
-    " xmlns:w10=\"urn:schemas-microsoft-com:office:word\"";
-
 // Text for element content or attribute values: escaped, and without the
 // control characters XML 1.0 cannot hold.
 std::string Esc(const UString& AText) {
@@ -214,46 +207,17 @@ void TQMVWriteDOCX::DoNumbering() {
 
 // ---- story parts ----
 
-void TQMVWriteDOCX::AddGraphic(TBndOrderedItems& AContent, const std::string& AXml) {
-  // The picture writer gives the run's content as text; it is read as it
-  // stands and kept so, in the scope of the part's namespace declarations.
-  TBndVerbatim holder(&FScratch);
-  TBndPErrors errors;
-  TBNDReader reader(errors, holder);
-  TMemoryStream s(std::string("<w:r") + kNS + ">" + AXml + "</w:r>");
-  reader.LoadFromStream(s);
-  if (holder.FChildren.empty()) return;
-  for (auto& c : holder.FChildren.front()->FChildren) AContent.push_back({kBndVerbatimItem, std::move(c)});
-}
-
-template <typename T>
-void TQMVWriteDOCX::AppendBound(std::string& AOut, T& AElement, const char16_t* AName) {
-  if (AElement.CheckAssigned() == 0) return;
-  if (!FFragmentWriter) {
-    FFragmentWriter = std::make_unique<TBndWriteXML>();
-    FFragmentWriter->SaveToStream(FFragment);
-    FFragment.Clear();  // the declaration
-  }
-  AElement.WriteElement(*FFragmentWriter, AName);
-  AOut += FFragment.Bytes();
-  FFragment.Clear();
-}
-
-std::string TQMVWriteDOCX::TextBoxXml(const TQMVLogParas& AParas) {
-  wml::TCT_HdrFtr box(&FScratch);
-  Paras(box, AParas, 0);
-  if (box.FContent.empty()) box.Add_w_p();  // a text box holds a paragraph at least
-  std::string out;
-  AppendBound(out, box, u"w:txbxContent");
-  return out;
-}
-
 template <typename TBlocks>
 void TQMVWriteDOCX::Paras(TBlocks& AOut, const TQMVLogParas& AParas, int ALevel) {
   for (int i = 0; i < AParas.Count(); ++i) {
     if (AParas.IsPara(i)) Para(*AOut.Add_w_p(), *AParas.GetParas(i));
     else if (ALevel < QMVMaxTableLevel) Table(*AOut.Add_w_tbl(), *static_cast<const TQMVTable*>(AParas.GetItems(i)), ALevel);
   }
+}
+
+void TQMVWriteDOCX::TextBox(wml::TCT_HdrFtr& AOut, const TQMVLogParas* AParas) {
+  if (AParas) Paras(AOut, *AParas, 0);
+  if (AOut.FContent.empty()) AOut.Add_w_p();  // a text box holds a paragraph at least
 }
 
 void TQMVWriteDOCX::Para(wml::TCT_P& AOut, const TQMVLogPara& APara) {

@@ -59,6 +59,7 @@ class TCT_GraphicalObject;
 }  // namespace wp
 namespace wml {
 class TCT_R;
+class TCT_HdrFtr;
 class TEG_TcPrBase;
 class TCT_Style;
 class TCT_Border;
@@ -109,10 +110,8 @@ class TQMVWriteDOCX {
   void Table(wml::TCT_Tbl& AOut, const TQMVTable& ATable, int ALevel);
   // A hyperlink of the paragraph, its relationship made in the current part.
   wml::TCT_Hyperlink* Hyperlink(wml::TCT_P& AOut, const TQMVHyperlink& ALink);
-  // The run content of a drawing object as the picture writer gives it, kept as it stands.
-  void AddGraphic(TBndOrderedItems& AContent, const std::string& AXml);
-  // A text box's w:txbxContent as text for the picture writer.
-  std::string TextBoxXml(const TQMVLogParas& AParas);
+  // A text box's paragraphs and tables (a paragraph at least) into its w:txbxContent.
+  void TextBox(wml::TCT_HdrFtr& AOut, const TQMVLogParas* AParas);
 
   // ---- properties onto the bound trees (QMVWriteDOCXProps.cpp) ----
   void DoBorder(wml::TCT_Border& ATarget, const TQMVDocPropBorder& ABorder);
@@ -140,13 +139,7 @@ class TQMVWriteDOCX {
   // The w:tblPrEx and w:trPr of a row, and the properties of a cell.
   void DoRowPr(wml::TCT_Row& ATarget, const TQMVTableRow& ARow);
   void DoTcPr(wml::TEG_TcPrBase& ATarget, const TQMVTableCell& ACell);
-  // The text of a bound element for the picture writer, which still
-  // assembles its XML as text; nothing when the element holds nothing.
-  template <typename T>
-  void AppendBound(std::string& AOut, T& AElement, const char16_t* AName);
-  TBNDDocBase FScratch;  // owner of the bound objects made for such text and of kept drawings
-  TMemoryStream FFragment;
-  std::unique_ptr<TBndWriteXML> FFragmentWriter;
+  TBNDDocBase FScratch;  // owner of the run drawings made before their paragraph
   // A header or footer part for every existing kind; its id goes to the editor.
   void HeadersFooters();
   // The footnotes or endnotes part, with its two separators, when the
@@ -157,18 +150,19 @@ class TQMVWriteDOCX {
   // The content of the w:r of a drawing object into AOut: w:drawing or
   // w:pict; false (nothing added) for an object the format cannot carry.
   bool Graphic(wml::TCT_R& AOut, const TQMVGraphicObj& AGraphic, bool AInRun, const TQMVLogPara& APara);
-  // DrawingML pictures go into AOut; the VML shapes still come as text.
-  std::string GraphicXml(wml::TCT_R& AOut, const TQMVGraphicObj& AGraphic, bool AInRun, const TQMVLogPara& APara);
   void PictInline(wml::TCT_R& AOut, const TQMVGraphicRotate& AGraphic, TQMVPicture& APicture);
   void PictAnchor(wml::TCT_R& AOut, const TQMVGraphicRotate& AGraphic, TQMVPicture& APicture);
   // wp:docPr and a:graphic of a picture; AStroke > 0 adds its outline.
   void PictBlock(dml::TCT_NonVisualDrawingProps& ADocPr, wp::TCT_GraphicalObject& AGraphicOut,
                  const TQMVGraphicRotate& AGraphic, TQMVPicture& APicture, double AStroke);
-  // The style attribute of a VML shape; AWrap gets its w10:wrap.
-  std::string VmlStyle(const TQMVGraphicObj& AGraphic, bool AInRun, const TQMVLogPara& APara, std::string& AWrap);
-  std::string VmlColors(const TQMVGraphicLine& AGraphic, bool AFill);
-  // A shape of its own type (word art, a preset, a picture frame) with its type, once per save.
-  std::string ShapeXml(const TQMVGraphicShape& AShape, bool AInRun, const TQMVLogPara& APara);
+  // The style attribute of a VML shape; ASquare is set when text wraps around it.
+  UString VmlStyle(const TQMVGraphicObj& AGraphic, bool AInRun, const TQMVLogPara& APara, bool& ASquare);
+  // The style of a VML shape and its w10:wrap.
+  template <typename TShape>
+  void VmlPlace(TShape& AOut, const TQMVGraphicObj& AGraphic, bool AInRun, const TQMVLogPara& APara);
+  // A shape of its own type (word art, a preset, a picture frame) with its
+  // type, once per save, as the w:pict of AOut; false without a type.
+  bool ShapeVml(wml::TCT_R& AOut, const TQMVGraphicShape& AShape, bool AInRun, const TQMVLogPara& APara);
 
   std::unique_ptr<TDocxManager> FManager;
   TQMVLogDocEditor* FDoc;

@@ -61,10 +61,10 @@ wp::TCT_WordDrawing& RunDrawing(wml::TCT_R& AOut) {
   return content->FTree;
 }
 
-std::string Hex6(uint32_t AColor) {
+UString Hex6(uint32_t AColor) {
   char buf[8];
-  std::snprintf(buf, sizeof buf, "%06X", AColor & 0xFFFFFFu);
-  return buf;
+  std::snprintf(buf, sizeof buf, "#%06X", AColor & 0xFFFFFFu);
+  return U8(buf);
 }
 
 // A length of a VML style in points, one decimal.
@@ -73,6 +73,7 @@ std::string Pt(double APoints) {
   std::snprintf(buf, sizeof buf, "%.1fpt", std::isfinite(APoints) ? APoints : 0.0);
   return buf;
 }
+
 
 const char* const kAlignH[] = {"", "left", "center", "right", "inside", "outside"};
 const char* const kAlignV[] = {"", "top", "center", "bottom", "inside", "outside"};
@@ -87,32 +88,91 @@ const char* At(const char* const (&ATable)[N], unsigned AIndex) {
   return ATable[AIndex < N ? AIndex : 0];
 }
 
-constexpr const char* kWatermark =
-    "<v:shapetype id=\"_x0000_t136\" coordsize=\"21600,21600\" o:spt=\"136\" adj=\"10800\" "
-    "path=\"m@7,l@8,m@5,21600l@6,21600e\"><v:formulas>   <v:f eqn=\"sum #0 0 10800\"/>   <v:f eqn=\"prod #0 2 1\"/>"
-    "   <v:f eqn=\"sum 21600 0 @1\"/>   <v:f eqn=\"sum 0 0 @2\"/>   <v:f eqn=\"sum 21600 0 @3\"/>"
-    "   <v:f eqn=\"if @0 @3 0\"/>   <v:f eqn=\"if @0 21600 @1\"/>   <v:f eqn=\"if @0 0 @2\"/>"
-    "   <v:f eqn=\"if @0 @4 21600\"/>   <v:f eqn=\"mid @5 @6\"/>   <v:f eqn=\"mid @8 @5\"/>   <v:f eqn=\"mid @7 @8\"/>"
-    "   <v:f eqn=\"mid @6 @7\"/>   <v:f eqn=\"sum @6 0 @5\"/> </v:formulas> <v:path textpathok=\"t\" "
-    "o:connecttype=\"custom\" o:connectlocs=\"@9,0;@10,10800;@11,21600;@12,10800\" o:connectangles=\"270,180,90,0\"/> "
-    "<v:textpath on=\"t\" fitshape=\"t\"/> <v:handles>   <v:h position=\"#0,bottomRight\" xrange=\"6629,14971\"/> "
-    "</v:handles> <o:lock v:ext=\"edit\" text=\"t\" shapetype=\"t\"/></v:shapetype> <v:shape "
-    "id=\"PowerPlusWaterMarkObject86504829\" o:spid=\"_x0000_s2050\" type=\"#_x0000_t136\" "
-    "style=\"position:absolute;margin-left:0;margin-top:0;width:491.9pt;height:147.55pt;rotation:315;"
-    "z-index:-251654144;mso-position-horizontal:center;mso-position-horizontal-relative:margin;"
-    "mso-position-vertical:center;mso-position-vertical-relative:margin\" o:allowincell=\"f\" fillcolor=\"silver\" "
-    "stroked=\"f\"> <v:fill opacity=\".5\"/> <v:textpath style=\"font-family:&quot;Calibri&quot;;font-size:1pt\" "
-    "string=\"__WATERMARK_TEXT__\"/> <w10:wrap anchorx=\"margin\" anchory=\"margin\"/></v:shape>";
+// The watermark's shape type: word art of one line, its text path
+// stretched over the shape (the formulas place the two ends).
+constexpr const char* const kWatermarkFormulas[] = {
+    "sum #0 0 10800", "prod #0 2 1", "sum 21600 0 @1", "sum 0 0 @2", "sum 21600 0 @3", "if @0 @3 0",
+    "if @0 21600 @1", "if @0 0 @2", "if @0 @4 21600", "mid @5 @6", "mid @8 @5", "mid @7 @8", "mid @6 @7",
+    "sum @6 0 @5"};
+
+void Watermark(vml::TVMLReader& AOut, const TQMVGraphicShape& AShape) {
+  vml::TCT_Shapetype& type = *AOut.Add_v_shapetype();
+  type.FId = u"_x0000_t136";
+  type.FCoordsize = u"21600,21600";
+  type.FO_Spt = u"136";
+  type.FAdj = u"10800";
+  type.FPath = u"m@7,l@8,m@5,21600l@6,21600e";
+  vml::TEG_ShapeElements& te = *type.FV_EG_ShapeElements;
+  auto* formulas = te.Create_Formulas()->Create_V_FBndList();
+  for (const char* f : kWatermarkFormulas) formulas->Add()->FEqn = U8(f);
+  vml::TCT_Path& path = *te.Create_V_Path();
+  path.FTextpathok = vml::sttfT;
+  path.FO_Connecttype = u"custom";
+  path.FO_Connectlocs = u"@9,0;@10,10800;@11,21600;@12,10800";
+  path.FO_Connectangles = u"270,180,90,0";
+  vml::TCT_TextPath& typePath = *te.Create_V_TextpathBndList()->Add();
+  typePath.FOn = vml::sttfT;
+  typePath.FFitshape = vml::sttfT;
+  vml::TCT_H& handle = *te.Create_V_Handles()->Create_V_HBndList()->Add();
+  handle.FPosition = u"#0,bottomRight";
+  handle.FXrange = u"6629,14971";
+  vml::TCT_Lock& lock = *te.Create_O_LockBndList()->Add();
+  lock.FV_Ext = vml::steEdit;
+  lock.FText = vml::sttfT;
+  lock.FShapetype = vml::sttfT;
+
+  vml::TCT_ShapeVml& shape = *AOut.Add_v_shape();
+  shape.FId = u"PowerPlusWaterMarkObject86504829";
+  shape.FO_Spid = u"_x0000_s2050";
+  shape.FType = u"#_x0000_t136";
+  shape.FStyle =
+      u"position:absolute;margin-left:0;margin-top:0;width:491.9pt;height:147.55pt;rotation:315;"
+      u"z-index:-251654144;mso-position-horizontal:center;mso-position-horizontal-relative:margin;"
+      u"mso-position-vertical:center;mso-position-vertical-relative:margin";
+  shape.FO_Allowincell = vml::sttfF;
+  shape.FFillColor = u"silver";
+  shape.FStroked = vml::sttfF;
+  vml::TEG_ShapeElements& se = *shape.FV_EG_ShapeElements;
+  se.Create_V_FillBndList()->Add()->FOpacity = u".5";
+  vml::TCT_TextPath& text = *se.Create_V_TextpathBndList()->Add();
+  text.FStyle = u"font-family:\"Calibri\";font-size:1pt";
+  text.FString = AShape.TextPath();
+  vml::TCT_Wrap& wrap = *shape.Create_W10_Wrap();
+  wrap.FAnchorx = u"margin";
+  wrap.FAnchory = u"margin";
+}
 
 // A shape's title and description as the alt text the reader splits again
-// ("Title: T - Description: D"); line ends as references, which an
-// attribute would otherwise turn into spaces.
-std::string VmlAlt(const TQMVGraphicShape& AShape) {
-  if (AShape.Title().empty() && AShape.Description().empty()) return std::string();
-  const std::string e = QMVDocxEsc(u"Title: " + AShape.Title() + u" - Description: " + AShape.Description());
-  std::string out;
-  for (char c : e) out += c == '\n' ? "&#10;" : c == '\r' ? "&#13;" : c == '\t' ? "&#9;" : std::string(1, c);
-  return " alt=\"" + out + "\"";
+// ("Title: T - Description: D").
+template <typename TShape>
+void VmlAlt(TShape& AOut, const TQMVGraphicShape& AShape) {
+  if (AShape.Title().empty() && AShape.Description().empty()) return;
+  AOut.FAlt = u"Title: " + AShape.Title() + u" - Description: " + AShape.Description();
+}
+
+// Fill (when AFill) and outline of a VML shape.
+template <typename TShape>
+void VmlColors(TShape& AOut, const TQMVGraphicLine& AGraphic, bool AFill) {
+  if (AFill) {
+    const auto* r = dynamic_cast<const TQMVGraphicRotate*>(&AGraphic);
+    if (r && r->Filled()) AOut.FFillColor = Hex6(r->FillColor());
+    else AOut.FFilled = vml::sttfF;
+  }
+  if (!AGraphic.Stroked()) {
+    AOut.FStroked = vml::sttfF;
+    return;
+  }
+  char w[32];
+  std::snprintf(w, sizeof w, "%gpt", AGraphic.StrokeWeight());
+  AOut.FStrokeColor = Hex6(AGraphic.StrokeColor());
+  AOut.FStrokeWeight = U8(w);
+}
+
+// The w:pict of a run, typed.
+vml::TVMLReader& RunPict(wml::TCT_R& AOut) {
+  dml::DmlInstallRunDrawings();
+  auto* content = static_cast<vml::TVmlRunPicture*>(AOut.Add_w_pict()->Create_Content());
+  return content->FTree;
 }
 
 }  // namespace
@@ -225,8 +285,8 @@ void TQMVWriteDOCX::PictAnchor(wml::TCT_R& AOut, const TQMVGraphicRotate& AGraph
   PictBlock(*a.Create_DocPr(), *a.Create_Graphic(), AGraphic, APicture, 0);
 }
 
-std::string TQMVWriteDOCX::VmlStyle(const TQMVGraphicObj& AGraphic, bool AInRun, const TQMVLogPara& APara,
-                                    std::string& AWrap) {
+UString TQMVWriteDOCX::VmlStyle(const TQMVGraphicObj& AGraphic, bool AInRun, const TQMVLogPara& APara,
+                                bool& ASquare) {
   // A shape in the line has no position: "position:absolute" would make
   // other readers float it over the text.
   std::string s = AInRun ? "" : "position:absolute;";
@@ -235,7 +295,7 @@ std::string TQMVWriteDOCX::VmlStyle(const TQMVGraphicObj& AGraphic, bool AInRun,
     left = AGraphic.PosLeft();
     top = AGraphic.PosTop();
     if (AGraphic.Wrap() == agow_ParaLeft || AGraphic.Wrap() == agow_ParaRight) {
-      AWrap = "<w10:wrap type=\"square\"/>";
+      ASquare = true;
       const TQMVSEP* sep = APara.SEP() ? APara.SEP() : FDoc->SEP();
       left = AGraphic.Wrap() == agow_ParaLeft ? 0 : sep->GetPageWidth() - AGraphic.Width() - sep->GetMargLeft() - sep->GetMargRight();
     }
@@ -257,65 +317,60 @@ std::string TQMVWriteDOCX::VmlStyle(const TQMVGraphicObj& AGraphic, bool AInRun,
     s += std::string("mso-position-vertical:") + At(kAlignV, AGraphic.VertPos()) + ";";
   s += std::string("mso-position-horizontal-relative:") + (AInRun ? "char" : At(kVmlRelH, AGraphic.HorizPosRel())) +
        ";mso-position-vertical-relative:" + (AInRun ? "line" : At(kVmlRelV, AGraphic.VertPosRel()));
-  return s;
+  return U8(s);
 }
 
-std::string TQMVWriteDOCX::VmlColors(const TQMVGraphicLine& AGraphic, bool AFill) {
-  std::string s;
-  if (AFill) {
-    const auto* r = dynamic_cast<const TQMVGraphicRotate*>(&AGraphic);
-    if (r && r->Filled()) s += " fillcolor=\"#" + Hex6(r->FillColor()) + "\"";
-    else s += " filled=\"f\"";
-  }
-  if (!AGraphic.Stroked()) return s + " stroked=\"f\"";
-  char w[32];
-  std::snprintf(w, sizeof w, "%gpt", AGraphic.StrokeWeight());
-  return s + " strokecolor=\"#" + Hex6(AGraphic.StrokeColor()) + "\" strokeweight=\"" + w + "\"";
+// The style and wrapping of a VML shape.
+template <typename TShape>
+void TQMVWriteDOCX::VmlPlace(TShape& AOut, const TQMVGraphicObj& AGraphic, bool AInRun, const TQMVLogPara& APara) {
+  bool square = false;
+  AOut.FStyle = VmlStyle(AGraphic, AInRun, APara, square);
+  if (square) AOut.Create_W10_Wrap()->FType = vml::stw10wSquare;
 }
 
-std::string TQMVWriteDOCX::ShapeXml(const TQMVGraphicShape& AShape, bool AInRun, const TQMVLogPara& APara) {
+bool TQMVWriteDOCX::ShapeVml(wml::TCT_R& AOut, const TQMVGraphicShape& AShape, bool AInRun, const TQMVLogPara& APara) {
   const TQMVShapeType* type = AShape.ShapeType();
-  if (!type) return std::string();
-  std::string s = "<w:pict>";
+  if (!type) return false;
+  vml::TVMLReader& pict = RunPict(AOut);
   // A shape's type is written once, with its first shape: the formulas, path and handles it draws with.
   if (FShapeTypesWritten.insert(type).second) {
-    s += "<v:shapetype id=\"" + QMVDocxEsc(type->Id()) + "\" coordsize=\"" + QMVDocxEsc(type->CoordSize()) + "\"";
-    if (type->Adjust().Count() > 0) s += " adj=\"" + QMVDocxEsc(type->Adjust().AsString()) + "\"";
-    s += " path=\"" + QMVDocxEsc(type->Path().AsString()) + "\"";
-    if (!type->Filled()) s += " filled=\"f\"";
-    s += ">";
+    vml::TCT_Shapetype& t = *pict.Add_v_shapetype();
+    t.FId = type->Id();
+    t.FCoordsize = type->CoordSize();
+    if (type->Adjust().Count() > 0) t.FAdj = type->Adjust().AsString();
+    t.FPath = type->Path().AsString();
+    if (!type->Filled()) t.FFilled = vml::sttfF;
+    vml::TEG_ShapeElements& te = *t.FV_EG_ShapeElements;
     if (type->FormulaCount() > 0) {
-      s += "<v:formulas>";
-      for (int i = 0; i < type->FormulaCount(); ++i)
-        s += "<v:f eqn=\"" + QMVDocxEsc(ShapeFormulaText(type->Formulas(i))) + "\"/>";
-      s += "</v:formulas>";
+      auto* formulas = te.Create_Formulas()->Create_V_FBndList();
+      for (int i = 0; i < type->FormulaCount(); ++i) formulas->Add()->FEqn = ShapeFormulaText(type->Formulas(i));
     }
-    s += "<v:path";
-    if (type->ArrowsOk()) s += " arrowok=\"t\"";
-    if (type->ConnectLocs().Count() > 0) s += " o:connectlocs=\"" + QMVDocxEsc(type->ConnectLocs().AsString()) + "\"";
-    if (type->TextBoxRect().Count() > 0) s += " textboxrect=\"" + QMVDocxEsc(type->TextBoxRect().AsString()) + "\"";
-    if (!AShape.TextPath().empty()) s += " textpathok=\"t\"";
-    s += "/></v:shapetype>";
+    vml::TCT_Path& path = *te.Create_V_Path();
+    if (type->ArrowsOk()) path.FArrowok = vml::sttfT;
+    if (type->ConnectLocs().Count() > 0) path.FO_Connectlocs = type->ConnectLocs().AsString();
+    if (type->TextBoxRect().Count() > 0) path.FTextboxrect = type->TextBoxRect().AsString();
+    if (!AShape.TextPath().empty()) path.FTextpathok = vml::sttfT;
+    Present(&path);
   }
   const std::string spid = std::to_string(FShapeId++);
-  std::string wrap;
-  s += "<v:shape id=\"" + QMVDocxEsc(AShape.ShapeId().empty() ? U8("_x0000_s" + spid) : AShape.ShapeId()) +
-       "\" type=\"#" + QMVDocxEsc(type->Id()) + "\" style=\"" + VmlStyle(AShape, AInRun, APara, wrap) + "\"";
-  if (AShape.Adjust() && AShape.Adjust()->Count() > 0) s += " adj=\"" + QMVDocxEsc(AShape.Adjust()->AsString()) + "\"";
-  s += VmlAlt(AShape) + VmlColors(AShape, true) + ">";
-  if (AShape.Picture()) s += "<v:imagedata r:id=\"" + QMVDocxEsc(FManager->WriteImage(*AShape.Picture())) + "\"/>";
-  if (!AShape.TextPath().empty()) s += "<v:textpath on=\"t\" string=\"" + QMVDocxEsc(AShape.TextPath()) + "\"/>";
-  return s + wrap + "</v:shape></w:pict>";
+  vml::TCT_ShapeVml& s = *pict.Add_v_shape();
+  s.FId = AShape.ShapeId().empty() ? U8("_x0000_s" + spid) : AShape.ShapeId();
+  s.FType = u"#" + type->Id();
+  VmlPlace(s, AShape, AInRun, APara);
+  if (AShape.Adjust() && AShape.Adjust()->Count() > 0) s.FAdj = AShape.Adjust()->AsString();
+  VmlAlt(s, AShape);
+  VmlColors(s, AShape, true);
+  vml::TEG_ShapeElements& se = *s.FV_EG_ShapeElements;
+  if (AShape.Picture()) se.Create_V_ImagedataBndList()->Add()->FR_Id = FManager->WriteImage(*AShape.Picture());
+  if (!AShape.TextPath().empty()) {
+    vml::TCT_TextPath& text = *se.Create_V_TextpathBndList()->Add();
+    text.FOn = vml::sttfT;
+    text.FString = AShape.TextPath();
+  }
+  return true;
 }
 
 bool TQMVWriteDOCX::Graphic(wml::TCT_R& AOut, const TQMVGraphicObj& AGraphic, bool AInRun, const TQMVLogPara& APara) {
-  const std::string xml = GraphicXml(AOut, AGraphic, AInRun, APara);
-  if (!xml.empty()) AddGraphic(AOut.FContent, xml);
-  return !AOut.FContent.empty();
-}
-
-std::string TQMVWriteDOCX::GraphicXml(wml::TCT_R& AOut, const TQMVGraphicObj& AGraphic, bool AInRun,
-                                      const TQMVLogPara& APara) {
   auto& g = const_cast<TQMVGraphicObj&>(AGraphic);
   g.BeforeSave();  // a barcode paints its canvas into the bytes written
   const auto* rot = dynamic_cast<const TQMVGraphicRotate*>(&AGraphic);
@@ -325,77 +380,97 @@ std::string TQMVWriteDOCX::GraphicXml(wml::TCT_R& AOut, const TQMVGraphicObj& AG
     case agtBarcode: {
       TQMVPicture* pic = static_cast<const TQMVGraphicPicture&>(AGraphic).Picture();
       if (pic) AInRun ? PictInline(AOut, *rot, *pic) : PictAnchor(AOut, *rot, *pic);
-      return std::string();
+      break;
     }
     case agtShape: {
       const auto& shape = static_cast<const TQMVGraphicShape&>(AGraphic);
       if (shape.IsWatermark() && !AInRun) {
-        std::string t = kWatermark;
-        const std::string text = QMVDocxEsc(shape.TextPath());
-        t.replace(t.find("__WATERMARK_TEXT__"), 18, text);
-        return "<w:pict>" + t + "</w:pict>";
+        Watermark(RunPict(AOut), shape);
+        break;
       }
       const TQMVGrTextBox* box = shape.TextBox();
       if (!box) {
         if (AInRun && shape.Picture() && shape.TextPath().empty()) {
           PictInline(AOut, shape, *shape.Picture());
-          return std::string();
+          break;
         }
-        return ShapeXml(shape, AInRun, APara);
+        return ShapeVml(AOut, shape, AInRun, APara);
       }
-      std::string wrap;
-      std::string s = "<w:pict>";
+      vml::TVMLReader& pict = RunPict(AOut);
       if (!FShapeTypeWritten) {
-        s += "<v:shapetype id=\"_x0000_t202\" coordsize=\"21600,21600\" o:spt=\"202\" path=\"m,l,21600r21600,l21600,xe\">"
-             "<v:stroke joinstyle=\"miter\"/><v:path gradientshapeok=\"t\" o:connecttype=\"rect\"/></v:shapetype>";
+        vml::TCT_Shapetype& t = *pict.Add_v_shapetype();
+        t.FId = u"_x0000_t202";
+        t.FCoordsize = u"21600,21600";
+        t.FO_Spt = u"202";
+        t.FPath = u"m,l,21600r21600,l21600,xe";
+        t.FV_EG_ShapeElements->Create_V_Stroke()->FJoinstyle = u"miter";
+        vml::TCT_Path& path = *t.FV_EG_ShapeElements->Create_V_Path();
+        path.FGradientshapeok = vml::sttfT;
+        path.FO_Connecttype = u"rect";
         FShapeTypeWritten = true;
       }
       ++FShapeId;
-      s += "<v:shape id=\"_x0000_s" + spid + "\" o:spid=\"_x0000_s" + spid + "\" type=\"#_x0000_t202\" style=\"" +
-           VmlStyle(AGraphic, AInRun, APara, wrap) + "\"" + VmlAlt(shape) + VmlColors(shape, true) + "><v:textbox inset=\"" +
-           QMVDocxEsc(box->MargsAsString()) + "\">";
+      vml::TCT_ShapeVml& s = *pict.Add_v_shape();
+      s.FId = s.FO_Spid = U8("_x0000_s" + spid);
+      s.FType = u"#_x0000_t202";
+      VmlPlace(s, AGraphic, AInRun, APara);
+      VmlAlt(s, shape);
+      VmlColors(s, shape, true);
+      vml::TCT_TextBox& tb = *s.Create_V_Textbox();
+      tb.FInset = box->MargsAsString();
       const auto* sub = static_cast<const TQMVLogDocEditor*>(box->Owner());
-      const std::string content = sub ? TextBoxXml(sub->Paras()) : std::string("<w:txbxContent><w:p/></w:txbxContent>");
-      return s + content + "</v:textbox>" + wrap + "</v:shape></w:pict>";
+      TextBox(*tb.Create_TxbxContent(), sub ? &sub->Paras() : nullptr);
+      break;
     }
     case agtHorizLine: {
       const auto& hr = static_cast<const TQMVGraphicHorizLine&>(AGraphic);
       ++FShapeId;
       static const char* const kAlign[] = {"left", "center", "right"};
       const uint32_t fill = hr.FillColor() == 0xFFFFFF ? 0 : hr.FillColor();
-      std::string s = "<w:pict><v:rect id=\"_x0000_i" + spid + "\" style=\"width:0;height:" + Pt(hr.Height()) +
-                      (!AInRun && hr.Wrap() == agowBehind ? ";z-index:-251657216" : "") + "\" o:hr=\"t\" o:hrstd=\"t\"" +
-                      " o:hrnoshade=\"t\" o:hralign=\"" + At(kAlign, hr.Align()) + "\" fillcolor=\"#" + Hex6(fill) +
-                      "\" stroked=\"f\"/></w:pict>";
-      return s;
+      vml::TCT_Rect& r = *RunPict(AOut).Add_v_rect();
+      r.FId = U8("_x0000_i" + spid);
+      r.FStyle = U8("width:0;height:" + Pt(hr.Height()) + (!AInRun && hr.Wrap() == agowBehind ? ";z-index:-251657216" : ""));
+      r.FO_Hr = r.FO_Hrstd = r.FO_Hrnoshade = vml::sttfT;
+      r.FO_Hralign = U8(At(kAlign, hr.Align()));
+      r.FFillColor = Hex6(fill);
+      r.FStroked = vml::sttfF;
+      break;
     }
     case agtRectangle:
     case agtRoundRect:
     case agtEllipse: {
       ++FShapeId;
-      const char* tag = AGraphic.Type_() == agtRectangle ? "v:rect" : AGraphic.Type_() == agtRoundRect ? "v:roundrect" : "v:oval";
-      std::string wrap;
-      std::string s = std::string("<w:pict><") + tag + " id=\"_x0000_s" + spid + "\" style=\"" +
-                      VmlStyle(AGraphic, AInRun, APara, wrap) + "\"";
-      if (AGraphic.Type_() == agtRoundRect) {
-        s += " arcsize=\"" + QMVDocxEsc(static_cast<const TQMVGraphicRoundRect&>(AGraphic).StrArcSize()) + "\"";
+      vml::TVMLReader& pict = RunPict(AOut);
+      auto fill = [&](auto& s) {
+        s.FId = U8("_x0000_s" + spid);
+        VmlPlace(s, AGraphic, AInRun, APara);
+        VmlColors(s, *rot, true);
+      };
+      if (AGraphic.Type_() == agtRectangle) fill(*pict.Add_v_rect());
+      else if (AGraphic.Type_() == agtEllipse) fill(*pict.Add_v_oval());
+      else {
+        vml::TCT_RoundRect& s = *pict.Add_v_roundrect();
+        fill(s);
+        s.FArcsize = static_cast<const TQMVGraphicRoundRect&>(AGraphic).StrArcSize();
       }
-      s += VmlColors(*rot, true) + ">" + wrap + "</" + tag + "></w:pict>";
-      return s;
+      break;
     }
     case agtLine: {
       const auto& line = static_cast<const TQMVGraphicLine&>(AGraphic);
       ++FShapeId;
       // Width and height run from the start point; the end lies up and to the right.
       const double x1 = AInRun ? 0 : line.PosLeft(), y1 = AInRun ? 0 : line.PosTop();
-      std::string wrap;
-      std::string s = "<w:pict><v:line id=\"_x0000_s" + spid + "\" style=\"" + VmlStyle(AGraphic, AInRun, APara, wrap) +
-                      "\" from=\"" + Pt(x1) + "," + Pt(y1) + "\" to=\"" + Pt(x1 + line.Width()) + "," +
-                      Pt(y1 - line.Height()) + "\"" + VmlColors(line, false) + ">" + wrap + "</v:line></w:pict>";
-      return s;
+      vml::TCT_Line& l = *RunPict(AOut).Add_v_line();
+      l.FId = U8("_x0000_s" + spid);
+      VmlPlace(l, AGraphic, AInRun, APara);
+      l.FFrom = U8(Pt(x1) + "," + Pt(y1));
+      l.FTo = U8(Pt(x1 + line.Width()) + "," + Pt(y1 - line.Height()));
+      VmlColors(l, line, false);
+      break;
     }
-    default: return std::string();
+    default: return false;
   }
+  return !AOut.FContent.empty();
 }
 
 }  // namespace qmv

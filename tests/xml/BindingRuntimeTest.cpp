@@ -71,6 +71,50 @@ TEST(BindingReader, CutOffPartIsReported) {
   EXPECT_EQ(ToUtf8(doc.Errors().Items(0)), "Row 2: Unexcpected end of file in XML");
 }
 
+// An mc:Choice the reader does not take goes to its document's reader of
+// skipped branches, outside the tree (the fallback stands in the tree), or
+// to the sink without one; a branch after the one taken is not offered.
+TEST(BindingReader, SkippedChoicesGoToTheDocumentsReaderOfThem) {
+  struct TPeek : TBndSkippedChoice {
+    explicit TPeek(TBNDDocBase* ADoc) : Node(ADoc) {}
+    TBNDBase* Begin(TBNDReader&, TBNDBase* AOuter) override {
+      Outers.push_back(AOuter);
+      return &Node;
+    }
+    TNode Node;
+    std::vector<TBNDBase*> Outers;
+  };
+  const std::string alt =
+      "<item xmlns:mc=\"http://schemas.openxmlformats.org/markup-compatibility/2006\">"
+      "<mc:AlternateContent><mc:Choice Requires=\"wps\"><item a=\"1\"/><item/></mc:Choice>"
+      "<mc:Fallback><item/></mc:Fallback></mc:AlternateContent>"
+      "<mc:AlternateContent><mc:Choice Requires=\"\"><item/></mc:Choice>"
+      "<mc:Choice Requires=\"wps\"><item/></mc:Choice></mc:AlternateContent></item>";
+  for (bool peek : {false, true}) {
+    SCOPED_TRACE(peek);
+    TDoc doc;
+    TPeek* p = nullptr;
+    if (peek) doc.SkippedChoice = std::unique_ptr<TPeek>(p = new TPeek(&doc));
+    TNode root(&doc);
+    TBNDReader reader(doc.Errors(), root);
+    reader.SetNamespaced(true);
+    reader.SetUnderstood({bnsMc});
+    TMemoryStream in(alt);
+    reader.LoadFromStream(in);
+    ASSERT_EQ(root.Items.size(), 1u);
+    TNode& top = *root.Items[0];
+    // The fallback's item and the first choice of the second: nothing of the skipped branches.
+    ASSERT_EQ(top.Items.size(), 2u);
+    EXPECT_EQ(top.Items[0]->Attrs + top.Items[1]->Attrs, 0);
+    EXPECT_EQ(doc.Errors().Count(), 0);
+    if (!p) continue;
+    EXPECT_EQ(p->Outers, std::vector<TBNDBase*>{&top});
+    ASSERT_EQ(p->Node.Items.size(), 2u);
+    EXPECT_EQ(p->Node.Items[0]->Attrs, 1);
+    EXPECT_EQ(p->Node.AfterTags, 2);
+  }
+}
+
 TEST(BindingRegistry, LooksUpNamesIgnoringCase) {
   EXPECT_EQ(StrToEnum(u"STETPARALLEL"), 1);
   EXPECT_EQ(StrToEnum(u"stetXYZ"), 0);

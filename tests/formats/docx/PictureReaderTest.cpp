@@ -12,6 +12,7 @@
 #include "document/paragraphs/QMVLogPara.h"
 #include "document/paragraphs/QMVLogParas.h"
 #include "formats/docx/QMVReadDOCX.h"
+#include "formats/docx/QMVWriteDOCX.h"
 #include "foundation/QMVErrors.h"
 #include "foundation/graphics/QMVGrBarcode.h"
 #include "foundation/graphics/QMVGrPicture.h"
@@ -334,30 +335,60 @@ TEST_F(DocxPictureReader, TextBoxOfAlternateContentKeepsItsText) {
 }
 
 // A text box of alternate content is read from its VML fallback (the
-// drawing's shape is not taken), so its title and description are those of
-// the fallback's alt text (a description of several lines included) and
-// its title attribute, which is the shape's own title.
+// drawing's shape is not taken), but its title and description are the
+// drawing's wp:docPr ones where it has them, else those of the fallback's
+// alt text (a description of several lines included) and title attribute.
+// They survive a save (as the VML alt text) and a second load.
 TEST_F(DocxPictureReader, TextBoxOfAlternateContentKeepsTitleAndDescription) {
   const std::string txbx = "<w:txbxContent><w:p><w:r><w:t>Boxed</w:t></w:r></w:p></w:txbxContent>";
-  auto alternate = [&](const std::string& AAlt) {
-    return "<w:p><w:r><mc:AlternateContent><mc:Choice Requires=\"wps\"><w:drawing><wp:anchor behindDoc=\"0\">"
-           "<wp:extent cx=\"1270000\" cy=\"635000\"/><wp:wrapNone/><wp:docPr id=\"1\" name=\"Box\" title=\"t\" "
-           "descr=\"d\"/><a:graphic><a:graphicData uri=\"http://schemas.microsoft.com/office/word/2010/"
-           "wordprocessingShape\"><wps:wsp><wps:txbx>" + txbx + "</wps:txbx></wps:wsp></a:graphicData></a:graphic>"
-           "</wp:anchor></w:drawing></mc:Choice><mc:Fallback><w:pict><v:shape style=\"position:absolute;"
-           "width:100pt;height:50pt\" path=\"\"" + AAlt + "><v:textbox>" + txbx + "</v:textbox></v:shape></w:pict>"
-           "</mc:Fallback></mc:AlternateContent></w:r></w:p>";
+  auto alternate = [&](const std::string& ADocPr, const std::string& AAlt, bool AInline) {
+    const std::string kind = AInline ? "inline" : "anchor";
+    return "<w:p><w:r><mc:AlternateContent><mc:Choice Requires=\"wps\"><w:drawing><wp:" + kind + ">"
+           "<wp:extent cx=\"1270000\" cy=\"635000\"/>" + (AInline ? "" : "<wp:wrapNone/>") +
+           "<wp:docPr id=\"1\" name=\"Box\"" + ADocPr + "/><a:graphic><a:graphicData uri=\"http://schemas."
+           "microsoft.com/office/word/2010/wordprocessingShape\"><wps:wsp><wps:txbx>" + txbx + "</wps:txbx></wps:wsp>"
+           "</a:graphicData></a:graphic></wp:" + kind + "></w:drawing></mc:Choice><mc:Fallback><w:pict><v:shape "
+           "style=\"" + (AInline ? "" : "position:absolute;") + "width:100pt;height:50pt\" path=\"\"" + AAlt +
+           "><v:textbox>" + txbx + "</v:textbox></v:shape></w:pict></mc:Fallback></mc:AlternateContent></w:r></w:p>";
   };
-  Loaded l(alternate(" alt=\"Title: -Band - Description: -name: B&#10;dataset: Items\"") +
-           alternate(" title=\"vml\"") + alternate(""));
-  const std::pair<UString, UString> want[] = {{u"-Band", u"-name: B\ndataset: Items"}, {u"vml", u""}, {u"", u""}};
-  for (int k = 0; k < 3; ++k) {
+  const struct {
+    std::string DocPr, Alt;
+    bool Inline;
+    UString Title, Description;
+  } cases[] = {
+      {" title=\"Logo box\" descr=\"Two&#10;lines\"", "", false, u"Logo box", u"Two\nlines"},
+      {" descr=\"only d\"", "", true, u"", u"only d"},
+      {" title=\"t\" descr=\"d\"", " alt=\"Title: -Band - Description: -name: B\"", false, u"t", u"d"},
+      {" descr=\"d\"", " title=\"vml\"", false, u"vml", u"d"},
+      {"", " alt=\"Title: -Band - Description: -name: B&#10;dataset: Items\"", false, u"-Band",
+       u"-name: B\ndataset: Items"},
+      {"", " title=\"vml\"", true, u"vml", u""},
+      {"", "", false, u"", u""},
+  };
+  std::string body;
+  for (const auto& c : cases) body += alternate(c.DocPr, c.Alt, c.Inline);
+  Loaded l(body);
+  TMemoryStream saved;
+  TQMVWriteDOCX(&l.doc).SaveToStream(saved);
+  TQMVErrorManager errors;
+  TQMVLogDocEditor back(aldtMain, &errors, nullptr);
+  saved.SetPosition(0);
+  TQMVReadDOCX(&back).LoadFromStream(saved);
+  for (int k = 0; k < static_cast<int>(std::size(cases)); ++k) {
     SCOPED_TRACE(k);
-    bool isInline = false;
-    auto* shape = dynamic_cast<TQMVGraphicShape*>(l.Object(isInline, k));
-    ASSERT_NE(shape, nullptr);
-    EXPECT_EQ(shape->Title(), want[k].first);
-    EXPECT_EQ(shape->Description(), want[k].second);
+    for (TQMVLogDocEditor* doc : {&l.doc, &back}) {
+      bool isInline = false;
+      TQMVLogPara& p = *doc->Paras().GetParas(k);
+      TQMVGraphicObj* g = nullptr;
+      for (int i = 0; i < p.Runs().Count() && !g; ++i)
+        if (p.Runs().GetItems(i)->Type_() == acrtGraphic) g = static_cast<TQMVCharRunGraphic*>(p.Runs().GetItems(i))->Graphic(), isInline = true;
+      if (!g && p.Graphics() && p.Graphics()->Count() > 0) g = p.Graphics()->Items(0);
+      auto* shape = dynamic_cast<TQMVGraphicShape*>(g);
+      ASSERT_NE(shape, nullptr);
+      EXPECT_EQ(isInline, cases[k].Inline);
+      EXPECT_EQ(shape->Title(), cases[k].Title);
+      EXPECT_EQ(shape->Description(), cases[k].Description);
+    }
   }
 }
 

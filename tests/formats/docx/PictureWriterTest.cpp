@@ -207,8 +207,9 @@ TEST_F(DocxPictureWriter, ShapesBarcodesAndWatermark) {
   EXPECT_TRUE(Has(xml, "id=\"_x0000_s1000\"")) << xml;
   EXPECT_TRUE(Has(xml, "id=\"_x0000_s1001\""));
   EXPECT_TRUE(Has(xml, "mso-position-horizontal-relative:text;mso-position-vertical-relative:text"));
-  EXPECT_TRUE(Has(xml, "o:hr=\"t\""));
-  EXPECT_TRUE(Has(xml, "fillcolor=\"#000000\" stroked=\"f\"/>"));
+  // The rule: a white fill is the automatic colour, and no outline.
+  EXPECT_TRUE(Has(xml, "style=\"width:0;height:1.5pt\" fillcolor=\"#000000\" stroked=\"f\" o:hr=\"t\" o:hrstd=\"t\""
+                       " o:hrnoshade=\"t\" o:hralign=\"left\"/>")) << xml;
   EXPECT_TRUE(Has(xml, "<v:oval "));
   EXPECT_TRUE(Has(xml, "<v:roundrect "));
   EXPECT_TRUE(Has(xml, "from=\"10.0pt,40.0pt\" to=\"110.0pt,20.0pt\""));
