@@ -4,6 +4,7 @@
 // first page's header, the page's title and width, pictures written once.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -26,6 +27,8 @@
 #include "tests/formats/html/DotPng.h"
 #include "tests/formats/html/HtmlDump.h"
 #include "tests/formats/html/HtmlPeer.h"
+#include "tests/support/OfficePeer.h"
+#include "tests/support/TestSupport.h"
 
 using namespace qmv;
 
@@ -339,6 +342,55 @@ TEST(WriteHTMLShownTables, StyleFormatsFollowTheLook) {
                          {{"r2c0", false, ""}, {"r2c1", true, ""}},
                          {{"r3c0", false, ""}, {"r3c1", false, ""}}}))
       << H;
+}
+
+// Styled tables of real files show the header rows and bands LibreOffice's
+// page shows: each cell's background and whether its text is bold.
+TEST(WriteHTMLShownTables, StyledTablesShowAsInLibreOffice) {
+  WL_REQUIRE_CORPUS();
+  namespace fs = std::filesystem;
+  std::vector<std::string> Sources;
+  for (const char* N : {"tables", "table_header_rowspan"})
+    Sources.push_back((fs::path(wltest::CorpusDir()) / "pandoc/docx" / (std::string(N) + ".docx")).string());
+  std::string Why;
+  const auto Pages = wltest::OfficeConverted(Sources, wltest::PeerCacheDir("html-from-docx"), "html:HTML (StarWriter)",
+                                             ".html", &Why);
+  if (Pages.empty()) GTEST_SKIP() << "LibreOffice: " << Why;
+  // LibreOffice writes a white background where we write none.
+  const std::regex Row(R"(<tr[^]*?</tr>)", std::regex::icase), Cell(R"(<td([^>]*)>([^]*?)</td>)", std::regex::icase),
+      Bg(R"re(bgcolor="(#[0-9a-fA-F]{6})")re"), Bold(R"(<b>)", std::regex::icase);
+  const auto Theirs = [&](const std::string& H) {
+    std::string Out;
+    const std::string T = H.substr(H.find("<table"), H.find("</table>") - H.find("<table"));
+    for (std::sregex_iterator R(T.begin(), T.end(), Row), E; R != E; ++R, Out += "\n") {
+      const std::string RR = (*R)[0];
+      for (std::sregex_iterator C(RR.begin(), RR.end(), Cell); C != E; ++C) {
+        const std::string Attrs = (*C)[1], Body = (*C)[2];
+        std::smatch B;
+        std::string Fill = std::regex_search(Attrs, B, Bg) ? B[1].str() : "";
+        std::transform(Fill.begin(), Fill.end(), Fill.begin(), [](unsigned char X) { return std::tolower(X); });
+        if (Fill == "#ffffff") Fill.clear();
+        Out += std::string(std::regex_search(Body, Bold) ? "B" : "-") + Fill + " ";
+      }
+    }
+    return Out;
+  };
+  QMVInstallLinuxPlatform();
+  for (const std::string& Src : Sources) {
+    const auto It = Pages.find(Src);
+    ASSERT_NE(It, Pages.end()) << Src;
+    TDoc D;
+    TQMVReadDOCX(&D.Doc).LoadFromFile(U8(Src));
+    const auto Shown = ShownTables(Html(D.Doc));
+    ASSERT_FALSE(Shown.empty()) << Src;
+    std::string Ours;
+    for (const auto& R : Shown[0]) {
+      for (const auto& [Text, IsBold, Fill] : R) Ours += std::string(IsBold ? "B" : "-") + Fill + " ";
+      Ours += "\n";
+    }
+    EXPECT_EQ(Ours, Theirs(wltest::ReadBytes(It->second))) << Src;
+  }
+  QMVUninstallLinuxPlatform();
 }
 
 }  // namespace
