@@ -78,12 +78,16 @@ std::vector<const TQMVTableStyleProp*> QMVCellConditions(const TQMVTable& T, int
   return Out;
 }
 
-std::vector<const TQMVCHPX*> QMVCellConditionCHPX(const TQMVTable& T, int ARow, int ACell) {
-  std::vector<const TQMVCHPX*> Out;
-  for (const TQMVTableStyle* S : QMVTableStyleChain(T))
-    if (S->GetCHPX()) Out.push_back(S->GetCHPX());
-  for (const TQMVTableStyleProp* P : QMVCellConditions(T, ARow, ACell))
-    if (P->GetCHPX()) Out.push_back(P->GetCHPX());
+TQMVCellStyleProps QMVCellStyleProps(const TQMVTable& T, int ARow, int ACell) {
+  TQMVCellStyleProps Out;
+  for (const TQMVTableStyle* S : QMVTableStyleChain(T)) {
+    if (S->GetCHPX()) Out.CHPX.push_back(S->GetCHPX());
+    if (S->GetPAPX()) Out.PAPX.push_back(S->GetPAPX());
+  }
+  for (const TQMVTableStyleProp* P : QMVCellConditions(T, ARow, ACell)) {
+    if (P->GetCHPX()) Out.CHPX.push_back(P->GetCHPX());
+    if (P->GetPAPX()) Out.PAPX.push_back(P->GetPAPX());
+  }
   return Out;
 }
 

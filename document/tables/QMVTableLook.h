@@ -8,6 +8,7 @@ namespace qmv {
 class TQMVTable;
 class TQMVTableStyleProp;
 class TQMVCHPX;
+class TQMVPAPX;
 class TQMVTableStyle;
 
 // The look a table without one of its own takes: first row, first column and
@@ -25,8 +26,13 @@ std::vector<const TQMVTableStyle*> QMVTableStyleChain(const TQMVTable& ATable);
 // when the table has no style or the indexes are out of range.
 std::vector<const TQMVTableStyleProp*> QMVCellConditions(const TQMVTable& ATable, int ARow, int ACell);
 
-// The character properties a cell's text takes from its table's style, in the
-// order they apply: the style chain's own, then those of the cell's formats.
-std::vector<const TQMVCHPX*> QMVCellConditionCHPX(const TQMVTable& ATable, int ARow, int ACell);
+// The character and paragraph properties a cell's text takes from its
+// table's style, each in the order they apply: the style chain's own, then
+// those of the cell's formats.
+struct TQMVCellStyleProps {
+  std::vector<const TQMVCHPX*> CHPX;
+  std::vector<const TQMVPAPX*> PAPX;
+};
+TQMVCellStyleProps QMVCellStyleProps(const TQMVTable& ATable, int ARow, int ACell);
 
 }  // namespace qmv

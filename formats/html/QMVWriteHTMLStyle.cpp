@@ -271,7 +271,7 @@ void TQMVWriteHTML::BordersRule(TQMVCSSSelector& S, const TQMVDocPropBorders& B)
 
 void TQMVWriteHTML::ParaStyle(const TQMVLogPara& P) {
   TQMVParaData D;
-  P.SetupParaData(D);
+  P.SetupParaData(D, FCellPAPX.empty() ? nullptr : &FCellPAPX);
   auto S = std::make_unique<TQMVCSSSelector>();
   switch (D.GetAlignment()) {
     case qmptaCenter: S->AddValue(qmcpTEXT_ALIGN, qmcvCENTER); break;
@@ -336,10 +336,12 @@ void TQMVWriteHTML::StylePass(const TQMVLogParas& AParas) {
         for (int C = 0; C < T->GetRows(R)->Count(); ++C) {
           // A table in a cell has a style of its own (or none): the outer
           // cell's is put back after it.
-          std::vector<const TQMVCHPX*> Outer = QMVCellConditionCHPX(*T, R, C);
-          std::swap(Outer, FCellCHPX);
+          TQMVCellStyleProps Outer = QMVCellStyleProps(*T, R, C);
+          std::swap(Outer.CHPX, FCellCHPX);
+          std::swap(Outer.PAPX, FCellPAPX);
           StylePass(T->GetRows(R)->Cells(C)->Paras());
-          std::swap(Outer, FCellCHPX);
+          std::swap(Outer.CHPX, FCellCHPX);
+          std::swap(Outer.PAPX, FCellPAPX);
         }
       auto S = std::make_unique<TQMVCSSSelector>();
       if (T->TAPX().GetCellMargLeft() > 0) S->AddSizePt(qmcpPADDING_LEFT, T->TAPX().GetCellMargLeft());

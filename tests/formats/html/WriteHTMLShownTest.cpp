@@ -257,8 +257,8 @@ TEST(WriteHTMLShownPage, TitleAndOneFilePerPicture) {
 }
 
 // What each cell of the page's tables shows: its text, whether that text is
-// bold, and its background ("" for none), row by row.
-using TShownCell = std::tuple<std::string, bool, std::string>;
+// bold, its background ("" for none) and whether it is centred, row by row.
+using TShownCell = std::tuple<std::string, bool, std::string, bool>;
 std::vector<std::vector<std::vector<TShownCell>>> ShownTables(const std::string& H) {
   std::map<std::string, std::string> Rules;
   const std::regex Rule(R"(\.([a-z]+\d+) *\{([^}]*)\})"), Table(R"(<table[^]*?</table>)"), Row(R"(<tr[^]*?</tr>)"),
@@ -274,12 +274,14 @@ std::vector<std::vector<std::vector<TShownCell>>> ShownTables(const std::string&
       auto& Cells = Rows.emplace_back();
       for (std::sregex_iterator C(RR.begin(), RR.end(), Cell); C != E; ++C) {
         const std::string Attrs = (*C)[1], Body = (*C)[2];
-        bool Bold = false;
-        for (std::sregex_iterator K(Body.begin(), Body.end(), Class); K != E; ++K)
+        bool Bold = false, Centred = false;
+        for (std::sregex_iterator K(Body.begin(), Body.end(), Class); K != E; ++K) {
           Bold = Bold || Rules[(*K)[1]].find("font-weight: 700") != std::string::npos;
+          Centred = Centred || Rules[(*K)[1]].find("text-align: center") != std::string::npos;
+        }
         std::smatch B;
         const std::string Fill = std::regex_search(Attrs, B, Back) ? B[1].str() : "";
-        Cells.emplace_back(wltest::NormalizeSpace(std::regex_replace(Body, Tag, "")), Bold, Fill);
+        Cells.emplace_back(wltest::NormalizeSpace(std::regex_replace(Body, Tag, "")), Bold, Fill, Centred);
       }
     }
   }
@@ -296,7 +298,7 @@ TEST(WriteHTMLShownTables, StyleFormatsFollowTheLook) {
       "<w:tblStylePr w:type=\"band1Horz\"><w:tcPr><w:shd w:val=\"clear\" w:fill=\"DDDDDD\"/></w:tcPr></w:tblStylePr>"
       "</w:style>"
       "<w:style w:type=\"table\" w:styleId=\"Banded\"><w:name w:val=\"Banded\"/><w:basedOn w:val=\"Base\"/>"
-      "<w:tblStylePr w:type=\"firstRow\"><w:rPr><w:b/></w:rPr>"
+      "<w:tblStylePr w:type=\"firstRow\"><w:pPr><w:jc w:val=\"center\"/></w:pPr><w:rPr><w:b/></w:rPr>"
       "<w:tcPr><w:shd w:val=\"clear\" w:fill=\"1F4E79\"/></w:tcPr></w:tblStylePr>"
       "<w:tblStylePr w:type=\"lastCol\"><w:rPr><w:b/></w:rPr></w:tblStylePr>"
       "</w:style></w:styles>";
@@ -329,18 +331,19 @@ TEST(WriteHTMLShownTables, StyleFormatsFollowTheLook) {
   using V = std::vector<std::vector<TShownCell>>;
   const auto Shown = ShownTables(H);
   ASSERT_EQ(Shown.size(), 2u) << H;
-  // Header bold on dark blue; the bands (from the base style) start under it.
-  EXPECT_EQ(Shown[0], (V{{{"r0c0", true, "#1f4e79"}, {"r0c1", true, "#1f4e79"}},
-                         {{"r1c0", false, "#dddddd"}, {"r1c1", false, "#dddddd"}},
-                         {{"r2c0", false, ""}, {"r2c1", false, ""}},
-                         {{"r3c0", false, "#dddddd"}, {"r3c1", false, "#ffff00"}}}))
+  // Header bold and centred on dark blue; the bands (from the base style)
+  // start under it.
+  EXPECT_EQ(Shown[0], (V{{{"r0c0", true, "#1f4e79", true}, {"r0c1", true, "#1f4e79", true}},
+                         {{"r1c0", false, "#dddddd", false}, {"r1c1", false, "#dddddd", false}},
+                         {{"r2c0", false, "", false}, {"r2c1", false, "", false}},
+                         {{"r3c0", false, "#dddddd", false}, {"r3c1", false, "#ffff00", false}}}))
       << H;
   // No header, no bands: only the last column is bold, but not the run
   // that says it is not.
-  EXPECT_EQ(Shown[1], (V{{{"r0c0", false, ""}, {"r0c1", true, ""}},
-                         {{"r1c0", false, ""}, {"r1c1", true, ""}},
-                         {{"r2c0", false, ""}, {"r2c1", true, ""}},
-                         {{"r3c0", false, ""}, {"r3c1", false, ""}}}))
+  EXPECT_EQ(Shown[1], (V{{{"r0c0", false, "", false}, {"r0c1", true, "", false}},
+                         {{"r1c0", false, "", false}, {"r1c1", true, "", false}},
+                         {{"r2c0", false, "", false}, {"r2c1", true, "", false}},
+                         {{"r3c0", false, "", false}, {"r3c1", false, "", false}}}))
       << H;
 }
 
@@ -385,7 +388,7 @@ TEST(WriteHTMLShownTables, StyledTablesShowAsInLibreOffice) {
     ASSERT_FALSE(Shown.empty()) << Src;
     std::string Ours;
     for (const auto& R : Shown[0]) {
-      for (const auto& [Text, IsBold, Fill] : R) Ours += std::string(IsBold ? "B" : "-") + Fill + " ";
+      for (const auto& [Text, IsBold, Fill, Centred] : R) Ours += std::string(IsBold ? "B" : "-") + Fill + " ";
       Ours += "\n";
     }
     EXPECT_EQ(Ours, Theirs(wltest::ReadBytes(It->second))) << Src;
