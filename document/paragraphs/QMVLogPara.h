@@ -368,7 +368,10 @@ class TQMVLogPara : public TQMVLogParaItem, private TQMVCharRunsOwner {
   // The stop a tab reached at AWidth (pixels from the left indent) goes to;
   // APixelPos receives its position. Reads the model, never changes it.
   TQMVTabStop* MapTab(double AWidth, double& APixelPos, bool AIsFirstTabAndFirstRow) const;
-  void SetupParaData(TQMVParaData& AParaData) const;
+  // The paragraph's resolved properties; ATablePAPX (in order; null outside
+  // a styled table) are the table style's for the paragraph's cell, under
+  // the paragraph's style and its own.
+  void SetupParaData(TQMVParaData& AParaData, const std::vector<const TQMVPAPX*>* ATablePAPX = nullptr) const;
 
  private:
   // The placement rule of the insert operations: R is the run for ACharPos;

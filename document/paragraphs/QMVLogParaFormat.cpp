@@ -246,7 +246,7 @@ TQMVTabStop* TQMVLogPara::MapTab(double AWidth, double& APixelPos, bool AIsFirst
 
 // ---- render data
 
-void TQMVLogPara::SetupParaData(TQMVParaData& AParaData) const {
+void TQMVLogPara::SetupParaData(TQMVParaData& AParaData, const std::vector<const TQMVPAPX*>* ATablePAPX) const {
   TQMVRootData* root = RootData();
   if (root && root->GetMasterPAP()) AParaData.Reset(*root->GetMasterPAP());
   if (FParas && FParas->Cell()) {
@@ -254,6 +254,8 @@ void TQMVLogPara::SetupParaData(TQMVParaData& AParaData) const {
     AParaData.SetSpaceBefore(0);
     AParaData.SetSpaceAfter(0);
   }
+  if (ATablePAPX)
+    for (const TQMVPAPX* P : *ATablePAPX) AParaData.Apply(*P);
   AParaData.Apply(FPAPX);
   if (const TQMVNumbering* level = LevelOf(&FPAPX))
     if (level->GetPAPX()) AParaData.Apply(*level->GetPAPX());

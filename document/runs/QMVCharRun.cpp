@@ -221,7 +221,8 @@ void TQMVCharRun::InheritPrevCHPXIfNil() {
   if (!FCHPX && p && p->FCHPX) FCHPX = CopyCHPX(*p->FCHPX);
 }
 
-void TQMVCharRun::SetupFontData(TQMVFontDataDoc& AFontData, const TQMVPAPX* APAPX) const {
+void TQMVCharRun::SetupFontData(TQMVFontDataDoc& AFontData, const TQMVPAPX* APAPX,
+                                const std::vector<const TQMVCHPX*>* ATableCHPX) const {
   const TQMVRootData* root = RootData();
   // Every run starts a resolution of its own: without a master record the
   // record is cleared, or the colour of the run before would stay.
@@ -229,6 +230,9 @@ void TQMVCharRun::SetupFontData(TQMVFontDataDoc& AFontData, const TQMVPAPX* APAP
     AFontData.Apply(*root->GetMasterCHP());
   else
     AFontData.Clear();
+  // A table style sits under the paragraph's style, as in the word processor.
+  if (ATableCHPX)
+    for (const TQMVCHPX* C : *ATableCHPX) AFontData.Apply(*C);
   if (APAPX && APAPX->GetStyle()) AFontData.Apply(*APAPX->GetStyle());
   if (APAPX && APAPX->GetCHPX()) AFontData.Apply(*APAPX->GetCHPX());
   if (FCHPX) AFontData.Apply(*FCHPX);

@@ -21,6 +21,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <vector>
 
 #include "foundation/props/QMVCharProps.h"
 #include "foundation/QMVDefs.h"
@@ -195,8 +196,11 @@ class TQMVCharRun : public TQMVIndexObject {
   void DeleteCHPXIfEmpty();
   void InheritNextCHPXIfNil();
   void InheritPrevCHPXIfNil();
-  // Layers master record, paragraph style, paragraph run properties and own list.
-  void SetupFontData(TQMVFontDataDoc& AFontData, const TQMVPAPX* APAPX) const;
+  // Layers master record, the table style's properties of the run's cell
+  // (ATableCHPX, in order; null outside a styled table), paragraph style,
+  // paragraph run properties and own list.
+  void SetupFontData(TQMVFontDataDoc& AFontData, const TQMVPAPX* APAPX,
+                     const std::vector<const TQMVCHPX*>* ATableCHPX = nullptr) const;
 
   // --- revisions ---
   TQMVRevisionData* Revision() const { return FRevision.get(); }

@@ -31,6 +31,8 @@
 
 namespace qmv {
 
+class TQMVCHPX;
+class TQMVPAPX;
 class TQMVLogDocEditor;
 class TQMVLogParas;
 class TQMVLogPara;
@@ -233,6 +235,10 @@ class TQMVWriteHTML {
   std::unordered_set<UString> FIdsWritten;
   std::unordered_set<UString> FLinkTargets;  // bookmarks in-page links lead to
   int FBoxDepth = 0;  // text boxes inside text boxes, bounded
+  // The table style's character and paragraph properties of the cell whose
+  // text the style pass is in (empty outside a styled table).
+  std::vector<const TQMVCHPX*> FCellCHPX;
+  std::vector<const TQMVPAPX*> FCellPAPX;
   TQMVHTMLWriteOptions FOptions = QMVHTMLDefaultWriteOptions;
   UString FTitle, FImgPath, FTempPath;
   TQMVOutputFileSet* FFiles = nullptr;  // where the pictures go while a save runs

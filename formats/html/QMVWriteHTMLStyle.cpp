@@ -10,6 +10,7 @@
 #include "document/paragraphs/QMVLogPara.h"
 #include "document/paragraphs/QMVLogParas.h"
 #include "document/tables/QMVTable.h"
+#include "document/tables/QMVTableLook.h"
 #include "foundation/props/QMVBorderGroups.h"
 #include "foundation/graphics/QMVGrTextBox.h"
 #include "foundation/graphics/QMVGraphics.h"
@@ -270,7 +271,7 @@ void TQMVWriteHTML::BordersRule(TQMVCSSSelector& S, const TQMVDocPropBorders& B)
 
 void TQMVWriteHTML::ParaStyle(const TQMVLogPara& P) {
   TQMVParaData D;
-  P.SetupParaData(D);
+  P.SetupParaData(D, FCellPAPX.empty() ? nullptr : &FCellPAPX);
   auto S = std::make_unique<TQMVCSSSelector>();
   switch (D.GetAlignment()) {
     case qmptaCenter: S->AddValue(qmcpTEXT_ALIGN, qmcvCENTER); break;
@@ -298,7 +299,7 @@ void TQMVWriteHTML::ParaStyle(const TQMVLogPara& P) {
 void TQMVWriteHTML::CharStyle(const char16_t* APrefix, const TQMVLogPara& P, const TQMVCharRun* ARun,
                               const void* AKey, const TQMVNumbering* ALevel) {
   TQMVFontDataDoc F;
-  if (ARun) ARun->SetupFontData(F, P.PAPX());
+  if (ARun) ARun->SetupFontData(F, P.PAPX(), FCellCHPX.empty() ? nullptr : &FCellCHPX);
   else F.Apply(FDoc->MasterCHP());
   if (ALevel) {
     // As the printed page draws a label: the paragraph text's font with the
@@ -332,7 +333,16 @@ void TQMVWriteHTML::StylePass(const TQMVLogParas& AParas) {
       FHasTable = true;
       const auto* T = static_cast<const TQMVTable*>(AParas.GetItems(I));
       for (int R = 0; R < T->Count(); ++R)
-        for (int C = 0; C < T->GetRows(R)->Count(); ++C) StylePass(T->GetRows(R)->Cells(C)->Paras());
+        for (int C = 0; C < T->GetRows(R)->Count(); ++C) {
+          // A table in a cell has a style of its own (or none): the outer
+          // cell's is put back after it.
+          TQMVCellStyleProps Outer = QMVCellStyleProps(*T, R, C);
+          std::swap(Outer.CHPX, FCellCHPX);
+          std::swap(Outer.PAPX, FCellPAPX);
+          StylePass(T->GetRows(R)->Cells(C)->Paras());
+          std::swap(Outer.CHPX, FCellCHPX);
+          std::swap(Outer.PAPX, FCellPAPX);
+        }
       auto S = std::make_unique<TQMVCSSSelector>();
       if (T->TAPX().GetCellMargLeft() > 0) S->AddSizePt(qmcpPADDING_LEFT, T->TAPX().GetCellMargLeft());
       if (T->TAPX().GetCellMargRight() > 0) S->AddSizePt(qmcpPADDING_RIGHT, T->TAPX().GetCellMargRight());

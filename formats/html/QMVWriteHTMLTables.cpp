@@ -6,8 +6,10 @@
 
 #include "document/paragraphs/QMVLogParas.h"
 #include "document/tables/QMVTable.h"
+#include "document/tables/QMVTableLook.h"
 #include "foundation/props/QMVBorderGroups.h"
 #include "foundation/props/QMVTableProps.h"
+#include "foundation/styles/QMVStyles.h"
 #include "formats/html/QMVWriteHTMLParts.h"
 
 namespace qmv {
@@ -41,6 +43,20 @@ int RowSpanOf(const TQMVTable& T, int ARow, int AIndex) {
     ++N;
   }
   return N;
+}
+
+// The cell properties the table style gives cell ACell of row ARow, the one
+// that wins first: the cell's conditional formats from the last, then the
+// style chain's own from the derived style down.
+std::vector<const TQMVTableCellProps*> StyledCellProps(const TQMVTable& T, int ARow, int ACell) {
+  std::vector<const TQMVTableCellProps*> Out;
+  const std::vector<const TQMVTableStyleProp*> Conds = QMVCellConditions(T, ARow, ACell);
+  for (auto It = Conds.rbegin(); It != Conds.rend(); ++It)
+    if ((*It)->GetCellProps()) Out.push_back((*It)->GetCellProps());
+  const std::vector<const TQMVTableStyle*> Chain = QMVTableStyleChain(T);
+  for (auto It = Chain.rbegin(); It != Chain.rend(); ++It)
+    if ((*It)->GetCellProps()) Out.push_back((*It)->GetCellProps());
+  return Out;
 }
 
 }  // namespace
@@ -87,13 +103,24 @@ void TQMVWriteHTML::WriteTable(const TQMVTable& T) {
       else if (Cell->AlignVert() == atcavBottom) CS.AddValue(qmcpVERTICAL_ALIGN, qmcvBOTTOM);
       if (Cell->CalculatedWidth() > 0 && TableW > 0)
         CS.AddSizePercent(qmcpWIDTH, std::nearbyint(Cell->CalculatedWidth() / TableW * 10000) / 10000);
-      const uint32_t Fill = Cell->FillColor();
+      // The cell's own fill and borders win over its table style's formats,
+      // and those over the table's borders.
+      const std::vector<const TQMVTableCellProps*> Styled = StyledCellProps(T, R, C);
+      uint32_t Fill = Cell->FillColor();
+      for (const TQMVTableCellProps* P : Styled)
+        if ((Fill & 0xFF000000u) != 0) Fill = P->GetFillColor();
       if ((Fill & 0xFF000000u) == 0 && Fill != 0xFFFFFFu) CS.AddHex(qmcpBACKGROUND, Fill);
       TQMVDocPropBorders CB;
-      CB.SetLeft(Cell->BorderLeft());
-      CB.SetTop(Cell->BorderTop());
-      CB.SetRight(Cell->BorderRight());
-      CB.SetBottom(Cell->BorderBottom());
+      const auto Side = [&](TQMVBorderSide ASide, TQMVDocPropBorder* AEffective) {
+        if (TQMVDocPropBorder* Own = Cell->Props().GetBorders().Side(ASide)) return Own;
+        for (const TQMVTableCellProps* P : Styled)
+          if (TQMVDocPropBorder* B = P->GetBorders().Side(ASide)) return B;
+        return AEffective;
+      };
+      CB.SetLeft(Side(abLeft, Cell->BorderLeft()));
+      CB.SetTop(Side(abTop, Cell->BorderTop()));
+      CB.SetRight(Side(abRight, Cell->BorderRight()));
+      CB.SetBottom(Side(abBottom, Cell->BorderBottom()));
       if (CB.Assigned()) BordersRule(CS, CB);
       WAttrStyle(CS.AsStringProps());
       if (Cell->GridSpan() > 1) WAttr(u"colspan", Cell->GridSpan());

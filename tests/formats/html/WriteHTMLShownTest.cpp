@@ -1,12 +1,16 @@
 // The HTML writer on small documents, for what a browser shows of them:
 // text boxes that never cover the text, list labels as the document has
-// them, headings, note series, capitals, hidden text, font fallbacks, the
+// them, headings, note series, table styles' header rows and bands, capitals, hidden text, font fallbacks, the
 // first page's header, the page's title and width, pictures written once.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <map>
+#include <regex>
+#include <tuple>
 
 #include "document/editor/QMVLogEditor.h"
 #include "document/paragraphs/QMVLogPara.h"
@@ -23,6 +27,8 @@
 #include "tests/formats/html/DotPng.h"
 #include "tests/formats/html/HtmlDump.h"
 #include "tests/formats/html/HtmlPeer.h"
+#include "tests/support/OfficePeer.h"
+#include "tests/support/TestSupport.h"
 
 using namespace qmv;
 
@@ -248,6 +254,146 @@ TEST(WriteHTMLShownPage, TitleAndOneFilePerPicture) {
   }
   QMVUninstallLinuxPlatform();
   fs::remove_all(Dir);
+}
+
+// What each cell of the page's tables shows: its text, whether that text is
+// bold, its background ("" for none) and whether it is centred, row by row.
+using TShownCell = std::tuple<std::string, bool, std::string, bool>;
+std::vector<std::vector<std::vector<TShownCell>>> ShownTables(const std::string& H) {
+  std::map<std::string, std::string> Rules;
+  const std::regex Rule(R"(\.([a-z]+\d+) *\{([^}]*)\})"), Table(R"(<table[^]*?</table>)"), Row(R"(<tr[^]*?</tr>)"),
+      Cell(R"(<td([^>]*)>([^]*?)</td>)"), Class(R"re(class="[^"]*?([a-z]+\d+)")re"), Tag(R"(<[^>]+>)"),
+      Back(R"(background: (#[0-9a-f]{6}))");
+  for (std::sregex_iterator I(H.begin(), H.end(), Rule), E; I != E; ++I) Rules[(*I)[1]] = (*I)[2];
+  std::vector<std::vector<std::vector<TShownCell>>> Out;
+  for (std::sregex_iterator T(H.begin(), H.end(), Table), E; T != E; ++T) {
+    const std::string TT = (*T)[0];
+    auto& Rows = Out.emplace_back();
+    for (std::sregex_iterator R(TT.begin(), TT.end(), Row); R != E; ++R) {
+      const std::string RR = (*R)[0];
+      auto& Cells = Rows.emplace_back();
+      for (std::sregex_iterator C(RR.begin(), RR.end(), Cell); C != E; ++C) {
+        const std::string Attrs = (*C)[1], Body = (*C)[2];
+        bool Bold = false, Centred = false;
+        for (std::sregex_iterator K(Body.begin(), Body.end(), Class); K != E; ++K) {
+          Bold = Bold || Rules[(*K)[1]].find("font-weight: 700") != std::string::npos;
+          Centred = Centred || Rules[(*K)[1]].find("text-align: center") != std::string::npos;
+        }
+        std::smatch B;
+        const std::string Fill = std::regex_search(Attrs, B, Back) ? B[1].str() : "";
+        Cells.emplace_back(wltest::NormalizeSpace(std::regex_replace(Body, Tag, "")), Bold, Fill, Centred);
+      }
+    }
+  }
+  return Out;
+}
+
+// A table style's header row and bands reach the cells the table's look
+// switches them on for; a cell's own shading and a run's own "not bold" win;
+// a look without them leaves the cells plain.
+TEST(WriteHTMLShownTables, StyleFormatsFollowTheLook) {
+  const std::string Styles =
+      "<w:styles" + W +
+      "><w:style w:type=\"table\" w:styleId=\"Base\"><w:name w:val=\"Base\"/>"
+      "<w:tblStylePr w:type=\"band1Horz\"><w:tcPr><w:shd w:val=\"clear\" w:fill=\"DDDDDD\"/></w:tcPr></w:tblStylePr>"
+      "</w:style>"
+      "<w:style w:type=\"table\" w:styleId=\"Banded\"><w:name w:val=\"Banded\"/><w:basedOn w:val=\"Base\"/>"
+      "<w:tblStylePr w:type=\"firstRow\"><w:pPr><w:jc w:val=\"center\"/></w:pPr><w:rPr><w:b/></w:rPr>"
+      "<w:tcPr><w:shd w:val=\"clear\" w:fill=\"1F4E79\"/></w:tcPr></w:tblStylePr>"
+      "<w:tblStylePr w:type=\"lastCol\"><w:rPr><w:b/></w:rPr></w:tblStylePr>"
+      "</w:style></w:styles>";
+  const auto Tbl = [](const std::string& ALook, const std::string& ALastCellPr, const std::string& ALastRunPr) {
+    std::string S = "<w:tbl><w:tblPr><w:tblStyle w:val=\"Banded\"/>" + ALook + "</w:tblPr>";
+    for (int Row = 0; Row < 4; ++Row) {
+      S += "<w:tr>";
+      for (int Col = 0; Col < 2; ++Col) {
+        const bool Last = Row == 3 && Col == 1;
+        S += "<w:tc>" + (Last ? ALastCellPr : "") +
+             P(R("r" + std::to_string(Row) + "c" + std::to_string(Col), Last ? ALastRunPr : "")) + "</w:tc>";
+      }
+      S += "</w:tr>";
+    }
+    return S + "</w:tbl>" + P(R("between"));
+  };
+  docxtest::TPackage K;
+  K.Parts["word/styles.xml"] = {"styles", Styles};
+  K.Document = docxtest::Document(
+      Tbl("<w:tblLook w:val=\"0000\" w:firstRow=\"1\" w:noHBand=\"0\" w:noVBand=\"1\"/>",
+          "<w:tcPr><w:shd w:val=\"clear\" w:fill=\"FFFF00\"/></w:tcPr>", "") +
+      Tbl("<w:tblLook w:val=\"0000\" w:firstRow=\"0\" w:lastColumn=\"1\" w:noHBand=\"1\" w:noVBand=\"1\"/>", "",
+          "<w:b w:val=\"0\"/>"));
+  QMVInstallLinuxPlatform();
+  TDoc D;
+  TMemoryStream S(docxtest::Build(K));
+  TQMVReadDOCX(&D.Doc).LoadFromStream(S);
+  const std::string H = Html(D.Doc);
+  QMVUninstallLinuxPlatform();
+  using V = std::vector<std::vector<TShownCell>>;
+  const auto Shown = ShownTables(H);
+  ASSERT_EQ(Shown.size(), 2u) << H;
+  // Header bold and centred on dark blue; the bands (from the base style)
+  // start under it.
+  EXPECT_EQ(Shown[0], (V{{{"r0c0", true, "#1f4e79", true}, {"r0c1", true, "#1f4e79", true}},
+                         {{"r1c0", false, "#dddddd", false}, {"r1c1", false, "#dddddd", false}},
+                         {{"r2c0", false, "", false}, {"r2c1", false, "", false}},
+                         {{"r3c0", false, "#dddddd", false}, {"r3c1", false, "#ffff00", false}}}))
+      << H;
+  // No header, no bands: only the last column is bold, but not the run
+  // that says it is not.
+  EXPECT_EQ(Shown[1], (V{{{"r0c0", false, "", false}, {"r0c1", true, "", false}},
+                         {{"r1c0", false, "", false}, {"r1c1", true, "", false}},
+                         {{"r2c0", false, "", false}, {"r2c1", true, "", false}},
+                         {{"r3c0", false, "", false}, {"r3c1", false, "", false}}}))
+      << H;
+}
+
+// Styled tables of real files show the header rows and bands LibreOffice's
+// page shows: each cell's background and whether its text is bold.
+TEST(WriteHTMLShownTables, StyledTablesShowAsInLibreOffice) {
+  WL_REQUIRE_CORPUS();
+  namespace fs = std::filesystem;
+  std::vector<std::string> Sources;
+  for (const char* N : {"tables", "table_header_rowspan"})
+    Sources.push_back((fs::path(wltest::CorpusDir()) / "pandoc/docx" / (std::string(N) + ".docx")).string());
+  std::string Why;
+  const auto Pages = wltest::OfficeConverted(Sources, wltest::PeerCacheDir("html-from-docx"), "html:HTML (StarWriter)",
+                                             ".html", &Why);
+  if (Pages.empty()) GTEST_SKIP() << "LibreOffice: " << Why;
+  // LibreOffice writes a white background where we write none.
+  const std::regex Row(R"(<tr[^]*?</tr>)", std::regex::icase), Cell(R"(<td([^>]*)>([^]*?)</td>)", std::regex::icase),
+      Bg(R"re(bgcolor="(#[0-9a-fA-F]{6})")re"), Bold(R"(<b>)", std::regex::icase);
+  const auto Theirs = [&](const std::string& H) {
+    std::string Out;
+    const std::string T = H.substr(H.find("<table"), H.find("</table>") - H.find("<table"));
+    for (std::sregex_iterator R(T.begin(), T.end(), Row), E; R != E; ++R, Out += "\n") {
+      const std::string RR = (*R)[0];
+      for (std::sregex_iterator C(RR.begin(), RR.end(), Cell); C != E; ++C) {
+        const std::string Attrs = (*C)[1], Body = (*C)[2];
+        std::smatch B;
+        std::string Fill = std::regex_search(Attrs, B, Bg) ? B[1].str() : "";
+        std::transform(Fill.begin(), Fill.end(), Fill.begin(), [](unsigned char X) { return std::tolower(X); });
+        if (Fill == "#ffffff") Fill.clear();
+        Out += std::string(std::regex_search(Body, Bold) ? "B" : "-") + Fill + " ";
+      }
+    }
+    return Out;
+  };
+  QMVInstallLinuxPlatform();
+  for (const std::string& Src : Sources) {
+    const auto It = Pages.find(Src);
+    ASSERT_NE(It, Pages.end()) << Src;
+    TDoc D;
+    TQMVReadDOCX(&D.Doc).LoadFromFile(U8(Src));
+    const auto Shown = ShownTables(Html(D.Doc));
+    ASSERT_FALSE(Shown.empty()) << Src;
+    std::string Ours;
+    for (const auto& R : Shown[0]) {
+      for (const auto& [Text, IsBold, Fill, Centred] : R) Ours += std::string(IsBold ? "B" : "-") + Fill + " ";
+      Ours += "\n";
+    }
+    EXPECT_EQ(Ours, Theirs(wltest::ReadBytes(It->second))) << Src;
+  }
+  QMVUninstallLinuxPlatform();
 }
 
 }  // namespace
