@@ -1,6 +1,8 @@
 #include "component/QMVFileFormats.h"
 
 #include <algorithm>
+#include <string>
+#include <string_view>
 
 #include "document/editor/QMVImportDoc.h"
 #include "document/editor/QMVLogEditor.h"
@@ -131,8 +133,12 @@ void WriteText(TQMVLogDocEditor& ADoc, TStream& AStream, const TQMVWriteOptions&
   std::string out;
   constexpr size_t kChunk = size_t{1} << 16;
   for (int i = 0; i < paras.Count(); ++i) {
-    for (char c : ToUtf8(paras.FileTextOf(i)))
-      if (c != '\r') out += c;
+    // Appended in spans between CRs: a byte at a time was a third of writing.
+    const std::string text = ToUtf8(paras.FileTextOf(i));
+    std::string_view rest = text;
+    for (size_t cr; (cr = rest.find('\r')) != std::string_view::npos; rest.remove_prefix(cr + 1))
+      out.append(rest.substr(0, cr));
+    out.append(rest);
     if (out.size() >= kChunk || i + 1 == paras.Count()) {
       AStream.WriteBuffer(out.data(), static_cast<int64_t>(out.size()));
       out.clear();

@@ -107,7 +107,7 @@ int64_t TCompressionStream::DoWrite(const void* buffer, int64_t count) {
       if (deflate(&FZRec, Z_NO_FLUSH) < 0) throw ECompressionError(kZlibError);
       if (FZRec.avail_out == 0) WriteBlock(kBlockSize);
     }
-    FCRC32 = static_cast<uint32_t>(crc32(FCRC32, p + done, slice));
+    FCRC32 = libdeflate_crc32(FCRC32, p + done, slice);
     done += slice;
   }
   return count;

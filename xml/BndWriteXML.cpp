@@ -1,6 +1,7 @@
 #include "xml/BndWriteXML.h"
 
 #include <cstring>
+#include <exception>
 #include <stdexcept>
 
 #include "platform/QMVError.h"
@@ -37,21 +38,57 @@ void TBndWriteXML::SaveToFile(const UString& aFilename) {
   SaveToStream(*FOwned);
 }
 
-void TBndWriteXML::Put(std::string_view bytes) {
-  if (!FStream) throw EQMVError("XML writer has no target stream");
-  FStream->WriteBuffer(bytes.data(), static_cast<int64_t>(bytes.size()));
+// Hands what a writing call put to the stream as the call returns, also
+// when it raises (the bytes before the fault are written, as they were).
+class TBndWriteXML::TEmit {
+ public:
+  explicit TEmit(TBndWriteXML& aW) : FW(aW), FUncaught(std::uncaught_exceptions()) {}
+  TEmit(const TEmit&) = delete;
+  TEmit& operator=(const TEmit&) = delete;
+  ~TEmit() noexcept(false) {
+    if (std::uncaught_exceptions() == FUncaught) {
+      FW.Emit();
+      return;
+    }
+    try {
+      FW.Emit();
+    } catch (...) {  // the fault already under way is the one reported
+    }
+  }
+
+ private:
+  TBndWriteXML& FW;
+  int FUncaught;
+};
+
+void TBndWriteXML::Emit() {
+  if (FOut.empty()) return;
+  if (!FStream) {
+    FOut.clear();
+    throw EQMVError("XML writer has no target stream");
+  }
+  try {
+    FStream->WriteBuffer(FOut.data(), static_cast<int64_t>(FOut.size()));
+  } catch (...) {
+    FOut.clear();
+    throw;
+  }
+  FOut.clear();
 }
 
-void TBndWriteXML::Declaration() { Put("<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?>\r"); }
+void TBndWriteXML::Declaration() {
+  TEmit emit(*this);
+  Put("<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?>\r");
+}
 
 // Names are written as UTF-8 like everything else, so the declared encoding
 // holds even for a non-ASCII name.
 void TBndWriteXML::PutName(const UString& aName) {
   if (!FNamespace.empty()) {
-    Put(ToUtf8(FNamespace));
+    AppendUtf8(FOut, FNamespace);
     Put(":");
   }
-  Put(ToUtf8(aName));
+  AppendUtf8(FOut, aName);
 }
 
 void TBndWriteXML::PushNS(const UString& aNS) {
@@ -104,7 +141,7 @@ void TBndWriteXML::FlushPending() {
 
 // Element text goes straight to the stream: its length has no limit, only
 // pending attributes are bounded by the staging block.
-void TBndWriteXML::WriteEscapedText(const UString& aText) { Put(ToUtf8(XmlEscape(aText))); }
+void TBndWriteXML::WriteEscapedText(const UString& aText) { AppendUtf8(FOut, XmlEscape(aText)); }
 
 void TBndWriteXML::EndOfTag(std::string_view aClose) {
   Put(aClose);
@@ -113,6 +150,7 @@ void TBndWriteXML::EndOfTag(std::string_view aClose) {
 }
 
 void TBndWriteXML::BeginTag(const UString& aName) {
+  TEmit emit(*this);
   PutBreak();
   Put("<");
   PutName(aName);
@@ -122,12 +160,14 @@ void TBndWriteXML::BeginTag(const UString& aName) {
 }
 
 void TBndWriteXML::WriteText(const UString& aText) {
+  TEmit emit(*this);
   if (FStack.Count() == 0) throw EQMVError("Empty stack");
   FBreak = false;
   if (!aText.empty()) WriteEscapedText(aText);
 }
 
 void TBndWriteXML::EndTag() {
+  TEmit emit(*this);
   PutBreak();
   if (!Text.empty()) {
     WriteEscapedText(Text);
@@ -140,6 +180,7 @@ void TBndWriteXML::EndTag() {
 }
 
 void TBndWriteXML::SimpleTextTag(const UString& aName, const UString& aText) {
+  TEmit emit(*this);
   PutBreak();
   Put("<");
   PutName(aName);
@@ -158,6 +199,7 @@ void TBndWriteXML::SimpleTag(const UString& aName) {
     SimpleTextTag(aName, t);
     return;
   }
+  TEmit emit(*this);
   PutBreak();
   Put("<");
   PutName(aName);
@@ -166,6 +208,7 @@ void TBndWriteXML::SimpleTag(const UString& aName) {
 }
 
 void TBndWriteXML::EmptyTag(const UString& aName) {
+  TEmit emit(*this);
   PutBreak();
   Put("<");
   PutName(aName);

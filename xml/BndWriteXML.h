@@ -69,7 +69,12 @@ class TBndWriteXML {
   bool UseAttrNS = false;  // attribute names get the prefix too
 
  private:
-  void Put(std::string_view bytes);
+  // Bytes go to FOut; a writing call hands them to the stream in one write
+  // as it returns (TEmit): eight small writes a tag were a tenth of saving a
+  // DOCX.
+  class TEmit;
+  void Put(std::string_view bytes) { FOut.append(bytes); }
+  void Emit();
   void PutName(const UString& aName);
   void CheckPending() const;
   void AppendPending(std::string_view bytes);
@@ -96,6 +101,7 @@ class TBndWriteXML {
   UString FNamespace;
   std::vector<UString> FNSStack;
   std::string FScratch;
+  std::string FOut;
 };
 
 }  // namespace qmv

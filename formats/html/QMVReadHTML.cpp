@@ -18,6 +18,7 @@
 #include "foundation/props/QMVSectionProps.h"
 #include "platform/QMVError.h"
 #include "platform/text/QMVFormat.h"
+#include "platform/text/QMVUtf8Assign.h"
 #include "xml/BndXmlConvert.h"
 
 namespace qmv {
@@ -514,7 +515,7 @@ void TQMVReadHTML::AddPara() {
 
 void TQMVReadHTML::DoTEXT(TBndHtmlDOMNode& N) {
   if (FAddParaOnCR && !HtmlIsOnlyWhitespaceOrCRLF(N.Content())) AddPara();
-  FCurrText += N.Content();
+  AppendU8(FCurrText, N.ContentBytes());
   AddCharRun();
 }
 
@@ -541,31 +542,34 @@ void TQMVReadHTML::AddCharRun() {
   }
   // White space collapses to one blank before references are decoded, so
   // "&nbsp;" and "&#32;" stay.
-  UString S;
-  S.reserve(FCurrText.size());
+  // Written through a pointer into a string sized once: appending a unit
+  // at a time was most of the cost of a run.
+  UString S(FCurrText.size(), u'\0');
+  char16_t* const B = S.data();
+  char16_t* W = B;
   for (char16_t C : FCurrText) {
     // Other control characters show nothing in a page and are no text.
     if ((C < 0x20 && C != 0x09 && C != 0x0A && C != 0x0C && C != 0x0D) || C == 0x7F) continue;
-    const bool Space = IsHtmlWhitespaceOrCRLF(C);
-    if (Space) {
-      if (S.empty() || S.back() != u' ') S += u' ';
+    if (IsHtmlWhitespaceOrCRLF(C)) {
+      if (W == B || W[-1] != u' ') *W++ = u' ';
     } else {
-      S += C;
+      *W++ = C;
     }
   }
+  S.resize(static_cast<size_t>(W - B));
   if (S == u" ") {
     FCurrText = S;  // a pending blank, written with the next text
     return;
   }
   FCurrText.clear();
-  UString T = QMVHtmlDecodeEntities(S);
+  UString T = S.find(u'&') == UString::npos ? std::move(S) : QMVHtmlDecodeEntities(S);
   if (FLower) T = AnsiLowerCase(T);
   TQMVLogPara* P = CurrPara();
   if (!T.empty() && T[0] == u' ') {
     bool Drop = P->Count() == 0;
     if (!Drop) {
       const TQMVCharRun* L = P->GetItems(P->Count() - 1);
-      const UString R = L->RawText();
+      const UString& R = L->RawText();
       Drop = L->Type_() == acrtBreak || (!R.empty() && IsHtmlWhitespace(R.back()));
     }
     if (Drop) T.erase(0, 1);

@@ -53,8 +53,13 @@ int64_t TMemoryStream::Read(void* buffer, int64_t count) {
 int64_t TMemoryStream::Write(const void* buffer, int64_t count) {
   if (count <= 0) return 0;
   const auto end = static_cast<size_t>(FPos + count);
-  if (end > FData.size()) FData.resize(end);
-  std::memcpy(FData.data() + FPos, buffer, static_cast<size_t>(count));
+  if (static_cast<size_t>(FPos) == FData.size()) {
+    // Appended (nearly every write): no zeros written first to be overwritten.
+    FData.append(static_cast<const char*>(buffer), static_cast<size_t>(count));
+  } else {
+    if (end > FData.size()) FData.resize(end);
+    std::memcpy(FData.data() + FPos, buffer, static_cast<size_t>(count));
+  }
   FPos += count;
   return count;
 }

@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <charconv>
+#include <cstring>
 
 namespace qmv {
 
@@ -17,21 +18,50 @@ UString U8(std::string_view in) {
 }
 
 std::string ToUtf8(UStringView s) {
+  std::string out;
+  AppendUtf8(out, s);
+  return out;
+}
+
+void AppendUtf8(std::string& out, UStringView s) {
   // Sized once and written through a pointer: appending byte by byte was a
   // tenth of reading an HTML file. Each unit gives at most three bytes (a
   // surrogate pair four of the six counted), so the count bounds the output.
+  // Runs of ASCII, nearly all of most text, go four units at a time.
   const char16_t* const in = s.data();
   const size_t n = s.size();
+  constexpr uint64_t kHigh = 0xFF80FF80FF80FF80ull;  // bits above 0x7F of four units
   size_t bound = 0;
-  for (size_t i = 0; i < n; ++i) bound += in[i] < 0x80 ? 1 : in[i] < 0x800 ? 2 : 3;
-  std::string out(bound, '\0');
+  size_t i = 0;
+  for (; i + 4 <= n; i += 4) {
+    uint64_t q;
+    std::memcpy(&q, in + i, 8);
+    if ((q & kHigh) == 0) {
+      bound += 4;
+      continue;
+    }
+    for (size_t k = i; k < i + 4; ++k) bound += in[k] < 0x80 ? 1 : in[k] < 0x800 ? 2 : 3;
+  }
+  for (; i < n; ++i) bound += in[i] < 0x80 ? 1 : in[i] < 0x800 ? 2 : 3;
+  const size_t had = out.size();
+  out.resize(had + bound);
   char* const start = out.data();
-  char* w = start;
-  for (size_t i = 0; i < n; ++i) {
+  char* w = start + had;
+  for (i = 0; i < n; ++i) {
     uint32_t c = in[i];
     if (c < 0x80) {
-      *w++ = static_cast<char>(c);
-      continue;
+      uint64_t q;
+      while (i + 4 <= n && (std::memcpy(&q, in + i, 8), (q & kHigh) == 0)) {
+        w[0] = static_cast<char>(in[i]), w[1] = static_cast<char>(in[i + 1]);
+        w[2] = static_cast<char>(in[i + 2]), w[3] = static_cast<char>(in[i + 3]);
+        w += 4, i += 4;
+      }
+      if (i >= n) break;
+      c = in[i];
+      if (c < 0x80) {
+        *w++ = static_cast<char>(c);
+        continue;
+      }
     }
     if (c >= 0xD800 && c <= 0xDBFF && i + 1 < n && in[i + 1] >= 0xDC00 && in[i + 1] <= 0xDFFF) {
       c = 0x10000 + ((c - 0xD800) << 10) + (in[i + 1] - 0xDC00);
@@ -54,7 +84,6 @@ std::string ToUtf8(UStringView s) {
     }
   }
   out.resize(static_cast<size_t>(w - start));
-  return out;
 }
 
 UString FromLatin1(std::string_view bytes) {

@@ -16,6 +16,8 @@ using UStringView = std::u16string_view;
 // UTF-8 <-> UTF-16. Malformed input becomes U+FFFD; nothing throws.
 UString U8(std::string_view utf8);
 std::string ToUtf8(UStringView s);
+// The same, appended to what Out holds.
+void AppendUtf8(std::string& out, UStringView s);
 
 // Latin-1 bytes to UTF-16, one code unit per byte (for byte strings carried in
 // UStrings) and back (code units above 255 become '?').

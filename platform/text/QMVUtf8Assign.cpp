@@ -1,23 +1,38 @@
 #include "platform/text/QMVUtf8Assign.h"
 
 #include <cstdint>
+#include <cstring>
 
 namespace qmv {
 
 void AssignU8(UString& out, std::string_view in) {
+  out.clear();
+  AppendU8(out, in);
+}
+
+void AppendU8(UString& out, std::string_view in) {
   // Every sequence gives at most one code unit per byte it consumes (four
   // bytes give a surrogate pair), so the input length bounds the output.
-  out.resize(in.size());
+  const size_t had = out.size();
+  out.resize(had + in.size());
   char16_t* const start = out.data();
-  char16_t* w = start;
+  char16_t* w = start + had;
   const auto* p = reinterpret_cast<const unsigned char*>(in.data());
   const auto* const end = p + in.size();
   while (p < end) {
     uint32_t c = *p;
-    if (c < 0x80) {  // ASCII: nearly every byte of a package
-      *w++ = static_cast<char16_t>(c);
-      ++p;
-      continue;
+    if (c < 0x80) {  // ASCII: nearly every byte of a package, eight at a time
+      uint64_t q;
+      while (end - p >= 8 && (std::memcpy(&q, p, 8), (q & 0x8080808080808080ull) == 0)) {
+        for (int k = 0; k < 8; ++k) w[k] = static_cast<char16_t>(p[k]);
+        w += 8, p += 8;
+      }
+      if (p == end) break;
+      if (*p < 0x80) {
+        *w++ = static_cast<char16_t>(*p++);
+        continue;
+      }
+      c = *p;
     }
     int extra = 0;
     uint32_t min = 0;

@@ -13,5 +13,7 @@ namespace qmv {
 // Allocates only when Out's capacity is smaller than UTF8's length; never throws
 // except std::bad_alloc.
 void AssignU8(UString& out, std::string_view utf8);
+// The same, appended to what Out holds.
+void AppendU8(UString& out, std::string_view utf8);
 
 }  // namespace qmv

@@ -142,3 +142,20 @@ TEST(Writer, LongElementTextIsNotLimited) {
 }
 
 }  // namespace
+
+// A call's bytes reach the stream as it returns (one write each), also the
+// bytes put before a call raises.
+TEST(Writer, EachCallIsInTheStreamWhenItReturns) {
+  TMemoryStream m;
+  TBndWriteXML w;
+  w.SaveToStream(m);
+  w.BeginTag(u"a");
+  EXPECT_EQ(m.Bytes(), kDecl + "<a>");
+  w.EndTag();
+  EXPECT_EQ(m.Bytes(), kDecl + "<a>\r</a>\r");
+  w.Text = u"x<";
+  EXPECT_THROW(w.EndTag(), EQMVError);  // no element open
+  EXPECT_EQ(m.Bytes(), kDecl + "<a>\r</a>\rx&lt;");
+  w.EmptyTag(u"b");
+  EXPECT_EQ(m.Bytes(), kDecl + "<a>\r</a>\rx&lt;<b/>\r");
+}

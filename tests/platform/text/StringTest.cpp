@@ -2,6 +2,7 @@
 
 #include "platform/QMVError.h"
 #include "platform/text/QMVString.h"
+#include "platform/text/QMVUtf8Assign.h"
 
 using namespace qmv;
 
@@ -25,6 +26,34 @@ TEST(Utf8, MalformedInputBecomesReplacementCharacters) {
   };
   for (const auto& c : cases) EXPECT_EQ(U8(c.in), c.out) << c.in;
   EXPECT_EQ(ToUtf8(UString(1, char16_t(0xD800))), "\xEF\xBF\xBD");  // lone surrogate
+}
+
+// Runs of ASCII are converted several units at a time: a character beyond
+// ASCII, a pair or a malformed byte at every place around those chunks.
+TEST(Utf8, CharactersBeyondAsciiAtEveryOffsetOfAsciiRuns) {
+  struct Case {
+    std::string bytes;
+    UString units;
+    std::string back;  // what the units give back
+  } cases[] = {
+      {"\xC3\xA9", u"\u00E9", "\xC3\xA9"},
+      {"\xE2\x82\xAC", u"\u20AC", "\xE2\x82\xAC"},
+      {"\xF0\x9F\x98\x80", u"\U0001F600", "\xF0\x9F\x98\x80"},
+      {"\xFF", u"\uFFFD", "\xEF\xBF\xBD"},
+  };
+  for (const auto& c : cases)
+    for (size_t k = 0; k < 18; ++k)
+      for (size_t m : {size_t(0), size_t(3), size_t(9)}) {
+        const std::string in = std::string(k, 'x') + c.bytes + std::string(m, 'y');
+        const UString units = UString(k, u'x') + c.units + UString(m, u'y');
+        EXPECT_EQ(U8(in), units) << k << " " << m;
+        EXPECT_EQ(ToUtf8(units), std::string(k, 'x') + c.back + std::string(m, 'y')) << k << " " << m;
+        UString appended = u"ab";
+        AppendU8(appended, in);
+        EXPECT_EQ(appended, u"ab" + units) << k << " " << m;
+      }
+  EXPECT_EQ(ToUtf8(UString(20, u'a')), std::string(20, 'a'));
+  EXPECT_EQ(U8(std::string(20, 'a')), UString(20, u'a'));
 }
 
 TEST(OneBased, CopyDeleteInsertPosClampLikeTheRunTimeLibrary) {
