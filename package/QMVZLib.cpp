@@ -294,11 +294,14 @@ std::vector<uint8_t> CompressBuf(const void* inBuf, size_t inBytes, int level) {
     return {0x78, flg, 0x03, 0x00, 0x00, 0x00, 0x00, 0x01};
   }
   libdeflate_compressor& c = Compressor(lv);
-  std::vector<uint8_t> out(libdeflate_zlib_compress_bound(&c, inBytes));
-  const size_t n = libdeflate_zlib_compress(&c, inBuf, inBytes, out.data(), out.size());
+  // The bound is about the input's size: a buffer left unfilled, not zeroed,
+  // keeps the pages the packed bytes never reach out of memory, and the
+  // result holds only those bytes.
+  const size_t bound = libdeflate_zlib_compress_bound(&c, inBytes);
+  std::unique_ptr<uint8_t[]> buf(new uint8_t[bound]);
+  const size_t n = libdeflate_zlib_compress(&c, inBuf, inBytes, buf.get(), bound);
   if (n == 0) throw ECompressionError(kZlibError);
-  out.resize(n);
-  return out;
+  return std::vector<uint8_t>(buf.get(), buf.get() + n);
 }
 
 std::vector<uint8_t> CompressRawBuf(const void* inBuf, size_t inBytes, int level, uint32_t& crc32Out) {

@@ -162,12 +162,16 @@ void TQMVWritePDF::SaveToStream(TStream& AStream) {
   const int n = pages ? std::max(pages->Count(), 1) : 1;
   for (int i = 0; i < n; ++i) {
     StartPage(i);
-    FQMVPrint->_SaveArea(FCanvas->Page()->PageWidth(), FCanvas->Page()->PageHeight(), FGDI.get());
-    struct TRestore {
-      TQMVPrintDoc& P;
-      ~TRestore() { P._RestoreArea(); }
-    } restore{*FQMVPrint};
-    FQMVPrint->PaintRange(FGDI.get(), i, i + 1);
+    {
+      FQMVPrint->_SaveArea(FCanvas->Page()->PageWidth(), FCanvas->Page()->PageHeight(), FGDI.get());
+      struct TRestore {
+        TQMVPrintDoc& P;
+        ~TRestore() { P._RestoreArea(); }
+      } restore{*FQMVPrint};
+      FQMVPrint->PaintRange(FGDI.get(), i, i + 1);
+    }
+    // A painted page's content waits for the file packed, not at full size.
+    if (TPdfStream* contents = FCanvas->Contents()) contents->Pack();
   }
   FPageCount = n;
   SaveBookmarks();

@@ -211,7 +211,7 @@ void TPdfArray::InternalWriteTo(TPdfWrite& W) {
 // ---- TPdfDictionary
 
 TPdfDictionaryElement::TPdfDictionaryElement(std::string_view AKey, TPdfObject* AValue, bool AInternal)
-    : FKey(std::make_unique<TPdfName>(std::string(AKey))), FValue(AValue), FIsInternal(AInternal) {
+    : FKey(AKey), FValue(AValue), FIsInternal(AInternal) {
   if (!AValue) throw EPdfInvalidValue("TPdfDictionaryElement");
 }
 
@@ -309,7 +309,7 @@ void TPdfDictionary::DirectWriteto(TPdfWrite& W, TPdfDictionary* Secondary) {
   auto writeElements = [&](const TPdfDictionary& D) {
     for (auto& e : D.FArray) {
       if (e->IsInternal()) continue;
-      e->KeyName()->WriteTo(W);
+      W.Add('/').AddEscapeName(e->Key());
       if (!e->Value()->SpaceNotNeeded()) W.Add(' ');
       e->Value()->WriteTo(W);
     }
@@ -343,45 +343,76 @@ TPdfStream::TPdfStream(TPdfDocument* ADoc, bool DontAddToFXref) : FDoc(ADoc) {
 
 TPdfStream::~TPdfStream() = default;
 
-void TPdfStream::WriteStreamData(TPdfWrite& W, const std::string& Data) {
-  std::string packed;
-  const std::string* out = &Data;
-  if (FFilter == "FlateDecode") {
+void TPdfStream::Pack() {
+  // An open glyph run lives in the writer: such content is not complete.
+  if (FPacked || FFilter != "FlateDecode" || FWriter->fAddGlyphFont != fNone) return;
+  FWriter->Save();
+  const std::string& data = FWriterStream->Bytes();
+  if (data.size() < 100) return;
+  std::vector<uint8_t> z = CompressBuf(data.data(), data.size(), FLevel);
+  FUnpackedSize = data.size();
+  FWriterStream = std::make_unique<TMemoryStream>(std::string(reinterpret_cast<const char*>(z.data()), z.size()));
+  // The writer (its buffer a few kilobytes, for each of the pages) comes back with Unpack().
+  FWriter.reset();
+  FPacked = true;
+}
+
+void TPdfStream::Unpack() {
+  FPacked = false;
+  const std::string& z = FWriterStream->Bytes();
+  std::vector<uint8_t> data = DecompressBuf(z.data(), z.size(), FUnpackedSize);
+  FWriterStream = std::make_unique<TMemoryStream>(std::string(reinterpret_cast<const char*>(data.data()), data.size()));
+  FWriterStream->Seek(0, TSeekOrigin::soEnd);
+  FWriter = std::make_unique<TPdfWrite>(FDoc, *FWriterStream);
+}
+
+void TPdfStream::WriteStreamData(TPdfWrite& W, std::string_view Data) {
+  // The packed bytes are written from the compressor's buffer: no second copy.
+  std::vector<uint8_t> packed;
+  const char* out = Data.data();
+  size_t outSize = Data.size();
+  if (FPacked) {
+    // Packed by Pack() at the filter it has.
+  } else if (FFilter == "FlateDecode") {
     if (Data.size() >= 100) {
       // zlib's default level: content streams come out a few per cent larger
       // than at level 9 in well under half the time.
-      std::vector<uint8_t> z = CompressBuf(Data.data(), Data.size(), FLevel);
-      packed.assign(reinterpret_cast<const char*>(z.data()), z.size());
-      out = &packed;
+      packed = CompressBuf(Data.data(), Data.size(), FLevel);
+      out = reinterpret_cast<const char*>(packed.data());
+      outSize = packed.size();
     } else {
       FFilter.clear();
     }
   }
-  FAttributes->AddItem("Length", static_cast<int32_t>(out->size()));
+  FAttributes->AddItem("Length", static_cast<int32_t>(outSize));
   if (!FFilter.empty())
     FAttributes->AddItem("Filter", FFilter);
   else
     FAttributes->RemoveItem("Filter");
   FAttributes->DirectWriteto(W, FSecondaryAttributes);
   TPdfEncryption* enc = W.Doc() ? W.Doc()->Encryption() : nullptr;
-  if (!out->empty() && enc && !FDoNotEncrypt) {
+  if (outSize != 0 && enc && !FDoNotEncrypt) {
     // The stream's own content stays clear, so the document can be saved again.
-    if (out != &packed) {
-      packed = *out;
-      out = &packed;
-    }
+    if (packed.empty()) packed.assign(Data.begin(), Data.end());
     enc->EncodeBuffer(packed.data(), packed.data(), packed.size());
+    out = reinterpret_cast<const char*>(packed.data());
   }
-  W.Add("\nstream\n").Add(out->data(), out->size()).Add("\nendstream");
+  W.Add("\nstream\n").Add(out, outSize).Add("\nendstream");
 }
 
 void TPdfStream::InternalWriteTo(TPdfWrite& W) {
   TPdfObject::InternalWriteTo(W);
-  FWriter->Save();
+  if (FWriter) FWriter->Save();
   WriteStreamData(W, FWriterStream->Bytes());
 }
 
 void TPdfStream::ClearContent() {
+  if (FPacked) {
+    FPacked = false;
+    FWriterStream = std::make_unique<TMemoryStream>();
+    FWriter = std::make_unique<TPdfWrite>(FDoc, *FWriterStream);
+    return;
+  }
   FWriter->Save();
   FWriterStream->Clear();
 }

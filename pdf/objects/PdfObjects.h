@@ -229,13 +229,14 @@ class TPdfDictionaryElement {
   TPdfDictionaryElement(const TPdfDictionaryElement&) = delete;
   TPdfDictionaryElement& operator=(const TPdfDictionaryElement&) = delete;
 
-  const std::string& Key() const { return FKey->Value(); }
-  TPdfName* KeyName() const { return FKey.get(); }
+  const std::string& Key() const { return FKey; }
   TPdfObject* Value() const { return FValue; }
   bool IsInternal() const { return FIsInternal; }
 
  private:
-  std::unique_ptr<TPdfName> FKey;
+  // The key's text, written as a name: a structure tree has tens of
+  // thousands of keys, and a name object each was most of their memory.
+  std::string FKey;
   TPdfObject* FValue;  // owned
   bool FIsInternal;
 };
@@ -307,7 +308,14 @@ class TPdfStream : public TPdfObject {
 
   void InternalWriteTo(TPdfWrite& W) override;
   TPdfDictionary* Attributes() const { return FAttributes.get(); }
-  TPdfWrite& Writer() { return *FWriter; }
+  TPdfWrite& Writer() {
+    if (FPacked) Unpack();
+    return *FWriter;
+  }
+  // The content is complete: it is compressed now and waits for the file in
+  // that form (a page's content is a fraction of its size packed). A later
+  // Writer() unpacks it again, so nothing written afterwards is lost.
+  void Pack();
   const std::string& Filter() const { return FFilter; }
   void SetFilter(std::string AFilter) { FFilter = std::move(AFilter); }
   void SetSecondaryAttributes(TPdfDictionary* D) { FSecondaryAttributes = D; }
@@ -319,7 +327,8 @@ class TPdfStream : public TPdfObject {
 
  protected:
   // Writes Data framed as a stream (compression, Length, encryption).
-  void WriteStreamData(TPdfWrite& W, const std::string& Data);
+  void WriteStreamData(TPdfWrite& W, std::string_view Data);
+  void Unpack();
 
 
   TPdfDocument* FDoc;
@@ -330,6 +339,9 @@ class TPdfStream : public TPdfObject {
   std::string FFilter;
   std::unique_ptr<class TMemoryStream> FWriterStream;
   std::unique_ptr<TPdfWrite> FWriter;
+  // FWriterStream holds the content compressed by Pack(), FUnpackedSize bytes unpacked.
+  bool FPacked = false;
+  size_t FUnpackedSize = 0;
 };
 
 // Base of images, forms and object streams.

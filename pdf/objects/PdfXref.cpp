@@ -140,13 +140,29 @@ int TPdfObjectStream::AddObject(TPdfObject* Value) {
 void TPdfObjectStream::InternalWriteTo(TPdfWrite& W) {
   FAttributes->AddItem("N", fObjectCount);
   ClearContent();
-  TPdfWrite& C = Writer();
-  int64_t start = C.Position();
-  for (auto& [number, offset] : fObject) C.AddWithSpace(number).AddWithSpace(static_cast<int>(offset));
-  FAttributes->AddItem("First", static_cast<int32_t>(C.Position() - start));
+  // The offsets table goes before the collected bodies; the bodies are taken
+  // over, not copied behind it, and packed where they lie (they are the bulk
+  // of a tagged file's structure tree, several times the size of the file).
+  TMemoryStream headStream;
+  {
+    TPdfWrite head(FDoc, headStream);
+    for (auto& [number, offset] : fObject) head.AddWithSpace(number).AddWithSpace(static_cast<int>(offset));
+    head.Save();
+  }
+  const std::string& table = headStream.Bytes();
+  FAttributes->AddItem("First", static_cast<int32_t>(table.size()));
   fAddingStream->Save();
-  C.Add(fAddingMemory->Bytes());
-  TPdfStream::InternalWriteTo(W);
+  std::string data = fAddingMemory->TakeBytes();
+  if (data.capacity() >= data.size() + table.size()) {
+    data.insert(0, table);
+  } else {
+    std::string joined;
+    joined.reserve(table.size() + data.size());
+    joined.append(table).append(data);
+    data = std::move(joined);
+  }
+  TPdfObject::InternalWriteTo(W);
+  WriteStreamData(W, data);
 }
 
 }  // namespace qmv

@@ -184,6 +184,31 @@ TEST(PdfObjects, StreamsCompressFromOneHundredBytes) {
   }
 }
 
+// A page's content is packed once painted: the file gets the same bytes, and
+// what is written after packing (or after clearing) is neither lost nor mixed
+// with the packed bytes.
+TEST(PdfObjects, PackedStreamsWriteTheSameAndTakeMoreContent) {
+  TPdfDocument doc;
+  std::string content;
+  for (int i = 0; i < 400; ++i) content += "1 0 0 1 " + std::to_string(i) + " 0 cm\n";
+  auto written = [](TPdfStream& s) { return Written([&](TPdfWrite& w) { s.InternalWriteTo(w); }); };
+  auto* plain = new TPdfStream(&doc);
+  auto* packed = new TPdfStream(&doc);
+  plain->Writer().Add(content);
+  packed->Writer().Add(content);
+  packed->Pack();
+  EXPECT_EQ(written(*packed), written(*plain));
+  packed->Pack();
+  packed->Writer().Add("q Q\n");
+  plain->Writer().Add("q Q\n");
+  EXPECT_EQ(packed->Writer().ToPDFString(), content + "q Q\n");
+  packed->Pack();
+  EXPECT_EQ(written(*packed), written(*plain));
+  packed->ClearContent();
+  packed->Writer().Add("BT ET");
+  EXPECT_EQ(packed->Writer().ToPDFString(), "BT ET");
+}
+
 TEST(PdfXref, LinesAreTwentyBytes) {
   TPdfXref xref;
   xref.AddObject(new TPdfDictionary(&xref));
