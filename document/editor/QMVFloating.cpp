@@ -173,7 +173,9 @@ void QMVPlaceFloating(TQMVGraphicObj& AGr, const TQMVSEP& S, const TQMVFloatingA
         case agohprPage:
         case agohprLeftMargin:
         case agohprOutsideMargin: left = AGr.PosLeft(); break;
-        case agohprColumn: left = ml + AGr.PosLeft() + A.XOffs; break;
+        // From the column's edge, as the alignment reads it: the first row's
+        // indent moved a picture the file places from the column.
+        case agohprColumn: left = ml + AGr.PosLeft() + A.ColX; break;
         case agohprRightMargin:
         case agohprInsideMargin: left = pw - mr + AGr.PosLeft(); break;
       }

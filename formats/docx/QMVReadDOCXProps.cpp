@@ -83,7 +83,7 @@ void TQMVReadDOCX::DoCHPX(const wml::TEG_RPrBase& R, TQMVCHPX& ACHPX) {
   if (const wml::TCT_Fonts* f = R.FRFonts.get()) {
     UString name = f->FHAnsi;
     if (name.empty()) name = f->FAscii;
-    if (name.empty() && f->FCs.empty()) {
+    if (name.empty()) {
       auto theme = [&](wml::TST_Theme t) -> UString {
         if (t == wml::sttMajorAscii || t == wml::sttMajorHAnsi) return FMajorFont;
         if (t == wml::sttMinorAscii || t == wml::sttMinorHAnsi) return FMinorFont;
@@ -92,7 +92,8 @@ void TQMVReadDOCX::DoCHPX(const wml::TEG_RPrBase& R, TQMVCHPX& ACHPX) {
       name = theme(f->FHAnsiTheme);
       if (name.empty()) name = theme(f->FAsciiTheme);
     }
-    if (name.empty()) name = f->FCs;
+    // The complex-script font is not the Latin text's: an rFonts naming only
+    // it leaves the font the style or the document defaults give.
     if (!name.empty()) ACHPX.SetFontName(name);
     if (!f->FAscii.empty()) ACHPX.SetAscii(f->FAscii);
     if (!f->FHAnsi.empty()) ACHPX.SethAnsi(f->FHAnsi);

@@ -96,12 +96,19 @@ void TQMVFloatSizes::Add(int32_t AWidth, int32_t AHeight, bool AAlignRight) {
 }
 
 void TQMVFloatSizes::ApplyOne(const TQMVPAPX& APAPX) {
+  // An indent the list gives, 0 included, overrides the style's below it
+  // (a paragraph's own hanging 0 under a style's hanging indent).
+  auto given = [&](TQMVPapId AId, double AValue) { return AValue != 0 || APAPX.Has(AId); };
   double left = APAPX.GetIndentLeft(), right = APAPX.GetIndentRight();
-  if (FRTL) std::swap(left, right);
-  if (left != 0) FIndentLeft = left;
-  if (right != 0) FIndentRight = right;
-  if (APAPX.GetIndentFirstLine() != 0) FIndentFirstLine = APAPX.GetIndentFirstLine();
-  if (APAPX.GetIndentHanging() != 0) FIndentHanging = APAPX.GetIndentHanging();
+  bool hasLeft = given(qmpiIndentLeft, left), hasRight = given(qmpiIndentRight, right);
+  if (FRTL) {
+    std::swap(left, right);
+    std::swap(hasLeft, hasRight);
+  }
+  if (hasLeft) FIndentLeft = left;
+  if (hasRight) FIndentRight = right;
+  if (given(qmpiIndentFirstLine, APAPX.GetIndentFirstLine())) FIndentFirstLine = APAPX.GetIndentFirstLine();
+  if (given(qmpiIndentHanging, APAPX.GetIndentHanging())) FIndentHanging = APAPX.GetIndentHanging();
 }
 
 void TQMVFloatSizes::Apply(const TQMVPAPX& APAPX, bool AInCell) {

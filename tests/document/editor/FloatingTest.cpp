@@ -77,12 +77,13 @@ TEST_F(Floating, HorizontalAlignment) {
 TEST_F(Floating, HorizontalAbsoluteAndPercent) {
   TQMVFloatingAnchor a;
   a.ParaOwner = true;
-  a.XOffs = 7;
+  a.XOffs = 7;  // the first row's indent moves nothing
+  a.ColX = 5;
   gr.SetPosLeft(20);
   EXPECT_DOUBLE_EQ(Left(agoptAbsolute, agohprPage, agohpAbsolute, a), 20);
   EXPECT_DOUBLE_EQ(Left(agoptAbsolute, agohprMargin, agohpAbsolute, a), 80);
   EXPECT_DOUBLE_EQ(Left(agoptAbsolute, agohprRightMargin, agohpAbsolute, a), 520);
-  EXPECT_DOUBLE_EQ(Left(agoptAbsolute, agohprColumn, agohpAbsolute, a), 87);
+  EXPECT_DOUBLE_EQ(Left(agoptAbsolute, agohprColumn, agohpAbsolute, a), 85);  // 60 + 20 + 5
   gr.SetPercentLeft(0.25);
   EXPECT_DOUBLE_EQ(Left(agoptPercent, agohprMargin, agohpAbsolute, a), 170);  // 60 + 110
   EXPECT_DOUBLE_EQ(Left(agoptPercent, agohprPage, agohpAbsolute, a), 150);

@@ -683,3 +683,27 @@ TEST(DocxReader, FileStylesReplaceTheBuiltInOnesOfTheSameId) {
   EXPECT_EQ(strong->GetAsProp(qmciBold), nullptr);
   EXPECT_NE(strong->GetAsProp(qmciItalic), nullptr);
 }
+
+// A style's rFonts naming only the complex-script font keeps the Latin font of
+// its base (nested_smart_tags drew its body in Arial for Times New Roman); one
+// naming the Latin font takes it, also through the theme.
+TEST(DocxReader, AComplexScriptFontAloneKeepsTheLatinFontOfTheBase) {
+  const std::string W = "xmlns:w=\"" + docxtest::kW + "\"";
+  const std::string styles =
+      "<w:styles " + W + "><w:style w:type=\"paragraph\" w:default=\"1\" w:styleId=\"a\"><w:name w:val=\"Normal\"/>"
+      "<w:rPr><w:rFonts w:ascii=\"Times New Roman\" w:hAnsi=\"Times New Roman\" w:cs=\"Times New Roman\"/></w:rPr>"
+      "</w:style><w:style w:type=\"paragraph\" w:styleId=\"Body\"><w:name w:val=\"Body\"/><w:basedOn w:val=\"a\"/>"
+      "<w:rPr><w:rFonts w:cs=\"Arial\"/></w:rPr></w:style>"
+      "<w:style w:type=\"paragraph\" w:styleId=\"Latin\"><w:name w:val=\"Latin\"/><w:basedOn w:val=\"a\"/>"
+      "<w:rPr><w:rFonts w:ascii=\"Courier New\" w:cs=\"Arial\"/></w:rPr></w:style></w:styles>";
+  docxtest::TPackage pkg;
+  pkg.Document = docxtest::Document(P("<w:pStyle w:val=\"Body\"/>", R("text")));
+  pkg.Parts["word/styles.xml"] = {"styles", styles};
+  Loaded l(docxtest::Build(pkg));
+  const TQMVStyles& st = *l.doc.Styles();
+  ASSERT_NE(st.Find(u"Body"), nullptr);
+  EXPECT_EQ(st.Find(u"Body")->GetCHPX()->GetAsProp(qmciFontName), nullptr);
+  EXPECT_EQ(ToUtf8(st.Find(u"a")->GetCHPX()->GetAsString(qmciFontName)), "Times New Roman");
+  EXPECT_EQ(ToUtf8(st.Find(u"Latin")->GetCHPX()->GetAsString(qmciFontName)), "Courier New");
+  EXPECT_EQ(ToUtf8(l.doc.MasterCHP().FontName), "Times New Roman");
+}

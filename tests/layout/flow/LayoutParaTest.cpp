@@ -130,6 +130,26 @@ TEST(LineBreakingIndents, HangingShiftsTheFirstRowLeft) {
   EXPECT_FLOAT_EQ(p->Rows().First()->XOffset(), 32 - 16);
 }
 
+// A paragraph's own indent of 0 overrides its style's (image_vml's text body
+// drew its line 22 pt left of LibreOffice's under the style's hanging indent).
+TEST(LineBreakingIndents, AnOwnZeroOverridesTheStyle) {
+  LayoutDoc d;
+  TQMVStyle* style = d.styles.AddStyle(astPara, u"Body", u"Body");
+  style->GetPAPX()->SetIndentLeft(24);
+  style->GetPAPX()->SetIndentHanging(12);
+  style->GetPAPX()->SetIndentRight(12);
+  TQMVLogPara* p = d.Para("aa bb");
+  p->PAPX()->SetStyle(style);
+  d.Lay(p, 200);
+  EXPECT_FLOAT_EQ(p->Rows().First()->XOffset(), 32 - 16);
+  EXPECT_FLOAT_EQ(p->Rows().First()->PagWidth(), 200 - 32 - 16);
+  p->PAPX()->SetIndentHanging(0);
+  p->PAPX()->SetIndentRight(0);
+  d.Lay(p, 200);
+  EXPECT_FLOAT_EQ(p->Rows().First()->XOffset(), 32);
+  EXPECT_FLOAT_EQ(p->Rows().First()->PagWidth(), 200 - 32);
+}
+
 TEST(LineBreakingIndents, NegativeIndentsWidenAndTheMinimumIs20) {
   LayoutDoc d;
   TQMVLogPara* q = d.Para("aa bb cc");
