@@ -166,9 +166,18 @@ void TQMVReadDOCX::DoBlockXml(const std::string& AXml, TQMVLogParas& AParas, int
 
 void TQMVReadDOCX::DoPara(const TCT_P& AP, TQMVLogPara& APara) {
   const wml::TCT_PPr* pPr = AP.FPPr.get();
+  // A paragraph that names no style (or one the file lacks) has the default
+  // paragraph style: the model reads alignment and the like from the style
+  // chain alone, so a centred Normal would otherwise come out left-aligned.
+  auto takeDefaultStyle = [&](TQMVPAPX& APAPX) {
+    if (APAPX.GetStyle()) return;
+    if (TQMVStyle* def = FDoc->Styles()->DefaultPara()) APAPX.SetStyle(def);
+  };
+  if (!pPr) takeDefaultStyle(*APara.AddPAPX());
   if (pPr) {
     TQMVPAPX& papx = *APara.AddPAPX();
     DoPAPX(*pPr->FEG_PPrBase, papx);
+    takeDefaultStyle(papx);
     if (const wml::TCT_ParaRPr* rPr = pPr->FRPr.get()) {
       DoCHPX(*rPr->FEG_RPrBase, *papx.AddCHPX(&FDoc->MasterCHP()));
       if (const wml::TCT_ParaRPrChange* c = rPr->FRPrChange.get())

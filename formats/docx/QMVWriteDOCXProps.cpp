@@ -198,7 +198,10 @@ void TQMVWriteDOCX::DoPAPX(wml::TEG_PPrBase& T, const TQMVPAPX* P, const TQMVPar
   }
   if (!P) return;
   auto has = [&](TQMVPapId id) { return P->Has(id); };
-  if (has(qmpiStyle) && P->GetStyle()) T.Create_PStyle()->FVal = P->GetStyle()->GetId();
+  // The default paragraph style is what a paragraph naming none has: left
+  // out, as the reader gives it to every unstyled paragraph.
+  if (has(qmpiStyle) && P->GetStyle() && !(AIsPara && P->GetStyle() == FDoc->Styles()->DefaultPara()))
+    T.Create_PStyle()->FVal = P->GetStyle()->GetId();
   if (has(qmpiKeepNext) && P->GetKeepNext()) SetOn(T.Create_KeepNext(), true);
   // An explicit off is written too: it switches off a style's break.
   if (has(qmpiPageBreakBefore)) SetOn(T.Create_PageBreakBefore(), P->GetPageBreakBefore());

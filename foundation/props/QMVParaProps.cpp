@@ -75,8 +75,10 @@ double LineSpacingOf(const TQMVPAPX& AList, const TQMVPAP& ARec, TSeen& ASeen) {
 TQMVPapTextAlign StyleAlignmentOf(const TQMVPAPX& AList, TSeen& ASeen) {
   if (PQMVPropItem p = AList.GetAsProp(qmpiAlignment)) return static_cast<TQMVPapTextAlign>(p->ValInt);
   if (const TQMVStyle* style = AList.GetStyle()) {
+    // A style that gives none has that of the style it is based on.
+    if (PQMVPropItem p = ChainItem(style, qmpiAlignment)) return static_cast<TQMVPapTextAlign>(p->ValInt);
     const TQMVPAPX* papx = style->GetPAPX();
-    if (!Seen(ASeen, papx)) return StyleAlignmentOf(*papx, ASeen);
+    if (papx && !Seen(ASeen, papx)) return StyleAlignmentOf(*papx, ASeen);
   }
   return qmptaLeft;
 }

@@ -68,9 +68,13 @@ void TQMVTextRender::PaintParaBorders(TQMVLogPara* APara, double X1, double Y1, 
   // bottom lines go; the side lines run on over the space below.
   const TQMVLogPara* prev = APara->PrevInParas();
   const TQMVLogPara* next = APara->NextInParas();
-  if (prev && QMVBorderGroupGoesOn(*prev, *APara)) T = nullptr;
+  const bool goesOn = prev && QMVBorderGroupGoesOn(*prev, *APara);
+  if (goesOn) T = nullptr;
   double below = 0;
-  if (next && QMVBorderGroupGoesOn(*APara, *next)) {
+  const double lastSideY2 = FLastSideY2;
+  FLastSideY2 = 0;
+  const bool goesOnBelow = next && QMVBorderGroupGoesOn(*APara, *next);
+  if (goesOnBelow) {
     B = nullptr;
     below = g.PtToPixYF(APara->Rows().ParaData().GetSpaceAfter());
   }
@@ -90,13 +94,17 @@ void TQMVTextRender::PaintParaBorders(TQMVLogPara* APara, double X1, double Y1, 
   } else {
     FLastParaY2 = 0;
   }
+  // Side lines of a group go on from the paragraph above (the same page:
+  // above this one's top), leaving no gap where the rows' leading lies.
+  const double sy1 = goesOn && lastSideY2 > 0 && lastSideY2 <= by1 ? lastSideY2 : by1;
+  if (goesOnBelow) FLastSideY2 = by2;
   if (L) {
     g.SetPaintColor(L->Color);
-    g.LineVertF(by1, by2, bx1, w(L), true);
+    g.LineVertF(sy1, by2, bx1, w(L), true);
   }
   if (R) {
     g.SetPaintColor(R->Color);
-    g.LineVertF(by1, by2, bx2, w(R), false);
+    g.LineVertF(sy1, by2, bx2, w(R), false);
   }
   if (T) {
     g.SetPaintColor(T->Color);

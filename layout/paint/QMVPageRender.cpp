@@ -162,7 +162,7 @@ const void* TQMVTextRender::NoteOf(const TQMVLogPara* APara) const {
 }
 
 void TQMVTextRender::PaintPage() {
-  FLastParaY2 = 0;
+  FLastParaY2 = FLastSideY2 = 0;
   TQMVLogPara* prev = nullptr;
   TQMVTableCell* lastCell = nullptr;
   TQMVPhyRowsList& rows = FPage->Rows();

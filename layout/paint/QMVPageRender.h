@@ -114,6 +114,10 @@ class TQMVTextRender {
   TQMVPhyPage* FPage = nullptr;
   double FPaintX = 0, FPaintY1 = 0, FPaintY2 = 0;
   double FLastParaY2 = 0;
+  // Where the side lines of the last bordered paragraph ended when its border
+  // group goes on (0: it does not): the next one's start there, across the
+  // leading between the two.
+  double FLastSideY2 = 0;
   TQMVSEP* FSEP = nullptr;
   std::unique_ptr<TQMVTextPrint> FTextPrint;
   TPagesOf FPagesOf;

@@ -44,9 +44,10 @@ endfunction()
 # raster surface draws no metafiles, the PDF replays EMF: VariousPictures
 # shows its PNG and JPEG in one, and its EMF pictures beside them in the other
 # (LibreOffice's PDF of it, painted the same way: 0.12 0.24 0.81 0.56).
+# image_vml's box is LibreOffice's PDF of it, painted the same way.
 foreach(_case
     "pandoc/docx/image;0.05;0.22;0.19;0.87;0.59;0.05;0.22;0.19;0.87;0.59"
-    "pandoc/docx/image_vml;0.02;0.38;0.21;0.58;0.44;0.02;0.38;0.21;0.58;0.44"
+    "pandoc/docx/image_vml;0.02;0.38;0.19;0.59;0.43;0.02;0.38;0.19;0.59;0.43"
     "poi/docx/VariousPictures;0.005;0.35;0.33;0.61;0.52;0.01;0.12;0.24;0.81;0.56")
   list(GET _case 0 f)
   list(SUBLIST _case 1 5 box)

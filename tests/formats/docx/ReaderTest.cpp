@@ -455,6 +455,51 @@ TEST(DocxReader, ListsOfParagraphStyles) {
   for (int i = 0; i < 5; ++i) EXPECT_EQ(l.doc.Paras().GetParas(i)->PAPX()->GetNumbering(), expected[i]) << i;
 }
 
+// A paragraph that names no style, or one the file lacks, has the default
+// paragraph style, and with it the alignment of that style and of the styles
+// it is based on (a centred Normal, a heading based on it); saved, the
+// default style is left unnamed again and the alignment stays.
+TEST(DocxReader, UnstyledParagraphsHaveTheDefaultStyle) {
+  const std::string W = "xmlns:w=\"" + docxtest::kW + "\"";
+  const std::string styles =
+      "<w:styles " + W + "><w:style w:type=\"paragraph\" w:default=\"1\" w:styleId=\"a\"><w:name w:val=\"Normal\"/>"
+      "<w:pPr><w:jc w:val=\"center\"/></w:pPr></w:style>"
+      "<w:style w:type=\"paragraph\" w:styleId=\"H\"><w:name w:val=\"Heading\"/><w:basedOn w:val=\"a\"/></w:style>"
+      "<w:style w:type=\"paragraph\" w:styleId=\"L\"><w:name w:val=\"Left\"/><w:basedOn w:val=\"a\"/>"
+      "<w:pPr><w:jc w:val=\"left\"/></w:pPr></w:style></w:styles>";
+  docxtest::TPackage pkg;
+  pkg.Document = docxtest::Document(P("", R("no properties")) + P("<w:ind w:left=\"20\"/>", R("own indent")) +
+                                    P("<w:pStyle w:val=\"Missing\"/>", R("unknown style")) +
+                                    P("<w:pStyle w:val=\"H\"/>", R("based on the default")) +
+                                    P("<w:pStyle w:val=\"L\"/>", R("own left")) +
+                                    P("<w:jc w:val=\"right\"/>", R("own right")));
+  pkg.Parts["word/styles.xml"] = {"styles", styles};
+  const TQMVPapTextAlign expected[] = {qmptaCenter, qmptaCenter, qmptaCenter, qmptaCenter, qmptaLeft, qmptaRight};
+  const char* style[] = {"a", "a", "a", "H", "L", "a"};
+  Loaded l(docxtest::Build(pkg));
+  TMemoryStream saved;
+  TQMVWriteDOCX(&l.doc).SaveToStream(saved);
+  Loaded again(saved.Bytes());
+  for (const Loaded* d : {&l, &again}) {
+    ASSERT_EQ(d->doc.Paras().Count(), 6);
+    for (int i = 0; i < 6; ++i) {
+      const TQMVPAPX* papx = d->doc.Paras().GetParas(i)->PAPX();
+      ASSERT_NE(papx->GetStyle(), nullptr) << i;
+      EXPECT_EQ(ToUtf8(papx->GetStyle()->GetId()), style[i]) << i;
+      EXPECT_EQ(papx->GetStyleAlignment(), expected[i]) << i;
+    }
+  }
+  TMemoryStream in(saved.Bytes());
+  TOPC_DOCX opc;
+  opc.OpenRead(in);
+  std::unique_ptr<TStream> part = opc.ReadDocument();
+  ASSERT_NE(part, nullptr);
+  std::string xml(static_cast<size_t>(part->Size()), '\0');
+  part->Read(xml.data(), part->Size());
+  EXPECT_EQ(xml.find("w:val=\"a\""), std::string::npos) << xml;
+  EXPECT_NE(xml.find("w:val=\"H\""), std::string::npos) << xml;
+}
+
 // A list instance with level overrides restarts its abstract list where it
 // is first used (w:startOverride), or numbers a level its own way (w:lvl in
 // w:lvlOverride); the other instances of that abstract list continue from

@@ -59,6 +59,28 @@ TEST(ParaBorders, ShadingContinuesUntilABorder) {
   EXPECT_EQ(d.g.LogOf("RectangleF")[2], "RectangleF(0,40,100,50)");
 }
 
+// Two paragraphs of one border group without space after, the second's rows
+// starting below the first's (the leading between them): its side line starts where the
+// first's ended, so the group's side runs on without a gap. A paragraph
+// outside the group starts its line at its own top.
+TEST(ParaBorders, SideLinesOfAGroupRunOn) {
+  BorderDoc d;
+  TQMVLogPara* a = d.Para("a");
+  TQMVLogPara* b = d.Para("b");
+  TQMVLogPara* c = d.Para("c");
+  for (TQMVLogPara* p : {a, b, c}) {
+    p->AddPAPX()->AddBorderLeft()->SetVals(3, 0, stbSingle, 0);
+    p->PAPX()->SetSpaceAfter(0);
+    if (p == c) p->PAPX()->SetIndentLeft(36);
+    d.Lay(p, 400);
+  }
+  d.r.PaintParaBorders(a, 0, 10, 100, 30);
+  d.r.PaintParaBorders(b, 0, 33, 100, 50);
+  d.r.PaintParaBorders(c, 0, 53, 100, 70);
+  EXPECT_EQ(d.g.LogOf("RectangleF"),
+            (Lines{"RectangleF(-4,10,0,30)", "RectangleF(-4,30,0,50)", "RectangleF(44,53,48,70)"}));
+}
+
 TEST(ParaBorders, UndecoratedParagraphPaintsNothing) {
   BorderDoc d;
   TQMVLogPara* p = d.Laid("plain");
