@@ -3,7 +3,7 @@
 // tables, lists, bold and italic runs): pages per second and the peak memory
 // of a process doing nothing else, beside LibreOffice converting the same
 // file in the same run (start-up included, as a user meets it).
-// The input: WORDLOOM_BENCH_PDF_DOCX, else build/bench/docx-pdf-bench.docx.
+// The input: WORDLOOM_BENCH_PDF_DOCX, else build/bench/docx-pdf-bench-300.docx.
 #include <benchmark/benchmark.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
@@ -24,7 +24,7 @@ namespace {
 
 std::string InputPath() {
   if (const char* p = std::getenv("WORDLOOM_BENCH_PDF_DOCX")) return p;
-  return std::string(WORDLOOM_SOURCE_DIR) + "/build/bench/docx-pdf-bench.docx";
+  return std::string(WORDLOOM_SOURCE_DIR) + "/build/bench/docx-pdf-bench-300.docx";
 }
 
 struct ChildResult {
