@@ -561,6 +561,19 @@ void BndUnknownValue(TBNDDocBase* aOwner, const UString& aName, const UString& a
   if (aOwner) aOwner->Errors().Error(xemUnknownValue, aName + u"=" + aText.substr(0, 1000), aOwner->FRow);
 }
 
+void BndUnknownValue(TBNDDocBase* aOwner, const UString& aName, std::string_view aBytes) {
+  if (!aOwner) return;
+  if (aBytes.size() > 1000) {
+    size_t n = 1000;
+    // Cut before a character, not inside its UTF-8 sequence.
+    while (n > 0 && (static_cast<unsigned char>(aBytes[n]) & 0xC0) == 0x80) --n;
+    aBytes = aBytes.substr(0, n);
+  }
+  UString text;
+  AssignU8(text, aBytes);
+  aOwner->Errors().Error(xemUnknownValue, aName + u"=" + text, aOwner->FRow);
+}
+
 bool BndTryStrToInt(UStringView aText, int32_t& aValue) {
   int32_t v;
   if (XmlTryStrToInt(aText, v)) {

@@ -451,6 +451,9 @@ int BndEnumLookup(const TBndEnumText* aTable, int aCount, std::string_view aByte
 TBNDBase* BndUnknownElement(TBNDReader& aReader, TBNDBase* aObject);
 // Reports an attribute text that is none of its type's values ("name=text").
 void BndUnknownValue(TBNDDocBase* aOwner, const UString& aName, const UString& aText);
+// The same for a value read as bytes: only the start the message shows is
+// converted, so a huge value is never copied whole.
+void BndUnknownValue(TBNDDocBase* aOwner, const UString& aName, std::string_view aBytes);
 // Decimal integer; text that is no integer gives 0. A value beyond 32 bits
 // (producers write negative values as their unsigned 32-bit form,
 // "4294967293") keeps its 32-bit pattern.

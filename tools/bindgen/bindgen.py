@@ -969,7 +969,7 @@ def reads_bytes(a):
 
 def read_bytes_expr(unit, a):
     """Lines that convert the value bytes b into the field."""
-    bad = "BndUnknownValue(FOwner, aAttributes.Attributes(i), aAttributes.Values(i));"
+    bad = "BndUnknownValue(FOwner, aAttributes.Attributes(i), b);"
     if a.enum:
         return ["if (!%sFromStr(b, %s)) %s" % (a.enum, a.field, bad)]
     if getattr(a, "union", None):
