@@ -38,6 +38,19 @@ struct Sizes {
   std::vector<double> Widths;  // the first row's cell widths
 };
 
+// An engine on the fixed-metrics surface, 800 x 1000 pixels at 96 ppi.
+struct FixedEngine {
+  static TQMVGDIFixed& Sized(TQMVGDIFixed& G) {
+    G.SetSize(800, 1000);
+    return G;
+  }
+  TQMVErrorManager Errors;
+  TQMVGDIFixed Gdi{96};
+  TQMVSysOptions Options;
+  TQMVArea Area{0, 0, 799, 999};
+  TQMVEditor E{&Errors, &Sized(Gdi), &Options, &Area};
+};
+
 TQMVTable* FirstTable(TQMVLogParas& AParas) {
   for (int i = 0; i < AParas.Count(); ++i)
     if (AParas.IsTable(i)) return AParas.Items(i)->AsTable();
@@ -77,20 +90,16 @@ TEST(MousePeer, AResizedPictureSurvivesLibreOffice) {
   QMVInstallLinuxPlatform();
   double w = 0, h = 0, w0 = 0;
   {
-    TQMVErrorManager errors;
-    TQMVGDIFixed gdi(96);
-    gdi.SetSize(800, 1000);
-    TQMVSysOptions options;
-    TQMVArea area(0, 0, 799, 999);
-    TQMVEditor e(&errors, &gdi, &options, &area);
+    FixedEngine engine;
+    TQMVEditor& e = engine.E;
     e.LoadFromFile(U8(in));
     e.Invalidate();
     TQMVGraphicObj* g = FirstInlineGraphic(e.MainDoc()->Paras());
     ASSERT_NE(g, nullptr);
     w0 = g->Width();
     const int x = static_cast<int>(std::lround(g->PixAbsX())), y = static_cast<int>(std::lround(g->PixAbsY()));
-    const int pw = static_cast<int>(std::lround(gdi.PtToPixXF(g->Width())));
-    const int ph = static_cast<int>(std::lround(gdi.PtToPixYF(g->Height())));
+    const int pw = static_cast<int>(std::lround(engine.Gdi.PtToPixXF(g->Width())));
+    const int ph = static_cast<int>(std::lround(engine.Gdi.PtToPixYF(g->Height())));
     ASSERT_GT(pw, 40);
     ASSERT_GT(ph, 40);
     // A click on its left half selects it; its corner then goes two thirds
@@ -115,12 +124,8 @@ TEST(MousePeer, AResizedPictureSurvivesLibreOffice) {
   }
   for (const std::string& file : {out, converted.at(out)}) {
     SCOPED_TRACE(file);
-    TQMVErrorManager errors;
-    TQMVGDIFixed gdi(96);
-    gdi.SetSize(800, 1000);
-    TQMVSysOptions options;
-    TQMVArea area(0, 0, 799, 999);
-    TQMVEditor e(&errors, &gdi, &options, &area);
+    FixedEngine engine;
+    TQMVEditor& e = engine.E;
     e.LoadFromFile(U8(file));
     TQMVGraphicObj* g = FirstInlineGraphic(e.MainDoc()->Paras());
     ASSERT_NE(g, nullptr);
@@ -143,12 +148,8 @@ TEST(MousePeer, DraggedBordersSurviveLibreOffice) {
   QMVInstallLinuxPlatform();
   Sizes ours;
   {
-    TQMVErrorManager errors;
-    TQMVGDIFixed gdi(96);
-    gdi.SetSize(800, 1000);
-    TQMVSysOptions options;
-    TQMVArea area(0, 0, 799, 999);
-    TQMVEditor e(&errors, &gdi, &options, &area);
+    FixedEngine engine;
+    TQMVEditor& e = engine.E;
     e.LoadFromFile(U8(in));
     e.Paginator().Paginate(e.MainDoc(), 1e4, true);  // any width: the engine lays out again below
     e.CommandUI(qmcMoveBeginningOfDoc);
@@ -183,12 +184,8 @@ TEST(MousePeer, DraggedBordersSurviveLibreOffice) {
   }
   for (const std::string& file : {out, converted.at(out)}) {
     SCOPED_TRACE(file);
-    TQMVErrorManager errors;
-    TQMVGDIFixed gdi(96);
-    gdi.SetSize(800, 1000);
-    TQMVSysOptions options;
-    TQMVArea area(0, 0, 799, 999);
-    TQMVEditor e(&errors, &gdi, &options, &area);
+    FixedEngine engine;
+    TQMVEditor& e = engine.E;
     e.LoadFromFile(U8(file));
     TQMVTable* t = FirstTable(e.MainDoc()->Paras());
     ASSERT_NE(t, nullptr);
