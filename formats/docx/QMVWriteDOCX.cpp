@@ -2,7 +2,9 @@
 
 #include <cmath>
 #include <cstdio>
+#include <map>
 #include <set>
+#include <tuple>
 
 #include "document/runs/QMVCharRun.h"
 #include "document/editor/QMVFootnotes.h"
@@ -19,6 +21,8 @@
 #include "foundation/QMVMarkup.h"
 #include "foundation/styles/QMVNumbering.h"
 #include "foundation/graphics/QMVGraphics.h"
+#include "foundation/graphics/QMVGrPicture.h"
+#include "foundation/graphics/QMVPictures.h"
 #include "foundation/props/QMVParaProps.h"
 #include "foundation/QMVRevisionData.h"
 #include "foundation/props/QMVSectionProps.h"
@@ -161,8 +165,31 @@ void TQMVWriteDOCX::DoNumbering() {
   static const wml::TST_NumberFormat kStyle[] = {wml::stnfNone,        wml::stnfBullet,      wml::stnfDecimal,
                                                  wml::stnfDecimal,     wml::stnfLowerRoman,  wml::stnfUpperRoman,
                                                  wml::stnfLowerLetter, wml::stnfLowerLetter, wml::stnfUpperLetter};
+  // The part is made first: the pictures of picture bullets are related from it.
+  TOPC_DOCX& opc = FManager->OPC();
+  TOPCItem* item = opc.CreateNumbering();
   wml::TDocxNumbering part;
+  DeclareDrawingNamespaces(part.FRoot->FRootAttributes);
   wml::TCT_Numbering& root = *part.FRoot->Create_Numbering();
+  // The numbering's own pictures get names after the document's.
+  TQMVPictures& bulletStore = nums.GetPictBullets();
+  for (int i = 0; i < bulletStore.Count(); ++i) {
+    bulletStore.Items(i)->SetTempName(UString());
+    bulletStore.Items(i)->SetTempIndex(FDoc->Pictures()->Count() + 1 + i);
+  }
+  // One w:numPicBullet per picture and size: the size is the bullet's, not the level's.
+  std::map<std::tuple<const TQMVPicture*, double, double>, int32_t> bulletIds;
+  auto bulletOf = [&](const TQMVGraphicPicture& ABullet) {
+    const auto [at, made] = bulletIds.emplace(std::make_tuple(ABullet.Picture(), ABullet.Width(), ABullet.Height()),
+                                              static_cast<int32_t>(bulletIds.size()));
+    if (made) {
+      if (!root.FNumPicBulletBndList) root.Create_NumPicBulletBndList();
+      wml::TCT_NumPicBullet& b = *root.FNumPicBulletBndList->Add();
+      b.FNumPicBulletId = at->second;
+      PictBullet(*b.Add_w_pict(), ABullet);
+    }
+    return at->second;
+  };
   auto& abstracts = *root.Create_AbstractNumBndList();
   auto& instances = *root.Create_NumBndList();
   for (int i = 0; i < nums.Count(); ++i) {
@@ -184,6 +211,8 @@ void TQMVWriteDOCX::DoNumbering() {
         lvl.Create_NumFmt()->FVal = n->GetStyle() < std::size(kStyle) ? kStyle[n->GetStyle()] : wml::stnfDecimal;
       lvl.Create_Suff()->FVal = n->GetSuffix() == 1 ? wml::stlsSpace : n->GetSuffix() == 2 ? wml::stlsNothing : wml::stlsTab;
       lvl.Create_LvlText()->FVal = n->GetText();
+      if (const TQMVGraphicPicture* bullet = n->GetPicture(); bullet && bullet->Picture())
+        lvl.Create_LvlPicBulletId()->FVal = bulletOf(*bullet);
       lvl.Create_LvlJc()->FVal = n->GetAlign() == qmptaCenter ? wml::stjCenter
                                  : n->GetAlign() == qmptaRight ? wml::stjRight
                                                                : wml::stjLeft;
@@ -196,8 +225,6 @@ void TQMVWriteDOCX::DoNumbering() {
     num.FNumId = nums.GetItems(i)->GetId() + 1;
     num.Create_AbstractNumId()->FVal = nums.GetItems(i)->GetId();
   }
-  TOPC_DOCX& opc = FManager->OPC();
-  TOPCItem* item = opc.CreateNumbering();
   TMemoryStream s;
   part.SaveToStream(s);
   opc.ItemWrite(item, s);
