@@ -265,9 +265,14 @@ void TQMVWriteDOCX::Para(wml::TCT_P& AOut, const TQMVLogPara& APara) {
   TInline in{&AOut, nullptr};
   const TQMVHyperlink* openLink = nullptr;
   const TQMVSimpleField* openField = nullptr;
+  // A deleted field is written whole inside one deletion: characters, code
+  // and result, so that it reads back as the field it was.
+  wml::TCT_RunTrackChange* openFieldDel = nullptr;
+  auto fieldRun = [&]() { return openFieldDel ? openFieldDel->Add_w_r() : in.Do([](auto& c) { return c.Add_w_r(); }); };
   auto fieldChar = [&](wml::TST_FldCharType AType) {
-    wml::TCT_FldChar& f = *in.Do([](auto& c) { return c.Add_w_r(); })->Add_w_fldChar();
+    wml::TCT_FldChar& f = *fieldRun()->Add_w_fldChar();
     f.FFldCharType = AType;
+    if (AType == wml::stfctEnd) openFieldDel = nullptr;
     return &f;
   };
   for (int i = 0; i < APara.Count(); ++i) {
@@ -343,16 +348,26 @@ void TQMVWriteDOCX::Para(wml::TCT_P& AOut, const TQMVLogPara& APara) {
       in.H = link ? Hyperlink(AOut, *link) : nullptr;
     }
     if (field && field != openField) {
+      if (deleted) {
+        openFieldDel = rev->GetRevType() == artMoveFrom ? in.Do([](auto& c) { return c.Add_w_moveFrom(); })
+                                                        : in.Do([](auto& c) { return c.Add_w_del(); });
+        openFieldDel->FId = FRevisionId++;
+        openFieldDel->FAuthor = rev->GetAuthor();
+        if (rev->GetDate() > 0) openFieldDel->FDate = rev->GetDate();
+      }
       if (field->Locked()) fieldChar(wml::stfctBegin)->FFldLock = wml::stooTrue;
       else fieldChar(wml::stfctBegin);
-      wml::TCT_Text& code = *in.Do([](auto& c) { return c.Add_w_r(); })->Add_w_instrText();
+      wml::TCT_R& codeRun = *fieldRun();
+      wml::TCT_Text& code = deleted ? *codeRun.Add_w_delInstrText() : *codeRun.Add_w_instrText();
       code.FSpace = u"preserve";
       code.FText = u" " + field->InstrText() + u" ";
       fieldChar(wml::stfctSeparate);
       openField = field;
     }
     wml::TCT_R* r = nullptr;
-    if (rev && (rev->GetRevType() == artInsert || rev->GetRevType() == artMoveTo || deleted)) {
+    if (openFieldDel && field == openField) {
+      r = openFieldDel->Add_w_r();  // the result inside its field's deletion
+    } else if (rev && (rev->GetRevType() == artInsert || rev->GetRevType() == artMoveTo || deleted)) {
       wml::TCT_RunTrackChange* change = nullptr;
       switch (rev->GetRevType()) {
         case artInsert: change = in.Do([](auto& c) { return c.Add_w_ins(); }); break;
