@@ -62,6 +62,7 @@ std::string Esc(const UString& AText) {
 // The namespaces the drawing objects' text uses besides the main one's.
 void DeclareDrawingNamespaces(TStringBndList& ARoot) {
   ARoot.AddNameValue(u"xmlns:wp", u"http://schemas.openxmlformats.org/drawingml/2006/wordprocessingDrawing");
+  ARoot.AddNameValue(u"xmlns:a", u"http://schemas.openxmlformats.org/drawingml/2006/main");  // a:hlinkClick of wp:docPr
   ARoot.AddNameValue(u"xmlns:v", u"urn:schemas-microsoft-com:vml");
   ARoot.AddNameValue(u"xmlns:o", u"urn:schemas-microsoft-com:office:office");
   ARoot.AddNameValue(u"xmlns:w10", u"urn:schemas-microsoft-com:office:word");

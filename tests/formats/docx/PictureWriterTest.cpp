@@ -129,6 +129,8 @@ TEST_F(DocxPictureWriter, PicturesStoredOnceAndReadBack) {
   EXPECT_TRUE(Has(xml, "<wp:positionH relativeFrom=\"margin\"><wp:align>center</wp:align></wp:positionH>"));
   EXPECT_TRUE(Has(xml, "<wp:positionV relativeFrom=\"paragraph\"><wp:posOffset>0</wp:posOffset>"));
   EXPECT_TRUE(Has(xml, "<a:hlinkClick r:id=")) << xml;
+  // wp:docPr stands outside a:graphic, which declares a: for its own content.
+  EXPECT_TRUE(Has(xml.substr(0, xml.find("<w:body>")), " xmlns:a=\"")) << xml;
 
   TQMVErrorManager errors;
   TQMVLogDocEditor back(aldtMain, &errors, nullptr);
