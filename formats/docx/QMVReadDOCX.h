@@ -235,6 +235,10 @@ class TQMVReadDOCX {
   // through the converters above.
   bool DoRunDrawing(const wml::TWmlRunDrawing& ADrawing, TQMVLogPara& APara, const wml::TCT_R& AR);
   void DoShapeType(const vml::TCT_Shapetype& AType);
+  // The picture of a picture bullet's w:pict (its first VML shape's
+  // v:imagedata, from the numbering part's pictures) and the size that
+  // shape gives it in points (0 where it gives none); nullptr without one.
+  TQMVPicture* PictBulletPicture(const wml::TWmlRunDrawing& APict, double& AWidth, double& AHeight) const;
   // How a shape of a v:group stands: the style, wrap and line ends it takes
   // in place of its own, worked out from the groups around it.
   struct TVmlGroupPlace {

@@ -609,6 +609,7 @@ void TQMVReadDOCX::DoCharRun(const TCT_R& AR, TQMVLogPara& APara) {
         if (!FInFieldCode && DoRunDrawing(*static_cast<const wml::TWmlRunDrawing*>(o), APara, AR)) made = true;
         break;
       case TCT_R::ik4_w_instrText:
+      case TCT_R::ik5_w_delInstrText:  // the code of a field that was deleted: the field is the same
         if (!FFieldStack.empty() && FFieldStack.back().Code && FFieldStack.back().Instr.size() < 65536)
           FFieldStack.back().Instr += static_cast<const wml::TCT_Text*>(o)->FText;
         break;

@@ -25,6 +25,7 @@
 #include "foundation/graphics/QMVPictures.h"
 #include "foundation/props/QMVSectionProps.h"
 #include "foundation/graphics/QMVShapeTypes.h"
+#include "foundation/styles/QMVNumbering.h"
 #include "platform/QMVError.h"
 
 namespace qmv {
@@ -1006,6 +1007,25 @@ bool TQMVReadDOCX::DoShape(const TVmlShape& AShape, TQMVLogPara& APara, const wm
     APara.AddGraphic(std::move(g));
   }
   return true;
+}
+
+TQMVPicture* TQMVReadDOCX::PictBulletPicture(const wml::TWmlRunDrawing& APict, double& AWidth, double& AHeight) const {
+  AWidth = AHeight = 0;
+  const auto* content = dynamic_cast<const vml::TVmlRunPicture*>(APict.Content());
+  if (!content) return nullptr;
+  for (const TBndOrderedItem& item : content->FTree.FContent) {
+    TVmlShape shape;
+    if (!ShapeOf(item, shape) || !shape.Elements) continue;
+    const vml::TCT_ImageData* imageData = FirstOf(shape.Elements->FV_ImagedataBndList);
+    if (!imageData || imageData->FR_Id.empty()) continue;
+    TQMVPicture* p = FDoc->Numberings()->GetPictBullets().FindByRId(imageData->FR_Id);
+    if (!p) continue;
+    const TVmlStyle style(shape.Style);
+    AWidth = style.Points(u"width");
+    AHeight = style.Points(u"height");
+    return p;
+  }
+  return nullptr;
 }
 
 TQMVGraphicObj* TQMVReadDOCX::ReadShapeXml(const UString& AXml, TQMVLogPara& APara) {

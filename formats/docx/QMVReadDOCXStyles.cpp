@@ -8,6 +8,7 @@
 #include "document/editor/QMVLogEditor.h"
 #include "foundation/props/QMVCharProps.h"
 #include "foundation/QMVDocSettings.h"
+#include "foundation/graphics/QMVGrPicture.h"
 #include "foundation/styles/QMVNumbering.h"
 #include "foundation/props/QMVParaProps.h"
 #include "foundation/styles/QMVStyles.h"
@@ -54,6 +55,24 @@ void TQMVReadDOCX::DoNumbering(const wml::TCT_Numbering& ANumbering) {
   const auto* abstracts = ANumbering.FAbstractNumBndList.get();
   for (int a = 0; abstracts && a < abstracts->Count(); ++a)
     byId[abstracts->Items(a)->FAbstractNumId].push_back(abstracts->Items(a));
+  // Picture bullets by their id: the picture and the size its shape gives.
+  struct TPictBullet {
+    TQMVPicture* Picture;
+    double Width, Height;
+  };
+  std::unordered_map<int32_t, TPictBullet> bullets;
+  for (int i = 0; ANumbering.FNumPicBulletBndList && i < ANumbering.FNumPicBulletBndList->Count(); ++i) {
+    const wml::TCT_NumPicBullet* b = ANumbering.FNumPicBulletBndList->Items(i);
+    if (b->FNumPicBulletId == kUnset || b->FNumPicBulletId < 0) continue;
+    for (const TBndOrderedItem& item : b->FContent) {
+      const auto* pict = dynamic_cast<const wml::TCT_Picture*>(item.obj.get());
+      TPictBullet found{};
+      if (pict && (found.Picture = PictBulletPicture(*pict, found.Width, found.Height))) {
+        bullets.emplace(b->FNumPicBulletId, found);
+        break;
+      }
+    }
+  }
   // One level's definition into a list level of the model.
   auto level = [&](const wml::TCT_Lvl& ALvl, TQMVNumbering& AN) {
     const wml::TCT_Lvl* lvl = &ALvl;
@@ -82,6 +101,14 @@ void TQMVReadDOCX::DoNumbering(const wml::TCT_Numbering& ANumbering) {
     if (lvl->FSuff) n->SetSuffix(lvl->FSuff->FVal == wml::stlsSpace ? 1 : lvl->FSuff->FVal == wml::stlsNothing ? 2 : 0);
     if (lvl->FLvlText) n->SetText(lvl->FLvlText->FVal);
     if (lvl->FStart) n->SetStartVal(lvl->FStart->FVal == kUnset ? 1 : lvl->FStart->FVal);
+    if (lvl->FLvlPicBulletId && lvl->FLvlPicBulletId->FVal != kUnset) {
+      const auto b = bullets.find(lvl->FLvlPicBulletId->FVal);
+      if (b != bullets.end()) {
+        n->AddPicture(b->second.Picture);
+        if (b->second.Width > 0) n->GetPicture()->SetWidth(b->second.Width);
+        if (b->second.Height > 0) n->GetPicture()->SetHeight(b->second.Height);
+      }
+    }
     if (lvl->FRPr) DoCHPX(*lvl->FRPr->FEG_RPrBase, *n->GetCHPX());
     if (lvl->FPPr) DoPAPX(*lvl->FPPr->FEG_PPrBase, *n->GetPAPX());
   };

@@ -2,7 +2,9 @@
 
 #include <cmath>
 #include <cstdio>
+#include <map>
 #include <set>
+#include <tuple>
 
 #include "document/runs/QMVCharRun.h"
 #include "document/editor/QMVFootnotes.h"
@@ -19,6 +21,8 @@
 #include "foundation/QMVMarkup.h"
 #include "foundation/styles/QMVNumbering.h"
 #include "foundation/graphics/QMVGraphics.h"
+#include "foundation/graphics/QMVGrPicture.h"
+#include "foundation/graphics/QMVPictures.h"
 #include "foundation/props/QMVParaProps.h"
 #include "foundation/QMVRevisionData.h"
 #include "foundation/props/QMVSectionProps.h"
@@ -58,6 +62,7 @@ std::string Esc(const UString& AText) {
 // The namespaces the drawing objects' text uses besides the main one's.
 void DeclareDrawingNamespaces(TStringBndList& ARoot) {
   ARoot.AddNameValue(u"xmlns:wp", u"http://schemas.openxmlformats.org/drawingml/2006/wordprocessingDrawing");
+  ARoot.AddNameValue(u"xmlns:a", u"http://schemas.openxmlformats.org/drawingml/2006/main");  // a:hlinkClick of wp:docPr
   ARoot.AddNameValue(u"xmlns:v", u"urn:schemas-microsoft-com:vml");
   ARoot.AddNameValue(u"xmlns:o", u"urn:schemas-microsoft-com:office:office");
   ARoot.AddNameValue(u"xmlns:w10", u"urn:schemas-microsoft-com:office:word");
@@ -161,8 +166,31 @@ void TQMVWriteDOCX::DoNumbering() {
   static const wml::TST_NumberFormat kStyle[] = {wml::stnfNone,        wml::stnfBullet,      wml::stnfDecimal,
                                                  wml::stnfDecimal,     wml::stnfLowerRoman,  wml::stnfUpperRoman,
                                                  wml::stnfLowerLetter, wml::stnfLowerLetter, wml::stnfUpperLetter};
+  // The part is made first: the pictures of picture bullets are related from it.
+  TOPC_DOCX& opc = FManager->OPC();
+  TOPCItem* item = opc.CreateNumbering();
   wml::TDocxNumbering part;
+  DeclareDrawingNamespaces(part.FRoot->FRootAttributes);
   wml::TCT_Numbering& root = *part.FRoot->Create_Numbering();
+  // The numbering's own pictures get names after the document's.
+  TQMVPictures& bulletStore = nums.GetPictBullets();
+  for (int i = 0; i < bulletStore.Count(); ++i) {
+    bulletStore.Items(i)->SetTempName(UString());
+    bulletStore.Items(i)->SetTempIndex(FDoc->Pictures()->Count() + 1 + i);
+  }
+  // One w:numPicBullet per picture and size: the size is the bullet's, not the level's.
+  std::map<std::tuple<const TQMVPicture*, double, double>, int32_t> bulletIds;
+  auto bulletOf = [&](const TQMVGraphicPicture& ABullet) {
+    const auto [at, made] = bulletIds.emplace(std::make_tuple(ABullet.Picture(), ABullet.Width(), ABullet.Height()),
+                                              static_cast<int32_t>(bulletIds.size()));
+    if (made) {
+      if (!root.FNumPicBulletBndList) root.Create_NumPicBulletBndList();
+      wml::TCT_NumPicBullet& b = *root.FNumPicBulletBndList->Add();
+      b.FNumPicBulletId = at->second;
+      PictBullet(*b.Add_w_pict(), ABullet);
+    }
+    return at->second;
+  };
   auto& abstracts = *root.Create_AbstractNumBndList();
   auto& instances = *root.Create_NumBndList();
   for (int i = 0; i < nums.Count(); ++i) {
@@ -184,6 +212,8 @@ void TQMVWriteDOCX::DoNumbering() {
         lvl.Create_NumFmt()->FVal = n->GetStyle() < std::size(kStyle) ? kStyle[n->GetStyle()] : wml::stnfDecimal;
       lvl.Create_Suff()->FVal = n->GetSuffix() == 1 ? wml::stlsSpace : n->GetSuffix() == 2 ? wml::stlsNothing : wml::stlsTab;
       lvl.Create_LvlText()->FVal = n->GetText();
+      if (const TQMVGraphicPicture* bullet = n->GetPicture(); bullet && bullet->Picture())
+        lvl.Create_LvlPicBulletId()->FVal = bulletOf(*bullet);
       lvl.Create_LvlJc()->FVal = n->GetAlign() == qmptaCenter ? wml::stjCenter
                                  : n->GetAlign() == qmptaRight ? wml::stjRight
                                                                : wml::stjLeft;
@@ -196,8 +226,6 @@ void TQMVWriteDOCX::DoNumbering() {
     num.FNumId = nums.GetItems(i)->GetId() + 1;
     num.Create_AbstractNumId()->FVal = nums.GetItems(i)->GetId();
   }
-  TOPC_DOCX& opc = FManager->OPC();
-  TOPCItem* item = opc.CreateNumbering();
   TMemoryStream s;
   part.SaveToStream(s);
   opc.ItemWrite(item, s);
@@ -238,9 +266,14 @@ void TQMVWriteDOCX::Para(wml::TCT_P& AOut, const TQMVLogPara& APara) {
   TInline in{&AOut, nullptr};
   const TQMVHyperlink* openLink = nullptr;
   const TQMVSimpleField* openField = nullptr;
+  // A deleted field is written whole inside one deletion: characters, code
+  // and result, so that it reads back as the field it was.
+  wml::TCT_RunTrackChange* openFieldDel = nullptr;
+  auto fieldRun = [&]() { return openFieldDel ? openFieldDel->Add_w_r() : in.Do([](auto& c) { return c.Add_w_r(); }); };
   auto fieldChar = [&](wml::TST_FldCharType AType) {
-    wml::TCT_FldChar& f = *in.Do([](auto& c) { return c.Add_w_r(); })->Add_w_fldChar();
+    wml::TCT_FldChar& f = *fieldRun()->Add_w_fldChar();
     f.FFldCharType = AType;
+    if (AType == wml::stfctEnd) openFieldDel = nullptr;
     return &f;
   };
   for (int i = 0; i < APara.Count(); ++i) {
@@ -316,16 +349,26 @@ void TQMVWriteDOCX::Para(wml::TCT_P& AOut, const TQMVLogPara& APara) {
       in.H = link ? Hyperlink(AOut, *link) : nullptr;
     }
     if (field && field != openField) {
+      if (deleted) {
+        openFieldDel = rev->GetRevType() == artMoveFrom ? in.Do([](auto& c) { return c.Add_w_moveFrom(); })
+                                                        : in.Do([](auto& c) { return c.Add_w_del(); });
+        openFieldDel->FId = FRevisionId++;
+        openFieldDel->FAuthor = rev->GetAuthor();
+        if (rev->GetDate() > 0) openFieldDel->FDate = rev->GetDate();
+      }
       if (field->Locked()) fieldChar(wml::stfctBegin)->FFldLock = wml::stooTrue;
       else fieldChar(wml::stfctBegin);
-      wml::TCT_Text& code = *in.Do([](auto& c) { return c.Add_w_r(); })->Add_w_instrText();
+      wml::TCT_R& codeRun = *fieldRun();
+      wml::TCT_Text& code = deleted ? *codeRun.Add_w_delInstrText() : *codeRun.Add_w_instrText();
       code.FSpace = u"preserve";
       code.FText = u" " + field->InstrText() + u" ";
       fieldChar(wml::stfctSeparate);
       openField = field;
     }
     wml::TCT_R* r = nullptr;
-    if (rev && (rev->GetRevType() == artInsert || rev->GetRevType() == artMoveTo || deleted)) {
+    if (openFieldDel && field == openField) {
+      r = openFieldDel->Add_w_r();  // the result inside its field's deletion
+    } else if (rev && (rev->GetRevType() == artInsert || rev->GetRevType() == artMoveTo || deleted)) {
       wml::TCT_RunTrackChange* change = nullptr;
       switch (rev->GetRevType()) {
         case artInsert: change = in.Do([](auto& c) { return c.Add_w_ins(); }); break;

@@ -45,6 +45,7 @@ class TQMVGraphicRotate;
 class TQMVGraphicShape;
 class TQMVShapeType;
 class TQMVPicture;
+class TQMVGraphicPicture;
 class TQMVTAPX;
 class TQMVStyle;
 class TQMVTableStyle;
@@ -59,6 +60,7 @@ class TCT_GraphicalObject;
 }  // namespace wp
 namespace wml {
 class TCT_R;
+class TWmlRunDrawing;
 class TCT_HdrFtr;
 class TEG_TcPrBase;
 class TCT_Style;
@@ -163,6 +165,9 @@ class TQMVWriteDOCX {
   // A shape of its own type (word art, a preset, a picture frame) with its
   // type, once per save, as the w:pict of AOut; false without a type.
   bool ShapeVml(wml::TCT_R& AOut, const TQMVGraphicShape& AShape, bool AInRun, const TQMVLogPara& APara);
+  // A picture bullet's w:pict: a VML shape of the bullet's size showing its
+  // picture, related from the numbering part.
+  void PictBullet(wml::TWmlRunDrawing& AOut, const TQMVGraphicPicture& ABullet);
 
   std::unique_ptr<TDocxManager> FManager;
   TQMVLogDocEditor* FDoc;

@@ -75,6 +75,10 @@ std::string Pt(double APoints) {
 }
 
 
+const char* const kVmlWidthRel[] = {"margin", "page", "left-margin-area", "right-margin-area", "inner-margin-area",
+                                    "outer-margin-area"};
+const char* const kVmlHeightRel[] = {"margin", "page", "top-margin-area", "bottom-margin-area", "inner-margin-area",
+                                     "outer-margin-area"};
 const char* const kAlignH[] = {"", "left", "center", "right", "inside", "outside"};
 const char* const kAlignV[] = {"", "top", "center", "bottom", "inside", "outside"};
 const char* const kVmlRelH[] = {"margin", "page", "text", "char", "left-margin-area", "right-margin-area",
@@ -177,6 +181,25 @@ vml::TVMLReader& RunPict(wml::TCT_R& AOut) {
 
 }  // namespace
 
+void TQMVWriteDOCX::PictBullet(wml::TWmlRunDrawing& AOut, const TQMVGraphicPicture& ABullet) {
+  dml::DmlInstallRunDrawings();
+  auto& pict = static_cast<vml::TVmlRunPicture*>(AOut.Create_Content())->FTree;
+  vml::TCT_ShapeVml& s = *pict.Add_v_shape();
+  s.FId = U8("_x0000_i" + std::to_string(FShapeId++));
+  // Bullets are a few points wide: their size is kept to the hundredth.
+  auto pt = [](double APoints) {
+    char buf[32];
+    std::snprintf(buf, sizeof buf, "%.2fpt", std::isfinite(APoints) ? APoints : 0.0);
+    return std::string(buf);
+  };
+  std::string style;
+  if (ABullet.Width() > 0) style += "width:" + pt(ABullet.Width());
+  if (ABullet.Height() > 0) style += (style.empty() ? "height:" : ";height:") + pt(ABullet.Height());
+  s.FStyle = U8(style);
+  s.FO_Bullet = vml::sttfT;
+  s.FV_EG_ShapeElements->Create_V_ImagedataBndList()->Add()->FR_Id = FManager->WriteImage(*ABullet.Picture());
+}
+
 void TQMVWriteDOCX::PictBlock(dml::TCT_NonVisualDrawingProps& ADocPr, wp::TCT_GraphicalObject& AGraphicOut,
                               const TQMVGraphicRotate& AGraphic, TQMVPicture& APicture, double AStroke) {
   const auto* pict = dynamic_cast<const TQMVGraphicPicture*>(&AGraphic);
@@ -200,6 +223,17 @@ void TQMVWriteDOCX::PictBlock(dml::TCT_NonVisualDrawingProps& ADocPr, wp::TCT_Gr
   dml::TCT_NonVisualDrawingProps& cnv = *nv.Create_CNvPr();
   cnv.FId = id;
   cnv.FName = ADocPr.FName;
+  // A picture that is a link: one relationship of the part being written,
+  // named by the drawing's and the picture's properties alike.
+  if (!AGraphic.URL().empty()) {
+    TOPC_DOCX& opc = FManager->OPC();
+    TOPCItem* part = FCurrPart ? FCurrPart : opc.Document();
+    if (part) {
+      const UString rid = opc.ItemCreateExternal(part, OPCRelType(u"hyperlink"), AGraphic.URL())->GetId();
+      ADocPr.Create_A_HlinkClick()->FR_Id = rid;
+      cnv.Create_A_HlinkClick()->FR_Id = rid;
+    }
+  }
   Present(nv.Create_CNvPicPr());
   dml::TCT_BlipFillProperties& fill = *pic.Create_BlipFill();
   fill.Create_A_Blip()->FR_Embed = FManager->WriteImage(APicture);
@@ -315,6 +349,22 @@ UString TQMVWriteDOCX::VmlStyle(const TQMVGraphicObj& AGraphic, bool AInRun, con
     s += std::string("mso-position-horizontal:") + At(kAlignH, AGraphic.HorizPos()) + ";";
   if (!AInRun && AGraphic.VertPos() != agovpAbsolute)
     s += std::string("mso-position-vertical:") + At(kAlignV, AGraphic.VertPos()) + ";";
+  // Positions and sizes relative to the page or its margins, in thousandths.
+  auto thousandths = [&](const char* AName, double AValue) {
+    char buf[64];
+    std::snprintf(buf, sizeof buf, "%s:%g;", AName, std::nearbyint(AValue * 1000));
+    s += buf;
+  };
+  if (!AInRun && AGraphic.HorizPosType() == agoptPercent) thousandths("mso-left-percent", AGraphic.PercentLeft());
+  if (!AInRun && AGraphic.VertPosType() == agoptPercent) thousandths("mso-top-percent", AGraphic.PercentTop());
+  if (AGraphic.PercentWidth() > 0) {
+    thousandths("mso-width-percent", AGraphic.PercentWidth());
+    s += std::string("mso-width-relative:") + At(kVmlWidthRel, AGraphic.WidthRel()) + ";";
+  }
+  if (AGraphic.PercentHeight() > 0) {
+    thousandths("mso-height-percent", AGraphic.PercentHeight());
+    s += std::string("mso-height-relative:") + At(kVmlHeightRel, AGraphic.HeightRel()) + ";";
+  }
   s += std::string("mso-position-horizontal-relative:") + (AInRun ? "char" : At(kVmlRelH, AGraphic.HorizPosRel())) +
        ";mso-position-vertical-relative:" + (AInRun ? "line" : At(kVmlRelV, AGraphic.VertPosRel()));
   return U8(s);

@@ -204,6 +204,36 @@ TEST(DocxMarkup, SimpleFieldsBothWays) {
   EXPECT_EQ(b.Body(), dump);
 }
 
+// A deleted field keeps its field: its code (w:delInstrText) is read as a
+// field's code, its result stays deleted text, both ways.
+TEST(DocxMarkup, DeletedFieldsKeepTheirCode) {
+  const std::string by = " w:author=\"Ann\" w:date=\"2020-01-02T03:04:00Z\"";
+  auto deleted = [&](const std::string& instr, const std::string& result) {
+    return "<w:del w:id=\"1\"" + by + "><w:r><w:fldChar w:fldCharType=\"begin\"/></w:r><w:r><w:delInstrText "
+           "xml:space=\"preserve\">" + instr + "</w:delInstrText></w:r><w:r><w:fldChar w:fldCharType=\"separate\"/>"
+           "</w:r><w:r><w:delText>" + result + "</w:delText></w:r><w:r><w:fldChar w:fldCharType=\"end\"/></w:r></w:del>";
+  };
+  struct Case {
+    const char* instr;
+    const char* read;  // in the dump of the paragraph
+  } cases[] = {{" PAGE ", "\"3\" field=PAGE rev"}, {" HYPERLINK \"https://example.com/x\" ", "\"3\" link=https://example.com/x rev"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.instr);
+    Doc a(docxtest::BuildBody(P(R("see ") + deleted(c.instr, "3"))));
+    const std::string dump = a.Body();
+    EXPECT_NE(dump.find(c.read), std::string::npos) << dump;
+    const std::string saved = a.Save();
+    Doc b(saved);
+    EXPECT_EQ(b.Body(), dump);
+    // Written as the field it was: characters and code deleted with the result.
+    TMemoryStream st(saved);
+    TOPC_DOCX opc;
+    opc.OpenRead(st);
+    const std::string doc = Part(opc.ReadDocument());
+    EXPECT_EQ(doc.find("<w:instrText"), std::string::npos) << doc;
+  }
+}
+
 TEST(DocxMarkup, PermissionsBothWays) {
   const std::string cell = "<w:tc><w:tcPr><w:tcW w:w=\"2000\" w:type=\"dxa\"/></w:tcPr>";
   const std::string body =

@@ -6,6 +6,7 @@
 
 #include <cmath>
 #include <numbers>
+#include <tuple>
 
 #include "document/runs/QMVCharRun.h"
 #include "document/editor/QMVLogEditor.h"
@@ -20,6 +21,8 @@
 #include "foundation/graphics/QMVGraphics.h"
 #include "foundation/linux/QMVPlatformLinux.h"
 #include "foundation/graphics/QMVShapeTypes.h"
+#include "foundation/graphics/QMVPictures.h"
+#include "foundation/styles/QMVNumbering.h"
 #include "platform/images/QMVImageCodecs.h"
 #include "tests/support/TestSupport.h"
 #include "package/XLSZipArchive.h"
@@ -91,6 +94,7 @@ TEST_F(DocxPictureWriter, PicturesStoredOnceAndReadBack) {
   inl->SetFlipX(true);
   inl->SetStroked(true);
   inl->SetStrokeWeight(2);
+  inl->SetURL(u"https://example.com/a?b=1&c=2");  // a picture that is a link
   d.Para().Runs().AddGraphic(std::move(inl));
   auto fl = std::make_unique<TQMVGraphicPicture>(d.pic);
   fl->SetWidth(40);
@@ -124,6 +128,9 @@ TEST_F(DocxPictureWriter, PicturesStoredOnceAndReadBack) {
   EXPECT_TRUE(Has(xml, "<wp:positionH relativeFrom=\"column\"><wp:posOffset>1000</wp:posOffset>"));
   EXPECT_TRUE(Has(xml, "<wp:positionH relativeFrom=\"margin\"><wp:align>center</wp:align></wp:positionH>"));
   EXPECT_TRUE(Has(xml, "<wp:positionV relativeFrom=\"paragraph\"><wp:posOffset>0</wp:posOffset>"));
+  EXPECT_TRUE(Has(xml, "<a:hlinkClick r:id=")) << xml;
+  // wp:docPr stands outside a:graphic, which declares a: for its own content.
+  EXPECT_TRUE(Has(xml.substr(0, xml.find("<w:body>")), " xmlns:a=\"")) << xml;
 
   TQMVErrorManager errors;
   TQMVLogDocEditor back(aldtMain, &errors, nullptr);
@@ -139,12 +146,81 @@ TEST_F(DocxPictureWriter, PicturesStoredOnceAndReadBack) {
   EXPECT_DOUBLE_EQ(g->CropLeft(), 0.1);
   EXPECT_TRUE(g->FlipX());
   EXPECT_DOUBLE_EQ(g->Width(), 100);
+  EXPECT_EQ(g->URL(), u"https://example.com/a?b=1&c=2");
   ASSERT_NE(p.Graphics(), nullptr);
+  EXPECT_TRUE(p.Graphics()->Items(0)->URL().empty());
   ASSERT_EQ(p.Graphics()->Count(), 2);
   EXPECT_EQ(p.Graphics()->Items(0)->Wrap(), agow_ParaLeft);
   EXPECT_EQ(p.Graphics()->Items(1)->Wrap(), agowBehind);
   EXPECT_EQ(p.Graphics()->Items(1)->HorizPos(), agohpCenter);
   EXPECT_EQ(back.Pictures()->Count(), 1);
+}
+
+// Picture bullets go to the numbering part: one w:numPicBullet per picture
+// and size (levels alike share it), the image stored once and related from
+// that part under a name of its own beside the document's pictures, and each
+// level's w:lvlPicBulletId; read back, every level shows its picture at its
+// own size.
+TEST_F(DocxPictureWriter, PictureBulletsRoundTrip) {
+  TDoc d;
+  d.Para().Runs().AddGraphic(std::make_unique<TQMVGraphicPicture>(d.pic));
+  TQMVNumberings& nums = *d.doc.Numberings();
+  TMemoryStream bytes(Png());
+  TQMVPicture* bullet = nums.GetPictBullets().AddPicture(bytes, u"png");
+  ASSERT_NE(bullet, nullptr);
+  TQMVNumbering* first = nums.AddNewBullet(u"o");
+  TQMVNumberingsList& list = *first->GetNumList();
+  struct Case {
+    int level;
+    double width, height;  // 0: no picture bullet
+  } cases[] = {{0, 9, 4.5}, {1, 9, 4.5}, {2, 2.25, 3}, {3, 0, 0}};
+  for (const Case& c : cases) {
+    if (c.width <= 0) continue;
+    TQMVNumbering& n = *list.GetItems(c.level);
+    n.AddPicture(bullet);
+    n.GetPicture()->SetWidth(c.width);
+    n.GetPicture()->SetHeight(c.height);
+  }
+  nums.AddNewNumbering(anstDecimal);  // a list without pictures keeps none
+
+  const auto entries = Entries(d.Save());
+  const std::string& xml = entries.at("word/numbering.xml");
+  size_t bullets = 0;
+  for (size_t at = xml.find("<w:numPicBullet "); at != std::string::npos; at = xml.find("<w:numPicBullet ", at + 1))
+    ++bullets;
+  EXPECT_EQ(bullets, 2u) << xml;
+  EXPECT_TRUE(Has(xml, "<w:lvlText w:val=\"o\"/><w:lvlPicBulletId w:val=\"0\"/>")) << xml;
+  ASSERT_TRUE(entries.count("word/_rels/numbering.xml.rels"));
+  EXPECT_TRUE(Has(entries.at("word/_rels/numbering.xml.rels"), "Target=\"media/image2.png\"")) << entries.at("word/_rels/numbering.xml.rels");
+  int media = 0;
+  for (const auto& [name, bytes] : entries)
+    if (name.rfind("word/media/", 0) == 0) {
+      ++media;
+      EXPECT_EQ(bytes, Png()) << name;
+    }
+  EXPECT_EQ(media, 2);  // the document's picture and the bullets' one
+
+  TQMVErrorManager errors;
+  TQMVLogDocEditor back(aldtMain, &errors, nullptr);
+  const std::string pkg = d.Save();
+  TMemoryStream s(pkg);
+  TQMVReadDOCX(&back).LoadFromStream(s);
+  ASSERT_GE(back.Numberings()->Count(), 2);
+  const TQMVNumberingsList& got = *back.Numberings()->GetItems(0);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.level);
+    const TQMVGraphicPicture* pic = got.GetItems(c.level)->GetPicture();
+    if (c.width <= 0) {
+      EXPECT_EQ(pic, nullptr);
+      continue;
+    }
+    ASSERT_NE(pic, nullptr);
+    ASSERT_NE(pic->Picture(), nullptr);
+    EXPECT_DOUBLE_EQ(pic->Width(), c.width);
+    EXPECT_DOUBLE_EQ(pic->Height(), c.height);
+  }
+  for (int l = 0; l < back.Numberings()->GetItems(1)->Count(); ++l)
+    EXPECT_EQ(back.Numberings()->GetItems(1)->GetItems(l)->GetPicture(), nullptr);
 }
 
 TEST_F(DocxPictureWriter, ShapesBarcodesAndWatermark) {
@@ -162,6 +238,14 @@ TEST_F(DocxPictureWriter, ShapesBarcodesAndWatermark) {
     sub->Paras().GetParas(0)->SetPlainText(k == 0 ? u"first box" : u"second box");
     // Title and description over lines (a report band's parameters) survive the attribute.
     if (k == 0) box->SetTitle(u"-Band"), box->SetDescription(u"-name: Box\ndataset: \"Items\"\r\nx");
+    if (k == 1) {  // sized and placed relative to the page and its margins
+      box->SetPercentWidth(0.5);
+      box->SetWidthRel(agowrMargin);
+      box->SetPercentHeight(0.25);
+      box->SetHeightRel(agohrPage);
+      box->SetHorizPosType(agoptPercent);
+      box->SetPercentLeft(0.1);
+    }
   }
   auto rule = std::make_unique<TQMVGraphicHorizLine>();
   rule->SetHeight(1.5);
@@ -224,6 +308,7 @@ TEST_F(DocxPictureWriter, ShapesBarcodesAndWatermark) {
   ASSERT_NE(p.Graphics(), nullptr);
   std::vector<TQMVGraphicType> kinds;
   std::vector<UString> texts, alts;
+  std::vector<std::tuple<double, bool, double, bool, double>> relative;
   for (int i = 0; i < p.Graphics()->Count(); ++i) {
     TQMVGraphicObj* g = p.Graphics()->Items(i);
     kinds.push_back(g->Type_());
@@ -231,6 +316,8 @@ TEST_F(DocxPictureWriter, ShapesBarcodesAndWatermark) {
       texts.push_back(static_cast<TQMVLogDocEditor*>(r->TextBox()->Owner())->Paras().GetParas(0)->GetPlainText());
       const auto* sh = dynamic_cast<TQMVGraphicShape*>(g);
       alts.push_back(sh ? sh->Title() + u"|" + sh->Description() : u"?");
+      relative.push_back({g->PercentWidth(), g->WidthRel() == agowrMargin, g->PercentHeight(),
+                          g->HeightRel() == agohrPage, g->HorizPosType() == agoptPercent ? g->PercentLeft() : -1});
     }
     if (auto* sh = dynamic_cast<TQMVGraphicShape*>(g); sh && sh->IsWatermark()) {
       EXPECT_EQ(sh->TextPath(), u"R&D \"draft\" <ünique>");
@@ -239,6 +326,10 @@ TEST_F(DocxPictureWriter, ShapesBarcodesAndWatermark) {
   EXPECT_EQ(kinds, (std::vector<TQMVGraphicType>{agtShape, agtShape, agtEllipse, agtRoundRect, agtLine, agtShape}));
   EXPECT_EQ(texts, (std::vector<UString>{u"first box", u"second box"}));
   EXPECT_EQ(alts, (std::vector<UString>{u"-Band|-name: Box\ndataset: \"Items\"\r\nx", u"|"}));
+  ASSERT_EQ(relative.size(), 2u);
+  EXPECT_EQ(std::get<0>(relative[0]), 0);
+  EXPECT_EQ(std::get<4>(relative[0]), -1);
+  EXPECT_EQ(relative[1], std::make_tuple(0.5, true, 0.25, true, 0.1));
   bool barcode = false;
   for (int i = 0; i < p.Runs().Count(); ++i) {
     if (p.Runs().GetItems(i)->Type_() != acrtGraphic) continue;
