@@ -58,6 +58,9 @@ TEST(Writer, KeysCharactersAndTheTypedBuffer) {
        "abcdefghij"},
       {"a key without a command does nothing", [](WriterApp& t) { t.drive.KeyDown(tk::VK_SHIFT); },
        "HelXabcdefghijl", "abcdefghij"},
+      // The form has a button, but no default one: Enter is the control's.
+      {"Enter breaks the paragraph", [](WriterApp& t) { t.drive.Key(tk::VK_RETURN); }, "HelXabcdefghij\r\nl",
+       "bcdefghij\r"},
   };
   WriterApp t;
   for (const Step& s : steps) {
@@ -68,7 +71,7 @@ TEST(Writer, KeysCharactersAndTheTypedBuffer) {
   }
   // Ctrl+Z goes through the key map to the engine's undo.
   t.drive.Key(tk::VK_Z, tk::ssCtrl);
-  EXPECT_NE(t.Text(), "HelXabcdefghijl");
+  EXPECT_EQ(t.Text(), "HelXabcdefghijl");
 }
 
 TEST(Writer, CaretShownOnlyWithAnEmptySelectionAndKeptOverFocusChanges) {
