@@ -6,6 +6,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 
 #include "document/commands/QMVCommands.h"
 #include "document/positions/QMVCaretLogPhyPosition.h"
@@ -210,6 +211,29 @@ TEST(Writer, NotificationsAndProperties) {
   TStringList marks;
   t.writer->GetBookmarks(marks);
   EXPECT_EQ(marks.Count(), 0);
+}
+
+TEST(Writer, UpdateOptionsReadsTheDictionaryFolderAndLoadsNoLibraryFromTheSettings) {
+  WriterApp t;
+  auto maps = [] {
+    std::ifstream in("/proc/self/maps");
+    return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  };
+  // A real library (the C library's file) under a name of its own: were it
+  // loaded, the process's maps would show the name.
+  const std::string before = maps();
+  const size_t at = before.find("libc.so.6");
+  ASSERT_NE(at, std::string::npos);
+  const size_t from = before.rfind(' ', at) + 1;
+  const std::filesystem::path lib = Folder("spell_library") / "wl-settings-spell.so";
+  std::filesystem::copy_file(before.substr(from, at + 9 - from), lib);
+  TQMVSysOptions& options = t.writer->SysOptions();
+  options.SetSpellCheckerDLLPath(U8(lib.string()));
+  options.SetSpellCheckerDictPath(U8(wltest::FixturePath("spell")));
+  options.SpellLanguages().Add(u"Stale");
+  t.writer->UpdateOptions();
+  EXPECT_EQ(ToUtf8(t.writer->SysOptions().SpellLanguages().Text()), "English (British)\r\nGerman\r\nSlovenian\r\n");
+  EXPECT_EQ(maps().find("wl-settings-spell"), std::string::npos);
 }
 
 TEST(Writer, PaintsThePagesAndTheTypedText) {
