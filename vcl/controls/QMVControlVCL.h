@@ -1,9 +1,10 @@
 #pragma once
 // The bases of this library's components that paint. Each draws into an
-// off-screen surface (from the class factory) and copies it to its canvas in
-// one block; input arrives as a few virtual operations in surface
-// coordinates (the window's, less the gutters); the editing controls own a
-// caret whose blink quickens while keys go down.
+// off-screen surface (from the class factory) and copies it to its canvas:
+// in one block, or, on a canvas that kept the last frame, only the parts
+// its engine reports painted (TakeDamage); input arrives as a few virtual
+// operations in surface coordinates (the window's, less the gutters); the
+// editing controls own a caret whose blink quickens while keys go down.
 //
 // The blink time belongs to each control's caret: typing sets it to the
 // fast rate and the timer 300 ms after the last key-down sets it back to the
