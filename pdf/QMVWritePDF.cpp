@@ -182,8 +182,9 @@ void TQMVWritePDF::SaveToStream(TStream& AStream) {
 
 TQMVGDI& TQMVWritePDF::Surface() { return *FGDI; }
 
-void TQMVWritePDF::AddSheet(const TQMVSEP& ASEP, int32_t& AWidth, int32_t& AHeight) {
+void TQMVWritePDF::AddSheet(const TQMVSEP& ASEP, int32_t& AWidth, int32_t& AHeight, bool ATurned) {
   TPdfPage* page = FPDF->AddPage();
+  if (ATurned) page->AddItem("Rotate", int32_t{90});
   AWidth = static_cast<int32_t>(std::nearbyint(ASEP.GetPageWidth()));
   AHeight = static_cast<int32_t>(std::nearbyint(ASEP.GetPageHeight()));
   page->SetPageWidth(AWidth);

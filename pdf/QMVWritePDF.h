@@ -110,7 +110,9 @@ class TQMVWritePDF {
   // of a section's page size (its size in AWidth x AHeight), and the
   // finished PDF with the document information of Document() when set.
   TQMVGDI& Surface();
-  void AddSheet(const TQMVSEP& ASEP, int32_t& AWidth, int32_t& AHeight);
+  // ATurned: the page is shown turned a quarter clockwise (its sheet in
+  // the other orientation).
+  void AddSheet(const TQMVSEP& ASEP, int32_t& AWidth, int32_t& AHeight, bool ATurned = false);
   void FinishSheets(TStream& AStream);
   TPdfDocument* PDF() const { return FPDF.get(); }
 

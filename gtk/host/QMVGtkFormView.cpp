@@ -156,7 +156,10 @@ void TGtkFormView::Paint() {
     full = true;
   }
   {
+    // The frame is kept: controls that keep their pixels paint only what
+    // changed, unless the frame is new.
     tk::TCanvas canvas(*FFrame);
+    canvas.Retained = !full;
     FForm.PaintTree(canvas);
   }
   FForm.Painted();

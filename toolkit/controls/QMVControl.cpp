@@ -57,7 +57,7 @@ void TControl::RemoveChild(TControl* C) {
 
 void TControl::ChildChanged() {
   Realign();
-  Invalidate();
+  InvalidateWhole();
 }
 
 void TControl::SetBounds(int ALeft, int ATop, int AWidth, int AHeight) {
@@ -74,6 +74,8 @@ void TControl::SetBounds(int ALeft, int ATop, int AWidth, int AHeight) {
     Resize();
   }
   if (FParent && FAlign != alNone) FParent->Realign();
+  // The place left shows the parent again.
+  if (FParent) FParent->InvalidateWhole();
   Invalidate();
 }
 
@@ -207,18 +209,43 @@ void TControl::Invalidate() {
   if (TForm* f = ParentForm()) f->FFormDirty = true;
 }
 
+void TControl::InvalidateWhole() {
+  FWholeDue = true;
+  Invalidate();
+}
+
 void TControl::Paint(TCanvas&) {}
 
-void TControl::PaintTree(TCanvas& ACanvas) {
-  Paint(ACanvas);
+void TControl::PaintTree(TCanvas& ACanvas) { PaintTreeAt(ACanvas, !ACanvas.Retained); }
+
+bool TControl::PaintTreeAt(TCanvas& ACanvas, bool AWhole) {
+  AWhole = AWhole || FWholeDue;
+  const bool paint = AWhole || FNeedsPaint || !KeepsPixels();
+  if (paint) {
+    FPaintWhole = AWhole || !KeepsPixels();
+    Paint(ACanvas);
+    FPaintWhole = true;
+  }
   FNeedsPaint = false;
+  FWholeDue = false;
+  bool painted = paint;
+  // What painted this frame covers the children over it: those paint whole.
+  std::vector<TRect> covered;
   for (TControl* c : FControls) {
     if (!c->FVisible) continue;
+    const TRect r = c->BoundsRect();
+    bool whole = paint;
+    for (const TRect& o : covered)
+      whole = whole || (o.Left < r.Right && r.Left < o.Right && o.Top < r.Bottom && r.Top < o.Bottom);
     TCanvasState keep(ACanvas);
     ACanvas.MoveOrigin(c->FLeft, c->FTop);
     ACanvas.ClipTo(0, 0, c->FWidth, c->FHeight);
-    c->PaintTree(ACanvas);
+    if (c->PaintTreeAt(ACanvas, whole)) {
+      covered.push_back(r);
+      painted = true;
+    }
   }
+  return painted;
 }
 
 void TControl::SetTimer(int AId, int AMs) {

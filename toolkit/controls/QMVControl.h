@@ -114,11 +114,21 @@ class TControl : public TComponent {
 
   // --- Painting ---
   void Invalidate();
+  // Invalidate, and the next paint covers all of the control (a child moved
+  // or went, the control's own contents moved).
+  void InvalidateWhole();
   bool NeedsPaint() const { return FNeedsPaint; }
   virtual void Paint(TCanvas& ACanvas);
   // Paints this control and its visible children onto ACanvas, whose
-  // origin is this control's top-left corner.
+  // origin is this control's top-left corner. On a canvas that kept the
+  // last frame (TCanvas::Retained) a control that keeps its pixels and
+  // asked for no paint is left as it stands, unless its parent or a
+  // sibling below it painted over it.
   void PaintTree(TCanvas& ACanvas);
+  // Whether what the control painted stays right from frame to frame until
+  // it calls Invalidate; such a control may then paint only what changed
+  // (see PaintWhole). The others paint in every frame.
+  virtual bool KeepsPixels() const { return false; }
 
   // --- Window timers (ids of this control; a second start restarts) ---
   void SetTimer(int AId, int AMs);
@@ -154,6 +164,9 @@ class TControl : public TComponent {
   class TPopupMenu* PopupMenu = nullptr;
 
  protected:
+  // During Paint: whether the canvas holds nothing of this control yet, so
+  // all of it must be painted.
+  bool PaintWhole() const { return FPaintWhole; }
   virtual void Resize();
   void Notification(TComponent* AComponent, TOperation Operation) override;
 
@@ -161,6 +174,8 @@ class TControl : public TComponent {
   friend class TForm;
   void RemoveChild(TControl* C);
   void ChildChanged();
+  // True when anything was painted.
+  bool PaintTreeAt(TCanvas& ACanvas, bool AWhole);
 
   TControl* FParent = nullptr;
   std::vector<TControl*> FControls;   // z order, first at the bottom
@@ -169,6 +184,8 @@ class TControl : public TComponent {
   TAlign FAlign = alNone;
   bool FVisible = true, FEnabled = true, FTabStop = false;
   bool FNeedsPaint = true;
+  bool FPaintWhole = true;
+  bool FWholeDue = true;
   bool FAligning = false;
   int FCursor = crDefault;
   std::map<int, TQMVEventLoop::TTimerId> FTimers;

@@ -280,7 +280,11 @@ void TForm::DispatchKey(uint16_t Key, TShiftState Shift, bool Down) {
       TControl::KeyDown(k, Shift);
       if (!k) return;
     }
-    if (IsDialogKeyCode(k) && !(t != this && t->WantKey(k, Shift))) {
+    // Enter and Escape press the default and cancel buttons; without one
+    // they go on to the control, as any other key.
+    const bool button = (k == VK_RETURN && DefaultButton()) || (k == VK_ESCAPE && CancelButton());
+    if (IsDialogKeyCode(k) && !(t != this && t->WantKey(k, Shift)) &&
+        (button || (k != VK_RETURN && k != VK_ESCAPE))) {
       DialogKey(k, Shift);
       return;
     }

@@ -30,6 +30,9 @@ class TForm : public TControl {
   void SetBounds(int ALeft, int ATop, int AWidth, int AHeight) override;
   void SetClientSize(int W, int H) { SetBounds(Left(), Top(), W, H); }
   void Paint(TCanvas& ACanvas) override;
+  // The form shows only its colour: it paints again after Invalidate (a
+  // child added, moved or hidden).
+  bool KeepsPixels() const override { return true; }
 
   // --- Focus ---
   TControl* ActiveControl() const { return FActiveControl; }

@@ -71,6 +71,9 @@ class TCanvas {
   TBrush Brush;
   TFont Font;
   bool XorMode = false;
+  // Set by the host when the surface still holds the frame last painted on
+  // it: controls that keep their pixels then paint only what changed.
+  bool Retained = false;
 
   // Origin and clip (the clip in current coordinates; narrows the one in
   // force). TCanvasState puts both back.

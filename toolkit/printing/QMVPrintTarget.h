@@ -35,12 +35,18 @@ class TQMVPrintTarget : public TQMVPrinter {
   int32_t GetPageHeight() override { return FSheetHeight; }
   int32_t GetPageWidth() override { return FSheetWidth; }
   int32_t GetPageNumber() override { return FPage; }
-  bool GetPortrait() override { return FSheetHeight >= FSheetWidth; }
+  // The orientation chosen (print setup); until one is, the sheet's own.
+  // A target that can turns each page that disagrees with the choice a
+  // quarter onto its sheet (TurnsPage).
+  bool GetPortrait() override { return FOrientation ? FOrientation == 1 : FSheetHeight >= FSheetWidth; }
+  void SetPortrait(bool Value) override { FOrientation = Value ? 1 : 2; }
+  bool TurnsPage(double AWidth, double AHeight) const {
+    return FOrientation && (AHeight >= AWidth) != (FOrientation == 1);
+  }
   UString GetTitle() override { return FTitle; }
   void SetPageHeight(int32_t) override {}
   void SetPageNumber(int32_t) override {}
   void SetPageWidth(int32_t) override {}
-  void SetPortrait(bool) override {}
   void SetTitle(const UString& Value) override { FTitle = Value; }
   // Sheets are started by StartSheet: the road paints one page at a time.
   void NewPage(TQMVSEP*) override {}
@@ -57,6 +63,7 @@ class TQMVPrintTarget : public TQMVPrinter {
  protected:
   int32_t FSheetWidth = 0, FSheetHeight = 0, FPage = 0;
   int32_t FCopies = 1;
+  int FOrientation = 0;  // 0 none chosen, 1 portrait, 2 landscape
   UString FTitle;
   bool FPrinting = false, FAborted = false;
   TStringList FFonts;

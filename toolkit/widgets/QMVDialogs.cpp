@@ -97,7 +97,7 @@ bool TServicesForms::PrintSetupDialog(TPrintSetup& ASetup) {
   f->SetName(u"PrintSetupForm");
   f->Caption = u"Print Setup";
   f->BorderStyle = bsDialog;
-  f->SetBounds(0, 0, 360, 150);
+  f->SetBounds(0, 0, 360, 180);
   auto* l = new TLabel(f.get());
   l->SetParent(f.get());
   l->Caption = u"Printer:";
@@ -126,11 +126,22 @@ bool TServicesForms::PrintSetupDialog(TPrintSetup& ASetup) {
   for (size_t i = 1; i < c->Items.size(); ++i)
     if (c->Items[i] == ASetup.PrinterName) at = static_cast<int>(i);
   c->SetItemIndex(at);
+  TRadioButton* orientation[2] = {};
+  for (int i = 0; i < 2; ++i) {
+    auto* r = new TRadioButton(f.get());
+    r->SetName(i == 0 ? u"Portrait" : u"Landscape");
+    r->Caption = i == 0 ? u"Portrait" : u"Landscape";
+    r->SetParent(f.get());
+    r->SetBounds(12 + 110 * i, 102, 100, 17);
+    r->SetChecked(ASetup.Portrait == (i == 0));
+    orientation[i] = r;
+  }
   AddButton(*f, u"OK", mrOk, 186, true, false);
   AddButton(*f, u"Cancel", mrCancel, 267, false, true);
   f->SetActiveControl(c);
   if (f->ShowModal() != mrOk) return false;
   ASetup.PrinterName = c->ItemIndex() > 0 ? c->Items[c->ItemIndex()] : UString();
+  ASetup.Portrait = !orientation[1]->Checked();
   return true;
 }
 

@@ -1,6 +1,7 @@
 // The painting component, the control base and the edit control base.
 #include "vcl/controls/QMVControlVCL.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "toolkit/core/QMVApplication.h"
@@ -88,10 +89,28 @@ void TQMVControlVCL::CopySurface() {
   FPaintCanvas->CopyPixels(bits, w, h, 0, 0, w - FLeftGutterSz, h - FTopGutterSz, FLeftGutterSz, FTopGutterSz);
 }
 
+void TQMVControlVCL::CopyChanged(const std::vector<tk::TRect>& AAlso) {
+  std::vector<tk::TRect> rects;
+  const bool known = TakeDamage(rects);
+  if (!FGDI || !FPaintCanvas) return;
+  if (!known || PaintWhole()) return CopySurface();
+  const uint32_t* bits = FGDI->GetBitmap();
+  const int w = FGDI->Width(), h = FGDI->Height();
+  for (const tk::TRect& r : AAlso)
+    rects.push_back({r.Left - FLeftGutterSz, r.Top - FTopGutterSz, r.Right - FLeftGutterSz, r.Bottom - FTopGutterSz});
+  for (const tk::TRect& r : rects) {
+    // Within what CopySurface copies.
+    const int x1 = std::max(r.Left, 0), y1 = std::max(r.Top, 0);
+    const int x2 = std::min(r.Right, w - FLeftGutterSz), y2 = std::min(r.Bottom, h - FTopGutterSz);
+    if (x2 > x1 && y2 > y1)
+      FPaintCanvas->CopyPixels(bits, w, h, x1, y1, x2 - x1, y2 - y1, x1 + FLeftGutterSz, y1 + FTopGutterSz);
+  }
+}
+
 void TQMVControlVCL::DoGDIPaint(bool) {
   if (Designing()) return;
   BeforeGDIPaint();
-  CopySurface();
+  CopyChanged({});
 }
 
 bool TQMVControlVCL::WantKey(uint16_t Key, tk::TShiftState) {
@@ -237,14 +256,16 @@ void TQMVCaretVCL::SetPos(double AX, double AY, double AHeight) {
   ShowCaret();
 }
 
-void TQMVCaretVCL::Draw(tk::TCanvas& C) {
-  if (!Shown() || !FBlinkOn) return;
+tk::TRect TQMVCaretVCL::Draw(tk::TCanvas& C) {
+  if (!Shown() || !FBlinkOn) return {};
   const int x = static_cast<int>(std::lround(FX)), y = static_cast<int>(std::lround(FY - FHeight));
+  const tk::TRect r{x, y, x + FWidth, y + static_cast<int>(std::lround(FHeight))};
   tk::TCanvasState keep(C);
   C.XorMode = true;
   C.Brush.Style = tk::bsSolid;
   C.Brush.Color = 0xFFFFFF;
-  C.FillRect({x, y, x + FWidth, y + static_cast<int>(std::lround(FHeight))});
+  C.FillRect(r);
+  return r;
 }
 
 TQMVControlEditVCL::TQMVControlEditVCL(tk::TComponent* AOwner) : TQMVControlVCL(AOwner) {
@@ -269,9 +290,11 @@ void TQMVControlEditVCL::BlinkTimeChanged() {
 void TQMVControlEditVCL::DoGDIPaint(bool) {
   if (Designing()) return;
   BeforeGDIPaint();
-  // The caret is hidden while the block goes over it, then drawn again.
-  CopySurface();
-  if (FCaret && FPaintCanvas) FCaret->Draw(*FPaintCanvas);
+  // The caret is hidden while the block goes over it (the surface under its
+  // last place too), then drawn again.
+  CopyChanged({FCaretDrawn});
+  FCaretDrawn = {};
+  if (FCaret && FPaintCanvas) FCaretDrawn = FCaret->Draw(*FPaintCanvas);
 }
 
 void TQMVControlEditVCL::DoEnter() {

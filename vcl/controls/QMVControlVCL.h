@@ -1,15 +1,17 @@
 #pragma once
 // The bases of this library's components that paint. Each draws into an
-// off-screen surface (from the class factory) and copies it to its canvas in
-// one block; input arrives as a few virtual operations in surface
-// coordinates (the window's, less the gutters); the editing controls own a
-// caret whose blink quickens while keys go down.
+// off-screen surface (from the class factory) and copies it to its canvas:
+// in one block, or, on a canvas that kept the last frame, only the parts
+// its engine reports painted (TakeDamage); input arrives as a few virtual
+// operations in surface coordinates (the window's, less the gutters); the
+// editing controls own a caret whose blink quickens while keys go down.
 //
 // The blink time belongs to each control's caret: typing sets it to the
 // fast rate and the timer 300 ms after the last key-down sets it back to the
 // control's own rate; nothing process-wide changes.
 
 #include <memory>
+#include <vector>
 
 #include "foundation/QMVAreas.h"
 #include "layout/surfaces/QMVGDI.h"
@@ -46,6 +48,8 @@ class TQMVControlVCL : public tk::TControl {
   int TopGutterSz() const { return FTopGutterSz; }
   int LeftGutterSz() const { return FLeftGutterSz; }
   void SetGutters(int ALeft, int ATop) {
+    // The surface lands elsewhere on the canvas: all of it again.
+    if (ALeft != FLeftGutterSz || ATop != FTopGutterSz) InvalidateWhole();
     FLeftGutterSz = ALeft;
     FTopGutterSz = ATop;
   }
@@ -90,6 +94,17 @@ class TQMVControlVCL : public tk::TControl {
  protected:
   // Copies the surface to the canvas of the paint in progress.
   void CopySurface();
+  // Copies what changed on the surface since the last paint (TakeDamage)
+  // and AAlso (the control's pixels, over the surface's); all of it when
+  // the canvas holds nothing of the control or the damage is not known.
+  void CopyChanged(const std::vector<tk::TRect>& AAlso);
+  // The rectangles of the surface painted since the last call (surface
+  // pixels, right and bottom exclusive), forgotten by the call; false when
+  // the control does not know them.
+  virtual bool TakeDamage(std::vector<tk::TRect>& ARects) {
+    (void)ARects;
+    return false;
+  }
   // The caret's blink time changed (the edit control tells its caret).
   virtual void BlinkTimeChanged() {}
 
@@ -145,8 +160,9 @@ class TQMVCaretVCL {
   // Blink flips since the caret was last made (tests count restarts).
   int Blinks() const { return FBlinks; }
   int Creations() const { return FCreations; }
-  // Draws the caret when it is shown and in its on phase.
-  void Draw(tk::TCanvas& ACanvas);
+  // Draws the caret when it is shown and in its on phase; the rectangle
+  // drawn (empty when none).
+  tk::TRect Draw(tk::TCanvas& ACanvas);
 
  private:
   void StartBlink();
@@ -185,6 +201,8 @@ class TQMVControlEditVCL : public TQMVControlVCL {
   void BlinkTimeChanged() override;
   std::unique_ptr<TQMVCaretVCL> FCaret;
   bool FCaptured = false;
+  // Where the caret was drawn over the surface in the last paint.
+  tk::TRect FCaretDrawn;
 };
 
 }  // namespace qmv

@@ -29,7 +29,7 @@ void TQMVPrinterPDFSheets::BeginDoc() {
 void TQMVPrinterPDFSheets::StartSheet(const TQMVSEP& ASEP, int32_t APage) {
   if (!FPrinting) throw EQMVError("Printer is not currently printing");
   FPage = APage;
-  FWriter->AddSheet(ASEP, FSheetWidth, FSheetHeight);
+  FWriter->AddSheet(ASEP, FSheetWidth, FSheetHeight, TurnsPage(ASEP.GetPageWidth(), ASEP.GetPageHeight()));
 }
 
 void TQMVPrinterPDFSheets::EndDoc() {
@@ -71,10 +71,14 @@ void TQMVPrinterCups::Deliver(const std::string& APDF) { FQueue.Send(APDF); }
 void QMVUsePrintSetup(const tk::TPrintSetup& ASetup) {
   auto* printer = dynamic_cast<TQMVPrinterVcl*>(G_QMVPrinter);
   if (!printer) return;
-  if (ASetup.PrinterName.empty()) return printer->SetTarget(nullptr);
-  auto queue = std::make_unique<TQMVPrinterCups>(ASetup.PrinterName);
-  queue->SetCopies(std::max(ASetup.Copies, 1));
-  printer->SetTarget(std::move(queue));
+  if (ASetup.PrinterName.empty()) {
+    printer->SetTarget(nullptr);
+  } else {
+    auto queue = std::make_unique<TQMVPrinterCups>(ASetup.PrinterName);
+    queue->SetCopies(std::max(ASetup.Copies, 1));
+    printer->SetTarget(std::move(queue));
+  }
+  printer->SetPortrait(ASetup.Portrait);
 }
 
 UString QMVCurrentPrinterName() {

@@ -73,10 +73,10 @@ class TQMVPrinterCups : public TQMVPrinterPDFSheets {
 
 // The print-setup choice as the current printer (the platform's printer
 // object, TQMVPrinterVcl, prints to it from then on): a queue's name makes
-// a queue of that name, with the copies chosen (each sheet takes its page's
-// own size and orientation, so the form's orientation is not its to set);
-// an empty name goes back to the default target. Nothing without the
-// printer object.
+// a queue of that name, with the copies chosen; an empty name goes back to
+// the default target. The orientation chosen holds for either: each sheet
+// takes its page's size, and a page of the other orientation is turned a
+// quarter onto it. Nothing without the printer object.
 void QMVUsePrintSetup(const tk::TPrintSetup& ASetup);
 // The name print setup chose (empty: the default target).
 UString QMVCurrentPrinterName();

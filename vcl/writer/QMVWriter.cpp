@@ -4,6 +4,7 @@
 #include "vcl/writer/QMVWriter.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "document/commands/QMVCommands.h"
 #include "document/editor/QMVLogEditor.h"
@@ -333,6 +334,17 @@ bool TQMVWriter::ReplaceEmoticon(char16_t) {
 
 void TQMVWriter::BeforeGDIPaint() {
   if (FEditor) FEditor->PaintPagesQuiet();
+}
+
+bool TQMVWriter::TakeDamage(std::vector<tk::TRect>& ARects) {
+  if (!FEditor) return false;
+  // Whole pixels around the engine's rectangles (its right and bottom edges
+  // are painted too).
+  for (const TQMVRectF& r : FEditor->Damage())
+    ARects.push_back({static_cast<int>(std::floor(r.X1)), static_cast<int>(std::floor(r.Y1)),
+                      static_cast<int>(std::ceil(r.X2)) + 1, static_cast<int>(std::ceil(r.Y2)) + 1});
+  FEditor->ClearDamage();
+  return true;
 }
 
 void TQMVWriter::Paint(tk::TCanvas& ACanvas) {

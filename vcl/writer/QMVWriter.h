@@ -168,6 +168,9 @@ class TQMVWriter : public TQMVControlEditVCL {
   void DoTheMouseWheel(int Steps) override;
   void BeforeGDIPaint() override;
   void Paint(tk::TCanvas& ACanvas) override;
+  // The engine reports what it painted: a paint copies only that.
+  bool KeepsPixels() const override { return FEditor != nullptr; }
+  bool TakeDamage(std::vector<tk::TRect>& ARects) override;
   void DoEnter() override;
   void DoExit() override;
   void Notification(tk::TComponent* AComponent, tk::TOperation Operation) override;

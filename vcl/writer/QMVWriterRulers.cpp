@@ -211,7 +211,8 @@ void TQMVWriter::DrawGuide(tk::TRuler& ARuler) {
     const double y = ARuler.GuidePos() + 0.5;
     for (int x = 0; x < FGDI->Width(); x += 2) FGDI->LineF(x, y, x + 1, y);
   }
-  tk::TControl::Invalidate();
+  // The line is drawn past the engine's view, which reports no damage for it.
+  InvalidateWhole();
 }
 
 void TQMVWriter::RulerRelease(tk::TRuler& R) {

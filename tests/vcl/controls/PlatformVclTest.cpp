@@ -12,7 +12,9 @@
 #include "platform/QMVError.h"
 #include "tests/support/TestSupport.h"
 #include "tests/vcl/controls/VclFixture.h"
+#include "toolkit/core/QMVServices.h"
 #include "toolkit/graphics/QMVCanvas.h"
+#include "toolkit/widgets/QMVStdCtrls.h"
 #include "vcl/printing/QMVPrinterPDF.h"
 
 namespace qmv {
@@ -134,6 +136,38 @@ TEST(PlatformVcl, ThePrintSetupChoiceIsTheCurrentPrinter) {
   QMVUsePrintSetup(tk::TPrintSetup());
   EXPECT_EQ(&printer->Target(), standard);
   EXPECT_EQ(QMVCurrentPrinterName(), u"");
+  // The orientation goes to the target chosen, the queue and the file alike.
+  EXPECT_TRUE(printer->Portrait());
+  s.Portrait = false;
+  QMVUsePrintSetup(s);
+  EXPECT_FALSE(printer->Portrait());
+  s.PrinterName.clear();
+  QMVUsePrintSetup(s);
+  EXPECT_FALSE(standard->Portrait());
+  QMVUsePrintSetup(tk::TPrintSetup());
+  EXPECT_TRUE(standard->Portrait());
+}
+
+TEST(PlatformVcl, ThePrintSetupFormGivesTheOrientationChosen) {
+  wltest::VclApp t;
+  tk::TServicesForms forms;
+  for (const bool portrait : {true, false}) {
+    SCOPED_TRACE(portrait);
+    tk::TPrintSetup s;
+    s.Portrait = portrait;
+    t.drive.OnModal([&](tk::TComponent& m) {
+      auto& f = dynamic_cast<tk::TForm&>(m);
+      auto* shown = dynamic_cast<tk::TRadioButton*>(f.FindComponent(portrait ? u"Portrait" : u"Landscape"));
+      auto* other = dynamic_cast<tk::TRadioButton*>(f.FindComponent(portrait ? u"Landscape" : u"Portrait"));
+      ASSERT_TRUE(shown && other);
+      EXPECT_TRUE(shown->Checked());
+      EXPECT_FALSE(other->Checked());
+      t.drive.Click(*other, 3, 3);
+      t.drive.Key(tk::VK_RETURN);
+    });
+    ASSERT_TRUE(forms.PrintSetupDialog(s));
+    EXPECT_EQ(s.Portrait, !portrait);
+  }
 }
 
 TEST(PlatformVcl, ScrollModelTable) {

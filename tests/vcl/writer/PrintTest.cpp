@@ -220,6 +220,42 @@ TEST(Print, PdfTargetKeepsTextAsTextForPoppler) {
   EXPECT_NE(Shell("qpdf --check '" + pdf + "' 2>&1").find("No syntax or stream encoding errors"), std::string::npos);
 }
 
+TEST(Print, TheOrientationChosenTurnsThePagesOfTheOther) {
+  // Pages keep their own size; one that disagrees with the choice is shown
+  // turned a quarter on its sheet.
+  struct Case {
+    const char* Name;
+    int Chosen;  // 0 none, 1 portrait, 2 landscape
+    bool LandscapePage;
+    const char* Rotation;
+  };
+  const Case cases[] = {
+      {"nothing chosen", 0, true, "0"},        {"portrait on portrait", 1, false, "0"},
+      {"landscape on portrait", 2, false, "90"}, {"portrait on landscape", 1, true, "90"},
+      {"landscape on landscape", 2, true, "0"},
+  };
+  wltest::VclApp app;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Name);
+    Doc doc(1, u"Turned text. ");
+    doc.D.SEP()->SetLandscape(c.LandscapePage);
+    const std::string pdf = (std::filesystem::current_path() / "print_turned.pdf").string();
+    TQMVPrinterPDFFile target(pdf);
+    if (c.Chosen) target.SetPortrait(c.Chosen == 1);
+    TQMVPrintDoc print;
+    print.SetDocument(&doc.D);
+    ASSERT_EQ(QMVPrintToTarget(print, target), 1);
+    const std::string info = Shell("pdfinfo '" + pdf + "'");
+    std::smatch m;
+    ASSERT_TRUE(std::regex_search(info, m, std::regex("Page rot: +([0-9]+)\n"))) << info;
+    EXPECT_EQ(m[1].str(), c.Rotation);
+    // The page is its own size whichever way it is shown.
+    EXPECT_TRUE(std::regex_search(info, std::regex(c.LandscapePage ? "Page size: +842 x 595" : "Page size: +595 x 842")))
+        << info;
+    EXPECT_NE(Shell("pdftotext '" + pdf + "' -").find("Turned text."), std::string::npos);
+  }
+}
+
 TEST(Preview, LogoWithoutADocumentPagesOnlyWhenDirtyAndTheWheel) {
   wltest::VclApp app;
   auto* form = new tk::TForm();

@@ -6,6 +6,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 
 #include "document/commands/QMVCommands.h"
 #include "document/positions/QMVCaretLogPhyPosition.h"
@@ -58,6 +59,9 @@ TEST(Writer, KeysCharactersAndTheTypedBuffer) {
        "abcdefghij"},
       {"a key without a command does nothing", [](WriterApp& t) { t.drive.KeyDown(tk::VK_SHIFT); },
        "HelXabcdefghijl", "abcdefghij"},
+      // The form has a button, but no default one: Enter is the control's.
+      {"Enter breaks the paragraph", [](WriterApp& t) { t.drive.Key(tk::VK_RETURN); }, "HelXabcdefghij\r\nl",
+       "bcdefghij\r"},
   };
   WriterApp t;
   for (const Step& s : steps) {
@@ -68,7 +72,7 @@ TEST(Writer, KeysCharactersAndTheTypedBuffer) {
   }
   // Ctrl+Z goes through the key map to the engine's undo.
   t.drive.Key(tk::VK_Z, tk::ssCtrl);
-  EXPECT_NE(t.Text(), "HelXabcdefghijl");
+  EXPECT_EQ(t.Text(), "HelXabcdefghijl");
 }
 
 TEST(Writer, CaretShownOnlyWithAnEmptySelectionAndKeptOverFocusChanges) {
@@ -207,6 +211,29 @@ TEST(Writer, NotificationsAndProperties) {
   TStringList marks;
   t.writer->GetBookmarks(marks);
   EXPECT_EQ(marks.Count(), 0);
+}
+
+TEST(Writer, UpdateOptionsReadsTheDictionaryFolderAndLoadsNoLibraryFromTheSettings) {
+  WriterApp t;
+  auto maps = [] {
+    std::ifstream in("/proc/self/maps");
+    return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  };
+  // A real library (the C library's file) under a name of its own: were it
+  // loaded, the process's maps would show the name.
+  const std::string before = maps();
+  const size_t at = before.find("libc.so.6");
+  ASSERT_NE(at, std::string::npos);
+  const size_t from = before.rfind(' ', at) + 1;
+  const std::filesystem::path lib = Folder("spell_library") / "wl-settings-spell.so";
+  std::filesystem::copy_file(before.substr(from, at + 9 - from), lib);
+  TQMVSysOptions& options = t.writer->SysOptions();
+  options.SetSpellCheckerDLLPath(U8(lib.string()));
+  options.SetSpellCheckerDictPath(U8(wltest::FixturePath("spell")));
+  options.SpellLanguages().Add(u"Stale");
+  t.writer->UpdateOptions();
+  EXPECT_EQ(ToUtf8(t.writer->SysOptions().SpellLanguages().Text()), "English (British)\r\nGerman\r\nSlovenian\r\n");
+  EXPECT_EQ(maps().find("wl-settings-spell"), std::string::npos);
 }
 
 TEST(Writer, PaintsThePagesAndTheTypedText) {

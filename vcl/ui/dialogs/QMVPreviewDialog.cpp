@@ -42,6 +42,7 @@ void TFrmPreview::PrinterSetup() {
   if (!App) return;
   tk::TPrintSetup Setup;
   Setup.PrinterName = QMVCurrentPrinterName();
+  if (G_QMVPrinter) Setup.Portrait = G_QMVPrinter->Portrait();
   if (App->Services().PrintSetupDialog(Setup)) QMVUsePrintSetup(Setup);
 }
 
