@@ -145,7 +145,10 @@ class TCairoEmfDevice : public TQMVEmfDevice {
     // Glyph space is y down: its y axis runs against the up vector.
     cairo_matrix_t m;
     c.cairo_matrix_init(&m, A.X - O.X, A.Y - O.Y, O.X - B.X, O.Y - B.Y, O.X, O.Y);
-    if (!Usable(m)) return;
+    // FreeType refuses glyphs far outside these sizes (pixels per em), and
+    // cairo then stops drawing altogether; such text shows nothing anyway.
+    const double ex = std::hypot(m.xx, m.yx), ey = std::hypot(m.xy, m.yy);
+    if (!Usable(m) || !(ex > 0.01 && ex < 16384) || !(ey > 0.01 && ey < 16384)) return;
     struct TGlyphAt {
       uint8_t Face;
       uint32_t Index;

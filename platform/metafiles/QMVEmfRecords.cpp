@@ -30,8 +30,9 @@ void TReplay::PolyDraw(const TQMVEmfRecord& r) {
 }
 
 void TReplay::RestoreDC(int32_t Level) {
-  int n = Level;
-  n = n < 0 ? -n : int(FDC.size()) - 1 - n;  // relative, or an absolute level
+  // Relative, or an absolute level; in 64 bits, as the most negative level
+  // has no positive counterpart in 32.
+  int64_t n = Level < 0 ? -int64_t(Level) : int64_t(FDC.size()) - 1 - Level;
   for (; n > 0; --n) {
     if (FIgnoredSaves > 0) {
       --FIgnoredSaves;
