@@ -57,7 +57,10 @@ TEST(MetafileRoads, RasterAndPdfDrawEveryFixtureAlike) {
     const char* File;
     bool Wmf;
     double Limit;
-  } cases[] = {{"emf/lo-drawing.emf", false, 3},
+  } cases[] = {// Limits about twice what each measures. The embedded-document icon is
+               // mostly small digits, placed by each road's own font metrics (the
+               // raster road's face comes from fontconfig, its ascent is GDI's).
+               {"emf/lo-drawing.emf", false, 3},
                {"emf/poi-attachment-icon.emf", false, 3},
                {"emf/poi-embedded-document.emf", false, 8},
                {"wmf/shapes.wmf", true, 3}};
