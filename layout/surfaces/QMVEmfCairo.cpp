@@ -10,6 +10,7 @@
 #include "layout/surfaces/QMVFontCache.h"
 #include "layout/surfaces/QMVGDIWin.h"
 #include "platform/QMVError.h"
+#include "platform/fonts/QMVSymbolFonts.h"
 #include "platform/images/QMVDib.h"
 #include "platform/io/QMVStream.h"
 #include "platform/metafiles/QMVEmfPlayer.h"
@@ -134,10 +135,12 @@ class TCairoEmfDevice : public TQMVEmfDevice {
     FFont = FFonts.UpdateFont(Log.FaceName.empty() ? UStringView(u"Liberation Sans") : UStringView(Log.FaceName),
                               Log.Weight >= 600, Log.Italic);
     if (!FFont) return false;
+    // Symbol and Wingdings stand-ins draw Unicode, as the surface's own text does.
+    FSymbol = QMVSymbolEncodingOf(Log.FaceName);
     Ascent = FFont->WinAscent() * 1000, Descent = -FFont->WinDescent() * 1000;
     return true;
   }
-  double CharWidth(char16_t C) override { return Advance(C) * 1000; }
+  double CharWidth(char16_t C) override { return Advance(QMVSymbolToUnicode(FSymbol, C)) * 1000; }
 
   void ShowText(const UString& Chars, const std::vector<double>& Advances, TQMVEmfDevPoint O, TQMVEmfDevPoint A,
                 TQMVEmfDevPoint B) override {
@@ -156,9 +159,11 @@ class TCairoEmfDevice : public TQMVEmfDevice {
     };
     std::vector<TGlyphAt> placed;
     double pen = 0;  // 1/1000 em
-    for (size_t i = 0; i < Chars.size();) {
+    const UString recoded = FSymbol != asyNone ? QMVSymbolTextToUnicode(FSymbol, Chars) : UString();
+    const UString& text = FSymbol != asyNone ? recoded : Chars;
+    for (size_t i = 0; i < text.size();) {
       const size_t at = i;
-      const char32_t cp = QMVNextCodePoint(Chars, i);
+      const char32_t cp = QMVNextCodePoint(text, i);
       const TQMVFontCacheData::TGlyph& g = FFont->Glyph(cp);
       if (g.Face != TQMVFontCacheData::kInvisible && g.Face != TQMVFontCacheData::kUnfilled)
         placed.push_back({g.Face, g.Index, pen / 1000});
@@ -220,6 +225,7 @@ class TCairoEmfDevice : public TQMVEmfDevice {
   cairo_t* FCr;
   TQMVFontCache& FFonts;
   TQMVFontCacheData* FFont = nullptr;
+  TQMVSymbolEncoding FSymbol = asyNone;
   uint32_t FStroke = 0, FFill = 0;
   std::vector<std::pair<uint32_t, uint32_t>> FSaved;
 };

@@ -47,6 +47,35 @@ double BlockDifference(const TQMVPixels& A, const TQMVPixels& B) {
   return blocks ? sum / blocks : 255;
 }
 
+// A metafile of one text record in a font of Face (40 pixels to the em).
+std::string TextEmf(const std::u16string& Face, const std::u16string& Text) {
+  std::string b(108, '\0');
+  auto put = [&](size_t at, uint32_t v) {
+    if (b.size() < at + 4) b.resize(at + 4, '\0');
+    for (int i = 0; i < 4; ++i) b[at + i] = char(v >> (8 * i));
+  };
+  put(0, 1), put(4, 108), put(16, 99), put(20, 99), put(32, 2000), put(36, 2000);
+  b.replace(40, 4, " EMF");
+  put(44, 0x10000), put(56, 4), put(72, 100), put(76, 100), put(80, 26), put(84, 26);  // 4 handles
+  auto record = [&](uint32_t Type, size_t Size) {
+    const size_t at = b.size();
+    b.append(Size, '\0');
+    put(at, Type), put(at + 4, uint32_t(Size));
+    return at;
+  };
+  size_t at = record(82, 12 + 92);  // EMR_EXTCREATEFONTINDIRECTW: handle 1, a LOGFONTW
+  put(at + 8, 1), put(at + 12, uint32_t(-40)), put(at + 28, 400);
+  for (size_t i = 0; i < Face.size(); ++i) b[at + 40 + 2 * i] = char(Face[i]), b[at + 41 + 2 * i] = char(Face[i] >> 8);
+  at = record(37, 12);  // EMR_SELECTOBJECT
+  put(at + 8, 1);
+  const size_t chars = (Text.size() * 2 + 3) / 4 * 4;
+  at = record(84, 76 + chars);  // EMR_EXTTEXTOUTW at (10, 10), no advances
+  put(at + 24, 1), put(at + 36, 10), put(at + 40, 10), put(at + 44, uint32_t(Text.size())), put(at + 48, 76);
+  for (size_t i = 0; i < Text.size(); ++i) b[at + 76 + 2 * i] = char(Text[i]), b[at + 77 + 2 * i] = char(Text[i] >> 8);
+  at = record(14, 20);
+  return b;
+}
+
 }  // namespace
 
 TEST(MetafileRoads, RasterAndPdfDrawEveryFixtureAlike) {
@@ -96,5 +125,21 @@ TEST(MetafileRoads, RasterAndPdfDrawEveryFixtureAlike) {
     std::printf("%s: %.2f\n", c.File, d);
     EXPECT_LT(d, c.Limit);
   }
+  QMVUninstallLinuxPlatform();
+}
+
+// Text in a symbol font is drawn as the Unicode character its code stands
+// for, as the raster surface draws such text itself: "a" and U+F061 in
+// Symbol are an alpha, whatever face stands in for Symbol.
+TEST(MetafileRoads, RasterDrawsSymbolFontTextAsItsUnicode) {
+  QMVInstallLinuxPlatform();
+  auto draw = [](const std::u16string& Face, const std::u16string& Text) {
+    return DecodePNG(QMVMetafileToPNG(TextEmf(Face, Text), false, 77, 77)).Data;
+  };
+  const auto alpha = draw(u"Symbol", u"\u03B1");
+  EXPECT_GT(std::count_if(alpha.begin(), alpha.end(), [](uint8_t v) { return v > 0; }), 100);
+  EXPECT_EQ(draw(u"Symbol", u"a"), alpha);
+  EXPECT_EQ(draw(u"Symbol", u"\uF061"), alpha);
+  EXPECT_NE(draw(u"Symbol", u"b"), alpha);
   QMVUninstallLinuxPlatform();
 }
