@@ -1,7 +1,7 @@
 // libFuzzer entry for the EMF record reader and renderer: every record
 // decoded with the fields its type has (points, polygons, text, fonts,
 // bitmaps, comments), then the metafile replayed into a PDF page, whose
-// content must come out balanced.
+// content must come out balanced, and onto the raster surface.
 // Built as a libFuzzer binary with -DWORDLOOM_FUZZ=ON and clang; the
 // ordinary build replays tests/fixtures/fuzz/emf/ through it.
 #include <cstdint>
@@ -25,5 +25,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   } catch (const qmv::EQMVError&) {
   }
   ReplayIntoBalancedPage(bytes);
+  ReplayOntoRaster(bytes);
   return 0;
 }

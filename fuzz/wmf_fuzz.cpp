@@ -1,6 +1,6 @@
 // libFuzzer entry for the WMF reader: the file rewritten as an EMF, the EMF
 // read back record by record and replayed into a PDF page, whose content
-// must come out balanced.
+// must come out balanced, and onto the raster surface.
 // Built as a libFuzzer binary with -DWORDLOOM_FUZZ=ON and clang; the
 // ordinary build replays tests/fixtures/fuzz/wmf/ through it.
 #include <cstdint>
@@ -26,5 +26,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     return 0;
   }
   ReplayIntoBalancedPage(emf);
+  ReplayOntoRaster(emf);
   return 0;
 }

@@ -11,9 +11,11 @@
 #include "foundation/graphics/QMVGraphics.h"
 #include "foundation/graphics/QMVPictures.h"
 #include "formats/html/QMVWriteHTMLParts.h"
+#include "layout/surfaces/QMVEmfCairo.h"
 #include "platform/QMVError.h"
 #include "platform/images/QMVImageCodecs.h"
 #include "platform/io/QMVOutputFile.h"
+#include "platform/metafiles/QMVMetafileInfo.h"
 #include "xml/BndXmlConvert.h"
 
 namespace qmv {
@@ -140,6 +142,34 @@ UString MediaType(const UString& AExt) {
   return u"application/octet-stream";
 }
 
+// A metafile, which no browser shows, as a PNG drawn by the raster road: at
+// twice its size at 96 pixels per inch, for screens of high density, and at
+// most kMaxSide pixels a side. W, H: the size shown, in points (0: the
+// metafile's own). False, with Data as it was, when it does not draw.
+bool MetafileAsPNG(std::string& Data, const UString& AExt, double W, double H) {
+  static constexpr double kMaxSide = 2048;
+  TQMVMetafileKind Kind = QMVMetafileKindOf(Data);
+  if (Kind == TQMVMetafileKind::mkNone && (AExt == u"wmf" || AExt == u"emf"))
+    Kind = AExt == u"wmf" ? TQMVMetafileKind::mkWMF : TQMVMetafileKind::mkEMF;
+  if (Kind == TQMVMetafileKind::mkNone) return false;
+  try {
+    double PxW = W * 96 / 72, PxH = H * 96 / 72;
+    if (!(PxW > 0) || !(PxH > 0)) {
+      const TQMVMetafileInfo Info = QMVReadMetafileInfo(Data, 96);
+      PxW = Info.Width, PxH = Info.Height;
+    }
+    if (!(PxW > 0) || !(PxH > 0)) return false;
+    const double Scale = std::min(2.0, kMaxSide / std::max(PxW, PxH));
+    const auto Side = [Scale](double Px) {
+      return static_cast<int32_t>(std::clamp(std::nearbyint(Px * Scale), 1.0, kMaxSide));
+    };
+    Data = QMVMetafileToPNG(Data, Kind == TQMVMetafileKind::mkWMF, Side(PxW), Side(PxH));
+    return true;
+  } catch (const EQMVError&) {
+    return false;
+  }
+}
+
 }  // namespace
 
 void TQMVWriteHTML::WriteImg(const TQMVCharRunPicture* Pic, const TQMVGraphicPicture* GP, const UString& AStyle) {
@@ -172,6 +202,8 @@ void TQMVWriteHTML::WriteImg(const TQMVCharRunPicture* Pic, const TQMVGraphicPic
       Ext = u"png";
     } catch (const EQMVError&) {
     }
+  } else if (MetafileAsPNG(Data, LowerCase(Ext), W, H)) {
+    Ext = u"png";
   }
   if (FTempPath.empty() || !FFiles) {
     // No folder was named (a page written to a stream, standard output

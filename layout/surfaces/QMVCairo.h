@@ -74,6 +74,7 @@ namespace qmv {
   X(cairo_set_line_join) \
   X(cairo_set_line_width) \
   X(cairo_set_matrix) \
+  X(cairo_set_miter_limit) \
   X(cairo_set_operator) \
   X(cairo_set_source) \
   X(cairo_set_source_rgb) \
@@ -88,6 +89,7 @@ namespace qmv {
   X(cairo_surface_mark_dirty) \
   X(cairo_surface_mark_dirty_rectangle) \
   X(cairo_surface_status) \
+  X(cairo_transform) \
   X(cairo_translate)
 
 struct TQMVCairo {

@@ -14,8 +14,10 @@
 #include "foundation/graphics/QMVGraphics.h"
 #include "foundation/graphics/QMVPictures.h"
 #include "layout/surfaces/QMVCairo.h"
+#include "layout/surfaces/QMVEmfCairo.h"
 #include "layout/surfaces/QMVGDIPlusWin.h"
 #include "layout/surfaces/QMVGDIWin.h"
+#include "platform/QMVError.h"
 
 namespace qmv {
 
@@ -71,7 +73,7 @@ void TQMVGDIWin::DrawPictureObject(int32_t X, int32_t Y, int32_t W, int32_t H, T
   TQMVPicture* pic = Graphic->Picture();
   if (PictureUnreadable(pic)) return DrawPlaceholder(X, Y, X + W, Y + H);
   auto* bmp = dynamic_cast<TQMVPictureBMP*>(pic);
-  if (!bmp) return;  // metafiles keep their bytes on this platform and draw nothing
+  if (!bmp) return DrawMetafilePicture(X, Y, W, H, pic);
   TQMVBitmap& b = bmp->Bitmap();
   // The part the crop fractions leave, in whole pixels of the picture; a
   // negative crop reaches past the picture's edges, which stay untouched.
@@ -80,6 +82,16 @@ void TQMVGDIWin::DrawPictureObject(int32_t X, int32_t Y, int32_t W, int32_t H, T
   const double sw = std::nearbyint(pw * (1 - Graphic->CropRight()) - pw * Graphic->CropLeft());
   const double sh = std::nearbyint(ph * (1 - Graphic->CropBottom()) - ph * Graphic->CropTop());
   PaintBitmap(b, X, Y, W, H, sx, sy, sw, sh, Graphic->FlipX());
+}
+
+void TQMVGDIWin::DrawMetafilePicture(int32_t X, int32_t Y, int32_t W, int32_t H, TQMVPicture* Picture) {
+  if (Picture->OrigType() != aptEMF && Picture->OrigType() != aptWMF) return DrawPlaceholder(X, Y, X + W, Y + H);
+  try {
+    QMVDrawMetafileCairo(FCr, FFontCache, Picture->OrigData().Bytes(), Picture->OrigType() == aptWMF, X, Y, W, H);
+  } catch (const EQMVError&) {
+    // What was drawn before the bad record stays, under the placeholder.
+    DrawPlaceholder(X, Y, X + W, Y + H);
+  }
 }
 
 void TQMVGDIWin::DrawPictAlt(int32_t X, int32_t Y, TQMVGraphicPicture* Graphic) {
@@ -181,7 +193,8 @@ void TQMVGDIWin::Draw(int32_t X, int32_t Y, TQMVGraphicObj* Graphic) {
             DrawF(x, y + h, w, h, &bmp->Bitmap());
           else if (pic->Unsupported())
             DrawPlaceholder(x, y, x + w, y + h);
-          // Metafiles keep their bytes on this platform and draw nothing.
+          else
+            DrawMetafilePicture(x, y, w, h, pic);
         } else if (shape->IsWatermark()) {
           DoSetFont(u"Calibri", 72, 0xC0C0C0);
           TextOutF(x, y, shape->TextPath());

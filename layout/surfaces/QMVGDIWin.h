@@ -83,9 +83,9 @@ class TQMVGDIWin : public TQMVGDI {
 
   // The picture of a drawing object being moved, sized or cropped, into the
   // box of Coords from the part its crop fractions leave, mirrored when
-  // FlipX; pen 0x7F7F7F, and the pen width 1 afterwards. Bitmaps only (this
-  // platform's metafiles keep their bytes and draw nothing); a null picture,
-  // an empty box or a crop leaving nothing draws nothing.
+  // FlipX; pen 0x7F7F7F, and the pen width 1 afterwards. Bitmaps only (a
+  // metafile being dragged draws nothing); a null picture, an empty box
+  // or a crop leaving nothing draws nothing.
   void DrawSelectedPicture(TQMVPicture* Picture, bool FlipX, const TQMVGrEditCoords& Coords);
   // The drawing-object painter behind DrawF: the object's box from its
   // computed position (points) relative to the pixel origin (X, Y), turned
@@ -124,6 +124,9 @@ class TQMVGDIWin : public TQMVGDI {
   // The picture of Graphic cropped into the pixel box, mirrored when
   // flipped; a placeholder for a picture that cannot be shown.
   void DrawPictureObject(int32_t X, int32_t Y, int32_t W, int32_t H, TQMVGraphicPicture* Graphic);
+  // A picture that is no bitmap: a WMF or EMF played into the box by the
+  // metafile player; a placeholder for one that cannot be read.
+  void DrawMetafilePicture(int32_t X, int32_t Y, int32_t W, int32_t H, TQMVPicture* Picture);
   bool PixelPath() const;  // pixels may be set directly (own bitmap, no rotation)
   void ApplyMatrix();
   void SetSource(uint32_t Color, double Alpha = 1.0);

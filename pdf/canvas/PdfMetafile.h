@@ -1,21 +1,7 @@
 #pragma once
-// Enhanced metafiles rendered into PDF content as vectors.
-//
-// The metafile is replayed record by record onto a canvas: every point goes
-// through the full transform of its device context (world transform,
-// window and viewport mapping, then the box it is drawn into), so shapes,
-// text and bitmaps keep their place under any mapping mode, rotation or
-// mirror. GDI's state machine maps onto PDF's as follows:
-// - paths are collected and painted once the pen and brush are known, so no
-//   colour operator ever falls inside a path (PDF forbids it);
-// - each saved device context opens a "q", and each clip change one more
-//   inside it, so restoring a context or resetting its clip is a matter of
-//   "Q"s; the colours and widths known to be in force are forgotten after
-//   each "Q";
-// - whatever happens (a broken record raising half-way included), every
-//   "q" the replay wrote is closed before it returns.
-// Records the renderer cannot draw are skipped; counts and handles are
-// bounded by the record reader and the header's handle table.
+// Enhanced metafiles rendered into PDF content as vectors: the metafile
+// player (platform/metafiles/QMVEmfPlayer.h) replays the records onto the
+// canvas, as it replays them onto the raster surface.
 
 #include <string_view>
 

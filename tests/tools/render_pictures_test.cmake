@@ -40,15 +40,15 @@ function(check_page png what share x0 y0 x1 y1)
   endforeach()
 endfunction()
 
-# FILE, then SHARE X0 Y0 X1 Y1 of the rendered page and of the PDF page. The
-# raster surface draws no metafiles, the PDF replays EMF: VariousPictures
-# shows its PNG and JPEG in one, and its EMF pictures beside them in the other
-# (LibreOffice's PDF of it, painted the same way: 0.12 0.24 0.81 0.56).
+# FILE, then SHARE X0 Y0 X1 Y1 of the rendered page and of the PDF page. Both
+# roads play the metafiles: VariousPictures shows its JPEG, PNG, WMF and EMF
+# pictures on both pages (LibreOffice's PDF of it, painted the same way:
+# 0.12 0.24 0.81 0.56).
 # image_vml's box is LibreOffice's PDF of it, painted the same way.
 foreach(_case
     "pandoc/docx/image;0.05;0.22;0.19;0.87;0.59;0.05;0.22;0.19;0.87;0.59"
     "pandoc/docx/image_vml;0.02;0.38;0.19;0.59;0.43;0.02;0.38;0.19;0.59;0.43"
-    "poi/docx/VariousPictures;0.005;0.35;0.33;0.61;0.52;0.01;0.12;0.24;0.81;0.56")
+    "poi/docx/VariousPictures;0.01;0.12;0.24;0.81;0.56;0.01;0.12;0.24;0.81;0.56")
   list(GET _case 0 f)
   list(SUBLIST _case 1 5 box)
   list(SUBLIST _case 6 5 pdfbox)

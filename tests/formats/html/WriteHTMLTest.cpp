@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <sstream>
 #include <filesystem>
 #include <fstream>
@@ -24,6 +25,7 @@
 #include "formats/docx/QMVReadDOCX.h"
 #include "formats/html/QMVReadHTML.h"
 #include "formats/html/QMVWriteHTML.h"
+#include "platform/images/QMVImageCodecs.h"
 #include "xml/BndXmlConvert.h"
 #include "tests/formats/html/DotPng.h"
 #include "tests/formats/html/HtmlDump.h"
@@ -221,6 +223,50 @@ TEST(WriteHTML, PicturesGoToTheNamedFolder) {
     EXPECT_EQ(BNDDecodeBase64(S.substr(From, S.find('"', From) - From)),
               std::string(reinterpret_cast<const char*>(kDotPng), sizeof kDotPng));
     EXPECT_FALSE(fs::exists(Dir / "Pict1.png"));
+  }
+  QMVUninstallLinuxPlatform();
+  fs::remove_all(Dir);
+}
+
+// Browsers show no metafiles: a WMF and an EMF picture are written as PNG
+// files drawn by the raster road at twice their size at 96 dpi, and the img
+// points at the PNG; the WMF's red rectangle fills the left half of its
+// picture, its green triangle the top right corner.
+TEST(WriteHTML, MetafilePicturesAreWrittenAsPng) {
+  namespace fs = std::filesystem;
+  const fs::path Dir = fs::temp_directory_path() / ("wl_write_html_meta_" + std::to_string(::getpid()));
+  fs::create_directories(Dir);
+  fs::copy_file(wltest::FixturePath("wmf/shapes.wmf"), Dir / "shapes.wmf", fs::copy_options::overwrite_existing);
+  fs::copy_file(wltest::FixturePath("emf/lo-drawing.emf"), Dir / "drawing.emf", fs::copy_options::overwrite_existing);
+  std::ofstream(Dir / "in.html") << "<p><img src=shapes.wmf width=200 height=100> <img src=drawing.emf></p>";
+  QMVInstallLinuxPlatform();
+  {
+    TDoc D;
+    TQMVReadHTML(&D.Doc).LoadFromFile(U8((Dir / "in.html").string()));
+    TQMVWriteHTML(&D.Doc).SaveToFile(U8((Dir / "out.html").string()));
+    const std::string H = wltest::ReadBytes(Dir / "out.html");
+    EXPECT_EQ(H.find(".wmf"), std::string::npos) << H;
+    EXPECT_EQ(H.find(".emf"), std::string::npos) << H;
+    EXPECT_EQ(H.find("Missing"), std::string::npos) << H;
+    std::vector<fs::path> Files;
+    for (const auto& E : fs::directory_iterator(Dir / "out_files")) Files.push_back(E.path());
+    ASSERT_EQ(Files.size(), 2u);
+    std::sort(Files.begin(), Files.end());
+    for (const fs::path& F : Files) {
+      EXPECT_EQ(F.extension(), ".png");
+      EXPECT_NE(H.find("src=\"out_files/" + F.filename().string() + "\""), std::string::npos) << H;
+    }
+    const TQMVPixels Wmf = DecodePNG(wltest::ReadBytes(Files[0]));
+    ASSERT_EQ(Wmf.Width, 400);
+    ASSERT_EQ(Wmf.Height, 200);
+    // Blue, green, red, alpha; transparent where the picture draws nothing.
+    auto At = [&](int X, int Y) {
+      const size_t I = (size_t(Y) * size_t(Wmf.Width) + size_t(X)) * 4;
+      return std::array<int, 4>{Wmf.Data[I + 2], Wmf.Data[I + 1], Wmf.Data[I], Wmf.Data[I + 3]};
+    };
+    EXPECT_EQ(At(100, 60), (std::array<int, 4>{255, 0, 0, 255}));
+    EXPECT_EQ(At(370, 40)[1], 160);
+    EXPECT_GT(DecodePNG(wltest::ReadBytes(Files[1])).Width, 100);
   }
   QMVUninstallLinuxPlatform();
   fs::remove_all(Dir);

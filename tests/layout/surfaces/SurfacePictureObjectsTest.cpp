@@ -14,6 +14,8 @@
 #include "foundation/QMVSysOptions.h"
 #include "layout/surfaces/QMVGDIRecorder.h"
 #include "layout/surfaces/QMVGDIWin.h"
+#include "platform/io/QMVStream.h"
+#include "tests/support/TestSupport.h"
 
 namespace qmv {
 namespace {
@@ -142,13 +144,53 @@ TEST_F(PictureObjects, PicturesThatCannotBeShownGetAPlaceholder) {
       EXPECT_TRUE(Near(40, 24, kWhite, 0));
       EXPECT_TRUE(Near(20, 20, kBlue, 80));  // the outline
     }
-  // A metafile keeps its bytes on this platform and draws nothing.
-  Clear();
-  TQMVGraphicPicture pict(new TQMVGraphicMetafile(nullptr));
-  Place(pict);
-  G.DrawF(0, 0, &pict);
-  for (int y = 0; y < 60; ++y)
-    for (int x = 0; x < 80; ++x) ASSERT_TRUE(Near(x, y, kWhite, 0)) << x << "," << y;
+}
+
+// Metafile pictures are played into the object's box: the WMF's red
+// rectangle fills the left half of it, nothing is drawn outside it; one that
+// cannot be read (an EMF said to be a WMF, a cut EMF, no bytes at all)
+// gets the placeholder, never an empty box.
+TEST_F(PictureObjects, MetafilesArePlayedIntoTheBoxOrStandIn) {
+  const std::string emf = ReadFileBytes(wltest::FixturePath("emf/lo-drawing.emf"));
+  const std::string wmf = ReadFileBytes(wltest::FixturePath("wmf/shapes.wmf"));
+  const struct {
+    const char* Name;
+    TQMVPictureType Type;
+    std::string Bytes;
+    bool Drawn;
+  } cases[] = {{"emf", aptEMF, emf, true},
+               {"wmf", aptWMF, wmf, true},
+               {"emf said to be wmf", aptWMF, emf, false},
+               {"cut emf", aptEMF, emf.substr(0, 200), false},
+               {"empty", aptEMF, std::string(), false}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Name);
+    Clear();
+    auto* meta = new TQMVGraphicMetafile(nullptr);
+    if (!c.Bytes.empty()) {
+      TMemoryStream in(c.Bytes);
+      meta->LoadFromStream(in);
+    }
+    meta->SetOrigType(c.Type);
+    TQMVGraphicPicture pict(meta);
+    Place(pict);
+    EXPECT_NO_THROW(G.DrawF(0, 0, &pict));
+    int inked = 0;
+    for (int y = 0; y < 60; ++y)
+      for (int x = 0; x < 80; ++x) {
+        const bool inside = x >= 18 && x <= 61 && y >= 18 && y <= 41;  // the placeholder's outline reaches past the box
+        if (!inside) {
+          ASSERT_TRUE(Near(x, y, kWhite, 0)) << x << "," << y;
+        }
+        inked += inside && !Near(x, y, kWhite, 8);
+      }
+    EXPECT_GT(inked, 40);
+    const bool placeholder = Near(20, 20, kBlue, 80) && Near(40, 24, kWhite, 0);
+    EXPECT_EQ(placeholder, !c.Drawn);
+    if (c.Type == aptWMF && c.Drawn) {
+      EXPECT_TRUE(Near(25, 30, kRed, 40));
+    }
+  }
 }
 
 TEST_F(PictureObjects, SelectedPictureUsesTheObjectsPictureAndFlip) {
