@@ -17,8 +17,8 @@ marks in brackets).
 Usage: html_browser.py [--min SHARE] [--jobs N] WORDLOOM BROWSER OUTDIR FOLDER...
 Prints one line per page that fails a check and a summary; exits 1 when the
 share of pages that show our words is below SHARE, when any page has a
-picture the browser cannot show (metafiles, which we write as they are, are
-listed apart), or when more than 1 - SHARE of the pages scroll sideways.
+picture the browser cannot show (metafiles are written as PNG), or when any
+page scrolls sideways.
 """
 import argparse
 import concurrent.futures
@@ -49,9 +49,6 @@ SHOWN = {b"\x89PNG": "PNG", b"\xff\xd8\xff": "JPEG", b"GIF8": "GIF"}
 
 
 NOTE = re.compile(r"\[(?:[0-9]+|[ivxlcdm]+)\]")
-METAFILE = re.compile(r"\.(?:wmf|emf)$|^image/x-(?:wmf|emf)$", re.I)
-
-
 def shown_in_order(ours, shown):
     """The first word of OURS the page does not show in order, with the words
     around it, or None."""
@@ -129,7 +126,7 @@ def main():
     with concurrent.futures.ThreadPoolExecutor(a.jobs) as pool:
         results = list(pool.map(lambda f: check(a.wordloom, a.browser, a.outdir, f), files))
     pages = match = 0
-    pictures, metafiles, scrolls = [], [], []
+    pictures, scrolls = [], []
     for f, r in zip(files, results):
         if r is None:
             continue
@@ -139,20 +136,15 @@ def main():
             match += 1
         else:
             print("%s: words differ: %s" % (f, diff))
-        # A metafile picture is written as it is (we have no player that
-        # makes pixels of it): listed, not counted as a fault.
-        if pics and all(METAFILE.search(p) for p in pics):
-            metafiles.append(f)
-            print("%s: metafile pictures, not shown: %s" % (f, ", ".join(pics[:5])))
-        elif pics:
+        if pics:
             pictures.append(f)
             print("%s: pictures the browser cannot show: %s" % (f, ", ".join(pics[:5])))
         if scroll:
             scrolls.append(f)
             print("%s: scrolls sideways at 400 px: %s" % (f, scroll))
-    print("pages %d: words shown %d (%.1f%%), pictures not shown %d (and %d with metafiles), sideways scrolling %d"
-          % (pages, match, 100.0 * match / max(pages, 1), len(pictures), len(metafiles), len(scrolls)))
-    ok = pages > 0 and match >= a.min * pages and not pictures and len(scrolls) <= (1 - a.min) * pages
+    print("pages %d: words shown %d (%.1f%%), pictures not shown %d, sideways scrolling %d"
+          % (pages, match, 100.0 * match / max(pages, 1), len(pictures), len(scrolls)))
+    ok = pages > 0 and match >= a.min * pages and not pictures and not scrolls
     return 0 if ok else 1
 
 
