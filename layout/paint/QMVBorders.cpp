@@ -79,8 +79,9 @@ void TQMVTextRender::PaintParaBorders(TQMVLogPara* APara, double X1, double Y1, 
     below = g.PtToPixYF(APara->Rows().ParaData().GetSpaceAfter());
   }
   const TQMVPAPX* papx = APara->PAPX();
-  const double IL = papx ? papx->GetIndentLeft() : 0, IH = papx ? papx->GetIndentHanging() : 0;
-  const double IR = papx ? papx->GetIndentRight() : 0;
+  // The indents as the rows were laid out: the style's, then the paragraph's own.
+  const TQMVParaData& pd = APara->Rows().ParaData();
+  const double IL = pd.GetIndentLeft(), IH = pd.GetIndentHanging(), IR = pd.GetIndentRight();
   const double bx1 = X1 + (IL - IH) * k - (L ? s(L) + w(L) : 0);
   const double bx2 = X2 - IR * k + (R ? s(R) + w(R) : 0);
   double by1 = Y1 - (T ? s(T) + w(T) : 0);

@@ -26,15 +26,25 @@ struct BorderDoc : wltest::LayoutDoc {
 };
 
 // Left border 1 pt wide, 4 pt from the text, left indent 36 pt: the band's
-// left edge at 48 - 5.33 - 1.33 = 41.33 pixels, growing right.
+// left edge at 48 - 5.33 - 1.33 = 41.33 pixels, growing right; the same
+// whether the paragraph or its style gives the indent (the rows stand there).
 TEST(ParaBorders, LeftBorderStandsOffTheIndent) {
-  BorderDoc d;
-  TQMVLogPara* p = d.Para("text");
-  p->AddPAPX()->SetIndentLeft(36);
-  p->PAPX()->AddBorderLeft()->SetVals(1, 0xFF0000, stbSingle, 4);
-  d.Lay(p, 400);
-  d.r.PaintParaBorders(p, 0, 10, 300, 40);
-  EXPECT_EQ(d.g.Log(), (Lines{"SetPaintColor(0xFF0000)", "RectangleF(41,10,43,40)"}));
+  for (const bool fromStyle : {false, true}) {
+    BorderDoc d;
+    TQMVLogPara* p = d.Para("text");
+    TQMVPAPX* own = p->AddPAPX();
+    if (fromStyle) {
+      TQMVStyle* style = d.styles.AddStyle(astPara, u"Indented", u"Indented");
+      style->GetPAPX()->SetIndentLeft(36);
+      own->SetStyle(style);
+    } else {
+      own->SetIndentLeft(36);
+    }
+    own->AddBorderLeft()->SetVals(1, 0xFF0000, stbSingle, 4);
+    d.Lay(p, 400);
+    d.r.PaintParaBorders(p, 0, 10, 300, 40);
+    EXPECT_EQ(d.g.Log(), (Lines{"SetPaintColor(0xFF0000)", "RectangleF(41,10,43,40)"})) << fromStyle;
+  }
 }
 
 // Two shaded paragraphs make one band; a bottom border ends the band, so
