@@ -11,6 +11,7 @@
 #include "document/editor/QMVFootnotes.h"
 #include "document/paragraphs/QMVLogPara.h"
 #include "document/tables/QMVTable.h"
+#include "document/tables/QMVTableLook.h"
 #include "foundation/props/QMVCharProps.h"
 #include "foundation/QMVFields.h"
 #include "foundation/graphics/QMVGrPicture.h"
@@ -245,6 +246,7 @@ bool TQMVTextPrint::VisualRunX(TQMVPhyRow* Row, double X, std::vector<double>& A
 }
 
 void TQMVTextPrint::PrintRowRuns(TQMVPhyRow* Row, double x, double Y, bool APilcrow) {
+  FTableColorFor = nullptr;  // looked up again for the row's paragraph
   TQMVCharRun* const first = Row->CR1();
   TQMVCharRun* const lastRun = Row->CR2();
   const bool only = first == lastRun;
@@ -353,6 +355,20 @@ void TQMVTextPrint::PrintTextWithLayers(TQMVCharRun* CR, const UString& Text, do
     APos += static_cast<int32_t>(text.size());
     FLastWidth = 0;
     return;
+  }
+  // A styled table's text colour for the cell (its fill is painted with the
+  // cell) stands under the run's own colour, so text stays readable on it.
+  if (para != FTableColorFor) {
+    FTableColorFor = para;
+    FTableColor = 0xFF000000u;
+    const TQMVTableCell* cell = para ? para->Cell() : nullptr;
+    if (const TQMVTable* table = cell && cell->Row() ? cell->Row()->Table() : nullptr)
+      for (const TQMVCHPX* c : QMVCellStyleProps(*table, cell->Row()->Index(), cell->Index()).CHPX)
+        if (c->Find(qmciColor) >= 0) FTableColor = c->GetColor();
+  }
+  if (FTableColor != 0xFF000000u && !(CR->CHPX() && CR->CHPX()->Find(qmciColor) >= 0)) {
+    FFontData->SetColor(FTableColor);
+    g.SetFont(*FFontData);
   }
   if (Row->BreakCharExtra() > 0) g.SetTextJustificationF(Row->BreakCharExtra(), 0);
   // 3. underline metrics of the stretch.

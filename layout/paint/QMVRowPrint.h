@@ -146,6 +146,10 @@ class TQMVTextPrint {
   // SetupFormat's master record and paragraph style layers, resolved for FStyleDataFor.
   std::unique_ptr<TQMVFontDataDoc> FStyleData;
   const TQMVStyle* FStyleDataFor = nullptr;
+  // The text colour a styled table gives the cell of FTableColorFor's
+  // paragraph (0xFF000000: none).
+  const TQMVLogPara* FTableColorFor = nullptr;
+  uint32_t FTableColor = 0xFF000000u;
   bool FMisspelled = false;
 
   // The stretches of the current row: per run (by index from the row's first

@@ -124,6 +124,29 @@ TEST(CellBorders, VerticalMergeDrawsTheGroupOnce) {
   EXPECT_EQ(logs[2], (Lines{"SetPaintColor(0xFF0000)", "RectangleF(11,70,110,73)"}));
 }
 
+// A cell without a fill of its own takes its table style's: the style's
+// cells, then the conditional format of its part (the first row here), the
+// later winning; a fill of its own wins over both.
+TEST(CellBorders, FillFromTheTableStyle) {
+  BorderDoc d;
+  TQMVTable* t = wltest::TextTable(d.paras, {{"head"}, {"body"}, {"own"}});
+  TQMVTableStyle* style = d.styles.AddTable(u"Striped", u"Striped");
+  style->AddCellProps()->SetFillColor(0x0000FF);
+  TQMVTableStyleProp* first = style->AddProps()->Add();
+  first->Type_ = atsptFirstRow;
+  first->AddCellProps()->SetFillColor(0x000000);
+  t->TAPX().SetStyle(style);
+  t->TAPX().SetLook(0x0020);  // first row on, bands off
+  t->GetRows(2)->Cells(0)->SetFillColor(0x00FF00);
+  std::vector<std::string> fills;
+  for (int i = 0; i < 3; ++i) {
+    d.g.ClearLog();
+    d.r.DoCellBorders2(10, 10 + 20 * i, 110, 30 + 20 * i, t->GetRows(i)->Cells(0));
+    fills.push_back(d.g.Log().empty() ? "" : d.g.Log()[0]);
+  }
+  EXPECT_EQ(fills, (Lines{"SetPaintColor(0x000000)", "SetPaintColor(0x0000FF)", "SetPaintColor(0x00FF00)"}));
+}
+
 TEST(CellBorders, SelectionFillAndGridOnScreenOnly) {
   BorderDoc d;
   d.dop.SetShowTableOutline(true);
