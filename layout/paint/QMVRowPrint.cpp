@@ -116,7 +116,15 @@ void TQMVTextPrint::SetupFormat(const TQMVPAPX* APAPX, const TQMVCHPX* ACHPX) {
   // theirs then: every value the run's own list may leave alone comes from
   // the master record or stays at its initial value).
   const TQMVStyle* style = APAPX ? APAPX->GetStyle() : nullptr;
-  if (FMasterCHP && style && FStyleDataFor == style) {
+  if (!FTableCHPX.empty()) {
+    // The cached layers hold no table's: resolved afresh for a styled cell.
+    if (FMasterCHP)
+      FFontData->Apply(*FMasterCHP);
+    else
+      FFontData->Clear();
+    for (const TQMVCHPX* c : FTableCHPX) FFontData->Apply(*c);
+    if (style) FFontData->Apply(*style);
+  } else if (FMasterCHP && style && FStyleDataFor == style) {
     FFontData->Assign(*FStyleData);
     FFontData->SetRevision(FStyleData->GetRevision());
   } else {
@@ -168,6 +176,12 @@ void TQMVTextPrint::PrintRow(TQMVHitAreas* AHitAreas, TQMVPhyPage* APage, TQMVPh
   FLeftX = X;
   FLastRevisionX = -1;
   FCurrSelection->Clear();
+  // The row's runs take the settings a styled table gives their cell under
+  // the paragraph's style, as the rows were measured.
+  FTableCHPX.clear();
+  const TQMVTableCell* cell = Row && Row->Para() ? Row->Para()->Cell() : nullptr;
+  if (const TQMVTable* table = cell && cell->Row() ? cell->Row()->Table() : nullptr)
+    FTableCHPX = QMVCellStyleProps(*table, cell->Row()->Index(), cell->Index()).CHPX;
   bool pilcrow = false;
   if (!Row) return;
   if (!Row->Empty()) {
@@ -246,7 +260,6 @@ bool TQMVTextPrint::VisualRunX(TQMVPhyRow* Row, double X, std::vector<double>& A
 }
 
 void TQMVTextPrint::PrintRowRuns(TQMVPhyRow* Row, double x, double Y, bool APilcrow) {
-  FTableColorFor = nullptr;  // looked up again for the row's paragraph
   TQMVCharRun* const first = Row->CR1();
   TQMVCharRun* const lastRun = Row->CR2();
   const bool only = first == lastRun;
@@ -355,20 +368,6 @@ void TQMVTextPrint::PrintTextWithLayers(TQMVCharRun* CR, const UString& Text, do
     APos += static_cast<int32_t>(text.size());
     FLastWidth = 0;
     return;
-  }
-  // A styled table's text colour for the cell (its fill is painted with the
-  // cell) stands under the run's own colour, so text stays readable on it.
-  if (para != FTableColorFor) {
-    FTableColorFor = para;
-    FTableColor = 0xFF000000u;
-    const TQMVTableCell* cell = para ? para->Cell() : nullptr;
-    if (const TQMVTable* table = cell && cell->Row() ? cell->Row()->Table() : nullptr)
-      for (const TQMVCHPX* c : QMVCellStyleProps(*table, cell->Row()->Index(), cell->Index()).CHPX)
-        if (c->Find(qmciColor) >= 0) FTableColor = c->GetColor();
-  }
-  if (FTableColor != 0xFF000000u && !(CR->CHPX() && CR->CHPX()->Find(qmciColor) >= 0)) {
-    FFontData->SetColor(FTableColor);
-    g.SetFont(*FFontData);
   }
   if (Row->BreakCharExtra() > 0) g.SetTextJustificationF(Row->BreakCharExtra(), 0);
   // 3. underline metrics of the stretch.
