@@ -1,5 +1,6 @@
 #include "formats/docx/QMVDocxManager.h"
 
+#include <charconv>
 #include <cmath>
 #include <filesystem>
 
@@ -141,8 +142,18 @@ void TDocxManager::ReportMissingParts() {
 
 void TDocxManager::ReadSettings(std::unique_ptr<TStream> AStream) {
   FDocxSettings = LoadBound<wml::TDocxSettings>(std::move(AStream), false);
+  FCompatibilityMode = 11;
   const wml::TCT_Settings* st = FDocxSettings ? FDocxSettings->Settings() : nullptr;
   if (!st) return;
+  if (const wml::TCT_Compat* c = st->FCompat.get(); c && c->FCompatSettingBndList)
+    for (int i = 0; i < c->FCompatSettingBndList->Count(); ++i) {
+      const wml::TCT_CompatSetting& s = *c->FCompatSettingBndList->Items(i);
+      if (s.FName != u"compatibilityMode") continue;
+      const std::string v = ToUtf8(s.FVal);
+      int mode = 0;
+      const auto r = std::from_chars(v.data(), v.data() + v.size(), mode);
+      if (r.ec == std::errc() && r.ptr == v.data() + v.size() && mode > 0 && mode < 1000) FCompatibilityMode = mode;
+    }
   // On/off elements: present and not switched off ("0", "false", "off").
   FTrackRevisions = st->FTrackRevisions && st->FTrackRevisions->IsOn();
   if (st->FDefaultTabStop && st->FDefaultTabStop->FVal != kBndUnsetInt)

@@ -110,6 +110,9 @@ class TDocxManager {
   void SetEvenHeaders(bool AValue) { FEvenHeaders = AValue; }
   bool TrackRevisions() const { return FTrackRevisions; }
   void SetTrackRevisions(bool AValue) { FTrackRevisions = AValue; }
+  // The settings' compatibility mode (11 when the file names none, as a
+  // file of the first version of the format is).
+  int CompatibilityMode() const { return FCompatibilityMode; }
   // Optional; every parse message of a bound part is appended to it.
   TStringList* ErrorList() const { return FErrorList; }
   void SetErrorList(TStringList* AList) { FErrorList = AList; }
@@ -166,6 +169,7 @@ class TDocxManager {
   TOPCItem* FCurrOPCItem = nullptr;
   bool FEvenHeaders = false;
   bool FTrackRevisions = false;
+  int FCompatibilityMode = 11;
   bool FUseAltZip = true;
   int64_t FLoadedBytes = 0;
   size_t FMissingReported = 0;

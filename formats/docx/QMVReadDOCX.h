@@ -200,6 +200,8 @@ class TQMVReadDOCX {
   // A mark between blocks; AOffset is where the container's marks begin.
   void DoBlockMark(TQMVLogParas& AParas, const TBndOrderedItem& AItem, int AOffset, int ALevel);
   void DoPara(const wml::TCT_P& AP, TQMVLogPara& APara);
+  // Automatic spacing of the paragraph just added to AParas beside its neighbours.
+  void DoAutoSpacing(const wml::TCT_P& AP, TQMVLogParas& AParas);
   // Paragraph content (runs, links, fields, controls, revisions, marks).
   void DoPContents(const Items& AContent, TQMVLogPara& APara, int ADepth);
   void DoCharRun(const wml::TCT_R& AR, TQMVLogPara& APara);
@@ -280,6 +282,9 @@ class TQMVReadDOCX {
   void DoTblStylePr(const wml::TCT_Style& AStyleEl, TQMVTableStyle& AStyle);
 
   std::unique_ptr<TDocxManager> FManager;
+  // The last paragraph read with automatic spacing after it, and whether it is a list item.
+  const TQMVLogPara* FAutoAfterPara = nullptr;
+  bool FAutoAfterListed = false;
   TQMVLogDocEditor* FDoc;
   TQMVLogDocEditor* FCurrDoc;
   TStringList FErrors;

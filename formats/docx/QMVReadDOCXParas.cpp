@@ -66,6 +66,7 @@ void TQMVReadDOCX::DoParas(TQMVLogParas& AParas, std::span<const TBndOrderedItem
     switch (it.kind) {
       case TCT_Body::ik0_w_p:
         DoPara(*static_cast<const TCT_P*>(o), *AParas._Add());
+        DoAutoSpacing(*static_cast<const TCT_P*>(o), AParas);
         break;
       case TCT_Body::ik1_w_tbl: {
         const auto& tbl = *static_cast<const wml::TCT_Tbl*>(o);
@@ -100,6 +101,30 @@ void TQMVReadDOCX::DoParas(TQMVLogParas& AParas, std::span<const TBndOrderedItem
         break;
     }
   }
+}
+
+// Automatic spacing (14 pt, DoPAPX) is left out before the first paragraph
+// of a story or a cell, and between two list items that both ask for it, as
+// web pages space their lists.
+void TQMVReadDOCX::DoAutoSpacing(const TCT_P& AP, TQMVLogParas& AParas) {
+  const wml::TCT_PPr* pPr = AP.FPPr.get();
+  const wml::TCT_Spacing* s = pPr ? pPr->FEG_PPrBase->FSpacing.get() : nullptr;
+  const int n = AParas.Count() - 1;
+  if (n < 0 || !AParas.IsPara(n)) return;
+  TQMVLogPara& para = *AParas.GetParas(n);
+  TQMVPAPX& papx = *para.PAPX();
+  const bool listed = papx.GetNumbering() != nullptr;
+  if (s && OnOff(s->FBeforeAutospacing)) {
+    const TQMVLogPara* prev = n > 0 && AParas.IsPara(n - 1) ? AParas.GetParas(n - 1) : nullptr;
+    if (n == 0) {
+      papx.SetSpaceBefore(0);
+    } else if (listed && prev && prev == FAutoAfterPara && FAutoAfterListed) {
+      papx.SetSpaceBefore(0);
+      prev->PAPX()->SetSpaceAfter(0);
+    }
+  }
+  FAutoAfterPara = s && OnOff(s->FAfterAutospacing) ? &para : nullptr;
+  FAutoAfterListed = listed;
 }
 
 void TQMVReadDOCX::DoBlockMark(TQMVLogParas& AParas, const TBndOrderedItem& AItem, int AOffset, int ALevel) {

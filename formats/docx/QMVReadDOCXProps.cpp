@@ -189,6 +189,13 @@ void TQMVReadDOCX::DoPAPX(const wml::TEG_PPrBase& P, TQMVPAPX& APAPX) {
     // Twips up to the schema's 31680 (1584 pt); larger values are not spacing.
     if (s->FBefore != kUnset && s->FBefore >= 0 && s->FBefore <= 31680) APAPX.SetSpaceBefore(s->FBefore / 20.0);
     if (s->FAfter != kUnset && s->FAfter >= 0 && s->FAfter <= 31680) APAPX.SetSpaceAfter(s->FAfter / 20.0);
+    // Automatic spacing (paragraphs of web pages) stands for 14 pt, whatever
+    // the lengths beside it say, as word processors lay it out.
+    auto on = [](wml::TST_OnOff AValue) {
+      return AValue == wml::stooTrue || AValue == wml::stooOn || AValue == wml::stoo1;
+    };
+    if (on(s->FBeforeAutospacing)) APAPX.SetSpaceBefore(14);
+    if (on(s->FAfterAutospacing)) APAPX.SetSpaceAfter(14);
     const int32_t v = s->FLine;
     if (v != kUnset && v > 0 && v <= 31680) {
       if (s->FLineRule == wml::stlsrExact || s->FLineRule == wml::stlsrAtLeast) {

@@ -101,6 +101,16 @@ void TQMVReadDOCX::DoTable(const TCT_Tbl& ATbl, TQMVTable& ATable, int ALevel) {
   // A row without cells cannot be laid out: it gets one empty cell.
   for (int r = 0; r < ATable.Count(); ++r)
     if (ATable.GetRows(r)->Count() == 0) ATable.GetRows(r)->Add()->Paras()._Add();
+  // From compatibility mode 15 on, the indent of a left-aligned table
+  // measures to the edge of its first cell, not to that cell's text; the
+  // layout puts the text at the indent, so the cell's left margin is added.
+  if (FManager->CompatibilityMode() >= 15 && ATable.Count() > 0) {
+    TQMVTAPX& tap = ATable.TAPX();
+    const TQMVPapTextAlign align = tap.GetAlignment();
+    const TQMVTableCellProps& cp = ATable.GetRows(0)->Cells(0)->Props();
+    if (align != qmptaCenter && align != qmptaRight)
+      tap.SetIndent(tap.GetIndent() + (cp.GetMargLeftSet() ? cp.GetMargLeft() : tap.GetCellMargLeft()));
+  }
   // A cell of automatic or zero width takes the grid columns it spans, as
   // the writer laid them out: without them it would keep the default width.
   // A cell without a width of its own keeps its default.
@@ -125,12 +135,30 @@ void TQMVReadDOCX::DoTable(const TCT_Tbl& ATbl, TQMVTable& ATable, int ALevel) {
       };
   // A row whose cells ask for more than the table's own width and its grid
   // (cells of contradicting widths, as some converters write) is laid out
-  // on the grid, as the writer did.
+  // on the grid, as the writer did; so is one of a table of automatic width
+  // whose cells ask for more than the grid, which the writer laid
+  // out narrower than they asked (to fit the page).
   double tableWidth = 0, gridWidth = 0;
   for (double g : grid) gridWidth += g;
+  bool autoWidth = true;
   if (ATbl.FTblPr)
-    if (const wml::TCT_TblWidth* w = ATbl.FTblPr->FEG_TblPrBase->FTblW.get(); w && w->FType == wml::sttwDxa)
-      tableWidth = WidthOf(*w) / 20.0;
+    if (const wml::TCT_TblWidth* w = ATbl.FTblPr->FEG_TblPrBase->FTblW.get()) {
+      if (w->FType == wml::sttwDxa) tableWidth = WidthOf(*w) / 20.0;
+      autoWidth = w->FType == wml::sttwAuto;
+    }
+  // The automatic-width case holds only when every row asks for more than
+  // the grid over all of its columns: a grid some row fits was not squeezed.
+  bool squeezed = autoWidth;
+  for (int r = 0; squeezed && r < ATable.Count(); ++r) {
+    const TQMVTableRow* row = ATable.GetRows(r);
+    double asked = 0;
+    size_t span = 0;
+    for (int c = 0; c < row->Count(); ++c) {
+      asked += row->Cells(c)->Width();
+      span += size_t(std::clamp(row->Cells(c)->GridSpan(), 1, 63));
+    }
+    squeezed = span == grid.size() && asked > gridWidth + 1;
+  }
   for (size_t r = 0; r < rows.size() && int(r) < ATable.Count(); ++r) {
     TQMVTableRow* row = ATable.GetRows(int(r));
     size_t col = 0;
@@ -140,7 +168,7 @@ void TQMVReadDOCX::DoTable(const TCT_Tbl& ATbl, TQMVTable& ATable, int ALevel) {
     cellNodes(rows[r]->FContent, tcs, 0);
     double asked = 0;
     for (int c = 0; c < row->Count(); ++c) asked += row->Cells(c)->Width();
-    const bool overflows = tableWidth > 0 && asked > tableWidth + 1 && asked > gridWidth + 1;
+    const bool overflows = squeezed || (tableWidth > 0 && asked > tableWidth + 1 && asked > gridWidth + 1);
     for (int c = 0; c < row->Count(); ++c) {
       TQMVTableCell* cell = row->Cells(c);
       const size_t span = size_t(std::clamp(cell->GridSpan(), 1, 63));

@@ -7,6 +7,7 @@
 #include "document/paragraphs/QMVLogPara.h"
 #include "document/paragraphs/QMVLogParas.h"
 #include "document/tables/QMVTable.h"
+#include "document/tables/QMVTableLook.h"
 #include "foundation/graphics/QMVGraphics.h"
 #include "foundation/props/QMVParaProps.h"
 #include "layout/flow/QMVLayoutPara.h"
@@ -44,7 +45,11 @@ void TQMVRowEditor::DoCharRun(TQMVCharRun* ACR, int32_t AFirst, int32_t ACount, 
     case acrtFootnoteRef: {
       FFontData->Clear();
       if (FMasterCHP) FFontData->Apply(*FMasterCHP);
-      ACR->SetupFontData(*FFontData, para->PAPX());
+      // As the row was measured: with the settings a styled table gives the cell.
+      std::vector<const TQMVCHPX*> table;
+      if (const TQMVTableCell* cell = para->Cell(); cell && cell->Row() && cell->Row()->Table())
+        table = QMVCellStyleProps(*cell->Row()->Table(), cell->Row()->Index(), cell->Index()).CHPX;
+      ACR->SetupFontData(*FFontData, para->PAPX(), table.empty() ? nullptr : &table);
       FGDI->SetFont(*FFontData);
       const UString text = QMVRunText(*ACR);
       const int32_t first = std::max(1, AFirst);

@@ -8,6 +8,8 @@
 
 #include "document/runs/QMVCharRun.h"
 #include "document/paragraphs/QMVLogParas.h"
+#include "document/tables/QMVTable.h"
+#include "document/tables/QMVTableLook.h"
 #include "foundation/QMVFields.h"
 #include "foundation/graphics/QMVGraphics.h"
 #include "foundation/props/QMVParaProps.h"
@@ -193,7 +195,7 @@ TQMVCharRun* TQMVPaginator::BeginCharRun(int AIndex) {
   TQMVRowPaginateStack& rs = *FRowStack;
   FFontData->Clear();
   if (FMasterCHP) FFontData->Apply(*FMasterCHP);
-  cr->SetupFontData(*FFontData, FPara->PAPX());
+  cr->SetupFontData(*FFontData, FPara->PAPX(), FTableCHPX.empty() ? nullptr : &FTableCHPX);
   FGDI->SetFont(*FFontData);
   FGDI->GetTextMetric();
   FTextPos = 0;
@@ -268,7 +270,17 @@ void TQMVPaginator::Paginate(TQMVGDI* AGDI, TQMVLogPara* APara, double APaperWid
   if (FMasterCHP) FFontData->Apply(*FMasterCHP);
   FGDI->SetFont(*FFontData);
   FGDI->GetTextMetric();
-  APara->SetupParaData(APara->Rows().ParaData());
+  // A cell's paragraphs take the paragraph and character settings of the
+  // table's style and of its conditional formats for that cell, under their own.
+  std::vector<const TQMVPAPX*> tablePAPX;
+  FTableCHPX.clear();
+  if (const TQMVTableCell* cell = APara->Cell(); cell && cell->Row())
+    if (const TQMVTable* table = cell->Row()->Table()) {
+      TQMVCellStyleProps props = QMVCellStyleProps(*table, cell->Row()->Index(), cell->Index());
+      tablePAPX = std::move(props.PAPX);
+      FTableCHPX = std::move(props.CHPX);
+    }
+  APara->SetupParaData(APara->Rows().ParaData(), tablePAPX.empty() ? nullptr : &tablePAPX);
   APara->Rows().ClearFirstLast();
   APara->Rows().SetWidth(0);
   rs.Clear(APara);

@@ -183,6 +183,8 @@ class TQMVPaginator {
 
  protected:
   TQMVLogPara* FPara = nullptr;
+  // The character settings FPara's table style gives its cell (none outside one).
+  std::vector<const TQMVCHPX*> FTableCHPX;
   TQMVGDI* FGDI = nullptr;
   std::unique_ptr<TQMVFontDataDoc> FFontData;
   TQMVCHP* FMasterCHP;

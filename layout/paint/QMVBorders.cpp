@@ -4,6 +4,8 @@
 #include "document/editor/QMVLogDocument.h"
 #include "document/paragraphs/QMVLogPara.h"
 #include "document/tables/QMVTable.h"
+#include "document/tables/QMVTableLook.h"
+#include "foundation/styles/QMVStyles.h"
 #include "foundation/props/QMVParaProps.h"
 #include "foundation/QMVRenderData.h"
 #include "layout/flow/QMVLayoutPara.h"
@@ -16,6 +18,23 @@ namespace {
 bool Drawn(const TQMVDocPropBorder* B) { return B && B->Style != stbNil && B->Style != stbNone; }
 
 int32_t Half(int32_t N) { return N / 2; }
+
+bool Filled(uint32_t AColor) { return (AColor & 0xFF000000u) == 0; }
+
+// A cell's fill: its own, else the one its table's style gives it (the
+// style's cells, then the conditional formats that apply to the cell, the
+// later winning).
+uint32_t FillOf(const TQMVTableCell& ACell) {
+  uint32_t fill = ACell.FillColor();
+  const TQMVTableRow* row = ACell.Row();
+  const TQMVTable* table = row ? row->Table() : nullptr;
+  if (Filled(fill) || !table) return fill;
+  for (const TQMVTableStyle* s : QMVTableStyleChain(*table))
+    if (const TQMVTableCellProps* cp = s->GetCellProps(); cp && Filled(cp->GetFillColor())) fill = cp->GetFillColor();
+  for (const TQMVTableStyleProp* c : QMVCellConditions(*table, row->Index(), ACell.Index()))
+    if (const TQMVTableCellProps* cp = c->GetCellProps(); cp && Filled(cp->GetFillColor())) fill = cp->GetFillColor();
+  return fill;
+}
 
 }  // namespace
 
@@ -79,8 +98,9 @@ void TQMVTextRender::PaintParaBorders(TQMVLogPara* APara, double X1, double Y1, 
     below = g.PtToPixYF(APara->Rows().ParaData().GetSpaceAfter());
   }
   const TQMVPAPX* papx = APara->PAPX();
-  const double IL = papx ? papx->GetIndentLeft() : 0, IH = papx ? papx->GetIndentHanging() : 0;
-  const double IR = papx ? papx->GetIndentRight() : 0;
+  // The indents as the rows were laid out: the style's, then the paragraph's own.
+  const TQMVParaData& pd = APara->Rows().ParaData();
+  const double IL = pd.GetIndentLeft(), IH = pd.GetIndentHanging(), IR = pd.GetIndentRight();
   const double bx1 = X1 + (IL - IH) * k - (L ? s(L) + w(L) : 0);
   const double bx2 = X2 - IR * k + (R ? s(R) + w(R) : 0);
   double by1 = Y1 - (T ? s(T) + w(T) : 0);
@@ -139,7 +159,7 @@ void TQMVTextRender::DoCellBorders2(double X1, double Y1, double X2, double Y2, 
   const int32_t wr = R ? QMVRound(g.PtToPixYF(R->Width)) : 0;
   const int32_t wb = B ? QMVRound(g.PtToPixXF(B->Width)) : 0;
   if (!merged || root) {
-    const uint32_t fill = ACell->Selected() ? 0x70AFEFu : ACell->FillColor();
+    const uint32_t fill = ACell->Selected() ? 0x70AFEFu : FillOf(*ACell);
     if ((fill & 0xFF000000u) == 0) {
       g.SetPaintColor(fill);
       g.RectangleF(ix1 + std::max(1, Half(wl)), iy1 + std::max(1, wt) - 1, ix2 - std::max(1, Half(wr)),

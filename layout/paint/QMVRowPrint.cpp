@@ -11,6 +11,7 @@
 #include "document/editor/QMVFootnotes.h"
 #include "document/paragraphs/QMVLogPara.h"
 #include "document/tables/QMVTable.h"
+#include "document/tables/QMVTableLook.h"
 #include "foundation/props/QMVCharProps.h"
 #include "foundation/QMVFields.h"
 #include "foundation/graphics/QMVGrPicture.h"
@@ -115,7 +116,15 @@ void TQMVTextPrint::SetupFormat(const TQMVPAPX* APAPX, const TQMVCHPX* ACHPX) {
   // theirs then: every value the run's own list may leave alone comes from
   // the master record or stays at its initial value).
   const TQMVStyle* style = APAPX ? APAPX->GetStyle() : nullptr;
-  if (FMasterCHP && style && FStyleDataFor == style) {
+  if (!FTableCHPX.empty()) {
+    // The cached layers hold no table's: resolved afresh for a styled cell.
+    if (FMasterCHP)
+      FFontData->Apply(*FMasterCHP);
+    else
+      FFontData->Clear();
+    for (const TQMVCHPX* c : FTableCHPX) FFontData->Apply(*c);
+    if (style) FFontData->Apply(*style);
+  } else if (FMasterCHP && style && FStyleDataFor == style) {
     FFontData->Assign(*FStyleData);
     FFontData->SetRevision(FStyleData->GetRevision());
   } else {
@@ -167,6 +176,12 @@ void TQMVTextPrint::PrintRow(TQMVHitAreas* AHitAreas, TQMVPhyPage* APage, TQMVPh
   FLeftX = X;
   FLastRevisionX = -1;
   FCurrSelection->Clear();
+  // The row's runs take the settings a styled table gives their cell under
+  // the paragraph's style, as the rows were measured.
+  FTableCHPX.clear();
+  const TQMVTableCell* cell = Row && Row->Para() ? Row->Para()->Cell() : nullptr;
+  if (const TQMVTable* table = cell && cell->Row() ? cell->Row()->Table() : nullptr)
+    FTableCHPX = QMVCellStyleProps(*table, cell->Row()->Index(), cell->Index()).CHPX;
   bool pilcrow = false;
   if (!Row) return;
   if (!Row->Empty()) {

@@ -146,6 +146,9 @@ class TQMVTextPrint {
   // SetupFormat's master record and paragraph style layers, resolved for FStyleDataFor.
   std::unique_ptr<TQMVFontDataDoc> FStyleData;
   const TQMVStyle* FStyleDataFor = nullptr;
+  // The character settings a styled table gives the cell of the row being
+  // printed, the layer SetupFormat puts under the paragraph's style.
+  std::vector<const TQMVCHPX*> FTableCHPX;
   bool FMisspelled = false;
 
   // The stretches of the current row: per run (by index from the row's first

@@ -6,7 +6,7 @@
 # Rebaseline after an intended change (writes the .dump files in place):
 #   scripts/rebaseline_page_dumps.sh [BUILD_DIR]
 set(_dir ${CMAKE_CURRENT_LIST_DIR}/../fixtures/pages)
-file(GLOB _inputs ${_dir}/*.rtf ${_dir}/*.txt ${_dir}/*.html)
+file(GLOB _inputs ${_dir}/*.rtf ${_dir}/*.txt ${_dir}/*.html ${_dir}/*.docx)
 set(_failed "")
 foreach(_in IN LISTS _inputs)
   get_filename_component(_name ${_in} NAME_WE)

@@ -26,15 +26,25 @@ struct BorderDoc : wltest::LayoutDoc {
 };
 
 // Left border 1 pt wide, 4 pt from the text, left indent 36 pt: the band's
-// left edge at 48 - 5.33 - 1.33 = 41.33 pixels, growing right.
+// left edge at 48 - 5.33 - 1.33 = 41.33 pixels, growing right; the same
+// whether the paragraph or its style gives the indent (the rows stand there).
 TEST(ParaBorders, LeftBorderStandsOffTheIndent) {
-  BorderDoc d;
-  TQMVLogPara* p = d.Para("text");
-  p->AddPAPX()->SetIndentLeft(36);
-  p->PAPX()->AddBorderLeft()->SetVals(1, 0xFF0000, stbSingle, 4);
-  d.Lay(p, 400);
-  d.r.PaintParaBorders(p, 0, 10, 300, 40);
-  EXPECT_EQ(d.g.Log(), (Lines{"SetPaintColor(0xFF0000)", "RectangleF(41,10,43,40)"}));
+  for (const bool fromStyle : {false, true}) {
+    BorderDoc d;
+    TQMVLogPara* p = d.Para("text");
+    TQMVPAPX* own = p->AddPAPX();
+    if (fromStyle) {
+      TQMVStyle* style = d.styles.AddStyle(astPara, u"Indented", u"Indented");
+      style->GetPAPX()->SetIndentLeft(36);
+      own->SetStyle(style);
+    } else {
+      own->SetIndentLeft(36);
+    }
+    own->AddBorderLeft()->SetVals(1, 0xFF0000, stbSingle, 4);
+    d.Lay(p, 400);
+    d.r.PaintParaBorders(p, 0, 10, 300, 40);
+    EXPECT_EQ(d.g.Log(), (Lines{"SetPaintColor(0xFF0000)", "RectangleF(41,10,43,40)"})) << fromStyle;
+  }
 }
 
 // Two shaded paragraphs make one band; a bottom border ends the band, so
@@ -112,6 +122,29 @@ TEST(CellBorders, VerticalMergeDrawsTheGroupOnce) {
                             "RectangleF(11,10,110,13)"}));
   EXPECT_EQ(logs[1], Lines{});
   EXPECT_EQ(logs[2], (Lines{"SetPaintColor(0xFF0000)", "RectangleF(11,70,110,73)"}));
+}
+
+// A cell without a fill of its own takes its table style's: the style's
+// cells, then the conditional format of its part (the first row here), the
+// later winning; a fill of its own wins over both.
+TEST(CellBorders, FillFromTheTableStyle) {
+  BorderDoc d;
+  TQMVTable* t = wltest::TextTable(d.paras, {{"head"}, {"body"}, {"own"}});
+  TQMVTableStyle* style = d.styles.AddTable(u"Striped", u"Striped");
+  style->AddCellProps()->SetFillColor(0x0000FF);
+  TQMVTableStyleProp* first = style->AddProps()->Add();
+  first->Type_ = atsptFirstRow;
+  first->AddCellProps()->SetFillColor(0x000000);
+  t->TAPX().SetStyle(style);
+  t->TAPX().SetLook(0x0020);  // first row on, bands off
+  t->GetRows(2)->Cells(0)->SetFillColor(0x00FF00);
+  std::vector<std::string> fills;
+  for (int i = 0; i < 3; ++i) {
+    d.g.ClearLog();
+    d.r.DoCellBorders2(10, 10 + 20 * i, 110, 30 + 20 * i, t->GetRows(i)->Cells(0));
+    fills.push_back(d.g.Log().empty() ? "" : d.g.Log()[0]);
+  }
+  EXPECT_EQ(fills, (Lines{"SetPaintColor(0x000000)", "SetPaintColor(0x0000FF)", "SetPaintColor(0x00FF00)"}));
 }
 
 TEST(CellBorders, SelectionFillAndGridOnScreenOnly) {
