@@ -20,6 +20,7 @@
 #include "platform/fonts/QMVFontList.h"
 #include "platform/QMVError.h"
 #include "platform/io/QMVStream.h"
+#include "platform/QMVPaperConfig.h"
 #include "platform/text/QMVIcu.h"
 #include "pdf/fonts/PdfFontSubset.h"
 #include "tools/wordloom/Command.h"
@@ -86,6 +87,18 @@ void WarmUpConversions() {
   // here rather than in every child.
   qmv::QMVIcu();
   qmv::PdfLoadSubsetter();
+  // A picture's digest (the PDF writer shares equal pictures) loads libcrypto
+  // and reads OpenSSL's configuration: a tenth of the corpus has pictures.
+  // Without the library the child that needs it says so.
+  try {
+    const char none = 0;
+    qmv::QMVMD5(&none, 0);
+  } catch (const qmv::EQMVError&) {
+  }
+  // What every new document reads of the system: the paper and the author.
+  double width = 0, height = 0;
+  qmv::QMVConfiguredPaperSizeMM(width, height);
+  qmv::QMVDefaultAuthor();
 }
 
 void WriteStandardOutput(std::string_view ABytes) {
