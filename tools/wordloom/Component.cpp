@@ -112,9 +112,9 @@ void WarmUpConversions() {
   // installed falls back to DejaVu Sans, in any style.
   qmv::TQMVFontFile file;
   for (const char16_t* family : {u"Liberation Sans", u"Liberation Serif", u"Carlito", u"Caladea", u"DejaVu Sans"})
-    for (bool bold : {false, true}) qmv::QMVMatchFontFile(family, bold, false, file);
-  for (const char16_t* family : {u"Carlito", u"DejaVu Sans"})
-    for (bool bold : {false, true}) qmv::QMVMatchFontFile(family, bold, true, file);
+    for (bool bold : {false, true})
+      for (bool italic : {false, true}) qmv::QMVMatchFontFile(family, bold, italic, file);
+  for (const char16_t* family : {u"Liberation Mono", u"DejaVu Sans Mono"}) qmv::QMVMatchFontFile(family, false, false, file);
   qmv::QMVFontFamilies();  // the PDF writer's list of installed families
   qmv::QMVFreeType();
   // The libraries a conversion loads on first use (not at start-up): once
