@@ -45,11 +45,22 @@ bool QMVPaperSizeFromConfig(const char* envValue, std::string_view fileText, dou
   return false;
 }
 
-bool QMVFindConfiguredPaperSizeMM(double& w, double& h) {
+namespace {
+
+std::string ReadPaperFile() {
   std::string text(4096, '\0');
   std::ifstream f("/etc/papersize", std::ios::binary);
   f.read(text.data(), static_cast<std::streamsize>(text.size()));
   text.resize(f ? text.size() : static_cast<size_t>(std::max<std::streamsize>(0, f.gcount())));
+  return text;
+}
+
+}  // namespace
+
+bool QMVFindConfiguredPaperSizeMM(double& w, double& h) {
+  // The file is read once per process (each new document asked for it, three
+  // times per conversion); the variable is read on every call.
+  static const std::string text = ReadPaperFile();
   return QMVPaperSizeFromConfig(std::getenv("PAPERSIZE"), text, w, h);
 }
 

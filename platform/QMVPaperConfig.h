@@ -17,7 +17,8 @@ bool QMVPaperSizeFromName(std::string_view name, double& widthMM, double& height
 // neither names a known paper.
 bool QMVPaperSizeFromConfig(const char* envValue, std::string_view fileText, double& widthMM, double& heightMM);
 
-// The paper this system is configured for; false, and both values
+// The paper this system is configured for (the variable as it is now,
+// /etc/papersize as it was at the first call); false, and both values
 // untouched, when nothing usable is configured.
 bool QMVFindConfiguredPaperSizeMM(double& widthMM, double& heightMM);
 

@@ -3,6 +3,7 @@
 
 #include <cstdlib>
 #include <memory>
+#include <mutex>
 #include <unordered_set>
 #include <utility>
 #include <vector>
@@ -30,13 +31,27 @@ UString QMVDefaultAuthor() {
   // Linux rarely sets USERNAME; USER and then the account database follow.
   for (const char* Name : {"USERNAME", "USER"})
     if (const char* V = std::getenv(Name); V && *V) return U8(V);
+  // The account's name is looked up once per effective user: each document,
+  // header and footer asks, and every lookup read the account database anew
+  // (six times per conversion, in every child of a batch).
+  struct TAccount {
+    uid_t Uid = static_cast<uid_t>(-1);
+    bool Known = false;
+    UString Name;
+  };
+  static std::mutex Lock;
+  static TAccount Account;
+  const uid_t Uid = geteuid();
+  std::lock_guard<std::mutex> Guard(Lock);
+  if (Account.Known && Account.Uid == Uid) return Account.Name;
   long Size = sysconf(_SC_GETPW_R_SIZE_MAX);
   std::vector<char> Buf(Size > 0 ? static_cast<size_t>(Size) : 16384);
   passwd Pw{};
   passwd* Found = nullptr;
-  if (getpwuid_r(geteuid(), &Pw, Buf.data(), Buf.size(), &Found) == 0 && Found && Found->pw_name)
-    return U8(Found->pw_name);
-  return UString();
+  UString Name;
+  if (getpwuid_r(Uid, &Pw, Buf.data(), Buf.size(), &Found) == 0 && Found && Found->pw_name) Name = U8(Found->pw_name);
+  Account = {Uid, true, Name};
+  return Name;
 }
 
 // --- TQMVHeadersFooters ---

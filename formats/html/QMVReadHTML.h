@@ -180,6 +180,10 @@ class TQMVReadHTML : public TQMVImportDoc {
   std::unordered_map<const TBndHtmlDOMNode*, std::vector<UString>> FAncestorKeys;
   const std::vector<UString>& AncestorKeysOf(const TBndHtmlDOMNode& ANode);
   std::vector<TQmCSSPropValue> FInline;  // the style attribute's declarations of the element styled last
+  // The declarations of each style attribute's text, parsed once: a page
+  // repeats a few texts over thousands of elements.
+  std::unordered_map<UString, std::vector<TQmCSSPropValue>> FInlineParsed;
+  size_t FInlineParsedChars = 0;
   std::vector<UString> FDefaultCSS;
   UString FFilename;
   TQMVLogParas* FParas = nullptr;

@@ -15,6 +15,9 @@ namespace qmv {
 
 namespace {
 
+// The characters of style attribute texts kept parsed per page.
+constexpr size_t kInlineParsedChars = size_t(1) << 20;
+
 UString Attr(const TBndHtmlDOMNode& N, UStringView AName) {
   const TBndDOMAttribute* A = N.Attributes().Find(AName);
   return A ? A->Value() : UString();
@@ -254,12 +257,22 @@ void TQMVReadHTML::DoCSS(TBndHtmlDOMNode& N) {
     if (A.Sel->Specificity() != B.Sel->Specificity()) return A.Sel->Specificity() < B.Sel->Specificity();
     return A.Sel->Order() < B.Sel->Order();
   });
-  std::unique_ptr<TQmCSSSelector> Inline;
-  if (const TBndDOMAttribute* St = N.Attributes().Find(u"style")) Inline = QmCSSParseInline(St->Value());
+  // The element's own declarations live as long as the element's state.
   FInline.clear();
-  if (Inline) {
-    // The element's own declarations live as long as the element's state.
-    for (int I = 0; I < Inline->Props()->Count(); ++I) FInline.push_back(*Inline->Props()->GetItems(I));
+  if (const TBndDOMAttribute* St = N.Attributes().Find(u"style")) {
+    const UString& Text = St->Value();
+    if (auto It = FInlineParsed.find(Text); It != FInlineParsed.end()) {
+      FInline = It->second;
+    } else {
+      const std::unique_ptr<TQmCSSSelector> Inline = QmCSSParseInline(Text);
+      for (int I = 0; Inline && I < Inline->Props()->Count(); ++I) FInline.push_back(*Inline->Props()->GetItems(I));
+      // Kept up to a bound: a page whose every element has a style of its
+      // own would only fill memory.
+      if (FInlineParsedChars + Text.size() <= kInlineParsedChars) {
+        FInlineParsedChars += Text.size();
+        FInlineParsed.emplace(Text, FInline);
+      }
+    }
   }
   for (int Pass = 0; Pass < 2; ++Pass) {
     const bool Important = Pass == 1;

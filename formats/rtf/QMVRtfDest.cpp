@@ -382,6 +382,36 @@ void TRtfDestStylesheet::BeginGroup() {
   }
 }
 
+namespace {
+
+UString LoweredName(const UString& AName) {
+  UString K(AName);
+  for (char16_t& C : K) C = CharLower(C);
+  return K;
+}
+
+}  // namespace
+
+void TRtfDestStylesheet::Indexed(TQMVStyle* AStyle, bool AChar) {
+  FByName[AChar ? 1 : 0].emplace(LoweredName(AStyle->GetName()), AStyle);  // the first of a name stays
+}
+
+TQMVStyle* TRtfDestStylesheet::FindStyle(TQMVStyles& AStyles, const UString& AName, bool AChar) {
+  if (FIndexOf != &AStyles || FIndexCount != AStyles.Count()) {
+    FByName[0].clear();
+    FByName[1].clear();
+    for (int I = 0; I < AStyles.Count(); ++I) {
+      TQMVStyle* S = AStyles.GetStyle(I);
+      if (S->Type_() == astPara || S->Type_() == astCharRun) Indexed(S, S->Type_() == astCharRun);
+    }
+    FIndexOf = &AStyles;
+    FIndexCount = AStyles.Count();
+  }
+  const auto& Map = FByName[AChar ? 1 : 0];
+  const auto It = Map.find(LoweredName(AName));
+  return It == Map.end() ? nullptr : It->second;
+}
+
 void TRtfDestStylesheet::EndGroup() {
   if (FGroupLevel == 1) {
     FlushBytes();
@@ -389,12 +419,16 @@ void TRtfDestStylesheet::EndGroup() {
     TQMVStyles* Styles = FReader->Document()->Styles();
     TQMVStyle* Style = nullptr;
     if (!Name.empty() && Styles && FKind == skNone) FKind = skPara;  // "\s0" may be left out
-    if (!Name.empty() && Styles && FKind == skPara) {
-      Style = Styles->FindByName(Name, astPara);
-      if (!Style) Style = Styles->AddPara(Name);
-    } else if (!Name.empty() && Styles && FKind == skChar) {
-      Style = Styles->FindByName(Name, astCharRun);
-      if (!Style) Style = Styles->AddChar(Name);
+    if (!Name.empty() && Styles && (FKind == skPara || FKind == skChar)) {
+      const bool Char = FKind == skChar;
+      Style = FindStyle(*Styles, Name, Char);
+      if (!Style) {
+        Style = Char ? static_cast<TQMVStyle*>(Styles->AddChar(Name)) : Styles->AddPara(Name);
+        if (Style && FIndexCount + 1 == Styles->Count()) {
+          Indexed(Style, Char);
+          FIndexCount = Styles->Count();
+        }
+      }
     }
     if (Style) {
       Style->SetTag(FId);

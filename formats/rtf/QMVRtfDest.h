@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "foundation/QMVDefs.h"
@@ -20,6 +21,8 @@ namespace qmv {
 
 class TQMVLogDocEditor;
 class TQMVGraphicRotate;
+class TQMVStyle;
+class TQMVStyles;
 
 class TRtfDestination {
  public:
@@ -161,6 +164,15 @@ class TRtfDestStylesheet : public TRtfDestination {
   TKind FKind = skNone;
   int32_t FId = 0;
   TRtfStyleDef FDef;  // the formatting words of the style being read
+  // The document's first paragraph and character style of each name (lowered
+  // letter by letter, as the styles compare names), indexed for the style
+  // sheet: it asked the whole list for each of its styles, which grew with
+  // the square of their number. Made again when the list has grown otherwise.
+  TQMVStyle* FindStyle(TQMVStyles& AStyles, const UString& AName, bool AChar);
+  void Indexed(TQMVStyle* AStyle, bool AChar);
+  std::unordered_map<UString, TQMVStyle*> FByName[2];
+  const TQMVStyles* FIndexOf = nullptr;
+  int FIndexCount = -1;
 };
 
 class TRtfDestField : public TRtfDestination {

@@ -221,17 +221,23 @@ namespace {
 bool NeedsShaping(UStringView Text) {
   for (size_t i = 0; i < Text.size(); ++i) {
     UChar32 c = Text[i];
+    // Bullets, dashes and quotes are answered without ICU, so a Latin
+    // document with a list does not load it.
+    UScriptCode s = USCRIPT_INVALID_CODE;
+    const bool known = QMVKnownScript(c, s);
     // A combining mark is placed on its base by the font's positioning
     // rules (an accent over a letter of a fixed-pitch font, not after it).
-    if (c >= 0x0300 && (IcuGcMask(c) & U_GC_M_MASK) != 0) return true;
+    if (!known && c >= 0x0300 && (IcuGcMask(c) & U_GC_M_MASK) != 0) return true;
     if (c < 0x0590) continue;  // Latin, Greek, Cyrillic ... without marks
     // A character outside the Basic Multilingual Plane is one code point of
     // two units: the shaper finds its glyph (the fonts' full maps) and keeps
     // it one cluster, where unit by unit each half had no glyph.
     if (U16_IS_SURROGATE(c)) return true;
-    UErrorCode err = U_ZERO_ERROR;
-    UScriptCode s = QMVIcu().scriptGetScript(c, &err);
-    if (U_FAILURE(err)) continue;
+    if (!known) {
+      UErrorCode err = U_ZERO_ERROR;
+      s = QMVIcu().scriptGetScript(c, &err);
+      if (U_FAILURE(err)) continue;
+    }
     switch (s) {
       case USCRIPT_COMMON:
       case USCRIPT_INHERITED:

@@ -115,11 +115,32 @@ UString QMVFontStandIn(UStringView Family) {
 
 namespace {
 
+// The fixed fallback's file in one style, matched once per process: every
+// family that is not installed falls back to it (a batch's children had
+// matched it again for each such family).
+bool FallbackFile(bool Bold, bool Italic, TQMVFontFile& Out) {
+  struct TAnswer {
+    bool Tried = false;
+    bool Found = false;
+    TQMVFontFile File;
+  };
+  static std::mutex lock;
+  static TAnswer answers[4];
+  std::lock_guard<std::mutex> guard(lock);
+  TAnswer& a = answers[(Bold ? 2 : 0) + (Italic ? 1 : 0)];
+  if (!a.Tried) {
+    a.Found = Match(kFallback, Bold, Italic, a.File, true);
+    a.Tried = true;
+  }
+  if (a.Found) Out = a.File;
+  return a.Found;
+}
+
 bool MatchFontFile(const std::string& family, bool Bold, bool Italic, TQMVFontFile& Out) {
   // The family itself when installed; otherwise the fixed fallback, so an
   // unknown face measures the same on every machine with our packages.
-  if (!family.empty() && Match(family, Bold, Italic, Out, true)) return true;
-  if (Match(kFallback, Bold, Italic, Out, true)) return true;
+  if (!family.empty() && family != kFallback && Match(family, Bold, Italic, Out, true)) return true;
+  if (FallbackFile(Bold, Italic, Out)) return true;
   return Match(family.empty() ? kFallback : family, Bold, Italic, Out, false);
 }
 

@@ -31,6 +31,26 @@ TQMVIcu Load() {
 
 }  // namespace
 
+bool QMVKnownScript(UChar32 c, UScriptCode& Script) {
+  // Only blocks whose every code point is assigned: an unassigned one has
+  // the script USCRIPT_UNKNOWN, not the block's.
+  struct TRange {
+    UChar32 First, Last;
+  };
+  static constexpr TRange kCommon[] = {{0x2010, 0x2027}, {0x2030, 0x205E}, {0x20A0, 0x20C0},
+                                       {0x2190, 0x2426}, {0x2440, 0x244A}, {0x2460, 0x27FF}};
+  if (c >= 0xE000 && c <= 0xF8FF) {
+    Script = USCRIPT_UNKNOWN;
+    return true;
+  }
+  for (const TRange& r : kCommon)
+    if (c >= r.First && c <= r.Last) {
+      Script = USCRIPT_COMMON;
+      return true;
+    }
+  return false;
+}
+
 const TQMVIcu& QMVIcu() {
   // A failed load raises and is tried again by the next caller.
   static const TQMVIcu icu = Load();

@@ -29,6 +29,14 @@ struct TQMVIcu {
 // loaded" when it is missing or lacks an entry point.
 const TQMVIcu& QMVIcu();
 
+// What ICU says of the characters beyond U+058F that Latin-script
+// documents use most (dashes, quotes, bullets, currency, arrows, box and
+// geometric shapes, dingbats, and the private-use symbols of Symbol and
+// Wingdings fonts), known without loading it: none is a mark, and their
+// script is USCRIPT_COMMON (USCRIPT_UNKNOWN in the private-use area). False
+// for every other character, whose answers only ICU has.
+bool QMVKnownScript(UChar32 c, UScriptCode& Script);
+
 // U_GET_GC_MASK through the loaded library: the general category as a mask.
 inline uint32_t IcuGcMask(UChar32 c) { return U_MASK(QMVIcu().charType(c)); }
 

@@ -1,6 +1,8 @@
 #include "tools/wordloom/Component.h"
 
 #include <fcntl.h>
+#include <pthread.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <termios.h>
 #include <unistd.h>
@@ -12,6 +14,7 @@
 #include <filesystem>
 #include <iostream>
 #include <iterator>
+#include <system_error>
 
 #include "document/editor/QMVLogEditor.h"
 #include "platform/crypto/QMVCrypto.h"
@@ -20,6 +23,7 @@
 #include "platform/fonts/QMVFontList.h"
 #include "platform/QMVError.h"
 #include "platform/io/QMVStream.h"
+#include "platform/QMVPaperConfig.h"
 #include "platform/text/QMVIcu.h"
 #include "pdf/fonts/PdfFontSubset.h"
 #include "tools/wordloom/Command.h"
@@ -74,18 +78,61 @@ void SetPresetPassword(const qmv::UString& APassword) {
 
 qmv::UString ReadPasswordFile(const std::string& APath) { return qmv::QMVReadPasswordFile(APath); }
 
+namespace {
+bool gFontsLoaded = false;  // set before a batch's children start
+}  // namespace
+
+std::jthread LoadFontsAside() {
+  if (gFontsLoaded) return {};
+  // Signals stay with the main thread, as in a run without this one.
+  sigset_t all, old;
+  sigfillset(&all);
+  pthread_sigmask(SIG_SETMASK, &all, &old);
+  std::jthread aside;
+  try {
+    aside = std::jthread([] {
+      try {
+        qmv::QMVFontFamilies();  // the configuration, then the PDF writer's list
+      } catch (...) {
+        // The main thread meets the same failure when it needs the fonts.
+      }
+    });
+  } catch (const std::system_error&) {
+    // No thread to be had: the fonts load when first needed.
+  }
+  pthread_sigmask(SIG_SETMASK, &old, nullptr);
+  return aside;
+}
+
 void WarmUpConversions() {
+  gFontsLoaded = true;
   // Loads fontconfig's configuration and the fonts most documents use, and
   // starts FreeType: a batch does it once, before its children start.
+  // Caladea stands in for Cambria, Word's heading face; a face that is not
+  // installed falls back to DejaVu Sans, in any style.
   qmv::TQMVFontFile file;
-  for (const char16_t* family : {u"Liberation Sans", u"Liberation Serif", u"Carlito", u"DejaVu Sans"})
-    for (bool bold : {false, true}) qmv::QMVMatchFontFile(family, bold, false, file);
+  for (const char16_t* family : {u"Liberation Sans", u"Liberation Serif", u"Carlito", u"Caladea", u"DejaVu Sans"})
+    for (bool bold : {false, true})
+      for (bool italic : {false, true}) qmv::QMVMatchFontFile(family, bold, italic, file);
+  for (const char16_t* family : {u"Liberation Mono", u"DejaVu Sans Mono"}) qmv::QMVMatchFontFile(family, false, false, file);
   qmv::QMVFontFamilies();  // the PDF writer's list of installed families
   qmv::QMVFreeType();
   // The libraries a conversion loads on first use (not at start-up): once
   // here rather than in every child.
   qmv::QMVIcu();
   qmv::PdfLoadSubsetter();
+  // A picture's digest (the PDF writer shares equal pictures) loads libcrypto
+  // and reads OpenSSL's configuration: a tenth of the corpus has pictures.
+  // Without the library the child that needs it says so.
+  try {
+    const char none = 0;
+    qmv::QMVMD5(&none, 0);
+  } catch (const qmv::EQMVError&) {
+  }
+  // What every new document reads of the system: the paper and the author.
+  double width = 0, height = 0;
+  qmv::QMVConfiguredPaperSizeMM(width, height);
+  qmv::QMVDefaultAuthor();
 }
 
 void WriteStandardOutput(std::string_view ABytes) {

@@ -5,6 +5,7 @@
 
 #include <string>
 #include <string_view>
+#include <thread>
 
 #include "component/QMVWordloom.h"
 
@@ -40,6 +41,13 @@ void SetPresetPassword(const qmv::UString& APassword);
 // Loads what every conversion needs (the font configuration, the common
 // fonts), so that processes forked afterwards share it.
 void WarmUpConversions();
+
+// Loads the font configuration on a thread of its own while the caller reads
+// its document, for a conversion that lays out pages (fontconfig's reading
+// of its configuration was 40% of a small DOCX to PDF); the returned thread
+// is joined when it goes out of scope. Nothing is started when the fonts are
+// loaded already (a batch's child).
+std::jthread LoadFontsAside();
 
 // Writes ABytes to standard output and flushes; raises "cannot write
 // standard output: REASON" when any of it did not go out.

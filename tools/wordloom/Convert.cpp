@@ -170,6 +170,7 @@ int ConvertOne(const TConvertOptions& o, const std::string& in, const std::strin
   struct Uninstall {
     ~Uninstall() { qmv::QMVUninstallLinuxPlatform(); }
   } uninstall;
+  const std::jthread fonts = outType == qmv::aftPDF ? LoadFontsAside() : std::jthread();
   qmv::TWordloom& w = RunDocument();
   TInput input{in, from, passwordFile};
   if (int code = LoadInput(w, input, "convert")) return code;

@@ -417,6 +417,24 @@ TEST(ReadRTFTables, StylesheetAndCharacterStyles) {
   EXPECT_EQ(Run->CHPX()->GetStyle(), Strong);
 }
 
+// A style sheet entry takes the style of its kind and name (in any case)
+// when there is one, else a new one; the other kind is a style of its own.
+TEST(ReadRTFTables, StylesheetNamesMeetInAnyCase) {
+  Doc D;
+  D.Load(R"({\rtf1{\stylesheet{\s1 Heading;}{\s2 HEADING;}{\*\cs3 heading;}{\s4 Body;}{\*\cs5 HeAdInG;}}x\par})");
+  int Paras = 0, Chars = 0;
+  for (int I = 0; I < D.D.Styles()->Count(); ++I) {
+    const TQMVStyle* S = D.D.Styles()->GetStyle(I);
+    if (LowerCase(S->GetName()) != u"heading") continue;
+    (S->Type_() == astPara ? Paras : Chars) += 1;
+  }
+  EXPECT_EQ(Paras, 1);
+  EXPECT_EQ(Chars, 1);
+  EXPECT_EQ(D.D.Styles()->FindByName(u"heading", astPara)->GetTag(), 2);
+  EXPECT_EQ(D.D.Styles()->FindByName(u"heading", astCharRun)->GetTag(), 5);
+  EXPECT_TRUE(D.D.Styles()->FindByName(u"body", astPara));
+}
+
 TEST(ReadRTFTables, Annotation) {
   Doc D;
   D.Load(R"({\rtf1 a{\*\atrfstart 7}b{\*\atrfend 7}{\*\atnid JD}{\*\atnauthor Jane Doe}{\*\annotation{\*\atnref 7}line one\par line two}c\par})");
