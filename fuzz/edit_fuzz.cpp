@@ -1,16 +1,17 @@
 // Random edit scripts against the editor: typing, deletion, Return, tables,
 // selections, formatting, track changes on and off, accept and reject, find
-// and replace, clipboard, undo and redo, in the language of "wordloom dev
-// edit". After every step the document must hold together: each item in its
-// list at its index, runs covering their paragraph without gaps, the caret
-// and selections inside live paragraphs, the editable range of a protected
-// document too, and no paragraph outside that range changed by the step,
-// nothing the list repair (Validate)
-// would have to mend (an empty list, a paragraph without runs); an undo must
-// give back the text its step started from, and an undo followed by a redo
-// the text it took back. A line the script
-// language refuses is the line's answer; any other error the editor raises
-// is a finding.
+// and replace, clipboard, undo and redo, protection, bookmarks put, moved
+// and deleted, in the language of "wordloom dev edit". After every step the
+// document must hold together: each item in its list at its index, runs
+// covering their paragraph without gaps, the caret and selections inside
+// live paragraphs, the editable range of a protected document too, every
+// bookmark's range naming live markers and every marker naming a bookmark
+// of the table, no paragraph outside the editable range changed by the
+// step, nothing the list repair (Validate) would have to mend (an empty
+// list, a paragraph without runs); an undo must give back the text its step
+// started from, and an undo followed by a redo the text it took back. A line
+// the script language refuses is the line's answer; any other error the
+// editor raises is a finding. EDIT_FUZZ_TRACE=1 prints each script.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -19,6 +20,7 @@
 #include <vector>
 
 #include "document/runs/QMVCharRun.h"
+#include "foundation/QMVMarkup.h"
 #include "document/commands/QMVFindReplace.h"
 #include "document/editor/QMVLogEditor.h"
 #include "document/paragraphs/QMVLogPara.h"
@@ -44,7 +46,7 @@ using Bytes = FuzzBytes;
 // Paths of every paragraph (the script's position syntax without ".CHAR"),
 // and the set of live paragraphs.
 void Collect(const qmv::TQMVLogParas& L, const std::string& APrefix, std::vector<std::string>& APaths,
-             std::vector<const qmv::TQMVLogPara*>& AParas, const std::string& AScript) {
+             std::vector<qmv::TQMVLogPara*>& AParas, const std::string& AScript) {
   if (L.Count() == 0) Fail("an empty paragraph list at " + (APrefix.empty() ? std::string("the body") : APrefix), AScript);
   for (int I = 0; I < L.Count(); ++I) {
     qmv::TQMVLogParaItem* Item = L.Items(I);
@@ -61,7 +63,7 @@ void Collect(const qmv::TQMVLogParas& L, const std::string& APrefix, std::vector
       }
       continue;
     }
-    const qmv::TQMVLogPara* P = L.GetParas(I);
+    qmv::TQMVLogPara* P = L.GetParas(I);
     if (P->Paras() != &L) Fail("paragraph names another list", AScript);
     if (P->Count() == 0) Fail("a paragraph without runs", AScript);
     int32_t Pos = 1;
@@ -88,8 +90,41 @@ struct Run {
   wordloom::EditScript S;
   std::string Script;
   std::vector<std::string> Paths;
-  std::vector<const qmv::TQMVLogPara*> Paras;
+  std::vector<qmv::TQMVLogPara*> Paras;
   std::string LastLine;
+  bool Bookmarks = false;  // the script puts bookmarks
+
+  // A bookmark's range names its marker runs, the start one carrying the
+  // bookmark (a removed start hands it on to the end); a marker carrying a
+  // bookmark names one the table holds, or a deletion freed it under the
+  // marker.
+  void CheckBookmarks() {
+    std::unordered_set<const qmv::TQMVCharRun*> Runs;
+    qmv::TQMVBookmarks* Table = S.Doc.Bookmarks();
+    for (qmv::TQMVLogPara* P : Paras)
+      for (int R = 0; R < P->Count(); ++R) {
+        qmv::TQMVCharRun* Run = P->GetItems(R);
+        Runs.insert(Run);
+        const auto* L = dynamic_cast<const qmv::TQMVCharRunLinked*>(Run);
+        if (L && L->LinkedType() == qmv::acrltBookmark && L->AsBookmark() && !(Table && Table->Holds(L->AsBookmark())))
+          Fail("a bookmark marker names a bookmark the table does not hold", Script);
+      }
+    const std::unordered_set<const qmv::TQMVLogPara*> Live(Paras.begin(), Paras.end());
+    for (int I = 0; Table && I < Table->Count(); ++I) {
+      const qmv::TQMVBookmark* B = Table->Items(I);
+      const auto* At = dynamic_cast<const qmv::TQMVFieldSelectionImpl*>(B->Selection());
+      if (!At) Fail("a bookmark without a range", Script);
+      if (!At->FFirstRun) continue;  // its markers went (the table may keep it)
+      if (!Live.count(At->FFirstPara) || !Runs.count(At->FFirstRun) || At->FFirstRun->Parent() != &At->FFirstPara->Runs())
+        Fail("a bookmark's range names a start marker not in the document", Script);
+      if (At->FLastRun && (!Live.count(At->FLastPara) || !Runs.count(At->FLastRun) ||
+                           At->FLastRun->Parent() != &At->FLastPara->Runs()))
+        Fail("a bookmark's range names an end marker not in the document", Script);
+      const auto* Start = dynamic_cast<const qmv::TQMVCharRunLinked*>(At->FFirstRun);
+      if (!Start || Start->AsBookmark() != B) Fail("a bookmark's start marker does not carry it", Script);
+      (void)B->PlainText();
+    }
+  }
 
   void Check() {
     Paths.clear();
@@ -110,13 +145,35 @@ struct Run {
     CheckPos(S.Doc.FindReplace().CurrPos(), Live, "the search position", Script);
     CheckPos(S.Doc.FindReplace().CurrSelection().FirstPos(), Live, "the last match's start", Script);
     CheckPos(S.Doc.FindReplace().CurrSelection().LastPos(), Live, "the last match's end", Script);
+    CheckBookmarks();
   }
 
   std::string Pos(Bytes& B) {
     if (Paras.empty()) return "0.1";
-    const size_t I = B.Next() % Paras.size();
+    return PosIn(B.Next() % Paras.size(), B);
+  }
+
+  std::string PosIn(size_t I, Bytes& B) {
     const int32_t End = Paras[I]->EndOfParaPos();
     return Paths[I] + "." + std::to_string(1 + B.Next() % End);
+  }
+
+  // A bookmark of one of three names (one put again moves), at a point or
+  // over a range of one paragraph (now and then over two, which is refused),
+  // or deleted.
+  void Bookmark(bool ADelete, Bytes& B) {
+    static const char* const kNames[] = {"one", "Two", "three"};
+    const uint8_t K = B.Next();
+    const std::string Name = kNames[K % 3];
+    if (ADelete) {
+      Line("unbookmark " + Name);
+      return;
+    }
+    if (Paras.empty()) return;
+    const size_t I = B.Next() % Paras.size();
+    const std::string A = PosIn(I, B);
+    if (K & 4) Line("bookmark " + Name + " " + A);
+    else Line("bookmark " + Name + " " + A + " " + (K & 8 ? Pos(B) : PosIn(I, B)));
   }
 
   // The text before each step the log holds, oldest first: undo must give
@@ -184,8 +241,13 @@ struct Run {
                                         "qmcTableDeleteRow", "qmcTableMergeCells", "qmcSelectRevisionNext",
                                         "qmcFormatParaBullet"};
     // Protection comes with the highest byte values, so the seeds written
-    // before it decode to the steps they always made.
+    // before it decode to the steps they always made; so do bookmarks, in
+    // scripts whose first byte is 128 to 254 (no earlier seed starts so).
     const uint8_t Op = B.Next();
+    if (Bookmarks && (Op == 251 || Op == 252)) {
+      Bookmark(Op == 252, B);
+      return;
+    }
     if (Op >= 250) {
       if (Op == 250) {
         Line("unprotect");
@@ -247,7 +309,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* AData, size_t ASize) {
   Run R;
   R.Line("para hello world");
   R.Line("para second line");
-  if (B.Next() & 1) {
+  const uint8_t First = B.Next();
+  R.Bookmarks = First >= 128 && First < 255;
+  if (First & 1) {
     R.Line("table 2 2");
     R.Line("para after");
   }
@@ -264,5 +328,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* AData, size_t ASize) {
     if (WasRestricted && R.S.Cmds.Restricted() && !Own && !Before.empty() && R.Outside() != Before)
       Fail("a paragraph outside the editable range changed", R.Script);
   }
+  static const bool Trace = std::getenv("EDIT_FUZZ_TRACE") != nullptr;
+  if (Trace) fprintf(stderr, "script: %s\n", R.Script.c_str());
   return 0;
 }

@@ -596,6 +596,34 @@ void TQMVDocCommands::CmdRevision(TQMVCommand ACmd) {
 
 void TQMVDocCommands::CmdRevision(TQMVCommand, bool AValue) { FDoc.Revision().SetTrackChanges(AValue); }
 
+namespace {
+
+// Whether settling ARange (accepting it when AAccept, else rejecting it)
+// changes nothing outside the editable range ARestriction: its text lies
+// inside, and a paragraph an accept deletes every run of goes with its
+// break, which must lie inside too.
+bool SettlesInside(const TQMVLogSelection& ARestriction, const TQMVRevisionRange& ARange, bool AAccept) {
+  TQMVLogPos First, Last;
+  ARange.CopyFirstTo(First);
+  ARange.CopyLastTo(Last);
+  if (!ARestriction.Valid() || !ARestriction.Hit(First) || !ARestriction.Hit(Last)) return false;
+  const TQMVRevisionType T = ARange.Revision() ? ARange.Revision()->GetRevType() : artUnknown;
+  if (!AAccept || (T != artDelete && T != artMoveFrom && T != artMoveTo)) return true;
+  for (TQMVLogPara* P = ARange.Para1(); P; P = P->Next()) {
+    const bool FromStart = P != ARange.Para1() || (ARange.CR1() && ARange.CR1()->Index() == 0);
+    const bool ToEnd = P != ARange.Para2() || !ARange.CR2() || ARange.CR2()->Index() == P->Count() - 1;
+    if (FromStart && ToEnd) {
+      TQMVLogPara* Next = P->Next();
+      if (!Next || !ARestriction.Hit(TQMVLogPos(P, P->EndOfParaPos())) || !ARestriction.Hit(TQMVLogPos(Next, 1)))
+        return false;
+    }
+    if (P == ARange.Para2()) break;
+  }
+  return true;
+}
+
+}  // namespace
+
 void TQMVDocCommands::DoCmdRevision(TQMVCommand ACmd) {
   TQMVRevision& Rev = FDoc.Revision();
   if (ACmd == qmcRevisionAcceptAll || ACmd == qmcRevisionRejectAll) {
@@ -615,6 +643,9 @@ void TQMVDocCommands::DoCmdRevision(TQMVCommand ACmd) {
   TQMVCommand Direction = ACmd;
   if (ACmd == qmcRevisionAccept || ACmd == qmcRevisionReject) {
     if (Rev.IterRange() && !Rev.Invalid()) {
+      // Under protection a change reaching beyond the editable range is
+      // refused, as typing into read-only text is: the caret stays.
+      if (FRestricted && !SettlesInside(FRestriction, *Rev.IterRange(), ACmd == qmcRevisionAccept)) return;
       FDoc.Selections().Clear();
       KeepCaretByIndex([&] {
         if (ACmd == qmcRevisionAccept)

@@ -229,8 +229,8 @@ void TQMVPaginatorDoc::BreakPara(TQMVLogPara& APara, bool ABody, double AWidth) 
     if (TQMVGraphicObjList* g = p->Graphics())
       for (int k = 0; k < g->Count(); ++k) {
         TQMVGraphicObj* o = g->Items(k);
-        const auto w = static_cast<int32_t>(std::nearbyint(FGDI->PtToPixXF(o->TotWidth())));
-        const auto h = static_cast<int32_t>(std::nearbyint(FGDI->PtToPixYF(o->TotHeight())));
+        const int32_t w = FGDI->PtToPixX(o->TotWidth());
+        const int32_t h = FGDI->PtToPixY(o->TotHeight());
         if (o->Wrap() == agow_ParaLeft) wl = std::max(wl, w), hl = std::max(hl, h);
         if (o->Wrap() == agow_ParaRight) wr = std::max(wr, w), hr = std::max(hr, h);
       }

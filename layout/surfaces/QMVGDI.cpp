@@ -2,12 +2,22 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 #include "platform/QMVError.h"
 
 namespace qmv {
 
-int32_t QMVRound(double Value) { return static_cast<int32_t>(std::nearbyint(Value)); }
+// A value beyond the int32_t range (a graphic 1e308 pt wide from a file)
+// gives the nearest end and NaN gives 0: a pixel count never comes from an
+// undefined conversion.
+int32_t QMVRound(double Value) {
+  if (std::isnan(Value)) return 0;
+  const double r = std::nearbyint(Value);
+  if (r >= 2147483647.0) return std::numeric_limits<int32_t>::max();
+  if (r <= -2147483648.0) return std::numeric_limits<int32_t>::min();
+  return static_cast<int32_t>(r);
+}
 
 const TQMVClassRef& TQMVGDI::ClassRef() {
   static const TQMVClassRef ref{u"TQMVGDI"};

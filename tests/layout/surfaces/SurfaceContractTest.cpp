@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdint>
 #include <functional>
 #include <memory>
 
@@ -44,6 +45,11 @@ TEST_P(SurfaceContract, ZoomIsFoldedIntoTheResolutionOnce) {
   G->SetZoom(1.0);
   EXPECT_EQ(G->PtToPixX(7.875), 10);  // 10.5 px: halves go to even
   EXPECT_EQ(G->PtToPixY(8.625), 12);  // 11.5 px
+  // A graphic as wide as a file may say (1e308 pt) is the widest pixel count,
+  // never an undefined conversion (which gave the most negative one).
+  EXPECT_EQ(G->PtToPixX(1e308), INT32_MAX);
+  EXPECT_EQ(G->PtToPixY(-1e308), INT32_MIN);
+  EXPECT_EQ(G->PtToPixX(NAN), 0);
 }
 
 TEST_P(SurfaceContract, GettersReturnWhatTheSettersTook) {

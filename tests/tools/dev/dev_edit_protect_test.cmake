@@ -105,6 +105,16 @@ expect_protected_rows("para a\npara b\npara c\npara d\npara z\nprotect 0.1 3.2" 
 expect_run(ARGS dev edit "para a\ntable 2 1\npara z\ncaret 1/0/0/0.1\nkey VK_RETURN\nkey VK_RETURN\nkey VK_RETURN\nprotect 0.1 1/0/0/3.1\nselect 1/0/0/1.1 1/0/0/3.1\nkey VK_BACK\nundo" CODE 0
            OUT "  cell 0/0\n    0:\n    1:\n    2:\n    3:\n  cell 0/1\n")
 
+# Tracked changes settled under protection: one inside the range is, one
+# that reaches beyond it is refused. Accepting the deletion of an empty
+# paragraph's only run took the paragraph and its break away, though only
+# the empty range at its start was editable.
+set(_revision_rows
+  "type World\nkey VK_RETURN\nkey ctrl+VK_BACK\nprotect 0.1 0.1\nkey shift+VK_LEFT\ncmd qmcRevisionAccept\ncmd qmcRevisionAccept|0:\n1: \"hello world\"\n2: \"second line\"\ncaret 0.1\neditable 0.1-0.1\n"
+  "select 1.1 1.7\nkey VK_DELETE\nprotect 1.1 1.12\ncaret 1.1\ncmd qmcRevisionAccept\ncmd qmcRevisionAccept|0: \"hello world\"\n1: \" line\"\ncaret 1.6\neditable 1.1-1.6\n"
+  "caret 0.12\nkey VK_RETURN\ntype ab\nprotect 1.1 1.3\ncaret 1.1\ncmd qmcRevisionReject\ncmd qmcRevisionReject|0: \"hello world\"\n1:\n2: \"second line\"\ncaret 1.1\neditable 1.1-1.1\n")
+expect_protected_rows("para hello world\npara second line\ntrack on" ${_revision_rows})
+
 # A paste made every run after the pasted paragraph writable (the pasted
 # list's last paragraph walked on into the document's own), so a replacement
 # then changed text outside the range.

@@ -7,6 +7,12 @@ error, and after every step the paragraphs wholly outside the editable range
 range in its first paragraph and the text after it in its last must be as
 they were. Ranges begin and end inside runs, at their edges and nowhere
 (empty); edits include replacements and pastes, which meet those edges.
+Bookmarks are put, moved and deleted before protection, and put among the
+edits (each of a new name: protection may keep a bookmark from moving or
+going, and a refused line would end the script): every bookmark the dump
+lists stands in a paragraph there is, within its text. A step that puts one
+cuts the runs it stands in, so the check of the text outside the range skips
+that step.
 
 Usage: edit_protect_scripts.py WORDLOOM [SEED]
 """
@@ -24,17 +30,34 @@ KEYS = ["VK_BACK", "VK_DELETE", "VK_RETURN", "ctrl+VK_BACK", "ctrl+VK_DELETE", "
         "VK_TAB", "shift+VK_DOWN"]
 
 
+def bookmark(rng, paras, names, delete=True):
+    """A bookmark of one of names put (a point or a range in one paragraph;
+    a name in use moves) or deleted."""
+    name = rng.choice(names)
+    if delete and rng.random() < 0.25:
+        return f"unbookmark {name}"
+    p = rng.randrange(len(paras))
+    c = rng.randint(1, 3)
+    if rng.random() < 0.3:
+        return f"bookmark {name} {p}.{c}"
+    return f"bookmark {name} {p}.{c} {p}.{rng.randint(c, 4)}"
+
+
 def script(rng):
+    """The lines, and the indexes of the steps (dumps after the first) that
+    put or move a bookmark."""
     paras = [rng.choice(WORDS) for _ in range(rng.randint(2, 4))]
     lines = [f"para {p}" for p in paras]
+    lines += [bookmark(rng, paras, ["m1", "M2"]) for _ in range(rng.randint(0, 3))]
+    own = set()
     a = rng.randrange(len(paras))
     b = rng.randrange(a, len(paras))
     ca = rng.randint(1, len(paras[a]) + 1)
     cb = rng.randint(ca if a == b else 1, len(paras[b]) + 1)
     lines.append(f"protect {a}.{ca} {b}.{cb}")
     lines.append("dump")
-    for _ in range(12):
-        k = rng.randrange(6)
+    for step in range(1, 13):
+        k = rng.randrange(7)
         p = rng.randrange(len(paras))
         pos = f"{p}.{rng.randint(1, 4)}"
         if k == 0:
@@ -49,27 +72,33 @@ def script(rng):
         elif k == 3:
             lines.append("clip " + rng.choice(["p", "pq r", "p\\nq"]))
             lines.append("key ctrl+V")
+        elif k == 6:
+            lines.append(bookmark(rng, paras, [f"n{step}"], delete=False))
+            own.add(step)
         else:
             lines.append("key " + rng.choice(KEYS))
         lines.append("dump")
-    return lines
+    return lines, own
 
 
 def parse(out):
-    """The dumps in order: (paragraph lines, editable range)."""
-    dumps, paras, rng = [], [], None
+    """The dumps in order: (paragraph lines, editable range, bookmark
+    positions)."""
+    dumps, paras, rng, marks = [], [], None, []
     for line in out.splitlines():
         m = re.match(r"^(\d+):", line)
         if m and int(m.group(1)) == 0 and (paras or rng):
-            dumps.append((paras, rng))
-            paras, rng = [], None
+            dumps.append((paras, rng, marks))
+            paras, rng, marks = [], None, []
         if m:
             paras.append(line)
         elif line.startswith("editable "):
             a, b = line.split()[1].split("-")
             rng = (tuple(int(x) for x in a.split(".")), tuple(int(x) for x in b.split(".")))
+        elif line.startswith("bookmark "):
+            marks += line.split()[2].split("-")
     if paras:
-        dumps.append((paras, rng))
+        dumps.append((paras, rng, marks))
     return dumps
 
 
@@ -88,7 +117,8 @@ def plain(line):
     return "".join(out)
 
 
-def check(lines):
+def check(job):
+    lines, own = job
     p = subprocess.run([WORDLOOM, "dev", "edit", "\n".join(lines)], capture_output=True, timeout=60)
     text = "\n".join(lines)
     err = p.stderr.decode(errors="replace")
@@ -97,10 +127,18 @@ def check(lines):
     if p.returncode != 0 and not (p.returncode == 1 and err.startswith("wordloom: Not a paragraph")):
         return f"exit {p.returncode}: {err[-400:]}\nscript:\n{text}"
     dumps = parse(p.stdout.decode(errors="replace"))
+    for step, (paras, _, marks) in enumerate(dumps):
+        for mark in marks:
+            item, char = (int(x) for x in mark.split("."))
+            t = plain(paras[item]) if item < len(paras) else None
+            if t is None or not 1 <= char <= len(t) + 1:
+                return f"step {step}: a bookmark at {mark} stands nowhere\n{paras}\nscript:\n{text}"
     for step in range(1, len(dumps)):
-        (before, rng), (after, _) = dumps[step - 1], dumps[step]
+        (before, rng, _), (after, _, _) = dumps[step - 1], dumps[step]
         if rng is None:
             return f"step {step}: the editable range went\nscript:\n{text}"
+        if step in own:
+            continue
         (fa, ca), (fb, cb) = rng
         tail = len(before) - 1 - fb
         if after[:fa] != before[:fa]:

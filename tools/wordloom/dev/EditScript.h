@@ -18,6 +18,9 @@
 //   clip TEXT          the clipboard holds TEXT as plain text (\n, \r, \\ escapes)
 //   protect POS POS    enforce protection, the range editable
 //   unprotect          protection off, everything editable again
+//   bookmark NAME POS [POS]   a bookmark NAME at POS, or over POS to POS (one
+//                      paragraph); a name in use moves its bookmark there
+//   unbookmark NAME    delete the bookmark NAME, its markers with it
 //   track on|off       track changes
 //   find TEXT          begin a search for TEXT (the rest of the line) from the caret
 //   findnext           the next match of the search
@@ -38,8 +41,9 @@
 // The dump: one line per paragraph, "I: " then its runs ("text" with
 // {b,i,u,s,sz=N} when formatted and +ins, +del, +from, +to when tracked, <tab>, <br>, <page>, <pict>), " list L" for
 // a list paragraph, " align=center" and the like; tables as "I: table CxR"
-// followed by their cells; then "caret POS", "sel POS-POS" and, under
-// protection, "editable POS-POS".
+// followed by their cells; then "caret POS", "sel POS-POS", under
+// protection "editable POS-POS", and "bookmark NAME POS[-POS]" for each
+// bookmark (where its markers stand).
 #include <algorithm>
 #include <functional>
 #include <memory>
@@ -51,6 +55,7 @@
 #include "document/commands/QMVCommands.h"
 #include "document/commands/QMVFindReplace.h"
 #include "document/commands/QMVKeys.h"
+#include "document/editor/QMVBookmarkEdit.h"
 #include "document/editor/QMVLogEditor.h"
 #include "document/paragraphs/QMVLogPara.h"
 #include "document/positions/QMVLogSelection.h"
@@ -61,6 +66,7 @@
 #include "foundation/QMVDocSettings.h"
 #include "foundation/QMVErrors.h"
 #include "foundation/QMVFramework.h"
+#include "foundation/QMVMarkup.h"
 #include "foundation/styles/QMVNumbering.h"
 #include "foundation/props/QMVParaProps.h"
 #include "platform/QMVError.h"
@@ -232,6 +238,16 @@ struct EditScript {
     qmv::TQMVLogSelection& R = Cmds.Restriction();
     if (Cmds.Restricted() && R.Assigned())
       Out += "editable " + PosText(R.FirstPos()) + "-" + PosText(R.LastPos()) + "\n";
+    for (int I = 0; Doc.Bookmarks() && I < Doc.Bookmarks()->Count(); ++I) {
+      const qmv::TQMVBookmark* B = Doc.Bookmarks()->Items(I);
+      const auto* At = dynamic_cast<const qmv::TQMVFieldSelectionImpl*>(B->Selection());
+      auto Marker = [](qmv::TQMVLogPara* P, const qmv::TQMVCharRun* M) {
+        return P && M ? PosText(qmv::TQMVLogPos(P, M->StartPos())) : std::string("none");
+      };
+      Out += "bookmark " + qmv::ToUtf8(B->Name()) + " " + (At ? Marker(At->FFirstPara, At->FFirstRun) : "none");
+      if (At && At->FLastRun) Out += "-" + Marker(At->FLastPara, At->FLastRun);
+      Out += "\n";
+    }
   }
 
   // --- undo: the engine's recording around each command ---
@@ -448,6 +464,20 @@ struct EditScript {
       Doc.DOP()->GetProtection().SetEnforcement(false);
       Cmds.SetRestricted(false);
       Cmds.Restriction().Clear();
+      ResetUndo();
+    } else if (Verb == "bookmark" && (W.size() == 3 || W.size() == 4)) {
+      const qmv::UString Name = qmv::U8(W[1]);
+      const qmv::TQMVLogPos A = Pos(W[2]), B = Pos(W.size() == 4 ? W[3] : W[2]);
+      if (A.Para() != B.Para() || B.Less(A)) throw Fail("bookmark: not a range in one paragraph");
+      // As the bookmark form does: a name added again moves its bookmark.
+      if (!qmv::QMVDeleteBookmarks(Doc, Name)) throw Fail("bookmark: the bookmark may not move");
+      qmv::TQMVLogSelection Range;
+      Range.Assign(A.Para(), A.CharPos(), B.Para(), B.CharPos());
+      if (!(W.size() == 4 ? Doc.InsertBookmark(Range, Name) : Doc.InsertBookmark(A, Name)))
+        throw Fail("bookmark: refused");
+      ResetUndo();
+    } else if (Verb == "unbookmark" && W.size() == 2) {
+      if (!qmv::QMVDeleteBookmarks(Doc, qmv::U8(W[1]))) throw Fail("unbookmark: the bookmark may not go");
       ResetUndo();
     } else if (Verb == "track" && W.size() == 2) {
       Cmds.CmdRevision(qmv::qmcRevisionTrackChanges, W[1] == "on");

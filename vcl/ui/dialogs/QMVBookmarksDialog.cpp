@@ -2,6 +2,7 @@
 #include "vcl/ui/dialogs/QMVBookmarksDialog.h"
 
 #include "document/commands/QMVCommands.h"
+#include "document/editor/QMVBookmarkEdit.h"
 #include "document/editor/QMVLogEditor.h"
 #include "document/paragraphs/QMVLogPara.h"
 #include "document/positions/QMVLogSelection.h"
@@ -39,23 +40,14 @@ void TfrmQMVBookmarks::ListChosen() {
   for (tk::TButton* b : {btnAdd, btnDelete, btnGoTo}) b->SetEnabled(i >= 0);
 }
 
-void TfrmQMVBookmarks::RemoveFromDocument(const UString& AName) {
-  TQMVBookmarks* table = FDoc->Bookmarks();
-  if (!table) return;
-  while (TQMVBookmark* bm = table->Find(AName)) {
-    // Deleting the marker chain takes the bookmark out of the table; a
-    // bookmark without markers goes from the table directly.
-    auto* at = dynamic_cast<TQMVFieldSelectionImpl*>(bm->Selection());
-    const int i = at && at->FFirstRun && at->FFirstPara ? at->FFirstRun->Index() : -1;
-    if (i >= 0 && at->FFirstRun->Type_() == acrtLinked) at->FFirstPara->Runs()._DeleteLinked(i);
-    if (table->Find(AName) == bm) table->Remove(bm);
-  }
-}
+bool TfrmQMVBookmarks::RemoveFromDocument(const UString& AName) { return QMVDeleteBookmarks(*FDoc, AName); }
 
 void TfrmQMVBookmarks::Add() {
   const UString name = Trim(edBookmark->Text());
   if (name.empty()) return;
-  RemoveFromDocument(name);
+  // A bookmark protection keeps stays where it is (a second one of the name
+  // would be refused).
+  if (!RemoveFromDocument(name)) return;
   FDoc->Selections().MakeBookmark(name);
   // One line a name: a name added again moves its bookmark.
   for (size_t i = 0; i < lbBookmarks->Items.size(); ++i)
@@ -74,7 +66,7 @@ void TfrmQMVBookmarks::Add() {
 void TfrmQMVBookmarks::Delete() {
   const int i = lbBookmarks->ItemIndex();
   if (i < 0) return;
-  RemoveFromDocument(lbBookmarks->Items[static_cast<size_t>(i)]);
+  if (!RemoveFromDocument(lbBookmarks->Items[static_cast<size_t>(i)])) return;
   lbBookmarks->Items.erase(lbBookmarks->Items.begin() + i);
   lbBookmarks->SetItemIndex(-1);
   lbBookmarks->Invalidate();

@@ -24,8 +24,9 @@ class TfrmQMVBookmarks : public tk::TForm {
   void ListChosen();
   void Add();
   void Delete();
-  // Removes the bookmark of AName (any case) from the document with its markers.
-  void RemoveFromDocument(const UString& AName);
+  // Removes the bookmark of AName (any case) from the document with its
+  // markers; false when protection keeps a marker, and with it the bookmark.
+  bool RemoveFromDocument(const UString& AName);
   TQMVLogDocEditor* FDoc = nullptr;
 };
 
