@@ -39,6 +39,7 @@ void TQMVGDI::DrawF(double X, double Y, TQMVGraphicObj* Graphic) {
   double x, y, w, h;
   if (pixels) {
     PlaceGraphic(X, Y, Graphic);
+    if (!DrawsObjects()) return;  // before any query: the recording surface logs them
     x = QMVRound(Graphic->PixAbsX()), y = QMVRound(Graphic->PixAbsY());
     w = QMVRound(PtToPixXF(Graphic->Width())), h = QMVRound(PtToPixYF(Graphic->Height()));
   } else {
@@ -49,8 +50,8 @@ void TQMVGDI::DrawF(double X, double Y, TQMVGraphicObj* Graphic) {
     Graphic->SetPixRotHeight(PtToPixYF(Graphic->RotHeight()));
     Graphic->SetPixAbsX(static_cast<int32_t>(std::nearbyint(x)));
     Graphic->SetPixAbsY(static_cast<int32_t>(std::nearbyint(y)));
+    if (!DrawsObjects()) return;
   }
-  if (!DrawsObjects()) return;
 
   auto* rot = dynamic_cast<TQMVGraphicRotate*>(Graphic);
   auto* line = dynamic_cast<TQMVGraphicLine*>(Graphic);
