@@ -8,7 +8,6 @@
 #include <exception>
 
 #include "foundation/QMVErrors.h"
-#include "foundation/graphics/QMVGrBarcode.h"
 #include "foundation/graphics/QMVGrPicture.h"
 #include "foundation/graphics/QMVGraphics.h"
 #include "foundation/graphics/QMVPictures.h"
