@@ -1,5 +1,6 @@
-// The PDF drawing surface: graphics state, lines, shapes, drawing objects,
-// shape paths, rotation, clipping and links. Text is in QMVGDIPDFText.cpp.
+// The PDF drawing surface: graphics state, lines, shapes, how drawing
+// objects land (the painter is TQMVGDI::DrawF), shape paths, rotation,
+// clipping and links. Text is in QMVGDIPDFText.cpp.
 #include "pdf/QMVGDIPDF.h"
 
 #include <algorithm>
@@ -7,7 +8,6 @@
 #include <exception>
 
 #include "foundation/QMVErrors.h"
-#include "foundation/graphics/QMVGrBarcode.h"
 #include "foundation/graphics/QMVGrPicture.h"
 #include "foundation/graphics/QMVGraphics.h"
 #include "foundation/graphics/QMVPictures.h"
@@ -424,137 +424,60 @@ void TQMVGDIPDF::DrawPictureObject(double X, double Y, double W, double H, TQMVG
   PlaceImage(name, x0, Y - fh * t, fw, fh, X, Y, W, H);
 }
 
-void TQMVGDIPDF::DrawF(double X, double Y, TQMVGraphicObj* Graphic) {
-  if (!Graphic) return;
-  const double x = X + Graphic->CalcPosLeft(), y = Y + Graphic->CalcPosTop();
-  const double w = Graphic->Width(), h = Graphic->Height();
-  Graphic->SetPixRotWidth(Graphic->RotWidth());
-  Graphic->SetPixRotHeight(Graphic->RotHeight());
-  Graphic->SetPixAbsX(static_cast<int32_t>(std::nearbyint(x)));
-  Graphic->SetPixAbsY(static_cast<int32_t>(std::nearbyint(y)));
-  if (!FCanvas->HasPage()) return;
-  auto* rot = dynamic_cast<TQMVGraphicRotate*>(Graphic);
-  const double angle = rot ? rot->Angle() : 0;
-  const bool turned = angle != 0 && std::isfinite(angle);
-  if (turned) {
-    TQMVGrEditCoords box;
-    box.SetX1(static_cast<int32_t>(std::nearbyint(x))), box.SetY1(static_cast<int32_t>(std::nearbyint(y)));
-    box.SetX2(static_cast<int32_t>(std::nearbyint(x + w))), box.SetY2(static_cast<int32_t>(std::nearbyint(y + h)));
-    RotateMatrix(box, angle);
-  }
-  try {
-    DrawObject(x, y, Graphic);
-  } catch (const std::exception&) {
-    // Painting goes on whatever the document holds.
-    FCanvas->NewPath();
-    DrawPlaceholder(x, y, x + w, y + h);
-  }
-  if (turned) {
-    --FMatrixDepth;
-    GRestore();
-  }
-  SetPenWidthF(1);
+void TQMVGDIPDF::BeginObject(const TQMVGrEditCoords& Box, double Angle, bool Turned) {
+  if (Turned) RotateMatrix(Box, Angle);
 }
 
-void TQMVGDIPDF::DrawObject(double x, double y, TQMVGraphicObj* Graphic) {
-  const double w = Graphic->Width(), h = Graphic->Height();
-  auto* rot = dynamic_cast<TQMVGraphicRotate*>(Graphic);
-  auto* line = dynamic_cast<TQMVGraphicLine*>(Graphic);
-  const bool stroked = line && line->Stroked();
-  const double pw = line ? std::max(line->StrokeWeight(), 0.0) : 1;
-  const uint32_t strokeColor = line ? Solid(line->StrokeColor(), 0) : 0;
-  auto outline = [&](double X, double Y, double W, double H) {
-    EnsureStroke(strokeColor, pw);
+void TQMVGDIPDF::EndObject(bool Turned) {
+  if (!Turned) return;
+  --FMatrixDepth;
+  GRestore();
+}
+
+void TQMVGDIPDF::AbandonPath() { FCanvas->NewPath(); }
+
+void TQMVGDIPDF::DrawObjectLine(double X1, double Y1, double X2, double Y2, const TQMVObjectPen& Pen) {
+  // The exact line, not the pixel line LineF draws.
+  EnsureStroke(Pen.Color, Pen.Width);
+  FCanvas->MoveTo(static_cast<float>(X1), static_cast<float>(MapY(Y1)));
+  FCanvas->LineTo(static_cast<float>(X2), static_cast<float>(MapY(Y2)));
+  FCanvas->Stroke();
+}
+
+void TQMVGDIPDF::DrawObjectFigure(TQMVObjectFigure Figure, double X, double Y, double W, double H, double Corner,
+                                  bool Filled, uint32_t FillARGB, bool Stroked, const TQMVObjectPen& Pen) {
+  // Fills are written opaque.
+  const auto outline = [&] {
+    EnsureStroke(Pen.Color, Pen.Width);
     FCanvas->Rectangle(static_cast<float>(X), static_cast<float>(MapY(Y + H)), static_cast<float>(W),
                        static_cast<float>(H));
     FCanvas->Stroke();
   };
-  switch (Graphic->Type_()) {
-    case agtLine:
-      if (!line) break;
-      EnsureStroke(strokeColor, pw);
-      FCanvas->MoveTo(static_cast<float>(x), static_cast<float>(MapY(y)));
-      FCanvas->LineTo(static_cast<float>(x + w), static_cast<float>(MapY(y + h)));
-      FCanvas->Stroke();
-      break;
-    case agtRectangle:
-      if (!rot) break;
-      if (rot->Filled()) FillRect(x, y, w, h, Solid(rot->FillColor(), 0xFFFFFF));
-      if (stroked) outline(x, y, w, h);
-      break;
-    case agtRoundRect: {
-      auto* rr = dynamic_cast<TQMVGraphicRoundRect*>(Graphic);
-      if (!rr) break;
-      const double r = std::trunc(std::min(w, h) * rr->ArcSize() * 2.0);
-      if (!rr->Filled() && !stroked) break;
-      if (rr->Filled()) EnsureFill(Solid(rr->FillColor(), 0xFFFFFF));
-      if (stroked) EnsureStroke(strokeColor, pw);
-      FCanvas->RoundRect(static_cast<float>(x), static_cast<float>(MapY(y + h)), static_cast<float>(x + w),
-                         static_cast<float>(MapY(y)), static_cast<float>(r), static_cast<float>(r));
-      if (rr->Filled() && stroked)
-        FCanvas->FillStroke();
-      else if (rr->Filled())
-        FCanvas->Fill();
-      else
-        FCanvas->Stroke();
-      break;
-    }
-    case agtEllipse:
-      if (!rot || (!rot->Filled() && !stroked)) break;
-      if (rot->Filled()) EnsureFill(Solid(rot->FillColor(), 0xFFFFFF));
-      if (stroked) EnsureStroke(strokeColor, pw);
-      FCanvas->Ellipse(static_cast<float>(x), static_cast<float>(MapY(y + h)), static_cast<float>(w),
-                       static_cast<float>(h));
-      if (rot->Filled() && stroked)
-        FCanvas->FillStroke();
-      else if (rot->Filled())
-        FCanvas->Fill();
-      else
-        FCanvas->Stroke();
-      break;
-    case agtHorizLine: DrawHorizLine(x, y, dynamic_cast<TQMVGraphicHorizLine*>(Graphic)); break;
-    case agtPicture:
-    case agtBarcode: {
-      auto* pict = dynamic_cast<TQMVGraphicPicture*>(Graphic);
-      if (!pict) break;
-      if (pict->Filled()) FillRect(x, y, w, h, Solid(pict->FillColor(), 0xFFFFFF));
-      if (Graphic->Type_() == agtBarcode) {
-        auto* barcode = dynamic_cast<TQMVGraphicBarcode*>(Graphic);
-        if (!barcode) break;
-        SetPaintColor(Solid(barcode->FillColor(), 0));
-        DrawBarcode(static_cast<int32_t>(std::nearbyint(x)), static_cast<int32_t>(std::nearbyint(y)),
-                    static_cast<int32_t>(std::nearbyint(w)), static_cast<int32_t>(std::nearbyint(h)), barcode);
-      } else {
-        DrawPictureObject(x, y, w, h, pict);
-      }
-      if (stroked) outline(x - pw / 2, y - pw / 2, w + pw, h + pw);
-      break;
-    }
-    case agtShape: {
-      auto* shape = dynamic_cast<TQMVGraphicShape*>(Graphic);
-      if (!shape) break;
-      if (TQMVPicture* pic = shape->Picture()) {
-        if (auto* bmp = dynamic_cast<TQMVPictureBMP*>(pic))
-          DrawF(x, y + h, w, h, &bmp->Bitmap());
-        else if (pic->Unsupported())
-          DrawPlaceholder(x, y, x + w, y + h);
-        else
-          DrawMetafilePicture(x, y, w, h, pic);
-      } else if (shape->IsWatermark()) {
-        TQMVFontData f;
-        f.SetName(u"Calibri");
-        f.SetSize(72);
-        f.SetColor(0xC0C0C0);
-        SetFont(f);
-        TextOutF(x, y, shape->TextPath());
-      } else {
-        DrawShape(x, y, 1.0, 1.0, shape, false);
-      }
-      break;
-    }
-    case agtUnknown:
-    case agtRotate: break;
+  switch (Figure) {
+    case aofRectangle:
+    case aofFrameFill:
+    case aofFrameBorder:
+      if (Filled) FillRect(X, Y, W, H, FillARGB);
+      if (Stroked) outline();
+      return;
+    case aofRoundRect:
+    case aofEllipse: break;
   }
+  if (!Filled && !Stroked) return;
+  if (Filled) EnsureFill(FillARGB);
+  if (Stroked) EnsureStroke(Pen.Color, Pen.Width);
+  if (Figure == aofRoundRect)
+    FCanvas->RoundRect(static_cast<float>(X), static_cast<float>(MapY(Y + H)), static_cast<float>(X + W),
+                       static_cast<float>(MapY(Y)), static_cast<float>(Corner), static_cast<float>(Corner));
+  else
+    FCanvas->Ellipse(static_cast<float>(X), static_cast<float>(MapY(Y + H)), static_cast<float>(W),
+                     static_cast<float>(H));
+  if (Filled && Stroked)
+    FCanvas->FillStroke();
+  else if (Filled)
+    FCanvas->Fill();
+  else
+    FCanvas->Stroke();
 }
 
 // ---- links

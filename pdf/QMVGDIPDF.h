@@ -101,7 +101,7 @@ class TQMVGDIPDF : public TQMVGDI {
   void CircleAlpha(double X, double Y, double Radius, double Alpha, uint32_t Color) override;
   void EllipseF(double X1, double Y1, double X2, double Y2) override;
   void DrawF(double X, double Y, double Width, double Height, TQMVBitmap* Bitmap) override;
-  void DrawF(double X, double Y, TQMVGraphicObj* Graphic) override;
+  using TQMVGDI::DrawF;
   void DrawShape(double X, double Y, double XScale, double YScale, TQMVGraphicShape* Graphic,
                  bool Outline) override;
   void BitBlt(double, double, void*, double, double, double, double) override {}
@@ -132,8 +132,17 @@ class TQMVGDIPDF : public TQMVGDI {
   void GSave();
   void GRestore();
   void FillRect(double X, double Y, double W, double H, uint32_t RGB);
-  void DrawObject(double X, double Y, TQMVGraphicObj* Graphic);
-  void DrawPictureObject(double X, double Y, double W, double H, TQMVGraphicPicture* Graphic);
+  // The drawing-object painter's primitives (TQMVGDI::DrawF): exact boxes,
+  // the canvas's own operators.
+  bool DrawsObjects() override { return FCanvas->HasPage(); }
+  bool ObjectsOnPixels() override { return false; }
+  void BeginObject(const TQMVGrEditCoords& Box, double Angle, bool Turned) override;
+  void EndObject(bool Turned) override;
+  void AbandonPath() override;
+  void DrawObjectFigure(TQMVObjectFigure Figure, double X, double Y, double W, double H, double Corner, bool Filled,
+                        uint32_t FillARGB, bool Stroked, const TQMVObjectPen& Pen) override;
+  void DrawObjectLine(double X1, double Y1, double X2, double Y2, const TQMVObjectPen& Pen) override;
+  void DrawPictureObject(double X, double Y, double W, double H, TQMVGraphicPicture* Graphic) override;
   // The image XObject of a bitmap (JPEG data passed through when the
   // picture has it), made once per bitmap; empty when it cannot be read.
   std::string ImageOf(TQMVBitmap* Bitmap, TQMVPicture* Picture);
@@ -145,7 +154,7 @@ class TQMVGDIPDF : public TQMVGDI {
   void WarnOnce(const char* Why);
   // A picture that is no bitmap: an EMF replayed into the box; a WMF or a
   // metafile that cannot be read becomes a grey box with a warning.
-  void DrawMetafilePicture(double X, double Y, double W, double H, TQMVPicture* Picture);
+  void DrawMetafilePicture(double X, double Y, double W, double H, TQMVPicture* Picture) override;
   TQMVFontCacheData* CurrFont();
 
   TPdfCanvas* FCanvas;

@@ -19,6 +19,25 @@
 
 namespace qmv {
 
+class TQMVPicture;
+enum TQMVGrLineDashStyle : uint8_t;
+enum TQMVGrCompoundLineStyle : uint8_t;
+
+// The pen of a drawing object's outline as the surface gets it: a solid
+// colour (0x00RRGGBB), the width in pixels (whole on surfaces that draw on
+// pixels), the dashes and the compound lines.
+struct TQMVObjectPen {
+  uint32_t Color = 0;
+  double Width = 1;
+  TQMVGrLineDashStyle Dash{};
+  TQMVGrCompoundLineStyle Compound{};
+};
+
+// The figures a drawing object is made of, each drawn by the surface in its
+// own way: the three kinds of outlined shape, and the picture frame's fill
+// and its border (which lies outside the box the painter gives).
+enum TQMVObjectFigure : uint8_t { aofRectangle, aofRoundRect, aofEllipse, aofFrameFill, aofFrameBorder };
+
 // Metrics of the current font in pixels (GetTextMetric).
 struct TQMVTextmetrics {
   double UnderscoreSize = 0, UnderscorePosition = 0;
@@ -91,7 +110,7 @@ class TQMVGDI : public TQMVObject {
   virtual void CircleAlpha(double X, double Y, double Radius, double Alpha, uint32_t Color) = 0;  // 41
   virtual void EllipseF(double X1, double Y1, double X2, double Y2) = 0;  // 42: filled + outlined
   virtual void DrawF(double X, double Y, double Width, double Height, TQMVBitmap* Bitmap) = 0;  // 43: bottom edge Y
-  virtual void DrawF(double X, double Y, TQMVGraphicObj* Graphic) = 0;  // 44: drawing object at origin (X, Y)
+  virtual void DrawF(double X, double Y, TQMVGraphicObj* Graphic);  // 44: drawing object at origin (X, Y), see below
   virtual void DrawShape(double X, double Y, double XScale, double YScale, TQMVGraphicShape* Graphic,
                          bool Outline) = 0;             // 45: VML shape path
   virtual void BitBlt(double X, double Y, void* Context, double X1, double Y1, double X2,
@@ -192,6 +211,42 @@ class TQMVGDI : public TQMVObject {
   void DrawPlaceholder(double X1, double Y1, double X2, double Y2);
 
  protected:
+  // --- The drawing-object painter (DrawF of an object, the same on every
+  // surface): it places the object (PlaceGraphic), takes its box, turns it
+  // by its angle about the box centre, decides by kind what is drawn with
+  // which colours, pens and crop, and puts a placeholder where content
+  // cannot be drawn; nothing throws. Boxes are device pixels, the top left
+  // corner and the size. Only how a figure, a picture or a metafile finally
+  // lands is the surface's, through these primitives.
+  // Whether objects are drawn now; a surface that draws nothing only places.
+  virtual bool DrawsObjects() { return false; }
+  // True: boxes and pen widths are whole pixels (the raster and fixed
+  // surfaces); false: they stay exact (PDF).
+  virtual bool ObjectsOnPixels() { return true; }
+  // Around one object; Turned: Box is turned by Angle (radians, CCW). The
+  // surface restores its own rotation in EndObject. Base: Begin/RotateMatrix.
+  virtual void BeginObject(const TQMVGrEditCoords& Box, double Angle, bool Turned);
+  virtual void EndObject(bool Turned);
+  // Drops a path left open by a primitive that failed (base: nothing).
+  virtual void AbandonPath() {}
+  // One figure: Filled with FillARGB (alpha in the top byte), Stroked with
+  // Pen; Corner is the round rectangle's corner diameter. Base: the
+  // surface's own rectangles and ellipses.
+  virtual void DrawObjectFigure(TQMVObjectFigure Figure, double X, double Y, double W, double H, double Corner,
+                                bool Filled, uint32_t FillARGB, bool Stroked, const TQMVObjectPen& Pen);
+  // A straight line object (base: SetPenWidthF, SetPenColor and LineF).
+  virtual void DrawObjectLine(double X1, double Y1, double X2, double Y2, const TQMVObjectPen& Pen);
+  // The picture of a picture object into its box, cropped and flipped as
+  // the object says; a placeholder for a picture that cannot be shown
+  // (base: a placeholder).
+  virtual void DrawPictureObject(double X, double Y, double W, double H, TQMVGraphicPicture* Graphic);
+  // A picture that is no bitmap (WMF, EMF) into the box (base: a placeholder).
+  virtual void DrawMetafilePicture(double X, double Y, double W, double H, TQMVPicture* Picture);
+  // A watermark's text at (X, Y) in 72 pt grey Calibri (base: SetFont, TextOutF).
+  virtual void DrawWatermark(double X, double Y, const UString& Text);
+  // No picture, one marked unsupported, or a bitmap without pixels.
+  static bool PictureUnreadable(TQMVPicture* Picture);
+
   TQMVSysOptions* FSysOptions = nullptr;
   std::unique_ptr<TQMVFontData> FFontData;
   int32_t FLSCounter = 0;

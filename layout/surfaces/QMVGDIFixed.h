@@ -67,7 +67,7 @@ class TQMVGDIFixed : public TQMVGDI {
   void CircleAlpha(double, double, double, double, uint32_t) override {}
   void EllipseF(double, double, double, double) override {}
   void DrawF(double, double, double, double, TQMVBitmap*) override {}
-  void DrawF(double X, double Y, TQMVGraphicObj* Graphic) override { PlaceGraphic(X, Y, Graphic); }
+  using TQMVGDI::DrawF;  // the painter: places the object, draws nothing
   void DrawShape(double, double, double, double, TQMVGraphicShape*, bool) override {}
   void BitBlt(double, double, void*, double, double, double, double) override {}
   void BeginClip(double, double, double, double) override { ++FClipDepth; }

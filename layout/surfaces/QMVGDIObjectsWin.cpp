@@ -1,15 +1,12 @@
-// The drawing-object painter of the raster surface. Every object is drawn
-// turned by its angle about the centre of its box (lines, rectangles,
-// ellipses and shapes alike); fills and outlines go through the
-// anti-aliased layer, rules and barcodes through the surface's primitives.
+// How drawing objects land on the raster surface (the painter itself is
+// TQMVGDI::DrawF): fills and outlines through the anti-aliased layer, the
+// rectangle's fill on whole pixels, bitmaps cropped from their pixels and
+// metafiles through the cairo metafile device.
 #include <cairo.h>
 
 #include <algorithm>
 #include <cmath>
-#include <exception>
-#include <functional>
 
-#include "foundation/graphics/QMVGrBarcode.h"
 #include "foundation/graphics/QMVGrPicture.h"
 #include "foundation/graphics/QMVGraphics.h"
 #include "foundation/graphics/QMVPictures.h"
@@ -23,31 +20,7 @@ namespace qmv {
 
 namespace {
 
-// A document colour with its top byte set is "automatic" or broken: the
-// object's default stands in.
-uint32_t Solid(uint32_t Color, uint32_t Fallback) { return (Color >> 24) != 0 ? Fallback : Color; }
 uint32_t Opaque(uint32_t Color) { return 0xFF000000u | Color; }
-
-// Restores the rotation in force when the object is done.
-class TMatrixGuard {
- public:
-  TMatrixGuard(double* Matrix, bool& Active, std::function<void()> Apply)
-      : FMatrix(Matrix), FActive(Active), FWasActive(Active), FApply(std::move(Apply)) {
-    std::copy(Matrix, Matrix + 6, FSaved);
-  }
-  ~TMatrixGuard() {
-    std::copy(FSaved, FSaved + 6, FMatrix);
-    FActive = FWasActive;
-    FApply();
-  }
-
- private:
-  double* FMatrix;
-  bool& FActive;
-  bool FWasActive;
-  std::function<void()> FApply;
-  double FSaved[6];
-};
 
 }  // namespace
 
@@ -61,15 +34,7 @@ void TQMVGDIWin::DrawShape(double X, double Y, double XScale, double YScale, TQM
     DrawPlaceholder(x, y, x + PtToPixX(Graphic->Width()), y + PtToPixY(Graphic->Height()));
 }
 
-void TQMVGDIWin::DrawF(double X, double Y, TQMVGraphicObj* Graphic) { Draw(QMVRound(X), QMVRound(Y), Graphic); }
-
-bool TQMVGDIWin::PictureUnreadable(TQMVPicture* Picture) {
-  if (!Picture || Picture->Unsupported()) return true;
-  auto* bmp = dynamic_cast<TQMVPictureBMP*>(Picture);
-  return bmp && (bmp->Bitmap().PixWidth() <= 0 || bmp->Bitmap().PixHeight() <= 0);
-}
-
-void TQMVGDIWin::DrawPictureObject(int32_t X, int32_t Y, int32_t W, int32_t H, TQMVGraphicPicture* Graphic) {
+void TQMVGDIWin::DrawPictureObject(double X, double Y, double W, double H, TQMVGraphicPicture* Graphic) {
   TQMVPicture* pic = Graphic->Picture();
   if (PictureUnreadable(pic)) return DrawPlaceholder(X, Y, X + W, Y + H);
   auto* bmp = dynamic_cast<TQMVPictureBMP*>(pic);
@@ -84,7 +49,7 @@ void TQMVGDIWin::DrawPictureObject(int32_t X, int32_t Y, int32_t W, int32_t H, T
   PaintBitmap(b, X, Y, W, H, sx, sy, sw, sh, Graphic->FlipX());
 }
 
-void TQMVGDIWin::DrawMetafilePicture(int32_t X, int32_t Y, int32_t W, int32_t H, TQMVPicture* Picture) {
+void TQMVGDIWin::DrawMetafilePicture(double X, double Y, double W, double H, TQMVPicture* Picture) {
   if (Picture->OrigType() != aptEMF && Picture->OrigType() != aptWMF) return DrawPlaceholder(X, Y, X + W, Y + H);
   try {
     QMVDrawMetafileCairo(FCr, FFontCache, Picture->OrigData().Bytes(), Picture->OrigType() == aptWMF, X, Y, W, H);
@@ -101,117 +66,67 @@ void TQMVGDIWin::DrawPictAlt(int32_t X, int32_t Y, TQMVGraphicPicture* Graphic) 
   DrawPictureObject(x, y, QMVRound(PtToPixXF(Graphic->Width())), QMVRound(PtToPixYF(Graphic->Height())), Graphic);
 }
 
-void TQMVGDIWin::Draw(int32_t X, int32_t Y, TQMVGraphicObj* Graphic) {
-  if (!Graphic) return;
-  PlaceGraphic(X, Y, Graphic);
-  const int32_t x = QMVRound(Graphic->PixAbsX()), y = QMVRound(Graphic->PixAbsY());
-  const int32_t w = QMVRound(PtToPixXF(Graphic->Width())), h = QMVRound(PtToPixYF(Graphic->Height()));
-  if (!FCr) return;
-  auto* rot = dynamic_cast<TQMVGraphicRotate*>(Graphic);
-  auto* line = dynamic_cast<TQMVGraphicLine*>(Graphic);
+void TQMVGDIWin::BeginObject(const TQMVGrEditCoords& Box, double Angle, bool Turned) {
+  TSavedMatrix saved;
+  std::copy(FMatrix, FMatrix + 6, saved.M);
+  saved.Active = FMatrixActive;
+  FObjectMatrices.push_back(saved);
+  if (Turned) RotateMatrix(Box, Angle);
+}
+
+void TQMVGDIWin::EndObject(bool) {
+  if (FObjectMatrices.empty()) return;
+  const TSavedMatrix& saved = FObjectMatrices.back();
+  std::copy(saved.M, saved.M + 6, FMatrix);
+  FMatrixActive = saved.Active;
+  FObjectMatrices.pop_back();
+  ApplyMatrix();
+}
+
+void TQMVGDIWin::AbandonPath() {
+  if (FCr) QMVCairo().cairo_new_path(FCr);
+}
+
+void TQMVGDIWin::DrawObjectFigure(TQMVObjectFigure Figure, double X, double Y, double W, double H, double Corner,
+                                  bool Filled, uint32_t FillARGB, bool Stroked, const TQMVObjectPen& Pen) {
   TQMVGDIPlusWin& gp = *FGDIP;
-  TMatrixGuard guard(FMatrix, FMatrixActive, [this] { ApplyMatrix(); });
-  const double angle = rot ? rot->Angle() : 0;
-  if (angle != 0 && std::isfinite(angle)) {
-    TQMVGrEditCoords box;
-    box.SetX1(x), box.SetY1(y), box.SetX2(x + w), box.SetY2(y + h);
-    RotateMatrix(box, angle);
+  const auto setPen = [&] { gp.SetPen(Opaque(Pen.Color), Pen.Width, Pen.Dash, Pen.Compound); };
+  switch (Figure) {
+    case aofRectangle:
+      if (Filled) {
+        SetPaintColor(FillARGB & 0xFFFFFF);
+        RectangleF(X, Y, X + W, Y + H);
+      }
+      if (Stroked) {
+        setPen();
+        gp.OutlineRect(X + 0.5, Y + 0.5, W, H);  // on the pixels RectangleF covers
+      }
+      break;
+    case aofRoundRect:
+      gp.SetBrush(FillARGB);
+      setPen();
+      gp.RoundRect(X, Y, W, H, Corner / 2, Filled, Stroked);
+      break;
+    case aofEllipse:
+      gp.SetBrush(FillARGB);
+      setPen();
+      gp.Ellipse(X, Y, W, H, Filled, Stroked);
+      break;
+    case aofFrameFill:
+      gp.SetBrush(FillARGB);
+      gp.Rect(X, Y, W, H);
+      break;
+    case aofFrameBorder:
+      setPen();
+      gp.OutlineRect(X, Y, W, H);
+      gp.ClearPen();
+      break;
   }
-  const bool stroked = line && line->Stroked();
-  const int32_t pw = line ? QMVRound(PtToPixXF(line->StrokeWeight())) : 1;
-  const auto setStrokePen = [&] {
-    gp.SetPen(Opaque(Solid(line->StrokeColor(), 0)), pw, line->LineDashStyle(), line->LineStyle());
-  };
-  try {
-    switch (Graphic->Type_()) {
-      case agtLine:
-        if (!line) break;
-        SetPenWidthF(pw);
-        SetPenColor(Solid(line->StrokeColor(), 0));
-        LineF(x, y, x + w, y + h);
-        break;
-      case agtRectangle:
-        if (!rot) break;
-        if (rot->Filled()) {
-          SetPaintColor(Solid(rot->FillColor(), 0xFFFFFF));
-          RectangleF(x, y, x + w, y + h);
-        }
-        if (stroked) {
-          setStrokePen();
-          gp.OutlineRect(x + 0.5, y + 0.5, w, h);  // on the pixels RectangleF covers
-        }
-        break;
-      case agtRoundRect: {
-        auto* rr = dynamic_cast<TQMVGraphicRoundRect*>(Graphic);
-        if (!rr) break;
-        const double r = std::trunc(std::min(w, h) * rr->ArcSize() * 2.0);  // corner diameter
-        gp.SetBrush(Solid(rr->FillColor(), 0xFFFFFF) | (rr->FillARGB() & 0xFF000000u));
-        setStrokePen();
-        gp.RoundRect(x, y, w, h, r / 2, rr->Filled(), stroked);
-        break;
-      }
-      case agtEllipse:
-        if (!rot) break;
-        gp.SetBrush(Solid(rot->FillColor(), 0xFFFFFF) | (rot->FillARGB() & 0xFF000000u));
-        setStrokePen();
-        gp.Ellipse(x, y, w, h, rot->Filled(), stroked);
-        break;
-      case agtHorizLine: DrawHorizLine(x, y, dynamic_cast<TQMVGraphicHorizLine*>(Graphic)); break;
-      case agtPicture:
-      case agtBarcode: {
-        auto* pict = dynamic_cast<TQMVGraphicPicture*>(Graphic);
-        if (!pict) break;
-        if (pict->Filled()) {
-          gp.SetBrush(Solid(pict->FillColor(), 0xFFFFFF) | (pict->FillARGB() & 0xFF000000u));
-          gp.Rect(x, y, w, h);
-        }
-        if (Graphic->Type_() == agtBarcode) {
-          // The bars come from the encoder, not from the canvas, so they are
-          // sharp at every zoom and carry their human-readable line.
-          auto* barcode = dynamic_cast<TQMVGraphicBarcode*>(Graphic);
-          if (!barcode) break;
-          SetPaintColor(Solid(barcode->FillColor(), 0));
-          DrawBarcode(x, y, w, h, barcode);
-        } else if (FAltPictDraw && !PictureUnreadable(pict->Picture())) {
-          DrawPictAlt(X, Y, pict);
-          break;  // the alternative path draws no border
-        } else {
-          DrawPictureObject(x, y, w, h, pict);
-        }
-        if (stroked) {  // the border lies outside the box
-          setStrokePen();
-          gp.OutlineRect(x - pw / 2, y - pw / 2, w + 2 * (pw / 2), h + 2 * (pw / 2));
-          gp.ClearPen();
-        }
-        break;
-      }
-      case agtShape: {
-        auto* shape = dynamic_cast<TQMVGraphicShape*>(Graphic);
-        if (!shape) break;
-        if (TQMVPicture* pic = shape->Picture()) {
-          if (auto* bmp = dynamic_cast<TQMVPictureBMP*>(pic))
-            DrawF(x, y + h, w, h, &bmp->Bitmap());
-          else if (pic->Unsupported())
-            DrawPlaceholder(x, y, x + w, y + h);
-          else
-            DrawMetafilePicture(x, y, w, h, pic);
-        } else if (shape->IsWatermark()) {
-          DoSetFont(u"Calibri", 72, 0xC0C0C0);
-          TextOutF(x, y, shape->TextPath());
-        } else if (!gp.DrawShape(x, y, 1.0, 1.0, shape, false)) {
-          DrawPlaceholder(x, y, x + w, y + h);  // no shape type, or an empty coordinate size
-        }
-        break;
-      }
-      case agtUnknown:
-      case agtRotate: break;
-    }
-  } catch (const std::exception&) {
-    // Painting goes on whatever the document holds.
-    if (FCr) QMVCairo().cairo_new_path(FCr);
-    DrawPlaceholder(x, y, x + w, y + h);
-  }
-  SetPenWidthF(1);
+}
+
+void TQMVGDIWin::DrawWatermark(double X, double Y, const UString& Text) {
+  DoSetFont(u"Calibri", 72, 0xC0C0C0);
+  TextOutF(X, Y, Text);
 }
 
 }  // namespace qmv

@@ -73,7 +73,7 @@ class TQMVGDIWin : public TQMVGDI {
   void CircleAlpha(double X, double Y, double Radius, double Alpha, uint32_t Color) override;
   void EllipseF(double X1, double Y1, double X2, double Y2) override;
   void DrawF(double X, double Y, double Width, double Height, TQMVBitmap* Bitmap) override;
-  void DrawF(double X, double Y, TQMVGraphicObj* Graphic) override;
+  using TQMVGDI::DrawF;
   void DrawShape(double X, double Y, double XScale, double YScale, TQMVGraphicShape* Graphic, bool Outline) override;
   void BitBlt(double, double, void*, double, double, double, double) override {}
   void BeginClip(double X1, double Y1, double X2, double Y2) override;
@@ -87,14 +87,8 @@ class TQMVGDIWin : public TQMVGDI {
   // metafile being dragged draws nothing); a null picture, an empty box
   // or a crop leaving nothing draws nothing.
   void DrawSelectedPicture(TQMVPicture* Picture, bool FlipX, const TQMVGrEditCoords& Coords);
-  // The drawing-object painter behind DrawF: the object's box from its
-  // computed position (points) relative to the pixel origin (X, Y), turned
-  // by its angle; records the pixel position and rotated size in the object.
-  // Content that cannot be drawn (no shape type, an empty coordinate size)
-  // gets a placeholder; nothing throws. Null draws nothing.
-  void Draw(int32_t X, int32_t Y, TQMVGraphicObj* Graphic);
   // The alternative picture path (AltPictDraw): the picture object's box
-  // from the origin (X, Y) as Draw computes it, filled with the cropped
+  // from the origin (X, Y) as DrawF computes it, filled with the cropped
   // picture, mirrored when flipped; neither fill nor border. Null draws nothing.
   void DrawPictAlt(int32_t X, int32_t Y, TQMVGraphicPicture* Graphic);
   // The anti-aliased layer (owned).
@@ -119,14 +113,22 @@ class TQMVGDIWin : public TQMVGDI {
   };
 
   void ReleaseSurface();
-  // No picture, one marked unsupported, or a bitmap without pixels.
-  static bool PictureUnreadable(TQMVPicture* Picture);
+  // The drawing-object painter's primitives (TQMVGDI::DrawF): fills and
+  // outlines through the anti-aliased layer, the rectangle's fill and the
+  // line through the surface's pixel operations.
+  bool DrawsObjects() override { return FCr != nullptr; }
+  void BeginObject(const TQMVGrEditCoords& Box, double Angle, bool Turned) override;
+  void EndObject(bool Turned) override;
+  void AbandonPath() override;
+  void DrawObjectFigure(TQMVObjectFigure Figure, double X, double Y, double W, double H, double Corner, bool Filled,
+                        uint32_t FillARGB, bool Stroked, const TQMVObjectPen& Pen) override;
   // The picture of Graphic cropped into the pixel box, mirrored when
   // flipped; a placeholder for a picture that cannot be shown.
-  void DrawPictureObject(int32_t X, int32_t Y, int32_t W, int32_t H, TQMVGraphicPicture* Graphic);
+  void DrawPictureObject(double X, double Y, double W, double H, TQMVGraphicPicture* Graphic) override;
   // A picture that is no bitmap: a WMF or EMF played into the box by the
   // metafile player; a placeholder for one that cannot be read.
-  void DrawMetafilePicture(int32_t X, int32_t Y, int32_t W, int32_t H, TQMVPicture* Picture);
+  void DrawMetafilePicture(double X, double Y, double W, double H, TQMVPicture* Picture) override;
+  void DrawWatermark(double X, double Y, const UString& Text) override;
   bool PixelPath() const;  // pixels may be set directly (own bitmap, no rotation)
   void ApplyMatrix();
   void SetSource(uint32_t Color, double Alpha = 1.0);
@@ -164,6 +166,12 @@ class TQMVGDIWin : public TQMVGDI {
   double FBreakExtra = 0;
   bool FMatrixActive = false;
   double FMatrix[6] = {1, 0, 0, 1, 0, 0};  // xx, yx, xy, yy, x0, y0
+  // The rotation in force when each object being drawn began.
+  struct TSavedMatrix {
+    double M[6];
+    bool Active;
+  };
+  std::vector<TSavedMatrix> FObjectMatrices;
   std::vector<TClip> FClips;
   std::vector<TQMVFontCacheData::TPlaced> FPlaced;  // reused by every text call
 };

@@ -5,11 +5,14 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 #include <iterator>
 #include <sstream>
 
 #include "foundation/QMVErrors.h"
 #include "foundation/graphics/QMVGrPicture.h"
+#include "foundation/graphics/QMVGraphics.h"
+#include "foundation/graphics/QMVShapePresets.h"
 #include "foundation/graphics/QMVPictures.h"
 #include "foundation/linux/QMVPlatformLinux.h"
 #include "layout/surfaces/QMVGDIWin.h"
@@ -143,12 +146,11 @@ double MeanDiff(const TQMVPixels& a, const TQMVPixels& b) {
 
 }  // namespace
 
-TEST(PdfSurfacePeer, PdfPageLooksLikeTheRasterSurface) {
-  PDF_REQUIRE_TOOL("pdftoppm");
-  QMVInstallLinuxPlatform();
-  struct U {
-    ~U() { QMVUninstallLinuxPlatform(); }
-  } u;
+namespace {
+
+// The mean difference of one drawing sequence's page on the raster surface
+// and in a PDF rasterized by pdftoppm; the PDF is left at PdfPath.
+double RasterVersusPdf(const std::function<void(TQMVGDI&)>& Paint, const std::string& Name, std::string& PdfPath) {
   const int W = 300, H = 220;
   TQMVGDIWin raster(72);
   raster.SetSize(W, H);
@@ -156,8 +158,8 @@ TEST(PdfSurfacePeer, PdfPageLooksLikeTheRasterSurface) {
   raster.SetPenColor(0xFFFFFF);
   raster.RectangleF(0, 0, W, H);
   raster.SetTransparentMode(true);
-  Draw(raster);
-  std::string png = pdftest::TempPath("raster.png");
+  Paint(raster);
+  std::string png = pdftest::TempPath(Name + "-raster.png");
   raster.SaveToPNG(png);
 
   TPdfDocument doc;
@@ -168,17 +170,81 @@ TEST(PdfSurfacePeer, PdfPageLooksLikeTheRasterSurface) {
   TQMVGDIPDF g(doc.Canvas());
   g.SetSize(W, H);
   g.BeginPrint(&g);
-  Draw(g);
-  std::string pdf = pdftest::TempPath("surface.pdf");
-  doc.SaveToFile(pdf);
-  ASSERT_EQ(Sh("pdftoppm -r 72 -png -singlefile " + pdf + " " + pdftest::TempPath("surface")).rc, 0);
-  TQMVPixels a = DecodePNG(ReadFileBytes(png)), b = DecodePNG(ReadFileBytes(pdftest::TempPath("surface.png")));
-  ASSERT_EQ(a.Width, b.Width);
-  ASSERT_EQ(a.Height, b.Height);
+  Paint(g);
+  PdfPath = pdftest::TempPath(Name + ".pdf");
+  doc.SaveToFile(PdfPath);
+  EXPECT_EQ(Sh("pdftoppm -r 72 -png -singlefile " + PdfPath + " " + pdftest::TempPath(Name)).rc, 0);
+  TQMVPixels a = DecodePNG(ReadFileBytes(png)), b = DecodePNG(ReadFileBytes(pdftest::TempPath(Name + ".png")));
+  if (a.Width != b.Width || a.Height != b.Height) return 255;
+  return MeanDiff(a, b);
+}
+
+}  // namespace
+
+TEST(PdfSurfacePeer, PdfPageLooksLikeTheRasterSurface) {
+  PDF_REQUIRE_TOOL("pdftoppm");
+  QMVInstallLinuxPlatform();
+  struct U {
+    ~U() { QMVUninstallLinuxPlatform(); }
+  } u;
+  std::string pdf;
   // Anti-aliasing and glyph rasterizers differ at edges; the shapes, colours,
   // places and text must agree.
-  EXPECT_LT(MeanDiff(a, b), 4.0);
+  EXPECT_LT(RasterVersusPdf(Draw, "surface", pdf), 4.0);
   EXPECT_NE(Sh("pdftotext " + pdf + " -").out.find("Hello PDF, \xC3\xA9t\xC3\xA9 \xE2\x80\x93 ok"), std::string::npos);
+}
+
+// Drawing objects go through one painter on every surface: each kind lands
+// in the same box, turned the same way, with the same fill, border and crop
+// on the raster surface and in the PDF.
+TEST(PdfSurfacePeer, DrawingObjectsLandAlikeOnBothSurfaces) {
+  PDF_REQUIRE_TOOL("pdftoppm");
+  QMVInstallLinuxPlatform();
+  struct U {
+    ~U() { QMVUninstallLinuxPlatform(); }
+  } u;
+  TQMVShapeTypes types;
+  TQMVShapeType* triangle = types.Add(nullptr);
+  triangle->SetCoordSize(u"21600,21600");
+  triangle->Path().SetAsString(u"m10800,l21600,21600,,21600xe");
+  const auto place = [](TQMVGraphicRotate& O, double X, double Y, double W, double H, uint32_t Fill) {
+    O.SetCalcPosLeft(X), O.SetCalcPosTop(Y), O.SetRawWidth(W), O.SetRawHeight(H);
+    O.SetFilled(true), O.SetFillColor(Fill), O.SetStroked(true), O.SetStrokeColor(0), O.SetStrokeWeight(3);
+  };
+  const auto paint = [&](TQMVGDI& g) {
+    TQMVGraphicRectangle rect;
+    place(rect, 20, 20, 80, 40, 0xFF0000);
+    rect.SetAngle(0.4);
+    TQMVGraphicRoundRect round;
+    place(round, 130, 20, 80, 40, 0x00A000);
+    round.SetArcSize(0.25);
+    TQMVGraphicEllipse ellipse;
+    place(ellipse, 230, 20, 50, 60, 0x0000FF);
+    ellipse.SetFilled(false);
+    TQMVGraphicLine line;
+    line.SetCalcPosLeft(20), line.SetCalcPosTop(100), line.SetRawWidth(260), line.SetRawHeight(20);
+    line.SetStrokeColor(0x804000), line.SetStrokeWeight(4);
+    auto* bmp = new TQMVPictureBMP(nullptr);
+    // Four stripes 40 pixels wide: cropped, one pixel a point, so neither
+    // surface's scaling filter shows.
+    bmp->Bitmap().SetPixSize(160, 50);
+    const uint32_t colours[] = {0xFF0000, 0x00FF00, 0x0000FF, 0xFFFF00};
+    for (int y = 0; y < 50; ++y)
+      for (int x = 0; x < 160; ++x) {
+        uint8_t* px = bmp->Bitmap().GetScanline(y) + 4 * x;
+        const uint32_t c = colours[x / 40];
+        px[0] = c & 0xFF, px[1] = (c >> 8) & 0xFF, px[2] = c >> 16, px[3] = 0xFF;
+      }
+    TQMVGraphicPicture picture(bmp);
+    place(picture, 20, 140, 120, 50, 0xFFFFFF);
+    picture.SetCropLeft(0.25);  // the red quarter is left out
+    TQMVGraphicShape shape(triangle);
+    place(shape, 180, 140, 80, 60, 0xFF00FF);
+    for (TQMVGraphicObj* o : std::initializer_list<TQMVGraphicObj*>{&rect, &round, &ellipse, &line, &picture, &shape})
+      g.DrawF(0, 0, o);
+  };
+  std::string pdf;
+  EXPECT_LT(RasterVersusPdf(paint, "objects", pdf), 4.0);
 }
 
 TEST(PdfSurfacePeer, MixedScriptsComeBackInLogicalOrder) {
