@@ -208,6 +208,9 @@ class TQMVPaginatorDoc {
   // --- QMVPaginateSections.cpp
   // The section each body paragraph belongs to, found in one backward pass.
   void CollectSections(TQMVLogParas& AParas);
+  // Gives every paragraph of ATable's cells (nested tables too) ASEP, the
+  // section of the table: a page a cell begins takes its size.
+  void SetTableSection(TQMVTable& ATable, TQMVSEP* ASEP, int ADepth = 0);
   TQMVSEP* SectionOf(const TQMVLogPara* APara) const;
   // The text width (points) of paragraphs of ASEP for a main width AWidth.
   double SectionWidth(TQMVSEP* ASEP, double AWidth) const;

@@ -264,17 +264,23 @@ bool TQMVPaginatorDoc::PaginateChanges(TQMVLogDocEditor& ADoc, double AWidth) {
   const TMark start = FLast.Marks[static_cast<size_t>(s)];
   if (start.Page < 0 || start.Page >= FCurPages->Count()) return false;
 
-  // The section map of the run before serves the items kept; the new
-  // items take the section of the first section end at or after them.
+  // The section map of the run before serves the items kept; the items
+  // broken again take the section of the first section end at or after
+  // them, a table's cell paragraphs too (a cell's page break begins a page
+  // of the table's section, and the cell may hold paragraphs new since).
   if (!FSectionsOfMain) {
     CollectSections(paras);
     FSectionsOfMain = true;
   } else {
     for (int i = first; i <= last && i < n; ++i) {
-      if (!need[static_cast<size_t>(i)] || items[static_cast<size_t>(i)]->Type_() != alptPara) continue;
+      if (!need[static_cast<size_t>(i)]) continue;
       auto e = std::lower_bound(ends.begin(), ends.end(), i, [](const THolder& h, int x) { return h.Index < x; });
-      FSections[static_cast<const TQMVLogPara*>(items[static_cast<size_t>(i)])] =
-          e == ends.end() ? FDoc->SEP() : e->SEP;
+      TQMVSEP* const sep = e == ends.end() ? FDoc->SEP() : e->SEP;
+      TQMVLogParaItem* const item = items[static_cast<size_t>(i)];
+      if (item->Type_() == alptPara)
+        FSections[static_cast<const TQMVLogPara*>(item)] = sep;
+      else if (auto* t = dynamic_cast<TQMVTable*>(item))
+        SetTableSection(*t, sep);
     }
   }
 

@@ -15,28 +15,29 @@ namespace qmv {
 void TQMVPaginatorDoc::CollectSections(TQMVLogParas& AParas) {
   FSections.clear();
   TQMVSEP* current = FDoc->SEP();
-  auto cells = [&](auto& ASelf, TQMVTable& ATable, int ADepth) -> void {
-    for (int r = 0; r < ATable.Rows().Count(); ++r) {
-      TQMVTableRow* row = ATable.Rows().Items(r);
-      for (int c = 0; c < row->Count(); ++c) {
-        TQMVLogParas& paras = row->Cells(c)->Paras();
-        for (int i = 0; i < paras.Count(); ++i) {
-          if (paras.IsPara(i))
-            FSections[paras.GetParas(i)] = current;
-          else if (auto* t = dynamic_cast<TQMVTable*>(paras.GetItems(i)); t && ADepth < 64)
-            ASelf(ASelf, *t, ADepth + 1);
-        }
-      }
-    }
-  };
   for (int i = AParas.Count() - 1; i >= 0; --i) {
     if (!AParas.IsPara(i)) {
-      if (auto* t = dynamic_cast<TQMVTable*>(AParas.GetItems(i))) cells(cells, *t, 0);
+      if (auto* t = dynamic_cast<TQMVTable*>(AParas.GetItems(i))) SetTableSection(*t, current);
       continue;
     }
     TQMVLogPara* p = AParas.GetParas(i);
     if (p->SEP()) current = p->SEP();
     FSections[p] = current;
+  }
+}
+
+void TQMVPaginatorDoc::SetTableSection(TQMVTable& ATable, TQMVSEP* ASEP, int ADepth) {
+  for (int r = 0; r < ATable.Rows().Count(); ++r) {
+    TQMVTableRow* row = ATable.Rows().Items(r);
+    for (int c = 0; c < row->Count(); ++c) {
+      TQMVLogParas& paras = row->Cells(c)->Paras();
+      for (int i = 0; i < paras.Count(); ++i) {
+        if (paras.IsPara(i))
+          FSections[paras.GetParas(i)] = ASEP;
+        else if (auto* t = dynamic_cast<TQMVTable*>(paras.GetItems(i)); t && ADepth < 64)
+          SetTableSection(*t, ASEP, ADepth + 1);
+      }
+    }
   }
 }
 

@@ -619,3 +619,43 @@ TEST(PaginateTables, TableTakesItsSection) {
   EXPECT_EQ(p.Items(0)->SEP(), s);
   EXPECT_EQ(p.Items(1)->SEP(), d.doc.SEP());
 }
+
+// A page break typed into a table cell, on a new paragraph of the cell,
+// begins a page of the table's section in an incremental run as in a full
+// one: the next section then starts a page of its own. (The incremental run
+// gave the new cell paragraph the document's last section, so that section
+// ran on without a new page.)
+TEST(PaginateTables, PageBreakInACellRepaginatesAsAFullRun) {
+  PagDoc d;
+  d.Lines(1);
+  TQMVTable* t = AddGrid(d, 1, 1);
+  Fill(t->GetRows(0)->Cells(0), {u"cell"});
+  d.Lines(1, u"end of section 1");
+  TQMVSEP* s = d.doc.Paras().Last()->AddSEP(d.doc.SEP(), nullptr, astNextPage);
+  d.Lines(1, u"section 2");
+  d.pag.SetIncremental(true);
+  ASSERT_EQ(PagDoc::RowsPerPage(d.Run()), (std::vector<int>{3, 1}));
+  // The edit: a new paragraph in the cell, breaking the page after "b".
+  TQMVLogPara* p = t->GetRows(0)->Cells(0)->Paras().AppendPara(u"b");
+  p->AppendBreak(acrbtPageBreak);
+  p->Runs().Add()->SetRawText(u"c");
+  auto layout = [](TQMVPhyPages& APages) {
+    std::vector<std::pair<const TQMVSEP*, std::vector<std::u16string>>> out;
+    for (int i = 0; i < APages.Count(); ++i) {
+      out.emplace_back(APages.Items(i)->SEP(), std::vector<std::u16string>());
+      const TQMVPhyRowsList& rows = APages.Items(i)->Rows();
+      for (int r = 0; r < rows.Count(); ++r) out.back().second.push_back(rows.Items(r)->PlainText());
+    }
+    return out;
+  };
+  const auto incremental = layout(d.Run());
+  ASSERT_TRUE(d.pag.LastRunIncremental());
+  d.pag.Invalidate();
+  const auto full = layout(d.Run());
+  ASSERT_FALSE(d.pag.LastRunIncremental());
+  EXPECT_EQ(incremental, full);
+  // line, cell, b | c, end of section 1 | section 2
+  ASSERT_EQ(PagDoc::RowsPerPage(d.pag.Pages(&d.doc)), (std::vector<int>{3, 2, 1}));
+  EXPECT_EQ(d.pag.Pages(&d.doc).Items(1)->SEP(), s);
+  EXPECT_EQ(d.pag.Pages(&d.doc).Items(2)->SEP(), d.doc.SEP());
+}
