@@ -395,6 +395,15 @@ void CollectItems(const TQMVLogParas& AList, std::unordered_set<const TQMVLogPar
 
 }  // namespace
 
+std::unordered_set<const TQMVLogParaItem*> TQMVLogDocEditor::StoryItems(const TQMVLogDocEditor& ASub) const {
+  std::unordered_set<const TQMVLogParaItem*> Items;
+  CollectItems(ASub.Paras(), Items);
+  for (int I = FTextBoxes ? FTextBoxes->Count() - 1 : -1; I >= 0; --I)
+    if (const TQMVLogDocEditor* Box = FTextBoxes->Items(I); Items.count(Box->OwnerPara()))
+      CollectItems(Box->Paras(), Items);
+  return Items;
+}
+
 void TQMVLogDocEditor::EmptySubDoc(TQMVLogDocEditor& ASub, const std::function<void(TQMVBookmark*)>& AOnBookmarkGone) {
   std::unordered_set<const TQMVLogParaItem*> Gone;
   CollectItems(ASub.Paras(), Gone);
