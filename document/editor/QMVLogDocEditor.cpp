@@ -106,6 +106,10 @@ void TQMVLogDocEditors::Delete(TQMVLogDocEditor* ADoc) {
     if (It->get() != ADoc) continue;
     // The box must not keep pointing at a freed document.
     if (ADoc->TextBox() && ADoc->TextBox()->Owner() == ADoc) ADoc->TextBox()->SetOwner(nullptr);
+    // The document is freed once out of the list: its paragraphs tell the
+    // master's removal listener as they go, which walks this list, and in
+    // the middle of an erase the list holds an emptied slot.
+    std::unique_ptr<TQMVLogDocEditor> Gone = std::move(*It);
     FItems.erase(It);
     return;
   }
@@ -114,7 +118,10 @@ void TQMVLogDocEditors::Delete(TQMVLogDocEditor* ADoc) {
 void TQMVLogDocEditors::Clear() {
   for (auto& Doc : FItems)
     if (Doc->TextBox() && Doc->TextBox()->Owner() == Doc.get()) Doc->TextBox()->SetOwner(nullptr);
-  FItems.clear();
+  // Freed out of the list, as in Delete: the list is empty while they go.
+  std::vector<std::unique_ptr<TQMVLogDocEditor>> Gone;
+  Gone.swap(FItems);
+  Gone.clear();
 }
 
 // --- TQMVLogDocEditor ---
@@ -403,6 +410,15 @@ void CollectItems(const TQMVLogParas& AList, std::unordered_set<const TQMVLogPar
 
 }  // namespace
 
+std::unordered_set<const TQMVLogParaItem*> TQMVLogDocEditor::StoryItems(const TQMVLogDocEditor& ASub) const {
+  std::unordered_set<const TQMVLogParaItem*> Items;
+  CollectItems(ASub.Paras(), Items);
+  for (int I = FTextBoxes ? FTextBoxes->Count() - 1 : -1; I >= 0; --I)
+    if (const TQMVLogDocEditor* Box = FTextBoxes->Items(I); Items.count(Box->OwnerPara()))
+      CollectItems(Box->Paras(), Items);
+  return Items;
+}
+
 void TQMVLogDocEditor::EmptySubDoc(TQMVLogDocEditor& ASub, const std::function<void(TQMVBookmark*)>& AOnBookmarkGone) {
   std::unordered_set<const TQMVLogParaItem*> Gone;
   CollectItems(ASub.Paras(), Gone);
@@ -410,6 +426,7 @@ void TQMVLogDocEditor::EmptySubDoc(TQMVLogDocEditor& ASub, const std::function<v
   // box's paragraphs go with it.
   if (FTextBoxes)
     for (int I = FTextBoxes->Count() - 1; I >= 0; --I) {
+      if (I >= FTextBoxes->Count()) continue;  // a box that went took boxes standing in it
       TQMVLogDocEditor* Box = FTextBoxes->Items(I);
       if (!Gone.count(Box->OwnerPara())) continue;
       CollectItems(Box->Paras(), Gone);

@@ -23,6 +23,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <unordered_set>
 #include <vector>
 
 #include "document/editor/QMVLogDocument.h"
@@ -205,6 +206,9 @@ class TQMVLogDocEditor : public TQMVLogDocument {
   // otherwise point at freed paragraphs. AOnBookmarkGone hears of each
   // bookmark before it goes.
   void EmptySubDoc(TQMVLogDocEditor& ASub, const std::function<void(TQMVBookmark*)>& AOnBookmarkGone = nullptr);
+  // What EmptySubDoc(ASub) frees: ASub's paragraphs and tables, their cells'
+  // at any depth, and those of the text boxes anchored in them.
+  std::unordered_set<const TQMVLogParaItem*> StoryItems(const TQMVLogDocEditor& ASub) const;
 
   // --- track changes (over this editor's body; owned) ---
   TQMVRevision& Revision() const { return *FRevision; }

@@ -633,6 +633,15 @@ void TRtfDestSubDoc::BeginDest() {
     // A second group of the same kind replaces the first.
     // Bookmarks it held are no longer waiting for their end.
     std::unordered_map<UString, TQMVBookmark*>& Pending = FReader->Bookmarks();
+    // So are the comments begun in it, which its marker runs own: a later
+    // reference or end naming one would reach a freed comment.
+    const auto Going = D.StoryItems(*Sub);
+    const auto Goes = [&Going](const TQMVComment* C) {
+      const auto* Sel = C ? dynamic_cast<const TQMVFieldSelectionImpl*>(C->Selection()) : nullptr;
+      return Sel && (Going.count(Sel->FFirstPara) || Going.count(Sel->FLastPara));
+    };
+    std::erase_if(FReader->Comments(), [&Goes](const auto& AEntry) { return Goes(AEntry.second); });
+    if (Goes(FReader->LastComment())) FReader->LastComment() = nullptr;
     D.EmptySubDoc(*Sub, [&Pending](TQMVBookmark* B) {
       std::erase_if(Pending, [B](const auto& AEntry) { return AEntry.second == B; });
     });

@@ -2,6 +2,7 @@
 #include "layout/flow/QMVLayoutNumbers.h"
 
 #include <algorithm>
+#include <cstdint>
 
 #include "document/runs/QMVCharRun.h"
 #include "document/editor/QMVLogEditor.h"
@@ -40,6 +41,10 @@ void ReplaceAll(UString& S, const UString& AFrom, const UString& ATo) {
 }
 
 UString Placeholder(int32_t ADigit) { return u"%" + IntToStr(ADigit); }
+
+// The next number of a list: a start value the file gives may be the largest
+// there is, and the count then stays there instead of overflowing.
+int32_t NextNumber(int32_t ACount) { return ACount < INT32_MAX ? ACount + 1 : ACount; }
 
 const TQMVNumbering* LevelOf(const TQMVLogPara& P) {
   return P.PAPX() ? dynamic_cast<const TQMVNumbering*>(P.PAPX()->GetNumbering()) : nullptr;
@@ -110,9 +115,9 @@ void QMVDoParaNumbering(TQMVLogPara& APara, TQMVListNumbering& AState) {
       AState.Count = AState.Stack.back();
       AState.Stack.pop_back();
     }
-    ++AState.Count;
+    AState.Count = NextNumber(AState.Count);
   } else {
-    ++AState.Count;
+    AState.Count = NextNumber(AState.Count);
   }
   AState.Level = level;
   const UString& text = n->GetText();

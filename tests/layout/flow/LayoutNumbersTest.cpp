@@ -1,6 +1,8 @@
 // List numbers and field values computed during layout.
 #include <gtest/gtest.h>
 
+#include <cstdint>
+
 #include "document/runs/QMVCharRun.h"
 #include "document/editor/QMVLogEditor.h"
 #include "foundation/QMVDocSettings.h"
@@ -50,6 +52,20 @@ TEST(ListNumbering, StartValueCountsOn) {
   TQMVNumbering* n = d.Level(0, anstDecimal, "%1.", 5);
   for (int i = 0; i < 3; ++i) d.Numbered(n);
   EXPECT_EQ(d.Number(), (Texts{"5.", "6.", "7."}));
+}
+
+// A start value a file gives may be the largest number there is: the count
+// stays there, on the same level and back from a deeper one, instead of
+// overflowing.
+TEST(ListNumbering, LargestStartValueStaysLargest) {
+  NumDoc d;
+  TQMVNumbering* l0 = d.Level(0, anstDecimal, "%1.", INT32_MAX);
+  TQMVNumbering* l1 = d.Level(1, anstDecimal, "%1.%2.");
+  d.Numbered(l0);
+  d.Numbered(l0);
+  d.Numbered(l1);
+  d.Numbered(l0);
+  EXPECT_EQ(d.Number(), (Texts{"2147483647.", "2147483647.", "2147483647.1.", "2147483647."}));
 }
 
 TEST(ListNumbering, NestedLevelsFillEveryPlaceholder) {
