@@ -13,8 +13,11 @@ foreach(_line IN LISTS _wl_layer_lines)
 endforeach()
 
 if(WORDLOOM_SANITIZE)
-  add_compile_options(-fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined)
-  add_link_options(-fsanitize=address,undefined)
+  # float-cast-overflow is not in g++'s undefined group: a float out of an
+  # integer's range converted (a graphic 1e308 pt wide) is undefined too.
+  add_compile_options(-fsanitize=address,undefined,float-cast-overflow -fno-omit-frame-pointer
+                      -fno-sanitize-recover=undefined,float-cast-overflow)
+  add_link_options(-fsanitize=address,undefined,float-cast-overflow)
 endif()
 if(WORDLOOM_TSAN)
   if(WORDLOOM_SANITIZE)
