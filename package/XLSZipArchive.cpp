@@ -346,6 +346,8 @@ TXLSZipArchive::~TXLSZipArchive() {
 }
 
 void TXLSZipArchive::Reset() {
+  FPending.clear();
+  FDeflater.reset();
   FItems.clear();
   FIndex.clear();
   FEndOfCentralDir = TEndOfCentralDir{};
@@ -390,6 +392,7 @@ void TXLSZipArchive::Close() {
     // Leave write mode first, so that a failure is not repeated by the destructor.
     FOpenMode = TXLSZipOpenMode::xzomClosed;
     try {
+      WritePending();
       WriteCentralDirectory();
     } catch (...) {
       FStream = nullptr;
@@ -607,17 +610,16 @@ void TXLSZipArchive::AddStream(UStringView filename, TStream& stream) {
   AddEntry(name, stream);
 }
 
-void TXLSZipArchive::AddEntry(UStringView name, TStream& stream) {
+// The checks every added entry passes, and its local header before the
+// data is known (CRC-32 and compressed size 0).
+TLocalFile TXLSZipArchive::NewLocal(UStringView name, int64_t size) const {
   if (FOpenMode != TXLSZipOpenMode::xzomWrite || !FStream) throw EQMVError("ZIP file is not open");
   if (Find(name) >= 0) throw EQMVError(Format(u"Duplicate file \"%s\" in Zip", {name}));
   if (Count() >= kMaxEntries) throw EQMVError("Too many files in Zip");
   uint16_t flags = 0;
   std::string bytes = EncodeName(name, flags);
   if (bytes.size() > 65535) throw EQMVError("File name too long for Zip");
-  stream.SetPosition(0);
-  const int64_t size = stream.Size();
   if (size > kMax32) throw EQMVError("Zip file too large");
-
   TLocalFile l;
   l.Signature = kLocalSig;
   l.VersionNeededToExtract = 20;
@@ -626,13 +628,60 @@ void TXLSZipArchive::AddEntry(UStringView name, TStream& stream) {
   l.LastModFileTimeDate = CurrentDosDateTime();
   l.UncompressedSize = static_cast<uint32_t>(size);
   l.FilenameLength = static_cast<uint16_t>(bytes.size());
-  l.FileName = bytes;
+  l.FileName = std::move(bytes);
+  return l;
+}
+
+// Lists the entry whose local header L is complete and whose data ends at END.
+void TXLSZipArchive::BookEntry(UStringView name, TLocalFile l, int64_t offset, int64_t end) {
+  if (end > kMax32) throw EQMVError("Zip file too large");
+  TXLSZipFile& f = NewEntry();
+  FillEntry(f, std::move(l), offset);
+  FIndex.emplace(LowerCase(name), Count() - 1);
+  Booked(end);
+}
+
+void TXLSZipArchive::FillEntry(TXLSZipFile& f, TLocalFile l, int64_t offset) {
+  TCentralDirectoryFile& c = f.FCentralDirectoryFile;
+  c.CentralFileHeaderSignature = kCentralSig;
+  c.VersionMadeBy = 20;
+  c.VersionNeededToExtract = 20;
+  c.GeneralPurposeBitFlag = l.GeneralPurposeBitFlag;
+  c.CompressionMethod = l.CompressionMethod;
+  c.LastModFileTimeDate = l.LastModFileTimeDate;
+  c.Crc32 = l.Crc32;
+  c.CompressedSize = l.CompressedSize;
+  c.UncompressedSize = l.UncompressedSize;
+  c.FilenameLength = l.FilenameLength;
+  c.ExternalFileAttributes = 0x20;
+  c.RelativeOffsetOfLocalHeader = static_cast<uint32_t>(offset);
+  c.FileName = l.FileName;
+  ZipDosDateTimeToDate(l.LastModFileTimeDate, f.FDate);
+  f.FCompressionType = l.CompressionMethod == 8 ? TZipCompressionType::ctNormal : TZipCompressionType::ctUnknown;
+  f.FLocalFile = std::move(l);
+}
+
+void TXLSZipArchive::Booked(int64_t end) {
+  FWriteEnd = end;
+  FEndOfCentralDir.OffsetOfCentralDir = static_cast<uint32_t>(end);
+  FEndOfCentralDirPos = static_cast<uint32_t>(end);
+  FEndOfCentralDir.SizeOfCentralDir = 0;
+  FEndOfCentralDir.EntriesOnThisDisk = static_cast<uint16_t>(Count());
+  FEndOfCentralDir.TotalEntries = static_cast<uint16_t>(Count());
+}
+
+void TXLSZipArchive::AddEntry(UStringView name, TStream& stream) {
+  // Entries queued before go first.
+  WritePending();
+  stream.SetPosition(0);
+  const int64_t size = stream.Size();
+  TLocalFile l = NewLocal(name, size);
   const int64_t offset = FWriteEnd;
   l.CompressedDataPos = offset + kLocalSize + l.FilenameLength;
 
   FStream->SetPosition(offset);
   FStream->WriteBuffer(FormatLocal(l).data(), kLocalSize);
-  FStream->WriteBuffer(bytes.data(), static_cast<int64_t>(bytes.size()));
+  FStream->WriteBuffer(l.FileName.data(), static_cast<int64_t>(l.FileName.size()));
   int64_t end = l.CompressedDataPos;
   // An entry that fits in memory is read whole and deflated at once by
   // libdeflate (zlib's stream at the same level took twice as long, a fifth
@@ -645,12 +694,8 @@ void TXLSZipArchive::AddEntry(UStringView name, TStream& stream) {
     std::string_view bytes;
     if (auto* m = dynamic_cast<TMemoryStream*>(&stream)) {
       bytes = m->Bytes();
-    } else {
-      whole.resize(static_cast<size_t>(size));
-      int64_t got = 0;
-      for (int64_t n; got < size && (n = stream.Read(whole.data() + got, size - got)) > 0;) got += n;
-      char more;
-      if (got == size && stream.Read(&more, 1) <= 0) bytes = whole;
+    } else if (ReadWhole(stream, size, whole)) {
+      bytes = whole;
     }
     if (static_cast<int64_t>(bytes.size()) == size) {
       uint32_t crc = 0;
@@ -682,34 +727,71 @@ void TXLSZipArchive::AddEntry(UStringView name, TStream& stream) {
     FStream->SetPosition(offset);
     FStream->WriteBuffer(FormatLocal(l).data(), kLocalSize);
   }
-  if (end > kMax32) throw EQMVError("Zip file too large");
+  BookEntry(name, std::move(l), offset, end);
+}
 
+bool TXLSZipArchive::ReadWhole(TStream& stream, int64_t size, std::string& out) {
+  out.resize(static_cast<size_t>(size));
+  int64_t got = 0;
+  for (int64_t n; got < size && (n = stream.Read(out.data() + got, size - got)) > 0;) got += n;
+  char more;
+  return got == size && stream.Read(&more, 1) <= 0;
+}
+
+void TXLSZipArchive::QueueEntry(UStringView name, std::string data) {
+  TLocalFile l = NewLocal(name, static_cast<int64_t>(data.size()));
+  if (!FDeflater) FDeflater = std::make_unique<TZipDeflater>(TZipDeflater::DefaultThreads());
+  // Listed now, so that names and counts are known; offsets, sizes and
+  // CRC-32 are filled in as it is written.
   TXLSZipFile& f = NewEntry();
-  TCentralDirectoryFile& c = f.FCentralDirectoryFile;
-  c.CentralFileHeaderSignature = kCentralSig;
-  c.VersionMadeBy = 20;
-  c.VersionNeededToExtract = 20;
-  c.GeneralPurposeBitFlag = flags;
-  c.CompressionMethod = l.CompressionMethod;
-  c.LastModFileTimeDate = l.LastModFileTimeDate;
-  c.Crc32 = l.Crc32;
-  c.CompressedSize = l.CompressedSize;
-  c.UncompressedSize = l.UncompressedSize;
-  c.FilenameLength = l.FilenameLength;
-  c.ExternalFileAttributes = 0x20;
-  c.RelativeOffsetOfLocalHeader = static_cast<uint32_t>(offset);
-  c.FileName = bytes;
-  ZipDosDateTimeToDate(l.LastModFileTimeDate, f.FDate);
-  f.FCompressionType = l.CompressionMethod == 8 ? TZipCompressionType::ctNormal : TZipCompressionType::ctUnknown;
   f.FLocalFile = std::move(l);
   FIndex.emplace(LowerCase(name), Count() - 1);
+  FPending.push_back({Count() - 1, FDeflater->Deflate(std::move(data))});
+}
 
-  FWriteEnd = end;
-  FEndOfCentralDir.OffsetOfCentralDir = static_cast<uint32_t>(end);
-  FEndOfCentralDirPos = static_cast<uint32_t>(end);
-  FEndOfCentralDir.SizeOfCentralDir = 0;
-  FEndOfCentralDir.EntriesOnThisDisk = static_cast<uint16_t>(Count());
-  FEndOfCentralDir.TotalEntries = static_cast<uint16_t>(Count());
+void TXLSZipArchive::QueueEntry(UStringView name, TStream& stream) {
+  stream.SetPosition(0);
+  const int64_t size = stream.Size();
+  std::string data;
+  if (size > 0 && size <= kWholeEntry) {
+    if (auto* m = dynamic_cast<TMemoryStream*>(&stream)) {
+      data = m->Bytes();
+    } else if (!ReadWhole(stream, size, data)) {
+      // A source holding other than its size said streams in turn.
+      stream.SetPosition(0);
+      AddEntry(name, stream);
+      return;
+    }
+  } else if (size > 0) {
+    AddEntry(name, stream);
+    return;
+  }
+  QueueEntry(name, std::move(data));
+}
+
+void TXLSZipArchive::WritePending() {
+  while (!FPending.empty()) {
+    TPending& p = FPending.front();
+    FDeflater->Wait(*p.Job);
+    TXLSZipFile& f = *FItems.at(static_cast<size_t>(p.Index));
+    TLocalFile l = std::move(f.FLocalFile);
+    const int64_t offset = FWriteEnd;
+    l.CompressedDataPos = offset + kLocalSize + l.FilenameLength;
+    const uint64_t packed = p.Job->CompressedSize();
+    if (packed > static_cast<uint64_t>(kMax32)) throw EQMVError("Zip file too large");
+    l.Crc32 = p.Job->Crc32();
+    l.CompressedSize = static_cast<uint32_t>(packed);
+    const int64_t end = l.CompressedDataPos + static_cast<int64_t>(packed);
+    if (end > kMax32) throw EQMVError("Zip file too large");
+    FStream->SetPosition(offset);
+    FStream->WriteBuffer(FormatLocal(l).data(), kLocalSize);
+    FStream->WriteBuffer(l.FileName.data(), static_cast<int64_t>(l.FileName.size()));
+    for (const std::string& piece : p.Job->Output())
+      FStream->WriteBuffer(piece.data(), static_cast<int64_t>(piece.size()));
+    FillEntry(f, std::move(l), offset);
+    Booked(end);
+    FPending.pop_front();
+  }
 }
 
 void TXLSZipArchive::WriteCentralDirectory() {

@@ -15,6 +15,7 @@
 // own position, so several may be read in turn.
 
 #include <cstdint>
+#include <deque>
 #include <memory>
 #include <string>
 #include <unordered_map>
@@ -23,6 +24,7 @@
 #include "platform/io/QMVStream.h"
 #include "platform/text/QMVString.h"
 #include "package/QMVZLib.h"
+#include "package/ZipDeflater.h"
 
 namespace qmv {
 
@@ -194,6 +196,14 @@ class TXLSZipArchive {
   void AddStream(UStringView filename, TStream& stream);
   // Adds an entry under exactly this name (folders separated by "/").
   void AddEntry(UStringView name, TStream& stream);
+  // The same, deflated on worker threads while the caller goes on (the
+  // package writer's way): the entry is listed at once and written, in the
+  // order added, by the next AddEntry or by Close. Its data is zlib's at the
+  // default level, deflated in pieces (package/ZipDeflater.h). A stream is
+  // copied (a source of more than 64 MB, or holding other than its size
+  // says, is added by AddEntry).
+  void QueueEntry(UStringView name, std::string data);
+  void QueueEntry(UStringView name, TStream& stream);
 
   TStream* Stream() const { return FStream; }
   TXLSZipOpenMode OpenMode() const { return FOpenMode; }
@@ -217,6 +227,18 @@ class TXLSZipArchive {
   TXLSZipFile& NewEntry();
   void WriteCentralDirectory();
   void Reset();
+  TLocalFile NewLocal(UStringView name, int64_t size) const;
+  void BookEntry(UStringView name, TLocalFile l, int64_t offset, int64_t end);
+  static void FillEntry(TXLSZipFile& f, TLocalFile l, int64_t offset);
+  void Booked(int64_t end);
+  static bool ReadWhole(TStream& stream, int64_t size, std::string& out);
+  // Writes the queued entries, waiting for their data.
+  void WritePending();
+
+  struct TPending {
+    int Index;  // in FItems
+    std::shared_ptr<TZipDeflateJob> Job;
+  };
 
   std::vector<std::unique_ptr<TXLSZipFile>> FItems;
   std::unordered_map<UString, int> FIndex;  // lower-cased name -> first index
@@ -229,6 +251,8 @@ class TXLSZipArchive {
   int FLocalHeaderNumFiles = 0;
   int64_t FWriteEnd = 0;  // end of the entries' data while writing
   int64_t FBytesRead = 0;
+  std::deque<TPending> FPending;
+  std::unique_ptr<TZipDeflater> FDeflater;  // while entries are queued
 };
 
 // False for names that would leave the archive's own tree if ever used as a

@@ -49,7 +49,9 @@ class TXLSZipArchiveIntf {
   static UString FormName(const UString& folderName, const UString& filename);
 };
 
-// The archive interface over the system's ZIP reader and writer.
+// The archive interface over the system's ZIP reader and writer. Entries are
+// deflated on worker threads while the caller writes the next ones
+// (TXLSZipArchive::QueueEntry); Close writes what is still queued.
 class TXLSZipArchiveIntfStd : public TXLSZipArchiveIntf {
  public:
   TXLSZipArchiveIntfStd() = default;
