@@ -738,15 +738,28 @@ bool TXLSZipArchive::ReadWhole(TStream& stream, int64_t size, std::string& out) 
   return got == size && stream.Read(&more, 1) <= 0;
 }
 
-void TXLSZipArchive::QueueEntry(UStringView name, std::string data) {
-  TLocalFile l = NewLocal(name, static_cast<int64_t>(data.size()));
-  if (!FDeflater) FDeflater = std::make_unique<TZipDeflater>(TZipDeflater::DefaultThreads());
+TZipDeflater& TXLSZipArchive::Queue(UStringView name) {
+  TLocalFile l = NewLocal(name, 0);
+  if (!FDeflater) FDeflater = std::make_shared<TZipDeflater>(TZipDeflater::DefaultThreads());
   // Listed now, so that names and counts are known; offsets, sizes and
   // CRC-32 are filled in as it is written.
   TXLSZipFile& f = NewEntry();
   f.FLocalFile = std::move(l);
   FIndex.emplace(LowerCase(name), Count() - 1);
-  FPending.push_back({Count() - 1, FDeflater->Deflate(std::move(data))});
+  FPending.push_back({Count() - 1, nullptr});
+  return *FDeflater;
+}
+
+void TXLSZipArchive::QueueEntry(UStringView name, std::string data) {
+  if (static_cast<int64_t>(data.size()) > kMax32) throw EQMVError("Zip file too large");
+  TZipDeflater& d = Queue(name);
+  FPending.back().Job = d.Deflate(std::move(data));
+}
+
+std::unique_ptr<TStream> TXLSZipArchive::QueueStream(UStringView name) {
+  TZipDeflater& d = Queue(name);
+  FPending.back().Job = d.Begin();
+  return std::make_unique<TZipDeflatingStream>(FDeflater, FPending.back().Job);
 }
 
 void TXLSZipArchive::QueueEntry(UStringView name, TStream& stream) {
@@ -778,7 +791,10 @@ void TXLSZipArchive::WritePending() {
     const int64_t offset = FWriteEnd;
     l.CompressedDataPos = offset + kLocalSize + l.FilenameLength;
     const uint64_t packed = p.Job->CompressedSize();
-    if (packed > static_cast<uint64_t>(kMax32)) throw EQMVError("Zip file too large");
+    if (packed > static_cast<uint64_t>(kMax32) || p.Job->Size() > static_cast<uint64_t>(kMax32))
+      throw EQMVError("Zip file too large");
+    l.UncompressedSize = static_cast<uint32_t>(p.Job->Size());
+    l.CompressionMethod = l.UncompressedSize > 0 ? 8 : 0;
     l.Crc32 = p.Job->Crc32();
     l.CompressedSize = static_cast<uint32_t>(packed);
     const int64_t end = l.CompressedDataPos + static_cast<int64_t>(packed);
@@ -786,8 +802,8 @@ void TXLSZipArchive::WritePending() {
     FStream->SetPosition(offset);
     FStream->WriteBuffer(FormatLocal(l).data(), kLocalSize);
     FStream->WriteBuffer(l.FileName.data(), static_cast<int64_t>(l.FileName.size()));
-    for (const std::string& piece : p.Job->Output())
-      FStream->WriteBuffer(piece.data(), static_cast<int64_t>(piece.size()));
+    for (size_t i = 0; i < p.Job->PieceCount(); ++i)
+      FStream->WriteBuffer(p.Job->PieceOutput(i).data(), static_cast<int64_t>(p.Job->PieceOutput(i).size()));
     FillEntry(f, std::move(l), offset);
     Booked(end);
     FPending.pop_front();

@@ -204,6 +204,12 @@ class TXLSZipArchive {
   // says, is added by AddEntry).
   void QueueEntry(UStringView name, std::string data);
   void QueueEntry(UStringView name, TStream& stream);
+  // The same for data still to come: the entry takes its place now, its
+  // data is what is written into the stream (deflated piece by piece as it
+  // comes, TZipDeflatingStream) until the stream is freed. The stream may be
+  // written on another thread than the archive's, and must be freed before
+  // the archive writes the entry (the next AddEntry, or Close, waits for it).
+  std::unique_ptr<TStream> QueueStream(UStringView name);
 
   TStream* Stream() const { return FStream; }
   TXLSZipOpenMode OpenMode() const { return FOpenMode; }
@@ -232,6 +238,7 @@ class TXLSZipArchive {
   static void FillEntry(TXLSZipFile& f, TLocalFile l, int64_t offset);
   void Booked(int64_t end);
   static bool ReadWhole(TStream& stream, int64_t size, std::string& out);
+  TZipDeflater& Queue(UStringView name);
   // Writes the queued entries, waiting for their data.
   void WritePending();
 
@@ -252,7 +259,7 @@ class TXLSZipArchive {
   int64_t FWriteEnd = 0;  // end of the entries' data while writing
   int64_t FBytesRead = 0;
   std::deque<TPending> FPending;
-  std::unique_ptr<TZipDeflater> FDeflater;  // while entries are queued
+  std::shared_ptr<TZipDeflater> FDeflater;  // while entries are queued (and their streams live)
 };
 
 // False for names that would leave the archive's own tree if ever used as a

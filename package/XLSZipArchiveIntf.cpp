@@ -80,6 +80,10 @@ void TXLSZipArchiveIntfStd::Write(const UString& folderName, const UString& file
   Write(FormName(folderName, filename), source);
 }
 
+std::unique_ptr<TStream> TXLSZipArchiveIntfStd::CreateEntryStream(const UString& folderName, const UString& filename) {
+  return FZip.QueueStream(FormName(folderName, filename));
+}
+
 void TXLSZipArchiveIntfStd::SaveToStream(TStream& stream) {
   FZip.OpenWrite(stream);
   FWriteStream = &stream;

@@ -4,6 +4,7 @@
 #include <zlib.h>
 
 #include <algorithm>
+#include <cstring>
 
 #include "package/QMVZLib.h"
 
@@ -12,6 +13,8 @@ namespace qmv {
 namespace {
 
 constexpr size_t kWindow = 32 * 1024;
+const char* const kZlibError = "ZLib decompress error";
+const char* const kInvalid = "Invalid stream operation";
 
 struct TDeflateEnd {
   void operator()(z_stream* z) const { deflateEnd(z); }
@@ -21,41 +24,37 @@ struct TDeflateEnd {
 
 uint64_t TZipDeflateJob::CompressedSize() const {
   uint64_t n = 0;
-  for (const std::string& o : FOut) n += o.size();
+  for (const auto& p : FPieces) n += p->Out.size();
   return n;
 }
 
-void TZipDeflateJob::Run(size_t piece) {
-  const TPiece& p = FPieces[piece];
-  const bool last = piece + 1 == FPieces.size();
+void TZipDeflateJob::Run(TPiece& p, const TPiece* prev, bool last) {
   z_stream z{};
   if (deflateInit2(&z, Z_DEFAULT_COMPRESSION, Z_DEFLATED, -15, 8, Z_DEFAULT_STRATEGY) != Z_OK)
-    throw ECompressionError("ZLib decompress error");
+    throw ECompressionError(kZlibError);
   std::unique_ptr<z_stream, TDeflateEnd> guard(&z);
-  const auto* data = reinterpret_cast<const Bytef*>(FData.data());
   // The window the piece would have had in one stream over the whole entry.
-  if (p.Begin > 0) {
-    const size_t dict = std::min(kWindow, p.Begin);
-    if (deflateSetDictionary(&z, data + p.Begin - dict, static_cast<uInt>(dict)) != Z_OK)
-      throw ECompressionError("ZLib decompress error");
+  if (prev && !prev->In.empty()) {
+    const size_t dict = std::min(kWindow, prev->In.size());
+    const auto* d = reinterpret_cast<const Bytef*>(prev->In.data()) + prev->In.size() - dict;
+    if (deflateSetDictionary(&z, d, static_cast<uInt>(dict)) != Z_OK) throw ECompressionError(kZlibError);
   }
-  const size_t n = p.End - p.Begin;
+  const size_t n = p.In.size();
   // Room for incompressible data, the flush's empty stored block and more.
-  std::string& out = FOut[piece];
-  out.resize(deflateBound(&z, static_cast<uLong>(n)) + 64);
-  z.next_in = const_cast<Bytef*>(data + p.Begin);
+  p.Out.resize(deflateBound(&z, static_cast<uLong>(n)) + 64);
+  z.next_in = reinterpret_cast<Bytef*>(p.In.data());
   z.avail_in = static_cast<uInt>(n);
   const int flush = last ? Z_FINISH : Z_SYNC_FLUSH;
   for (;;) {
-    z.next_out = reinterpret_cast<Bytef*>(out.data()) + z.total_out;
-    z.avail_out = static_cast<uInt>(out.size() - z.total_out);
+    z.next_out = reinterpret_cast<Bytef*>(p.Out.data()) + z.total_out;
+    z.avail_out = static_cast<uInt>(p.Out.size() - z.total_out);
     const int r = deflate(&z, flush);
-    if (r == Z_STREAM_ERROR) throw ECompressionError("ZLib decompress error");
+    if (r == Z_STREAM_ERROR) throw ECompressionError(kZlibError);
     if (last ? r == Z_STREAM_END : z.avail_in == 0 && z.avail_out > 0) break;
-    out.resize(out.size() * 2);
+    p.Out.resize(p.Out.size() * 2);
   }
-  out.resize(z.total_out);
-  FPieces[piece].Crc = static_cast<uint32_t>(libdeflate_crc32(0, data + p.Begin, n));
+  p.Out.resize(z.total_out);
+  p.Crc = static_cast<uint32_t>(libdeflate_crc32(0, p.In.data(), n));
 }
 
 TZipDeflater::TZipDeflater(int threads) {
@@ -77,27 +76,50 @@ int TZipDeflater::DefaultThreads() {
   return static_cast<int>(std::min(cores, 4u));
 }
 
+std::shared_ptr<TZipDeflateJob> TZipDeflater::Begin() { return std::make_shared<TZipDeflateJob>(); }
+
 std::shared_ptr<TZipDeflateJob> TZipDeflater::Deflate(std::string data) {
-  auto job = std::make_shared<TZipDeflateJob>();
-  job->FData = std::move(data);
-  const size_t size = job->FData.size();
-  for (size_t b = 0; b < size; b += kPiece) job->FPieces.push_back({b, std::min(size, b + kPiece), 0});
-  job->FOut.resize(job->FPieces.size());
-  job->FLeft = job->FPieces.size();
-  if (job->FLeft == 0) return job;
+  std::shared_ptr<TZipDeflateJob> job = Begin();
+  if (data.empty()) {
+    Complete(*job);
+    return job;
+  }
+  size_t at = 0;
+  for (; data.size() - at >= kPiece; at += kPiece) Add(job, data.substr(at, kPiece), false);
+  Add(job, data.substr(at), true);
+  return job;
+}
+
+void TZipDeflater::Add(const std::shared_ptr<TZipDeflateJob>& job, std::string piece, bool last) {
+  auto p = std::make_unique<TZipDeflateJob::TPiece>();
+  p->In = std::move(piece);
+  job->FSize += p->In.size();
+  // The task keeps the job (and so the pieces) alive while it runs.
+  TTask task{job, p.get(), job->FPieces.empty() ? nullptr : job->FPieces.back().get(), last};
+  job->FPieces.push_back(std::move(p));
   {
     std::lock_guard<std::mutex> lock(FLock);
-    for (size_t i = 0; i < job->FPieces.size(); ++i) FQueue.push_back({job, i});
+    ++job->FLeft;
+    if (last) job->FComplete = true;
+    FQueue.push_back(std::move(task));
   }
   FChanged.notify_all();
-  return job;
+}
+
+void TZipDeflater::Complete(TZipDeflateJob& job, std::exception_ptr error) {
+  {
+    std::lock_guard<std::mutex> lock(FLock);
+    job.FComplete = true;
+    if (error && !job.FError) job.FError = error;
+  }
+  FChanged.notify_all();
 }
 
 void TZipDeflater::RunTask(TTask task, std::unique_lock<std::mutex>& lock) {
   lock.unlock();
   std::exception_ptr error;
   try {
-    task.Job->Run(task.Piece);
+    TZipDeflateJob::Run(*task.Piece, task.Prev, task.Last);
   } catch (...) {
     error = std::current_exception();
   }
@@ -121,7 +143,7 @@ void TZipDeflater::Work() {
 void TZipDeflater::Wait(TZipDeflateJob& job) {
   {
     std::unique_lock<std::mutex> lock(FLock);
-    while (job.FLeft > 0) {
+    while (!job.FComplete || job.FLeft > 0) {
       // Pieces are queued in order, so those ahead belong to this job or to
       // one queued before it, which is written first anyway.
       if (!FQueue.empty()) {
@@ -135,9 +157,67 @@ void TZipDeflater::Wait(TZipDeflateJob& job) {
     if (job.FError) std::rethrow_exception(job.FError);
   }
   uint32_t crc = 0;
-  for (const TZipDeflateJob::TPiece& p : job.FPieces)
-    crc = p.Begin == 0 ? p.Crc : static_cast<uint32_t>(crc32_combine(crc, p.Crc, static_cast<z_off_t>(p.End - p.Begin)));
+  for (const auto& p : job.FPieces)
+    crc = static_cast<uint32_t>(crc32_combine(crc, p->Crc, static_cast<z_off_t>(p->In.size())));
   job.FCrc = crc;
+}
+
+TZipDeflatingStream::TZipDeflatingStream(std::shared_ptr<TZipDeflater> deflater, std::shared_ptr<TZipDeflateJob> job)
+    : FDeflater(std::move(deflater)), FJob(std::move(job)) {
+  FPiece.reserve(TZipDeflater::kPiece);
+}
+
+TZipDeflatingStream::~TZipDeflatingStream() {
+  try {
+    Finish();
+  } catch (...) {
+    Abandon(std::current_exception());
+  }
+}
+
+int64_t TZipDeflatingStream::Read(void*, int64_t) { throw ECompressionError(kInvalid); }
+
+int64_t TZipDeflatingStream::Write(const void* buffer, int64_t count) {
+  if (FDone) throw ECompressionError(kInvalid);
+  const char* b = static_cast<const char*>(buffer);
+  for (int64_t left = count; left > 0;) {
+    const size_t n = std::min(static_cast<size_t>(left), TZipDeflater::kPiece - FPiece.size());
+    FPiece.append(b, n);
+    b += n;
+    left -= static_cast<int64_t>(n);
+    if (FPiece.size() == TZipDeflater::kPiece) {
+      FDeflater->Add(FJob, std::move(FPiece), false);
+      FPiece = std::string();
+      FPiece.reserve(TZipDeflater::kPiece);
+    }
+  }
+  FSize += count;
+  return count;
+}
+
+int64_t TZipDeflatingStream::Seek(int64_t offset, TSeekOrigin origin) {
+  // Where the stream is, asked in any way; nothing else.
+  if (offset == 0 && origin != TSeekOrigin::soBeginning) return FSize;
+  if (origin == TSeekOrigin::soBeginning && offset == FSize) return FSize;
+  throw ECompressionError(kInvalid);
+}
+
+void TZipDeflatingStream::SetSize(int64_t size) {
+  if (size != FSize) throw ECompressionError(kInvalid);
+}
+
+void TZipDeflatingStream::Finish() {
+  if (FDone) return;
+  FDone = true;
+  if (FSize == 0)
+    FDeflater->Complete(*FJob);
+  else
+    FDeflater->Add(FJob, std::move(FPiece), true);
+}
+
+void TZipDeflatingStream::Abandon(std::exception_ptr error) {
+  FDone = true;
+  FDeflater->Complete(*FJob, error);
 }
 
 }  // namespace qmv

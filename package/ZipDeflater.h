@@ -22,34 +22,41 @@
 #include <thread>
 #include <vector>
 
+#include "platform/io/QMVStream.h"
+
 namespace qmv {
 
 class TZipDeflater;
 
-// One entry being deflated: its data (kept until the job is freed) and, once
-// done, its deflated bytes and CRC-32.
+// One entry being deflated: its pieces as they come and, once all are done,
+// the deflated bytes and the CRC-32.
 class TZipDeflateJob {
  public:
-  const std::string& Data() const { return FData; }
   // Valid after TZipDeflater::Wait.
   uint32_t Crc32() const { return FCrc; }
   // The deflated pieces, in order; joined they are the entry's data.
-  const std::vector<std::string>& Output() const { return FOut; }
+  size_t PieceCount() const { return FPieces.size(); }
+  const std::string& PieceOutput(size_t i) const { return FPieces[i]->Out; }
   uint64_t CompressedSize() const;
+  uint64_t Size() const { return FSize; }
 
  private:
   friend class TZipDeflater;
   struct TPiece {
-    size_t Begin = 0;
-    size_t End = 0;
+    std::string In;
+    std::string Out;
     uint32_t Crc = 0;
   };
-  void Run(size_t piece);
+  // Deflates P, primed with the end of PREV (null for the first piece).
+  static void Run(TPiece& p, const TPiece* prev, bool last);
 
-  std::string FData;
-  std::vector<TPiece> FPieces;
-  std::vector<std::string> FOut;
-  size_t FLeft = 0;  // pieces not yet done (under the deflater's lock)
+  // Pieces are added by one thread and read by one worker each; the list
+  // itself is read only by Wait, after the last is done.
+  std::vector<std::unique_ptr<TPiece>> FPieces;
+  uint64_t FSize = 0;
+  // Under the deflater's lock:
+  size_t FLeft = 0;       // pieces queued or running
+  bool FComplete = false;  // the last piece was added
   std::exception_ptr FError;
   uint32_t FCrc = 0;
 };
@@ -71,25 +78,62 @@ class TZipDeflater {
   // The workers a writer starts with: the cores, at most four.
   static int DefaultThreads();
 
-  // Queues DATA's pieces (nothing for empty data).
+  // DATA deflated in pieces (none for empty data).
   std::shared_ptr<TZipDeflateJob> Deflate(std::string data);
-  // Returns once every piece of JOB is deflated; raises what deflating one raised.
+  // A job whose data comes in pieces (Add, then Complete).
+  std::shared_ptr<TZipDeflateJob> Begin();
+  // Queues PIECE, kPiece bytes unless it is the last; LAST completes the job.
+  // A job with data ends with a last piece, empty when the data filled its
+  // pieces exactly, so the bytes do not depend on how the data came.
+  void Add(const std::shared_ptr<TZipDeflateJob>& job, std::string piece, bool last);
+  // Completes a job that got no data, or one abandoned half way (with ERROR).
+  void Complete(TZipDeflateJob& job, std::exception_ptr error = nullptr);
+  // Returns once JOB is complete and every piece deflated; raises what
+  // deflating (or making) one raised.
   void Wait(TZipDeflateJob& job);
 
  private:
   struct TTask {
     std::shared_ptr<TZipDeflateJob> Job;
-    size_t Piece;
+    TZipDeflateJob::TPiece* Piece;
+    const TZipDeflateJob::TPiece* Prev;
+    bool Last;
   };
   void Work();
   // Runs TASK without the lock and books it done; LOCK is held on entry and on return.
   void RunTask(TTask task, std::unique_lock<std::mutex>& lock);
 
   std::mutex FLock;
-  std::condition_variable FChanged;  // a task queued, a piece done, or stop
+  std::condition_variable FChanged;  // a task queued, a piece or job done, or stop
   std::deque<TTask> FQueue;
   bool FStop = false;
   std::vector<std::thread> FWorkers;
+};
+
+// A write-only stream whose bytes go to a deflate job piece by piece as they
+// come; freeing it (or Finish) completes the job. Only writes at its end and
+// asking its position or size are supported ("Invalid stream operation").
+class TZipDeflatingStream : public TStream {
+ public:
+  TZipDeflatingStream(std::shared_ptr<TZipDeflater> deflater, std::shared_ptr<TZipDeflateJob> job);
+  ~TZipDeflatingStream() override;
+
+  int64_t Read(void* buffer, int64_t count) override;
+  int64_t Write(const void* buffer, int64_t count) override;
+  int64_t Seek(int64_t offset, TSeekOrigin origin) override;
+  int64_t Size() override { return FSize; }
+  void SetSize(int64_t size) override;
+  // Hands the last piece over; a write after it raises.
+  void Finish();
+  // Completes the job with ERROR instead of the data (a writer that failed).
+  void Abandon(std::exception_ptr error);
+
+ private:
+  std::shared_ptr<TZipDeflater> FDeflater;
+  std::shared_ptr<TZipDeflateJob> FJob;
+  std::string FPiece;
+  int64_t FSize = 0;
+  bool FDone = false;
 };
 
 }  // namespace qmv

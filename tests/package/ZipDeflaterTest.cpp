@@ -6,6 +6,7 @@
 
 #include <random>
 #include <string>
+#include <thread>
 
 #include "package/XLSZipArchive.h"
 #include "package/ZipDeflater.h"
@@ -25,7 +26,7 @@ std::string Text(size_t n, unsigned seed) {
 
 std::string Joined(const TZipDeflateJob& job) {
   std::string r;
-  for (const std::string& p : job.Output()) r += p;
+  for (size_t i = 0; i < job.PieceCount(); ++i) r += job.PieceOutput(i);
   return r;
 }
 
@@ -67,15 +68,27 @@ TEST(ZipDeflater, PiecesJoinIntoOneStreamWhateverTheThreads) {
   std::string noise(P + 5, '\0');
   for (char& c : noise) c = static_cast<char>(rng());
   const std::string cases[] = {"x", Text(P - 1, 1), Text(P, 2), Text(P + 1, 3), Text(3 * P + 1000, 4), noise};
-  TZipDeflater none(0), four(4);
+  TZipDeflater none(0);
+  auto four = std::make_shared<TZipDeflater>(4);
   for (const std::string& data : cases) {
     SCOPED_TRACE(data.size());
     auto a = none.Deflate(data);
-    auto b = four.Deflate(data);
+    auto b = four->Deflate(data);
+    // The same data written into a stream in writes of odd sizes.
+    auto c = four->Begin();
+    {
+      TZipDeflatingStream s(four, c);
+      for (size_t at = 0, n = 1; at < data.size(); at += n, n = n * 3 + 1)
+        s.WriteBuffer(data.data() + at, static_cast<int64_t>(std::min(n, data.size() - at)));
+      EXPECT_EQ(s.Position(), static_cast<int64_t>(data.size()));
+    }
     none.Wait(*a);
-    four.Wait(*b);
+    four->Wait(*b);
+    four->Wait(*c);
     const std::string raw = Joined(*a);
-    EXPECT_EQ(raw, Joined(*b));  // the pieces, not the threads, fix the bytes
+    // The pieces, not the threads nor the writes, fix the bytes.
+    EXPECT_EQ(raw, Joined(*b));
+    EXPECT_EQ(raw, Joined(*c));
     EXPECT_EQ(a->Crc32(), static_cast<uint32_t>(crc32(0, reinterpret_cast<const Bytef*>(data.data()),
                                                        static_cast<uInt>(data.size()))));
     EXPECT_EQ(Inflate(raw, data.size()), data);
@@ -93,10 +106,17 @@ TEST(ZipDeflater, QueuedEntriesKeepTheirOrder) {
   {
     TXLSZipArchive zip;
     zip.OpenWrite(out);
-    zip.QueueEntry(u"word/document.xml", big);
+    // Written on another thread while the next entries are added here.
+    std::unique_ptr<TStream> doc = zip.QueueStream(u"word/document.xml");
+    std::thread writer([&doc, &big] {
+      for (size_t at = 0; at < big.size(); at += 1000)
+        doc->WriteBuffer(big.data() + at, static_cast<int64_t>(std::min<size_t>(1000, big.size() - at)));
+      doc.reset();
+    });
+    zip.QueueEntry(u"empty.xml", std::string());
+    writer.join();
     TMemoryStream direct(std::string("direct"));
     zip.AddEntry(u"direct.txt", direct);
-    zip.QueueEntry(u"empty.xml", std::string());
     TMemoryStream styles(Text(1000, 10));
     zip.QueueEntry(u"word/styles.xml", styles);
     EXPECT_THROW(zip.QueueEntry(u"WORD/document.xml", std::string("again")), EQMVError);
@@ -106,8 +126,8 @@ TEST(ZipDeflater, QueuedEntriesKeepTheirOrder) {
   TXLSZipArchive zip;
   zip.OpenRead(out);
   ASSERT_EQ(zip.Count(), 4);
-  const char* names[] = {"word/document.xml", "direct.txt", "empty.xml", "word/styles.xml"};
-  const std::string data[] = {big, "direct", "", Text(1000, 10)};
+  const char* names[] = {"word/document.xml", "empty.xml", "direct.txt", "word/styles.xml"};
+  const std::string data[] = {big, "", "direct", Text(1000, 10)};
   int64_t offset = -1;
   for (int i = 0; i < 4; ++i) {
     TXLSZipFile& f = zip.GetItems(i);
@@ -119,5 +139,25 @@ TEST(ZipDeflater, QueuedEntriesKeepTheirOrder) {
     std::string r(data[i].size(), '\0');
     EXPECT_EQ(s->Read(r.data(), static_cast<int64_t>(r.size()) + 1), static_cast<int64_t>(r.size()));  // CRC checked at the end
     EXPECT_EQ(r, data[i]);
+  }
+}
+
+// A writer that fails leaves no entry that looks complete: closing the
+// archive raises what the writer raised.
+TEST(ZipDeflater, AnAbandonedStreamFailsTheArchive) {
+  TMemoryStream out;
+  TXLSZipArchive zip;
+  zip.OpenWrite(out);
+  {
+    std::unique_ptr<TStream> s = zip.QueueStream(u"word/document.xml");
+    s->WriteBuffer("<w:document>", 12);
+    static_cast<TZipDeflatingStream&>(*s).Abandon(std::make_exception_ptr(EQMVError("Write XML buffer owerflow")));
+    EXPECT_THROW(s->WriteBuffer("x", 1), ECompressionError);
+  }
+  try {
+    zip.Close();
+    ADD_FAILURE() << "Close did not raise";
+  } catch (const EQMVError& e) {
+    EXPECT_STREQ(e.what(), "Write XML buffer owerflow");
   }
 }
