@@ -247,11 +247,36 @@ int64_t TXLSZipEntryStream::ReadAt(void* buffer, int64_t count) {
   return FArchive->Read(buffer, count);
 }
 
+// The whole of a deflated entry asked for at once (a part read into memory):
+// libdeflate inflates it in a third of zlib's time. Anything but data that
+// inflates to exactly the declared size leaves it to zlib's stream, which
+// says what is wrong as it always does.
+bool TXLSZipEntryStream::InflateWhole(void* buffer) {
+  const TLocalFile& l = FEntry->FLocalFile;
+  std::unique_ptr<uint8_t[]> packed(new uint8_t[std::max<uint32_t>(l.CompressedSize, 1)]);
+  if (!ReadAtPos(*FArchive, l.CompressedDataPos, packed.get(), l.CompressedSize)) return false;
+  struct TFree {
+    void operator()(libdeflate_decompressor* d) const { libdeflate_free_decompressor(d); }
+  };
+  std::unique_ptr<libdeflate_decompressor, TFree> d(libdeflate_alloc_decompressor());
+  size_t out = 0;
+  return d && libdeflate_deflate_decompress(d.get(), packed.get(), l.CompressedSize, buffer, static_cast<size_t>(FSize),
+                                            &out) == LIBDEFLATE_SUCCESS &&
+         out == static_cast<size_t>(FSize);
+}
+
 int64_t TXLSZipEntryStream::Read(void* buffer, int64_t count) {
   count = std::min(count, FSize - FPos);
   if (count <= 0) return 0;
   FEntry->FParent->ChargeRead(count);
-  const int64_t n = ReadAt(buffer, count);
+  int64_t n = -1;
+  if (FDStream && FPos == 0 && count == FSize && FDStream->TotalOut() == 0) {
+    if (InflateWhole(buffer))
+      n = count;
+    else
+      Restart();  // zlib's stream from the start
+  }
+  if (n < 0) n = ReadAt(buffer, count);
   if (n < count) throw EQMVError(Format(u"ZIP entry \"%s\" is truncated", {FEntry->GetName()}));
   // libdeflate's CRC-32 (the same sum) takes a tenth of zlib's instructions.
   if (FCrcInOrder) FCrc = libdeflate_crc32(FCrc, buffer, static_cast<size_t>(n));

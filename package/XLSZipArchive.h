@@ -120,6 +120,7 @@ class TXLSZipEntryStream : public TStream {
 
  private:
   int64_t ReadAt(void* buffer, int64_t count);
+  bool InflateWhole(void* buffer);
   void Restart();
 
   const TXLSZipFile* FEntry;
