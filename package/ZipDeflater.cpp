@@ -163,11 +163,16 @@ void TZipDeflater::Wait(TZipDeflateJob& job) {
 }
 
 TZipDeflatingStream::TZipDeflatingStream(std::shared_ptr<TZipDeflater> deflater, std::shared_ptr<TZipDeflateJob> job)
-    : FDeflater(std::move(deflater)), FJob(std::move(job)) {
+    : FDeflater(std::move(deflater)), FJob(std::move(job)), FUncaught(std::uncaught_exceptions()) {
   FPiece.reserve(TZipDeflater::kPiece);
 }
 
 TZipDeflatingStream::~TZipDeflatingStream() {
+  // Freed while an exception passes, its writer did not get to the end.
+  if (!FDone && std::uncaught_exceptions() > FUncaught) {
+    Abandon(std::make_exception_ptr(ECompressionError("ZIP entry left unfinished")));
+    return;
+  }
   try {
     Finish();
   } catch (...) {

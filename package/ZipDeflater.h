@@ -111,7 +111,8 @@ class TZipDeflater {
 };
 
 // A write-only stream whose bytes go to a deflate job piece by piece as they
-// come; freeing it (or Finish) completes the job. Only writes at its end and
+// come; freeing it (or Finish) completes the job, except when it is freed by
+// an exception passing (its writer failed): then the job fails. Only writes at its end and
 // asking its position or size are supported ("Invalid stream operation").
 class TZipDeflatingStream : public TStream {
  public:
@@ -134,6 +135,7 @@ class TZipDeflatingStream : public TStream {
   std::string FPiece;
   int64_t FSize = 0;
   bool FDone = false;
+  int FUncaught;  // exceptions in flight when made
 };
 
 }  // namespace qmv

@@ -143,21 +143,31 @@ TEST(ZipDeflater, QueuedEntriesKeepTheirOrder) {
 }
 
 // A writer that fails leaves no entry that looks complete: closing the
-// archive raises what the writer raised.
-TEST(ZipDeflater, AnAbandonedStreamFailsTheArchive) {
-  TMemoryStream out;
-  TXLSZipArchive zip;
-  zip.OpenWrite(out);
-  {
-    std::unique_ptr<TStream> s = zip.QueueStream(u"word/document.xml");
-    s->WriteBuffer("<w:document>", 12);
-    static_cast<TZipDeflatingStream&>(*s).Abandon(std::make_exception_ptr(EQMVError("Write XML buffer owerflow")));
-    EXPECT_THROW(s->WriteBuffer("x", 1), ECompressionError);
-  }
-  try {
-    zip.Close();
-    ADD_FAILURE() << "Close did not raise";
-  } catch (const EQMVError& e) {
-    EXPECT_STREQ(e.what(), "Write XML buffer owerflow");
-  }
+// archive raises what the writer raised, or that the entry was left
+// unfinished when an exception freed its stream.
+TEST(ZipDeflater, AFailedWriterFailsTheArchive) {
+  auto closing = [](bool abandon) {
+    TMemoryStream out;
+    TXLSZipArchive zip;
+    zip.OpenWrite(out);
+    try {
+      std::unique_ptr<TStream> s = zip.QueueStream(u"word/document.xml");
+      s->WriteBuffer("<w:document>", 12);
+      if (abandon) {
+        static_cast<TZipDeflatingStream&>(*s).Abandon(std::make_exception_ptr(EQMVError("Write XML buffer owerflow")));
+        EXPECT_THROW(s->WriteBuffer("x", 1), ECompressionError);
+      } else {
+        throw EQMVError("Empty stack");
+      }
+    } catch (const EQMVError&) {
+    }
+    try {
+      zip.Close();
+    } catch (const EQMVError& e) {
+      return std::string(e.what());
+    }
+    return std::string("(no error)");
+  };
+  EXPECT_EQ(closing(true), "Write XML buffer owerflow");
+  EXPECT_EQ(closing(false), "ZIP entry left unfinished");
 }
