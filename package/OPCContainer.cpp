@@ -391,6 +391,11 @@ std::unique_ptr<TStream> TOPCContainer::ItemCreateStream(TOPCItem* aItem) {
   return FZIP->CreateStream(aItem->AbsolutePath(), aItem->FName);
 }
 
+std::unique_ptr<TStream> TOPCContainer::ItemEntryStream(TOPCItem* aItem) {
+  if (aItem->FState != opcsWrite) throw EQMVError(u"OPC Item is not opened for writing.");
+  return FZIP->CreateEntryStream(aItem->AbsolutePath(), aItem->FName);
+}
+
 void TOPCContainer::ItemCloseStream(TOPCItem*, std::unique_ptr<TStream> aStream) { FZIP->CloseStream(std::move(aStream)); }
 
 std::unique_ptr<TStream> TOPCContainer::ReadContentType() {

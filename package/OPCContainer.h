@@ -195,6 +195,9 @@ class TOPCContainer {
   void ItemWrite(TOPCItem* aItem, TStream& aStream);
   std::unique_ptr<TStream> ItemCreateStream(TOPCItem* aItem);
   void ItemCloseStream(TOPCItem* aItem, std::unique_ptr<TStream> aStream);
+  // A stream whose bytes become the item's part as they are written (see
+  // TXLSZipArchiveIntf::CreateEntryStream); nullptr when the archive has none.
+  std::unique_ptr<TStream> ItemEntryStream(TOPCItem* aItem);
   // The stream of "[Content_Types].xml", or nullptr when the archive has none.
   std::unique_ptr<TStream> ReadContentType();
   void ReadContentTypes();

@@ -3,193 +3,14 @@
 #include <libdeflate.h>
 
 #include <algorithm>
-#include <cstring>
-#include <ctime>
 
+#include "package/XLSZipRecords.h"
 #include "platform/QMVError.h"
 #include "platform/text/QMVFormat.h"
 
 namespace qmv {
 
-namespace {
-
-constexpr uint32_t kLocalSig = 0x04034B50;
-constexpr uint32_t kCentralSig = 0x02014B50;
-constexpr uint32_t kEndSig = 0x06054B50;
-constexpr uint32_t kZip64LocatorSig = 0x07064B50;
-constexpr int64_t kLocalSize = 30;
-constexpr int64_t kCentralSize = 46;
-constexpr int64_t kEndSize = 22;
-constexpr int64_t kMaxComment = 65535;
-constexpr int kMaxEntries = 65535;
-constexpr int64_t kMax32 = 0xFFFFFFFFLL;
-// The largest entry deflated whole in memory (AddEntry).
-constexpr int64_t kWholeEntry = 64LL << 20;
-
-const char* const kNotValid = "File is not a valid ZIP file";
-
-uint16_t Get16(const uint8_t* p) { return static_cast<uint16_t>(p[0] | (p[1] << 8)); }
-uint32_t Get32(const uint8_t* p) {
-  return static_cast<uint32_t>(p[0]) | (static_cast<uint32_t>(p[1]) << 8) | (static_cast<uint32_t>(p[2]) << 16) |
-         (static_cast<uint32_t>(p[3]) << 24);
-}
-void Put16(std::string& out, uint16_t v) {
-  out.push_back(static_cast<char>(v & 0xFF));
-  out.push_back(static_cast<char>(v >> 8));
-}
-void Put32(std::string& out, uint32_t v) {
-  for (int i = 0; i < 4; ++i) out.push_back(static_cast<char>((v >> (8 * i)) & 0xFF));
-}
-
-// Reads exactly Count bytes at Pos; false when the stream is shorter.
-bool ReadAtPos(TStream& s, int64_t pos, void* buf, int64_t count) {
-  if (s.Seek(pos, TSeekOrigin::soBeginning) != pos) return false;
-  return count == 0 || s.Read(buf, count) == count;
-}
-
-bool ReadBytes(TStream& s, int64_t count, std::string& out) {
-  out.assign(static_cast<size_t>(count), '\0');
-  return count == 0 || s.Read(out.data(), count) == count;
-}
-
-TLocalFile ParseLocal(const uint8_t* p) {
-  TLocalFile l;
-  l.Signature = Get32(p);
-  l.VersionNeededToExtract = Get16(p + 4);
-  l.GeneralPurposeBitFlag = Get16(p + 6);
-  l.CompressionMethod = Get16(p + 8);
-  l.LastModFileTimeDate = Get32(p + 10);
-  l.Crc32 = Get32(p + 14);
-  l.CompressedSize = Get32(p + 18);
-  l.UncompressedSize = Get32(p + 22);
-  l.FilenameLength = Get16(p + 26);
-  l.ExtraFieldLength = Get16(p + 28);
-  return l;
-}
-
-TCentralDirectoryFile ParseCentral(const uint8_t* p) {
-  TCentralDirectoryFile c;
-  c.CentralFileHeaderSignature = Get32(p);
-  c.VersionMadeBy = Get16(p + 4);
-  c.VersionNeededToExtract = Get16(p + 6);
-  c.GeneralPurposeBitFlag = Get16(p + 8);
-  c.CompressionMethod = Get16(p + 10);
-  c.LastModFileTimeDate = Get32(p + 12);
-  c.Crc32 = Get32(p + 16);
-  c.CompressedSize = Get32(p + 20);
-  c.UncompressedSize = Get32(p + 24);
-  c.FilenameLength = Get16(p + 28);
-  c.ExtraFieldLength = Get16(p + 30);
-  c.FileCommentLength = Get16(p + 32);
-  c.DiskNumberStart = Get16(p + 34);
-  c.InternalFileAttributes = Get16(p + 36);
-  c.ExternalFileAttributes = Get32(p + 38);
-  c.RelativeOffsetOfLocalHeader = Get32(p + 42);
-  return c;
-}
-
-TEndOfCentralDir ParseEnd(const uint8_t* p) {
-  TEndOfCentralDir e;
-  e.Signature = Get32(p);
-  e.NumberOfThisDisk = Get16(p + 4);
-  e.NumberOfTheDiskWithStartOfCentralDir = Get16(p + 6);
-  e.EntriesOnThisDisk = Get16(p + 8);
-  e.TotalEntries = Get16(p + 10);
-  e.SizeOfCentralDir = Get32(p + 12);
-  e.OffsetOfCentralDir = Get32(p + 16);
-  e.CommentLength = Get16(p + 20);
-  return e;
-}
-
-std::string FormatLocal(const TLocalFile& l) {
-  std::string o;
-  Put32(o, l.Signature);
-  Put16(o, l.VersionNeededToExtract);
-  Put16(o, l.GeneralPurposeBitFlag);
-  Put16(o, l.CompressionMethod);
-  Put32(o, l.LastModFileTimeDate);
-  Put32(o, l.Crc32);
-  Put32(o, l.CompressedSize);
-  Put32(o, l.UncompressedSize);
-  Put16(o, l.FilenameLength);
-  Put16(o, l.ExtraFieldLength);
-  return o;
-}
-
-std::string FormatCentral(const TCentralDirectoryFile& c) {
-  std::string o;
-  Put32(o, c.CentralFileHeaderSignature);
-  Put16(o, c.VersionMadeBy);
-  Put16(o, c.VersionNeededToExtract);
-  Put16(o, c.GeneralPurposeBitFlag);
-  Put16(o, c.CompressionMethod);
-  Put32(o, c.LastModFileTimeDate);
-  Put32(o, c.Crc32);
-  Put32(o, c.CompressedSize);
-  Put32(o, c.UncompressedSize);
-  Put16(o, c.FilenameLength);
-  Put16(o, c.ExtraFieldLength);
-  Put16(o, c.FileCommentLength);
-  Put16(o, c.DiskNumberStart);
-  Put16(o, c.InternalFileAttributes);
-  Put32(o, c.ExternalFileAttributes);
-  Put32(o, c.RelativeOffsetOfLocalHeader);
-  return o;
-}
-
-std::string FormatEnd(const TEndOfCentralDir& e) {
-  std::string o;
-  Put32(o, e.Signature);
-  Put16(o, e.NumberOfThisDisk);
-  Put16(o, e.NumberOfTheDiskWithStartOfCentralDir);
-  Put16(o, e.EntriesOnThisDisk);
-  Put16(o, e.TotalEntries);
-  Put32(o, e.SizeOfCentralDir);
-  Put32(o, e.OffsetOfCentralDir);
-  Put16(o, e.CommentLength);
-  return o;
-}
-
-// Days from 1899-12-30 to the given civil date (proleptic Gregorian).
-int64_t DaysFromEpoch(int y, int m, int d) {
-  y -= m <= 2;
-  const int64_t era = (y >= 0 ? y : y - 399) / 400;
-  const int64_t yoe = y - era * 400;
-  const int64_t doy = (153 * (m + (m > 2 ? -3 : 9)) + 2) / 5 + d - 1;
-  const int64_t doe = yoe * 365 + yoe / 4 - yoe / 100 + doy;
-  return era * 146097 + doe - 719468 + 25569;  // 25569: 1899-12-30 to 1970-01-01
-}
-
-uint32_t CurrentDosDateTime() {
-  const std::time_t now = std::time(nullptr);
-  std::tm t{};
-  localtime_r(&now, &t);
-  const int year = std::clamp(t.tm_year + 1900, 1980, 2107);
-  const uint32_t date = static_cast<uint32_t>(((year - 1980) << 9) | ((t.tm_mon + 1) << 5) | t.tm_mday);
-  const uint32_t time = static_cast<uint32_t>((t.tm_hour << 11) | (t.tm_min << 5) | (t.tm_sec / 2));
-  return (date << 16) | time;
-}
-
-TZipCompressionType PresetOf(uint16_t method, uint16_t flags) {
-  if (method != 8 && method != 9) return TZipCompressionType::ctUnknown;
-  static const TZipCompressionType kPresets[4] = {TZipCompressionType::ctNormal, TZipCompressionType::ctMaximum,
-                                                  TZipCompressionType::ctFast, TZipCompressionType::ctSuperFast};
-  return kPresets[(flags >> 1) & 3];
-}
-
-// The entry's name bytes: ASCII as it is, anything else as UTF-8 (with bit 11).
-std::string EncodeName(UStringView name, uint16_t& flags) {
-  flags = 0;
-  for (char16_t c : name) {
-    if (c > 127) {
-      flags = 0x0800;
-      return ToUtf8(name);
-    }
-  }
-  return ToLatin1(name);
-}
-
-}  // namespace
+using namespace zip;
 
 UString ZipDecodeName(const std::string& bytes, uint16_t flags) {
   return (flags & 0x0800) ? U8(bytes) : FromLatin1(bytes);
@@ -247,11 +68,36 @@ int64_t TXLSZipEntryStream::ReadAt(void* buffer, int64_t count) {
   return FArchive->Read(buffer, count);
 }
 
+// The whole of a deflated entry asked for at once (a part read into memory):
+// libdeflate inflates it in a third of zlib's time. Anything but data that
+// inflates to exactly the declared size leaves it to zlib's stream, which
+// says what is wrong as it always does.
+bool TXLSZipEntryStream::InflateWhole(void* buffer) {
+  const TLocalFile& l = FEntry->FLocalFile;
+  std::unique_ptr<uint8_t[]> packed(new uint8_t[std::max<uint32_t>(l.CompressedSize, 1)]);
+  if (!ReadAtPos(*FArchive, l.CompressedDataPos, packed.get(), l.CompressedSize)) return false;
+  struct TFree {
+    void operator()(libdeflate_decompressor* d) const { libdeflate_free_decompressor(d); }
+  };
+  std::unique_ptr<libdeflate_decompressor, TFree> d(libdeflate_alloc_decompressor());
+  size_t out = 0;
+  return d && libdeflate_deflate_decompress(d.get(), packed.get(), l.CompressedSize, buffer, static_cast<size_t>(FSize),
+                                            &out) == LIBDEFLATE_SUCCESS &&
+         out == static_cast<size_t>(FSize);
+}
+
 int64_t TXLSZipEntryStream::Read(void* buffer, int64_t count) {
   count = std::min(count, FSize - FPos);
   if (count <= 0) return 0;
   FEntry->FParent->ChargeRead(count);
-  const int64_t n = ReadAt(buffer, count);
+  int64_t n = -1;
+  if (FDStream && FPos == 0 && count == FSize && FDStream->TotalOut() == 0) {
+    if (InflateWhole(buffer))
+      n = count;
+    else
+      Restart();  // zlib's stream from the start
+  }
+  if (n < 0) n = ReadAt(buffer, count);
   if (n < count) throw EQMVError(Format(u"ZIP entry \"%s\" is truncated", {FEntry->GetName()}));
   // libdeflate's CRC-32 (the same sum) takes a tenth of zlib's instructions.
   if (FCrcInOrder) FCrc = libdeflate_crc32(FCrc, buffer, static_cast<size_t>(n));
@@ -346,6 +192,8 @@ TXLSZipArchive::~TXLSZipArchive() {
 }
 
 void TXLSZipArchive::Reset() {
+  FPending.clear();
+  FDeflater.reset();
   FItems.clear();
   FIndex.clear();
   FEndOfCentralDir = TEndOfCentralDir{};
@@ -390,6 +238,7 @@ void TXLSZipArchive::Close() {
     // Leave write mode first, so that a failure is not repeated by the destructor.
     FOpenMode = TXLSZipOpenMode::xzomClosed;
     try {
+      WritePending();
       WriteCentralDirectory();
     } catch (...) {
       FStream = nullptr;
@@ -586,149 +435,6 @@ void TXLSZipArchive::CheckEntries(int64_t size) {
   std::sort(ranges.begin(), ranges.end());
   for (size_t i = 1; i < ranges.size(); ++i)
     if (ranges[i].first < ranges[i - 1].second) throw EQMVError(kNotValid);
-}
-
-// ---------------------------------------------------------------------------
-// Archive: writing
-
-void TXLSZipArchive::AddStream(UStringView filename, TStream& stream) {
-  UString name(filename);
-  const size_t cut = name.find_last_of(u"\\:");
-  if (cut != UString::npos) name.erase(0, cut + 1);
-  std::replace(name.begin(), name.end(), u'\\', u'/');
-  if (const size_t p = name.find(u":/"); p != UString::npos) name.erase(0, p + 2);
-  if (const size_t p = name.find(u"//"); p != UString::npos) {
-    name.erase(0, p + 2);
-    for (int i = 0; i < 2; ++i) {
-      const size_t q = name.find(u'/');
-      if (q != UString::npos) name.erase(0, q + 1);
-    }
-  }
-  AddEntry(name, stream);
-}
-
-void TXLSZipArchive::AddEntry(UStringView name, TStream& stream) {
-  if (FOpenMode != TXLSZipOpenMode::xzomWrite || !FStream) throw EQMVError("ZIP file is not open");
-  if (Find(name) >= 0) throw EQMVError(Format(u"Duplicate file \"%s\" in Zip", {name}));
-  if (Count() >= kMaxEntries) throw EQMVError("Too many files in Zip");
-  uint16_t flags = 0;
-  std::string bytes = EncodeName(name, flags);
-  if (bytes.size() > 65535) throw EQMVError("File name too long for Zip");
-  stream.SetPosition(0);
-  const int64_t size = stream.Size();
-  if (size > kMax32) throw EQMVError("Zip file too large");
-
-  TLocalFile l;
-  l.Signature = kLocalSig;
-  l.VersionNeededToExtract = 20;
-  l.GeneralPurposeBitFlag = flags;
-  l.CompressionMethod = size > 0 ? 8 : 0;
-  l.LastModFileTimeDate = CurrentDosDateTime();
-  l.UncompressedSize = static_cast<uint32_t>(size);
-  l.FilenameLength = static_cast<uint16_t>(bytes.size());
-  l.FileName = bytes;
-  const int64_t offset = FWriteEnd;
-  l.CompressedDataPos = offset + kLocalSize + l.FilenameLength;
-
-  FStream->SetPosition(offset);
-  FStream->WriteBuffer(FormatLocal(l).data(), kLocalSize);
-  FStream->WriteBuffer(bytes.data(), static_cast<int64_t>(bytes.size()));
-  int64_t end = l.CompressedDataPos;
-  // An entry that fits in memory is read whole and deflated at once by
-  // libdeflate (zlib's stream at the same level took twice as long, a fifth
-  // of writing a DOCX); a larger one, or a source holding more than its size
-  // said, streams through zlib.
-  std::string whole;
-  bool packed = false;
-  if (size > 0 && size <= kWholeEntry) {
-    // A part written to memory is taken where it is, others are read.
-    std::string_view bytes;
-    if (auto* m = dynamic_cast<TMemoryStream*>(&stream)) {
-      bytes = m->Bytes();
-    } else {
-      whole.resize(static_cast<size_t>(size));
-      int64_t got = 0;
-      for (int64_t n; got < size && (n = stream.Read(whole.data() + got, size - got)) > 0;) got += n;
-      char more;
-      if (got == size && stream.Read(&more, 1) <= 0) bytes = whole;
-    }
-    if (static_cast<int64_t>(bytes.size()) == size) {
-      uint32_t crc = 0;
-      const std::vector<uint8_t> out = CompressRawBuf(bytes.data(), bytes.size(), 6, crc);
-      FStream->WriteBuffer(out.data(), static_cast<int64_t>(out.size()));
-      l.Crc32 = crc;
-      end = FStream->Position();
-      if (end - l.CompressedDataPos > kMax32) throw EQMVError("Zip file too large");
-      l.CompressedSize = static_cast<uint32_t>(end - l.CompressedDataPos);
-      FStream->SetPosition(offset);
-      FStream->WriteBuffer(FormatLocal(l).data(), kLocalSize);
-      FStream->SetPosition(end);
-      packed = true;
-    }
-    std::string().swap(whole);
-  }
-  if (size > 0 && !packed) {
-    stream.SetPosition(0);
-    TCompressionStream z(TCompressionLevel::clDefault, *FStream, true);
-    z.WriteStream(stream);
-    z.Finish();
-    // The source's own count of its bytes is not trusted over what was read.
-    if (z.UncompressedSize() > kMax32) throw EQMVError("Zip file too large");
-    l.UncompressedSize = static_cast<uint32_t>(z.UncompressedSize());
-    l.Crc32 = z.CRC32();
-    end = FStream->Position();
-    if (end - l.CompressedDataPos > kMax32) throw EQMVError("Zip file too large");
-    l.CompressedSize = static_cast<uint32_t>(end - l.CompressedDataPos);
-    FStream->SetPosition(offset);
-    FStream->WriteBuffer(FormatLocal(l).data(), kLocalSize);
-  }
-  if (end > kMax32) throw EQMVError("Zip file too large");
-
-  TXLSZipFile& f = NewEntry();
-  TCentralDirectoryFile& c = f.FCentralDirectoryFile;
-  c.CentralFileHeaderSignature = kCentralSig;
-  c.VersionMadeBy = 20;
-  c.VersionNeededToExtract = 20;
-  c.GeneralPurposeBitFlag = flags;
-  c.CompressionMethod = l.CompressionMethod;
-  c.LastModFileTimeDate = l.LastModFileTimeDate;
-  c.Crc32 = l.Crc32;
-  c.CompressedSize = l.CompressedSize;
-  c.UncompressedSize = l.UncompressedSize;
-  c.FilenameLength = l.FilenameLength;
-  c.ExternalFileAttributes = 0x20;
-  c.RelativeOffsetOfLocalHeader = static_cast<uint32_t>(offset);
-  c.FileName = bytes;
-  ZipDosDateTimeToDate(l.LastModFileTimeDate, f.FDate);
-  f.FCompressionType = l.CompressionMethod == 8 ? TZipCompressionType::ctNormal : TZipCompressionType::ctUnknown;
-  f.FLocalFile = std::move(l);
-  FIndex.emplace(LowerCase(name), Count() - 1);
-
-  FWriteEnd = end;
-  FEndOfCentralDir.OffsetOfCentralDir = static_cast<uint32_t>(end);
-  FEndOfCentralDirPos = static_cast<uint32_t>(end);
-  FEndOfCentralDir.SizeOfCentralDir = 0;
-  FEndOfCentralDir.EntriesOnThisDisk = static_cast<uint16_t>(Count());
-  FEndOfCentralDir.TotalEntries = static_cast<uint16_t>(Count());
-}
-
-void TXLSZipArchive::WriteCentralDirectory() {
-  std::string dir;
-  for (const auto& item : FItems) {
-    dir += FormatCentral(item->FCentralDirectoryFile);
-    dir += item->FCentralDirectoryFile.FileName;
-  }
-  const int64_t end = FWriteEnd + static_cast<int64_t>(dir.size());
-  if (end > kMax32) throw EQMVError("Zip file too large");
-  FEndOfCentralDir.OffsetOfCentralDir = static_cast<uint32_t>(FWriteEnd);
-  FEndOfCentralDir.SizeOfCentralDir = static_cast<uint32_t>(dir.size());
-  FEndOfCentralDirPos = static_cast<uint32_t>(end);
-  dir += FormatEnd(FEndOfCentralDir);
-  FStream->SetPosition(FWriteEnd);
-  FStream->WriteBuffer(dir.data(), static_cast<int64_t>(dir.size()));
-  // Whatever the stream held beyond the archive is no part of it.
-  const int64_t total = FWriteEnd + static_cast<int64_t>(dir.size());
-  if (FStream->Size() > total) FStream->SetSize(total);
 }
 
 bool ZipIsSafeName(UStringView name) {

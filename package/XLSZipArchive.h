@@ -15,6 +15,7 @@
 // own position, so several may be read in turn.
 
 #include <cstdint>
+#include <deque>
 #include <memory>
 #include <string>
 #include <unordered_map>
@@ -23,6 +24,7 @@
 #include "platform/io/QMVStream.h"
 #include "platform/text/QMVString.h"
 #include "package/QMVZLib.h"
+#include "package/ZipDeflater.h"
 
 namespace qmv {
 
@@ -118,6 +120,7 @@ class TXLSZipEntryStream : public TStream {
 
  private:
   int64_t ReadAt(void* buffer, int64_t count);
+  bool InflateWhole(void* buffer);
   void Restart();
 
   const TXLSZipFile* FEntry;
@@ -194,6 +197,20 @@ class TXLSZipArchive {
   void AddStream(UStringView filename, TStream& stream);
   // Adds an entry under exactly this name (folders separated by "/").
   void AddEntry(UStringView name, TStream& stream);
+  // The same, deflated on worker threads while the caller goes on (the
+  // package writer's way): the entry is listed at once and written, in the
+  // order added, by the next AddEntry or by Close. Its data is zlib's at the
+  // default level, deflated in pieces (package/ZipDeflater.h). A stream is
+  // copied (a source of more than 64 MB, or holding other than its size
+  // says, is added by AddEntry).
+  void QueueEntry(UStringView name, std::string data);
+  void QueueEntry(UStringView name, TStream& stream);
+  // The same for data still to come: the entry takes its place now, its
+  // data is what is written into the stream (deflated piece by piece as it
+  // comes, TZipDeflatingStream) until the stream is freed. The stream may be
+  // written on another thread than the archive's, and must be freed before
+  // the archive writes the entry (the next AddEntry, or Close, waits for it).
+  std::unique_ptr<TStream> QueueStream(UStringView name);
 
   TStream* Stream() const { return FStream; }
   TXLSZipOpenMode OpenMode() const { return FOpenMode; }
@@ -217,6 +234,19 @@ class TXLSZipArchive {
   TXLSZipFile& NewEntry();
   void WriteCentralDirectory();
   void Reset();
+  TLocalFile NewLocal(UStringView name, int64_t size) const;
+  void BookEntry(UStringView name, TLocalFile l, int64_t offset, int64_t end);
+  static void FillEntry(TXLSZipFile& f, TLocalFile l, int64_t offset);
+  void Booked(int64_t end);
+  static bool ReadWhole(TStream& stream, int64_t size, std::string& out);
+  TZipDeflater& Queue(UStringView name);
+  // Writes the queued entries, waiting for their data.
+  void WritePending();
+
+  struct TPending {
+    int Index;  // in FItems
+    std::shared_ptr<TZipDeflateJob> Job;
+  };
 
   std::vector<std::unique_ptr<TXLSZipFile>> FItems;
   std::unordered_map<UString, int> FIndex;  // lower-cased name -> first index
@@ -229,6 +259,8 @@ class TXLSZipArchive {
   int FLocalHeaderNumFiles = 0;
   int64_t FWriteEnd = 0;  // end of the entries' data while writing
   int64_t FBytesRead = 0;
+  std::deque<TPending> FPending;
+  std::shared_ptr<TZipDeflater> FDeflater;  // while entries are queued (and their streams live)
 };
 
 // False for names that would leave the archive's own tree if ever used as a

@@ -64,18 +64,24 @@ void TXLSZipArchiveIntfStd::CloseStream(std::unique_ptr<TStream> stream) {
   if (!FCurrFilename.empty() && stream) {
     const UString name = std::move(FCurrFilename);
     FCurrFilename.clear();
-    stream->SetPosition(0);
-    FZip.AddEntry(name, *stream);
+    // The stream made by CreateStream hands its bytes over whole.
+    if (auto* m = dynamic_cast<TMemoryStream*>(stream.get()))
+      FZip.QueueEntry(name, m->TakeBytes());
+    else
+      FZip.QueueEntry(name, *stream);
   }
 }
 
 void TXLSZipArchiveIntfStd::Write(const UString& filename, TStream& source) {
-  source.SetPosition(0);
-  FZip.AddEntry(filename, source);
+  FZip.QueueEntry(filename, source);
 }
 
 void TXLSZipArchiveIntfStd::Write(const UString& folderName, const UString& filename, TStream& source) {
   Write(FormName(folderName, filename), source);
+}
+
+std::unique_ptr<TStream> TXLSZipArchiveIntfStd::CreateEntryStream(const UString& folderName, const UString& filename) {
+  return FZip.QueueStream(FormName(folderName, filename));
 }
 
 void TXLSZipArchiveIntfStd::SaveToStream(TStream& stream) {

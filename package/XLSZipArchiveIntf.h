@@ -36,6 +36,14 @@ class TXLSZipArchiveIntf {
   // Stores the whole content of Source (whatever its position) as an entry; Source stays the caller's.
   virtual void Write(const UString& filename, TStream& source) = 0;
   virtual void Write(const UString& folderName, const UString& filename, TStream& source) = 0;
+  // A stream whose bytes become an entry of that name as they are written:
+  // the entry takes its place among the entries now and its data is complete
+  // when the stream is freed, which must be before Close (it may be written on
+  // another thread meanwhile). nullptr when the archive stores entries only
+  // whole (through CreateStream or Write).
+  virtual std::unique_ptr<TStream> CreateEntryStream(const UString& /*folderName*/, const UString& /*filename*/) {
+    return nullptr;
+  }
   // Starts a new, empty archive written into Stream (the caller's; it must outlive Close).
   virtual void SaveToStream(TStream& stream) = 0;
   // Finishes the archive (when writing: writes its directory); raises on write errors.
@@ -49,7 +57,9 @@ class TXLSZipArchiveIntf {
   static UString FormName(const UString& folderName, const UString& filename);
 };
 
-// The archive interface over the system's ZIP reader and writer.
+// The archive interface over the system's ZIP reader and writer. Entries are
+// deflated on worker threads while the caller writes the next ones
+// (TXLSZipArchive::QueueEntry); Close writes what is still queued.
 class TXLSZipArchiveIntfStd : public TXLSZipArchiveIntf {
  public:
   TXLSZipArchiveIntfStd() = default;
@@ -64,6 +74,7 @@ class TXLSZipArchiveIntfStd : public TXLSZipArchiveIntf {
   void CloseStream(std::unique_ptr<TStream> stream) override;
   void Write(const UString& filename, TStream& source) override;
   void Write(const UString& folderName, const UString& filename, TStream& source) override;
+  std::unique_ptr<TStream> CreateEntryStream(const UString& folderName, const UString& filename) override;
   void SaveToStream(TStream& stream) override;
   void Close() override;
   bool Damaged() override;

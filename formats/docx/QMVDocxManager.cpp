@@ -290,6 +290,10 @@ void TDocxManager::WriteMainDocument(TStream& AData) {
   FOPC.ItemClose(FOPCDoc);
 }
 
+std::unique_ptr<TStream> TDocxManager::MainDocumentStream() { return FOPC.ItemEntryStream(FOPCDoc); }
+
+void TDocxManager::CloseMainDocument() { FOPC.ItemClose(FOPCDoc); }
+
 UString TDocxManager::WriteImage(TQMVPicture& APicture) {
   TOPCItem* item = nullptr;
   if (!APicture.TempName().empty()) {

@@ -89,6 +89,11 @@ class TDocxManager {
   void CommitSaveToStream();
   // The main document part as the writer made it.
   void WriteMainDocument(TStream& AData);
+  // Or: a stream the main document part is written into as it is made (its
+  // place among the parts taken now), freed before CommitSaveToStream and
+  // then closed by CloseMainDocument; nullptr when the package has none.
+  std::unique_ptr<TStream> MainDocumentStream();
+  void CloseMainDocument();
   // The package item of the main document while saving.
   TOPCItem* OPCDoc() const { return FOPCDoc; }
   // The picture's relationship id from the current part (the header or footer

@@ -2,8 +2,10 @@
 
 #include <cmath>
 #include <cstdio>
+#include <future>
 #include <map>
 #include <set>
+#include <thread>
 #include <tuple>
 
 #include "document/runs/QMVCharRun.h"
@@ -32,6 +34,7 @@
 #include "xml/BndXmlConvert.h"
 #include "bindings/wordml/WmlStory.h"
 #include "bindings/wordml/WmlStyles.h"
+#include "package/ZipDeflater.h"
 
 namespace qmv {
 
@@ -622,8 +625,20 @@ void TQMVWriteDOCX::SaveToStream(TStream& AStream) {
   HeadersFooters();
   Notes(false);
   Notes(true);
+  // The main part goes into the package as it is written, on a thread of
+  // its own (below).
+  std::unique_ptr<TStream> direct = FManager->MainDocumentStream();
+  std::promise<void> written;
+  std::thread writer;
+  struct TJoin {
+    std::thread& t;
+    ~TJoin() {
+      if (t.joinable()) t.join();
+    }
+  } join{writer};
   {
-    wml::TDocxDocument part;
+    auto owned = std::make_unique<wml::TDocxDocument>();
+    wml::TDocxDocument& part = *owned;
     DeclareDrawingNamespaces(part.FRoot->FRootAttributes);
     wml::TCT_Document& document = *part.FRoot->Create_Document();
     // The page colour; a white page writes none.
@@ -635,12 +650,35 @@ void TQMVWriteDOCX::SaveToStream(TStream& AStream) {
     wml::TCT_Body& body = *document.Create_Bodies()->Add();
     Paras(body, FDoc->Paras(), 0);
     DoSectPr(*body.Create_SectPr(), *FDoc->SEP());
-    TMemoryStream s;
-    part.SaveToStream(s);
-    FManager->WriteMainDocument(s);
+    if (direct) {
+      // The finished tree touches nothing but itself: it is written out (and
+      // then freed) beside the numbering and comments parts made here, its
+      // bytes deflated piece by piece as they come. Most of writing is that
+      // part's.
+      writer = std::thread([tree = std::move(owned), out = std::move(direct), &written]() mutable {
+        try {
+          tree->SaveToStream(*out);
+          out.reset();  // the part is complete
+          written.set_value();
+        } catch (...) {
+          // A part cut short is no part: the package fails with it.
+          if (auto* z = dynamic_cast<TZipDeflatingStream*>(out.get())) z->Abandon(std::current_exception());
+          written.set_exception(std::current_exception());
+        }
+        tree.reset();
+      });
+    } else {
+      TMemoryStream s;
+      part.SaveToStream(s);
+      FManager->WriteMainDocument(s);
+    }
   }
   DoNumbering();
   Comments();
+  if (writer.joinable()) {
+    written.get_future().get();
+    FManager->CloseMainDocument();
+  }
   FManager->CommitSaveToStream();
 }
 

@@ -122,13 +122,20 @@ TEST(ZipArchive, WithoutCentralDirectoryLocalHeadersAreScanned) {
 TEST(ZipArchive, BrokenArchivesAreRefused) {
   const std::string data = Text(20000, 4);
   auto build = [&](Entry e) { return Build({e}).bytes; };
-  auto open = [](const std::string& bytes) {
+  // Read in small pieces (zlib's stream) and whole (libdeflate at once, as
+  // parts are read): the same complaint either way.
+  auto openReading = [](const std::string& bytes, bool whole) {
     return ErrorOf([&] {
       TMemoryStream s(bytes);
       TXLSZipArchive zip;
       zip.OpenRead(s);
-      for (int i = 0; i < zip.Count(); ++i) ReadEntry(zip, i);
+      for (int i = 0; i < zip.Count(); ++i) ReadEntry(zip, i, whole ? std::max<int64_t>(1, zip.GetItems(i).Size()) : 1000);
     });
+  };
+  auto open = [&](const std::string& bytes) {
+    const std::string message = openReading(bytes, false);
+    EXPECT_EQ(openReading(bytes, true), message);
+    return message;
   };
   struct Case {
     const char* what;
@@ -170,6 +177,14 @@ TEST(ZipArchive, BrokenArchivesAreRefused) {
   Entry longer{"a.txt", data};
   longer.sizeDelta = 10;
   cases.push_back({"declared size beyond the data", build(longer), "ZIP entry \"a.txt\" is truncated"});
+  Entry shorter{"a.txt", data};
+  shorter.sizeDelta = -10;
+  cases.push_back({"declared size short of the data", build(shorter), "CRC error in ZIP entry \"a.txt\""});
+  {
+    ziptest::Built b = Build({Entry{"a.txt", data}});
+    b.bytes[b.localOffsets[0] + 30 + 5 + 40] ^= 0x55;  // inside the deflated data
+    cases.push_back({"damaged deflate data", b.bytes, "ZLib decompress error"});
+  }
   Entry storedLie{"s.txt", "short", 0};
   storedLie.sizeDelta = 1000;
   cases.push_back({"stored size beyond its data", build(storedLie), "ZIP entry \"s.txt\" is too large or damaged"});
