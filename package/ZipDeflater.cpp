@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <system_error>
 
 #include "package/QMVZLib.h"
 
@@ -58,7 +59,12 @@ void TZipDeflateJob::Run(TPiece& p, const TPiece* prev, bool last) {
 }
 
 TZipDeflater::TZipDeflater(int threads) {
-  for (int i = 0; i < threads; ++i) FWorkers.emplace_back([this] { Work(); });
+  // Workers are a help, not a need: a process that may start no more threads
+  // (at its limits) deflates on the thread that waits.
+  try {
+    for (int i = 0; i < threads; ++i) FWorkers.emplace_back([this] { Work(); });
+  } catch (const std::system_error&) {
+  }
 }
 
 TZipDeflater::~TZipDeflater() {

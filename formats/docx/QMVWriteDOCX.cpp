@@ -5,6 +5,7 @@
 #include <future>
 #include <map>
 #include <set>
+#include <system_error>
 #include <thread>
 #include <tuple>
 
@@ -628,7 +629,25 @@ void TQMVWriteDOCX::SaveToStream(TStream& AStream) {
   // The main part goes into the package as it is written, on a thread of
   // its own (below).
   std::unique_ptr<TStream> direct = FManager->MainDocumentStream();
+  const bool streamed = direct != nullptr;
+  std::unique_ptr<wml::TDocxDocument> mainTree;
   std::promise<void> written;
+  // The finished tree touches nothing but itself: it is written out (and then
+  // freed) beside the numbering and comments parts made here, its bytes
+  // deflated piece by piece as they come. Most of writing is that part's.
+  auto writeMain = [&mainTree, &direct, &written]() {
+    try {
+      mainTree->SaveToStream(*direct);
+      direct.reset();  // the part is complete
+      written.set_value();
+    } catch (...) {
+      // A part cut short is no part: the package fails with it.
+      if (auto* z = dynamic_cast<TZipDeflatingStream*>(direct.get())) z->Abandon(std::current_exception());
+      direct.reset();
+      written.set_exception(std::current_exception());
+    }
+    mainTree.reset();
+  };
   std::thread writer;
   struct TJoin {
     std::thread& t;
@@ -650,23 +669,14 @@ void TQMVWriteDOCX::SaveToStream(TStream& AStream) {
     wml::TCT_Body& body = *document.Create_Bodies()->Add();
     Paras(body, FDoc->Paras(), 0);
     DoSectPr(*body.Create_SectPr(), *FDoc->SEP());
-    if (direct) {
-      // The finished tree touches nothing but itself: it is written out (and
-      // then freed) beside the numbering and comments parts made here, its
-      // bytes deflated piece by piece as they come. Most of writing is that
-      // part's.
-      writer = std::thread([tree = std::move(owned), out = std::move(direct), &written]() mutable {
-        try {
-          tree->SaveToStream(*out);
-          out.reset();  // the part is complete
-          written.set_value();
-        } catch (...) {
-          // A part cut short is no part: the package fails with it.
-          if (auto* z = dynamic_cast<TZipDeflatingStream*>(out.get())) z->Abandon(std::current_exception());
-          written.set_exception(std::current_exception());
-        }
-        tree.reset();
-      });
+    if (streamed) {
+      mainTree = std::move(owned);
+      try {
+        writer = std::thread(writeMain);
+      } catch (const std::system_error&) {
+        // No thread to be had (a process at its limits): written here.
+        writeMain();
+      }
     } else {
       TMemoryStream s;
       part.SaveToStream(s);
@@ -675,7 +685,8 @@ void TQMVWriteDOCX::SaveToStream(TStream& AStream) {
   }
   DoNumbering();
   Comments();
-  if (writer.joinable()) {
+  if (streamed) {
+    if (writer.joinable()) writer.join();
     written.get_future().get();
     FManager->CloseMainDocument();
   }
