@@ -367,15 +367,29 @@ int TQMVReadRTF::ecPushRtfState() {
   TRTFStackItem Item;
   Item.FRDS = FRDS;
   Item.FRIS = FRIS;
-  Item.FCHP = std::make_unique<TRtfCHP>(FCHP->GetCHP(), FColorTable.get(), FFontTable.get());
-  Item.FCHP->Assign(*FCHP);
-  Item.FPAP = std::make_unique<TRtfPAP>(FPAP->GetPAP(), FColorTable.get());
-  Item.FPAP->Assign(*FPAP);
   Item.FUnicodeSkip = FUnicodeSkip;
   FStack.push_back(std::move(Item));
   FRIS = risNorm;
   ++cGroup;
   return ecOK;
+}
+
+TRtfCHP& TQMVReadRTF::ChpW() {
+  if (!FStack.empty() && !FStack.back().FCHP) {
+    auto Saved = std::make_unique<TRtfCHP>(FCHP->GetCHP(), FColorTable.get(), FFontTable.get());
+    Saved->Assign(*FCHP);
+    FStack.back().FCHP = std::move(Saved);
+  }
+  return *FCHP;
+}
+
+TRtfPAP& TQMVReadRTF::PapW() {
+  if (!FStack.empty() && !FStack.back().FPAP) {
+    auto Saved = std::make_unique<TRtfPAP>(FPAP->GetPAP(), FColorTable.get());
+    Saved->Assign(*FPAP);
+    FStack.back().FPAP = std::move(Saved);
+  }
+  return *FPAP;
 }
 
 int TQMVReadRTF::ecPopRtfState() {
@@ -385,8 +399,9 @@ int TQMVReadRTF::ecPopRtfState() {
   FStack.pop_back();
   FRDS = Item.FRDS;
   FRIS = Item.FRIS;
-  FCHP->Assign(*Item.FCHP);
-  FPAP->Assign(*Item.FPAP);
+  // A state the group changed goes back to the copy taken before the change.
+  if (Item.FCHP) FCHP = std::move(Item.FCHP);
+  if (Item.FPAP) FPAP = std::move(Item.FPAP);
   FUnicodeSkip = Item.FUnicodeSkip;
   // Borders of the character and paragraph state were just replaced.
   DropCurrBorder(false);
@@ -620,8 +635,9 @@ void TQMVReadRTF::AddText() {
   }
   if (FText.empty()) return;
   if (FCHP->CurrBorder()) {
-    TQMVDocPropBorder* B = FCHP->AddBorder();
-    B->Assign(*FCHP->CurrBorder());
+    TRtfCHP& Chp = ChpW();
+    TQMVDocPropBorder* B = Chp.AddBorder();
+    B->Assign(*Chp.CurrBorder());
   }
   UString Text;
   Text.swap(FText);
@@ -708,8 +724,14 @@ int TQMVReadRTF::ecApplyPropChange(TRtfIPROP AProp, int32_t AValue, bool AHasPar
     return ecOK;
   }
   AddText();
-  if (FPAP->ApplyKeyword(AProp, AValue)) return ecOK;
-  if (FCHP->ApplyKeyword(AProp, AValue)) return ecOK;
+  if (TRtfPAP::Takes(AProp)) {
+    PapW().ApplyKeyword(AProp, AValue);
+    return ecOK;
+  }
+  if (TRtfCHP::Takes(AProp)) {
+    ChpW().ApplyKeyword(AProp, AValue);
+    return ecOK;
+  }
   (void)AHasParam;
   DoReaderProp(AProp, AValue);
   return ecOK;

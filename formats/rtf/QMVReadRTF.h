@@ -87,6 +87,9 @@ class TRtfCHP : public TQMVCHPX {
   TQMVDocPropBorder* CurrBorder() const { return FCurrBorder.get(); }
   TQMVDocPropBorder* AddCurrBorder();
   bool ApplyKeyword(TRtfIPROP AProp, int32_t AValue);
+  // Whether ApplyKeyword changes this state for AProp (asked before the
+  // group's state is saved).
+  static bool Takes(TRtfIPROP AProp);
   // The code page of the current font's character set (0: none declared).
   int32_t FontCodePage() const { return FFontCodePage; }
   // The RTF number of the current font (-1: none).
@@ -109,6 +112,7 @@ class TRtfPAP : public TQMVPAPX {
   using TQMVPAPX::Assign;
   void Assign(const TRtfPAP& AOther);
   bool ApplyKeyword(TRtfIPROP AProp, int32_t AValue);
+  static bool Takes(TRtfIPROP AProp);
   TQMVDocPropBorder* DoBorders(TRtfIPROP AProp);
   bool InTable() const { return FInTable; }
   int32_t TblNesting() const { return FTblNesting; }
@@ -164,7 +168,9 @@ struct TRtfStyleDef {
 inline constexpr size_t QMVRtfMaxStyleProps = 256;
 inline constexpr size_t QMVRtfMaxStyleChainProps = 512;
 
-// Group stack item: the state saved at "{".
+// Group stack item: the state saved at "{". The character and paragraph
+// states are copied only when the group first changes them (most groups
+// change neither, or only one); null means the group left it as it was.
 struct TRTFStackItem {
   TRtfRDS FRDS;
   TRtfRIS FRIS;
@@ -194,7 +200,7 @@ class TQMVReadRTF : public TQMVImportDoc {
   // --- used by the destinations ---
   TQMVLogDocEditor* Document() const { return Doc(); }
   TQMVLogPara* GetPara();
-  TRtfCHP& CHP() { return *FCHP; }
+  const TRtfCHP& CHP() const { return *FCHP; }
   TRtfDestColorTable& ColorTable() { return *FColorTable; }
   TRtfDestFontTable& FontTable() { return *FFontTable; }
   void SetGenerator(const UString& AValue) { FGenerator = AValue; }
@@ -265,6 +271,10 @@ class TQMVReadRTF : public TQMVImportDoc {
   int ecChangeDest(TRtfIDEST ADest);
   int ecApplyPropChange(TRtfIPROP AProp, int32_t AValue, bool AHasParam);
   int ecParseSpecialKeyword(TRtfIPFN ASpecial);
+  // The character and paragraph states for changing: the innermost group
+  // keeps its copy of the state first.
+  TRtfCHP& ChpW();
+  TRtfPAP& PapW();
   TRtfDestination* CurrDest() const { return FCurrDest; }
   bool DestTakesText() const;
   TRtfDestination* EnclosingDest() const;
