@@ -48,10 +48,6 @@ TQMVReadRTF::TQMVReadRTF(TQMVLogDocEditor* ADoc) : TQMVImportDoc(ADoc) {
   FPAP = std::make_unique<TRtfPAP>(&ADoc->MasterPAP(), FColorTable.get());
   // A paragraph before any "\pard" has RTF's defaults too.
   FPAP->Clear();
-  const TRtfSymbol* Rows = QMVRtfSymbols();
-  const int N = QMVRtfSymbolCount();
-  FSymbols.reserve(static_cast<size_t>(N) * 2);
-  for (int I = 0; I < N; ++I) FSymbols.emplace(Rows[I].Keyword, I);
 }
 
 TQMVReadRTF::~TQMVReadRTF() {
@@ -180,6 +176,18 @@ int TQMVReadRTF::ecRtfParse(std::string_view ABytes) {
         Ec = ecPopRtfState();
         break;
       default:
+        if (Ch >= 32 && FRDS != rdsSkip && FSkipNext == 0 && DestTakesText()) {
+          // Body text: the bytes up to the next control character, "\",
+          // "{" or "}" are taken at once.
+          const size_t Start = FPos - 1;
+          while (FPos < FInput.size()) {
+            const uint8_t C = static_cast<uint8_t>(FInput[FPos]);
+            if (C < 32 || C == '\\' || C == '{' || C == '}') break;
+            ++FPos;
+          }
+          FTextBytes.append(FInput.substr(Start, FPos - Start));
+          break;
+        }
         Ec = ecParseChar(Ch);
         break;
     }
@@ -232,19 +240,21 @@ int TQMVReadRTF::ecParseRtfKeyword() {
 int TQMVReadRTF::ecTranslateKeyword(std::string_view AKeyword, int32_t AParam, bool AHasParam) {
   char Lower[QMVRtfMaxKeywordLength];
   const size_t N = std::min(AKeyword.size(), sizeof Lower);
+  uint32_t Hash = 0;
   for (size_t I = 0; I < N; ++I) {
     const char C = AKeyword[I];
     Lower[I] = (C >= 'A' && C <= 'Z') ? static_cast<char>(C - 'A' + 'a') : C;
+    Hash = QMVRtfKeywordHashStep(Hash, Lower[I]);
   }
-  const auto It = FSymbols.find(std::string_view(Lower, N));
-  if (It == FSymbols.end()) {
+  const int Row = QMVRtfFindSymbol(std::string_view(Lower, N), Hash ^ (Hash >> 15));
+  if (Row < 0) {
     if (fSkipDestIfUnk) FRDS = rdsSkip;
     fSkipDestIfUnk = false;
     if (FSkipNext > 0) --FSkipNext;  // an unknown word can stand as a fallback
     return ecOK;
   }
   fSkipDestIfUnk = false;
-  const TRtfSymbol& Sym = QMVRtfSymbols()[It->second];
+  const TRtfSymbol& Sym = QMVRtfSymbols()[Row];
   // A fallback after "\u" may be a control word; it is dropped like a byte.
   if (FSkipNext > 0 && !(Sym.Kind == kwdSpec && Sym.Index != ipfnSkipDest) && Sym.Index != ipropUnicode) {
     --FSkipNext;

@@ -318,7 +318,6 @@ class TQMVReadRTF : public TQMVImportDoc {
   int32_t FSkipNext = 0;     // fallback bytes still to drop
   int FHexDigits = 0;
   uint8_t FHexValue = 0;
-  std::unordered_map<std::string_view, int> FSymbols;
   TQMVTabStopLeader FTabLeader = atslNone;
   TQMVTabStopAlignment FTabAlignment = atsaLeft;
   std::unordered_map<UString, TQMVBookmark*> FBookmarks;
