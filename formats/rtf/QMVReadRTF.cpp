@@ -12,6 +12,7 @@
 #include "foundation/QMVMarkup.h"
 #include "formats/rtf/QMVRtfDest.h"
 #include "formats/rtf/QMVWriteRTF.h"
+#include "platform/text/QMVCodePage1252.h"
 #include "platform/text/QMVCodePages.h"
 #include "platform/QMVError.h"
 #include "platform/text/QMVFormat.h"
@@ -200,32 +201,55 @@ int TQMVReadRTF::ecRtfParse(std::string_view ABytes) {
 }
 
 int TQMVReadRTF::ecParseRtfKeyword() {
-  if (FPos >= FInput.size()) return ecEndOfFile;
-  const size_t Start = FPos;
-  const uint8_t Ch = static_cast<uint8_t>(FInput[FPos++]);
+  const char* const Data = FInput.data();
+  const size_t Size = FInput.size();
+  size_t Pos = FPos;
+  if (Pos >= Size) return ecEndOfFile;
+  const size_t Start = Pos;
+  const uint8_t Ch = static_cast<uint8_t>(Data[Pos++]);
   if (!IsLetter(Ch)) {
+    FPos = Pos;
     // A backslash before a line end stands for "\par".
     if (Ch == '\n' || Ch == '\r') return ecTranslateKeyword("par", 0, false);
     return ecTranslateKeyword(FInput.substr(Start, 1), 0, false);
   }
-  while (FPos < FInput.size() && IsLetter(static_cast<uint8_t>(FInput[FPos]))) ++FPos;
-  const std::string_view Keyword = FInput.substr(Start, FPos - Start);
-  if (Keyword.size() > static_cast<size_t>(QMVRtfMaxKeywordLength)) return ecInvalidKeyword;
+  // The word is lowered and hashed as it is read, for the symbol index.
+  char Lower[QMVRtfMaxKeywordLength];
+  uint32_t Hash = 0;
+  for (uint8_t C = Ch;;) {
+    if (Pos - Start > static_cast<size_t>(QMVRtfMaxKeywordLength)) {
+      while (Pos < Size && IsLetter(static_cast<uint8_t>(Data[Pos]))) ++Pos;
+      FPos = Pos;
+      return ecInvalidKeyword;
+    }
+    const char L = static_cast<char>(C | 0x20);  // letters only: sets the lower case
+    Lower[Pos - 1 - Start] = L;
+    Hash = QMVRtfKeywordHashStep(Hash, L);
+    if (Pos >= Size || !IsLetter(C = static_cast<uint8_t>(Data[Pos]))) break;
+    ++Pos;
+  }
+  const size_t Length = Pos - Start;
   bool Neg = false, HasParam = false;
   int64_t Value = 0;
-  if (FPos < FInput.size() && FInput[FPos] == '-') {
-    ++FPos;
-    if (FPos >= FInput.size()) return ecEndOfFile;
+  if (Pos < Size && Data[Pos] == '-') {
+    ++Pos;
+    if (Pos >= Size) {
+      FPos = Pos;
+      return ecEndOfFile;
+    }
     Neg = true;
   }
-  const size_t DigitsStart = FPos;
-  while (FPos < FInput.size() && IsDigit(static_cast<uint8_t>(FInput[FPos]))) {
-    Value = Value * 10 + (FInput[FPos] - '0');
-    ++FPos;
-    if (FPos - DigitsStart > static_cast<size_t>(QMVRtfMaxNumberDigits)) return ecInvalidKeyword;
+  const size_t DigitsStart = Pos;
+  while (Pos < Size && IsDigit(static_cast<uint8_t>(Data[Pos]))) {
+    Value = Value * 10 + (Data[Pos] - '0');
+    ++Pos;
+    if (Pos - DigitsStart > static_cast<size_t>(QMVRtfMaxNumberDigits)) {
+      FPos = Pos;
+      return ecInvalidKeyword;
+    }
   }
   int32_t Param = 0;
-  if (FPos > DigitsStart) {
+  if (Pos > DigitsStart) {
     HasParam = true;
     if (Neg) Value = -Value;
     // Ten digits can exceed 32 bits; such a number is clamped.
@@ -233,8 +257,9 @@ int TQMVReadRTF::ecParseRtfKeyword() {
     lParam = Param;
   }
   FLastHasParam = HasParam;
-  if (FPos < FInput.size() && FInput[FPos] == ' ') ++FPos;  // the delimiting space belongs to the word
-  return ecTranslateKeyword(Keyword, Param, HasParam);
+  if (Pos < Size && Data[Pos] == ' ') ++Pos;  // the delimiting space belongs to the word
+  FPos = Pos;
+  return ecTranslateSymbol(QMVRtfFindSymbol(std::string_view(Lower, Length), Hash ^ (Hash >> 15)), Param, HasParam);
 }
 
 int TQMVReadRTF::ecTranslateKeyword(std::string_view AKeyword, int32_t AParam, bool AHasParam) {
@@ -246,15 +271,18 @@ int TQMVReadRTF::ecTranslateKeyword(std::string_view AKeyword, int32_t AParam, b
     Lower[I] = (C >= 'A' && C <= 'Z') ? static_cast<char>(C - 'A' + 'a') : C;
     Hash = QMVRtfKeywordHashStep(Hash, Lower[I]);
   }
-  const int Row = QMVRtfFindSymbol(std::string_view(Lower, N), Hash ^ (Hash >> 15));
-  if (Row < 0) {
+  return ecTranslateSymbol(QMVRtfFindSymbol(std::string_view(Lower, N), Hash ^ (Hash >> 15)), AParam, AHasParam);
+}
+
+int TQMVReadRTF::ecTranslateSymbol(int ARow, int32_t AParam, bool AHasParam) {
+  if (ARow < 0) {
     if (fSkipDestIfUnk) FRDS = rdsSkip;
     fSkipDestIfUnk = false;
     if (FSkipNext > 0) --FSkipNext;  // an unknown word can stand as a fallback
     return ecOK;
   }
   fSkipDestIfUnk = false;
-  const TRtfSymbol& Sym = QMVRtfSymbols()[Row];
+  const TRtfSymbol& Sym = QMVRtfSymbols()[ARow];
   // A fallback after "\u" may be a control word; it is dropped like a byte.
   if (FSkipNext > 0 && !(Sym.Kind == kwdSpec && Sym.Index != ipfnSkipDest) && Sym.Index != ipropUnicode) {
     --FSkipNext;
@@ -350,10 +378,7 @@ int TQMVReadRTF::ecPrintChar(uint8_t ACh) {
 }
 
 void TQMVReadRTF::PrintUnicode(char16_t ACh) {
-  if (!FTextBytes.empty()) {
-    FText += DecodeBytes(FTextBytes, FCHP->FontCodePage() ? FCHP->FontCodePage() : FCodePage);
-    FTextBytes.clear();
-  }
+  FlushTextBytes();
   if (ACh == 9) {
     AddText();
     GetPara()->AppendTab();
@@ -638,11 +663,27 @@ void TQMVReadRTF::SetAutoNumbering(TQMVNumberingStyleType AType) {
 // ---------------------------------------------------------------------------
 // text and paragraphs
 
-void TQMVReadRTF::AddText() {
-  if (!FTextBytes.empty()) {
-    FText += DecodeBytes(FTextBytes, FCHP->FontCodePage() ? FCHP->FontCodePage() : FCodePage);
-    FTextBytes.clear();
+void TQMVReadRTF::FlushTextBytes() {
+  if (FTextBytes.empty()) return;
+  const int32_t CodePage = FCHP->FontCodePage() ? FCHP->FontCodePage() : FCodePage;
+  // The common code pages are decoded in place (as QMVTryFromCodePage
+  // reads them); the others through the converter.
+  const bool Western = CodePage == 0 || CodePage == 1252;
+  bool Ascii = true;
+  for (const char C : FTextBytes) Ascii &= static_cast<uint8_t>(C) < 0x80;
+  if (Western || (CodePage == 65001 && Ascii)) {
+    const size_t At = FText.size();
+    FText.resize(At + FTextBytes.size());
+    char16_t* Out = FText.data() + At;
+    for (const char C : FTextBytes) *Out++ = Ascii ? static_cast<uint8_t>(C) : Cp1252Char(static_cast<uint8_t>(C));
+  } else {
+    FText += DecodeBytes(FTextBytes, CodePage);
   }
+  FTextBytes.clear();
+}
+
+void TQMVReadRTF::AddText() {
+  FlushTextBytes();
   if (FText.empty()) return;
   if (FCHP->CurrBorder()) {
     TRtfCHP& Chp = ChpW();
@@ -661,9 +702,23 @@ void TQMVReadRTF::AddText() {
     auto Field = CreateSimpleField(FT.FieldInstr);
     TQMVCharRunSimpleField* R = P->Runs().AddSimpleField(List, Field.release(), true);
     R->SetText(Text);
+  } else if (TQMVCharRun* Last = P->CRLast(); Last && JoinsLastRun(*Last, List)) {
+    Last->SetText(Last->RawText() + Text);
   } else {
     P->AppendTextUncond(List, Text);
   }
+}
+
+bool TQMVReadRTF::JoinsLastRun(const TQMVCharRun& ALast, const TQMVCHPX* AList) const {
+  // Only where the import combines runs at its end (the body's own
+  // paragraphs), and only as that would: plain text of equal formatting.
+  if (FT.Paras != FBody || FPAP->FInTable) return false;
+  if (ALast.Type_() != acrtText || ALast.Revision()) return false;
+  // A new run is read-only (the model's default) and takes its text unless
+  // protection is enforced.
+  if (!ALast.ReadOnly() || ALast.ReadOnlyActive()) return false;
+  const TQMVCHPX* Own = ALast.CHPX();
+  return Own && AList ? Own->Equal(*AList) : !Own && !AList;
 }
 
 TQMVLogPara* TQMVReadRTF::GetPara() {
@@ -772,3 +827,4 @@ struct TInstall {
 
 }  // namespace
 }  // namespace qmv
+

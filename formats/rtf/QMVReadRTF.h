@@ -263,9 +263,16 @@ class TQMVReadRTF : public TQMVImportDoc {
 
   int ecParseRtfKeyword();
   int ecTranslateKeyword(std::string_view AKeyword, int32_t AParam, bool AHasParam);
+  // Acts on row ARow of the control-word table (-1: an unknown word).
+  int ecTranslateSymbol(int ARow, int32_t AParam, bool AHasParam);
   int ecParseChar(uint8_t ACh);
   int ecPrintChar(uint8_t ACh);
   void PrintUnicode(char16_t ACh);
+  // Decodes the pending bytes onto the pending text.
+  void FlushTextBytes();
+  // Whether text of the character list AList (null: none) goes on at the end
+  // of ALast, the last run of its paragraph, instead of into a run of its own.
+  bool JoinsLastRun(const TQMVCharRun& ALast, const TQMVCHPX* AList) const;
   int ecPushRtfState();
   int ecPopRtfState();
   int ecChangeDest(TRtfIDEST ADest);
