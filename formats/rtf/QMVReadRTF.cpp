@@ -1,6 +1,7 @@
 #include "formats/rtf/QMVReadRTF.h"
 
 #include <algorithm>
+#include <array>
 #include <charconv>
 
 #include "document/editor/QMVFormatStubs.h"
@@ -22,6 +23,30 @@ namespace qmv {
 namespace {
 
 bool IsLetter(uint8_t C) { return (C >= 'a' && C <= 'z') || (C >= 'A' && C <= 'Z'); }
+
+// Bytes that end a span of body text: control characters, "\\", "{" and "}".
+struct TTextStops {
+  bool Stop[256] = {};
+  constexpr TTextStops() {
+    for (int C = 0; C < 32; ++C) Stop[C] = true;
+    Stop[static_cast<uint8_t>('\\')] = Stop[static_cast<uint8_t>('{')] = Stop[static_cast<uint8_t>('}')] = true;
+  }
+};
+constexpr TTextStops kTextStops;
+
+// Code page 1252 by byte, as Cp1252Char reads it.
+const char16_t* Cp1252Table() {
+  static const auto Table = [] {
+    std::array<char16_t, 256> T{};
+    for (int B = 0; B < 256; ++B) T[static_cast<size_t>(B)] = Cp1252Char(static_cast<unsigned char>(B));
+    return T;
+  }();
+  return Table.data();
+}
+
+// Whether pending bytes of ACodePage are decoded by the table above (as
+// QMVTryFromCodePage reads the ANSI and Western code pages).
+bool IsWestern(int32_t ACodePage) { return ACodePage == 0 || ACodePage == 1252; }
 bool IsDigit(uint8_t C) { return C >= '0' && C <= '9'; }
 int HexValue(uint8_t C) {
   if (C >= '0' && C <= '9') return C - '0';
@@ -181,12 +206,11 @@ int TQMVReadRTF::ecRtfParse(std::string_view ABytes) {
           // Body text: the bytes up to the next control character, "\",
           // "{" or "}" are taken at once.
           const size_t Start = FPos - 1;
-          while (FPos < FInput.size()) {
-            const uint8_t C = static_cast<uint8_t>(FInput[FPos]);
-            if (C < 32 || C == '\\' || C == '{' || C == '}') break;
-            ++FPos;
-          }
-          FTextBytes.append(FInput.substr(Start, FPos - Start));
+          const char* const Data = FInput.data();
+          size_t Pos = FPos;
+          while (Pos < FInput.size() && !kTextStops.Stop[static_cast<uint8_t>(Data[Pos])]) ++Pos;
+          FPos = Pos;
+          AppendTextBytes(FInput.substr(Start, Pos - Start));
           break;
         }
         Ec = ecParseChar(Ch);
@@ -663,22 +687,38 @@ void TQMVReadRTF::SetAutoNumbering(TQMVNumberingStyleType AType) {
 // ---------------------------------------------------------------------------
 // text and paragraphs
 
+int32_t TQMVReadRTF::TextCodePage() const { return FCHP->FontCodePage() ? FCHP->FontCodePage() : FCodePage; }
+
+void TQMVReadRTF::AppendTextBytes(std::string_view ABytes) {
+  // Western text goes onto the pending text at once (nothing changes the
+  // code page before the pending text is flushed); other bytes wait for
+  // their converter.
+  if (!FTextBytes.empty() || !IsWestern(TextCodePage())) {
+    FTextBytes.append(ABytes);
+    return;
+  }
+  WidenCp1252(ABytes);
+}
+
+void TQMVReadRTF::WidenCp1252(std::string_view ABytes) {
+  const char16_t* const Table = Cp1252Table();
+  const size_t At = FText.size();
+  FText.resize(At + ABytes.size());
+  char16_t* Out = FText.data() + At;
+  for (const char C : ABytes) *Out++ = Table[static_cast<uint8_t>(C)];
+}
+
 void TQMVReadRTF::FlushTextBytes() {
   if (FTextBytes.empty()) return;
-  const int32_t CodePage = FCHP->FontCodePage() ? FCHP->FontCodePage() : FCodePage;
+  const int32_t CodePage = TextCodePage();
   // The common code pages are decoded in place (as QMVTryFromCodePage
   // reads them); the others through the converter.
-  const bool Western = CodePage == 0 || CodePage == 1252;
   bool Ascii = true;
   for (const char C : FTextBytes) Ascii &= static_cast<uint8_t>(C) < 0x80;
-  if (Western || (CodePage == 65001 && Ascii)) {
-    const size_t At = FText.size();
-    FText.resize(At + FTextBytes.size());
-    char16_t* Out = FText.data() + At;
-    for (const char C : FTextBytes) *Out++ = Ascii ? static_cast<uint8_t>(C) : Cp1252Char(static_cast<uint8_t>(C));
-  } else {
+  if (IsWestern(CodePage) || (CodePage == 65001 && Ascii))
+    WidenCp1252(FTextBytes);
+  else
     FText += DecodeBytes(FTextBytes, CodePage);
-  }
   FTextBytes.clear();
 }
 

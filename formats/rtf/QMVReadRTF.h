@@ -92,6 +92,8 @@ class TRtfCHP : public TQMVCHPX {
   static bool Takes(TRtfIPROP AProp);
   // The code page of the current font's character set (0: none declared).
   int32_t FontCodePage() const { return FFontCodePage; }
+  // Whether the list names AName as SetFontName would.
+  bool HasFontName(const UString& AName) const;
   // The RTF number of the current font (-1: none).
   int32_t FontId() const { return FFontId; }
 
@@ -270,6 +272,11 @@ class TQMVReadRTF : public TQMVImportDoc {
   void PrintUnicode(char16_t ACh);
   // Decodes the pending bytes onto the pending text.
   void FlushTextBytes();
+  // Body text bytes read: decoded at once or kept as pending bytes.
+  void AppendTextBytes(std::string_view ABytes);
+  void WidenCp1252(std::string_view ABytes);
+  // The code page of body text bytes (the font's, else the document's).
+  int32_t TextCodePage() const;
   // Whether text of the character list AList (null: none) goes on at the end
   // of ALast, the last run of its paragraph, instead of into a run of its own.
   bool JoinsLastRun(const TQMVCharRun& ALast, const TQMVCHPX* AList) const;

@@ -41,6 +41,15 @@ void TRtfCHP::Assign(const TRtfCHP& AOther) {
   FFontId = AOther.FFontId;
 }
 
+bool TRtfCHP::HasFontName(const UString& AName) const {
+  // The three names SetFontName sets.
+  for (const int32_t Id : {qmciFontName, qmcihAnsi, qmciAscii}) {
+    const TQMVPropItem* Item = GetAsProp(Id);
+    if (!Item || Item->Str != AName) return false;
+  }
+  return true;
+}
+
 TQMVDocPropBorder* TRtfCHP::AddCurrBorder() {
   if (!FCurrBorder) {
     FCurrBorder = std::make_unique<TQMVDocPropBorder>();
@@ -123,7 +132,7 @@ bool TRtfCHP::ApplyKeyword(TRtfIPROP AProp, int32_t AValue) {
           Remove(qmciFontName);
           Remove(qmciAscii);
           Remove(qmcihAnsi);
-        } else {
+        } else if (!HasFontName(F.Name)) {
           SetFontName(F.Name);
         }
         FFontCodePage = F.CodePage;
