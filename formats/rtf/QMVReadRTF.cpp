@@ -123,8 +123,11 @@ void TQMVReadRTF::LoadFromStream(TStream& AStream, TQMVLogParas* AParas) {
   // looks ahead, which a byte stream cannot do cheaply.
   const int64_t Left = AStream.Size() - AStream.Position();
   if (Left > QMVRtfMaxBytes) throw EQMVError(RtfErrorText(ecTooLarge, 0, 0));
-  std::string Bytes(static_cast<size_t>(std::max<int64_t>(Left, 0)), '\0');
-  if (!Bytes.empty()) Bytes.resize(static_cast<size_t>(AStream.Read(Bytes.data(), Left)));
+  // Not zeroed first: the read overwrites what it keeps.
+  const size_t Want = static_cast<size_t>(std::max<int64_t>(Left, 0));
+  std::unique_ptr<char[]> Buffer(new char[std::max<size_t>(Want, 1)]);
+  const int64_t Got = Want ? AStream.Read(Buffer.get(), Left) : 0;
+  const std::string_view Bytes(Buffer.get(), static_cast<size_t>(std::clamp<int64_t>(Got, 0, static_cast<int64_t>(Want))));
 
   D.BeginUpdate();
   TEndUpdate Guard{D};
@@ -166,6 +169,8 @@ bool TQMVReadRTF::ReadsDocument() const { return FBody == &Doc()->Paras() && Doc
 int TQMVReadRTF::ecRtfParse(std::string_view ABytes) {
   FInput = ABytes;
   FPos = 0;
+  FRec = TOpeningRecord();
+  ForgetOpenings();
   while (FPos < FInput.size()) {
     const uint8_t Ch = static_cast<uint8_t>(FInput[FPos++]);
     if (cGroup < 0) return ecStackUnderflow;
@@ -178,6 +183,9 @@ int TQMVReadRTF::ecRtfParse(std::string_view ABytes) {
     }
     switch (Ch) {
       case '\\':
+        if (FInput.compare(FPos, 4, "pard") == 0 && !(FPos + 4 < FInput.size() && IsLetter(static_cast<uint8_t>(FInput[FPos + 4]))) &&
+            !FRec.On && FRIS == risNorm && FRDS != rdsSkip && FSkipNext == 0 && !fSkipDestIfUnk && DestTakesText() && TryOpening())
+          break;
         Ec = ecParseRtfKeyword();
         break;
       case '\n':
@@ -217,6 +225,7 @@ int TQMVReadRTF::ecRtfParse(std::string_view ABytes) {
         break;
     }
     if (Ec != ecOK) return Ec;
+    if (FRec.On && FPos >= FRec.End) EndOpeningRecord();
   }
   if (cGroup < 0) return ecStackUnderflow;
   if (cGroup > 0) return ecStackOverflow;
@@ -312,6 +321,7 @@ int TQMVReadRTF::ecTranslateSymbol(int ARow, int32_t AParam, bool AHasParam) {
     --FSkipNext;
     return ecOK;
   }
+  if (Sym.Kind != kwdProp) OpeningUnsafe();
   switch (Sym.Kind) {
     case kwdChar:
       if (Sym.Index > 255) {
@@ -434,6 +444,8 @@ int TQMVReadRTF::ecPushRtfState() {
 }
 
 TRtfCHP& TQMVReadRTF::ChpW() {
+  // An opening without "\\plain" would build on the character state before it.
+  if (!FRec.SawPlain) OpeningUnsafe();
   if (!FStack.empty() && !FStack.back().FCHP) {
     auto Saved = std::make_unique<TRtfCHP>(FCHP->GetCHP(), FColorTable.get(), FFontTable.get());
     Saved->Assign(*FCHP);
@@ -538,6 +550,15 @@ bool TQMVReadRTF::DestTakesText() const { return !FCurrDest || FCurrDest->HasDoc
 int TQMVReadRTF::ecChangeDest(TRtfIDEST ADest) {
   if (FRDS == rdsSkip) return ecOK;
   AddText();
+  OpeningUnsafe();
+  switch (ADest) {
+    case idestFontTbl:
+    case idestColorTbl:
+    case idestStylesheet:
+    case idestListTable:
+    case idestListOverrideTable: ForgetOpenings(); break;
+    default: break;
+  }
   auto Skip = [&] { FRDS = rdsSkip; };
   switch (ADest) {
     case idestNil:
@@ -810,6 +831,7 @@ TQMVLogPara* TQMVReadRTF::GetPara() {
 
 int TQMVReadRTF::ecApplyPropChange(TRtfIPROP AProp, int32_t AValue, bool AHasParam) {
   if (FRDS == rdsSkip) return ecOK;
+  if (AProp == ipropUnicode || AProp == ipropUnicodeGroup || (FCurrDest && !FCurrDest->HasDocText())) OpeningUnsafe();
   if (AProp == ipropUnicode) {
     const char16_t Ch = static_cast<char16_t>(static_cast<uint32_t>(AValue) & 0xFFFF);
     if (FCurrDest && !FCurrDest->HasDocText())

@@ -313,6 +313,40 @@ class TQMVReadRTF : public TQMVImportDoc {
   TRtfCellDef& LastCellDef();
   void DropCurrBorder(bool ATableToo);
 
+  // paragraph openings (QMVRtfParaMemo.cpp)
+  // Where the run of control words from AStart ends.
+  size_t OpeningEnd(size_t AStart) const;
+  // At "\pard": gives the state of an opening read before and skips its
+  // bytes (true), or starts recording it (false).
+  bool TryOpening();
+  void EndOpeningRecord();
+  // The state an opening leaves depends on the tables; they changed.
+  void ForgetOpenings();
+  // A word that an opening must not hold (it does more than set the state).
+  void OpeningUnsafe() { FRec.Ok = false; }
+
+  // Whether the opening AKey stands at AStart of the input, as OpeningEnd
+  // would find it.
+  bool OpeningAt(size_t AStart, const std::string& AKey) const;
+  struct TOpening {
+    std::string Key;  // its bytes
+    std::unique_ptr<TRtfPAP> Pap;
+    std::unique_ptr<TRtfCHP> Chp;  // null: the opening leaves the character state alone
+    int32_t Pards = 0;             // "\pard" words in it
+    int32_t LastParam = 0;
+    bool LastHasParam = false;
+  };
+  struct TOpeningRecord {
+    bool On = false;
+    bool Ok = true;
+    bool SawPlain = false;  // "\plain" came: the character state is the opening's own
+    int32_t Pards = 0;
+    size_t Start = 0, End = 0;
+  };
+  std::vector<TOpening> FOpenings;
+  size_t FLastOpening = 0;
+  TOpeningRecord FRec;
+
   std::vector<TRTFStackItem> FStack;
   int32_t cGroup = 0;
   bool fSkipDestIfUnk = false;

@@ -455,6 +455,18 @@ void TQMVReadRTF::DoReaderProp(TRtfIPROP AProp, int32_t AValue) {
     }
     return FCurrBorder != nullptr;
   };
+  // A paragraph opening may hold "\\pard", "\\plain", a paragraph style,
+  // the table words of the paragraph state and the words the reader does
+  // nothing with (see default below).
+  const bool OpeningWasOk = FRec.Ok;
+  switch (AProp) {
+    case ipropPard: ++FRec.Pards; break;
+    case ipropPlain: FRec.SawPlain = true; break;
+    case ipropParaStyle:
+    case ipropIntbl:
+    case ipropITap: break;
+    default: OpeningUnsafe(); break;
+  }
   switch (AProp) {
     case ipropAnsiCodePage: FCodePage = AValue; break;
     case ipropChBrdr:
@@ -637,6 +649,7 @@ void TQMVReadRTF::DoReaderProp(TRtfIPROP AProp, int32_t AValue) {
       DoFrame(AProp, AValue);
       break;
     default:
+      FRec.Ok = OpeningWasOk;
       break;
   }
 }
