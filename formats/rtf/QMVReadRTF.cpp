@@ -2,6 +2,9 @@
 
 #include <algorithm>
 #include <array>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 #include <charconv>
 
 #include "document/editor/QMVFormatStubs.h"
@@ -33,6 +36,28 @@ struct TTextStops {
   }
 };
 constexpr TTextStops kTextStops;
+
+// The position of the first stop at or after APos (ASize if none).
+size_t SkipText(const char* AData, size_t APos, size_t ASize) {
+#if defined(__SSE2__)
+  // Sixteen bytes at a time: a stop is below 32 (signed compare: bytes from
+  // 0x80 are negative, so they are lifted first) or one of "\\{}".
+  const __m128i Lift = _mm_set1_epi8(static_cast<char>(0x80));
+  const __m128i Below = _mm_set1_epi8(static_cast<char>(32 ^ 0x80));
+  const __m128i Backslash = _mm_set1_epi8('\\'), Open = _mm_set1_epi8('{'), Close = _mm_set1_epi8('}');
+  while (APos + 16 <= ASize) {
+    const __m128i V = _mm_loadu_si128(reinterpret_cast<const __m128i*>(AData + APos));
+    const __m128i Stops = _mm_or_si128(
+        _mm_cmplt_epi8(_mm_xor_si128(V, Lift), Below),
+        _mm_or_si128(_mm_cmpeq_epi8(V, Backslash), _mm_or_si128(_mm_cmpeq_epi8(V, Open), _mm_cmpeq_epi8(V, Close))));
+    const int Mask = _mm_movemask_epi8(Stops);
+    if (Mask) return APos + static_cast<size_t>(__builtin_ctz(static_cast<unsigned>(Mask)));
+    APos += 16;
+  }
+#endif
+  while (APos < ASize && !kTextStops.Stop[static_cast<uint8_t>(AData[APos])]) ++APos;
+  return APos;
+}
 
 // Code page 1252 by byte, as Cp1252Char reads it.
 const char16_t* Cp1252Table() {
@@ -216,7 +241,7 @@ int TQMVReadRTF::ecRtfParse(std::string_view ABytes) {
           const size_t Start = FPos - 1;
           const char* const Data = FInput.data();
           size_t Pos = FPos;
-          while (Pos < FInput.size() && !kTextStops.Stop[static_cast<uint8_t>(Data[Pos])]) ++Pos;
+          Pos = SkipText(Data, Pos, FInput.size());
           FPos = Pos;
           AppendTextBytes(FInput.substr(Start, Pos - Start));
           break;
@@ -726,7 +751,18 @@ void TQMVReadRTF::WidenCp1252(std::string_view ABytes) {
   const size_t At = FText.size();
   FText.resize(At + ABytes.size());
   char16_t* Out = FText.data() + At;
-  for (const char C : ABytes) *Out++ = Table[static_cast<uint8_t>(C)];
+  size_t I = 0;
+#if defined(__SSE2__)
+  // ASCII, sixteen bytes at a time, is itself.
+  const __m128i Zero = _mm_setzero_si128();
+  for (; I + 16 <= ABytes.size(); I += 16) {
+    const __m128i V = _mm_loadu_si128(reinterpret_cast<const __m128i*>(ABytes.data() + I));
+    if (_mm_movemask_epi8(V)) break;
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(Out + I), _mm_unpacklo_epi8(V, Zero));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(Out + I + 8), _mm_unpackhi_epi8(V, Zero));
+  }
+#endif
+  for (; I < ABytes.size(); ++I) Out[I] = Table[static_cast<uint8_t>(ABytes[I])];
 }
 
 void TQMVReadRTF::FlushTextBytes() {
