@@ -475,7 +475,9 @@ TRtfCHP& TQMVReadRTF::ChpW() {
     auto Saved = std::make_unique<TRtfCHP>(FCHP->GetCHP(), FColorTable.get(), FFontTable.get());
     Saved->Assign(*FCHP);
     FStack.back().FCHP = std::move(Saved);
+    FStack.back().FChpOpening = FChpOpening;
   }
+  FChpOpening = 0;
   return *FCHP;
 }
 
@@ -484,7 +486,9 @@ TRtfPAP& TQMVReadRTF::PapW() {
     auto Saved = std::make_unique<TRtfPAP>(FPAP->GetPAP(), FColorTable.get());
     Saved->Assign(*FPAP);
     FStack.back().FPAP = std::move(Saved);
+    FStack.back().FPapOpening = FPapOpening;
   }
+  FPapOpening = 0;
   return *FPAP;
 }
 
@@ -496,8 +500,14 @@ int TQMVReadRTF::ecPopRtfState() {
   FRDS = Item.FRDS;
   FRIS = Item.FRIS;
   // A state the group changed goes back to the copy taken before the change.
-  if (Item.FCHP) FCHP = std::move(Item.FCHP);
-  if (Item.FPAP) FPAP = std::move(Item.FPAP);
+  if (Item.FCHP) {
+    FCHP = std::move(Item.FCHP);
+    FChpOpening = Item.FChpOpening;
+  }
+  if (Item.FPAP) {
+    FPAP = std::move(Item.FPAP);
+    FPapOpening = Item.FPapOpening;
+  }
   FUnicodeSkip = Item.FUnicodeSkip;
   // Borders of the character and paragraph state were just replaced.
   DropCurrBorder(false);

@@ -179,6 +179,7 @@ struct TRTFStackItem {
   std::unique_ptr<TRtfCHP> FCHP;
   std::unique_ptr<TRtfPAP> FPAP;
   int32_t FUnicodeSkip;
+  uint64_t FPapOpening = 0, FChpOpening = 0;  // of the saved states (see TQMVReadRTF::FPapOpening)
   std::unique_ptr<TRtfDestination> FDest;  // the destination this group started, or null
   TRtfDestination* FDestRef = nullptr;     // a persistent destination started here (not owned)
 };
@@ -329,6 +330,7 @@ class TQMVReadRTF : public TQMVImportDoc {
   // would find it.
   bool OpeningAt(size_t AStart, const std::string& AKey) const;
   struct TOpening {
+    uint64_t Id = 0;  // never given twice, so a forgotten opening matches nothing
     std::string Key;  // its bytes
     std::unique_ptr<TRtfPAP> Pap;
     std::unique_ptr<TRtfCHP> Chp;  // null: the opening leaves the character state alone
@@ -345,6 +347,10 @@ class TQMVReadRTF : public TQMVImportDoc {
   };
   std::vector<TOpening> FOpenings;
   size_t FLastOpening = 0;
+  uint64_t FOpeningIds = 0;
+  // The opening whose state the paragraph (character) state still is, or 0;
+  // every change of the state through PapW (ChpW) clears it.
+  uint64_t FPapOpening = 0, FChpOpening = 0;
   TOpeningRecord FRec;
 
   std::vector<TRTFStackItem> FStack;

@@ -91,8 +91,16 @@ bool TQMVReadRTF::TryOpening() {
   // before, then the states are changed in the group's way.
   const TOpening& O = FOpenings[Found];
   AddText();
-  PapW().Assign(*O.Pap);
-  if (O.Chp) ChpW().Assign(*O.Chp);
+  // A state that still is this opening's (the paragraph before began so, and
+  // its groups gave back what they changed) is left as it is.
+  if (FPapOpening != O.Id) {
+    PapW().Assign(*O.Pap);
+    FPapOpening = O.Id;
+  }
+  if (O.Chp && FChpOpening != O.Id) {
+    ChpW().Assign(*O.Chp);
+    FChpOpening = O.Id;
+  }
   for (int32_t I = 0; I < O.Pards; ++I) SetAutoNumbering(anstNone);
   FInheritPara = false;
   DropCurrBorder(false);
@@ -117,6 +125,9 @@ void TQMVReadRTF::EndOpeningRecord() {
   O.LastParam = lParam;
   O.LastHasParam = FLastHasParam;
   O.Key = std::string(FInput.substr(FRec.Start, FRec.End - FRec.Start));
+  O.Id = ++FOpeningIds;
+  FPapOpening = O.Id;
+  if (O.Chp) FChpOpening = O.Id;
   FOpenings.push_back(std::move(O));
 }
 

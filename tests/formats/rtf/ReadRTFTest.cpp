@@ -539,6 +539,9 @@ TEST(ReadRTFOpenings, ARepeatedOpeningReadsAsItsFirst) {
       // an opening that is the start of a longer one, or goes on a line below
       "{\\rtf1" WL_SHEET R"(\pard\plain\sa120{a}\par\pard\plain\sa1200 b\par\pard\plain\sa120)" "\r\n"
       R"(\qc c\par\pard\plain\sa120 d\par\pard\plain\sa120-x\par\pard\plain\sa120 e\par})",
+      // the state changed between two equal openings, in the paragraph and in groups
+      "{\\rtf1" WL_SHEET R"(\pard\plain\s2\f0 a\i b\qr\li720\par\pard\plain\s2\f0 c{\i\qj d}\par\pard\plain\s2\f0 e\par)"
+      R"({\pard\plain\s2\f0\cf1 f\ul g\par}\pard\plain\s2\f0\cf1 h\par\pard\plain\s2\f0 i\par})",
       // a bullet paragraph between: the opening after it ends the bullets
       R"({\rtf1\pard\plain a\par\pard\plain\ls1 b\par\pard\plain c\par\pard\plain\ls1 d\par\pard\plain e\par})",
       // fonts and colours read again after the body
