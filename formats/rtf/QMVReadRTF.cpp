@@ -471,11 +471,17 @@ int TQMVReadRTF::ecPushRtfState() {
 TRtfCHP& TQMVReadRTF::ChpW() {
   // An opening without "\\plain" would build on the character state before it.
   if (!FRec.SawPlain) OpeningUnsafe();
-  if (!FStack.empty() && !FStack.back().FCHP) {
-    auto Saved = std::make_unique<TRtfCHP>(FCHP->GetCHP(), FColorTable.get(), FFontTable.get());
-    Saved->Assign(*FCHP);
-    FStack.back().FCHP = std::move(Saved);
-    FStack.back().FChpOpening = FChpOpening;
+  if (!FStack.empty() && !FStack.back().FCHP && !FStack.back().FChpBase) {
+    TRTFStackItem& Top = FStack.back();
+    Top.FChpOpening = FChpOpening;
+    // A state that is an opening's is not copied: the group's end goes back
+    // to the opening's own.
+    if (FChpOpening != 0) Top.FChpBase = OpeningChp(FChpOpening);
+    if (!Top.FChpBase) {
+      auto Saved = std::make_unique<TRtfCHP>(FCHP->GetCHP(), FColorTable.get(), FFontTable.get());
+      Saved->Assign(*FCHP);
+      Top.FCHP = std::move(Saved);
+    }
   }
   FChpOpening = 0;
   return *FCHP;
@@ -502,6 +508,9 @@ int TQMVReadRTF::ecPopRtfState() {
   // A state the group changed goes back to the copy taken before the change.
   if (Item.FCHP) {
     FCHP = std::move(Item.FCHP);
+    FChpOpening = Item.FChpOpening;
+  } else if (Item.FChpBase) {
+    FCHP->RevertTo(*Item.FChpBase);
     FChpOpening = Item.FChpOpening;
   }
   if (Item.FPAP) {

@@ -92,6 +92,9 @@ class TRtfCHP : public TQMVCHPX {
   static bool Takes(TRtfIPROP AProp);
   // The code page of the current font's character set (0: none declared).
   int32_t FontCodePage() const { return FFontCodePage; }
+  // Makes this state equal ABase: by dropping the items ABase lacks where
+  // that is the only difference (a group's "\\b" or "\\i"), else by Assign.
+  void RevertTo(const TRtfCHP& ABase);
   // Whether the list names AName as SetFontName would.
   bool HasFontName(const UString& AName) const;
   // The RTF number of the current font (-1: none).
@@ -180,6 +183,9 @@ struct TRTFStackItem {
   std::unique_ptr<TRtfPAP> FPAP;
   int32_t FUnicodeSkip;
   uint64_t FPapOpening = 0, FChpOpening = 0;  // of the saved states (see TQMVReadRTF::FPapOpening)
+  // Instead of FCHP: the character state of an opening, which the group's
+  // state still was when it first changed it.
+  std::shared_ptr<const TRtfCHP> FChpBase;
   std::unique_ptr<TRtfDestination> FDest;  // the destination this group started, or null
   TRtfDestination* FDestRef = nullptr;     // a persistent destination started here (not owned)
 };
@@ -323,6 +329,8 @@ class TQMVReadRTF : public TQMVImportDoc {
   void EndOpeningRecord();
   // The state an opening leaves depends on the tables; they changed.
   void ForgetOpenings();
+  // The character state of the opening AId while the memo holds it, else null.
+  std::shared_ptr<const TRtfCHP> OpeningChp(uint64_t AId) const;
   // A word that an opening must not hold (it does more than set the state).
   void OpeningUnsafe() { FRec.Ok = false; }
 
@@ -333,7 +341,7 @@ class TQMVReadRTF : public TQMVImportDoc {
     uint64_t Id = 0;  // never given twice, so a forgotten opening matches nothing
     std::string Key;  // its bytes
     std::unique_ptr<TRtfPAP> Pap;
-    std::unique_ptr<TRtfCHP> Chp;  // null: the opening leaves the character state alone
+    std::shared_ptr<const TRtfCHP> Chp;  // null: the opening leaves the character state alone
     int32_t Pards = 0;             // "\pard" words in it
     int32_t LastParam = 0;
     bool LastHasParam = false;

@@ -118,8 +118,9 @@ void TQMVReadRTF::EndOpeningRecord() {
   O.Pap = std::make_unique<TRtfPAP>(FPAP->GetPAP(), FColorTable.get());
   O.Pap->Assign(*FPAP);
   if (FRec.SawPlain) {
-    O.Chp = std::make_unique<TRtfCHP>(FCHP->GetCHP(), FColorTable.get(), FFontTable.get());
-    O.Chp->Assign(*FCHP);
+    auto Chp = std::make_shared<TRtfCHP>(FCHP->GetCHP(), FColorTable.get(), FFontTable.get());
+    Chp->Assign(*FCHP);
+    O.Chp = std::move(Chp);
   }
   O.Pards = FRec.Pards;
   O.LastParam = lParam;
@@ -129,6 +130,13 @@ void TQMVReadRTF::EndOpeningRecord() {
   FPapOpening = O.Id;
   if (O.Chp) FChpOpening = O.Id;
   FOpenings.push_back(std::move(O));
+}
+
+std::shared_ptr<const TRtfCHP> TQMVReadRTF::OpeningChp(uint64_t AId) const {
+  if (FLastOpening < FOpenings.size() && FOpenings[FLastOpening].Id == AId) return FOpenings[FLastOpening].Chp;
+  for (const TOpening& O : FOpenings)
+    if (O.Id == AId) return O.Chp;
+  return nullptr;
 }
 
 void TQMVReadRTF::ForgetOpenings() {

@@ -1,6 +1,7 @@
 // Character, paragraph, section and table properties of the RTF reader.
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 #include "document/editor/QMVLogEditor.h"
 #include "document/paragraphs/QMVLogPara.h"
@@ -39,6 +40,39 @@ void TRtfCHP::Assign(const TRtfCHP& AOther) {
   }
   FFontCodePage = AOther.FFontCodePage;
   FFontId = AOther.FFontId;
+}
+
+namespace {
+
+// Field by field, as a copy of B would be (owned objects are not compared).
+bool SameItem(const TQMVPropItem& A, const TQMVPropItem& B) {
+  return A.Id == B.Id && A.ValInt == B.ValInt && std::memcmp(&A.ValFloat, &B.ValFloat, sizeof A.ValFloat) == 0 &&
+         A.ValObj == B.ValObj && A.Str == B.Str && !A.ValOwnedObj && !B.ValOwnedObj;
+}
+
+}  // namespace
+
+void TRtfCHP::RevertTo(const TRtfCHP& ABase) {
+  bool Same = !FCurrBorder && !ABase.FCurrBorder;
+  // Both lists are in id order: walk them side by side, dropping the items
+  // ABase lacks; any other difference takes the whole copy.
+  int I = 0, J = 0;
+  while (Same && I < Count()) {
+    const TQMVPropItem& A = *GetItems(I);
+    if (J < ABase.Count() && ABase.GetItems(J)->Id <= A.Id) {
+      Same = SameItem(A, *ABase.GetItems(J));
+      ++I;
+      ++J;
+    } else {
+      Delete(I);
+    }
+  }
+  if (!Same || J != ABase.Count()) {
+    Assign(ABase);
+    return;
+  }
+  FFontCodePage = ABase.FFontCodePage;
+  FFontId = ABase.FFontId;
 }
 
 bool TRtfCHP::HasFontName(const UString& AName) const {

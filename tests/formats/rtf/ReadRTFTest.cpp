@@ -71,6 +71,11 @@ const Case kScanner[] = {
      "para left mark\n  text \"あ\" 10pt Arial\n"},
     {"FontCharset", R"({\rtf1{\fonttbl{\f0\fcharset0 Arial;}{\f1\fcharset204 Times;}}\f1 \'cf\f0 \'e9\par})",
      "para left mark\n  text \"П\" 10pt Times\n  text \"é\" 10pt Arial\n"},
+    // The code page of a font goes with the group that named the font (also
+    // when the names are alike).
+    {"FontCharsetEndsWithItsGroup",
+     R"({\rtf1{\fonttbl{\f0\fcharset0 Arial;}{\f1\fcharset204 Arial;}}\pard\plain\f0 a{\f1\'cf}\'cf\par})",
+     "para left mark\n  text \"aПÏ\" 10pt Arial\n"},
     {"Typography", R"({\rtf1 \ldblquote a\rdblquote \lquote b\rquote \bullet\endash\emdash x\~y\_z\-\par})",
      "para left mark\n  text \"“a”‘b’•–—x<U+00A0>y‑z<U+00AD>\" 10pt Arial\n"},
     {"UnknownStarredSkipped", R"({\rtf1 a{\*\unknownword text}b\par})",
@@ -542,6 +547,9 @@ TEST(ReadRTFOpenings, ARepeatedOpeningReadsAsItsFirst) {
       // the state changed between two equal openings, in the paragraph and in groups
       "{\\rtf1" WL_SHEET R"(\pard\plain\s2\f0 a\i b\qr\li720\par\pard\plain\s2\f0 c{\i\qj d}\par\pard\plain\s2\f0 e\par)"
       R"({\pard\plain\s2\f0\cf1 f\ul g\par}\pard\plain\s2\f0\cf1 h\par\pard\plain\s2\f0 i\par})",
+      // groups that change the opening's character state give it back
+      "{\\rtf1" WL_SHEET R"(\pard\plain\s0\f0 a{\i b}c{\b\i\ul d}e{\f1 f}g\par\pard\plain\s0\f0 h{\plain i}j{\cs10 k}l\par})",
+      R"({\rtf1{\fonttbl{\f0\fcharset0 Arial;}{\f1\fcharset204 Arial;}}\pard\plain\f0 a{\f1\'cf}\'cf\par\pard\plain\f0 b{\f1\'cf}\'cf\par})",
       // a bullet paragraph between: the opening after it ends the bullets
       R"({\rtf1\pard\plain a\par\pard\plain\ls1 b\par\pard\plain c\par\pard\plain\ls1 d\par\pard\plain e\par})",
       // fonts and colours read again after the body
