@@ -195,6 +195,7 @@ int TQMVReadRTF::ecRtfParse(std::string_view ABytes) {
   FInput = ABytes;
   FPos = 0;
   FRec = TOpeningRecord();
+  FNoOpeningBefore = 0;
   ForgetOpenings();
   while (FPos < FInput.size()) {
     const uint8_t Ch = static_cast<uint8_t>(FInput[FPos++]);
@@ -819,7 +820,10 @@ void TQMVReadRTF::AddText() {
     TQMVCharRunSimpleField* R = P->Runs().AddSimpleField(List, Field.release(), true);
     R->SetText(Text);
   } else if (TQMVCharRun* Last = P->CRLast(); Last && JoinsLastRun(*Last, List)) {
-    Last->SetText(Last->RawText() + Text);
+    // The paragraph's last run: no later run's position moves, so the text
+    // is added in place (a copy of the whole run for each piece would grow
+    // with the square of a paragraph of many groups).
+    Last->Append(Text);
   } else {
     P->AppendTextUncond(List, Text);
   }

@@ -355,6 +355,7 @@ class TQMVReadRTF : public TQMVImportDoc {
   };
   std::vector<TOpening> FOpenings;
   size_t FLastOpening = 0;
+  size_t FNoOpeningBefore = 0;  // no opening is looked for before this offset
   uint64_t FOpeningIds = 0;
   // The opening whose state the paragraph (character) state still is, or 0;
   // every change of the state through PapW (ChpW) clears it.

@@ -3,6 +3,7 @@
 // to the first text or group), and reading one costs as much as the
 // paragraph's text. A run that only sets the paragraph and character state is
 // read once; the next time its bytes come, the state it left is given again.
+#include <algorithm>
 #include <cstring>
 
 #include "formats/rtf/QMVReadRTF.h"
@@ -25,8 +26,10 @@ size_t TQMVReadRTF::OpeningEnd(size_t AStart) const {
   // Control words as the scanner reads them (letters, an optional "-" and
   // digits, one delimiting space), with line ends between them; the run ends
   // before anything else, and before a word the scanner would refuse.
+  // Looks no further than kMaxOpeningBytes: a longer run is no opening,
+  // and each "\\pard" in it must not scan the rest again.
   const char* const Data = FInput.data();
-  const size_t Size = FInput.size();
+  const size_t Size = std::min(FInput.size(), AStart + kMaxOpeningBytes + 1);
   size_t End = AStart;
   size_t Pos = AStart;
   for (;;) {
@@ -43,6 +46,8 @@ size_t TQMVReadRTF::OpeningEnd(size_t AStart) const {
     while (P < Size && IsAsciiDigit(static_cast<uint8_t>(Data[P]))) ++P;
     if (P - Digits > static_cast<size_t>(QMVRtfMaxNumberDigits)) return End;
     if (P < Size && Data[P] == ' ') ++P;
+    // A word cut by the look-ahead's end may go on: the run counts as too long.
+    if (P >= Size && Size < FInput.size()) return AStart + kMaxOpeningBytes + 1;
     Pos = End = P;
   }
 }
@@ -64,6 +69,7 @@ bool TQMVReadRTF::TryOpening() {
   // body text and nothing is pending that a word would change. Openings are
   // few; the one found last is tried first.
   const size_t Start = FPos - 1;
+  if (Start < FNoOpeningBefore) return false;
   size_t Found = FOpenings.size();
   if (FLastOpening < FOpenings.size() && OpeningAt(Start, FOpenings[FLastOpening].Key)) {
     Found = FLastOpening;
@@ -82,6 +88,10 @@ bool TQMVReadRTF::TryOpening() {
         FRec.On = true;
         FRec.Start = Start;
         FRec.End = End;
+      } else if (End > Start) {
+        // A run of words too long for an opening: the "\\pard" words in its
+        // next bytes are read as they come, not scanned ahead again each.
+        FNoOpeningBefore = Start + kMaxOpeningBytes;
       }
     }
     return false;
