@@ -1,6 +1,10 @@
 #include "formats/rtf/QMVReadRTF.h"
 
 #include <algorithm>
+#include <array>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 #include <charconv>
 
 #include "document/editor/QMVFormatStubs.h"
@@ -12,6 +16,7 @@
 #include "foundation/QMVMarkup.h"
 #include "formats/rtf/QMVRtfDest.h"
 #include "formats/rtf/QMVWriteRTF.h"
+#include "platform/text/QMVCodePage1252.h"
 #include "platform/text/QMVCodePages.h"
 #include "platform/QMVError.h"
 #include "platform/text/QMVFormat.h"
@@ -21,6 +26,52 @@ namespace qmv {
 namespace {
 
 bool IsLetter(uint8_t C) { return (C >= 'a' && C <= 'z') || (C >= 'A' && C <= 'Z'); }
+
+// Bytes that end a span of body text: control characters, "\\", "{" and "}".
+struct TTextStops {
+  bool Stop[256] = {};
+  constexpr TTextStops() {
+    for (int C = 0; C < 32; ++C) Stop[C] = true;
+    Stop[static_cast<uint8_t>('\\')] = Stop[static_cast<uint8_t>('{')] = Stop[static_cast<uint8_t>('}')] = true;
+  }
+};
+constexpr TTextStops kTextStops;
+
+// The position of the first stop at or after APos (ASize if none).
+size_t SkipText(const char* AData, size_t APos, size_t ASize) {
+#if defined(__SSE2__)
+  // Sixteen bytes at a time: a stop is below 32 (signed compare: bytes from
+  // 0x80 are negative, so they are lifted first) or one of "\\{}".
+  const __m128i Lift = _mm_set1_epi8(static_cast<char>(0x80));
+  const __m128i Below = _mm_set1_epi8(static_cast<char>(32 ^ 0x80));
+  const __m128i Backslash = _mm_set1_epi8('\\'), Open = _mm_set1_epi8('{'), Close = _mm_set1_epi8('}');
+  while (APos + 16 <= ASize) {
+    const __m128i V = _mm_loadu_si128(reinterpret_cast<const __m128i*>(AData + APos));
+    const __m128i Stops = _mm_or_si128(
+        _mm_cmplt_epi8(_mm_xor_si128(V, Lift), Below),
+        _mm_or_si128(_mm_cmpeq_epi8(V, Backslash), _mm_or_si128(_mm_cmpeq_epi8(V, Open), _mm_cmpeq_epi8(V, Close))));
+    const int Mask = _mm_movemask_epi8(Stops);
+    if (Mask) return APos + static_cast<size_t>(__builtin_ctz(static_cast<unsigned>(Mask)));
+    APos += 16;
+  }
+#endif
+  while (APos < ASize && !kTextStops.Stop[static_cast<uint8_t>(AData[APos])]) ++APos;
+  return APos;
+}
+
+// Code page 1252 by byte, as Cp1252Char reads it.
+const char16_t* Cp1252Table() {
+  static const auto Table = [] {
+    std::array<char16_t, 256> T{};
+    for (int B = 0; B < 256; ++B) T[static_cast<size_t>(B)] = Cp1252Char(static_cast<unsigned char>(B));
+    return T;
+  }();
+  return Table.data();
+}
+
+// Whether pending bytes of ACodePage are decoded by the table above (as
+// QMVTryFromCodePage reads the ANSI and Western code pages).
+bool IsWestern(int32_t ACodePage) { return ACodePage == 0 || ACodePage == 1252; }
 bool IsDigit(uint8_t C) { return C >= '0' && C <= '9'; }
 int HexValue(uint8_t C) {
   if (C >= '0' && C <= '9') return C - '0';
@@ -48,10 +99,6 @@ TQMVReadRTF::TQMVReadRTF(TQMVLogDocEditor* ADoc) : TQMVImportDoc(ADoc) {
   FPAP = std::make_unique<TRtfPAP>(&ADoc->MasterPAP(), FColorTable.get());
   // A paragraph before any "\pard" has RTF's defaults too.
   FPAP->Clear();
-  const TRtfSymbol* Rows = QMVRtfSymbols();
-  const int N = QMVRtfSymbolCount();
-  FSymbols.reserve(static_cast<size_t>(N) * 2);
-  for (int I = 0; I < N; ++I) FSymbols.emplace(Rows[I].Keyword, I);
 }
 
 TQMVReadRTF::~TQMVReadRTF() {
@@ -101,8 +148,11 @@ void TQMVReadRTF::LoadFromStream(TStream& AStream, TQMVLogParas* AParas) {
   // looks ahead, which a byte stream cannot do cheaply.
   const int64_t Left = AStream.Size() - AStream.Position();
   if (Left > QMVRtfMaxBytes) throw EQMVError(RtfErrorText(ecTooLarge, 0, 0));
-  std::string Bytes(static_cast<size_t>(std::max<int64_t>(Left, 0)), '\0');
-  if (!Bytes.empty()) Bytes.resize(static_cast<size_t>(AStream.Read(Bytes.data(), Left)));
+  // Not zeroed first: the read overwrites what it keeps.
+  const size_t Want = static_cast<size_t>(std::max<int64_t>(Left, 0));
+  std::unique_ptr<char[]> Buffer(new char[std::max<size_t>(Want, 1)]);
+  const int64_t Got = Want ? AStream.Read(Buffer.get(), Left) : 0;
+  const std::string_view Bytes(Buffer.get(), static_cast<size_t>(std::clamp<int64_t>(Got, 0, static_cast<int64_t>(Want))));
 
   D.BeginUpdate();
   TEndUpdate Guard{D};
@@ -144,6 +194,9 @@ bool TQMVReadRTF::ReadsDocument() const { return FBody == &Doc()->Paras() && Doc
 int TQMVReadRTF::ecRtfParse(std::string_view ABytes) {
   FInput = ABytes;
   FPos = 0;
+  FRec = TOpeningRecord();
+  FNoOpeningBefore = 0;
+  ForgetOpenings();
   while (FPos < FInput.size()) {
     const uint8_t Ch = static_cast<uint8_t>(FInput[FPos++]);
     if (cGroup < 0) return ecStackUnderflow;
@@ -156,6 +209,9 @@ int TQMVReadRTF::ecRtfParse(std::string_view ABytes) {
     }
     switch (Ch) {
       case '\\':
+        if (FInput.compare(FPos, 4, "pard") == 0 && !(FPos + 4 < FInput.size() && IsLetter(static_cast<uint8_t>(FInput[FPos + 4]))) &&
+            !FRec.On && FRIS == risNorm && FRDS != rdsSkip && FSkipNext == 0 && !fSkipDestIfUnk && DestTakesText() && TryOpening())
+          break;
         Ec = ecParseRtfKeyword();
         break;
       case '\n':
@@ -180,10 +236,22 @@ int TQMVReadRTF::ecRtfParse(std::string_view ABytes) {
         Ec = ecPopRtfState();
         break;
       default:
+        if (Ch >= 32 && FRDS != rdsSkip && FSkipNext == 0 && DestTakesText()) {
+          // Body text: the bytes up to the next control character, "\",
+          // "{" or "}" are taken at once.
+          const size_t Start = FPos - 1;
+          const char* const Data = FInput.data();
+          size_t Pos = FPos;
+          Pos = SkipText(Data, Pos, FInput.size());
+          FPos = Pos;
+          AppendTextBytes(FInput.substr(Start, Pos - Start));
+          break;
+        }
         Ec = ecParseChar(Ch);
         break;
     }
     if (Ec != ecOK) return Ec;
+    if (FRec.On && FPos >= FRec.End) EndOpeningRecord();
   }
   if (cGroup < 0) return ecStackUnderflow;
   if (cGroup > 0) return ecStackOverflow;
@@ -192,32 +260,55 @@ int TQMVReadRTF::ecRtfParse(std::string_view ABytes) {
 }
 
 int TQMVReadRTF::ecParseRtfKeyword() {
-  if (FPos >= FInput.size()) return ecEndOfFile;
-  const size_t Start = FPos;
-  const uint8_t Ch = static_cast<uint8_t>(FInput[FPos++]);
+  const char* const Data = FInput.data();
+  const size_t Size = FInput.size();
+  size_t Pos = FPos;
+  if (Pos >= Size) return ecEndOfFile;
+  const size_t Start = Pos;
+  const uint8_t Ch = static_cast<uint8_t>(Data[Pos++]);
   if (!IsLetter(Ch)) {
+    FPos = Pos;
     // A backslash before a line end stands for "\par".
     if (Ch == '\n' || Ch == '\r') return ecTranslateKeyword("par", 0, false);
     return ecTranslateKeyword(FInput.substr(Start, 1), 0, false);
   }
-  while (FPos < FInput.size() && IsLetter(static_cast<uint8_t>(FInput[FPos]))) ++FPos;
-  const std::string_view Keyword = FInput.substr(Start, FPos - Start);
-  if (Keyword.size() > static_cast<size_t>(QMVRtfMaxKeywordLength)) return ecInvalidKeyword;
+  // The word is lowered and hashed as it is read, for the symbol index.
+  char Lower[QMVRtfMaxKeywordLength];
+  uint32_t Hash = 0;
+  for (uint8_t C = Ch;;) {
+    if (Pos - Start > static_cast<size_t>(QMVRtfMaxKeywordLength)) {
+      while (Pos < Size && IsLetter(static_cast<uint8_t>(Data[Pos]))) ++Pos;
+      FPos = Pos;
+      return ecInvalidKeyword;
+    }
+    const char L = static_cast<char>(C | 0x20);  // letters only: sets the lower case
+    Lower[Pos - 1 - Start] = L;
+    Hash = QMVRtfKeywordHashStep(Hash, L);
+    if (Pos >= Size || !IsLetter(C = static_cast<uint8_t>(Data[Pos]))) break;
+    ++Pos;
+  }
+  const size_t Length = Pos - Start;
   bool Neg = false, HasParam = false;
   int64_t Value = 0;
-  if (FPos < FInput.size() && FInput[FPos] == '-') {
-    ++FPos;
-    if (FPos >= FInput.size()) return ecEndOfFile;
+  if (Pos < Size && Data[Pos] == '-') {
+    ++Pos;
+    if (Pos >= Size) {
+      FPos = Pos;
+      return ecEndOfFile;
+    }
     Neg = true;
   }
-  const size_t DigitsStart = FPos;
-  while (FPos < FInput.size() && IsDigit(static_cast<uint8_t>(FInput[FPos]))) {
-    Value = Value * 10 + (FInput[FPos] - '0');
-    ++FPos;
-    if (FPos - DigitsStart > static_cast<size_t>(QMVRtfMaxNumberDigits)) return ecInvalidKeyword;
+  const size_t DigitsStart = Pos;
+  while (Pos < Size && IsDigit(static_cast<uint8_t>(Data[Pos]))) {
+    Value = Value * 10 + (Data[Pos] - '0');
+    ++Pos;
+    if (Pos - DigitsStart > static_cast<size_t>(QMVRtfMaxNumberDigits)) {
+      FPos = Pos;
+      return ecInvalidKeyword;
+    }
   }
   int32_t Param = 0;
-  if (FPos > DigitsStart) {
+  if (Pos > DigitsStart) {
     HasParam = true;
     if (Neg) Value = -Value;
     // Ten digits can exceed 32 bits; such a number is clamped.
@@ -225,31 +316,38 @@ int TQMVReadRTF::ecParseRtfKeyword() {
     lParam = Param;
   }
   FLastHasParam = HasParam;
-  if (FPos < FInput.size() && FInput[FPos] == ' ') ++FPos;  // the delimiting space belongs to the word
-  return ecTranslateKeyword(Keyword, Param, HasParam);
+  if (Pos < Size && Data[Pos] == ' ') ++Pos;  // the delimiting space belongs to the word
+  FPos = Pos;
+  return ecTranslateSymbol(QMVRtfFindSymbol(std::string_view(Lower, Length), Hash ^ (Hash >> 15)), Param, HasParam);
 }
 
 int TQMVReadRTF::ecTranslateKeyword(std::string_view AKeyword, int32_t AParam, bool AHasParam) {
   char Lower[QMVRtfMaxKeywordLength];
   const size_t N = std::min(AKeyword.size(), sizeof Lower);
+  uint32_t Hash = 0;
   for (size_t I = 0; I < N; ++I) {
     const char C = AKeyword[I];
     Lower[I] = (C >= 'A' && C <= 'Z') ? static_cast<char>(C - 'A' + 'a') : C;
+    Hash = QMVRtfKeywordHashStep(Hash, Lower[I]);
   }
-  const auto It = FSymbols.find(std::string_view(Lower, N));
-  if (It == FSymbols.end()) {
+  return ecTranslateSymbol(QMVRtfFindSymbol(std::string_view(Lower, N), Hash ^ (Hash >> 15)), AParam, AHasParam);
+}
+
+int TQMVReadRTF::ecTranslateSymbol(int ARow, int32_t AParam, bool AHasParam) {
+  if (ARow < 0) {
     if (fSkipDestIfUnk) FRDS = rdsSkip;
     fSkipDestIfUnk = false;
     if (FSkipNext > 0) --FSkipNext;  // an unknown word can stand as a fallback
     return ecOK;
   }
   fSkipDestIfUnk = false;
-  const TRtfSymbol& Sym = QMVRtfSymbols()[It->second];
+  const TRtfSymbol& Sym = QMVRtfSymbols()[ARow];
   // A fallback after "\u" may be a control word; it is dropped like a byte.
   if (FSkipNext > 0 && !(Sym.Kind == kwdSpec && Sym.Index != ipfnSkipDest) && Sym.Index != ipropUnicode) {
     --FSkipNext;
     return ecOK;
   }
+  if (Sym.Kind != kwdProp) OpeningUnsafe();
   switch (Sym.Kind) {
     case kwdChar:
       if (Sym.Index > 255) {
@@ -340,10 +438,7 @@ int TQMVReadRTF::ecPrintChar(uint8_t ACh) {
 }
 
 void TQMVReadRTF::PrintUnicode(char16_t ACh) {
-  if (!FTextBytes.empty()) {
-    FText += DecodeBytes(FTextBytes, FCHP->FontCodePage() ? FCHP->FontCodePage() : FCodePage);
-    FTextBytes.clear();
-  }
+  FlushTextBytes();
   if (ACh == 9) {
     AddText();
     GetPara()->AppendTab();
@@ -367,15 +462,41 @@ int TQMVReadRTF::ecPushRtfState() {
   TRTFStackItem Item;
   Item.FRDS = FRDS;
   Item.FRIS = FRIS;
-  Item.FCHP = std::make_unique<TRtfCHP>(FCHP->GetCHP(), FColorTable.get(), FFontTable.get());
-  Item.FCHP->Assign(*FCHP);
-  Item.FPAP = std::make_unique<TRtfPAP>(FPAP->GetPAP(), FColorTable.get());
-  Item.FPAP->Assign(*FPAP);
   Item.FUnicodeSkip = FUnicodeSkip;
   FStack.push_back(std::move(Item));
   FRIS = risNorm;
   ++cGroup;
   return ecOK;
+}
+
+TRtfCHP& TQMVReadRTF::ChpW() {
+  // An opening without "\\plain" would build on the character state before it.
+  if (!FRec.SawPlain) OpeningUnsafe();
+  if (!FStack.empty() && !FStack.back().FCHP && !FStack.back().FChpBase) {
+    TRTFStackItem& Top = FStack.back();
+    Top.FChpOpening = FChpOpening;
+    // A state that is an opening's is not copied: the group's end goes back
+    // to the opening's own.
+    if (FChpOpening != 0) Top.FChpBase = OpeningChp(FChpOpening);
+    if (!Top.FChpBase) {
+      auto Saved = std::make_unique<TRtfCHP>(FCHP->GetCHP(), FColorTable.get(), FFontTable.get());
+      Saved->Assign(*FCHP);
+      Top.FCHP = std::move(Saved);
+    }
+  }
+  FChpOpening = 0;
+  return *FCHP;
+}
+
+TRtfPAP& TQMVReadRTF::PapW() {
+  if (!FStack.empty() && !FStack.back().FPAP) {
+    auto Saved = std::make_unique<TRtfPAP>(FPAP->GetPAP(), FColorTable.get());
+    Saved->Assign(*FPAP);
+    FStack.back().FPAP = std::move(Saved);
+    FStack.back().FPapOpening = FPapOpening;
+  }
+  FPapOpening = 0;
+  return *FPAP;
 }
 
 int TQMVReadRTF::ecPopRtfState() {
@@ -385,8 +506,18 @@ int TQMVReadRTF::ecPopRtfState() {
   FStack.pop_back();
   FRDS = Item.FRDS;
   FRIS = Item.FRIS;
-  FCHP->Assign(*Item.FCHP);
-  FPAP->Assign(*Item.FPAP);
+  // A state the group changed goes back to the copy taken before the change.
+  if (Item.FCHP) {
+    FCHP = std::move(Item.FCHP);
+    FChpOpening = Item.FChpOpening;
+  } else if (Item.FChpBase) {
+    FCHP->RevertTo(*Item.FChpBase);
+    FChpOpening = Item.FChpOpening;
+  }
+  if (Item.FPAP) {
+    FPAP = std::move(Item.FPAP);
+    FPapOpening = Item.FPapOpening;
+  }
   FUnicodeSkip = Item.FUnicodeSkip;
   // Borders of the character and paragraph state were just replaced.
   DropCurrBorder(false);
@@ -464,6 +595,15 @@ bool TQMVReadRTF::DestTakesText() const { return !FCurrDest || FCurrDest->HasDoc
 int TQMVReadRTF::ecChangeDest(TRtfIDEST ADest) {
   if (FRDS == rdsSkip) return ecOK;
   AddText();
+  OpeningUnsafe();
+  switch (ADest) {
+    case idestFontTbl:
+    case idestColorTbl:
+    case idestStylesheet:
+    case idestListTable:
+    case idestListOverrideTable: ForgetOpenings(); break;
+    default: break;
+  }
   auto Skip = [&] { FRDS = rdsSkip; };
   switch (ADest) {
     case idestNil:
@@ -613,15 +753,59 @@ void TQMVReadRTF::SetAutoNumbering(TQMVNumberingStyleType AType) {
 // ---------------------------------------------------------------------------
 // text and paragraphs
 
-void TQMVReadRTF::AddText() {
-  if (!FTextBytes.empty()) {
-    FText += DecodeBytes(FTextBytes, FCHP->FontCodePage() ? FCHP->FontCodePage() : FCodePage);
-    FTextBytes.clear();
+int32_t TQMVReadRTF::TextCodePage() const { return FCHP->FontCodePage() ? FCHP->FontCodePage() : FCodePage; }
+
+void TQMVReadRTF::AppendTextBytes(std::string_view ABytes) {
+  // Western text goes onto the pending text at once (nothing changes the
+  // code page before the pending text is flushed); other bytes wait for
+  // their converter.
+  if (!FTextBytes.empty() || !IsWestern(TextCodePage())) {
+    FTextBytes.append(ABytes);
+    return;
   }
+  WidenCp1252(ABytes);
+}
+
+void TQMVReadRTF::WidenCp1252(std::string_view ABytes) {
+  const char16_t* const Table = Cp1252Table();
+  const size_t At = FText.size();
+  FText.resize(At + ABytes.size());
+  char16_t* Out = FText.data() + At;
+  size_t I = 0;
+#if defined(__SSE2__)
+  // ASCII, sixteen bytes at a time, is itself.
+  const __m128i Zero = _mm_setzero_si128();
+  for (; I + 16 <= ABytes.size(); I += 16) {
+    const __m128i V = _mm_loadu_si128(reinterpret_cast<const __m128i*>(ABytes.data() + I));
+    if (_mm_movemask_epi8(V)) break;
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(Out + I), _mm_unpacklo_epi8(V, Zero));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(Out + I + 8), _mm_unpackhi_epi8(V, Zero));
+  }
+#endif
+  for (; I < ABytes.size(); ++I) Out[I] = Table[static_cast<uint8_t>(ABytes[I])];
+}
+
+void TQMVReadRTF::FlushTextBytes() {
+  if (FTextBytes.empty()) return;
+  const int32_t CodePage = TextCodePage();
+  // The common code pages are decoded in place (as QMVTryFromCodePage
+  // reads them); the others through the converter.
+  bool Ascii = true;
+  for (const char C : FTextBytes) Ascii &= static_cast<uint8_t>(C) < 0x80;
+  if (IsWestern(CodePage) || (CodePage == 65001 && Ascii))
+    WidenCp1252(FTextBytes);
+  else
+    FText += DecodeBytes(FTextBytes, CodePage);
+  FTextBytes.clear();
+}
+
+void TQMVReadRTF::AddText() {
+  FlushTextBytes();
   if (FText.empty()) return;
   if (FCHP->CurrBorder()) {
-    TQMVDocPropBorder* B = FCHP->AddBorder();
-    B->Assign(*FCHP->CurrBorder());
+    TRtfCHP& Chp = ChpW();
+    TQMVDocPropBorder* B = Chp.AddBorder();
+    B->Assign(*Chp.CurrBorder());
   }
   UString Text;
   Text.swap(FText);
@@ -635,9 +819,26 @@ void TQMVReadRTF::AddText() {
     auto Field = CreateSimpleField(FT.FieldInstr);
     TQMVCharRunSimpleField* R = P->Runs().AddSimpleField(List, Field.release(), true);
     R->SetText(Text);
+  } else if (TQMVCharRun* Last = P->CRLast(); Last && JoinsLastRun(*Last, List)) {
+    // The paragraph's last run: no later run's position moves, so the text
+    // is added in place (a copy of the whole run for each piece would grow
+    // with the square of a paragraph of many groups).
+    Last->Append(Text);
   } else {
     P->AppendTextUncond(List, Text);
   }
+}
+
+bool TQMVReadRTF::JoinsLastRun(const TQMVCharRun& ALast, const TQMVCHPX* AList) const {
+  // Only where the import combines runs at its end (the body's own
+  // paragraphs), and only as that would: plain text of equal formatting.
+  if (FT.Paras != FBody || FPAP->FInTable) return false;
+  if (ALast.Type_() != acrtText || ALast.Revision()) return false;
+  // A new run is read-only (the model's default) and takes its text unless
+  // protection is enforced.
+  if (!ALast.ReadOnly() || ALast.ReadOnlyActive()) return false;
+  const TQMVCHPX* Own = ALast.CHPX();
+  return Own && AList ? Own->Equal(*AList) : !Own && !AList;
 }
 
 TQMVLogPara* TQMVReadRTF::GetPara() {
@@ -689,6 +890,7 @@ TQMVLogPara* TQMVReadRTF::GetPara() {
 
 int TQMVReadRTF::ecApplyPropChange(TRtfIPROP AProp, int32_t AValue, bool AHasParam) {
   if (FRDS == rdsSkip) return ecOK;
+  if (AProp == ipropUnicode || AProp == ipropUnicodeGroup || (FCurrDest && !FCurrDest->HasDocText())) OpeningUnsafe();
   if (AProp == ipropUnicode) {
     const char16_t Ch = static_cast<char16_t>(static_cast<uint32_t>(AValue) & 0xFFFF);
     if (FCurrDest && !FCurrDest->HasDocText())
@@ -708,8 +910,14 @@ int TQMVReadRTF::ecApplyPropChange(TRtfIPROP AProp, int32_t AValue, bool AHasPar
     return ecOK;
   }
   AddText();
-  if (FPAP->ApplyKeyword(AProp, AValue)) return ecOK;
-  if (FCHP->ApplyKeyword(AProp, AValue)) return ecOK;
+  if (TRtfPAP::Takes(AProp)) {
+    PapW().ApplyKeyword(AProp, AValue);
+    return ecOK;
+  }
+  if (TRtfCHP::Takes(AProp)) {
+    ChpW().ApplyKeyword(AProp, AValue);
+    return ecOK;
+  }
   (void)AHasParam;
   DoReaderProp(AProp, AValue);
   return ecOK;
@@ -740,3 +948,4 @@ struct TInstall {
 
 }  // namespace
 }  // namespace qmv
+

@@ -87,8 +87,16 @@ class TRtfCHP : public TQMVCHPX {
   TQMVDocPropBorder* CurrBorder() const { return FCurrBorder.get(); }
   TQMVDocPropBorder* AddCurrBorder();
   bool ApplyKeyword(TRtfIPROP AProp, int32_t AValue);
+  // Whether ApplyKeyword changes this state for AProp (asked before the
+  // group's state is saved).
+  static bool Takes(TRtfIPROP AProp);
   // The code page of the current font's character set (0: none declared).
   int32_t FontCodePage() const { return FFontCodePage; }
+  // Makes this state equal ABase: by dropping the items ABase lacks where
+  // that is the only difference (a group's "\\b" or "\\i"), else by Assign.
+  void RevertTo(const TRtfCHP& ABase);
+  // Whether the list names AName as SetFontName would.
+  bool HasFontName(const UString& AName) const;
   // The RTF number of the current font (-1: none).
   int32_t FontId() const { return FFontId; }
 
@@ -109,6 +117,7 @@ class TRtfPAP : public TQMVPAPX {
   using TQMVPAPX::Assign;
   void Assign(const TRtfPAP& AOther);
   bool ApplyKeyword(TRtfIPROP AProp, int32_t AValue);
+  static bool Takes(TRtfIPROP AProp);
   TQMVDocPropBorder* DoBorders(TRtfIPROP AProp);
   bool InTable() const { return FInTable; }
   int32_t TblNesting() const { return FTblNesting; }
@@ -164,13 +173,19 @@ struct TRtfStyleDef {
 inline constexpr size_t QMVRtfMaxStyleProps = 256;
 inline constexpr size_t QMVRtfMaxStyleChainProps = 512;
 
-// Group stack item: the state saved at "{".
+// Group stack item: the state saved at "{". The character and paragraph
+// states are copied only when the group first changes them (most groups
+// change neither, or only one); null means the group left it as it was.
 struct TRTFStackItem {
   TRtfRDS FRDS;
   TRtfRIS FRIS;
   std::unique_ptr<TRtfCHP> FCHP;
   std::unique_ptr<TRtfPAP> FPAP;
   int32_t FUnicodeSkip;
+  uint64_t FPapOpening = 0, FChpOpening = 0;  // of the saved states (see TQMVReadRTF::FPapOpening)
+  // Instead of FCHP: the character state of an opening, which the group's
+  // state still was when it first changed it.
+  std::shared_ptr<const TRtfCHP> FChpBase;
   std::unique_ptr<TRtfDestination> FDest;  // the destination this group started, or null
   TRtfDestination* FDestRef = nullptr;     // a persistent destination started here (not owned)
 };
@@ -194,7 +209,7 @@ class TQMVReadRTF : public TQMVImportDoc {
   // --- used by the destinations ---
   TQMVLogDocEditor* Document() const { return Doc(); }
   TQMVLogPara* GetPara();
-  TRtfCHP& CHP() { return *FCHP; }
+  const TRtfCHP& CHP() const { return *FCHP; }
   TRtfDestColorTable& ColorTable() { return *FColorTable; }
   TRtfDestFontTable& FontTable() { return *FFontTable; }
   void SetGenerator(const UString& AValue) { FGenerator = AValue; }
@@ -257,14 +272,30 @@ class TQMVReadRTF : public TQMVImportDoc {
 
   int ecParseRtfKeyword();
   int ecTranslateKeyword(std::string_view AKeyword, int32_t AParam, bool AHasParam);
+  // Acts on row ARow of the control-word table (-1: an unknown word).
+  int ecTranslateSymbol(int ARow, int32_t AParam, bool AHasParam);
   int ecParseChar(uint8_t ACh);
   int ecPrintChar(uint8_t ACh);
   void PrintUnicode(char16_t ACh);
+  // Decodes the pending bytes onto the pending text.
+  void FlushTextBytes();
+  // Body text bytes read: decoded at once or kept as pending bytes.
+  void AppendTextBytes(std::string_view ABytes);
+  void WidenCp1252(std::string_view ABytes);
+  // The code page of body text bytes (the font's, else the document's).
+  int32_t TextCodePage() const;
+  // Whether text of the character list AList (null: none) goes on at the end
+  // of ALast, the last run of its paragraph, instead of into a run of its own.
+  bool JoinsLastRun(const TQMVCharRun& ALast, const TQMVCHPX* AList) const;
   int ecPushRtfState();
   int ecPopRtfState();
   int ecChangeDest(TRtfIDEST ADest);
   int ecApplyPropChange(TRtfIPROP AProp, int32_t AValue, bool AHasParam);
   int ecParseSpecialKeyword(TRtfIPFN ASpecial);
+  // The character and paragraph states for changing: the innermost group
+  // keeps its copy of the state first.
+  TRtfCHP& ChpW();
+  TRtfPAP& PapW();
   TRtfDestination* CurrDest() const { return FCurrDest; }
   bool DestTakesText() const;
   TRtfDestination* EnclosingDest() const;
@@ -289,6 +320,48 @@ class TQMVReadRTF : public TQMVImportDoc {
   TRtfCellDef& LastCellDef();
   void DropCurrBorder(bool ATableToo);
 
+  // paragraph openings (QMVRtfParaMemo.cpp)
+  // Where the run of control words from AStart ends.
+  size_t OpeningEnd(size_t AStart) const;
+  // At "\pard": gives the state of an opening read before and skips its
+  // bytes (true), or starts recording it (false).
+  bool TryOpening();
+  void EndOpeningRecord();
+  // The state an opening leaves depends on the tables; they changed.
+  void ForgetOpenings();
+  // The character state of the opening AId while the memo holds it, else null.
+  std::shared_ptr<const TRtfCHP> OpeningChp(uint64_t AId) const;
+  // A word that an opening must not hold (it does more than set the state).
+  void OpeningUnsafe() { FRec.Ok = false; }
+
+  // Whether the opening AKey stands at AStart of the input, as OpeningEnd
+  // would find it.
+  bool OpeningAt(size_t AStart, const std::string& AKey) const;
+  struct TOpening {
+    uint64_t Id = 0;  // never given twice, so a forgotten opening matches nothing
+    std::string Key;  // its bytes
+    std::unique_ptr<TRtfPAP> Pap;
+    std::shared_ptr<const TRtfCHP> Chp;  // null: the opening leaves the character state alone
+    int32_t Pards = 0;             // "\pard" words in it
+    int32_t LastParam = 0;
+    bool LastHasParam = false;
+  };
+  struct TOpeningRecord {
+    bool On = false;
+    bool Ok = true;
+    bool SawPlain = false;  // "\plain" came: the character state is the opening's own
+    int32_t Pards = 0;
+    size_t Start = 0, End = 0;
+  };
+  std::vector<TOpening> FOpenings;
+  size_t FLastOpening = 0;
+  size_t FNoOpeningBefore = 0;  // no opening is looked for before this offset
+  uint64_t FOpeningIds = 0;
+  // The opening whose state the paragraph (character) state still is, or 0;
+  // every change of the state through PapW (ChpW) clears it.
+  uint64_t FPapOpening = 0, FChpOpening = 0;
+  TOpeningRecord FRec;
+
   std::vector<TRTFStackItem> FStack;
   int32_t cGroup = 0;
   bool fSkipDestIfUnk = false;
@@ -308,7 +381,6 @@ class TQMVReadRTF : public TQMVImportDoc {
   int32_t FSkipNext = 0;     // fallback bytes still to drop
   int FHexDigits = 0;
   uint8_t FHexValue = 0;
-  std::unordered_map<std::string_view, int> FSymbols;
   TQMVTabStopLeader FTabLeader = atslNone;
   TQMVTabStopAlignment FTabAlignment = atsaLeft;
   std::unordered_map<UString, TQMVBookmark*> FBookmarks;

@@ -557,7 +557,7 @@ void TRtfDestComment::EndDest() {
     const UString Id = Trim(FText);
     if (Comments.count(Id)) return;
     TQMVLogPara* P = FReader->GetPara();
-    TQMVCHPX* List = FReader->CHP().Count() ? &FReader->CHP() : nullptr;
+    const TQMVCHPX* List = FReader->CHP().Count() ? &FReader->CHP() : nullptr;
     TQMVComment* C = P->AppendComment(List, UString(), UString());
     Comments[Id] = C;
     FReader->LastComment() = C;
@@ -571,7 +571,7 @@ void TRtfDestComment::EndDest() {
       C = It->second;
     } else {
       // A comment on a point has no range marks; its text is kept all the same.
-      TQMVCHPX* List = FReader->CHP().Count() ? &FReader->CHP() : nullptr;
+      const TQMVCHPX* List = FReader->CHP().Count() ? &FReader->CHP() : nullptr;
       C = FReader->GetPara()->AppendComment(List, UString(), UString());
       FReader->LastComment() = C;
       if (!FReader->PendingAuthor().empty()) C->SetAuthor(FReader->PendingAuthor());

@@ -1,6 +1,7 @@
 #include "formats/rtf/QMVRtfKeywords.h"
 
 #include <iterator>
+#include <vector>
 
 namespace qmv {
 namespace {
@@ -161,5 +162,47 @@ constexpr TRtfSymbol kSymbols[] = {
 
 const TRtfSymbol* QMVRtfSymbols() { return kSymbols; }
 int QMVRtfSymbolCount() { return static_cast<int>(std::size(kSymbols)); }
+
+namespace {
+
+// An open-addressing index over the table, built once: a file names a
+// control word for every few bytes, so the lookup is on the reader's
+// hottest path. The first row of a keyword listed twice wins.
+class TSymbolIndex {
+ public:
+  TSymbolIndex() : FSlots(kSlots, -1) {
+    for (int I = 0; I < QMVRtfSymbolCount(); ++I) {
+      const std::string_view K = kSymbols[I].Keyword;
+      size_t At = QMVRtfKeywordHash(K) & (kSlots - 1);
+      for (;; At = (At + 1) & (kSlots - 1)) {
+        if (FSlots[At] < 0) {
+          FSlots[At] = static_cast<int16_t>(I);
+          break;
+        }
+        if (kSymbols[FSlots[At]].Keyword == K) break;
+      }
+    }
+  }
+  int Find(std::string_view AKeyword, uint32_t AHash) const {
+    for (size_t At = AHash & (kSlots - 1);; At = (At + 1) & (kSlots - 1)) {
+      const int16_t I = FSlots[At];
+      if (I < 0) return -1;
+      if (kSymbols[I].Keyword == AKeyword) return I;
+    }
+  }
+
+ private:
+  // Four times the rows or more, a power of two: probes stay short.
+  static constexpr size_t kSlots = 2048;
+  static_assert(std::size(kSymbols) * 4 <= kSlots);
+  std::vector<int16_t> FSlots;
+};
+
+}  // namespace
+
+int QMVRtfFindSymbol(std::string_view AKeyword, uint32_t AHash) {
+  static const TSymbolIndex Index;
+  return Index.Find(AKeyword, AHash);
+}
 
 }  // namespace qmv

@@ -103,4 +103,17 @@ struct TRtfSymbol {
 const TRtfSymbol* QMVRtfSymbols();
 int QMVRtfSymbolCount();
 
+// The hash QMVRtfFindSymbol takes, to be summed up byte by byte while a
+// keyword is read: H = QMVRtfKeywordHashStep(H, C) from H = 0.
+constexpr uint32_t QMVRtfKeywordHashStep(uint32_t AHash, char AChar) {
+  return (AHash ^ static_cast<uint8_t>(AChar)) * 16777619u;
+}
+constexpr uint32_t QMVRtfKeywordHash(std::string_view AKeyword) {
+  uint32_t H = 0;
+  for (const char C : AKeyword) H = QMVRtfKeywordHashStep(H, C);
+  return H ^ (H >> 15);
+}
+// The row of a (lower-case) keyword whose QMVRtfKeywordHash is AHash, or -1.
+int QMVRtfFindSymbol(std::string_view AKeyword, uint32_t AHash);
+
 }  // namespace qmv

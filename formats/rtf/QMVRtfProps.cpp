@@ -1,6 +1,7 @@
 // Character, paragraph, section and table properties of the RTF reader.
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 #include "document/editor/QMVLogEditor.h"
 #include "document/paragraphs/QMVLogPara.h"
@@ -41,12 +42,77 @@ void TRtfCHP::Assign(const TRtfCHP& AOther) {
   FFontId = AOther.FFontId;
 }
 
+namespace {
+
+// Field by field, as a copy of B would be (owned objects are not compared).
+bool SameItem(const TQMVPropItem& A, const TQMVPropItem& B) {
+  return A.Id == B.Id && A.ValInt == B.ValInt && std::memcmp(&A.ValFloat, &B.ValFloat, sizeof A.ValFloat) == 0 &&
+         A.ValObj == B.ValObj && A.Str == B.Str && !A.ValOwnedObj && !B.ValOwnedObj;
+}
+
+}  // namespace
+
+void TRtfCHP::RevertTo(const TRtfCHP& ABase) {
+  bool Same = !FCurrBorder && !ABase.FCurrBorder;
+  // Both lists are in id order: walk them side by side, dropping the items
+  // ABase lacks; any other difference takes the whole copy.
+  int I = 0, J = 0;
+  while (Same && I < Count()) {
+    const TQMVPropItem& A = *GetItems(I);
+    if (J < ABase.Count() && ABase.GetItems(J)->Id <= A.Id) {
+      Same = SameItem(A, *ABase.GetItems(J));
+      ++I;
+      ++J;
+    } else {
+      Delete(I);
+    }
+  }
+  if (!Same || J != ABase.Count()) {
+    Assign(ABase);
+    return;
+  }
+  FFontCodePage = ABase.FFontCodePage;
+  FFontId = ABase.FFontId;
+}
+
+bool TRtfCHP::HasFontName(const UString& AName) const {
+  // The three names SetFontName sets.
+  for (const int32_t Id : {qmciFontName, qmcihAnsi, qmciAscii}) {
+    const TQMVPropItem* Item = GetAsProp(Id);
+    if (!Item || Item->Str != AName) return false;
+  }
+  return true;
+}
+
 TQMVDocPropBorder* TRtfCHP::AddCurrBorder() {
   if (!FCurrBorder) {
     FCurrBorder = std::make_unique<TQMVDocPropBorder>();
     FCurrBorder->Style = stbSingle;
   }
   return FCurrBorder.get();
+}
+
+bool TRtfCHP::Takes(TRtfIPROP AProp) {
+  switch (AProp) {
+    case ipropBold:
+    case ipropItalic:
+    case ipropUnderline:
+    case ipropUnderlineNone:
+    case ipropULType:
+    case ipropUnderlineColor:
+    case ipropFontSize:
+    case ipropChCbPat:
+    case ipropSub:
+    case ipropSuper:
+    case ipropNoSuperSub:
+    case ipropStrikeTrough:
+    case ipropHidden:
+    case ipropSmallCaps:
+    case ipropAllCaps:
+    case ipropFontColor:
+    case ipropFont: return true;
+    default: return false;
+  }
 }
 
 bool TRtfCHP::ApplyKeyword(TRtfIPROP AProp, int32_t AValue) {
@@ -100,7 +166,7 @@ bool TRtfCHP::ApplyKeyword(TRtfIPROP AProp, int32_t AValue) {
           Remove(qmciFontName);
           Remove(qmciAscii);
           Remove(qmcihAnsi);
-        } else {
+        } else if (!HasFontName(F.Name)) {
           SetFontName(F.Name);
         }
         FFontCodePage = F.CodePage;
@@ -138,6 +204,23 @@ void TRtfPAP::Assign(const TRtfPAP& AOther) {
   FFrame = AOther.FFrame;
   FLs = AOther.FLs;
   FIlvl = AOther.FIlvl;
+}
+
+bool TRtfPAP::Takes(TRtfIPROP AProp) {
+  switch (AProp) {
+    case ipropLeftInd:
+    case ipropListLevel:
+    case ipropRightInd:
+    case ipropFirstInd:
+    case ipropJust:
+    case ipropPageBreakBefore:
+    case ipropSpaceBefore:
+    case ipropSpaceAfter:
+    case ipropLineSpacing:
+    case ipropLineSpacingMult:
+    case ipropParaColor: return true;
+    default: return false;
+  }
 }
 
 bool TRtfPAP::ApplyKeyword(TRtfIPROP AProp, int32_t AValue) {
@@ -345,14 +428,15 @@ void TQMVReadRTF::DoFrame(TRtfIPROP AProp, int32_t AValue) {
   // Wrap and distance words only refine a frame: writers put
   // "\\wrapdefault" on every paragraph.
   const bool Refines = AProp >= ipropDxfrText && AProp <= ipropWrapThrough;
-  if (!FPAP->FHasFrame) {
-    if (Refines) return;
-    FPAP->FHasFrame = true;
-    FPAP->FFrame = TQMVParaFrame();
-    FPAP->FFrame.HAnchor = 2;
-    FPAP->FFrame.VAnchor = 0;
+  if (!FPAP->FHasFrame && Refines) return;
+  TRtfPAP& Pap = PapW();
+  if (!Pap.FHasFrame) {
+    Pap.FHasFrame = true;
+    Pap.FFrame = TQMVParaFrame();
+    Pap.FFrame.HAnchor = 2;
+    Pap.FFrame.VAnchor = 0;
   }
-  TQMVParaFrame* F = &FPAP->FFrame;
+  TQMVParaFrame* F = &Pap.FFrame;
   switch (AProp) {
     case ipropAbsH: F->H = AValue; break;
     case ipropAbsW: F->W = AValue; break;
@@ -396,16 +480,37 @@ void TQMVReadRTF::DoReaderProp(TRtfIPROP AProp, int32_t AValue) {
     FCurrBorder = B.get();
     FCurrBorderIsTable = true;
   };
+  // A border of the character or paragraph state is part of that state: the
+  // group keeps its copy before the border changes.
+  auto BorderW = [&] {
+    if (FCurrBorder && !FCurrBorderIsTable) {
+      ChpW();
+      PapW();
+    }
+    return FCurrBorder != nullptr;
+  };
+  // A paragraph opening may hold "\\pard", "\\plain", a paragraph style,
+  // the table words of the paragraph state and the words the reader does
+  // nothing with (see default below).
+  const bool OpeningWasOk = FRec.Ok;
+  switch (AProp) {
+    case ipropPard: ++FRec.Pards; break;
+    case ipropPlain: FRec.SawPlain = true; break;
+    case ipropParaStyle:
+    case ipropIntbl:
+    case ipropITap: break;
+    default: OpeningUnsafe(); break;
+  }
   switch (AProp) {
     case ipropAnsiCodePage: FCodePage = AValue; break;
     case ipropChBrdr:
-      FCurrBorder = FCHP->AddCurrBorder();
+      FCurrBorder = ChpW().AddCurrBorder();
       FCurrBorderIsTable = false;
       break;
     case ipropTabPos: {
       // Tab stops belong to the paragraph state, so "\pard" ends them and a
       // stop read before "\intbl" never makes a paragraph of its own.
-      if (AValue >= 0) FPAP->AddTabStops()->Add(AValue / 20.0, FTabAlignment, FTabLeader);
+      if (AValue >= 0) PapW().AddTabStops()->Add(AValue / 20.0, FTabAlignment, FTabLeader);
       FTabAlignment = atsaLeft;
       FTabLeader = atslNone;
       break;
@@ -418,23 +523,23 @@ void TQMVReadRTF::DoReaderProp(TRtfIPROP AProp, int32_t AValue) {
     case ipropTabLULine: FTabLeader = atslUnderscore; break;
     case ipropTabLThick: FTabLeader = atslHeavy; break;
     case ipropBorderStyle:
-      if (FCurrBorder) FCurrBorder->Style = static_cast<TST_Border>(std::clamp(AValue, 0, TST_BorderCount - 1));
+      if (BorderW()) FCurrBorder->Style = static_cast<TST_Border>(std::clamp(AValue, 0, TST_BorderCount - 1));
       break;
     case ipropBrdrt:
     case ipropBrdrb:
     case ipropBrdrl:
     case ipropBrdrr:
-      FCurrBorder = FPAP->DoBorders(AProp);
+      FCurrBorder = PapW().DoBorders(AProp);
       FCurrBorderIsTable = false;
       break;
     case ipropBrdrw:
-      if (FCurrBorder) FCurrBorder->Width = std::clamp(AValue, 0, 2000) / 20.0;
+      if (BorderW()) FCurrBorder->Width = std::clamp(AValue, 0, 2000) / 20.0;
       break;
     case ipropBrdrcf:
-      if (FCurrBorder) FCurrBorder->Color = FColorTable->Color(AValue, FCurrBorder->Color);
+      if (BorderW()) FCurrBorder->Color = FColorTable->Color(AValue, FCurrBorder->Color);
       break;
     case ipropBrsp:
-      if (FCurrBorder) FCurrBorder->Space = std::clamp(AValue, 0, 20000) / 20.0;
+      if (BorderW()) FCurrBorder->Space = std::clamp(AValue, 0, 20000) / 20.0;
       break;
     case ipropXaLeft:
       if (Layout) D.SEP()->SetMargLeft(AValue / 20.0);
@@ -464,18 +569,18 @@ void TQMVReadRTF::DoReaderProp(TRtfIPROP AProp, int32_t AValue) {
       break;
     }
     case ipropPard:
-      FPAP->Clear();
+      PapW().Clear();
       DropCurrBorder(false);
       SetAutoNumbering(anstNone);
       FInheritPara = false;
       break;
     case ipropPlain:
-      FCHP->Clear();
+      ChpW().Clear();
       DropCurrBorder(false);
       break;
-    case ipropIntbl: FPAP->FInTable = true; break;
+    case ipropIntbl: PapW().FInTable = true; break;
     case ipropITap:
-      FPAP->FTblNesting = std::clamp(AValue, 0, QMVMaxTableLevel);
+      PapW().FTblNesting = std::clamp(AValue, 0, QMVMaxTableLevel);
       FPAP->FInTable = AValue > 0;
       break;
     case ipropTrowD:
@@ -542,14 +647,14 @@ void TQMVReadRTF::DoReaderProp(TRtfIPROP AProp, int32_t AValue) {
     case ipropLS:
       // A list of the list table, else (no table, or a number it does not
       // name) a bullet list as old readers show it.
-      FPAP->FLs = AValue;
+      PapW().FLs = AValue;
       if (!FListsByLs.count(AValue)) SetAutoNumbering(anstBullet);
       break;
     case ipropParaStyle: ApplyStyleDef(false, AValue); break;
     case ipropCharRunStyle: {
       const auto It = FStyles.find(AValue);
       if (It != FStyles.end() && It->second->Type_() == astCharRun)
-        FCHP->SetStyle(static_cast<TQMVCharStyle*>(It->second));
+        ChpW().SetStyle(static_cast<TQMVCharStyle*>(It->second));
       ApplyStyleDef(true, AValue);
       break;
     }
@@ -578,6 +683,7 @@ void TQMVReadRTF::DoReaderProp(TRtfIPROP AProp, int32_t AValue) {
       DoFrame(AProp, AValue);
       break;
     default:
+      FRec.Ok = OpeningWasOk;
       break;
   }
 }
@@ -635,8 +741,14 @@ void TQMVReadRTF::ApplyStyleDef(bool AChar, int32_t AId) {
   FCurrBorder = nullptr;
   for (auto S = Chain.rbegin(); S != Chain.rend(); ++S)
     for (const auto& [Prop, Value] : (*S)->Props) {
-      if (!AChar && FPAP->ApplyKeyword(Prop, Value)) continue;
-      if (FCHP->ApplyKeyword(Prop, Value)) continue;
+      if (!AChar && TRtfPAP::Takes(Prop)) {
+        PapW().ApplyKeyword(Prop, Value);
+        continue;
+      }
+      if (TRtfCHP::Takes(Prop)) {
+        ChpW().ApplyKeyword(Prop, Value);
+        continue;
+      }
       if (ReaderWord(Prop)) DoReaderProp(Prop, Value);
     }
   FCurrBorder = Border;

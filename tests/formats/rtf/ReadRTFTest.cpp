@@ -2,6 +2,9 @@
 // and the dump of the model it gives (tests/formats/rtf/RtfDump.h).
 #include <gtest/gtest.h>
 
+#include <cctype>
+#include <string>
+
 #include "document/editor/QMVLogEditor.h"
 #include "formats/rtf/QMVReadRTF.h"
 #include "foundation/QMVErrors.h"
@@ -68,6 +71,11 @@ const Case kScanner[] = {
      "para left mark\n  text \"あ\" 10pt Arial\n"},
     {"FontCharset", R"({\rtf1{\fonttbl{\f0\fcharset0 Arial;}{\f1\fcharset204 Times;}}\f1 \'cf\f0 \'e9\par})",
      "para left mark\n  text \"П\" 10pt Times\n  text \"é\" 10pt Arial\n"},
+    // The code page of a font goes with the group that named the font (also
+    // when the names are alike).
+    {"FontCharsetEndsWithItsGroup",
+     R"({\rtf1{\fonttbl{\f0\fcharset0 Arial;}{\f1\fcharset204 Arial;}}\pard\plain\f0 a{\f1\'cf}\'cf\par})",
+     "para left mark\n  text \"aПÏ\" 10pt Arial\n"},
     {"Typography", R"({\rtf1 \ldblquote a\rdblquote \lquote b\rquote \bullet\endash\emdash x\~y\_z\-\par})",
      "para left mark\n  text \"“a”‘b’•–—x<U+00A0>y‑z<U+00AD>\" 10pt Arial\n"},
     {"UnknownStarredSkipped", R"({\rtf1 a{\*\unknownword text}b\par})",
@@ -498,6 +506,62 @@ TEST(ReadRTFTables, ASecondHeaderTakesTheFirstOnesBookmarksAndBoxes) {
     EXPECT_EQ(D.D.Headers()->Default_()->Paras().GetPlainText(), u"y") << C.Rtf;
     EXPECT_EQ(D.D.Bookmarks()->Count(), C.Bookmarks) << C.Rtf;
     EXPECT_EQ(D.D.TextBoxes()->Count(), C.Boxes) << C.Rtf;
+  }
+  QMVUninstallLinuxPlatform();
+}
+
+// A paragraph opening ("\\pard" and the words up to the first text or group)
+// read again gives the state it gave the first time: each document reads as
+// the same document whose openings all differ (an unknown word after each
+// "\\pard" makes every opening new, and changes nothing else).
+std::string WithDistinctOpenings(const std::string& ARtf) {
+  std::string Out;
+  int N = 0;
+  for (size_t I = 0; I < ARtf.size(); ++I) {
+    Out += ARtf[I];
+    if (ARtf.compare(I, 5, "\\pard") == 0 && !(I + 5 < ARtf.size() && std::isalpha(static_cast<unsigned char>(ARtf[I + 5])))) {
+      Out += "pard\\wlopening" + std::to_string(++N);
+      I += 4;
+    }
+  }
+  return Out;
+}
+
+TEST(ReadRTFOpenings, ARepeatedOpeningReadsAsItsFirst) {
+  QMVInstallLinuxPlatform();
+#define WL_SHEET                                                                          \
+  R"({\fonttbl{\f0 Arial;}{\f1 Times;}}{\colortbl;\red255\green0\blue0;})"               \
+  R"({\stylesheet{\s0\f1\fs28\sa120 Normal;}{\s2\sbasedon0\snext0\b\sb240\qc Heading;})" \
+  R"({\s3\tx720\brdrb\brdrs\brdrw10 Rule;}{\*\cs10\i Emphasis;}})"
+  const char* const kDocs[] = {
+      // styles, character words after "\plain", and a group around some
+      "{\\rtf1" WL_SHEET R"(\pard\plain\s2\f0\cf1 a\par\pard\plain\s2\f0\cf1 b\par{\pard\plain\s2\f0\cf1 c\par}\pard\plain\s2\f0\cf1 d\par})",
+      // without "\plain" the character state before it stays
+      "{\\rtf1" WL_SHEET R"(\pard\qc a\par\b\pard\qc b\par\b0\i\pard\qc c\par\pard\b\qc d\par\plain\pard\b\qc e\par})",
+      // a style with a border and tab stop, and table paragraphs
+      "{\\rtf1" WL_SHEET R"(\pard\plain\s3 a\tab b\par\pard\plain\s3 c\par\trowd\cellx1000\cellx2000)"
+      R"(\pard\plain\s0\intbl x\cell\pard\plain\s0\intbl y\cell\row\pard\plain\s0\intbl z\cell\row\pard\plain\s0 after\par})",
+      // an opening that is the start of a longer one, or goes on a line below
+      "{\\rtf1" WL_SHEET R"(\pard\plain\sa120{a}\par\pard\plain\sa1200 b\par\pard\plain\sa120)" "\r\n"
+      R"(\qc c\par\pard\plain\sa120 d\par\pard\plain\sa120-x\par\pard\plain\sa120 e\par})",
+      // the state changed between two equal openings, in the paragraph and in groups
+      "{\\rtf1" WL_SHEET R"(\pard\plain\s2\f0 a\i b\qr\li720\par\pard\plain\s2\f0 c{\i\qj d}\par\pard\plain\s2\f0 e\par)"
+      R"({\pard\plain\s2\f0\cf1 f\ul g\par}\pard\plain\s2\f0\cf1 h\par\pard\plain\s2\f0 i\par})",
+      // groups that change the opening's character state give it back
+      "{\\rtf1" WL_SHEET R"(\pard\plain\s0\f0 a{\i b}c{\b\i\ul d}e{\f1 f}g\par\pard\plain\s0\f0 h{\plain i}j{\cs10 k}l\par})",
+      R"({\rtf1{\fonttbl{\f0\fcharset0 Arial;}{\f1\fcharset204 Arial;}}\pard\plain\f0 a{\f1\'cf}\'cf\par\pard\plain\f0 b{\f1\'cf}\'cf\par})",
+      // a bullet paragraph between: the opening after it ends the bullets
+      R"({\rtf1\pard\plain a\par\pard\plain\ls1 b\par\pard\plain c\par\pard\plain\ls1 d\par\pard\plain e\par})",
+      // fonts and colours read again after the body
+      R"({\rtf1{\fonttbl{\f0 Arial;}{\f1 Times;}}\pard\plain\f1 a\par{\fonttbl{\f1 Courier;}}\pard\plain\f1 b\par})",
+      // headers, footnotes, Unicode and skipped groups around openings
+      "{\\rtf1" WL_SHEET R"({\header\pard\plain\s2 h\par}\pard\plain\s2 a{\footnote\pard\plain\s2 n\par}\par)"
+      R"(\pard\plain\uc0\u233\s2 b\par{\*\x\pard\plain\s2 skipped\par}\pard\plain\s2 c\par})",
+  };
+#undef WL_SHEET
+  for (const char* R : kDocs) {
+    Doc Memo, Fresh;
+    EXPECT_EQ(Memo.Load(R), Fresh.Load(WithDistinctOpenings(R))) << R;
   }
   QMVUninstallLinuxPlatform();
 }
