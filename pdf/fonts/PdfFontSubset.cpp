@@ -59,6 +59,9 @@ struct TBlobFree {
 struct TFaceFree {
   void operator()(hb_face_t* f) const { hb_face_destroy(f); }
 };
+struct TFontFree {
+  void operator()(hb_font_t* f) const { hb_font_destroy(f); }
+};
 struct TInputFree {
   void operator()(hb_subset_input_t* i) const { Subset().input_destroy(i); }
 };
@@ -86,11 +89,21 @@ bool PdfSubsetFont(const TQMVFontFace& Face, const std::set<uint32_t>& Chars,
   if (!input || hb_face_get_glyph_count(face.get()) == 0) return false;
   hb_set_t* unicodes = Subset().input_unicode_set(input.get());
   for (uint32_t c : Chars) hb_set_add(unicodes, c);
+  // Only the glyphs no character of Chars reaches are named (glyph 0 is
+  // kept anyway): with no glyph named, hb-subset looks up just the given
+  // characters, where any named glyph made it read and index the whole
+  // cmap, a third of what a small document's subsets cost. The subset's
+  // cmap then maps only the given characters.
   hb_set_t* glyphs = Subset().input_glyph_set(input.get());
-  hb_set_add(glyphs, 0);
   const unsigned count = hb_face_get_glyph_count(face.get());
-  for (uint32_t g : Glyphs)
-    if (g < count) hb_set_add(glyphs, g);
+  if (!Glyphs.empty()) {
+    std::unique_ptr<hb_font_t, TFontFree> font(hb_font_create(face.get()));
+    std::set<uint32_t> reached;
+    for (uint32_t c : Chars)
+      if (hb_codepoint_t g = 0; hb_font_get_nominal_glyph(font.get(), c, &g)) reached.insert(g);
+    for (uint32_t g : Glyphs)
+      if (g != 0 && g < count && !reached.count(g)) hb_set_add(glyphs, g);
+  }
   // Glyph numbers are what content streams and the width arrays name.
   Subset().input_set_flags(input.get(), HB_SUBSET_FLAGS_RETAIN_GIDS);
   // A PDF reader draws glyphs by number: shaping and layout tables only
