@@ -316,6 +316,8 @@ class TPdfStream : public TPdfObject {
   // that form (a page's content is a fraction of its size packed). A later
   // Writer() unpacks it again, so nothing written afterwards is lost.
   void Pack();
+  // The zlib level (0-9) of the Flate filter; 6 unless set.
+  void SetFlateLevel(int ALevel) { FLevel = ALevel; }
   const std::string& Filter() const { return FFilter; }
   void SetFilter(std::string AFilter) { FFilter = std::move(AFilter); }
   void SetSecondaryAttributes(TPdfDictionary* D) { FSecondaryAttributes = D; }
