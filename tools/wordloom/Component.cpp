@@ -133,6 +133,9 @@ void WarmUpConversions() {
   double width = 0, height = 0;
   qmv::QMVConfiguredPaperSizeMM(width, height);
   qmv::QMVDefaultAuthor();
+  // The component each child loads its document into, with its built-in
+  // styles read (a twentieth of a short document's conversion).
+  RunDocument();
 }
 
 void WriteStandardOutput(std::string_view ABytes) {
