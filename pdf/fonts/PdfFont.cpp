@@ -121,7 +121,7 @@ TPdfFontTrueType::TPdfFontTrueType(TPdfDocument* ADoc, int AFontIndex, TPdfFontS
     if (!QMVMatchGlyfFontFile(U8(family), AStyle & pfsBold, AStyle & pfsItalic, file))
       throw EQMVError("Font file cannot be read: " + family);
     fFace = TQMVFontFace::OpenFile(file.Path, file.Index);
-    fTTF = std::make_unique<TPdfTTF>(*fFace);
+    fTTF = TPdfTTF::OfFile(*fFace, file.Path);
     fIsSymbolFont = fTTF->IsSymbol();
     fName = PdfTTFFontPostcriptName(*ADoc, AFontIndex, AStyle, fFace.get());
   }
@@ -532,6 +532,12 @@ TPdfFontTrueType* PdfGetRegisteredTrueTypeFont(TPdfDocument& ADoc, const TQMVLog
       return f;
   }
   return nullptr;
+}
+
+void PdfReadFontTables(UStringView Family, bool Bold, bool Italic) {
+  TQMVFontFile file;
+  if (!QMVMatchGlyfFontFile(Family, Bold, Italic, file)) return;
+  TPdfTTF::OfFile(*TQMVFontFace::OpenFile(file.Path, file.Index), file.Path);
 }
 
 std::string PdfTTFFontPostcriptName(TPdfDocument& ADoc, int aFontIndex, TPdfFontStyles AStyle,

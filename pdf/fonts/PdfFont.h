@@ -182,7 +182,7 @@ class TPdfFontTrueType : public TPdfFontWinAnsi {
   std::vector<uint8_t> fGlyphSeen;      // glyphs already in fUsedWide or fShaped
   std::vector<int32_t> fGlyphWide;      // glyph -> its used character (-1 none, -2 several)
   std::unique_ptr<TQMVFontFace> fFace;  // WinAnsi font only
-  std::unique_ptr<TPdfTTF> fTTF;        // WinAnsi font only
+  std::shared_ptr<const TPdfTTF> fTTF;  // WinAnsi font only
   std::vector<int32_t> fGlyphChar;      // first character of each glyph, made on need
   bool fFixedWidth = false;
   TPdfDictionary* fFontDescriptor = nullptr;  // in the table, shared by the pair
@@ -205,6 +205,10 @@ TPdfFontTrueType* PdfGetRegisteredTrueTypeFont(TPdfDocument& ADoc, int AFontInde
 // The first registered WinAnsi TrueType font of the same weight, italic flag
 // and face name (case-insensitive).
 TPdfFontTrueType* PdfGetRegisteredTrueTypeFont(TPdfDocument& ADoc, const TQMVLogFont& ALogFont);
+// Reads the tables of the TrueType face the PDF writer takes for Family in
+// a style, so fonts made later share them (a batch does it for the common
+// faces before its children start). Raises as making the font would.
+void PdfReadFontTables(UStringView Family, bool Bold, bool Italic);
 // "TimesNewRoman,BoldItalic": the family at aFontIndex without characters
 // outside 33..126, for non-ASCII names the face's PostScript name, with the
 // style suffix.
