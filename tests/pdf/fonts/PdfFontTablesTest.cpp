@@ -13,6 +13,7 @@
 #include <cmath>
 #include <filesystem>
 #include <fstream>
+#include <set>
 
 #include "pdf/fonts/PdfFontSubset.h"
 #include "pdf/fonts/PdfStdFonts.h"
@@ -307,6 +308,9 @@ TEST(PdfFontFace, FacesOfOneFileShareOneMappingUntilTheFileIsReplaced) {
   auto b = TQMVFontFace::OpenFile(path, 0);
   EXPECT_EQ(a->FileBytes().data(), b->FileBytes().data());  // one mapping for both
   EXPECT_EQ(a->FileBytes().size(), std::filesystem::file_size(serif.Path));
+  // The PDF writer's tables of the file are read once for both.
+  const auto tablesA = TPdfTTF::OfFile(*a, path);
+  EXPECT_EQ(TPdfTTF::OfFile(*b, path), tablesA);
   // Replaced by another font (a new file under the same name): a new face
   // reads the new file, the faces opened before keep theirs intact.
   const std::string serifName = a->PostScriptName();
@@ -315,6 +319,11 @@ TEST(PdfFontFace, FacesOfOneFileShareOneMappingUntilTheFileIsReplaced) {
   auto c = TQMVFontFace::OpenFile(path, 0);
   EXPECT_NE(c->PostScriptName(), serifName);
   EXPECT_EQ(c->FileBytes().size(), std::filesystem::file_size(mono.Path));
+  // ... and its tables, not the old file's.
+  const auto tablesC = TPdfTTF::OfFile(*c, path);
+  EXPECT_NE(tablesC, tablesA);
+  EXPECT_EQ(tablesC->Used()[size_t(tablesC->Find('i'))].Width, tablesC->Used()[size_t(tablesC->Find('W'))].Width);
+  EXPECT_NE(tablesA->Used()[size_t(tablesA->Find('i'))].Width, tablesA->Used()[size_t(tablesA->Find('W'))].Width);
   EXPECT_EQ(a->PostScriptName(), serifName);
   EXPECT_FALSE(a->Table(QMVTag("glyf")).empty());
   // Closed and opened again after every face has gone: mapped anew.
@@ -347,6 +356,20 @@ TEST(PdfFontSubset, SubsetKeepsGlyphIdsAndTheCharactersAsked) {
   EXPECT_EQ(sub->Face()->glyph->outline.n_points, 0);
   TPdfTTF ttf(*sub);
   EXPECT_EQ(ttf.Used()[ttf.Find('H')].Width, TPdfTTF(*face).Used()[TPdfTTF(*face).Find('H')].Width);
+  // Glyphs named that the characters reach too, or none at all: the same
+  // glyphs kept, glyph 0 among them.
+  for (const std::set<uint32_t>& glyphs : {std::set<uint32_t>{glyphH}, std::set<uint32_t>{}}) {
+    std::string again;
+    std::set<uint32_t> kept;
+    ASSERT_TRUE(PdfSubsetFont(*face, {'H', 'e', 'l', 'o'}, glyphs, again, &kept));
+    EXPECT_EQ(kept.count(0), 1u);
+    EXPECT_EQ(kept.count(glyphH), 1u);
+    EXPECT_EQ(kept.count(glyphOmega), 0u);
+    auto s2 = TQMVFontFace::OpenMemory(again, 0);
+    EXPECT_EQ(FT_Get_Char_Index(s2->Face(), 'H'), glyphH);
+    EXPECT_EQ(FT_Get_Char_Index(s2->Face(), 'Z'), 0u);
+    EXPECT_EQ(FT_Load_Glyph(s2->Face(), 0, FT_LOAD_NO_SCALE), 0);
+  }
 }
 
 TEST(PdfFontSubset, SubsetOfOneFaceOfACollection) {
