@@ -71,9 +71,10 @@ TQMVFontCacheData::TQMVFontCacheData(UStringView Family, bool Bold, bool Italic)
   FTM.BreakChar = u' ';
   if (QMVMatchFontFile(Family, Bold, Italic, FFile) && OpenFace(FFile, Bold, Italic, FFaces[0]))
     ReadMetrics(FFaces[0].Ft);
-  // Latin-1 is measured up front, as every text needs it.
-  FPages[0] = std::make_unique<TPage>();
-  for (char32_t c = 0; c < 256; ++c) Fill(c, (*FPages[0])[c]);
+  // Characters are measured when first asked for, Latin-1 too: a short
+  // document uses a few dozen of each face's 256, and measuring them all up
+  // front was a fortieth of its conversion to PDF. The fallback face is
+  // the second whenever it is needed, so the faces keep their numbers.
 }
 
 TQMVFontCacheData::~TQMVFontCacheData() {
