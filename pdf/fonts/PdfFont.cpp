@@ -367,10 +367,15 @@ void TPdfFontTrueType::EmbedFontProgram() {
   std::string program;
   std::set<uint32_t> kept;
   bool subset = false;
+  // PDF/A names the glyphs of a CID font's subset in the descriptor.
+  const bool cid = std::any_of(sharers.begin(), sharers.end(), [](const TPdfFontTrueType* o) { return o->WideCharUsed(); });
+  const bool cidSetWanted = fDoc->PDFA1() && cid;
   if (!fDoc->fEmbeddedWholeTTF) {
     std::set<uint32_t> chars, glyphs;
     for (const TPdfFontTrueType* o : sharers) o->AddWanted(chars, glyphs);
-    subset = PdfSubsetFont(*fFace, chars, glyphs, program, &kept);
+    // The glyphs kept are looked up (over every glyph of the face) only
+    // for that set.
+    subset = PdfSubsetFont(*fFace, chars, glyphs, program, cidSetWanted ? &kept : nullptr);
   }
   // The one face, also when the file is a collection.
   if (!subset) program = fFace->SingleFontFile();
@@ -385,9 +390,7 @@ void TPdfFontTrueType::EmbedFontProgram() {
   fFontFile2 = stream;
   fFontDescriptor->AddItem("FontFile2", stream);
   if (!subset) return;
-  // PDF/A names the glyphs of a CID font's subset in the descriptor.
-  const bool cid = std::any_of(sharers.begin(), sharers.end(), [](const TPdfFontTrueType* o) { return o->WideCharUsed(); });
-  if (fDoc->PDFA1() && cid) {
+  if (cidSetWanted) {
     auto* cidSet = new TPdfStream(fDoc);
     cidSet->SetSaveAtTheEnd(true);
     const std::string bits = PdfCIDSet(kept);
