@@ -380,10 +380,6 @@ void TPdfFontTrueType::EmbedFontProgram() {
   // The one face, also when the file is a collection.
   if (!subset) program = fFace->SingleFontFile();
   auto* stream = new TPdfStream(fDoc);
-  // Font programs at the fastest level: the corpus's PDFs come out 1.7%
-  // larger and a short document's deflate work falls by a third (from
-  // level 2 up, libdeflate also clears larger tables for each stream).
-  stream->SetFlateLevel(1);
   stream->SetSaveAtTheEnd(true);
   stream->Writer().Add(program.data(), program.size());
   stream->Attributes()->AddItem("Length1", int32_t(program.size()));
