@@ -14,7 +14,6 @@ namespace qmv {
 
 namespace {
 
-constexpr size_t kPageCount = 0x110000 / 256;
 cairo_user_data_key_t kFaceKey;
 
 // cairo may drop its last use of a face on any thread.
@@ -60,7 +59,7 @@ bool QMVNeedsShaping(char32_t C) {
 }
 
 TQMVFontCacheData::TQMVFontCacheData(UStringView Family, bool Bold, bool Italic)
-    : FBold(Bold), FItalic(Italic), FFaces(1), FPages(kPageCount) {
+    : FBold(Bold), FItalic(Italic), FFaces(1) {
   // Defaults for an entry without a face: plain proportions, nothing drawn.
   FTM.Height = 1.0;
   FTM.LineHeight = 1.15;
@@ -232,6 +231,9 @@ void TQMVFontCacheData::Fill(char32_t CodePoint, TGlyph& G) {
 
 const TQMVFontCacheData::TGlyph& TQMVFontCacheData::GlyphToFill(char32_t CodePoint) {
   if (CodePoint >= 0x110000) CodePoint = 0xFFFD;
+  // The pages reach as far as the highest character asked for: most text
+  // stays in the first few of the 4,352.
+  if ((CodePoint >> 8) >= FPages.size()) FPages.resize((CodePoint >> 8) + 1);
   auto& page = FPages[CodePoint >> 8];
   if (!page) page = std::make_unique<TPage>();
   TGlyph& g = (*page)[CodePoint & 0xFF];
