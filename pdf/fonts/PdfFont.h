@@ -6,14 +6,16 @@
 // TrueType family in one style is a pair of PDF fonts: a simple TrueType font
 // in WinAnsi encoding for every Windows-1252 character, and, made when the
 // first other character or a shaped glyph is written, a Unicode companion
-// (Type0, Identity-H, over a CIDFontType2 whose CIDs are glyph numbers).
+// (Type0, Identity-H, over a CIDFontType2 whose CIDs are the face's glyph
+// numbers).
 //
 // The WinAnsi font owns the face (its file bytes and FreeType handle) and
 // the character map read from it; the companion uses both. Everything the
 // pair wrote (WinAnsi codes, characters, glyphs with the text of their
 // shaping cluster) is recorded in the WinAnsi font, so that PrepareForSaving
-// can write exact width arrays, a subset holding just those glyphs (glyph
-// numbers kept) and a ToUnicode map that gives back the text.
+// can write exact width arrays, a subset holding just those glyphs (numbered
+// anew, with a CIDToGIDMap for the companion) and a ToUnicode map that gives
+// back the text.
 //
 // Fonts are registered with their document, which owns them; dictionaries
 // and streams belong to the document's cross-reference table.
@@ -188,6 +190,7 @@ class TPdfFontTrueType : public TPdfFontWinAnsi {
   TPdfDictionary* fFontDescriptor = nullptr;  // in the table, shared by the pair
   TPdfStream* fFontFile2 = nullptr;           // in the table
   TPdfStream* fCIDSet = nullptr;              // in the table (PDF/A subsets), shared with the program
+  TPdfStream* fCIDToGIDMap = nullptr;         // in the table (subsets numbered anew), shared with the program
   TPdfFontTrueType* fUnicodeFont = nullptr;   // owned by the document
   TPdfFontTrueType* fWinAnsiFont = nullptr;
   bool fIsSymbolFont = false;

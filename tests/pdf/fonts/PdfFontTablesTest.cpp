@@ -10,10 +10,12 @@
 #include <fontconfig/fontconfig.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cmath>
 #include <filesystem>
 #include <fstream>
 #include <set>
+#include <vector>
 
 #include "pdf/fonts/PdfFontSubset.h"
 #include "pdf/fonts/PdfStdFonts.h"
@@ -370,6 +372,36 @@ TEST(PdfFontSubset, SubsetKeepsGlyphIdsAndTheCharactersAsked) {
     EXPECT_EQ(FT_Get_Char_Index(s2->Face(), 'Z'), 0u);
     EXPECT_EQ(FT_Load_Glyph(s2->Face(), 0, FT_LOAD_NO_SCALE), 0);
   }
+}
+
+TEST(PdfFontSubset, GlyphsNumberedAnewKeepTheirOutlinesAndWidths) {
+  REQUIRE_FONT(face, u"Liberation Sans");
+  const FT_UInt glyphH = FT_Get_Char_Index(face->Face(), 'H');
+  const FT_UInt glyphOmega = FT_Get_Char_Index(face->Face(), 0x03A9);
+  const FT_UInt glyphAacute = FT_Get_Char_Index(face->Face(), 0x00C1);  // a composite
+  std::string out;
+  std::vector<uint16_t> renumbered;
+  ASSERT_TRUE(PdfSubsetFont(*face, {'H', 'e', 0x00C1}, {glyphH, glyphOmega, glyphAacute}, out, nullptr, &renumbered));
+  ASSERT_GT(renumbered.size(), size_t(std::max({glyphH, glyphOmega, glyphAacute})));
+  auto sub = TQMVFontFace::OpenMemory(out, 0);
+  EXPECT_LT(sub->GlyphCount(), 12);  // the glyphs asked, the parts of the composite and glyph 0
+  EXPECT_EQ(renumbered[0], 0);
+  // Each glyph named: the subset's glyph of that number has its outline and
+  // advance; the characters map to the same glyphs.
+  for (FT_UInt g : {glyphH, glyphOmega, glyphAacute}) {
+    ASSERT_NE(renumbered[g], 0) << g;
+    ASSERT_EQ(FT_Load_Glyph(face->Face(), g, FT_LOAD_NO_SCALE), 0);
+    const FT_Pos advance = face->Face()->glyph->metrics.horiAdvance;
+    const short points = face->Face()->glyph->outline.n_points;
+    ASSERT_EQ(FT_Load_Glyph(sub->Face(), renumbered[g], FT_LOAD_NO_SCALE), 0);
+    EXPECT_EQ(sub->Face()->glyph->metrics.horiAdvance, advance) << g;
+    EXPECT_EQ(sub->Face()->glyph->outline.n_points, points) << g;
+  }
+  EXPECT_EQ(FT_Get_Char_Index(sub->Face(), 'H'), renumbered[glyphH]);
+  EXPECT_EQ(FT_Get_Char_Index(sub->Face(), 0x00C1), renumbered[glyphAacute]);
+  // A glyph named by number keeps the characters that reach it.
+  EXPECT_EQ(FT_Get_Char_Index(sub->Face(), 0x03A9), renumbered[glyphOmega]);
+  EXPECT_EQ(FT_Get_Char_Index(sub->Face(), 'Z'), 0u);
 }
 
 TEST(PdfFontSubset, SubsetOfOneFaceOfACollection) {
