@@ -124,7 +124,9 @@ void WarmUpConversions() {
   for (const char16_t* family : {u"Liberation Sans", u"Liberation Serif", u"Carlito", u"Caladea", u"DejaVu Sans"})
     for (bool bold : {false, true})
       for (bool italic : {false, true}) face(family, bold, italic);
-  for (const char16_t* family : {u"Liberation Mono", u"DejaVu Sans Mono"}) face(family, false, false);
+  // The fixed-pitch faces, and the one fontconfig gives CJK text (its
+  // character map is the largest to read).
+  for (const char16_t* family : {u"Liberation Mono", u"DejaVu Sans Mono", u"WenQuanYi Zen Hei"}) face(family, false, false);
   qmv::QMVFontFamilies();  // the PDF writer's list of installed families
   qmv::QMVFreeType();
   // The libraries a conversion loads on first use (not at start-up): once
