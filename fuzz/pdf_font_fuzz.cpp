@@ -1,11 +1,12 @@
 // libFuzzer entry for the font readers of the PDF engine: the bytes as a font
 // file (FreeType's table directory, our character map and metrics reader,
-// the face cut out of a collection, a small subset), and the same bytes cut
+// the face cut out of a collection, small subsets), and the same bytes cut
 // into four raw tables for the map reader alone. Built as a libFuzzer binary
 // with -DWORDLOOM_FUZZ=ON and clang; the ordinary build replays
 // tests/fixtures/fuzz/pdf_font/ through it.
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "pdf/fonts/PdfFontSubset.h"
 #include "pdf/fonts/PdfTTF.h"
@@ -24,6 +25,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     (void)face->SingleFontFile();
     std::string out;
     if (qmv::PdfSubsetFont(*face, {'A', 'z', 0x4E2D}, {1, 2, 3}, out)) qmv::TPdfTTF again(*qmv::TQMVFontFace::OpenMemory(out, 0));
+    // Numbered anew, as the PDF writer subsets.
+    std::vector<uint16_t> renumbered;
+    if (qmv::PdfSubsetFont(*face, {'A', 'z'}, {1, 2, 3}, out, nullptr, &renumbered))
+      qmv::TPdfTTF again(*qmv::TQMVFontFace::OpenMemory(out, 0));
   } catch (const qmv::EQMVError&) {
   }
   // Four tables, each led by a two-byte length.

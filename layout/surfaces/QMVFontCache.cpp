@@ -14,7 +14,6 @@ namespace qmv {
 
 namespace {
 
-constexpr size_t kPageCount = 0x110000 / 256;
 cairo_user_data_key_t kFaceKey;
 
 // cairo may drop its last use of a face on any thread.
@@ -60,7 +59,7 @@ bool QMVNeedsShaping(char32_t C) {
 }
 
 TQMVFontCacheData::TQMVFontCacheData(UStringView Family, bool Bold, bool Italic)
-    : FBold(Bold), FItalic(Italic), FFaces(1), FPages(kPageCount) {
+    : FBold(Bold), FItalic(Italic), FFaces(1) {
   // Defaults for an entry without a face: plain proportions, nothing drawn.
   FTM.Height = 1.0;
   FTM.LineHeight = 1.15;
@@ -71,9 +70,10 @@ TQMVFontCacheData::TQMVFontCacheData(UStringView Family, bool Bold, bool Italic)
   FTM.BreakChar = u' ';
   if (QMVMatchFontFile(Family, Bold, Italic, FFile) && OpenFace(FFile, Bold, Italic, FFaces[0]))
     ReadMetrics(FFaces[0].Ft);
-  // Latin-1 is measured up front, as every text needs it.
-  FPages[0] = std::make_unique<TPage>();
-  for (char32_t c = 0; c < 256; ++c) Fill(c, (*FPages[0])[c]);
+  // Characters are measured when first asked for, Latin-1 too: a short
+  // document uses a few dozen of each face's 256, and measuring them all up
+  // front was a fortieth of its conversion to PDF. The fallback face is
+  // the second whenever it is needed, so the faces keep their numbers.
 }
 
 TQMVFontCacheData::~TQMVFontCacheData() {
@@ -231,6 +231,9 @@ void TQMVFontCacheData::Fill(char32_t CodePoint, TGlyph& G) {
 
 const TQMVFontCacheData::TGlyph& TQMVFontCacheData::GlyphToFill(char32_t CodePoint) {
   if (CodePoint >= 0x110000) CodePoint = 0xFFFD;
+  // The pages reach as far as the highest character asked for: most text
+  // stays in the first few of the 4,352.
+  if ((CodePoint >> 8) >= FPages.size()) FPages.resize((CodePoint >> 8) + 1);
   auto& page = FPages[CodePoint >> 8];
   if (!page) page = std::make_unique<TPage>();
   TGlyph& g = (*page)[CodePoint & 0xFF];

@@ -77,7 +77,7 @@ class TQMVFontCacheData {
   // The glyph of one code point, filled on first use. Inline: every measured
   // and drawn character comes here.
   const TGlyph& Glyph(char32_t CodePoint) {
-    if (CodePoint < 0x110000) {
+    if ((CodePoint >> 8) < FPages.size()) {
       if (const TPage* page = FPages[CodePoint >> 8].get()) {
         const TGlyph& g = (*page)[CodePoint & 0xFF];
         if (g.Face != kUnfilled) return g;
@@ -143,7 +143,7 @@ class TQMVFontCacheData {
   int32_t FEmSquare = 2048;
   TQMVTextmetrics FTM;
   double FStrikePos = 0.25, FStrikeSize = 0.05, FWinAscent = 0.8, FWinDescent = 0.2, FAvgCharWidth = 0.5;
-  std::vector<std::unique_ptr<TPage>> FPages;  // 0x1100 pages of 256 code points
+  std::vector<std::unique_ptr<TPage>> FPages;  // pages of 256 code points, up to 0x1100
   std::vector<TPlaced> FScratch;               // TextWidth of shaped text
   hb_buffer_t* FBuffer = nullptr;              // reused by every shaping
 };

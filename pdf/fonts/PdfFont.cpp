@@ -121,7 +121,7 @@ TPdfFontTrueType::TPdfFontTrueType(TPdfDocument* ADoc, int AFontIndex, TPdfFontS
     if (!QMVMatchGlyfFontFile(U8(family), AStyle & pfsBold, AStyle & pfsItalic, file))
       throw EQMVError("Font file cannot be read: " + family);
     fFace = TQMVFontFace::OpenFile(file.Path, file.Index);
-    fTTF = std::make_unique<TPdfTTF>(*fFace);
+    fTTF = TPdfTTF::OfFile(*fFace, file.Path);
     fIsSymbolFont = fTTF->IsSymbol();
     fName = PdfTTFFontPostcriptName(*ADoc, AFontIndex, AStyle, fFace.get());
   }
@@ -348,8 +348,9 @@ void TPdfFontTrueType::EmbedFontProgram() {
   if (fFace->IsCFF()) return;
   // The styles of one face (bold and italic a reader synthesizes from the
   // regular file) share one program: the first of them to be saved embeds
-  // every glyph any of them uses, the others point at it. Glyph numbers are
-  // kept, so each one's text and widths stay its own.
+  // every glyph any of them uses, the others point at it (and at its map of
+  // CIDs to the subset's glyphs). CIDs are the face's glyph numbers, so each
+  // one's text and widths stay its own.
   const std::vector<TPdfFontTrueType*> sharers = ProgramSharers();
   for (TPdfFontTrueType* o : sharers)
     if (o != this && o->fFontFile2) {
@@ -357,6 +358,7 @@ void TPdfFontTrueType::EmbedFontProgram() {
       fFontDescriptor->AddItem("FontFile2", fFontFile2);
       fSubsetTag = o->fSubsetTag;
       if (o->fCIDSet && WideCharUsed()) fFontDescriptor->AddItem("CIDSet", o->fCIDSet);
+      fCIDToGIDMap = o->fCIDToGIDMap;
       if (!fSubsetTag.empty()) {
         const std::string tagged = fSubsetTag + "+" + fName;
         Data()->AddItem("BaseFont", tagged);
@@ -366,11 +368,17 @@ void TPdfFontTrueType::EmbedFontProgram() {
     }
   std::string program;
   std::set<uint32_t> kept;
+  std::vector<uint16_t> newGlyphs;  // of the glyphs a companion names by number
   bool subset = false;
+  // PDF/A names the glyphs of a CID font's subset in the descriptor.
+  const bool cid = std::any_of(sharers.begin(), sharers.end(), [](const TPdfFontTrueType* o) { return o->WideCharUsed(); });
+  const bool cidSetWanted = fDoc->PDFA1() && cid;
   if (!fDoc->fEmbeddedWholeTTF) {
     std::set<uint32_t> chars, glyphs;
     for (const TPdfFontTrueType* o : sharers) o->AddWanted(chars, glyphs);
-    subset = PdfSubsetFont(*fFace, chars, glyphs, program, &kept);
+    // The glyphs kept are looked up (over every glyph of the face) only
+    // for that set.
+    subset = PdfSubsetFont(*fFace, chars, glyphs, program, cidSetWanted ? &kept : nullptr, &newGlyphs);
   }
   // The one face, also when the file is a collection.
   if (!subset) program = fFace->SingleFontFile();
@@ -381,9 +389,20 @@ void TPdfFontTrueType::EmbedFontProgram() {
   fFontFile2 = stream;
   fFontDescriptor->AddItem("FontFile2", stream);
   if (!subset) return;
-  // PDF/A names the glyphs of a CID font's subset in the descriptor.
-  const bool cid = std::any_of(sharers.begin(), sharers.end(), [](const TPdfFontTrueType* o) { return o->WideCharUsed(); });
-  if (fDoc->PDFA1() && cid) {
+  if (cid) {
+    // The subset numbers its glyphs anew; a companion's codes (CIDs) are
+    // the face's numbers, mapped here to the subset's, two bytes each.
+    auto* map = new TPdfStream(fDoc);
+    map->SetSaveAtTheEnd(true);
+    std::string bytes(newGlyphs.size() * 2, '\0');
+    for (size_t c = 0; c < newGlyphs.size(); ++c) {
+      bytes[2 * c] = char(newGlyphs[c] >> 8);
+      bytes[2 * c + 1] = char(newGlyphs[c] & 0xFF);
+    }
+    map->Writer().Add(bytes.data(), bytes.size());
+    fCIDToGIDMap = map;
+  }
+  if (cidSetWanted) {
     auto* cidSet = new TPdfStream(fDoc);
     cidSet->SetSaveAtTheEnd(true);
     const std::string bits = PdfCIDSet(kept);
@@ -427,12 +446,13 @@ void TPdfFontTrueType::PrepareUnicode() {
   desc->AddItem("Type", "Font");
   desc->AddItem("Subtype", "CIDFontType2");
   desc->AddItem("BaseFont", base);
-  if (fDoc->PDFA1()) desc->AddItem("CIDToGIDMap", "Identity");
+  if (fDoc->PDFA1() && !w->fCIDToGIDMap) desc->AddItem("CIDToGIDMap", "Identity");
   auto* info = new TPdfDictionary(xref);
   info->AddItem("Supplement", 0);
   info->AddItem("Ordering", new TPdfText("Identity"));
   info->AddItem("Registry", new TPdfText("Adobe"));
   desc->AddItem("CIDSystemInfo", info);
+  if (w->fCIDToGIDMap) desc->AddItem("CIDToGIDMap", w->fCIDToGIDMap);
   const std::vector<TPdfGlyphUse> uses = GlyphUses();
   if (!uses.empty()) {
     fFirstChar = uses.front().Glyph;
@@ -528,6 +548,12 @@ TPdfFontTrueType* PdfGetRegisteredTrueTypeFont(TPdfDocument& ADoc, const TQMVLog
       return f;
   }
   return nullptr;
+}
+
+void PdfReadFontTables(UStringView Family, bool Bold, bool Italic) {
+  TQMVFontFile file;
+  if (!QMVMatchGlyfFontFile(Family, Bold, Italic, file)) return;
+  TPdfTTF::OfFile(*TQMVFontFace::OpenFile(file.Path, file.Index), file.Path);
 }
 
 std::string PdfTTFFontPostcriptName(TPdfDocument& ADoc, int aFontIndex, TPdfFontStyles AStyle,

@@ -6,14 +6,16 @@
 // TrueType family in one style is a pair of PDF fonts: a simple TrueType font
 // in WinAnsi encoding for every Windows-1252 character, and, made when the
 // first other character or a shaped glyph is written, a Unicode companion
-// (Type0, Identity-H, over a CIDFontType2 whose CIDs are glyph numbers).
+// (Type0, Identity-H, over a CIDFontType2 whose CIDs are the face's glyph
+// numbers).
 //
 // The WinAnsi font owns the face (its file bytes and FreeType handle) and
 // the character map read from it; the companion uses both. Everything the
 // pair wrote (WinAnsi codes, characters, glyphs with the text of their
 // shaping cluster) is recorded in the WinAnsi font, so that PrepareForSaving
-// can write exact width arrays, a subset holding just those glyphs (glyph
-// numbers kept) and a ToUnicode map that gives back the text.
+// can write exact width arrays, a subset holding just those glyphs (numbered
+// anew, with a CIDToGIDMap for the companion) and a ToUnicode map that gives
+// back the text.
 //
 // Fonts are registered with their document, which owns them; dictionaries
 // and streams belong to the document's cross-reference table.
@@ -182,12 +184,13 @@ class TPdfFontTrueType : public TPdfFontWinAnsi {
   std::vector<uint8_t> fGlyphSeen;      // glyphs already in fUsedWide or fShaped
   std::vector<int32_t> fGlyphWide;      // glyph -> its used character (-1 none, -2 several)
   std::unique_ptr<TQMVFontFace> fFace;  // WinAnsi font only
-  std::unique_ptr<TPdfTTF> fTTF;        // WinAnsi font only
+  std::shared_ptr<const TPdfTTF> fTTF;  // WinAnsi font only
   std::vector<int32_t> fGlyphChar;      // first character of each glyph, made on need
   bool fFixedWidth = false;
   TPdfDictionary* fFontDescriptor = nullptr;  // in the table, shared by the pair
   TPdfStream* fFontFile2 = nullptr;           // in the table
   TPdfStream* fCIDSet = nullptr;              // in the table (PDF/A subsets), shared with the program
+  TPdfStream* fCIDToGIDMap = nullptr;         // in the table (subsets numbered anew), shared with the program
   TPdfFontTrueType* fUnicodeFont = nullptr;   // owned by the document
   TPdfFontTrueType* fWinAnsiFont = nullptr;
   bool fIsSymbolFont = false;
@@ -205,6 +208,10 @@ TPdfFontTrueType* PdfGetRegisteredTrueTypeFont(TPdfDocument& ADoc, int AFontInde
 // The first registered WinAnsi TrueType font of the same weight, italic flag
 // and face name (case-insensitive).
 TPdfFontTrueType* PdfGetRegisteredTrueTypeFont(TPdfDocument& ADoc, const TQMVLogFont& ALogFont);
+// Reads the tables of the TrueType face the PDF writer takes for Family in
+// a style, so fonts made later share them (a batch does it for the common
+// faces before its children start). Raises as making the font would.
+void PdfReadFontTables(UStringView Family, bool Bold, bool Italic);
 // "TimesNewRoman,BoldItalic": the family at aFontIndex without characters
 // outside 33..126, for non-ASCII names the face's PostScript name, with the
 // style suffix.

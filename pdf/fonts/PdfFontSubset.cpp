@@ -59,6 +59,9 @@ struct TBlobFree {
 struct TFaceFree {
   void operator()(hb_face_t* f) const { hb_face_destroy(f); }
 };
+struct TFontFree {
+  void operator()(hb_font_t* f) const { hb_font_destroy(f); }
+};
 struct TInputFree {
   void operator()(hb_subset_input_t* i) const { Subset().input_destroy(i); }
 };
@@ -77,7 +80,8 @@ void Hex4(std::string& s, uint32_t v) {
 void PdfLoadSubsetter() { Subset(); }
 
 bool PdfSubsetFont(const TQMVFontFace& Face, const std::set<uint32_t>& Chars,
-                   const std::set<uint32_t>& Glyphs, std::string& Out, std::set<uint32_t>* Kept) {
+                   const std::set<uint32_t>& Glyphs, std::string& Out, std::set<uint32_t>* Kept,
+                   std::vector<uint16_t>* NewGlyphs) {
   const std::string_view bytes = Face.FileBytes();
   std::unique_ptr<hb_blob_t, TBlobFree> blob(
       hb_blob_create(bytes.data(), unsigned(bytes.size()), HB_MEMORY_MODE_READONLY, nullptr, nullptr));
@@ -86,13 +90,25 @@ bool PdfSubsetFont(const TQMVFontFace& Face, const std::set<uint32_t>& Chars,
   if (!input || hb_face_get_glyph_count(face.get()) == 0) return false;
   hb_set_t* unicodes = Subset().input_unicode_set(input.get());
   for (uint32_t c : Chars) hb_set_add(unicodes, c);
+  // Only the glyphs no character of Chars reaches are named (glyph 0 is
+  // kept anyway): with no glyph named, hb-subset looks up just the given
+  // characters, where any named glyph made it read and index the whole
+  // cmap, a third of what a small document's subsets cost. The subset's
+  // cmap then maps only the given characters.
   hb_set_t* glyphs = Subset().input_glyph_set(input.get());
-  hb_set_add(glyphs, 0);
   const unsigned count = hb_face_get_glyph_count(face.get());
-  for (uint32_t g : Glyphs)
-    if (g < count) hb_set_add(glyphs, g);
-  // Glyph numbers are what content streams and the width arrays name.
-  Subset().input_set_flags(input.get(), HB_SUBSET_FLAGS_RETAIN_GIDS);
+  if (!Glyphs.empty()) {
+    std::unique_ptr<hb_font_t, TFontFree> font(hb_font_create(face.get()));
+    std::set<uint32_t> reached;
+    for (uint32_t c : Chars)
+      if (hb_codepoint_t g = 0; hb_font_get_nominal_glyph(font.get(), c, &g)) reached.insert(g);
+    for (uint32_t g : Glyphs)
+      if (g != 0 && g < count && !reached.count(g)) hb_set_add(glyphs, g);
+  }
+  // Numbered anew, the subset holds only its glyphs: keeping the face's
+  // numbers made hb-subset write every table indexed by glyph up to the
+  // highest one kept, a tenth of a short document's conversion to PDF.
+  Subset().input_set_flags(input.get(), NewGlyphs ? HB_SUBSET_FLAGS_DEFAULT : HB_SUBSET_FLAGS_RETAIN_GIDS);
   // A PDF reader draws glyphs by number: shaping and layout tables only
   // take room.
   hb_set_t* drop = Subset().input_set(input.get(), HB_SUBSET_SETS_DROP_TABLE_TAG);
@@ -103,12 +119,18 @@ bool PdfSubsetFont(const TQMVFontFace& Face, const std::set<uint32_t>& Chars,
   std::unique_ptr<hb_subset_plan_t, TPlanFree> planOwner(plan);
   hb_face_t* sub = Subset().plan_execute_or_fail(plan);
   if (!sub) return false;
+  const hb_map_t* map = Subset().plan_old_to_new_glyph_mapping(plan);
   if (Kept) {
-    // Glyph numbers are kept, so the plan's old numbers are the new ones.
     Kept->clear();
-    const hb_map_t* map = Subset().plan_old_to_new_glyph_mapping(plan);
     for (unsigned g = 0; g < count; ++g)
       if (hb_map_has(map, g)) Kept->insert(g);
+  }
+  if (NewGlyphs) {
+    NewGlyphs->assign(Glyphs.empty() ? 1 : size_t(*Glyphs.rbegin()) + 1, 0);
+    for (uint32_t g : Glyphs) {
+      const hb_codepoint_t n = hb_map_get(map, g);
+      if (n != HB_MAP_VALUE_INVALID) (*NewGlyphs)[g] = uint16_t(n);
+    }
   }
   std::unique_ptr<hb_face_t, TFaceFree> subFace(sub);
   std::unique_ptr<hb_blob_t, TBlobFree> outBlob(hb_face_reference_blob(sub));

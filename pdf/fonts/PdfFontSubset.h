@@ -1,9 +1,8 @@
 #pragma once
 // Font programs for embedding: a face subset to the characters and glyphs a
-// document used (HarfBuzz's hb-subset, glyph identifiers kept, so glyph
-// numbers written into content streams stay valid and CIDToGIDMap can stay
-// the identity), the texts of the width arrays and of the ToUnicode map, and
-// the six-letter tags that name subsets.
+// document used (HarfBuzz's hb-subset, its glyphs numbered anew or, when the
+// caller needs no map, with the face's own numbers), the texts of the width
+// arrays and of the ToUnicode map, and the six-letter tags that name subsets.
 
 #include <cstdint>
 #include <set>
@@ -19,11 +18,16 @@ class TQMVFontFace;
 // Subsets Face (one face, also out of a collection) to the Unicode
 // characters Chars (kept reachable through the font's own cmap, as simple
 // TrueType fonts need) and the glyphs Glyphs (shaped glyphs no character
-// reaches). Glyph 0 is always kept. Kept, when given, receives every glyph
-// the subset holds (composite parts included). Returns false when HarfBuzz
-// cannot subset the face; Out is then untouched.
+// reaches, and the glyphs content streams name by number). Glyph 0 is
+// always kept. Kept, when given, receives every glyph of the face the subset
+// holds (composite parts included). Without NewGlyphs the glyphs keep the
+// face's numbers; with it they are numbered anew (glyph 0 stays 0) and
+// NewGlyphs receives the new number of each glyph of Glyphs, indexed by its
+// number in the face, up to the highest (0 for the others). Returns false
+// when HarfBuzz cannot subset the face; Out is then untouched.
 bool PdfSubsetFont(const TQMVFontFace& Face, const std::set<uint32_t>& Chars,
-                   const std::set<uint32_t>& Glyphs, std::string& Out, std::set<uint32_t>* Kept = nullptr);
+                   const std::set<uint32_t>& Glyphs, std::string& Out, std::set<uint32_t>* Kept = nullptr,
+                   std::vector<uint16_t>* NewGlyphs = nullptr);
 // Loads hb-subset now rather than with the first subset (a batch does, once,
 // before its children start); raises when it cannot be loaded.
 void PdfLoadSubsetter();

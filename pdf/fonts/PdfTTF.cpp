@@ -5,6 +5,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <mutex>
+#include <unordered_map>
 
 #include "platform/QMVError.h"
 #include "platform/fonts/QMVFontFace.h"
@@ -27,6 +29,27 @@ TPdfTTF::TPdfTTF(const TQMVFontFace& Face) : FName(Face.PostScriptName()) {
   const bool fixed = FT_IS_FIXED_WIDTH(Face.Face());
   Read(Face.Table(QMVTag("cmap")), Face.Table(QMVTag("head")), Face.Table(QMVTag("hhea")),
        Face.Table(QMVTag("hmtx")), Face.GlyphCount(), fixed);
+}
+
+std::shared_ptr<const TPdfTTF> TPdfTTF::OfFile(const TQMVFontFace& Face, const std::string& Path) {
+  struct TEntry {
+    std::shared_ptr<const void> Bytes;  // held: no other file can be mapped where it is
+    std::shared_ptr<const TPdfTTF> Tables;
+  };
+  static std::mutex lock;
+  static std::unordered_map<std::string, TEntry> read;
+  std::string key = Path;
+  key += '\0';
+  key += std::to_string(Face.FaceIndex());
+  {
+    std::lock_guard<std::mutex> guard(lock);
+    if (auto it = read.find(key); it != read.end() && it->second.Bytes == Face.BytesOwner()) return it->second.Tables;
+  }
+  // Read outside the lock: a large CJK face keeps no other thread waiting.
+  auto tables = std::make_shared<const TPdfTTF>(Face);
+  std::lock_guard<std::mutex> guard(lock);
+  read[key] = TEntry{Face.BytesOwner(), tables};
+  return tables;
 }
 
 TPdfTTF::TPdfTTF(const std::string& Cmap, const std::string& Head, const std::string& Hhea,

@@ -9,6 +9,7 @@
 // buffer.
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -29,6 +30,10 @@ class TPdfTTF {
   // missing metrics tables give an empty map too. Malformed tables raise
   // EQMVError "Font table is malformed: TABLE (FONT)".
   explicit TPdfTTF(const TQMVFontFace& Face);
+  // The tables of Face, opened from the font file Path, read once per
+  // process and shared (a batch reads the common faces before its children
+  // start): read again only when the file was mapped anew since.
+  static std::shared_ptr<const TPdfTTF> OfFile(const TQMVFontFace& Face, const std::string& Path);
   // The same over raw table bytes (for tests and the fuzz target); Name
   // names the font in errors.
   TPdfTTF(const std::string& Cmap, const std::string& Head, const std::string& Hhea,

@@ -375,8 +375,6 @@ void TPdfStream::WriteStreamData(TPdfWrite& W, std::string_view Data) {
     // Packed by Pack() at the filter it has.
   } else if (FFilter == "FlateDecode") {
     if (Data.size() >= 100) {
-      // zlib's default level: content streams come out a few per cent larger
-      // than at level 9 in well under half the time.
       packed = CompressBuf(Data.data(), Data.size(), FLevel);
       out = reinterpret_cast<const char*>(packed.data());
       outSize = packed.size();

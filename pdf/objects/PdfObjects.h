@@ -335,7 +335,11 @@ class TPdfStream : public TPdfObject {
   std::unique_ptr<TPdfDictionary> FAttributes;
   TPdfDictionary* FSecondaryAttributes = nullptr;  // not owned
   bool FDoNotEncrypt = false;
-  int FLevel = 6;  // of the Flate compression
+  // Of the Flate compression: libdeflate's fastest level. Over the corpus
+  // DOCX the PDFs come out 3% larger than at 6 and their deflate work
+  // falls by more than half (from level 2 up, libdeflate also clears
+  // larger tables for each stream, most of the cost for short ones).
+  int FLevel = 1;
   std::string FFilter;
   std::unique_ptr<class TMemoryStream> FWriterStream;
   std::unique_ptr<TPdfWrite> FWriter;

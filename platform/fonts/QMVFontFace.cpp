@@ -15,6 +15,7 @@
 #include <cstdlib>
 #include <mutex>
 #include <shared_mutex>
+#include <string>
 #include <unordered_map>
 #include <vector>
 
@@ -110,7 +111,23 @@ bool TrueTypeOfFamily(const std::string& Family, bool Bold, bool Italic, TQMVFon
 
 }  // namespace
 
-bool QMVFontFileIsCFF(const TQMVFontFile& File) { return FontFormat(File.Path, File.Index) == "CFF"; }
+bool QMVFontFileIsCFF(const TQMVFontFile& File) {
+  // One answer per face for the process: the PDF writer asks for each font
+  // of each document, and each asking listed the fonts through fontconfig
+  // (a batch asks for the common faces before its children start).
+  static std::mutex lock;
+  static std::unordered_map<std::string, bool> answers;
+  std::string key = File.Path;
+  key += '\0';
+  key += std::to_string(File.Index);
+  {
+    std::lock_guard<std::mutex> guard(lock);
+    if (auto it = answers.find(key); it != answers.end()) return it->second;
+  }
+  const bool cff = FontFormat(File.Path, File.Index) == "CFF";
+  std::lock_guard<std::mutex> guard(lock);
+  return answers.emplace(std::move(key), cff).first->second;
+}
 
 bool QMVMatchGlyfFontFile(UStringView Family, bool Bold, bool Italic, TQMVFontFile& Out) {
   if (!QMVMatchFontFile(Family, Bold, Italic, Out)) return false;

@@ -74,6 +74,9 @@ class TQMVFontFace {
   bool HasTable(uint32_t Tag) const;
   // The whole file as read (all faces of a collection).
   std::string_view FileBytes() const { return FBytes; }
+  // What owns those bytes (the file's mapping, shared by the faces made from
+  // it): FileBytes() stays valid while it is held.
+  const std::shared_ptr<const void>& BytesOwner() const { return FKeep; }
   bool IsCollection() const { return FBytes.size() >= 4 && FBytes.substr(0, 4) == "ttcf"; }
   int FaceIndex() const { return FIndex; }
   int FaceCount() const { return FFaceCount; }

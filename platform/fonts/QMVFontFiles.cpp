@@ -7,6 +7,7 @@
 #include <shared_mutex>
 #include <string>
 #include <unordered_map>
+#include <unordered_set>
 
 #include "platform/QMVError.h"
 
@@ -136,10 +137,44 @@ bool FallbackFile(bool Bold, bool Italic, TQMVFontFile& Out) {
   return a.Found;
 }
 
+std::string AsciiLower(std::string s) {
+  for (char& c : s)
+    if (c >= 'A' && c <= 'Z') c = char(c - 'A' + 'a');
+  return s;
+}
+
+// Every family name of every installed font (localised ones too, since a
+// match may put one of them first), ASCII letters in lower case: listed once
+// per process. A family not among them can never pass the exact match, and
+// a document names a few such (a Windows or Mac face, or a made-up one):
+// each had cost a match through the substitution rules, a fifth of a short
+// document's conversion to PDF.
+bool MayBeInstalled(const std::string& family) {
+  static const std::unordered_set<std::string> names = [] {
+    std::unordered_set<std::string> out;
+    FcConfig* config = QMVFontConfig();
+    if (!config) return out;
+    FcPattern* pat = FcPatternCreate();
+    FcObjectSet* os = FcObjectSetBuild(FC_FAMILY, nullptr);
+    if (FcFontSet* set = FcFontList(config, pat, os)) {
+      FcChar8* name = nullptr;
+      for (int i = 0; i < set->nfont; ++i)
+        for (int k = 0; FcPatternGetString(set->fonts[i], FC_FAMILY, k, &name) == FcResultMatch; ++k)
+          out.insert(AsciiLower(reinterpret_cast<const char*>(name)));
+      FcFontSetDestroy(set);
+    }
+    FcObjectSetDestroy(os);
+    FcPatternDestroy(pat);
+    return out;
+  }();
+  return names.empty() || names.count(AsciiLower(family)) != 0;
+}
+
 bool MatchFontFile(const std::string& family, bool Bold, bool Italic, TQMVFontFile& Out) {
   // The family itself when installed; otherwise the fixed fallback, so an
   // unknown face measures the same on every machine with our packages.
-  if (!family.empty() && family != kFallback && Match(family, Bold, Italic, Out, true)) return true;
+  if (!family.empty() && family != kFallback && MayBeInstalled(family) && Match(family, Bold, Italic, Out, true))
+    return true;
   if (FallbackFile(Bold, Italic, Out)) return true;
   return Match(family.empty() ? kFallback : family, Bold, Italic, Out, false);
 }

@@ -25,6 +25,7 @@
 #include "platform/io/QMVStream.h"
 #include "platform/QMVPaperConfig.h"
 #include "platform/text/QMVIcu.h"
+#include "pdf/fonts/PdfFont.h"
 #include "pdf/fonts/PdfFontSubset.h"
 #include "tools/wordloom/Command.h"
 #include "component/QMVFileFormats.h"
@@ -110,11 +111,22 @@ void WarmUpConversions() {
   // starts FreeType: a batch does it once, before its children start.
   // Caladea stands in for Cambria, Word's heading face; a face that is not
   // installed falls back to DejaVu Sans, in any style.
-  qmv::TQMVFontFile file;
+  // The PDF writer's tables of each face are read here too.
+  auto face = [](const char16_t* AFamily, bool ABold, bool AItalic) {
+    qmv::TQMVFontFile file;
+    qmv::QMVMatchFontFile(AFamily, ABold, AItalic, file);
+    try {
+      qmv::PdfReadFontTables(AFamily, ABold, AItalic);
+    } catch (const qmv::EQMVError&) {
+      // A damaged face: the child that uses it says so.
+    }
+  };
   for (const char16_t* family : {u"Liberation Sans", u"Liberation Serif", u"Carlito", u"Caladea", u"DejaVu Sans"})
     for (bool bold : {false, true})
-      for (bool italic : {false, true}) qmv::QMVMatchFontFile(family, bold, italic, file);
-  for (const char16_t* family : {u"Liberation Mono", u"DejaVu Sans Mono"}) qmv::QMVMatchFontFile(family, false, false, file);
+      for (bool italic : {false, true}) face(family, bold, italic);
+  // The fixed-pitch faces, and the one fontconfig gives CJK text (its
+  // character map is the largest to read).
+  for (const char16_t* family : {u"Liberation Mono", u"DejaVu Sans Mono", u"WenQuanYi Zen Hei"}) face(family, false, false);
   qmv::QMVFontFamilies();  // the PDF writer's list of installed families
   qmv::QMVFreeType();
   // The libraries a conversion loads on first use (not at start-up): once
@@ -133,6 +145,9 @@ void WarmUpConversions() {
   double width = 0, height = 0;
   qmv::QMVConfiguredPaperSizeMM(width, height);
   qmv::QMVDefaultAuthor();
+  // The component each child loads its document into, with its built-in
+  // styles read (a twentieth of a short document's conversion).
+  RunDocument();
 }
 
 void WriteStandardOutput(std::string_view ABytes) {

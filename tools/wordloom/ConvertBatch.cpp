@@ -22,6 +22,7 @@
 #include <map>
 #include <new>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/QMVError.h"
@@ -274,12 +275,18 @@ int RunBatch(const TConvertOptions& o, const TBatchOptions& b, std::vector<std::
   }
 
   // Each input is looked at, never opened: a FIFO cannot block the parent.
+  // Each is looked at once: the inputs an output would replace are found by
+  // file identity (a pair of stat calls per two files had cost a batch of
+  // 140 a twentieth of its time).
   std::vector<size_t> todo;
+  std::map<std::pair<dev_t, ino_t>, size_t> inputAt;  // the last input of each file
   for (size_t k = 0; k < jobs.size(); ++k) {
     TJob& j = jobs[k];
     struct stat in, out;
     const bool outExists = lstat(j.Output.c_str(), &out) == 0;
-    if (stat(j.Input.c_str(), &in) != 0) {
+    const bool inExists = stat(j.Input.c_str(), &in) == 0;
+    if (inExists) inputAt[{in.st_dev, in.st_ino}] = k;
+    if (!inExists) {
       j.Result.Status = "failed";
       j.Result.Reason = std::strerror(errno);
     } else if (S_ISDIR(in.st_mode)) {
@@ -295,15 +302,14 @@ int RunBatch(const TConvertOptions& o, const TBatchOptions& b, std::vector<std::
       todo.push_back(k);
     }
   }
-  for (size_t k : todo)
-    for (const TJob& other : jobs) {
-      struct stat a, c;
-      if (stat(other.Input.c_str(), &a) == 0 && stat(jobs[k].Output.c_str(), &c) == 0 && a.st_dev == c.st_dev &&
-          a.st_ino == c.st_ino) {
-        jobs[k].Result.Status = "failed";
-        jobs[k].Result.Reason = "the output would replace the input " + other.Input;
-      }
+  for (size_t k : todo) {
+    struct stat c;
+    if (stat(jobs[k].Output.c_str(), &c) != 0) continue;
+    if (const auto it = inputAt.find({c.st_dev, c.st_ino}); it != inputAt.end()) {
+      jobs[k].Result.Status = "failed";
+      jobs[k].Result.Reason = "the output would replace the input " + jobs[it->second].Input;
     }
+  }
 
   // What every child needs is read once, here: the password and the fonts.
   if (!o.PasswordFile.empty()) {

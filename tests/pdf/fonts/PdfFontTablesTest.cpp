@@ -10,9 +10,12 @@
 #include <fontconfig/fontconfig.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cmath>
 #include <filesystem>
 #include <fstream>
+#include <set>
+#include <vector>
 
 #include "pdf/fonts/PdfFontSubset.h"
 #include "pdf/fonts/PdfStdFonts.h"
@@ -307,6 +310,9 @@ TEST(PdfFontFace, FacesOfOneFileShareOneMappingUntilTheFileIsReplaced) {
   auto b = TQMVFontFace::OpenFile(path, 0);
   EXPECT_EQ(a->FileBytes().data(), b->FileBytes().data());  // one mapping for both
   EXPECT_EQ(a->FileBytes().size(), std::filesystem::file_size(serif.Path));
+  // The PDF writer's tables of the file are read once for both.
+  const auto tablesA = TPdfTTF::OfFile(*a, path);
+  EXPECT_EQ(TPdfTTF::OfFile(*b, path), tablesA);
   // Replaced by another font (a new file under the same name): a new face
   // reads the new file, the faces opened before keep theirs intact.
   const std::string serifName = a->PostScriptName();
@@ -315,6 +321,11 @@ TEST(PdfFontFace, FacesOfOneFileShareOneMappingUntilTheFileIsReplaced) {
   auto c = TQMVFontFace::OpenFile(path, 0);
   EXPECT_NE(c->PostScriptName(), serifName);
   EXPECT_EQ(c->FileBytes().size(), std::filesystem::file_size(mono.Path));
+  // ... and its tables, not the old file's.
+  const auto tablesC = TPdfTTF::OfFile(*c, path);
+  EXPECT_NE(tablesC, tablesA);
+  EXPECT_EQ(tablesC->Used()[size_t(tablesC->Find('i'))].Width, tablesC->Used()[size_t(tablesC->Find('W'))].Width);
+  EXPECT_NE(tablesA->Used()[size_t(tablesA->Find('i'))].Width, tablesA->Used()[size_t(tablesA->Find('W'))].Width);
   EXPECT_EQ(a->PostScriptName(), serifName);
   EXPECT_FALSE(a->Table(QMVTag("glyf")).empty());
   // Closed and opened again after every face has gone: mapped anew.
@@ -347,6 +358,50 @@ TEST(PdfFontSubset, SubsetKeepsGlyphIdsAndTheCharactersAsked) {
   EXPECT_EQ(sub->Face()->glyph->outline.n_points, 0);
   TPdfTTF ttf(*sub);
   EXPECT_EQ(ttf.Used()[ttf.Find('H')].Width, TPdfTTF(*face).Used()[TPdfTTF(*face).Find('H')].Width);
+  // Glyphs named that the characters reach too, or none at all: the same
+  // glyphs kept, glyph 0 among them.
+  for (const std::set<uint32_t>& glyphs : {std::set<uint32_t>{glyphH}, std::set<uint32_t>{}}) {
+    std::string again;
+    std::set<uint32_t> kept;
+    ASSERT_TRUE(PdfSubsetFont(*face, {'H', 'e', 'l', 'o'}, glyphs, again, &kept));
+    EXPECT_EQ(kept.count(0), 1u);
+    EXPECT_EQ(kept.count(glyphH), 1u);
+    EXPECT_EQ(kept.count(glyphOmega), 0u);
+    auto s2 = TQMVFontFace::OpenMemory(again, 0);
+    EXPECT_EQ(FT_Get_Char_Index(s2->Face(), 'H'), glyphH);
+    EXPECT_EQ(FT_Get_Char_Index(s2->Face(), 'Z'), 0u);
+    EXPECT_EQ(FT_Load_Glyph(s2->Face(), 0, FT_LOAD_NO_SCALE), 0);
+  }
+}
+
+TEST(PdfFontSubset, GlyphsNumberedAnewKeepTheirOutlinesAndWidths) {
+  REQUIRE_FONT(face, u"Liberation Sans");
+  const FT_UInt glyphH = FT_Get_Char_Index(face->Face(), 'H');
+  const FT_UInt glyphOmega = FT_Get_Char_Index(face->Face(), 0x03A9);
+  const FT_UInt glyphAacute = FT_Get_Char_Index(face->Face(), 0x00C1);  // a composite
+  std::string out;
+  std::vector<uint16_t> renumbered;
+  ASSERT_TRUE(PdfSubsetFont(*face, {'H', 'e', 0x00C1}, {glyphH, glyphOmega, glyphAacute}, out, nullptr, &renumbered));
+  ASSERT_GT(renumbered.size(), size_t(std::max({glyphH, glyphOmega, glyphAacute})));
+  auto sub = TQMVFontFace::OpenMemory(out, 0);
+  EXPECT_LT(sub->GlyphCount(), 12);  // the glyphs asked, the parts of the composite and glyph 0
+  EXPECT_EQ(renumbered[0], 0);
+  // Each glyph named: the subset's glyph of that number has its outline and
+  // advance; the characters map to the same glyphs.
+  for (FT_UInt g : {glyphH, glyphOmega, glyphAacute}) {
+    ASSERT_NE(renumbered[g], 0) << g;
+    ASSERT_EQ(FT_Load_Glyph(face->Face(), g, FT_LOAD_NO_SCALE), 0);
+    const FT_Pos advance = face->Face()->glyph->metrics.horiAdvance;
+    const short points = face->Face()->glyph->outline.n_points;
+    ASSERT_EQ(FT_Load_Glyph(sub->Face(), renumbered[g], FT_LOAD_NO_SCALE), 0);
+    EXPECT_EQ(sub->Face()->glyph->metrics.horiAdvance, advance) << g;
+    EXPECT_EQ(sub->Face()->glyph->outline.n_points, points) << g;
+  }
+  EXPECT_EQ(FT_Get_Char_Index(sub->Face(), 'H'), renumbered[glyphH]);
+  EXPECT_EQ(FT_Get_Char_Index(sub->Face(), 0x00C1), renumbered[glyphAacute]);
+  // A glyph named by number keeps the characters that reach it.
+  EXPECT_EQ(FT_Get_Char_Index(sub->Face(), 0x03A9), renumbered[glyphOmega]);
+  EXPECT_EQ(FT_Get_Char_Index(sub->Face(), 'Z'), 0u);
 }
 
 TEST(PdfFontSubset, SubsetOfOneFaceOfACollection) {
