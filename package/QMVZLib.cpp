@@ -35,7 +35,7 @@ int ZLevel(TCompressionLevel level) {
 // ---------------------------------------------------------------------------
 
 TCustomZlibStream::TCustomZlibStream(TStream& strm)
-    : FStrm(&strm), FStrmPos(strm.Position()), FBuffer(kBlockSize) {}
+    : FStrm(&strm), FStrmPos(strm.Position()), FBuffer(new Bytef[kBlockSize]) {}
 
 void TCustomZlibStream::RestorePosition() {
   if (FStrm->Position() != FStrmPos) FStrm->Seek(FStrmPos, TSeekOrigin::soBeginning);
@@ -49,7 +49,7 @@ void TCustomZlibStream::Progress() {
 
 TCompressionStream::TCompressionStream(TCompressionLevel level, TStream& dest, bool asZip)
     : TCustomZlibStream(dest), FTempBuffer(kTempBufSize) {
-  FZRec.next_out = FBuffer.data();
+  FZRec.next_out = FBuffer.get();
   FZRec.avail_out = kBlockSize;
   const int rc = asZip ? deflateInit2(&FZRec, ZLevel(level), Z_DEFLATED, -15, 8, Z_DEFAULT_STRATEGY)
                        : deflateInit(&FZRec, ZLevel(level));
@@ -66,8 +66,8 @@ TCompressionStream::~TCompressionStream() {
 }
 
 void TCompressionStream::WriteBlock(int64_t count) {
-  FStrm->WriteBuffer(FBuffer.data(), count);
-  FZRec.next_out = FBuffer.data();
+  FStrm->WriteBuffer(FBuffer.get(), count);
+  FZRec.next_out = FBuffer.get();
   FZRec.avail_out = kBlockSize;
   FStrmPos = FStrm->Position();
   Progress();
@@ -146,7 +146,7 @@ void TCompressionStream::Finish() {
   }
   const int64_t rest = kBlockSize - static_cast<int64_t>(FZRec.avail_out);
   if (rest > 0) {
-    FStrm->WriteBuffer(FBuffer.data(), rest);
+    FStrm->WriteBuffer(FBuffer.get(), rest);
     FStrmPos = FStrm->Position();
   }
 }
@@ -169,7 +169,7 @@ TDecompressionStream::TDecompressionStream(TStream& source, int64_t size, bool z
     : TCustomZlibStream(source), FSize(std::max<int64_t>(0, size)), FZipMode(zipMode) {
   FStartPos = FStrmPos;
   FStartSize = FSize;
-  FZRec.next_in = FBuffer.data();
+  FZRec.next_in = FBuffer.get();
   FZRec.avail_in = 0;
   const int rc = zipMode ? inflateInit2(&FZRec, -15) : inflateInit(&FZRec);
   if (rc != Z_OK) throw EDecompressionError(kZlibError);
@@ -191,10 +191,10 @@ TDecompressionStream::~TDecompressionStream() {
 int64_t TDecompressionStream::FillInput() {
   int64_t want = kBlockSize;
   if (FZipMode) want = std::min<int64_t>(want, FSize);
-  int64_t n = want > 0 ? FStrm->Read(FBuffer.data(), want) : 0;
+  int64_t n = want > 0 ? FStrm->Read(FBuffer.get(), want) : 0;
   if (n <= 0) return 0;
   if (FZipMode) FSize -= n;
-  FZRec.next_in = FBuffer.data();
+  FZRec.next_in = FBuffer.get();
   FZRec.avail_in = static_cast<uInt>(n);
   FStrmPos = FStrm->Position();
   Progress();
@@ -239,7 +239,7 @@ int64_t TDecompressionStream::Seek(int64_t offset, TSeekOrigin origin) {
   const int64_t produced = TotalOut();
   if (offset == 0 && origin == TSeekOrigin::soBeginning) {
     if (inflateReset(&FZRec) != Z_OK) throw EDecompressionError(kZlibError);
-    FZRec.next_in = FBuffer.data();
+    FZRec.next_in = FBuffer.get();
     FZRec.avail_in = 0;
     FEnded = false;
     FSize = FStartSize;

@@ -56,7 +56,9 @@ class TCustomZlibStream : public TStream {
   TStream* FStrm;    // not owned
   int64_t FStrmPos;  // where this stream last left FStrm
   z_stream FZRec{};
-  std::vector<Bytef> FBuffer;  // 65536-byte output (compression) or input block
+  // 65536-byte output (compression) or input block, left unset: zeroing it
+  // cost a stream more than most parts take to inflate.
+  std::unique_ptr<Bytef[]> FBuffer;
 };
 
 // Write-only deflating stream. The compressed data is complete only after

@@ -327,11 +327,24 @@ void TQMVReadDOCX::DoTblStylePr(const wml::TCT_Style& AStyleEl, TQMVTableStyle& 
 }
 
 void TQMVReadDOCX::ReadStylesXml(const UString& AXml) {
-  wml::TDocxStyles part;
-  TMemoryStream m(ToUtf8(AXml));
-  part.LoadFromStream(m);
-  part.Errors().GetDuplicates(FErrors);
-  DoStyles(*FDoc->Styles(), *part.Styles());
+  // Every new document of a component reads the same built-in sheet: its
+  // part is parsed once per thread and read again from the tree kept (the
+  // parse had been half of what a new document cost).
+  struct TParsed {
+    UString Xml;
+    std::unique_ptr<wml::TDocxStyles> Part;
+  };
+  thread_local TParsed last;
+  if (!last.Part || last.Xml != AXml) {
+    last.Part.reset();
+    auto part = std::make_unique<wml::TDocxStyles>();
+    TMemoryStream m(ToUtf8(AXml));
+    part->LoadFromStream(m);
+    last.Xml = AXml;
+    last.Part = std::move(part);
+  }
+  last.Part->Errors().GetDuplicates(FErrors);
+  DoStyles(*FDoc->Styles(), *last.Part->Styles());
 }
 
 void QMVReadXmlDefaultStyles(TQMVLogDocEditor& ADoc, const UString& AXml) {
