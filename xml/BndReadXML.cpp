@@ -23,7 +23,7 @@ enum : uint8_t {
   ccHtmlName = 16,  // TAB blank CR LF '=' '>': end an HTML attribute name
   ccHtmlValue = 32, // TAB blank CR LF '>': end an unquoted HTML value
   ccNameMark = 64,  // ':' '/': remembered while reading an element name
-  ccQuote = 128     // '"' '\'' NUL: may end an XML attribute value
+  ccQuote = 128     // '"' '\'' '&' NUL: may end an XML attribute value (an '&' is noted)
 };
 
 constexpr std::array<uint8_t, 256> MakeClasses() {
@@ -33,6 +33,7 @@ constexpr std::array<uint8_t, 256> MakeClasses() {
   t[0] |= ccNameEnd | ccAttr | ccQuote;  // the NUL behind the buffer stops the scans
   t['"'] |= ccQuote;
   t['\''] |= ccQuote;
+  t['&'] |= ccQuote;
   for (int c : {'=', '/', '?', '"', '\''}) t[c] |= ccAttr;
   for (int c : {9, 10, 13, 32}) t[c] |= ccHtmlSep | ccHtmlName | ccHtmlValue;
   t['='] |= ccHtmlName;
@@ -176,6 +177,8 @@ int TBndReadXML::Parse(char* buf, int64_t n) {
   return static_cast<int>(n);
 }
 
+void TBndReadXML::AttributeOutOfRange() { throw std::out_of_range("attribute index out of range"); }
+
 void TBndReadXML::GrowRecords() {
   if (FAttrCount >= kBndMaxAttributes)
     throw EQMVError(ekLimit, Format(u"XML error: more than %d attributes in one tag (row %d)", {kBndMaxAttributes, FRow}));
@@ -183,14 +186,16 @@ void TBndReadXML::GrowRecords() {
   FAttributes.resize(n < kBndAttributeStep ? kBndAttributeStep : n + kBndAttributeStep);
 }
 
-// The caller has made room (GrowRecords).
-inline void TBndReadXML::AddRecord(char* nameStart, char* nameEnd, char* valueStart, char* valueEnd) {
+// The caller has made room (GrowRecords). AAmp: the value holds an '&', so
+// it may hold references; a value without one is decoded as it stands.
+inline void TBndReadXML::AddRecord(char* nameStart, char* nameEnd, char* valueStart, char* valueEnd, bool aAmp) {
   TBndXmlAttribute& a = FAttributes[static_cast<size_t>(FAttrCount++)];
   a.Attribute = {nameStart, nameEnd};
   a.Value = {valueStart, valueEnd};
   a.Flag = 0;
   // Decoded and built on first use once the attribute list takes them.
-  a.Pending = TBndXmlAttribute::pendValue | TBndXmlAttribute::pendName | TBndXmlAttribute::pendString;
+  a.Pending = static_cast<uint8_t>((aAmp ? TBndXmlAttribute::pendValue : 0) | TBndXmlAttribute::pendName |
+                                   TBndXmlAttribute::pendString);
 }
 
 // FNextLF was found before anything behind the current tag was decoded in
@@ -375,14 +380,16 @@ char* TBndReadXML::TokenizeFrom(char* p, char* const end) {
           if (quote == '"' || quote == '\'') {
             char* const v = q + 2;
             char* r = v;
+            bool amp = false;
             while (true) {
               while (!(Cls(*r) & ccQuote)) ++r;
               if (*r == quote || r >= end) break;
+              amp |= *r == '&';
               ++r;
             }
             if (r >= end) return q + 1;  // unterminated value: the tag is dropped
             makeRoom(q + 1);
-            AddRecord(attrStart, q - 1, v, r - 1);
+            AddRecord(attrStart, q - 1, v, r - 1, amp);
             p = r + 1;
             attrStart = p;
             if (Cls(*p) & ccSpace) {
@@ -413,15 +420,17 @@ char* TBndReadXML::TokenizeFrom(char* p, char* const end) {
           // and '&' are taken as they come).
           // Values are short: a table scan beats a library search.
           char* q = p + 1;
+          bool amp = false;
           while (true) {
             while (!(Cls(*q) & ccQuote)) ++q;
             if (*q == c || q >= end) break;
+            amp |= *q == '&';
             ++q;
           }
           if (q >= end) return p;  // unterminated value: the tag is dropped
           if (eq) {
             makeRoom(p);
-            AddRecord(attrStart, eq - 1, p + 1, q - 1);
+            AddRecord(attrStart, eq - 1, p + 1, q - 1, amp);
             eq = nullptr;
           }
           p = q + 1;
@@ -458,7 +467,7 @@ char* TBndReadXML::TokenizeFrom(char* p, char* const end) {
         // the next name, '/' or '>' follows.
         if (*p != '=') {
           makeRoom(p);
-          AddRecord(ns, ne, ne + 1, ne);
+          AddRecord(ns, ne, ne + 1, ne, true);
           continue;
         }
         ++p;
@@ -468,14 +477,14 @@ char* TBndReadXML::TokenizeFrom(char* p, char* const end) {
           char* q = static_cast<char*>(memchr(p + 1, *p, static_cast<size_t>(end - p - 1)));
           if (!q) return p;
           makeRoom(p);
-          AddRecord(ns, ne, p + 1, q - 1);
+          AddRecord(ns, ne, p + 1, q - 1, true);
           p = q + 1;
         } else {
           char* vs = p;
           while (p < end && !(Cls(*p) & ccHtmlValue)) ++p;
           if (p >= end) return p;
           makeRoom(p);
-          AddRecord(ns, ne, vs, p - 1);
+          AddRecord(ns, ne, vs, p - 1, true);
         }
       }
     }
@@ -662,17 +671,6 @@ std::string_view TBndReadXML::TextBytes() {
     FText.pEnd = FText.pStart + n - 1;
   }
   return FText.View();
-}
-
-TBndXMLString& TBndReadXML::DecodedValue(int i) {
-  if (i < 0 || i >= FAttrCount) throw std::out_of_range("attribute index out of range");
-  TBndXmlAttribute& a = FAttributes[static_cast<size_t>(i)];
-  if (a.Pending & TBndXmlAttribute::pendValue) {
-    // Nearly every value holds no reference: nothing to decode.
-    if (BndHasNeither(a.Value.View(), '&', '&')) a.Pending &= static_cast<uint8_t>(~TBndXmlAttribute::pendValue);
-    else a.DecodeValue();
-  }
-  return a.Value;
 }
 
 UString TBndReadXML::TakeText() {

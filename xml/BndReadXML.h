@@ -156,7 +156,12 @@ class TBndReadXML {
   const TBndXmlAttribute& RawAttribute(int i) const { return FAttributes[static_cast<size_t>(i)]; }
   // Attribute I of the current tag (below Attributes().Count()), references
   // decoded in place; the slice may be narrowed further in place.
-  TBndXMLString& DecodedValue(int i);
+  TBndXMLString& DecodedValue(int i) {
+    if (static_cast<unsigned>(i) >= static_cast<unsigned>(FAttrCount)) AttributeOutOfRange();
+    TBndXmlAttribute& a = FAttributes[static_cast<size_t>(i)];
+    a.DecodeValue();  // nothing to do for a value without '&', nearly every one
+    return a.Value;
+  }
 
   TBndXMLString FTag;
   TBndXMLString FNamespace;
@@ -196,7 +201,8 @@ class TBndReadXML {
   char* TokenizeFrom(char* p, char* end);
   // Counts the line feeds up to AUpTo into FRow.
   void SyncRow(const char* aUpTo);
-  void AddRecord(char* nameStart, char* nameEnd, char* valueStart, char* valueEnd);
+  void AddRecord(char* nameStart, char* nameEnd, char* valueStart, char* valueEnd, bool aAmp);
+  [[noreturn]] static void AttributeOutOfRange();
   [[gnu::noinline]] void GrowRecords();
   std::string_view QNameBytes() const;
 

@@ -154,9 +154,17 @@ class TBndXMLAttributeList {
   uint32_t HashD(int i) const;
 
   // The name as written (prefix included), as bytes.
-  std::string_view QNameBytes(int i) const;
+  std::string_view QNameBytes(int i) const {
+    const TBndXmlAttribute& a = Rec(i);
+    if (!a.Attribute.Empty()) [[likely]] return a.Attribute.View();
+    return NarrowName(a);
+  }
   // The local name (after the prefix), as bytes.
-  std::string_view LocalName(int i) const;
+  std::string_view LocalName(int i) const {
+    std::string_view prefix, local;
+    BndSplitQName(QNameBytes(i), prefix, local);
+    return local;
+  }
   // The namespace of the attribute: resolved by the binding reader's xmlns
   // scope when it set the ids for this tag, otherwise by the conventional
   // prefixes. xmlns declarations give bnsXmlns.
@@ -169,10 +177,12 @@ class TBndXMLAttributeList {
 
  private:
   const TBndXmlAttribute& Rec(int i) const {
-    if (i < 0 || i >= FCount) OutOfRange();
+    if (static_cast<unsigned>(i) >= static_cast<unsigned>(FCount)) [[unlikely]] OutOfRange();
     return (*FAttributes)[static_cast<size_t>(i)];
   }
   [[noreturn]] static void OutOfRange();
+  // The name of a record added by name, as ASCII bytes.
+  static std::string_view NarrowName(const TBndXmlAttribute& a);
   // Add (AAttributes, ACount) for records the reader has just made (Flag 0,
   // everything pending): no pass over the records.
   void TakeRecords(TBndXmlAttributeArray& aAttributes, int aCount) {

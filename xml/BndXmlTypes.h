@@ -32,7 +32,8 @@ struct TBndXMLString {
 // const one.
 struct TBndXmlAttribute {
   enum : uint8_t {
-    pendValue = 1,  // Value still holds the raw bytes (references not decoded)
+    pendValue = 1,  // Value still holds the raw bytes, references not decoded (the reader
+                    // sets it only for a value with an '&' in it)
     pendName = 2,   // sAttr not built
     pendString = 4  // sVal not built
   };
@@ -45,7 +46,9 @@ struct TBndXmlAttribute {
   mutable uint8_t Pending = 0;    // pend* bits
 
   // Decodes the value in place (once); the slice then shows the decoded bytes.
-  void DecodeValue() const;
+  void DecodeValue() const {
+    if (Pending & pendValue) [[unlikely]] DecodeReferences();
+  }
   const UString& Name() const {
     if (Pending & pendName) BuildName();
     return sAttr;
@@ -56,6 +59,7 @@ struct TBndXmlAttribute {
   }
 
  private:
+  void DecodeReferences() const;
   void BuildName() const;
   void BuildVal() const;
 };
