@@ -198,12 +198,22 @@ inline void TBndReadXML::AddRecord(char* nameStart, char* nameEnd, char* valueSt
                                    TBndXmlAttribute::pendString);
 }
 
-// FNextLF was found before anything behind the current tag was decoded in
-// place, so it is a line feed of the document as written.
-void TBndReadXML::SyncRow(const char* aUpTo) {
-  while (FNextLF && FNextLF < aUpTo) {
-    ++FRow;
-    FNextLF = static_cast<const char*>(memchr(FNextLF + 1, '\n', static_cast<size_t>(FEnd - FNextLF - 1)));
+// Line feeds are looked for a window at a time just ahead of the walk: a
+// document of one long line (as packages write them) would otherwise be
+// read to its end for the next line feed. Every window is searched before
+// anything in it was decoded in place (the callbacks decode only what lies
+// before the position synced), so they are line feeds of the document as
+// written.
+constexpr ptrdiff_t kRowWindow = 32 << 10;
+
+void TBndReadXML::CountRows(const char* aUpTo) {
+  while (FNextLF < aUpTo) {
+    const char* from = FNextLF;
+    if (FNextLF < FRowsSearched) ++FRow, ++from;  // a line feed (else the window ended without one)
+    const char* const limit = FEnd - from > kRowWindow ? from + kRowWindow : FEnd;
+    const void* lf = memchr(from, '\n', static_cast<size_t>(limit - from));
+    FNextLF = lf ? static_cast<const char*>(lf) : limit;
+    FRowsSearched = limit;
   }
 }
 
@@ -213,7 +223,7 @@ void TBndReadXML::Tokenize(char* p, char* const end) {
   // fewer than three bytes of it) leaves a construct cut off by the end.
   FTruncated = true;
   FEnd = end;
-  FNextLF = static_cast<const char*>(memchr(p, '\n', static_cast<size_t>(end - p)));
+  FNextLF = FRowsSearched = p;
   p = TokenizeFrom<Html>(p, end);
   SyncRow(std::min(p, end));
 }

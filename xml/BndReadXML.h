@@ -200,7 +200,10 @@ class TBndReadXML {
   template <bool Html>
   char* TokenizeFrom(char* p, char* end);
   // Counts the line feeds up to AUpTo into FRow.
-  void SyncRow(const char* aUpTo);
+  void SyncRow(const char* aUpTo) {
+    if (FNextLF < aUpTo) CountRows(aUpTo);
+  }
+  void CountRows(const char* aUpTo);
   void AddRecord(char* nameStart, char* nameEnd, char* valueStart, char* valueEnd, bool aAmp);
   [[noreturn]] static void AttributeOutOfRange();
   [[gnu::noinline]] void GrowRecords();
@@ -210,7 +213,10 @@ class TBndReadXML {
   TBndXmlAttributeArray FAttributes;
   int FAttrCount = 0;
   int FRow = 0;
-  const char* FNextLF = nullptr;  // the first line feed not yet counted in FRow
+  // The first line feed not yet counted in FRow, or FRowsSearched when the
+  // bytes searched for one hold none.
+  const char* FNextLF = nullptr;
+  const char* FRowsSearched = nullptr;  // end of the bytes searched for line feeds
   const char* FEnd = nullptr;     // of the buffer
   int FDepth = 0;
   bool FTextDecoded = false;

@@ -334,6 +334,41 @@ TEST(Reader, RowsIgnoreDecodedLineFeeds) {
   EXPECT_EQ(r.rows, (std::vector<int>{0, 1, 1}));
 }
 
+// Line feeds far apart (a package part is one long line), and far-reaching
+// references to line feeds decoded in place before the tags behind them.
+TEST(Reader, RowsOfLongLines) {
+  struct R : TBndReadXML {
+    std::vector<int> rows;
+    void BeginTag() override {
+      for (int i = 0; i < Attributes().Count(); ++i) (void)Attributes().Values(i);
+      if (HasText()) (void)Text();
+      rows.push_back(Row());
+    }
+  } r;
+  std::string tags;
+  for (int i = 0; i < 20000; ++i) tags += "<c/>";
+  const std::string refs(300000, 'x');
+  std::string refsLf;
+  for (int i = 0; i < 60000; ++i) refsLf += "&#10;";
+  LoadXml(r, "<a v=\"" + refs + "\">" + refsLf + "<b/>" + tags + "\n<d>\n" + refsLf + "</d>" + tags + "\n\n<e/></a>");
+  ASSERT_EQ(r.rows.size(), 40004u);
+  EXPECT_EQ(r.rows[0], 0);
+  EXPECT_EQ(r.rows[1], 0);
+  EXPECT_EQ(r.rows[20001], 1);  // the last c, whose text is the first line feed
+  EXPECT_EQ(r.rows[20002], 2);  // d, behind its text
+  EXPECT_EQ(r.rows[20003], 2);  // the first c behind it
+  EXPECT_EQ(r.rows.back(), 4);
+  // An error shows the row it stands in after the long lines.
+  TLogReader l;
+  l.MaxDepth = 2;
+  try {
+    LoadXml(l, "<a>" + tags + "\n" + refs + tags + "\n\n<b><c/></b></a>");
+    ADD_FAILURE() << "no error";
+  } catch (const EQMVError& e) {
+    EXPECT_NE(std::string(e.what()).find("(row 3)"), std::string::npos) << e.what();
+  }
+}
+
 TEST(Reader, NamesAndHashes) {
   struct R : TBndReadXML {
     std::vector<std::string> seen;
