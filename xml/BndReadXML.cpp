@@ -186,18 +186,6 @@ void TBndReadXML::GrowRecords() {
   FAttributes.resize(n < kBndAttributeStep ? kBndAttributeStep : n + kBndAttributeStep);
 }
 
-// The caller has made room (GrowRecords). AAmp: the value holds an '&', so
-// it may hold references; a value without one is decoded as it stands.
-inline void TBndReadXML::AddRecord(char* nameStart, char* nameEnd, char* valueStart, char* valueEnd, bool aAmp) {
-  TBndXmlAttribute& a = FAttributes[static_cast<size_t>(FAttrCount++)];
-  a.Attribute = {nameStart, nameEnd};
-  a.Value = {valueStart, valueEnd};
-  a.Flag = 0;
-  // Decoded and built on first use once the attribute list takes them.
-  a.Pending = static_cast<uint8_t>((aAmp ? TBndXmlAttribute::pendValue : 0) | TBndXmlAttribute::pendName |
-                                   TBndXmlAttribute::pendString);
-}
-
 // Line feeds are looked for a window at a time just ahead of the walk: a
 // document of one long line (as packages write them) would otherwise be
 // read to its end for the next line feed. Every window is searched before
@@ -235,12 +223,30 @@ void TBndReadXML::Tokenize(char* p, char* const end) {
 // row. Returns where the walk stopped.
 template <bool Html>
 char* TBndReadXML::TokenizeFrom(char* p, char* const end) {
-  // Before each attribute record: room for it, or the error with its row.
-  auto makeRoom = [this](const char* at) {
-    if (static_cast<size_t>(FAttrCount) >= FAttributes.size() || FAttrCount >= kBndMaxAttributes) [[unlikely]] {
+  // The records of the current tag: count, array and room are kept here
+  // while its attributes are walked (stores into the records could alias
+  // the members), and FAttrCount is set behind them.
+  int count = 0;
+  TBndXmlAttribute* recs = FAttributes.data();
+  int room = static_cast<int>(std::min<size_t>(FAttributes.size(), kBndMaxAttributes));
+  // One record (AT: where the attribute stands, for the row of an error).
+  // AAmp: the value holds an '&', so it may hold references; a value
+  // without one is decoded as it stands. Decoded and built on first use
+  // once the attribute list takes them.
+  auto addRecord = [&](const char* at, char* nameStart, char* nameEnd, char* valueStart, char* valueEnd, bool aAmp) {
+    if (count >= room) [[unlikely]] {
+      FAttrCount = count;
       SyncRow(at);
-      GrowRecords();
+      GrowRecords();  // raises at the limit
+      recs = FAttributes.data();
+      room = static_cast<int>(std::min<size_t>(FAttributes.size(), kBndMaxAttributes));
     }
+    TBndXmlAttribute& a = recs[count++];
+    a.Attribute = {nameStart, nameEnd};
+    a.Value = {valueStart, valueEnd};
+    a.Flag = 0;
+    a.Pending = static_cast<uint8_t>((aAmp ? TBndXmlAttribute::pendValue : 0) | TBndXmlAttribute::pendName |
+                                     TBndXmlAttribute::pendString);
   };
   // HTML: the text from FROM up to the next markup, or for a raw-text
   // element (RAW its name) up to its end tag, becomes the current text;
@@ -275,6 +281,7 @@ char* TBndReadXML::TokenizeFrom(char* p, char* const end) {
       throw EQMVError("Syntax error in XML: can not find \"<\"");
     }
     p = lt + 1;
+    count = 0;
     FAttrCount = 0;
     bool endTag = false;
 
@@ -398,8 +405,7 @@ char* TBndReadXML::TokenizeFrom(char* p, char* const end) {
               ++r;
             }
             if (r >= end) return q + 1;  // unterminated value: the tag is dropped
-            makeRoom(q + 1);
-            AddRecord(attrStart, q - 1, v, r - 1, amp);
+            addRecord(q + 1, attrStart, q - 1, v, r - 1, amp);
             p = r + 1;
             attrStart = p;
             if (Cls(*p) & ccSpace) {
@@ -439,8 +445,7 @@ char* TBndReadXML::TokenizeFrom(char* p, char* const end) {
           }
           if (q >= end) return p;  // unterminated value: the tag is dropped
           if (eq) {
-            makeRoom(p);
-            AddRecord(attrStart, eq - 1, p + 1, q - 1, amp);
+            addRecord(p, attrStart, eq - 1, p + 1, q - 1, amp);
             eq = nullptr;
           }
           p = q + 1;
@@ -476,8 +481,7 @@ char* TBndReadXML::TokenizeFrom(char* p, char* const end) {
         // A name without '=' (<td nowrap>) is recorded with an empty value;
         // the next name, '/' or '>' follows.
         if (*p != '=') {
-          makeRoom(p);
-          AddRecord(ns, ne, ne + 1, ne, true);
+          addRecord(p, ns, ne, ne + 1, ne, true);
           continue;
         }
         ++p;
@@ -486,18 +490,17 @@ char* TBndReadXML::TokenizeFrom(char* p, char* const end) {
         if (*p == '"' || *p == '\'') {
           char* q = static_cast<char*>(memchr(p + 1, *p, static_cast<size_t>(end - p - 1)));
           if (!q) return p;
-          makeRoom(p);
-          AddRecord(ns, ne, p + 1, q - 1, true);
+          addRecord(p, ns, ne, p + 1, q - 1, true);
           p = q + 1;
         } else {
           char* vs = p;
           while (p < end && !(Cls(*p) & ccHtmlValue)) ++p;
           if (p >= end) return p;
-          makeRoom(p);
-          AddRecord(ns, ne, vs, p - 1, true);
+          addRecord(p, ns, ne, vs, p - 1, true);
         }
       }
     }
+    FAttrCount = count;
     if (p >= end) return p;  // no '>': dropped
     char* const gt = p;
 

@@ -204,7 +204,6 @@ class TBndReadXML {
     if (FNextLF < aUpTo) CountRows(aUpTo);
   }
   void CountRows(const char* aUpTo);
-  void AddRecord(char* nameStart, char* nameEnd, char* valueStart, char* valueEnd, bool aAmp);
   [[noreturn]] static void AttributeOutOfRange();
   [[gnu::noinline]] void GrowRecords();
   std::string_view QNameBytes() const;

@@ -37,13 +37,14 @@ struct TBndXmlAttribute {
     pendName = 2,   // sAttr not built
     pendString = 4  // sVal not built
   };
+  // What the reader writes and every read looks at first, together.
   TBndXMLString Attribute;        // name with its prefix
   mutable TBndXMLString Value;    // value without quotes (decoded in place once built)
+  int32_t Flag = 0;               // nonzero: consumed while snatching
+  mutable uint8_t Pending = 0;    // pend* bits
   mutable UString sAttr;          // name, one character per byte
   mutable UString sVal;           // value, entities and UTF-8 decoded
   mutable std::string sNarrow;    // a name added as a string, as bytes (built on demand)
-  int32_t Flag = 0;               // nonzero: consumed while snatching
-  mutable uint8_t Pending = 0;    // pend* bits
 
   // Decodes the value in place (once); the slice then shows the decoded bytes.
   void DecodeValue() const {
