@@ -259,6 +259,7 @@ char* TBndReadXML::TokenizeFrom(char* p, char* const end) {
       while (ts < te && (*ts == '\r' || *ts == '\n')) ++ts;
     FHasText = ts < te;
     FTextDecoded = false;
+    FTextPlain = false;
     if (FHasText) FText = {ts, te - 1};
     else FText.Clear();
     return te;
@@ -507,6 +508,7 @@ char* TBndReadXML::TokenizeFrom(char* p, char* const end) {
     // 6. Text up to the next '<'; in XML mode only start tags carry it,
     // unless EndTagText asks for the text behind end tags too.
     FHasText = false;
+    FTextPlain = false;
     FTextDecoded = false;
     char* next = gt + 1;
     if constexpr (Html) {
@@ -518,8 +520,11 @@ char* TBndReadXML::TokenizeFrom(char* p, char* const end) {
     } else if ((!endTag || EndTagText) && next < end && (*next != '<' || IsCData(next, end))) {
       char* ts = next;
       char* te = ts;
+      bool amp;
+      char* lt2 = BndTextEnd(te, end, amp);
+      // Nearly all text: no reference, no CDATA section, nothing to decode.
+      FTextPlain = !amp && !(lt2 && IsCData(lt2, end));
       while (true) {
-        char* lt2 = static_cast<char*>(memchr(te, '<', static_cast<size_t>(end - te)));
         te = lt2 ? lt2 : end;
         // XML text runs on through CDATA sections (their '<' and '>' are
         // content); Text strips their markers.
@@ -530,6 +535,7 @@ char* TBndReadXML::TokenizeFrom(char* p, char* const end) {
           break;
         }
         te = lt2 + 9 + k + 3;
+        lt2 = static_cast<char*>(memchr(te, '<', static_cast<size_t>(end - te)));
       }
       next = te;
       if (ts < te) {
@@ -674,16 +680,12 @@ const UString& TBndReadXML::Text() {
   return FTextStr;
 }
 
-std::string_view TBndReadXML::TextBytes() {
-  if (!FHasText) return {};
-  if (!FTextDecoded) {
-    FTextDecoded = true;
-    // Nearly all text holds no reference and no CDATA section.
-    if (BndHasNeither(FText.View(), '&', '<')) return FText.View();
-    const size_t n = BndDecodeText(FText.pStart, FText.Length(), FDecodeEnteties);
-    FText.pEnd = FText.pStart + n - 1;
-  }
-  return FText.View();
+void TBndReadXML::DecodeTextBytes() {
+  FTextDecoded = true;
+  // Text with an '&' may still hold no reference.
+  if (BndHasNeither(FText.View(), '&', '<')) return;
+  const size_t n = BndDecodeText(FText.pStart, FText.Length(), FDecodeEnteties);
+  FText.pEnd = FText.pStart + n - 1;
 }
 
 UString TBndReadXML::TakeText() {

@@ -148,7 +148,11 @@ class TBndReadXML {
   static void MakeLowercase(TBndXMLString& s);
   // The text's bytes, decoded in place as Text decodes them (UTF-8 left to
   // the caller); valid as long as the buffer is.
-  std::string_view TextBytes();
+  std::string_view TextBytes() {
+    if (!FHasText) return {};
+    if (!FTextDecoded && !FTextPlain) DecodeTextBytes();
+    return FText.View();
+  }
   // The current tag's attributes as written: names and values undecoded,
   // for a descendant that decodes them by rules of its own (HTML). Valid
   // inside BeginTag before Attributes() is used.
@@ -204,6 +208,7 @@ class TBndReadXML {
     if (FNextLF < aUpTo) CountRows(aUpTo);
   }
   void CountRows(const char* aUpTo);
+  void DecodeTextBytes();
   [[noreturn]] static void AttributeOutOfRange();
   [[gnu::noinline]] void GrowRecords();
   std::string_view QNameBytes() const;
@@ -219,6 +224,7 @@ class TBndReadXML {
   const char* FEnd = nullptr;     // of the buffer
   int FDepth = 0;
   bool FTextDecoded = false;
+  bool FTextPlain = false;  // the text holds no '&' and no CDATA section: decoding changes nothing
   bool FEmptyTag = false;
   bool FRawText = false;
   UString FTextStr;           // Text's result; reuses its capacity
