@@ -117,14 +117,9 @@ void TBndXmlAttribute::BuildName() const {
 }
 
 void TBndXmlAttribute::BuildVal() const {
-  // Nearly every value is ASCII without references: widened in one pass
-  // (an '&' may be one decoded already, so it takes the general way).
-  if (BndWidenPlain(sVal, Value.View(), '&')) {  // decoding would change nothing
-    Pending &= static_cast<uint8_t>(~(pendValue | pendString));
-    return;
-  }
-  DecodeValue();
-  AssignU8(sVal, Value.View());  // reuses the capacity
+  DecodeValue();  // only a value with an '&' has anything to decode
+  // Nearly every value is ASCII: widened in one pass.
+  if (!BndWidenAscii(sVal, Value.View())) AssignU8(sVal, Value.View());  // reuses the capacity
   Pending &= static_cast<uint8_t>(~pendString);
 }
 
