@@ -386,7 +386,8 @@ char* TBndReadXML::TokenizeFrom(char* p, char* const end) {
         }
         return q;
       };
-      while (true) {
+      // A tag without attributes (most end tags, many start tags) stops at once.
+      while (*p != '>') {
         // The usual shape first, name="value" and then a blank, "/>" or
         // ">", on tests whose outcome the processor learns; the general walk
         // below branches on every byte it stops at, which mispredicts.
