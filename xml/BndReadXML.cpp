@@ -227,8 +227,8 @@ char* TBndReadXML::TokenizeFrom(char* p, char* const end) {
   // while its attributes are walked (stores into the records could alias
   // the members), and FAttrCount is set behind them.
   int count = 0;
-  TBndXmlAttribute* recs = FAttributes.data();
-  int room = static_cast<int>(std::min<size_t>(FAttributes.size(), kBndMaxAttributes));
+  TBndXmlAttribute* recs = nullptr;
+  int room = 0;
   // One record (AT: where the attribute stands, for the row of an error).
   // AAmp: the value holds an '&', so it may hold references; a value
   // without one is decoded as it stands. Decoded and built on first use
@@ -282,7 +282,11 @@ char* TBndReadXML::TokenizeFrom(char* p, char* const end) {
       throw EQMVError("Syntax error in XML: can not find \"<\"");
     }
     p = lt + 1;
+    // Taken afresh for every tag: a callback may have added records through
+    // the attribute list, which grows the array.
     count = 0;
+    recs = FAttributes.data();
+    room = static_cast<int>(std::min<size_t>(FAttributes.size(), kBndMaxAttributes));
     FAttrCount = 0;
     bool endTag = false;
 

@@ -337,6 +337,24 @@ TEST(Reader, TextBytesDecodeReferencesWhereverTheyStand) {
   }
 }
 
+// Records added through the attribute list inside a callback grow the
+// reader's own array; the tags behind still get theirs, in fresh storage.
+TEST(Reader, AttributesAddedInACallbackKeepLaterTagsWhole) {
+  struct R : TBndReadXML {
+    std::vector<std::string> seen;
+    void BeginTag() override {
+      TBndXMLAttributeList& a = Attributes();
+      std::string s = ToUtf8(Tag());
+      for (int i = 0; i < a.Count(); ++i) s += " " + ToUtf8(a.Attributes(i)) + "=" + ToUtf8(a.Values(i));
+      seen.push_back(s);
+      if (Tag() == u"a")
+        for (int i = 0; i < 600; ++i) a.Add(u"n", u"v");
+    }
+  } r;
+  LoadXml(r, "<a x=\"1\"><b y=\"2\" z=\"3\"/><c w=\"4\"/></a>");
+  EXPECT_EQ(r.seen, (std::vector<std::string>{"a x=1", "b y=2 z=3", "c w=4"}));
+}
+
 TEST(Reader, RowsCountLineFeeds) {
   struct R : TBndReadXML {
     std::vector<int> rows;
