@@ -282,11 +282,14 @@ char* TBndReadXML::TokenizeFrom(char* p, char* const end) {
       throw EQMVError("Syntax error in XML: can not find \"<\"");
     }
     p = lt + 1;
-    // Taken afresh for every tag: a callback may have added records through
-    // the attribute list, which grows the array.
+    // Checked for every tag: a callback may have added records through the
+    // attribute list, which grows the array (a room taken before it grew
+    // only makes the walk ask for more sooner).
     count = 0;
-    recs = FAttributes.data();
-    room = static_cast<int>(std::min<size_t>(FAttributes.size(), kBndMaxAttributes));
+    if (FAttributes.data() != recs) [[unlikely]] {
+      recs = FAttributes.data();
+      room = static_cast<int>(std::min<size_t>(FAttributes.size(), kBndMaxAttributes));
+    }
     FAttrCount = 0;
     bool endTag = false;
 
@@ -371,9 +374,10 @@ char* TBndReadXML::TokenizeFrom(char* p, char* const end) {
     }
     if (p >= end) return p;  // the tag is cut off: dropped
     char* nameEnd = p - 1;
-    if (nameEnd >= nameStart && *nameEnd == '/') --nameEnd;
+    if (slash && nameEnd >= nameStart && *nameEnd == '/') --nameEnd;
     if (colon && colon > nameEnd) colon = nullptr;
-    bool pi = nameStart <= nameEnd && *nameStart == '?';
+    // An empty name starts at the byte that ended it, never a '?'.
+    bool pi = *nameStart == '?';
 
     // 5. Attribute area up to '>'.
     if constexpr (!Html) {
