@@ -677,10 +677,16 @@ const UString& TBndReadXML::Text() {
     return FTextStr;
   }
   if (!FTextDecoded) {
-    // Plain ASCII (no reference, no CDATA section) is widened in one pass.
+    // Plain ASCII (no reference, no CDATA section) is widened in one pass;
+    // the walk has told most text that holds neither.
     const std::string_view t = FText.View();
     FTextDecoded = true;
-    if (BndWidenPlain(FTextStr, t, '<')) return FTextStr;  // decoding would change nothing
+    if (FTextPlain ? BndWidenAscii(FTextStr, t) : BndWidenPlain(FTextStr, t, '<'))
+      return FTextStr;  // decoding would change nothing
+    if (FTextPlain) {
+      AssignU8(FTextStr, t);
+      return FTextStr;
+    }
     // Decoding writes into the buffer, so do it once per tag.
     const size_t n = BndDecodeText(FText.pStart, FText.Length(), FDecodeEnteties);
     FText.pEnd = FText.pStart + n - 1;

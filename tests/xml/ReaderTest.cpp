@@ -310,29 +310,36 @@ TEST(Reader, AbortStopsUntilClear) {
   EXPECT_EQ(r.Log, "B(c)E(c)");
 }
 
-// Text read as bytes is decoded exactly when it holds a reference, wherever
-// the '&' stands against the '<' that ends the text (before it or just
-// behind it, in the same sixteen bytes or not) and however long it is.
+// Text read as bytes or UTF-16 is decoded exactly when it holds a reference,
+// wherever the '&' (or a byte above 0x7F) stands against the '<' that ends
+// the text (before it or just behind it, in the same sixteen bytes or not)
+// and however long it is.
 TEST(Reader, TextBytesDecodeReferencesWhereverTheyStand) {
   struct R : TBndReadXML {
+    bool utf16 = false;
     std::vector<std::string> texts;
     void BeginTag() override {
-      if (HasText()) texts.emplace_back(TextBytes());
+      if (HasText()) texts.push_back(utf16 ? ToUtf8(Text()) : std::string(TextBytes()));
     }
   };
   for (size_t len = 0; len <= 40; ++len) {
     for (int at : {-1, 0, 1, 7, 15, 16, 30}) {
-      if (at > static_cast<int>(len)) continue;
-      std::string text(len, 'x'), want(len, 'x');
-      if (at >= 0) {
-        text.insert(static_cast<size_t>(at), "&amp;");
-        want.insert(static_cast<size_t>(at), "&");
+      for (const char* ref : {"&amp;", "\xC3\xA9"}) {
+        if (at > static_cast<int>(len)) continue;
+        std::string text(len, 'x'), want(len, 'x');
+        if (at >= 0) {
+          text.insert(static_cast<size_t>(at), ref);
+          want.insert(static_cast<size_t>(at), ref[0] == '&' ? "&" : ref);
+        }
+        const std::vector<std::string> expected = len || at >= 0 ? std::vector<std::string>{want, "<"}
+                                                                    : std::vector<std::string>{"<"};
+        for (bool utf16 : {false, true}) {
+          R r;
+          r.utf16 = utf16;
+          LoadXml(r, "<a>" + text + "<b v=\"&amp;\">&lt;</b></a>");
+          EXPECT_EQ(r.texts, expected) << text << " " << utf16;
+        }
       }
-      R r;
-      LoadXml(r, "<a>" + text + "<b v=\"&amp;\">&lt;</b></a>");
-      const std::vector<std::string> expected = len || at >= 0 ? std::vector<std::string>{want, "<"}
-                                                                  : std::vector<std::string>{"<"};
-      EXPECT_EQ(r.texts, expected) << text;
     }
   }
 }
