@@ -270,7 +270,7 @@ char* TBndReadXML::TokenizeFrom(char* p, char* const end) {
     char* lt;
     if constexpr (Html) lt = *p == '<' && HtmlMarkupAt(p) ? p : HtmlMarkup(p, end);
     else lt = *p == '<' ? p : static_cast<char*>(memchr(p, '<', static_cast<size_t>(end - p)));
-    if (!lt || lt == end - 1) {
+    if (!lt || lt == end - 1) [[unlikely]] {
       // White space after the last tag ends the document quietly.
       const char* q = lt ? lt : end;
       bool blank = std::all_of(static_cast<const char*>(p), q, [](char c) { return (Cls(c) & ccSpace) != 0; });
@@ -294,7 +294,7 @@ char* TBndReadXML::TokenizeFrom(char* p, char* const end) {
     bool endTag = false;
 
     // 3. Markup declarations: comments, DOCTYPE, CDATA.
-    if (*p == '!') {
+    if (*p == '!') [[unlikely]] {
       if constexpr (Html) {
         // A comment runs to "-->" (a '>' inside it is text of it); any other
         // "<!" construct to the first '>'. The text behind it is the
@@ -372,7 +372,7 @@ char* TBndReadXML::TokenizeFrom(char* p, char* const end) {
       else if (c != 0 || p >= end) break;
       ++p;
     }
-    if (p >= end) return p;  // the tag is cut off: dropped
+    if (p >= end) [[unlikely]] return p;  // the tag is cut off: dropped
     char* nameEnd = p - 1;
     if (slash && nameEnd >= nameStart && *nameEnd == '/') --nameEnd;
     if (colon && colon > nameEnd) colon = nullptr;
@@ -414,7 +414,7 @@ char* TBndReadXML::TokenizeFrom(char* p, char* const end) {
               amp |= *r == '&';
               ++r;
             }
-            if (r >= end) return q + 1;  // unterminated value: the tag is dropped
+            if (r >= end) [[unlikely]] return q + 1;  // unterminated value: the tag is dropped
             addRecord(q + 1, attrStart, q - 1, v, r - 1, amp);
             p = r + 1;
             attrStart = p;
@@ -511,7 +511,7 @@ char* TBndReadXML::TokenizeFrom(char* p, char* const end) {
       }
     }
     FAttrCount = count;
-    if (p >= end) return p;  // no '>': dropped
+    if (p >= end) [[unlikely]] return p;  // no '>': dropped
     char* const gt = p;
 
     // 6. Text up to the next '<'; in XML mode only start tags carry it,
@@ -556,7 +556,7 @@ char* TBndReadXML::TokenizeFrom(char* p, char* const end) {
 
     // 7. Prefix and local name.
     char* local = nameStart;
-    if (pi) {
+    if (pi) [[unlikely]] {
       ++local;  // the '?'
       if (nameEnd >= local && *nameEnd == '?') --nameEnd;
       if (colon && colon < local) colon = nullptr;
@@ -573,7 +573,7 @@ char* TBndReadXML::TokenizeFrom(char* p, char* const end) {
 
     // 8. Callbacks, which see the rows up to behind the text.
     SyncRow(next);
-    if (pi) {
+    if (pi) [[unlikely]] {
       // The attribute list does not take these records, so FindAttribute
       // sees the values as written.
       for (int i = 0; i < FAttrCount; ++i) FAttributes[static_cast<size_t>(i)].Pending = 0;
@@ -585,7 +585,7 @@ char* TBndReadXML::TokenizeFrom(char* p, char* const end) {
     } else {
       FAttrList.TakeRecords(FAttributes, FAttrCount);
       if constexpr (!Html) {
-        if (FDepth >= MaxDepth)
+        if (FDepth >= MaxDepth) [[unlikely]]
           throw EQMVError(ekLimit, Format(u"XML error: elements nested deeper than %d (row %d)", {MaxDepth, FRow}));
         if (!slash) ++FDepth;
       }
