@@ -23,7 +23,7 @@ enum : uint8_t {
   ccHtmlName = 16,  // TAB blank CR LF '=' '>': end an HTML attribute name
   ccHtmlValue = 32, // TAB blank CR LF '>': end an unquoted HTML value
   ccNameMark = 64,  // ':' '/': remembered while reading an element name
-  ccQuote = 128     // '"' '\'' NUL: may end an XML attribute value
+  ccQuote = 128     // '"' '\'' '&' NUL: may end an XML attribute value (an '&' is noted)
 };
 
 constexpr std::array<uint8_t, 256> MakeClasses() {
@@ -33,6 +33,7 @@ constexpr std::array<uint8_t, 256> MakeClasses() {
   t[0] |= ccNameEnd | ccAttr | ccQuote;  // the NUL behind the buffer stops the scans
   t['"'] |= ccQuote;
   t['\''] |= ccQuote;
+  t['&'] |= ccQuote;
   for (int c : {'=', '/', '?', '"', '\''}) t[c] |= ccAttr;
   for (int c : {9, 10, 13, 32}) t[c] |= ccHtmlSep | ccHtmlName | ccHtmlValue;
   t['='] |= ccHtmlName;
@@ -176,6 +177,8 @@ int TBndReadXML::Parse(char* buf, int64_t n) {
   return static_cast<int>(n);
 }
 
+void TBndReadXML::AttributeOutOfRange() { throw std::out_of_range("attribute index out of range"); }
+
 void TBndReadXML::GrowRecords() {
   if (FAttrCount >= kBndMaxAttributes)
     throw EQMVError(ekLimit, Format(u"XML error: more than %d attributes in one tag (row %d)", {kBndMaxAttributes, FRow}));
@@ -183,22 +186,22 @@ void TBndReadXML::GrowRecords() {
   FAttributes.resize(n < kBndAttributeStep ? kBndAttributeStep : n + kBndAttributeStep);
 }
 
-// The caller has made room (GrowRecords).
-inline void TBndReadXML::AddRecord(char* nameStart, char* nameEnd, char* valueStart, char* valueEnd) {
-  TBndXmlAttribute& a = FAttributes[static_cast<size_t>(FAttrCount++)];
-  a.Attribute = {nameStart, nameEnd};
-  a.Value = {valueStart, valueEnd};
-  a.Flag = 0;
-  // Decoded and built on first use once the attribute list takes them.
-  a.Pending = TBndXmlAttribute::pendValue | TBndXmlAttribute::pendName | TBndXmlAttribute::pendString;
-}
+// Line feeds are looked for a window at a time just ahead of the walk: a
+// document of one long line (as packages write them) would otherwise be
+// read to its end for the next line feed. Every window is searched before
+// anything in it was decoded in place (the callbacks decode only what lies
+// before the position synced), so they are line feeds of the document as
+// written.
+constexpr ptrdiff_t kRowWindow = 32 << 10;
 
-// FNextLF was found before anything behind the current tag was decoded in
-// place, so it is a line feed of the document as written.
-void TBndReadXML::SyncRow(const char* aUpTo) {
-  while (FNextLF && FNextLF < aUpTo) {
-    ++FRow;
-    FNextLF = static_cast<const char*>(memchr(FNextLF + 1, '\n', static_cast<size_t>(FEnd - FNextLF - 1)));
+void TBndReadXML::CountRows(const char* aUpTo) {
+  while (FNextLF < aUpTo) {
+    const char* from = FNextLF;
+    if (FNextLF < FRowsSearched) ++FRow, ++from;  // a line feed (else the window ended without one)
+    const char* const limit = FEnd - from > kRowWindow ? from + kRowWindow : FEnd;
+    const void* lf = memchr(from, '\n', static_cast<size_t>(limit - from));
+    FNextLF = lf ? static_cast<const char*>(lf) : limit;
+    FRowsSearched = limit;
   }
 }
 
@@ -208,7 +211,7 @@ void TBndReadXML::Tokenize(char* p, char* const end) {
   // fewer than three bytes of it) leaves a construct cut off by the end.
   FTruncated = true;
   FEnd = end;
-  FNextLF = static_cast<const char*>(memchr(p, '\n', static_cast<size_t>(end - p)));
+  FNextLF = FRowsSearched = p;
   p = TokenizeFrom<Html>(p, end);
   SyncRow(std::min(p, end));
 }
@@ -220,12 +223,30 @@ void TBndReadXML::Tokenize(char* p, char* const end) {
 // row. Returns where the walk stopped.
 template <bool Html>
 char* TBndReadXML::TokenizeFrom(char* p, char* const end) {
-  // Before each attribute record: room for it, or the error with its row.
-  auto makeRoom = [this](const char* at) {
-    if (static_cast<size_t>(FAttrCount) >= FAttributes.size() || FAttrCount >= kBndMaxAttributes) [[unlikely]] {
+  // The records of the current tag: count, array and room are kept here
+  // while its attributes are walked (stores into the records could alias
+  // the members), and FAttrCount is set behind them.
+  int count = 0;
+  TBndXmlAttribute* recs = nullptr;
+  int room = 0;
+  // One record (AT: where the attribute stands, for the row of an error).
+  // AAmp: the value holds an '&', so it may hold references; a value
+  // without one is decoded as it stands. Decoded and built on first use
+  // once the attribute list takes them.
+  auto addRecord = [&](const char* at, char* nameStart, char* nameEnd, char* valueStart, char* valueEnd, bool aAmp) {
+    if (count >= room) [[unlikely]] {
+      FAttrCount = count;
       SyncRow(at);
-      GrowRecords();
+      GrowRecords();  // raises at the limit
+      recs = FAttributes.data();
+      room = static_cast<int>(std::min<size_t>(FAttributes.size(), kBndMaxAttributes));
     }
+    TBndXmlAttribute& a = recs[count++];
+    a.Attribute = {nameStart, nameEnd};
+    a.Value = {valueStart, valueEnd};
+    a.Flag = 0;
+    a.Pending = static_cast<uint8_t>((aAmp ? TBndXmlAttribute::pendValue : 0) | TBndXmlAttribute::pendName |
+                                     TBndXmlAttribute::pendString);
   };
   // HTML: the text from FROM up to the next markup, or for a raw-text
   // element (RAW its name) up to its end tag, becomes the current text;
@@ -238,6 +259,7 @@ char* TBndReadXML::TokenizeFrom(char* p, char* const end) {
       while (ts < te && (*ts == '\r' || *ts == '\n')) ++ts;
     FHasText = ts < te;
     FTextDecoded = false;
+    FTextPlain = false;
     if (FHasText) FText = {ts, te - 1};
     else FText.Clear();
     return te;
@@ -248,7 +270,7 @@ char* TBndReadXML::TokenizeFrom(char* p, char* const end) {
     char* lt;
     if constexpr (Html) lt = *p == '<' && HtmlMarkupAt(p) ? p : HtmlMarkup(p, end);
     else lt = *p == '<' ? p : static_cast<char*>(memchr(p, '<', static_cast<size_t>(end - p)));
-    if (!lt || lt == end - 1) {
+    if (!lt || lt == end - 1) [[unlikely]] {
       // White space after the last tag ends the document quietly.
       const char* q = lt ? lt : end;
       bool blank = std::all_of(static_cast<const char*>(p), q, [](char c) { return (Cls(c) & ccSpace) != 0; });
@@ -260,11 +282,19 @@ char* TBndReadXML::TokenizeFrom(char* p, char* const end) {
       throw EQMVError("Syntax error in XML: can not find \"<\"");
     }
     p = lt + 1;
+    // Checked for every tag: a callback may have added records through the
+    // attribute list, which grows the array (a room taken before it grew
+    // only makes the walk ask for more sooner).
+    count = 0;
+    if (FAttributes.data() != recs) [[unlikely]] {
+      recs = FAttributes.data();
+      room = static_cast<int>(std::min<size_t>(FAttributes.size(), kBndMaxAttributes));
+    }
     FAttrCount = 0;
     bool endTag = false;
 
     // 3. Markup declarations: comments, DOCTYPE, CDATA.
-    if (*p == '!') {
+    if (*p == '!') [[unlikely]] {
       if constexpr (Html) {
         // A comment runs to "-->" (a '>' inside it is text of it); any other
         // "<!" construct to the first '>'. The text behind it is the
@@ -342,11 +372,12 @@ char* TBndReadXML::TokenizeFrom(char* p, char* const end) {
       else if (c != 0 || p >= end) break;
       ++p;
     }
-    if (p >= end) return p;  // the tag is cut off: dropped
+    if (p >= end) [[unlikely]] return p;  // the tag is cut off: dropped
     char* nameEnd = p - 1;
-    if (nameEnd >= nameStart && *nameEnd == '/') --nameEnd;
+    if (slash && nameEnd >= nameStart && *nameEnd == '/') --nameEnd;
     if (colon && colon > nameEnd) colon = nullptr;
-    bool pi = nameStart <= nameEnd && *nameStart == '?';
+    // An empty name starts at the byte that ended it, never a '?'.
+    bool pi = *nameStart == '?';
 
     // 5. Attribute area up to '>'.
     if constexpr (!Html) {
@@ -363,7 +394,8 @@ char* TBndReadXML::TokenizeFrom(char* p, char* const end) {
         }
         return q;
       };
-      while (true) {
+      // A tag without attributes (most end tags, many start tags) stops at once.
+      while (*p != '>') {
         // The usual shape first, name="value" and then a blank, "/>" or
         // ">", on tests whose outcome the processor learns; the general walk
         // below branches on every byte it stops at, which mispredicts.
@@ -375,14 +407,15 @@ char* TBndReadXML::TokenizeFrom(char* p, char* const end) {
           if (quote == '"' || quote == '\'') {
             char* const v = q + 2;
             char* r = v;
+            bool amp = false;
             while (true) {
               while (!(Cls(*r) & ccQuote)) ++r;
               if (*r == quote || r >= end) break;
+              amp |= *r == '&';
               ++r;
             }
-            if (r >= end) return q + 1;  // unterminated value: the tag is dropped
-            makeRoom(q + 1);
-            AddRecord(attrStart, q - 1, v, r - 1);
+            if (r >= end) [[unlikely]] return q + 1;  // unterminated value: the tag is dropped
+            addRecord(q + 1, attrStart, q - 1, v, r - 1, amp);
             p = r + 1;
             attrStart = p;
             if (Cls(*p) & ccSpace) {
@@ -413,15 +446,16 @@ char* TBndReadXML::TokenizeFrom(char* p, char* const end) {
           // and '&' are taken as they come).
           // Values are short: a table scan beats a library search.
           char* q = p + 1;
+          bool amp = false;
           while (true) {
             while (!(Cls(*q) & ccQuote)) ++q;
             if (*q == c || q >= end) break;
+            amp |= *q == '&';
             ++q;
           }
           if (q >= end) return p;  // unterminated value: the tag is dropped
           if (eq) {
-            makeRoom(p);
-            AddRecord(attrStart, eq - 1, p + 1, q - 1);
+            addRecord(p, attrStart, eq - 1, p + 1, q - 1, amp);
             eq = nullptr;
           }
           p = q + 1;
@@ -457,8 +491,7 @@ char* TBndReadXML::TokenizeFrom(char* p, char* const end) {
         // A name without '=' (<td nowrap>) is recorded with an empty value;
         // the next name, '/' or '>' follows.
         if (*p != '=') {
-          makeRoom(p);
-          AddRecord(ns, ne, ne + 1, ne);
+          addRecord(p, ns, ne, ne + 1, ne, true);
           continue;
         }
         ++p;
@@ -467,24 +500,24 @@ char* TBndReadXML::TokenizeFrom(char* p, char* const end) {
         if (*p == '"' || *p == '\'') {
           char* q = static_cast<char*>(memchr(p + 1, *p, static_cast<size_t>(end - p - 1)));
           if (!q) return p;
-          makeRoom(p);
-          AddRecord(ns, ne, p + 1, q - 1);
+          addRecord(p, ns, ne, p + 1, q - 1, true);
           p = q + 1;
         } else {
           char* vs = p;
           while (p < end && !(Cls(*p) & ccHtmlValue)) ++p;
           if (p >= end) return p;
-          makeRoom(p);
-          AddRecord(ns, ne, vs, p - 1);
+          addRecord(p, ns, ne, vs, p - 1, true);
         }
       }
     }
-    if (p >= end) return p;  // no '>': dropped
+    FAttrCount = count;
+    if (p >= end) [[unlikely]] return p;  // no '>': dropped
     char* const gt = p;
 
     // 6. Text up to the next '<'; in XML mode only start tags carry it,
     // unless EndTagText asks for the text behind end tags too.
     FHasText = false;
+    FTextPlain = false;
     FTextDecoded = false;
     char* next = gt + 1;
     if constexpr (Html) {
@@ -496,8 +529,11 @@ char* TBndReadXML::TokenizeFrom(char* p, char* const end) {
     } else if ((!endTag || EndTagText) && next < end && (*next != '<' || IsCData(next, end))) {
       char* ts = next;
       char* te = ts;
+      bool amp;
+      char* lt2 = BndTextEnd(te, end, amp);
+      // Nearly all text: no reference, no CDATA section, nothing to decode.
+      FTextPlain = !amp && !(lt2 && IsCData(lt2, end));
       while (true) {
-        char* lt2 = static_cast<char*>(memchr(te, '<', static_cast<size_t>(end - te)));
         te = lt2 ? lt2 : end;
         // XML text runs on through CDATA sections (their '<' and '>' are
         // content); Text strips their markers.
@@ -508,6 +544,7 @@ char* TBndReadXML::TokenizeFrom(char* p, char* const end) {
           break;
         }
         te = lt2 + 9 + k + 3;
+        lt2 = static_cast<char*>(memchr(te, '<', static_cast<size_t>(end - te)));
       }
       next = te;
       if (ts < te) {
@@ -519,7 +556,7 @@ char* TBndReadXML::TokenizeFrom(char* p, char* const end) {
 
     // 7. Prefix and local name.
     char* local = nameStart;
-    if (pi) {
+    if (pi) [[unlikely]] {
       ++local;  // the '?'
       if (nameEnd >= local && *nameEnd == '?') --nameEnd;
       if (colon && colon < local) colon = nullptr;
@@ -536,7 +573,7 @@ char* TBndReadXML::TokenizeFrom(char* p, char* const end) {
 
     // 8. Callbacks, which see the rows up to behind the text.
     SyncRow(next);
-    if (pi) {
+    if (pi) [[unlikely]] {
       // The attribute list does not take these records, so FindAttribute
       // sees the values as written.
       for (int i = 0; i < FAttrCount; ++i) FAttributes[static_cast<size_t>(i)].Pending = 0;
@@ -548,7 +585,7 @@ char* TBndReadXML::TokenizeFrom(char* p, char* const end) {
     } else {
       FAttrList.TakeRecords(FAttributes, FAttrCount);
       if constexpr (!Html) {
-        if (FDepth >= MaxDepth)
+        if (FDepth >= MaxDepth) [[unlikely]]
           throw EQMVError(ekLimit, Format(u"XML error: elements nested deeper than %d (row %d)", {MaxDepth, FRow}));
         if (!slash) ++FDepth;
       }
@@ -640,10 +677,16 @@ const UString& TBndReadXML::Text() {
     return FTextStr;
   }
   if (!FTextDecoded) {
-    // Plain ASCII (no reference, no CDATA section) is widened in one pass.
+    // Plain ASCII (no reference, no CDATA section) is widened in one pass;
+    // the walk has told most text that holds neither.
     const std::string_view t = FText.View();
     FTextDecoded = true;
-    if (BndWidenPlain(FTextStr, t, '<')) return FTextStr;  // decoding would change nothing
+    if (FTextPlain ? BndWidenAscii(FTextStr, t) : BndWidenPlain(FTextStr, t, '<'))
+      return FTextStr;  // decoding would change nothing
+    if (FTextPlain) {
+      AssignU8(FTextStr, t);
+      return FTextStr;
+    }
     // Decoding writes into the buffer, so do it once per tag.
     const size_t n = BndDecodeText(FText.pStart, FText.Length(), FDecodeEnteties);
     FText.pEnd = FText.pStart + n - 1;
@@ -652,27 +695,12 @@ const UString& TBndReadXML::Text() {
   return FTextStr;
 }
 
-std::string_view TBndReadXML::TextBytes() {
-  if (!FHasText) return {};
-  if (!FTextDecoded) {
-    FTextDecoded = true;
-    // Nearly all text holds no reference and no CDATA section.
-    if (BndHasNeither(FText.View(), '&', '<')) return FText.View();
-    const size_t n = BndDecodeText(FText.pStart, FText.Length(), FDecodeEnteties);
-    FText.pEnd = FText.pStart + n - 1;
-  }
-  return FText.View();
-}
-
-TBndXMLString& TBndReadXML::DecodedValue(int i) {
-  if (i < 0 || i >= FAttrCount) throw std::out_of_range("attribute index out of range");
-  TBndXmlAttribute& a = FAttributes[static_cast<size_t>(i)];
-  if (a.Pending & TBndXmlAttribute::pendValue) {
-    // Nearly every value holds no reference: nothing to decode.
-    if (BndHasNeither(a.Value.View(), '&', '&')) a.Pending &= static_cast<uint8_t>(~TBndXmlAttribute::pendValue);
-    else a.DecodeValue();
-  }
-  return a.Value;
+void TBndReadXML::DecodeTextBytes() {
+  FTextDecoded = true;
+  // Text with an '&' may still hold no reference.
+  if (BndHasNeither(FText.View(), '&', '<')) return;
+  const size_t n = BndDecodeText(FText.pStart, FText.Length(), FDecodeEnteties);
+  FText.pEnd = FText.pStart + n - 1;
 }
 
 UString TBndReadXML::TakeText() {

@@ -148,7 +148,11 @@ class TBndReadXML {
   static void MakeLowercase(TBndXMLString& s);
   // The text's bytes, decoded in place as Text decodes them (UTF-8 left to
   // the caller); valid as long as the buffer is.
-  std::string_view TextBytes();
+  std::string_view TextBytes() {
+    if (!FHasText) return {};
+    if (!FTextDecoded && !FTextPlain) DecodeTextBytes();
+    return FText.View();
+  }
   // The current tag's attributes as written: names and values undecoded,
   // for a descendant that decodes them by rules of its own (HTML). Valid
   // inside BeginTag before Attributes() is used.
@@ -156,7 +160,12 @@ class TBndReadXML {
   const TBndXmlAttribute& RawAttribute(int i) const { return FAttributes[static_cast<size_t>(i)]; }
   // Attribute I of the current tag (below Attributes().Count()), references
   // decoded in place; the slice may be narrowed further in place.
-  TBndXMLString& DecodedValue(int i);
+  TBndXMLString& DecodedValue(int i) {
+    if (static_cast<unsigned>(i) >= static_cast<unsigned>(FAttrCount)) AttributeOutOfRange();
+    TBndXmlAttribute& a = FAttributes[static_cast<size_t>(i)];
+    a.DecodeValue();  // nothing to do for a value without '&', nearly every one
+    return a.Value;
+  }
 
   TBndXMLString FTag;
   TBndXMLString FNamespace;
@@ -195,8 +204,12 @@ class TBndReadXML {
   template <bool Html>
   char* TokenizeFrom(char* p, char* end);
   // Counts the line feeds up to AUpTo into FRow.
-  void SyncRow(const char* aUpTo);
-  void AddRecord(char* nameStart, char* nameEnd, char* valueStart, char* valueEnd);
+  void SyncRow(const char* aUpTo) {
+    if (FNextLF < aUpTo) CountRows(aUpTo);
+  }
+  void CountRows(const char* aUpTo);
+  void DecodeTextBytes();
+  [[noreturn]] static void AttributeOutOfRange();
   [[gnu::noinline]] void GrowRecords();
   std::string_view QNameBytes() const;
 
@@ -204,10 +217,14 @@ class TBndReadXML {
   TBndXmlAttributeArray FAttributes;
   int FAttrCount = 0;
   int FRow = 0;
-  const char* FNextLF = nullptr;  // the first line feed not yet counted in FRow
+  // The first line feed not yet counted in FRow, or FRowsSearched when the
+  // bytes searched for one hold none.
+  const char* FNextLF = nullptr;
+  const char* FRowsSearched = nullptr;  // end of the bytes searched for line feeds
   const char* FEnd = nullptr;     // of the buffer
   int FDepth = 0;
   bool FTextDecoded = false;
+  bool FTextPlain = false;  // the text holds no '&' and no CDATA section: decoding changes nothing
   bool FEmptyTag = false;
   bool FRawText = false;
   UString FTextStr;           // Text's result; reuses its capacity

@@ -99,8 +99,7 @@ char* DecodeRun(char* w, char* r, char* const end) {
 
 // ---- TBndXmlAttribute ----
 
-void TBndXmlAttribute::DecodeValue() const {
-  if (!(Pending & pendValue)) return;
+void TBndXmlAttribute::DecodeReferences() const {
   Pending &= static_cast<uint8_t>(~pendValue);
   if (Value.Empty()) return;
   const size_t n = BndDecodeEntities(Value.pStart, Value.Length());
@@ -118,15 +117,9 @@ void TBndXmlAttribute::BuildName() const {
 }
 
 void TBndXmlAttribute::BuildVal() const {
-  if (Pending & pendValue) {
-    // Nearly every value is ASCII without references: widened in one pass.
-    if (BndWidenPlain(sVal, Value.View(), '&')) {  // decoding would change nothing
-      Pending &= static_cast<uint8_t>(~(pendValue | pendString));
-      return;
-    }
-  }
-  DecodeValue();
-  AssignU8(sVal, Value.View());  // reuses the capacity
+  DecodeValue();  // only a value with an '&' has anything to decode
+  // Nearly every value is ASCII: widened in one pass.
+  if (!BndWidenAscii(sVal, Value.View())) AssignU8(sVal, Value.View());  // reuses the capacity
   Pending &= static_cast<uint8_t>(~pendString);
 }
 
@@ -384,10 +377,8 @@ UString TBndXMLAttributeList::TakeValue(int i) {
   return std::move(a.sVal);
 }
 
-std::string_view TBndXMLAttributeList::QNameBytes(int i) const {
-  const TBndXmlAttribute& a = Rec(i);
-  if (!a.Attribute.Empty()) return a.Attribute.View();
-  // A record added by name: its ASCII name, narrowed once.
+std::string_view TBndXMLAttributeList::NarrowName(const TBndXmlAttribute& a) {
+  // Narrowed once.
   if (a.sNarrow.empty()) {
     for (char16_t c : a.Name()) a.sNarrow.push_back(c < 0x80 ? static_cast<char>(c) : '?');
   }
@@ -404,12 +395,6 @@ TBndNs TBndXMLAttributeList::NsId(int i) const {
   if (prefix.empty()) return local == "xmlns" ? bnsXmlns : bnsNone;
   if (prefix == "xmlns") return bnsXmlns;
   return BndNsOfConventionalPrefix(prefix);
-}
-
-std::string_view TBndXMLAttributeList::LocalName(int i) const {
-  std::string_view prefix, local;
-  BndSplitQName(QNameBytes(i), prefix, local);
-  return local;
 }
 
 std::string_view TBndXMLAttributeList::ValueBytes(int i) {

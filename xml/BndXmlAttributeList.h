@@ -96,6 +96,46 @@ inline bool BndWidenPlain(UString& aOut, std::string_view aBytes, char aStop) {
   return true;
 }
 
+// Widens ABytes into AOut one character per byte; true when they hold no
+// byte above 0x7F (false leaves AOut to the caller, for UTF-8). One pass:
+// the bytes are widened and tested together, eight at a time, the last
+// eight overlapping the ones before.
+inline bool BndWidenAscii(UString& aOut, std::string_view aBytes) {
+  const char* const b = aBytes.data();
+  const size_t n = aBytes.size();
+  if (aOut.size() != n) aOut.resize(n);
+  char16_t* const w = aOut.data();
+#if defined(__SSE2__)
+  const __m128i zero = _mm_setzero_si128();
+  if (n >= 8) {
+    __m128i high = zero;
+    auto widen8 = [&](size_t i) {
+      const __m128i x = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(b + i));
+      high = _mm_or_si128(high, x);
+      _mm_storeu_si128(reinterpret_cast<__m128i*>(w + i), _mm_unpacklo_epi8(x, zero));
+    };
+    for (size_t i = 0; i + 8 < n; i += 8) widen8(i);
+    widen8(n - 8);
+    return (_mm_movemask_epi8(high) & 0xFF) == 0;
+  }
+  if (n >= 4) {
+    int32_t lo, hi;
+    std::memcpy(&lo, b, 4);
+    std::memcpy(&hi, b + n - 4, 4);
+    _mm_storel_epi64(reinterpret_cast<__m128i*>(w), _mm_unpacklo_epi8(_mm_cvtsi32_si128(lo), zero));
+    _mm_storel_epi64(reinterpret_cast<__m128i*>(w + n - 4), _mm_unpacklo_epi8(_mm_cvtsi32_si128(hi), zero));
+    return ((static_cast<uint32_t>(lo) | static_cast<uint32_t>(hi)) & 0x80808080u) == 0;
+  }
+#endif
+  unsigned high = 0;
+  for (size_t i = 0; i < n; ++i) {
+    const auto c = static_cast<unsigned char>(b[i]);
+    high |= c;
+    w[i] = c;
+  }
+  return high < 0x80;
+}
+
 class TBndXMLAttributeList {
  public:
   TBndXMLAttributeList() = default;
@@ -154,9 +194,17 @@ class TBndXMLAttributeList {
   uint32_t HashD(int i) const;
 
   // The name as written (prefix included), as bytes.
-  std::string_view QNameBytes(int i) const;
+  std::string_view QNameBytes(int i) const {
+    const TBndXmlAttribute& a = Rec(i);
+    if (!a.Attribute.Empty()) [[likely]] return a.Attribute.View();
+    return NarrowName(a);
+  }
   // The local name (after the prefix), as bytes.
-  std::string_view LocalName(int i) const;
+  std::string_view LocalName(int i) const {
+    std::string_view prefix, local;
+    BndSplitQName(QNameBytes(i), prefix, local);
+    return local;
+  }
   // The namespace of the attribute: resolved by the binding reader's xmlns
   // scope when it set the ids for this tag, otherwise by the conventional
   // prefixes. xmlns declarations give bnsXmlns.
@@ -169,10 +217,12 @@ class TBndXMLAttributeList {
 
  private:
   const TBndXmlAttribute& Rec(int i) const {
-    if (i < 0 || i >= FCount) OutOfRange();
+    if (static_cast<unsigned>(i) >= static_cast<unsigned>(FCount)) [[unlikely]] OutOfRange();
     return (*FAttributes)[static_cast<size_t>(i)];
   }
   [[noreturn]] static void OutOfRange();
+  // The name of a record added by name, as ASCII bytes.
+  static std::string_view NarrowName(const TBndXmlAttribute& a);
   // Add (AAttributes, ACount) for records the reader has just made (Flag 0,
   // everything pending): no pass over the records.
   void TakeRecords(TBndXmlAttributeArray& aAttributes, int aCount) {

@@ -1,11 +1,17 @@
 #pragma once
 // Private to the reader: a test over the bytes of a short value or text, in
 // words of eight (or four) bytes whose last one overlaps the one before, so
-// that values of similar length take the same branches and no library call.
+// that values of similar length take the same branches and no library call;
+// and the search for the end of element text.
 
+#include <bit>
 #include <cstdint>
 #include <cstring>
 #include <string_view>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace qmv {
 
@@ -38,6 +44,38 @@ inline bool BndHasNeither(std::string_view s, char a, char b) {
   for (size_t i = 0; i < n; ++i)
     if (p[i] == a || p[i] == b) return false;
   return true;
+}
+
+// The first '<' in [P, END), or null, as memchr finds it; AAmp is set when
+// an '&' comes before it (else the text needs no decoding, unless it holds a
+// CDATA section). Sixteen bytes at a time with SSE2, which every x86-64 has;
+// elsewhere memchr, and AAmp is set whatever the text holds.
+inline char* BndTextEnd(char* p, const char* end, bool& aAmp) {
+#if defined(__SSE2__)
+  unsigned amps = 0;
+  for (; end - p >= 16; p += 16) {
+    const __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+    const auto lt = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(x, _mm_set1_epi8('<'))));
+    const auto amp = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(x, _mm_set1_epi8('&'))));
+    if (lt) {
+      aAmp = (amps | (amp & ((lt & (0u - lt)) - 1))) != 0;  // the '&' before the first '<'
+      return p + std::countr_zero(lt);
+    }
+    amps |= amp;
+  }
+  for (; p < end; ++p) {
+    if (*p == '<') {
+      aAmp = amps != 0;
+      return p;
+    }
+    amps |= *p == '&';
+  }
+  aAmp = amps != 0;
+  return nullptr;
+#else
+  aAmp = true;
+  return static_cast<char*>(memchr(p, '<', static_cast<size_t>(end - p)));
+#endif
 }
 
 }  // namespace qmv

@@ -32,20 +32,24 @@ struct TBndXMLString {
 // const one.
 struct TBndXmlAttribute {
   enum : uint8_t {
-    pendValue = 1,  // Value still holds the raw bytes (references not decoded)
+    pendValue = 1,  // Value still holds the raw bytes, references not decoded (the reader
+                    // sets it only for a value with an '&' in it)
     pendName = 2,   // sAttr not built
     pendString = 4  // sVal not built
   };
+  // What the reader writes and every read looks at first, together.
   TBndXMLString Attribute;        // name with its prefix
   mutable TBndXMLString Value;    // value without quotes (decoded in place once built)
+  int32_t Flag = 0;               // nonzero: consumed while snatching
+  mutable uint8_t Pending = 0;    // pend* bits
   mutable UString sAttr;          // name, one character per byte
   mutable UString sVal;           // value, entities and UTF-8 decoded
   mutable std::string sNarrow;    // a name added as a string, as bytes (built on demand)
-  int32_t Flag = 0;               // nonzero: consumed while snatching
-  mutable uint8_t Pending = 0;    // pend* bits
 
   // Decodes the value in place (once); the slice then shows the decoded bytes.
-  void DecodeValue() const;
+  void DecodeValue() const {
+    if (Pending & pendValue) [[unlikely]] DecodeReferences();
+  }
   const UString& Name() const {
     if (Pending & pendName) BuildName();
     return sAttr;
@@ -56,6 +60,7 @@ struct TBndXmlAttribute {
   }
 
  private:
+  void DecodeReferences() const;
   void BuildName() const;
   void BuildVal() const;
 };

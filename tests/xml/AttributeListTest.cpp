@@ -73,6 +73,7 @@ TEST(AttributeList, ValueBytesAreTheDecodedValue) {
 
 // Plain bytes are widened in one pass; anything that needs decoding is
 // refused, wherever it stands among the eight-byte blocks and the tail.
+// BndWidenAscii, for bytes decoded already, refuses only bytes above 0x7F.
 TEST(AttributeList, WidenPlainFindsEveryByteToDecode) {
   const struct {
     std::string bytes;
@@ -97,11 +98,19 @@ TEST(AttributeList, WidenPlainFindsEveryByteToDecode) {
     UString out(3, u'x');
     ASSERT_TRUE(BndWidenPlain(out, plain, '<')) << n;
     EXPECT_EQ(out, FromLatin1(plain)) << n;
+    UString ascii(5, u'y');
+    ASSERT_TRUE(BndWidenAscii(ascii, plain)) << n;
+    EXPECT_EQ(ascii, FromLatin1(plain)) << n;
     for (size_t at = 0; at < n; ++at)
-      for (char bad : {'&', '<', '\xE9'}) {
+      for (char bad : {'&', '<', '\xE9', '\x80', '\xFF'}) {
         std::string b = plain;
         b[at] = bad;
         EXPECT_FALSE(BndWidenPlain(out, b, '<')) << n << " " << at << " " << int(bad);
+        const bool high = static_cast<unsigned char>(bad) >= 0x80;
+        EXPECT_EQ(BndWidenAscii(ascii, b), !high) << n << " " << at << " " << int(bad);
+        if (!high) {
+          EXPECT_EQ(ascii, FromLatin1(b)) << n << " " << at;
+        }
       }
   }
 }

@@ -310,6 +310,58 @@ TEST(Reader, AbortStopsUntilClear) {
   EXPECT_EQ(r.Log, "B(c)E(c)");
 }
 
+// Text read as bytes or UTF-16 is decoded exactly when it holds a reference,
+// wherever the '&' (or a byte above 0x7F) stands against the '<' that ends
+// the text (before it or just behind it, in the same sixteen bytes or not)
+// and however long it is.
+TEST(Reader, TextBytesDecodeReferencesWhereverTheyStand) {
+  struct R : TBndReadXML {
+    bool utf16 = false;
+    std::vector<std::string> texts;
+    void BeginTag() override {
+      if (HasText()) texts.push_back(utf16 ? ToUtf8(Text()) : std::string(TextBytes()));
+    }
+  };
+  for (size_t len = 0; len <= 40; ++len) {
+    for (int at : {-1, 0, 1, 7, 15, 16, 30}) {
+      for (const char* ref : {"&amp;", "\xC3\xA9"}) {
+        if (at > static_cast<int>(len)) continue;
+        std::string text(len, 'x'), want(len, 'x');
+        if (at >= 0) {
+          text.insert(static_cast<size_t>(at), ref);
+          want.insert(static_cast<size_t>(at), ref[0] == '&' ? "&" : ref);
+        }
+        const std::vector<std::string> expected = len || at >= 0 ? std::vector<std::string>{want, "<"}
+                                                                    : std::vector<std::string>{"<"};
+        for (bool utf16 : {false, true}) {
+          R r;
+          r.utf16 = utf16;
+          LoadXml(r, "<a>" + text + "<b v=\"&amp;\">&lt;</b></a>");
+          EXPECT_EQ(r.texts, expected) << text << " " << utf16;
+        }
+      }
+    }
+  }
+}
+
+// Records added through the attribute list inside a callback grow the
+// reader's own array; the tags behind still get theirs, in fresh storage.
+TEST(Reader, AttributesAddedInACallbackKeepLaterTagsWhole) {
+  struct R : TBndReadXML {
+    std::vector<std::string> seen;
+    void BeginTag() override {
+      TBndXMLAttributeList& a = Attributes();
+      std::string s = ToUtf8(Tag());
+      for (int i = 0; i < a.Count(); ++i) s += " " + ToUtf8(a.Attributes(i)) + "=" + ToUtf8(a.Values(i));
+      seen.push_back(s);
+      if (Tag() == u"a")
+        for (int i = 0; i < 600; ++i) a.Add(u"n", u"v");
+    }
+  } r;
+  LoadXml(r, "<a x=\"1\"><b y=\"2\" z=\"3\"/><c w=\"4\"/></a>");
+  EXPECT_EQ(r.seen, (std::vector<std::string>{"a x=1", "b y=2 z=3", "c w=4"}));
+}
+
 TEST(Reader, RowsCountLineFeeds) {
   struct R : TBndReadXML {
     std::vector<int> rows;
@@ -332,6 +384,41 @@ TEST(Reader, RowsIgnoreDecodedLineFeeds) {
   } r;
   LoadXml(r, "<a v=\"&#10;&#10;x\">&#10;y&#xA;&#10;</a><b>\n</b><c/>");
   EXPECT_EQ(r.rows, (std::vector<int>{0, 1, 1}));
+}
+
+// Line feeds far apart (a package part is one long line), and far-reaching
+// references to line feeds decoded in place before the tags behind them.
+TEST(Reader, RowsOfLongLines) {
+  struct R : TBndReadXML {
+    std::vector<int> rows;
+    void BeginTag() override {
+      for (int i = 0; i < Attributes().Count(); ++i) (void)Attributes().Values(i);
+      if (HasText()) (void)Text();
+      rows.push_back(Row());
+    }
+  } r;
+  std::string tags;
+  for (int i = 0; i < 20000; ++i) tags += "<c/>";
+  const std::string refs(300000, 'x');
+  std::string refsLf;
+  for (int i = 0; i < 60000; ++i) refsLf += "&#10;";
+  LoadXml(r, "<a v=\"" + refs + "\">" + refsLf + "<b/>" + tags + "\n<d>\n" + refsLf + "</d>" + tags + "\n\n<e/></a>");
+  ASSERT_EQ(r.rows.size(), 40004u);
+  EXPECT_EQ(r.rows[0], 0);
+  EXPECT_EQ(r.rows[1], 0);
+  EXPECT_EQ(r.rows[20001], 1);  // the last c, whose text is the first line feed
+  EXPECT_EQ(r.rows[20002], 2);  // d, behind its text
+  EXPECT_EQ(r.rows[20003], 2);  // the first c behind it
+  EXPECT_EQ(r.rows.back(), 4);
+  // An error shows the row it stands in after the long lines.
+  TLogReader l;
+  l.MaxDepth = 2;
+  try {
+    LoadXml(l, "<a>" + tags + "\n" + refs + tags + "\n\n<b><c/></b></a>");
+    ADD_FAILURE() << "no error";
+  } catch (const EQMVError& e) {
+    EXPECT_NE(std::string(e.what()).find("(row 3)"), std::string::npos) << e.what();
+  }
 }
 
 TEST(Reader, NamesAndHashes) {
