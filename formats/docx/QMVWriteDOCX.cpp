@@ -32,6 +32,7 @@
 #include "foundation/styles/QMVStyles.h"
 #include "foundation/props/QMVTabStops.h"
 #include "foundation/props/QMVTableProps.h"
+#include "xml/BndBase.h"
 #include "xml/BndXmlConvert.h"
 #include "bindings/wordml/WmlStory.h"
 #include "bindings/wordml/WmlStyles.h"
@@ -617,6 +618,10 @@ void TQMVWriteDOCX::Notes(bool AEndnotes) {
 }
 
 void TQMVWriteDOCX::SaveToStream(TStream& AStream) {
+  // The parts' trees come from an arena: a tree of a run's every property
+  // is many small objects, and the heap's making and freeing them one by one
+  // was a fifth of a save. Whatever thread frees the last of them frees the blocks.
+  TBndLoadArena arena;
   FManager->SetDocumentProperties(FDoc->DocumentProps());
   FManager->SetTrackRevisions(FDoc->Revision().TrackChanges());
   FManager->SetEvenHeaders(!FDoc->DOP()->GetDefaultHdrsFtrs() &&
