@@ -69,6 +69,16 @@ TEST(Writer, ByteForm) {
          w.SimpleTextTag(u"t", u"\u00E9>\n\t");
        },
        "<t v=\"&apos;&quot;&amp;&#10;&#9;&#13;\" >\xC3\xA9&gt;\n\t</t>\r"},
+      // Plain ASCII goes out as it stands; one unit that is not plain, at
+      // any place, sends the whole value through escaping and conversion.
+      {"PlainBesideControlsAndNonCharacters",
+       [](TBndWriteXML& w) {
+         w.AddAttribute(u"a", u"plain");
+         w.AddAttribute(u"b", u"x\u0001y\uFFFE");
+         w.SimpleTextTag(u"\u00E9t", u"ab\u0002c\uFFFF");
+         w.SimpleTextTag(u"t", u"a\tb\r");
+       },
+       "<\xC3\xA9t a=\"plain\" b=\"xy \" >abc </\xC3\xA9t>\r<t>a\tb\r</t>\r"},
       {"EmptyTagKeepsPending",
        [](TBndWriteXML& w) {
          w.AddAttribute(u"a", u"1");
