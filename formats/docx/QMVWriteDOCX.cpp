@@ -1,9 +1,13 @@
 #include "formats/docx/QMVWriteDOCX.h"
 
+#include <algorithm>
 #include <cmath>
+#include <condition_variable>
+#include <deque>
 #include <cstdio>
 #include <future>
 #include <map>
+#include <mutex>
 #include <set>
 #include <system_error>
 #include <thread>
@@ -91,6 +95,46 @@ int RootItemIndex(const TQMVLogParas& AList, const TQMVLogPara* APara) {
   }
   return item && item->Paras() == &AList ? item->Index() : -1;
 }
+
+// The main body's pieces on their way from the thread that builds them to
+// the one that writes them, in order.
+class TBodyPieces {
+ public:
+  void Put(std::unique_ptr<wml::TCT_Body> APiece) {
+    {
+      std::lock_guard<std::mutex> lock(FMutex);
+      FPieces.push_back(std::move(APiece));
+    }
+    FReady.notify_one();
+  }
+  // No more pieces: Take returns nullptr once the last is taken.
+  void Finish() { End(false); }
+  // The builder failed: Take raises, so the part is not completed.
+  void Abort() { End(true); }
+  std::unique_ptr<wml::TCT_Body> Take() {
+    std::unique_lock<std::mutex> lock(FMutex);
+    FReady.wait(lock, [this] { return FAborted || FFinished || !FPieces.empty(); });
+    if (FAborted) throw EQMVError("DOCX main part not completed");
+    if (FPieces.empty()) return nullptr;
+    std::unique_ptr<wml::TCT_Body> p = std::move(FPieces.front());
+    FPieces.pop_front();
+    return p;
+  }
+
+ private:
+  void End(bool AAborted) {
+    {
+      std::lock_guard<std::mutex> lock(FMutex);
+      (AAborted ? FAborted : FFinished) = true;
+    }
+    FReady.notify_one();
+  }
+  std::mutex FMutex;
+  std::condition_variable FReady;
+  std::deque<std::unique_ptr<wml::TCT_Body>> FPieces;
+  bool FFinished = false;
+  bool FAborted = false;
+};
 
 // Points to twips, halves to even.
 int32_t Tw(double APoints) { return static_cast<int32_t>(std::nearbyint(APoints * 20)); }
@@ -241,8 +285,9 @@ void TQMVWriteDOCX::DoNumbering() {
 // ---- story parts ----
 
 template <typename TBlocks>
-void TQMVWriteDOCX::Paras(TBlocks& AOut, const TQMVLogParas& AParas, int ALevel) {
-  for (int i = 0; i < AParas.Count(); ++i) {
+void TQMVWriteDOCX::Paras(TBlocks& AOut, const TQMVLogParas& AParas, int ALevel, int AFrom, int ATo) {
+  const int to = ATo < 0 ? AParas.Count() : std::min(ATo, AParas.Count());
+  for (int i = AFrom; i < to; ++i) {
     if (AParas.IsPara(i)) Para(*AOut.Add_w_p(), *AParas.GetParas(i));
     else if (ALevel < QMVMaxTableLevel) Table(*AOut.Add_w_tbl(), *static_cast<const TQMVTable*>(AParas.GetItems(i)), ALevel);
   }
@@ -631,18 +676,66 @@ void TQMVWriteDOCX::SaveToStream(TStream& AStream) {
   HeadersFooters();
   Notes(false);
   Notes(true);
-  // The main part goes into the package as it is written, on a thread of
-  // its own (below).
+  // The main part goes into the package as it is made: its body is built in
+  // pieces of a few dozen blocks, each written out (and freed) on a thread of
+  // its own while the next is built, its bytes deflated as they come. Most
+  // of writing is that part's. The frame around the pieces (root, document,
+  // background) is written by hand the way the whole tree writes it.
+  auto frame = std::make_unique<wml::TDocxDocument>();
+  DeclareDrawingNamespaces(frame->FRoot->FRootAttributes);
+  wml::TCT_Document& document = *frame->FRoot->Create_Document();
+  // The page colour; a white page writes none.
+  if (const TQMVDOP* dop = FDoc->DOP(); dop && (dop->GetColor() & 0xFFFFFFu) != 0xFFFFFFu) {
+    wml::TCT_Background& bg = *document.Add_w_background();
+    bg.FColor.nVal = 1;
+    bg.FColor.Val2 = static_cast<int32_t>(dop->GetColor() & 0xFFFFFFu);
+  }
+  wml::TCT_Body& body = *document.Create_Bodies()->Add();
+  const TQMVLogParas& blocks = FDoc->Paras();
   std::unique_ptr<TStream> direct = FManager->MainDocumentStream();
-  const bool streamed = direct != nullptr;
-  std::unique_ptr<wml::TDocxDocument> mainTree;
+  if (!direct || blocks.Count() == 0) {
+    // Whole: no stream to go to, or an empty body (written as one empty tag).
+    Paras(body, blocks, 0);
+    DoSectPr(*body.Create_SectPr(), *FDoc->SEP());
+    const bool streamed = direct != nullptr;
+    if (streamed) {
+      try {
+        frame->SaveToStream(*direct);
+      } catch (...) {
+        if (auto* z = dynamic_cast<TZipDeflatingStream*>(direct.get())) z->Abandon(std::current_exception());
+        throw;
+      }
+      direct.reset();  // the part is complete
+    } else {
+      TMemoryStream s;
+      frame->SaveToStream(s);
+      FManager->WriteMainDocument(s);
+    }
+    frame.reset();
+    DoNumbering();
+    Comments();
+    if (streamed) FManager->CloseMainDocument();
+    FManager->CommitSaveToStream();
+    return;
+  }
+  TBodyPieces pieces;
   std::promise<void> written;
-  // The finished tree touches nothing but itself: it is written out (and then
-  // freed) beside the numbering and comments parts made here, its bytes
-  // deflated piece by piece as they come. Most of writing is that part's.
-  auto writeMain = [&mainTree, &direct, &written]() {
+  auto writeMain = [&]() {
     try {
-      mainTree->SaveToStream(*direct);
+      TBndWriteXML w;
+      w.SaveToStream(*direct);
+      document.CheckAssigned();
+      w.SetAttributes(BndRootAttributes(frame->FRoot->FRootAttributes, {bnsW, bnsR, bnsM, bnsW14}));
+      w.BeginTag(u"w:document");
+      for (const auto& it : document.FBackground)
+        static_cast<const wml::TCT_Background*>(it.obj.get())->WriteElement(w, u"w:background");
+      w.BeginTag(u"w:body");  // the body has blocks: never an empty tag here
+      while (std::unique_ptr<wml::TCT_Body> piece = pieces.Take()) {
+        piece->CheckAssigned();
+        piece->Write(w);
+      }
+      w.EndTag();
+      w.EndTag();
       direct.reset();  // the part is complete
       written.set_value();
     } catch (...) {
@@ -651,7 +744,6 @@ void TQMVWriteDOCX::SaveToStream(TStream& AStream) {
       direct.reset();
       written.set_exception(std::current_exception());
     }
-    mainTree.reset();
   };
   std::thread writer;
   struct TJoin {
@@ -660,41 +752,32 @@ void TQMVWriteDOCX::SaveToStream(TStream& AStream) {
       if (t.joinable()) t.join();
     }
   } join{writer};
-  {
-    auto owned = std::make_unique<wml::TDocxDocument>();
-    wml::TDocxDocument& part = *owned;
-    DeclareDrawingNamespaces(part.FRoot->FRootAttributes);
-    wml::TCT_Document& document = *part.FRoot->Create_Document();
-    // The page colour; a white page writes none.
-    if (const TQMVDOP* dop = FDoc->DOP(); dop && (dop->GetColor() & 0xFFFFFFu) != 0xFFFFFFu) {
-      wml::TCT_Background& bg = *document.Add_w_background();
-      bg.FColor.nVal = 1;
-      bg.FColor.Val2 = static_cast<int32_t>(dop->GetColor() & 0xFFFFFFu);
-    }
-    wml::TCT_Body& body = *document.Create_Bodies()->Add();
-    Paras(body, FDoc->Paras(), 0);
-    DoSectPr(*body.Create_SectPr(), *FDoc->SEP());
-    if (streamed) {
-      mainTree = std::move(owned);
-      try {
-        writer = std::thread(writeMain);
-      } catch (const std::system_error&) {
-        // No thread to be had (a process at its limits): written here.
-        writeMain();
-      }
-    } else {
-      TMemoryStream s;
-      part.SaveToStream(s);
-      FManager->WriteMainDocument(s);
-    }
+  try {
+    writer = std::thread(writeMain);
+  } catch (const std::system_error&) {
+    // No thread to be had (a process at its limits): written here, below.
   }
+  try {
+    constexpr int kPieceBlocks = 32;
+    constexpr size_t kArenaBytes = 4 << 20;  // written pieces give their memory back arena by arena
+    for (int from = 0; from < blocks.Count(); from += kPieceBlocks) {
+      auto piece = std::make_unique<wml::TCT_Body>(frame.get());
+      Paras(*piece, blocks, 0, from, from + kPieceBlocks);
+      if (from + kPieceBlocks >= blocks.Count()) DoSectPr(*piece->Create_SectPr(), *FDoc->SEP());
+      pieces.Put(std::move(piece));
+      arena.Rotate(kArenaBytes);
+    }
+    pieces.Finish();
+  } catch (...) {
+    pieces.Abort();
+    throw;
+  }
+  if (!writer.joinable()) writeMain();
   DoNumbering();
   Comments();
-  if (streamed) {
-    if (writer.joinable()) writer.join();
-    written.get_future().get();
-    FManager->CloseMainDocument();
-  }
+  if (writer.joinable()) writer.join();
+  written.get_future().get();
+  FManager->CloseMainDocument();
   FManager->CommitSaveToStream();
 }
 
