@@ -460,7 +460,11 @@ void TQMVWriteDOCX::Para(wml::TCT_P& AOut, const TQMVLogPara& APara) {
       default: {
         // Line feeds inside a run are breaks; soft and non-breaking hyphens
         // and a symbol font's characters (read from w:sym) their own elements.
-        const UString symFont = run->CHPX() && run->CHPX()->Assigned(qmciFontName) ? run->CHPX()->GetFontName() : UString();
+        // The font is looked up only for text that may hold a symbol character.
+        const bool mayHoldSym = std::any_of(t.begin(), t.end(), [](char16_t c) { return c >= 0xF000 && c <= 0xF0FF; });
+        const UString symFont = mayHoldSym && run->CHPX() && run->CHPX()->Assigned(qmciFontName)
+                                    ? run->CHPX()->GetFontName()
+                                    : UString();
         auto special = [&](char16_t c) {
           return c == u'\n' || c == u'\u00AD' || c == u'\u2011' || (!symFont.empty() && c >= 0xF000 && c <= 0xF0FF);
         };
@@ -469,10 +473,13 @@ void TQMVWriteDOCX::Para(wml::TCT_P& AOut, const TQMVLogPara& APara) {
           size_t stop = from;
           while (stop < t.size() && !special(t[stop])) ++stop;
           if (stop > from) {
-            const UString part = t.substr(from, stop - from);
             wml::TCT_Text& x = deleted ? *r->Add_w_delText() : *r->Add_w_t();
-            if (part.front() == u' ' || part.back() == u' ' || part.front() == u'\t') x.FSpace = u"preserve";
-            x.FText = part;
+            if (t[from] == u' ' || t[stop - 1] == u' ' || t[from] == u'\t') x.FSpace = u"preserve";
+            if (from == 0 && stop == t.size()) {
+              x.FText = std::move(t);  // the whole text in one piece, nearly every run
+              break;
+            }
+            x.FText.assign(t, from, stop - from);
           }
           if (stop == t.size()) break;
           const char16_t c = t[stop];
