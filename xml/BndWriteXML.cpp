@@ -46,19 +46,19 @@ inline bool AppendPlain(std::string& aOut, UStringView aS) {
   return false;
 }
 
-// A name: ASCII as it stands (the escaping rules do not apply to names).
+// A name: ASCII as it stands (the escaping rules do not apply to names),
+// narrowed on the stack and appended in one piece.
 inline void AppendName(std::string& aOut, UStringView aS) {
-  const size_t had = aOut.size();
-  aOut.resize(had + aS.size());
-  char* w = aOut.data() + had;
-  for (char16_t c : aS) {
-    if (c >= 0x80) {
-      aOut.resize(had);
-      AppendUtf8(aOut, aS);
+  char buf[64];
+  if (aS.size() <= sizeof buf) {
+    size_t i = 0;
+    for (; i < aS.size() && aS[i] < 0x80; ++i) buf[i] = static_cast<char>(aS[i]);
+    if (i == aS.size()) {
+      aOut.append(buf, i);
       return;
     }
-    *w++ = static_cast<char>(c);
   }
+  AppendUtf8(aOut, aS);
 }
 
 }  // namespace

@@ -73,7 +73,10 @@ class TBndWriteXML {
   // as it returns (TEmit): eight small writes a tag were a tenth of saving a
   // DOCX.
   class TEmit;
-  void Put(std::string_view bytes) { FOut.append(bytes); }
+  void Put(std::string_view bytes) {
+    if (bytes.size() == 1) FOut.push_back(bytes[0]);  // most pieces are one character: no copy call
+    else FOut.append(bytes);
+  }
   void Emit();
   void PutName(const UString& aName);
   void CheckPending() const;
