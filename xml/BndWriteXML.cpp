@@ -79,6 +79,12 @@ void TBndWriteXML::SaveToStream(TStream& aStream) {
   Declaration();
 }
 
+void TBndWriteXML::ContinueInside(TStream& aStream, std::initializer_list<UString> aOpen) {
+  FStream = &aStream;
+  for (const UString& n : aOpen) FStack.Push(n);
+  FBreak = true;
+}
+
 void TBndWriteXML::SaveToFile(const UString& aFilename) {
   if (FStream) return;
   FOwned = std::make_unique<TFileStream>(ToUtf8(aFilename), TFileMode::fmCreate);

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <condition_variable>
 #include <deque>
+#include <exception>
 #include <cstdio>
 #include <future>
 #include <map>
@@ -97,28 +98,55 @@ int RootItemIndex(const TQMVLogParas& AList, const TQMVLogPara* APara) {
 }
 
 // The main body's pieces on their way from the thread that builds them to
-// the one that writes them, in order.
+// the part: helper threads serialise them (and free them) as they come, in
+// any order; Next hands their bytes over in the order the pieces came. With
+// no helper to be had, Next serialises each piece itself.
 class TBodyPieces {
  public:
+  explicit TBodyPieces(int AHelpers) {
+    try {
+      for (int i = 0; i < AHelpers; ++i) FHelpers.emplace_back([this] { Help(); });
+    } catch (const std::system_error&) {
+      // Fewer helpers (a process at its limits): the ones started, or Next.
+    }
+  }
+  ~TBodyPieces() {
+    End(true);
+    for (std::thread& t : FHelpers) t.join();
+  }
+  TBodyPieces(const TBodyPieces&) = delete;
+  TBodyPieces& operator=(const TBodyPieces&) = delete;
+
   void Put(std::unique_ptr<wml::TCT_Body> APiece) {
     {
       std::lock_guard<std::mutex> lock(FMutex);
-      FPieces.push_back(std::move(APiece));
+      FTodo.emplace_back(FPut++, std::move(APiece));
     }
-    FReady.notify_one();
+    FChanged.notify_all();
   }
-  // No more pieces: Take returns nullptr once the last is taken.
+  // No more pieces: Next returns false once the last is handed over.
   void Finish() { End(false); }
-  // The builder failed: Take raises, so the part is not completed.
+  // The builder failed: Next raises, so the part is not completed.
   void Abort() { End(true); }
-  std::unique_ptr<wml::TCT_Body> Take() {
+  // The next piece's bytes into ABytes; false at the end.
+  bool Next(std::string& ABytes) {
     std::unique_lock<std::mutex> lock(FMutex);
-    FReady.wait(lock, [this] { return FAborted || FFinished || !FPieces.empty(); });
-    if (FAborted) throw EQMVError("DOCX main part not completed");
-    if (FPieces.empty()) return nullptr;
-    std::unique_ptr<wml::TCT_Body> p = std::move(FPieces.front());
-    FPieces.pop_front();
-    return p;
+    for (;;) {
+      if (FFault) std::rethrow_exception(FFault);
+      if (FAborted) throw EQMVError("DOCX main part not completed");
+      if (auto it = FDone.find(FNext); it != FDone.end()) {
+        ABytes = std::move(it->second);
+        FDone.erase(it);
+        ++FNext;
+        return true;
+      }
+      if (FFinished && FNext == FPut) return false;
+      if (FHelpers.empty() && !FTodo.empty()) {
+        RunOne(lock);
+        continue;
+      }
+      FChanged.wait(lock);
+    }
   }
 
  private:
@@ -127,13 +155,53 @@ class TBodyPieces {
       std::lock_guard<std::mutex> lock(FMutex);
       (AAborted ? FAborted : FFinished) = true;
     }
-    FReady.notify_one();
+    FChanged.notify_all();
   }
+  void Help() {
+    std::unique_lock<std::mutex> lock(FMutex);
+    for (;;) {
+      FChanged.wait(lock, [this] { return FAborted || FFinished || !FTodo.empty(); });
+      if (FAborted || FTodo.empty()) return;
+      RunOne(lock);
+    }
+  }
+  // Serialises the first waiting piece with the lock released.
+  void RunOne(std::unique_lock<std::mutex>& ALock) {
+    auto [index, piece] = std::move(FTodo.front());
+    FTodo.pop_front();
+    ALock.unlock();
+    std::string bytes;
+    std::exception_ptr fault;
+    try {
+      TMemoryStream s;
+      {
+        TBndWriteXML w;
+        w.ContinueInside(s, {u"w:document", u"w:body"});
+        piece->CheckAssigned();
+        piece->Write(w);
+      }
+      piece.reset();
+      bytes = s.TakeBytes();
+    } catch (...) {
+      fault = std::current_exception();
+    }
+    piece.reset();
+    ALock.lock();
+    if (fault && !FFault) FFault = fault;
+    else FDone.emplace(index, std::move(bytes));
+    FChanged.notify_all();
+  }
+
   std::mutex FMutex;
-  std::condition_variable FReady;
-  std::deque<std::unique_ptr<wml::TCT_Body>> FPieces;
+  std::condition_variable FChanged;
+  std::deque<std::pair<int, std::unique_ptr<wml::TCT_Body>>> FTodo;
+  std::map<int, std::string> FDone;
+  std::exception_ptr FFault;
+  int FPut = 0;
+  int FNext = 0;
   bool FFinished = false;
   bool FAborted = false;
+  std::vector<std::thread> FHelpers;  // last: started once the rest is made
 };
 
 // Points to twips, halves to even.
@@ -725,7 +793,10 @@ void TQMVWriteDOCX::SaveToStream(TStream& AStream) {
     FManager->CommitSaveToStream();
     return;
   }
-  TBodyPieces pieces;
+  // Two threads serialise the pieces: one kept pace with building only for
+  // documents whose runs carry little formatting.
+  constexpr int kPieceHelpers = 2;
+  TBodyPieces pieces(kPieceHelpers);
   std::promise<void> written;
   auto writeMain = [&]() {
     try {
@@ -737,10 +808,7 @@ void TQMVWriteDOCX::SaveToStream(TStream& AStream) {
       for (const auto& it : document.FBackground)
         static_cast<const wml::TCT_Background*>(it.obj.get())->WriteElement(w, u"w:background");
       w.BeginTag(u"w:body");  // the body has blocks: never an empty tag here
-      while (std::unique_ptr<wml::TCT_Body> piece = pieces.Take()) {
-        piece->CheckAssigned();
-        piece->Write(w);
-      }
+      for (std::string bytes; pieces.Next(bytes);) direct->WriteBuffer(bytes.data(), static_cast<int64_t>(bytes.size()));
       w.EndTag();
       w.EndTag();
       direct.reset();  // the part is complete
