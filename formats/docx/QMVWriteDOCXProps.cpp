@@ -1,6 +1,7 @@
 // Character, paragraph, section, table and border properties onto the bound
 // trees: the one mapping of the model's property lists for the style sheet,
 // the list definitions and the story parts.
+#include <bitset>
 #include <cmath>
 #include <cstdio>
 #include <iterator>
@@ -85,7 +86,14 @@ void TQMVWriteDOCX::DoBorder(wml::TCT_Border& B, const TQMVDocPropBorder& ABorde
 }
 
 void TQMVWriteDOCX::DoCHPX(wml::TEG_RPrBase& R, const TQMVCHPX& C) {
-  auto has = [&](TQMVChpId id) { return C.Find(id) >= 0; };
+  // The ids the run sets, taken in one walk: asking the list for each of the
+  // two dozen written here was a search apiece.
+  std::bitset<QMVChpIdCount> present;
+  for (int i = 0; i < C.Count(); ++i)
+    if (const int32_t id = C.GetItems(i)->Id; id >= 0 && id < QMVChpIdCount) present.set(static_cast<size_t>(id));
+  auto has = [&](TQMVChpId id) {
+    return id >= 0 && id < QMVChpIdCount ? present.test(static_cast<size_t>(id)) : C.Find(id) >= 0;
+  };
   if (has(qmciStyle) && C.GetStyle()) R.Create_RStyle()->FVal = C.GetStyle()->GetId();
   if (has(qmciFontName) || has(qmciEastAsia) || has(qmciAscii) || has(qmcihAnsi)) {
     wml::TCT_Fonts& f = *R.Create_RFonts();
