@@ -14,6 +14,53 @@ constexpr size_t kStageBytes = 65535;
 constexpr size_t kPendingLimit = 32767;
 const char kOverflow[] = "Write XML buffer owerflow";
 
+// Names and most values and text are plain ASCII: those go out unit by
+// unit, with no UTF-16 copy escaped first nor a UTF-8 one behind it (both
+// were most of writing a part). Plain: printable ASCII that needs no entity;
+// in element text also TAB, LF and CR, which attributes write as references.
+template <bool Attr>
+inline bool Plain(char16_t c) {
+  if (c >= 0x20 && c < 0x7F) return c != u'&' && c != u'<' && c != u'>' && c != u'"' && c != u'\'';
+  return !Attr && (c == u'\t' || c == u'\n' || c == u'\r');
+}
+
+// Writes AS to AOut when every unit is plain (returns true); else leaves
+// AOut as it was and returns false.
+template <bool Attr>
+inline bool PutPlain(char* aOut, UStringView aS) {
+  const char16_t* in = aS.data();
+  for (size_t i = 0, n = aS.size(); i < n; ++i) {
+    const char16_t c = in[i];
+    if (!Plain<Attr>(c)) return false;
+    aOut[i] = static_cast<char>(c);
+  }
+  return true;
+}
+
+template <bool Attr>
+inline bool AppendPlain(std::string& aOut, UStringView aS) {
+  const size_t had = aOut.size();
+  aOut.resize(had + aS.size());
+  if (PutPlain<Attr>(aOut.data() + had, aS)) return true;
+  aOut.resize(had);
+  return false;
+}
+
+// A name: ASCII as it stands (the escaping rules do not apply to names),
+// narrowed on the stack and appended in one piece.
+inline void AppendName(std::string& aOut, UStringView aS) {
+  char buf[64];
+  if (aS.size() <= sizeof buf) {
+    size_t i = 0;
+    for (; i < aS.size() && aS[i] < 0x80; ++i) buf[i] = static_cast<char>(aS[i]);
+    if (i == aS.size()) {
+      aOut.append(buf, i);
+      return;
+    }
+  }
+  AppendUtf8(aOut, aS);
+}
+
 }  // namespace
 
 UString TBndStrStack::Pop() {
@@ -30,6 +77,12 @@ TBndWriteXML::~TBndWriteXML() = default;
 void TBndWriteXML::SaveToStream(TStream& aStream) {
   FStream = &aStream;
   Declaration();
+}
+
+void TBndWriteXML::ContinueInside(TStream& aStream, std::initializer_list<UString> aOpen) {
+  FStream = &aStream;
+  for (const UString& n : aOpen) FStack.Push(n);
+  FBreak = true;
 }
 
 void TBndWriteXML::SaveToFile(const UString& aFilename) {
@@ -85,10 +138,10 @@ void TBndWriteXML::Declaration() {
 // holds even for a non-ASCII name.
 void TBndWriteXML::PutName(const UString& aName) {
   if (!FNamespace.empty()) {
-    AppendUtf8(FOut, FNamespace);
+    AppendName(FOut, FNamespace);
     Put(":");
   }
-  AppendUtf8(FOut, aName);
+  AppendName(FOut, aName);
 }
 
 void TBndWriteXML::PushNS(const UString& aNS) {
@@ -114,6 +167,13 @@ void TBndWriteXML::AppendPending(std::string_view bytes) {
 }
 
 void TBndWriteXML::AppendEscaped(const UString& aValue) {
+  // Plain text is its own escaped UTF-8, one byte a unit: the same bounds
+  // hold for it as for the converted copy below.
+  if (aValue.size() <= kPendingLimit && PutPlain<true>(FStage.get() + FPending, aValue)) {  // fits: pending < 32,767
+    FPending += aValue.size();
+    if (FPending >= kPendingLimit) throw EQMVError(kOverflow);
+    return;
+  }
   FScratch = ToUtf8(XmlEscapeAttr(aValue));
   if (FScratch.size() > kPendingLimit) throw EQMVError(kOverflow);
   memcpy(FStage.get() + FPending, FScratch.data(), FScratch.size());  // fits: pending < 32,767
@@ -122,8 +182,13 @@ void TBndWriteXML::AppendEscaped(const UString& aValue) {
 }
 
 void TBndWriteXML::AddAttribute(const UString& aName, const UString& aValue) {
-  if (UseAttrNS && !FNamespace.empty()) AppendPending(ToUtf8(FNamespace + u":" + aName));
-  else AppendPending(ToUtf8(aName));
+  FScratch.clear();
+  if (UseAttrNS && !FNamespace.empty()) {
+    AppendName(FScratch, FNamespace);
+    FScratch += ':';
+  }
+  AppendName(FScratch, aName);
+  AppendPending(FScratch);
   AppendPending("=\"");
   CheckPending();
   AppendEscaped(aValue);
@@ -141,7 +206,9 @@ void TBndWriteXML::FlushPending() {
 
 // Element text goes straight to the stream: its length has no limit, only
 // pending attributes are bounded by the staging block.
-void TBndWriteXML::WriteEscapedText(const UString& aText) { AppendUtf8(FOut, XmlEscape(aText)); }
+void TBndWriteXML::WriteEscapedText(const UString& aText) {
+  if (!AppendPlain<false>(FOut, aText)) AppendUtf8(FOut, XmlEscape(aText));
+}
 
 void TBndWriteXML::EndOfTag(std::string_view aClose) {
   Put(aClose);

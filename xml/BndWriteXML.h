@@ -12,6 +12,7 @@
 // errors pass through. After an exception the writer is to be discarded.
 
 #include <cstdint>
+#include <initializer_list>
 #include <memory>
 #include <string>
 #include <vector>
@@ -44,6 +45,12 @@ class TBndWriteXML {
   // Only when no target is set: creates (replaces) the file, owns it.
   void SaveToFile(const UString& aFilename);
   void Declaration();
+  // Sets the target (not owned) for content that stands inside the open
+  // elements AOpen (outermost first) behind a tag of the last, as a writer
+  // that wrote them would go on: no declaration, and the CR owed to that tag
+  // first. Pieces of one element written so, one after another, give the
+  // bytes one writer gives.
+  void ContinueInside(TStream& aStream, std::initializer_list<UString> aOpen);
 
   // The prefix put before tag names; setting it also prefixes attributes.
   void SetNamespace(const UString& aNS) { FNamespace = aNS; UseAttrNS = true; }
@@ -73,7 +80,10 @@ class TBndWriteXML {
   // as it returns (TEmit): eight small writes a tag were a tenth of saving a
   // DOCX.
   class TEmit;
-  void Put(std::string_view bytes) { FOut.append(bytes); }
+  void Put(std::string_view bytes) {
+    if (bytes.size() == 1) FOut.push_back(bytes[0]);  // most pieces are one character: no copy call
+    else FOut.append(bytes);
+  }
   void Emit();
   void PutName(const UString& aName);
   void CheckPending() const;

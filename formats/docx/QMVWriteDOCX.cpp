@@ -1,9 +1,14 @@
 #include "formats/docx/QMVWriteDOCX.h"
 
+#include <algorithm>
 #include <cmath>
+#include <condition_variable>
+#include <deque>
+#include <exception>
 #include <cstdio>
 #include <future>
 #include <map>
+#include <mutex>
 #include <set>
 #include <system_error>
 #include <thread>
@@ -32,6 +37,7 @@
 #include "foundation/styles/QMVStyles.h"
 #include "foundation/props/QMVTabStops.h"
 #include "foundation/props/QMVTableProps.h"
+#include "xml/BndBase.h"
 #include "xml/BndXmlConvert.h"
 #include "bindings/wordml/WmlStory.h"
 #include "bindings/wordml/WmlStyles.h"
@@ -90,6 +96,113 @@ int RootItemIndex(const TQMVLogParas& AList, const TQMVLogPara* APara) {
   }
   return item && item->Paras() == &AList ? item->Index() : -1;
 }
+
+// The main body's pieces on their way from the thread that builds them to
+// the part: helper threads serialise them (and free them) as they come, in
+// any order; Next hands their bytes over in the order the pieces came. With
+// no helper to be had, Next serialises each piece itself.
+class TBodyPieces {
+ public:
+  explicit TBodyPieces(int AHelpers) {
+    try {
+      for (int i = 0; i < AHelpers; ++i) FHelpers.emplace_back([this] { Help(); });
+    } catch (const std::system_error&) {
+      // Fewer helpers (a process at its limits): the ones started, or Next.
+    }
+  }
+  ~TBodyPieces() {
+    End(true);
+    for (std::thread& t : FHelpers) t.join();
+  }
+  TBodyPieces(const TBodyPieces&) = delete;
+  TBodyPieces& operator=(const TBodyPieces&) = delete;
+
+  void Put(std::unique_ptr<wml::TCT_Body> APiece) {
+    {
+      std::lock_guard<std::mutex> lock(FMutex);
+      FTodo.emplace_back(FPut++, std::move(APiece));
+    }
+    FChanged.notify_all();
+  }
+  // No more pieces: Next returns false once the last is handed over.
+  void Finish() { End(false); }
+  // The builder failed: Next raises, so the part is not completed.
+  void Abort() { End(true); }
+  // The next piece's bytes into ABytes; false at the end.
+  bool Next(std::string& ABytes) {
+    std::unique_lock<std::mutex> lock(FMutex);
+    for (;;) {
+      if (FFault) std::rethrow_exception(FFault);
+      if (FAborted) throw EQMVError("DOCX main part not completed");
+      if (auto it = FDone.find(FNext); it != FDone.end()) {
+        ABytes = std::move(it->second);
+        FDone.erase(it);
+        ++FNext;
+        return true;
+      }
+      if (FFinished && FNext == FPut) return false;
+      if (FHelpers.empty() && !FTodo.empty()) {
+        RunOne(lock);
+        continue;
+      }
+      FChanged.wait(lock);
+    }
+  }
+
+ private:
+  void End(bool AAborted) {
+    {
+      std::lock_guard<std::mutex> lock(FMutex);
+      (AAborted ? FAborted : FFinished) = true;
+    }
+    FChanged.notify_all();
+  }
+  void Help() {
+    std::unique_lock<std::mutex> lock(FMutex);
+    for (;;) {
+      FChanged.wait(lock, [this] { return FAborted || FFinished || !FTodo.empty(); });
+      if (FAborted || FTodo.empty()) return;
+      RunOne(lock);
+    }
+  }
+  // Serialises the first waiting piece with the lock released.
+  void RunOne(std::unique_lock<std::mutex>& ALock) {
+    auto [index, piece] = std::move(FTodo.front());
+    FTodo.pop_front();
+    ALock.unlock();
+    std::string bytes;
+    std::exception_ptr fault;
+    try {
+      TMemoryStream s;
+      {
+        TBndWriteXML w;
+        w.ContinueInside(s, {u"w:document", u"w:body"});
+        piece->CheckAssigned();
+        piece->Write(w);
+      }
+      piece.reset();
+      bytes = s.TakeBytes();
+    } catch (...) {
+      fault = std::current_exception();
+    }
+    piece.reset();
+    ALock.lock();
+    if (fault && !FFault) FFault = fault;
+    else FDone.emplace(index, std::move(bytes));
+    FChanged.notify_all();
+  }
+
+  std::mutex FMutex;
+  std::condition_variable FChanged;
+  std::deque<std::pair<int, std::unique_ptr<wml::TCT_Body>>> FTodo;
+  std::map<int, std::string> FDone;
+  std::exception_ptr FFault;
+  int FPut = 0;
+  int FNext = 0;
+  bool FFinished = false;
+  bool FAborted = false;
+  std::vector<std::thread> FHelpers;  // last: started once the rest is made
+};
 
 // Points to twips, halves to even.
 int32_t Tw(double APoints) { return static_cast<int32_t>(std::nearbyint(APoints * 20)); }
@@ -240,8 +353,9 @@ void TQMVWriteDOCX::DoNumbering() {
 // ---- story parts ----
 
 template <typename TBlocks>
-void TQMVWriteDOCX::Paras(TBlocks& AOut, const TQMVLogParas& AParas, int ALevel) {
-  for (int i = 0; i < AParas.Count(); ++i) {
+void TQMVWriteDOCX::Paras(TBlocks& AOut, const TQMVLogParas& AParas, int ALevel, int AFrom, int ATo) {
+  const int to = ATo < 0 ? AParas.Count() : std::min(ATo, AParas.Count());
+  for (int i = AFrom; i < to; ++i) {
     if (AParas.IsPara(i)) Para(*AOut.Add_w_p(), *AParas.GetParas(i));
     else if (ALevel < QMVMaxTableLevel) Table(*AOut.Add_w_tbl(), *static_cast<const TQMVTable*>(AParas.GetItems(i)), ALevel);
   }
@@ -414,7 +528,11 @@ void TQMVWriteDOCX::Para(wml::TCT_P& AOut, const TQMVLogPara& APara) {
       default: {
         // Line feeds inside a run are breaks; soft and non-breaking hyphens
         // and a symbol font's characters (read from w:sym) their own elements.
-        const UString symFont = run->CHPX() && run->CHPX()->Assigned(qmciFontName) ? run->CHPX()->GetFontName() : UString();
+        // The font is looked up only for text that may hold a symbol character.
+        const bool mayHoldSym = std::any_of(t.begin(), t.end(), [](char16_t c) { return c >= 0xF000 && c <= 0xF0FF; });
+        const UString symFont = mayHoldSym && run->CHPX() && run->CHPX()->Assigned(qmciFontName)
+                                    ? run->CHPX()->GetFontName()
+                                    : UString();
         auto special = [&](char16_t c) {
           return c == u'\n' || c == u'\u00AD' || c == u'\u2011' || (!symFont.empty() && c >= 0xF000 && c <= 0xF0FF);
         };
@@ -423,10 +541,13 @@ void TQMVWriteDOCX::Para(wml::TCT_P& AOut, const TQMVLogPara& APara) {
           size_t stop = from;
           while (stop < t.size() && !special(t[stop])) ++stop;
           if (stop > from) {
-            const UString part = t.substr(from, stop - from);
             wml::TCT_Text& x = deleted ? *r->Add_w_delText() : *r->Add_w_t();
-            if (part.front() == u' ' || part.back() == u' ' || part.front() == u'\t') x.FSpace = u"preserve";
-            x.FText = part;
+            if (t[from] == u' ' || t[stop - 1] == u' ' || t[from] == u'\t') x.FSpace = u"preserve";
+            if (from == 0 && stop == t.size()) {
+              x.FText = std::move(t);  // the whole text in one piece, nearly every run
+              break;
+            }
+            x.FText.assign(t, from, stop - from);
           }
           if (stop == t.size()) break;
           const char16_t c = t[stop];
@@ -617,6 +738,10 @@ void TQMVWriteDOCX::Notes(bool AEndnotes) {
 }
 
 void TQMVWriteDOCX::SaveToStream(TStream& AStream) {
+  // The parts' trees come from an arena: a tree of a run's every property
+  // is many small objects, and the heap's making and freeing them one by one
+  // was a fifth of a save. Whatever thread frees the last of them frees the blocks.
+  TBndLoadArena arena;
   FManager->SetDocumentProperties(FDoc->DocumentProps());
   FManager->SetTrackRevisions(FDoc->Revision().TrackChanges());
   FManager->SetEvenHeaders(!FDoc->DOP()->GetDefaultHdrsFtrs() &&
@@ -626,18 +751,66 @@ void TQMVWriteDOCX::SaveToStream(TStream& AStream) {
   HeadersFooters();
   Notes(false);
   Notes(true);
-  // The main part goes into the package as it is written, on a thread of
-  // its own (below).
+  // The main part goes into the package as it is made: its body is built in
+  // pieces of a few dozen blocks, each written out (and freed) on a thread of
+  // its own while the next is built, its bytes deflated as they come. Most
+  // of writing is that part's. The frame around the pieces (root, document,
+  // background) is written by hand the way the whole tree writes it.
+  auto frame = std::make_unique<wml::TDocxDocument>();
+  DeclareDrawingNamespaces(frame->FRoot->FRootAttributes);
+  wml::TCT_Document& document = *frame->FRoot->Create_Document();
+  // The page colour; a white page writes none.
+  if (const TQMVDOP* dop = FDoc->DOP(); dop && (dop->GetColor() & 0xFFFFFFu) != 0xFFFFFFu) {
+    wml::TCT_Background& bg = *document.Add_w_background();
+    bg.FColor.nVal = 1;
+    bg.FColor.Val2 = static_cast<int32_t>(dop->GetColor() & 0xFFFFFFu);
+  }
+  wml::TCT_Body& body = *document.Create_Bodies()->Add();
+  const TQMVLogParas& blocks = FDoc->Paras();
   std::unique_ptr<TStream> direct = FManager->MainDocumentStream();
-  const bool streamed = direct != nullptr;
-  std::unique_ptr<wml::TDocxDocument> mainTree;
+  if (!direct || blocks.Count() == 0) {
+    // Whole: no stream to go to, or an empty body (written as one empty tag).
+    Paras(body, blocks, 0);
+    DoSectPr(*body.Create_SectPr(), *FDoc->SEP());
+    const bool streamed = direct != nullptr;
+    if (streamed) {
+      try {
+        frame->SaveToStream(*direct);
+      } catch (...) {
+        if (auto* z = dynamic_cast<TZipDeflatingStream*>(direct.get())) z->Abandon(std::current_exception());
+        throw;
+      }
+      direct.reset();  // the part is complete
+    } else {
+      TMemoryStream s;
+      frame->SaveToStream(s);
+      FManager->WriteMainDocument(s);
+    }
+    frame.reset();
+    DoNumbering();
+    Comments();
+    if (streamed) FManager->CloseMainDocument();
+    FManager->CommitSaveToStream();
+    return;
+  }
+  // Two threads serialise the pieces: one kept pace with building only for
+  // documents whose runs carry little formatting.
+  constexpr int kPieceHelpers = 2;
+  TBodyPieces pieces(kPieceHelpers);
   std::promise<void> written;
-  // The finished tree touches nothing but itself: it is written out (and then
-  // freed) beside the numbering and comments parts made here, its bytes
-  // deflated piece by piece as they come. Most of writing is that part's.
-  auto writeMain = [&mainTree, &direct, &written]() {
+  auto writeMain = [&]() {
     try {
-      mainTree->SaveToStream(*direct);
+      TBndWriteXML w;
+      w.SaveToStream(*direct);
+      document.CheckAssigned();
+      w.SetAttributes(BndRootAttributes(frame->FRoot->FRootAttributes, {bnsW, bnsR, bnsM, bnsW14}));
+      w.BeginTag(u"w:document");
+      for (const auto& it : document.FBackground)
+        static_cast<const wml::TCT_Background*>(it.obj.get())->WriteElement(w, u"w:background");
+      w.BeginTag(u"w:body");  // the body has blocks: never an empty tag here
+      for (std::string bytes; pieces.Next(bytes);) direct->WriteBuffer(bytes.data(), static_cast<int64_t>(bytes.size()));
+      w.EndTag();
+      w.EndTag();
       direct.reset();  // the part is complete
       written.set_value();
     } catch (...) {
@@ -646,7 +819,6 @@ void TQMVWriteDOCX::SaveToStream(TStream& AStream) {
       direct.reset();
       written.set_exception(std::current_exception());
     }
-    mainTree.reset();
   };
   std::thread writer;
   struct TJoin {
@@ -655,41 +827,32 @@ void TQMVWriteDOCX::SaveToStream(TStream& AStream) {
       if (t.joinable()) t.join();
     }
   } join{writer};
-  {
-    auto owned = std::make_unique<wml::TDocxDocument>();
-    wml::TDocxDocument& part = *owned;
-    DeclareDrawingNamespaces(part.FRoot->FRootAttributes);
-    wml::TCT_Document& document = *part.FRoot->Create_Document();
-    // The page colour; a white page writes none.
-    if (const TQMVDOP* dop = FDoc->DOP(); dop && (dop->GetColor() & 0xFFFFFFu) != 0xFFFFFFu) {
-      wml::TCT_Background& bg = *document.Add_w_background();
-      bg.FColor.nVal = 1;
-      bg.FColor.Val2 = static_cast<int32_t>(dop->GetColor() & 0xFFFFFFu);
-    }
-    wml::TCT_Body& body = *document.Create_Bodies()->Add();
-    Paras(body, FDoc->Paras(), 0);
-    DoSectPr(*body.Create_SectPr(), *FDoc->SEP());
-    if (streamed) {
-      mainTree = std::move(owned);
-      try {
-        writer = std::thread(writeMain);
-      } catch (const std::system_error&) {
-        // No thread to be had (a process at its limits): written here.
-        writeMain();
-      }
-    } else {
-      TMemoryStream s;
-      part.SaveToStream(s);
-      FManager->WriteMainDocument(s);
-    }
+  try {
+    writer = std::thread(writeMain);
+  } catch (const std::system_error&) {
+    // No thread to be had (a process at its limits): written here, below.
   }
+  try {
+    constexpr int kPieceBlocks = 32;
+    constexpr size_t kArenaBytes = 4 << 20;  // written pieces give their memory back arena by arena
+    for (int from = 0; from < blocks.Count(); from += kPieceBlocks) {
+      auto piece = std::make_unique<wml::TCT_Body>(frame.get());
+      Paras(*piece, blocks, 0, from, from + kPieceBlocks);
+      if (from + kPieceBlocks >= blocks.Count()) DoSectPr(*piece->Create_SectPr(), *FDoc->SEP());
+      pieces.Put(std::move(piece));
+      arena.Rotate(kArenaBytes);
+    }
+    pieces.Finish();
+  } catch (...) {
+    pieces.Abort();
+    throw;
+  }
+  if (!writer.joinable()) writeMain();
   DoNumbering();
   Comments();
-  if (streamed) {
-    if (writer.joinable()) writer.join();
-    written.get_future().get();
-    FManager->CloseMainDocument();
-  }
+  if (writer.joinable()) writer.join();
+  written.get_future().get();
+  FManager->CloseMainDocument();
   FManager->CommitSaveToStream();
 }
 

@@ -106,8 +106,9 @@ class TQMVWriteDOCX {
       return H ? AMake(*H) : AMake(*P);
     }
   };
+  // The items AFrom up to ATo (-1: all the rest) of AParas.
   template <typename TBlocks>
-  void Paras(TBlocks& AOut, const TQMVLogParas& AParas, int ALevel);
+  void Paras(TBlocks& AOut, const TQMVLogParas& AParas, int ALevel, int AFrom = 0, int ATo = -1);
   void Para(wml::TCT_P& AOut, const TQMVLogPara& APara);
   void Table(wml::TCT_Tbl& AOut, const TQMVTable& ATable, int ALevel);
   // A hyperlink of the paragraph, its relationship made in the current part.

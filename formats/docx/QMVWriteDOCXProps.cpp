@@ -1,6 +1,7 @@
 // Character, paragraph, section, table and border properties onto the bound
 // trees: the one mapping of the model's property lists for the style sheet,
 // the list definitions and the story parts.
+#include <bitset>
 #include <cmath>
 #include <cstdio>
 #include <iterator>
@@ -85,29 +86,42 @@ void TQMVWriteDOCX::DoBorder(wml::TCT_Border& B, const TQMVDocPropBorder& ABorde
 }
 
 void TQMVWriteDOCX::DoCHPX(wml::TEG_RPrBase& R, const TQMVCHPX& C) {
-  auto has = [&](TQMVChpId id) { return C.Find(id) >= 0; };
+  // The ids the run sets, taken in one walk: asking the list for each of the
+  // two dozen written here was a search apiece.
+  std::bitset<QMVChpIdCount> present;
+  for (int i = 0; i < C.Count(); ++i)
+    if (const int32_t id = C.GetItems(i)->Id; id >= 0 && id < QMVChpIdCount) present.set(static_cast<size_t>(id));
+  auto has = [&](TQMVChpId id) {
+    return id >= 0 && id < QMVChpIdCount ? present.test(static_cast<size_t>(id)) : C.Find(id) >= 0;
+  };
   if (has(qmciStyle) && C.GetStyle()) R.Create_RStyle()->FVal = C.GetStyle()->GetId();
   if (has(qmciFontName) || has(qmciEastAsia) || has(qmciAscii) || has(qmcihAnsi)) {
     wml::TCT_Fonts& f = *R.Create_RFonts();
-    if (has(qmciFontName)) f.FAscii = f.FHAnsi = f.FCs = C.GetAsString(qmciFontName);
+    if (has(qmciFontName)) {
+      UString name = C.GetAsString(qmciFontName);
+      f.FCs = name;
+      f.FHAnsi = name;
+      f.FAscii = std::move(name);
+    }
     // The fonts of the two ranges the file gave apart stay apart.
     if (has(qmciAscii)) f.FAscii = C.GetAsString(qmciAscii);
     if (has(qmcihAnsi)) f.FHAnsi = C.GetAsString(qmcihAnsi);
     if (has(qmciEastAsia)) f.FEastAsia = C.GetAsString(qmciEastAsia);
   }
-  auto onoff = [&](TQMVChpId id, wml::TCT_OnOff* (wml::TEG_RPrBase::*make)(), bool v) {
-    if (has(id)) SetOn((R.*make)(), v);
+  // The value is read only when the run sets it: most runs set two or three.
+  auto onoff = [&](TQMVChpId id, wml::TCT_OnOff* (wml::TEG_RPrBase::*make)(), bool (TQMVCHPX::*get)() const) {
+    if (has(id)) SetOn((R.*make)(), (C.*get)());
   };
-  onoff(qmciBold, &wml::TEG_RPrBase::Create_B, C.GetBold());
-  onoff(qmciItalic, &wml::TEG_RPrBase::Create_I, C.GetItalic());
-  onoff(qmciAllCaps, &wml::TEG_RPrBase::Create_Caps, C.GetAllCaps());
-  onoff(qmciSmallCaps, &wml::TEG_RPrBase::Create_SmallCaps, C.GetSmallCaps());
-  onoff(qmciStrikeThrough, &wml::TEG_RPrBase::Create_Strike, C.GetStrikeThrough());
-  onoff(qmciOutline, &wml::TEG_RPrBase::Create_Outline, C.GetOutline());
-  onoff(qmciShadow, &wml::TEG_RPrBase::Create_Shadow, C.GetShadow());
-  onoff(qmciEmboss, &wml::TEG_RPrBase::Create_Emboss, C.GetEmboss());
-  onoff(qmciEngrave, &wml::TEG_RPrBase::Create_Imprint, C.GetEngrave());
-  onoff(qmciHidden, &wml::TEG_RPrBase::Create_Vanish, C.GetHidden());
+  onoff(qmciBold, &wml::TEG_RPrBase::Create_B, &TQMVCHPX::GetBold);
+  onoff(qmciItalic, &wml::TEG_RPrBase::Create_I, &TQMVCHPX::GetItalic);
+  onoff(qmciAllCaps, &wml::TEG_RPrBase::Create_Caps, &TQMVCHPX::GetAllCaps);
+  onoff(qmciSmallCaps, &wml::TEG_RPrBase::Create_SmallCaps, &TQMVCHPX::GetSmallCaps);
+  onoff(qmciStrikeThrough, &wml::TEG_RPrBase::Create_Strike, &TQMVCHPX::GetStrikeThrough);
+  onoff(qmciOutline, &wml::TEG_RPrBase::Create_Outline, &TQMVCHPX::GetOutline);
+  onoff(qmciShadow, &wml::TEG_RPrBase::Create_Shadow, &TQMVCHPX::GetShadow);
+  onoff(qmciEmboss, &wml::TEG_RPrBase::Create_Emboss, &TQMVCHPX::GetEmboss);
+  onoff(qmciEngrave, &wml::TEG_RPrBase::Create_Imprint, &TQMVCHPX::GetEngrave);
+  onoff(qmciHidden, &wml::TEG_RPrBase::Create_Vanish, &TQMVCHPX::GetHidden);
   if (has(qmciColor)) R.Create_Color()->FVal = Hex(C.GetColor());
   if (has(qmciSize)) R.Create_Sz()->FVal = Tw(C.GetSize(), 2);
   if (has(qmciHighlightColor) && C.GetHighlightColor() < QMVHighlighColorCount)
@@ -127,7 +141,7 @@ void TQMVWriteDOCX::DoCHPX(wml::TEG_RPrBase& R, const TQMVCHPX& C) {
   if (has(qmciSubSuperscript) && C.GetSubSuperscript() != qmcssNone)
     R.Create_VertAlign()->FVal =
         C.GetSubSuperscript() == qmcssSuperscript ? wml::stvarSuperscript : wml::stvarSubscript;
-  onoff(qmciRTL, &wml::TEG_RPrBase::Create_Rtl, C.GetRTL());
+  onoff(qmciRTL, &wml::TEG_RPrBase::Create_Rtl, &TQMVCHPX::GetRTL);
   const UString lang = C.GetLang(), eastAsia = C.GetLangEastAsia(), bidi = C.GetLangBidi();
   if (!lang.empty() || !eastAsia.empty() || !bidi.empty()) {
     wml::TCT_Language& l = *R.Create_Lang();

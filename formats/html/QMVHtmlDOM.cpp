@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <functional>
+#include <unordered_set>
 #include <vector>
 
 #include "formats/html/QMVHtmlUtils.h"
@@ -33,22 +34,24 @@ bool StartsNoCase(UStringView S, size_t At, UStringView AWord) {
   return true;
 }
 
+// Sets of names, looked up by hash: the tree builder asks for each start
+// tag, and walking the lists was a tenth of building the tree.
 bool IsVoid(UStringView N) {
-  static const char16_t* const kVoid[] = {u"area",  u"base",   u"basefont", u"br",   u"col",   u"embed",
-                                          u"frame", u"hr",     u"img",      u"input", u"isindex", u"keygen",
-                                          u"link",  u"meta",   u"param",    u"source", u"track", u"wbr"};
-  return std::any_of(std::begin(kVoid), std::end(kVoid), [N](const char16_t* V) { return N == V; });
+  static const std::unordered_set<UStringView> kVoid = {
+      u"area", u"base",  u"basefont", u"br",   u"col",    u"embed", u"frame", u"hr",    u"img",
+      u"input", u"isindex", u"keygen", u"link", u"meta", u"param", u"source", u"track", u"wbr"};
+  return kVoid.contains(N);
 }
 
 // Start tags that close an open p.
 bool ClosesP(UStringView N) {
-  static const char16_t* const kBlocks[] = {
+  static const std::unordered_set<UStringView> kBlocks = {
       u"address", u"article", u"aside",  u"blockquote", u"center", u"details", u"dir",    u"div",
       u"dl",      u"fieldset", u"figcaption", u"figure", u"footer", u"form",   u"h1",     u"h2",
       u"h3",      u"h4",      u"h5",     u"h6",         u"header", u"hgroup", u"hr",     u"main",
       u"menu",    u"nav",     u"ol",     u"p",          u"pre",    u"section", u"table", u"ul",
       u"li",      u"dd",      u"dt"};
-  return std::any_of(std::begin(kBlocks), std::end(kBlocks), [N](const char16_t* V) { return N == V; });
+  return kBlocks.contains(N);
 }
 
 bool IsHeading(UStringView N) { return N.size() == 2 && N[0] == 'h' && N[1] >= '1' && N[1] <= '6'; }
@@ -406,17 +409,22 @@ class THtmlTreeBuilder : public TBndReadXML {
       const TBndXmlAttribute& R = RawAttribute(I);
       UString AName = AsciiLower(U8(R.Attribute.View()));
       if (AName.empty() || E.Attributes().Find(AName)) continue;
-      const UString AValue = U8(R.Value.View());
+      UString AValue = U8(R.Value.View());
       UString V;
-      for (size_t K = 0; K < AValue.size(); ++K) {
-        const char16_t Ch = AValue[K];
-        if (Ch == '\t') continue;
-        if (Ch == '\r' || Ch == '\n') {
-          if (V.empty() || V.back() != ' ' || (K > 0 && AValue[K - 1] != '\r' && AValue[K - 1] != '\n')) V += u' ';
-          while (K + 1 < AValue.size() && (AValue[K + 1] == '\r' || AValue[K + 1] == '\n')) ++K;
-          continue;
+      if (AValue.find_first_of(u"\t\r\n") == UString::npos) {
+        V = std::move(AValue);  // nearly every value: nothing to drop
+      } else {
+        V.reserve(AValue.size());
+        for (size_t K = 0; K < AValue.size(); ++K) {
+          const char16_t Ch = AValue[K];
+          if (Ch == '\t') continue;
+          if (Ch == '\r' || Ch == '\n') {
+            if (V.empty() || V.back() != ' ' || (K > 0 && AValue[K - 1] != '\r' && AValue[K - 1] != '\n')) V += u' ';
+            while (K + 1 < AValue.size() && (AValue[K + 1] == '\r' || AValue[K + 1] == '\n')) ++K;
+            continue;
+          }
+          V += Ch;
         }
-        V += Ch;
       }
       const int Id = QMVHtmlAttributeIndex(AName);
       E.Attributes().Add(std::move(AName), QMVHtmlDecodeEntities(V, true), Id);

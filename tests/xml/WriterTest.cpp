@@ -69,6 +69,26 @@ TEST(Writer, ByteForm) {
          w.SimpleTextTag(u"t", u"\u00E9>\n\t");
        },
        "<t v=\"&apos;&quot;&amp;&#10;&#9;&#13;\" >\xC3\xA9&gt;\n\t</t>\r"},
+      // Plain ASCII goes out as it stands; one unit that is not plain, at
+      // any place, sends the whole value through escaping and conversion.
+      {"PlainBesideControlsAndNonCharacters",
+       [](TBndWriteXML& w) {
+         w.AddAttribute(u"a", u"plain");
+         w.AddAttribute(u"b", u"x\u0001y\uFFFE");
+         w.SimpleTextTag(u"\u00E9t", u"ab\u0002c\uFFFF");
+         w.SimpleTextTag(u"t", u"a\tb\r");
+       },
+       "<\xC3\xA9t a=\"plain\" b=\"xy \" >abc </\xC3\xA9t>\r<t>a\tb\r</t>\r"},
+      // Escaping and UTF-8 in one pass: pairs joined, a lone surrogate
+      // replaced; a dropped control joins the units around it, as it did.
+      {"EscapedNonAsciiAndSurrogates",
+       [](TBndWriteXML& w) {
+         w.AddAttribute(u"v", u"<\u00E9\n\xD83D\xDE00");
+         w.SimpleTextTag(u"t", u"\"\u00E9\xD83D\xDE00\xD800x\n");
+         w.SimpleTextTag(u"u", u"&\xD83D\u0001\xDE00");
+       },
+       "<t v=\"&lt;\xC3\xA9&#10;\xF0\x9F\x98\x80\" >&quot;\xC3\xA9\xF0\x9F\x98\x80\xEF\xBF\xBDx\n</t>\r"
+       "<u>&amp;\xF0\x9F\x98\x80</u>\r"},
       {"EmptyTagKeepsPending",
        [](TBndWriteXML& w) {
          w.AddAttribute(u"a", u"1");

@@ -11,6 +11,7 @@
 #include "formats/docx/QMVWriteDOCX.h"
 #include "foundation/QMVDocSettings.h"
 #include "foundation/QMVErrors.h"
+#include "platform/QMVError.h"
 #include "tests/formats/docx/DocxTestSupport.h"
 #include "xml/BndSimpleDOM.h"
 #include "package/OPC_DOCX.h"
@@ -291,5 +292,52 @@ TEST(DocxWriter, RunLanguagesRoundTrip) {
       }
       saved = b.Save();
     }
+  }
+}
+
+namespace {
+
+// A body of many blocks (paragraphs with their own run formatting, a table
+// between), so that the main part goes out in several pieces.
+std::string LongBody(int AParas) {
+  std::string body;
+  for (int i = 0; i < AParas; ++i) {
+    body += "<w:p><w:r><w:rPr><w:rFonts w:ascii=\"Liberation Serif\" w:hAnsi=\"Liberation Serif\"/>" +
+            std::string(i % 2 ? "<w:b/>" : "<w:i/>") + "<w:sz w:val=\"" + std::to_string(20 + i % 7) +
+            "\"/></w:rPr><w:t>para " + std::to_string(i) + "</w:t></w:r></w:p>";
+    if (i == AParas / 2) body += "<w:tbl><w:tr><w:tc><w:p><w:r><w:t>cell</w:t></w:r></w:p></w:tc></w:tr></w:tbl>";
+  }
+  return body;
+}
+
+// Takes ALimit bytes, then fails every write.
+class TFailingStream : public TMemoryStream {
+ public:
+  explicit TFailingStream(size_t ALimit) : FLimit(ALimit) {}
+  int64_t Write(const void* buffer, int64_t count) override {
+    if (Bytes().size() + static_cast<size_t>(count) > FLimit) throw EQMVError("Stream write error");
+    return TMemoryStream::Write(buffer, count);
+  }
+
+ private:
+  size_t FLimit;
+};
+
+}  // namespace
+
+TEST(DocxWriter, LongBodyKeepsItsBlocksInOrderAndAFailedWriteFailsTheSave) {
+  Doc a;
+  a.Load(docxtest::BuildBody(LongBody(300)));
+  const std::string once = docxtest::Dump(a.doc);
+  ASSERT_NE(once.find("para 299"), std::string::npos);
+  const std::string saved = a.Save();
+  Doc b;
+  b.Load(saved);
+  EXPECT_EQ(docxtest::Dump(b.doc), once);
+  // Cut at any place of the package: the save raises, with no thread left
+  // behind or waiting.
+  for (size_t limit : {size_t(100), saved.size() / 4, saved.size() / 2, saved.size() - 10}) {
+    TFailingStream s(limit);
+    EXPECT_ANY_THROW(TQMVWriteDOCX(&a.doc).SaveToStream(s)) << limit;
   }
 }
