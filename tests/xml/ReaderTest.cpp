@@ -371,17 +371,21 @@ TEST(Reader, RowsCountLineFeeds) {
   EXPECT_EQ(r.rows, (std::vector<int>{1, 4, 7}));
 }
 
+// Records each tag's row after decoding its values and text in place, which
+// a row count must not be misled by.
+struct TDecodingRows : TBndReadXML {
+  std::vector<int> rows;
+  void BeginTag() override {
+    for (int i = 0; i < Attributes().Count(); ++i) (void)Attributes().Values(i);
+    if (HasText()) (void)Text();
+    rows.push_back(Row());
+  }
+};
+
 // Text and values are decoded in place, and a reference to a line feed
 // decodes to one: the rows of later tags count only the line feeds written.
 TEST(Reader, RowsIgnoreDecodedLineFeeds) {
-  struct R : TBndReadXML {
-    std::vector<int> rows;
-    void BeginTag() override {
-      for (int i = 0; i < Attributes().Count(); ++i) (void)Attributes().Values(i);
-      if (HasText()) (void)Text();
-      rows.push_back(Row());
-    }
-  } r;
+  TDecodingRows r;
   LoadXml(r, "<a v=\"&#10;&#10;x\">&#10;y&#xA;&#10;</a><b>\n</b><c/>");
   EXPECT_EQ(r.rows, (std::vector<int>{0, 1, 1}));
 }
@@ -389,14 +393,7 @@ TEST(Reader, RowsIgnoreDecodedLineFeeds) {
 // Line feeds far apart (a package part is one long line), and far-reaching
 // references to line feeds decoded in place before the tags behind them.
 TEST(Reader, RowsOfLongLines) {
-  struct R : TBndReadXML {
-    std::vector<int> rows;
-    void BeginTag() override {
-      for (int i = 0; i < Attributes().Count(); ++i) (void)Attributes().Values(i);
-      if (HasText()) (void)Text();
-      rows.push_back(Row());
-    }
-  } r;
+  TDecodingRows r;
   std::string tags;
   for (int i = 0; i < 20000; ++i) tags += "<c/>";
   const std::string refs(300000, 'x');
