@@ -110,45 +110,37 @@ void TXLSZipArchive::AddEntry(UStringView name, TStream& stream) {
   // libdeflate (zlib's stream at the same level took twice as long, a fifth
   // of writing a DOCX); a larger one, or a source holding more than its size
   // said, streams through zlib.
-  std::string whole;
-  bool packed = false;
-  if (size > 0 && size <= kWholeEntry) {
+  if (size > 0) {
+    std::string whole;
     // A part written to memory is taken where it is, others are read.
     std::string_view bytes;
-    if (auto* m = dynamic_cast<TMemoryStream*>(&stream)) {
-      bytes = m->Bytes();
-    } else if (ReadWhole(stream, size, whole)) {
-      bytes = whole;
+    if (size <= kWholeEntry) {
+      if (auto* m = dynamic_cast<TMemoryStream*>(&stream)) bytes = m->Bytes();
+      else if (ReadWhole(stream, size, whole)) bytes = whole;
     }
     if (static_cast<int64_t>(bytes.size()) == size) {
       uint32_t crc = 0;
       const std::vector<uint8_t> out = CompressRawBuf(bytes.data(), bytes.size(), 6, crc);
+      std::string().swap(whole);
       FStream->WriteBuffer(out.data(), static_cast<int64_t>(out.size()));
       l.Crc32 = crc;
-      end = FStream->Position();
-      if (end - l.CompressedDataPos > kMax32) throw EQMVError("Zip file too large");
-      l.CompressedSize = static_cast<uint32_t>(end - l.CompressedDataPos);
-      FStream->SetPosition(offset);
-      FStream->WriteBuffer(FormatLocal(l).data(), kLocalSize);
-      FStream->SetPosition(end);
-      packed = true;
+    } else {
+      std::string().swap(whole);
+      stream.SetPosition(0);
+      TCompressionStream z(TCompressionLevel::clDefault, *FStream, true);
+      z.WriteStream(stream);
+      z.Finish();
+      // The source's own count of its bytes is not trusted over what was read.
+      if (z.UncompressedSize() > kMax32) throw EQMVError("Zip file too large");
+      l.UncompressedSize = static_cast<uint32_t>(z.UncompressedSize());
+      l.Crc32 = z.CRC32();
     }
-    std::string().swap(whole);
-  }
-  if (size > 0 && !packed) {
-    stream.SetPosition(0);
-    TCompressionStream z(TCompressionLevel::clDefault, *FStream, true);
-    z.WriteStream(stream);
-    z.Finish();
-    // The source's own count of its bytes is not trusted over what was read.
-    if (z.UncompressedSize() > kMax32) throw EQMVError("Zip file too large");
-    l.UncompressedSize = static_cast<uint32_t>(z.UncompressedSize());
-    l.Crc32 = z.CRC32();
     end = FStream->Position();
     if (end - l.CompressedDataPos > kMax32) throw EQMVError("Zip file too large");
     l.CompressedSize = static_cast<uint32_t>(end - l.CompressedDataPos);
     FStream->SetPosition(offset);
     FStream->WriteBuffer(FormatLocal(l).data(), kLocalSize);
+    FStream->SetPosition(end);
   }
   BookEntry(name, std::move(l), offset, end);
 }
