@@ -96,6 +96,10 @@ def rows():
     yield ("a child out of memory", ["in/a.docx", "in/b.docx"], 1, "2 files: 1 converted, 1 failed, 0 skipped",
            ["b.pdf"], {"a.docx": ("failed", "^out of memory$"), "b.docx": conv},
            {"env": {"WORDLOOM_BATCH_TEST_FAULT": "oom:a.docx"}})
+    yield ("an output that does not reach the disk", ["in/a.docx", "in/b.docx"], 1,
+           "2 files: 1 converted, 1 failed, 0 skipped", ["b.pdf"],
+           {"a.docx": ("failed", "^cannot write out/a.pdf: it did not reach the disk$"), "b.docx": conv},
+           {"env": {"WORDLOOM_BATCH_TEST_FAULT": "nosync:a.docx"}})
     yield ("one password, one file it does not open", ["--password-file", "pw.txt", "in/sealed.docx", "in/a.docx"],
            0, "2 files: 2 converted, 0 failed, 0 skipped", ["a.pdf", "sealed.pdf"],
            {"sealed.docx": conv, "a.docx": conv}, {})

@@ -13,6 +13,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <cstdio>
@@ -77,11 +78,9 @@ std::vector<std::string> ReadList(const std::string& AFile, bool ANul) {
   return names;
 }
 
-// The finished outputs synced and put in place at once (see the main loop).
-constexpr size_t kSyncGroup = 16;
-
 struct TJob {
   std::string Input, Output, Temp;
+  off_t Size = 0;  // the input's
   TBatchResult Result;
   qmv::TQMVChild Child;
   Clock::time_point Started;
@@ -159,38 +158,61 @@ int PagesOf(const std::string& AOut) {
 }
 
 // The test suite's switch that makes the child of one input fail as a real
-// fault would: "abort:NAME" or "oom:NAME" (NAME: the input's file name).
-void InjectedFault(const std::string& AInput) {
+// fault would: "abort:NAME", "oom:NAME" or "nosync:NAME" (NAME: the input's
+// file name). Returns whether AKind is the fault asked for AInput.
+bool InjectedFault(const std::string& AInput, const char* AKind) {
   const char* fault = std::getenv("WORDLOOM_BATCH_TEST_FAULT");
-  if (!fault) return;
+  if (!fault) return false;
   const std::string f = fault;
   const size_t colon = f.find(':');
-  if (colon == std::string::npos || std::filesystem::path(AInput).filename().string() != f.substr(colon + 1)) return;
-  if (f.compare(0, colon, "abort") == 0) std::abort();
-  if (f.compare(0, colon, "oom") == 0) throw std::bad_alloc();
+  return colon != std::string::npos && f.compare(0, colon, AKind) == 0 &&
+         std::filesystem::path(AInput).filename().string() == f.substr(colon + 1);
 }
 
-// A child's output, which it wrote without waiting for the disk (its
-// writer started the write-back): synced, then renamed into place, so a
-// crash of the machine never leaves a name on half a file.
+// A child whose conversion succeeded: its standard output and error are
+// closed first, which the parent takes as the end of its use of a
+// processor, so the next file starts while this one waits for the disk.
+// The stops are held back for that short wait: the output is finished and
+// is kept. Syncing here, in every child at once, keeps the parent from
+// waiting on the disk while the processors stand idle.
+int SyncFinishedOutput(const std::string& AInput, const std::string& ATemp) {
+  std::fflush(nullptr);
+  const int null = open("/dev/null", O_WRONLY | O_CLOEXEC);
+  if (null >= 0) {
+    dup2(null, STDOUT_FILENO);
+    dup2(null, STDERR_FILENO);
+    close(null);
+  }
+  sigset_t stops;
+  sigemptyset(&stops);
+  for (int sig : {SIGINT, SIGTERM, SIGHUP}) sigaddset(&stops, sig);
+  sigprocmask(SIG_BLOCK, &stops, nullptr);
+  const int fd = open(ATemp.c_str(), O_RDONLY | O_CLOEXEC);
+  const bool synced = fd >= 0 && fsync(fd) == 0 && !InjectedFault(AInput, "nosync");
+  if (fd >= 0) close(fd);
+  return synced ? 0 : kSyncFailedStatus;
+}
+
+// A child's output, synced by the child: renamed into place, so a crash
+// of the machine never leaves a name on half a file.
 void PutInPlace(TJob& AJob) {
   TBatchResult& r = AJob.Result;
-  const int fd = open(AJob.Temp.c_str(), O_RDONLY | O_CLOEXEC);
-  int err = fd < 0 ? errno : 0;
-  if (fd >= 0) {
-    if (fsync(fd) != 0) err = errno;
-    close(fd);
-  }
-  if (err != 0) {
-    r.Status = "failed";
-    r.Reason = std::string("cannot write ") + AJob.Output + ": " + std::strerror(err);
-  } else if (std::rename(AJob.Temp.c_str(), AJob.Output.c_str()) != 0) {
+  if (std::rename(AJob.Temp.c_str(), AJob.Output.c_str()) != 0) {
     r.Status = "failed";
     r.Reason = std::string("cannot replace ") + AJob.Output + ": " + std::strerror(errno);
+    RemoveTemp(AJob.Temp);
   } else {
     r.Status = "converted";
     r.Pages = PagesOf(AJob.Out);
   }
+}
+
+// The children still converting: one whose output and error are both
+// closed is only waiting for the disk.
+int Converting(const std::vector<TJob*>& ARunning) {
+  int n = 0;
+  for (const TJob* j : ARunning) n += j->Child.Out >= 0 || j->Child.Err >= 0;
+  return n;
 }
 
 }  // namespace
@@ -286,6 +308,7 @@ int RunBatch(const TConvertOptions& o, const TBatchOptions& b, std::vector<std::
     const bool outExists = lstat(j.Output.c_str(), &out) == 0;
     const bool inExists = stat(j.Input.c_str(), &in) == 0;
     if (inExists) inputAt[{in.st_dev, in.st_ino}] = k;
+    if (inExists) j.Size = in.st_size;
     if (!inExists) {
       j.Result.Status = "failed";
       j.Result.Reason = std::strerror(errno);
@@ -324,6 +347,11 @@ int RunBatch(const TConvertOptions& o, const TBatchOptions& b, std::vector<std::
     if (qmv::QMVAddressLimitsWork()) limits.MaxMemoryBytes = b.MaxMemoryMiB << 20;
     else std::fprintf(stderr, "wordloom convert: warning: --max-memory is not applied in a sanitizer build\n");
   }
+  // Side by side, the largest inputs go first: a long file started last
+  // would leave the batch waiting on it alone.
+  const int maxJobs = b.Jobs > 0 ? b.Jobs : qmv::QMVUsableProcessors();
+  if (maxJobs > 1)
+    std::stable_sort(todo.begin(), todo.end(), [&](size_t x, size_t y) { return jobs[x].Size > jobs[y].Size; });
   WarmUpConversions();
 
   TBatchReport report(b.Report, b.Verbose, jobs.size());
@@ -338,13 +366,10 @@ int RunBatch(const TConvertOptions& o, const TBatchOptions& b, std::vector<std::
   sigaction(SIGHUP, &stop, &oldHup);
   gStop = 0;
 
-  const int maxJobs = b.Jobs > 0 ? b.Jobs : qmv::QMVUsableProcessors();
   std::vector<TJob*> running;
-  std::vector<TJob*> done;  // ended well; the output not yet in place
-  Clock::time_point doneSince;  // when the first of them ended
   size_t next = 0;
   int passedOn = 0;
-  while ((!gStop && next < todo.size()) || !running.empty() || !done.empty()) {
+  while ((!gStop && next < todo.size()) || !running.empty()) {
     // Stopped: SIGINT reached the whole group already; SIGTERM and SIGHUP
     // are passed on. No new child starts.
     if (gStop && passedOn != gStop) {
@@ -353,7 +378,10 @@ int RunBatch(const TConvertOptions& o, const TBatchOptions& b, std::vector<std::
         for (TJob* j : running) kill(j->Child.Pid, gStop);
       for (TJob* j : running) j->Stopped = true;
     }
-    while (!gStop && next < todo.size() && static_cast<int>(running.size()) < maxJobs) {
+    // A child waiting for the disk leaves its processor to the next file;
+    // no more than maxJobs of them wait at once.
+    while (!gStop && next < todo.size() && Converting(running) < maxJobs &&
+           running.size() < 2 * static_cast<size_t>(maxJobs)) {
       TJob& j = jobs[todo[next++]];
       // The output's name is chosen here; the child writes it, the parent
       // renames it into place or removes it.
@@ -375,10 +403,12 @@ int RunBatch(const TConvertOptions& o, const TBatchOptions& b, std::vector<std::
         j.Child = qmv::QMVStartChild(
             [&child, input, temp]() -> int {
               qmv::QMVRemoveTempFilesOnSignals();
-              qmv::QMVSetOutputSync(false);  // the parent syncs it
+              qmv::QMVSetOutputSync(false);  // synced once the processor is free
               try {
-                InjectedFault(input);
-                return ConvertOne(child, input, temp);
+                if (InjectedFault(input, "abort")) std::abort();
+                if (InjectedFault(input, "oom")) throw std::bad_alloc();
+                const int code = ConvertOne(child, input, temp);
+                return code == 0 ? SyncFinishedOutput(input, temp) : code;
               } catch (const std::bad_alloc&) {
                 std::fprintf(stderr, "wordloom convert: out of memory\n");
                 return kOutOfMemoryStatus;
@@ -397,23 +427,6 @@ int RunBatch(const TConvertOptions& o, const TBatchOptions& b, std::vector<std::
       }
       running.push_back(&j);
       report.Started(j.Input);
-    }
-    // The outputs of the children that ended well, synced and renamed while
-    // the children just started convert (on a stop too: they are finished).
-    // They are synced a group at a time: each sync waited for a commit of
-    // the file system's journal (50 ms on a busy disk, three times a small
-    // file's conversion), and one commit holds the whole group, so the
-    // syncs after the first find nothing left to wait for.
-    const bool settle = gStop || running.empty() || done.size() >= kSyncGroup ||
-                        (!done.empty() && Clock::now() - doneSince > std::chrono::seconds(1));
-    if (settle) {
-      for (TJob* j : done) {
-        PutInPlace(*j);
-        RemoveTemp(j->Temp);
-        qmv::QMVForgetTempName(j->Token);
-        report.Finished(j->Result);
-      }
-      done.clear();
     }
     if (running.empty()) continue;
 
@@ -457,14 +470,17 @@ int RunBatch(const TConvertOptions& o, const TBatchOptions& b, std::vector<std::
         j.Result.Warnings = CountWarnings(j.Err);
         const int st = end.Status;
         if (WIFEXITED(st) && WEXITSTATUS(st) == 0) {
-          if (done.empty()) doneSince = Clock::now();
-          done.push_back(&j);
+          PutInPlace(j);
+          qmv::QMVForgetTempName(j.Token);
+          report.Finished(j.Result);
           running.erase(running.begin() + static_cast<std::ptrdiff_t>(r));
           break;
         }
         j.Result.Status = "failed";
         if (j.TimedOut) j.Result.Reason = "timed out after " + FormatSeconds(b.Timeout) + " s";
         else if (WIFEXITED(st) && WEXITSTATUS(st) == kOutOfMemoryStatus) j.Result.Reason = "out of memory";
+        else if (WIFEXITED(st) && WEXITSTATUS(st) == kSyncFailedStatus)
+          j.Result.Reason = "cannot write " + j.Output + ": it did not reach the disk";
         else if (WIFSIGNALED(st) && (j.Stopped || WTERMSIG(st) == SIGINT)) j.Result.Reason = "stopped";
         else if (WIFSIGNALED(st)) j.Result.Reason = "crashed (signal " + std::to_string(WTERMSIG(st)) + ")";
         else j.Result.Reason = ReasonOf(j.Err);

@@ -40,5 +40,7 @@ int RunBatch(const TConvertOptions& o, const TBatchOptions& b, std::vector<std::
 
 // The exit status of a batch child that ran out of memory.
 constexpr int kOutOfMemoryStatus = 3;
+// ... and of one whose finished output could not be synced.
+constexpr int kSyncFailedStatus = 4;
 
 }  // namespace wordloom
