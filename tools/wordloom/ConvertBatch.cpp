@@ -104,6 +104,17 @@ void RemoveTemp(const std::string& ATemp) {
   }
 }
 
+// The batch's own folder, with anything a child left in it: every name
+// there is the batch's.
+void RemoveStage(const std::string& AStage) {
+  if (DIR* d = opendir(AStage.c_str())) {
+    while (dirent* e = readdir(d))
+      if (std::strcmp(e->d_name, ".") != 0 && std::strcmp(e->d_name, "..") != 0) unlinkat(dirfd(d), e->d_name, 0);
+    closedir(d);
+  }
+  rmdir(AStage.c_str());
+}
+
 void Drain(int& AFd, std::string& AInto) {
   if (AFd < 0) return;
   char buffer[4096];
@@ -366,6 +377,17 @@ int RunBatch(const TConvertOptions& o, const TBatchOptions& b, std::vector<std::
   sigaction(SIGHUP, &stop, &oldHup);
   gStop = 0;
 
+  // The children's outputs are written in a folder of the batch's own
+  // beside the outputs (the same file system, so each is renamed into
+  // place), named by the parent without making a file: a file made and
+  // replaced for each output had cost the parent a tenth of its time in
+  // the file system's search for a free inode.
+  std::string stage = (std::filesystem::path(b.OutDir) / ".wordloom-batch-XXXXXX").string();
+  std::string stageError;
+  if (qmv::QMVCreateUnique(stage, 0700, true) < 0) {
+    stageError = "cannot create a folder in " + b.OutDir + ": " + std::strerror(errno);
+    stage.clear();
+  }
   std::vector<TJob*> running;
   size_t next = 0;
   int passedOn = 0;
@@ -382,19 +404,18 @@ int RunBatch(const TConvertOptions& o, const TBatchOptions& b, std::vector<std::
     // no more than maxJobs of them wait at once.
     while (!gStop && next < todo.size() && Converting(running) < maxJobs &&
            running.size() < 2 * static_cast<size_t>(maxJobs)) {
-      TJob& j = jobs[todo[next++]];
-      // The output's name is chosen here; the child writes it, the parent
-      // renames it into place or removes it.
-      const std::filesystem::path out(j.Output);
-      std::string temp = (out.parent_path() / ("." + out.filename().string() + ".batch-XXXXXX")).string();
-      const int made = qmv::QMVCreateUnique(temp, 0666, false);
-      if (made < 0) {
+      const size_t k = todo[next++];
+      TJob& j = jobs[k];
+      if (stage.empty()) {
         j.Result.Status = "failed";
-        j.Result.Reason = std::string("cannot create a file beside ") + j.Output + ": " + std::strerror(errno);
+        j.Result.Reason = stageError;
         report.Finished(j.Result);
         continue;
       }
-      close(made);  // the name is reserved; the child's writer replaces the file
+      // The output's name is chosen here, in the batch's own folder, where
+      // no other name can be; the child writes it, the parent renames it
+      // into place or removes it.
+      const std::string temp = stage + "/" + std::to_string(k) + "." + ext;
       j.Temp = temp;
       j.Token = qmv::QMVRegisterTempName(temp);
       j.Started = Clock::now();
@@ -504,6 +525,7 @@ int RunBatch(const TConvertOptions& o, const TBatchOptions& b, std::vector<std::
   sigaction(SIGINT, &oldInt, nullptr);
   sigaction(SIGTERM, &oldTerm, nullptr);
   sigaction(SIGHUP, &oldHup, nullptr);
+  if (!stage.empty()) RemoveStage(stage);
   report.Summary();
   if (gStop) return 128 + gStop;
   return report.Failed() > 0 ? 1 : 0;
