@@ -9,6 +9,7 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -20,6 +21,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <functional>
 #include <map>
 #include <new>
 #include <string>
@@ -218,6 +220,82 @@ void PutInPlace(TJob& AJob) {
   }
 }
 
+// The name of the output of input K in the batch's folder.
+std::string TempName(const std::string& AStage, size_t K, const std::string& AExt) {
+  return AStage + "/" + std::to_string(K) + "." + AExt;
+}
+
+// A child made before its file is known, waiting to be told which: the
+// next file then starts without waiting for a fork.
+class TWaitingChild {
+ public:
+  TWaitingChild() = default;
+  TWaitingChild(const TWaitingChild&) = delete;
+  TWaitingChild& operator=(const TWaitingChild&) = delete;
+  ~TWaitingChild() { Discard(); }
+
+  bool Ready() const { return FChild.Pid > 0; }
+
+  // Forks a child that runs ABody with the index it is given, or leaves
+  // quietly when none comes. False, with AError, when no child can be made.
+  bool Make(const std::function<int(size_t)>& ABody, const qmv::TQMVChildLimits& ALimits, std::string& AError) {
+    int sv[2];
+    if (socketpair(AF_UNIX, SOCK_SEQPACKET | SOCK_CLOEXEC, 0, sv) != 0) {
+      AError = std::string("cannot start a process: ") + std::strerror(errno);
+      return false;
+    }
+    const int mine = sv[0], theirs = sv[1];
+    try {
+      FChild = qmv::QMVStartChild(
+          [&ABody, mine, theirs]() -> int {
+            close(mine);
+            size_t k = 0;
+            if (recv(theirs, &k, sizeof k, 0) != static_cast<ssize_t>(sizeof k)) return 0;
+            close(theirs);
+            return ABody(k);
+          },
+          ALimits);
+    } catch (const qmv::EQMVError& e) {
+      close(mine);
+      close(theirs);
+      AError = e.what();
+      return false;
+    }
+    close(theirs);
+    FGive = mine;
+    return true;
+  }
+
+  // Tells the waiting child its file; false when it is no longer there.
+  bool Give(size_t K) {
+    const bool sent = send(FGive, &K, sizeof K, MSG_NOSIGNAL) == static_cast<ssize_t>(sizeof K);
+    close(FGive);
+    FGive = -1;
+    return sent;
+  }
+
+  // The child, now the running child of its file.
+  qmv::TQMVChild Take() {
+    const qmv::TQMVChild c = FChild;
+    FChild = {};
+    return c;
+  }
+
+  // Ends a child that has no file (it leaves when its socket closes) and
+  // reaps it.
+  void Discard() {
+    if (FGive >= 0) close(FGive), FGive = -1;
+    for (int fd : {FChild.Out, FChild.Err, FChild.Exit})
+      if (fd >= 0) close(fd);
+    if (FChild.Pid > 0) waitpid(FChild.Pid, nullptr, 0);
+    FChild = {};
+  }
+
+ private:
+  qmv::TQMVChild FChild;
+  int FGive = -1;
+};
+
 // The children still converting: one whose output and error are both
 // closed is only waiting for the disk.
 int Converting(const std::vector<TJob*>& ARunning) {
@@ -388,6 +466,26 @@ int RunBatch(const TConvertOptions& o, const TBatchOptions& b, std::vector<std::
     stageError = "cannot create a folder in " + b.OutDir + ": " + std::strerror(errno);
     stage.clear();
   }
+  // What a child does once it is given its file, by its index.
+  const std::function<int(size_t)> body = [&](size_t k) -> int {
+    const std::string& input = jobs[k].Input;
+    const std::string temp = TempName(stage, k, ext);
+    qmv::QMVRemoveTempFilesOnSignals();
+    qmv::QMVSetOutputSync(false);  // synced once the processor is free
+    try {
+      if (InjectedFault(input, "abort")) std::abort();
+      if (InjectedFault(input, "oom")) throw std::bad_alloc();
+      const int code = ConvertOne(child, input, temp);
+      return code == 0 ? SyncFinishedOutput(input, temp) : code;
+    } catch (const std::bad_alloc&) {
+      std::fprintf(stderr, "wordloom convert: out of memory\n");
+      return kOutOfMemoryStatus;
+    } catch (const std::exception& e) {
+      std::fprintf(stderr, "wordloom convert: %s\n", e.what());
+      return 1;
+    }
+  };
+  TWaitingChild spare;
   std::vector<TJob*> running;
   size_t next = 0;
   int passedOn = 0;
@@ -415,39 +513,33 @@ int RunBatch(const TConvertOptions& o, const TBatchOptions& b, std::vector<std::
       // The output's name is chosen here, in the batch's own folder, where
       // no other name can be; the child writes it, the parent renames it
       // into place or removes it.
-      const std::string temp = stage + "/" + std::to_string(k) + "." + ext;
-      j.Temp = temp;
-      j.Token = qmv::QMVRegisterTempName(temp);
+      j.Temp = TempName(stage, k, ext);
+      j.Token = qmv::QMVRegisterTempName(j.Temp);
       j.Started = Clock::now();
-      const std::string input = j.Input;
-      try {
-        j.Child = qmv::QMVStartChild(
-            [&child, input, temp]() -> int {
-              qmv::QMVRemoveTempFilesOnSignals();
-              qmv::QMVSetOutputSync(false);  // synced once the processor is free
-              try {
-                if (InjectedFault(input, "abort")) std::abort();
-                if (InjectedFault(input, "oom")) throw std::bad_alloc();
-                const int code = ConvertOne(child, input, temp);
-                return code == 0 ? SyncFinishedOutput(input, temp) : code;
-              } catch (const std::bad_alloc&) {
-                std::fprintf(stderr, "wordloom convert: out of memory\n");
-                return kOutOfMemoryStatus;
-              } catch (const std::exception& e) {
-                std::fprintf(stderr, "wordloom convert: %s\n", e.what());
-                return 1;
-              }
-            },
-            limits);
-      } catch (const qmv::EQMVError& e) {
-        RemoveTemp(temp);
+      std::string error;
+      // A child that waited has died (the system's memory killer): the
+      // file goes to a new one.
+      bool given = (spare.Ready() || spare.Make(body, limits, error)) && spare.Give(k);
+      if (!given && error.empty()) {
+        spare.Discard();
+        given = spare.Make(body, limits, error) && spare.Give(k);
+      }
+      if (!given) {
+        spare.Discard();
+        qmv::QMVForgetTempName(j.Token);
         j.Result.Status = "failed";
-        j.Result.Reason = e.what();
+        j.Result.Reason = error.empty() ? "cannot start a process" : error;
         report.Finished(j.Result);
         continue;
       }
+      j.Child = spare.Take();
       running.push_back(&j);
       report.Started(j.Input);
+    }
+    // The child for the next file is made now, while the others convert.
+    if (!gStop && next < todo.size() && !stage.empty() && !spare.Ready()) {
+      std::string error;
+      spare.Make(body, limits, error);  // tried again when its file comes
     }
     if (running.empty()) continue;
 
@@ -525,6 +617,7 @@ int RunBatch(const TConvertOptions& o, const TBatchOptions& b, std::vector<std::
   sigaction(SIGINT, &oldInt, nullptr);
   sigaction(SIGTERM, &oldTerm, nullptr);
   sigaction(SIGHUP, &oldHup, nullptr);
+  spare.Discard();
   if (!stage.empty()) RemoveStage(stage);
   report.Summary();
   if (gStop) return 128 + gStop;
