@@ -79,7 +79,9 @@ bool TXLSZipEntryStream::InflateWhole(void* buffer) {
   struct TFree {
     void operator()(libdeflate_decompressor* d) const { libdeflate_free_decompressor(d); }
   };
-  std::unique_ptr<libdeflate_decompressor, TFree> d(libdeflate_alloc_decompressor());
+  // One decompressor a thread, kept: making one for each part (its tables
+  // cleared each time) had cost a third of inflating them.
+  thread_local std::unique_ptr<libdeflate_decompressor, TFree> d(libdeflate_alloc_decompressor());
   size_t out = 0;
   return d && libdeflate_deflate_decompress(d.get(), packed.get(), l.CompressedSize, buffer, static_cast<size_t>(FSize),
                                             &out) == LIBDEFLATE_SUCCESS &&
