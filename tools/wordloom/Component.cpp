@@ -105,28 +105,35 @@ std::jthread LoadFontsAside() {
   return aside;
 }
 
+namespace {
+
+// A face matched and the PDF writer's tables of it read.
+void WarmUpFace(const char16_t* AFamily, bool ABold, bool AItalic) {
+  qmv::TQMVFontFile file;
+  qmv::QMVMatchFontFile(AFamily, ABold, AItalic, file);
+  try {
+    qmv::PdfReadFontTables(AFamily, ABold, AItalic);
+  } catch (const qmv::EQMVError&) {
+    // A damaged face: the child that uses it says so.
+  }
+}
+
+constexpr const char16_t* kCommonFamilies[] = {u"Liberation Sans", u"Liberation Serif", u"Carlito", u"Caladea",
+                                               u"DejaVu Sans"};
+
+}  // namespace
+
 void WarmUpConversions() {
   gFontsLoaded = true;
   // Loads fontconfig's configuration and the fonts most documents use, and
   // starts FreeType: a batch does it once, before its children start.
   // Caladea stands in for Cambria, Word's heading face; a face that is not
-  // installed falls back to DejaVu Sans, in any style.
-  // The PDF writer's tables of each face are read here too.
-  auto face = [](const char16_t* AFamily, bool ABold, bool AItalic) {
-    qmv::TQMVFontFile file;
-    qmv::QMVMatchFontFile(AFamily, ABold, AItalic, file);
-    try {
-      qmv::PdfReadFontTables(AFamily, ABold, AItalic);
-    } catch (const qmv::EQMVError&) {
-      // A damaged face: the child that uses it says so.
-    }
-  };
-  for (const char16_t* family : {u"Liberation Sans", u"Liberation Serif", u"Carlito", u"Caladea", u"DejaVu Sans"})
-    for (bool bold : {false, true})
-      for (bool italic : {false, true}) face(family, bold, italic);
-  // The fixed-pitch faces, and the one fontconfig gives CJK text (its
-  // character map is the largest to read).
-  for (const char16_t* family : {u"Liberation Mono", u"DejaVu Sans Mono", u"WenQuanYi Zen Hei"}) face(family, false, false);
+  // installed falls back to DejaVu Sans, in any style. Of the corpus, a
+  // tenth or more of the documents use each upright face; the others
+  // (WarmUpRarerFaces) are read while the first children run: read here,
+  // each had held every child back for a fraction of a millisecond.
+  for (const char16_t* family : kCommonFamilies)
+    for (bool bold : {false, true}) WarmUpFace(family, bold, false);
   qmv::QMVFontFamilies();  // the PDF writer's list of installed families
   qmv::QMVFreeType();
   // The libraries a conversion loads on first use (not at start-up): once
@@ -148,6 +155,15 @@ void WarmUpConversions() {
   // The component each child loads its document into, with its built-in
   // styles read (a twentieth of a short document's conversion).
   RunDocument();
+}
+
+void WarmUpRarerFaces() {
+  for (const char16_t* family : kCommonFamilies)
+    for (bool bold : {false, true}) WarmUpFace(family, bold, true);
+  // The fixed-pitch faces, and the one fontconfig gives CJK text (its
+  // character map is the largest to read).
+  for (const char16_t* family : {u"Liberation Mono", u"DejaVu Sans Mono", u"WenQuanYi Zen Hei"})
+    WarmUpFace(family, false, false);
 }
 
 void WriteStandardOutput(std::string_view ABytes) {

@@ -42,6 +42,10 @@ void SetPresetPassword(const qmv::UString& APassword);
 // fonts), so that processes forked afterwards share it.
 void WarmUpConversions();
 
+// Loads the faces some conversions need (italics, fixed pitch, CJK): a
+// batch does it once its first children run, for those forked later.
+void WarmUpRarerFaces();
+
 // Loads the font configuration on a thread of its own while the caller reads
 // its document, for a conversion that lays out pages (fontconfig's reading
 // of its configuration was 40% of a small DOCX to PDF); the returned thread

@@ -486,6 +486,7 @@ int RunBatch(const TConvertOptions& o, const TBatchOptions& b, std::vector<std::
     }
   };
   TWaitingChild spare;
+  bool rarerFaces = false;  // read once the first children run
   std::vector<TJob*> running;
   size_t next = 0;
   int passedOn = 0;
@@ -535,6 +536,10 @@ int RunBatch(const TConvertOptions& o, const TBatchOptions& b, std::vector<std::
       j.Child = spare.Take();
       running.push_back(&j);
       report.Started(j.Input);
+    }
+    if (!rarerFaces && !running.empty()) {
+      rarerFaces = true;
+      WarmUpRarerFaces();
     }
     // The child for the next file is made now, while the others convert.
     if (!gStop && next < todo.size() && !stage.empty() && !spare.Ready()) {
