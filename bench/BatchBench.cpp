@@ -3,10 +3,11 @@
 // - BM_BatchCorpusDocxToPdf: every corpus DOCX to PDF as one batch of
 //   `wordloom convert --jobs 1` and of `--jobs N` (N: the cores this process
 //   may use, at most 8), beside `soffice --convert-to pdf --outdir` of the
-//   same files in one process, in turns. Prints files per second of each,
-//   ours over LibreOffice's (`x_lo_j1`, `x_lo_jN`), --jobs N over --jobs 1
-//   per core (`jN_per_core`) and the peak of each whole batch (the resident
-//   sizes of the process and its children, added up while it runs).
+//   same files in one process, in turns, three rounds (the best of each: one
+//   round swings by a tenth on a shared machine). Prints files per second of
+//   each, ours over LibreOffice's (`x_lo_j1`, `x_lo_jN`), --jobs N over
+//   --jobs 1 per core (`jN_per_core`) and the peak of each whole batch (the
+//   resident sizes of the process and its children, added up while it runs).
 // - BM_StartupVersion, BM_StartupSmallDocx: `wordloom --version` and a small
 //   corpus DOCX to PDF, each run 20 times with a timer of its own; the
 //   median and the minimum in milliseconds.
@@ -119,7 +120,7 @@ void BM_BatchCorpusDocxToPdf(benchmark::State& state) {
     state.counters["x_lo_jN"] = theirs.Wall / jn.Wall;
   }
 }
-BENCHMARK(BM_BatchCorpusDocxToPdf)->Unit(benchmark::kMillisecond)->Iterations(1)->UseManualTime();
+BENCHMARK(BM_BatchCorpusDocxToPdf)->Unit(benchmark::kMillisecond)->Iterations(3)->UseManualTime();
 
 // 20 runs of one command with a timer of its own: the median and the least, in ms.
 void Startup(benchmark::State& state, const std::vector<std::string>& Argv) {

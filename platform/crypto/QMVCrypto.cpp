@@ -1,6 +1,9 @@
 #include "platform/crypto/QMVCrypto.h"
 
 #include <string.h>
+#include <sys/random.h>
+
+#include <cerrno>
 
 #include <utility>
 
@@ -45,7 +48,6 @@ TQMVOpenSsl LoadOpenSsl() {
   WL_BIND(EVP_sha384);
   WL_BIND(EVP_sha512);
   WL_BIND(HMAC);
-  WL_BIND(RAND_bytes);
 #undef WL_BIND
   return c;
 }
@@ -55,28 +57,6 @@ TQMVOpenSsl LoadOpenSsl() {
 const TQMVOpenSsl& QMVOpenSsl() {
   static const TQMVOpenSsl ssl = LoadOpenSsl();
   return ssl;
-}
-
-TQMVMD5::TQMVMD5() : FCtx(QMVOpenSsl().EVP_MD_CTX_new()) {
-  if (!FCtx || QMVOpenSsl().EVP_DigestInit_ex(static_cast<EVP_MD_CTX*>(FCtx), QMVOpenSsl().EVP_md5(), nullptr) != 1)
-    throw EQMVError("MD5 is not available");
-}
-
-TQMVMD5::~TQMVMD5() { QMVOpenSsl().EVP_MD_CTX_free(static_cast<EVP_MD_CTX*>(FCtx)); }
-
-void TQMVMD5::Update(const void* P, size_t Len) { QMVOpenSsl().EVP_DigestUpdate(static_cast<EVP_MD_CTX*>(FCtx), P, Len); }
-
-TMD5Digest TQMVMD5::Final() {
-  TMD5Digest d{};
-  unsigned int n = 0;
-  QMVOpenSsl().EVP_DigestFinal_ex(static_cast<EVP_MD_CTX*>(FCtx), d.data(), &n);
-  return d;
-}
-
-TMD5Digest QMVMD5(const void* P, size_t Len) {
-  TQMVMD5 m;
-  m.Update(P, Len);
-  return m.Final();
 }
 
 TQMVRC4::TQMVRC4(const void* Key, size_t KeyLen) {
@@ -103,8 +83,15 @@ void TQMVRC4::Encrypt(const void* In, void* Out, size_t Len) {
 }
 
 void QMVRandomBytes(void* P, size_t Len) {
-  if (QMVOpenSsl().RAND_bytes(static_cast<unsigned char*>(P), static_cast<int>(Len)) != 1)
-    throw EQMVError("No random bytes available");
+  // The kernel's generator, which OpenSSL's draws on too: no library to load.
+  auto* p = static_cast<uint8_t*>(P);
+  while (Len > 0) {
+    const ssize_t n = getrandom(p, Len, 0);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) throw EQMVError("No random bytes available");
+    p += n;
+    Len -= static_cast<size_t>(n);
+  }
 }
 
 void QMVCleanse(void* P, size_t Len) {

@@ -1,7 +1,8 @@
 #pragma once
 // Digests, the RC4 stream cipher and random bytes for the formats that need
-// them. Digests and randomness come from OpenSSL's libcrypto; RC4 is ours,
-// since OpenSSL 3 keeps it in its legacy provider.
+// them. The digests but MD5 come from OpenSSL's libcrypto; RC4 is ours,
+// since OpenSSL 3 keeps it in its legacy provider, and so is MD5, which
+// every PDF needs (QMVMd5.cpp); random bytes come from the kernel.
 
 #include <array>
 #include <cstddef>
@@ -20,10 +21,14 @@ class TQMVMD5 {
   TQMVMD5(const TQMVMD5&) = delete;
   TQMVMD5& operator=(const TQMVMD5&) = delete;
   void Update(const void* P, size_t Len);
-  TMD5Digest Final();
+  TMD5Digest Final();  // once
 
  private:
-  void* FCtx;
+  void Compress(const uint8_t* P);  // one 64-byte block
+  uint32_t FState[4];
+  uint64_t FLength = 0;  // bytes so far
+  uint8_t FBlock[64] = {};
+  size_t FUsed = 0;  // bytes of FBlock waiting
 };
 TMD5Digest QMVMD5(const void* P, size_t Len);
 

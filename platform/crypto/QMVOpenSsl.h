@@ -34,7 +34,6 @@ struct TQMVOpenSsl {
   decltype(&::EVP_sha384) EVP_sha384;
   decltype(&::EVP_sha512) EVP_sha512;
   decltype(&::HMAC) HMAC;
-  decltype(&::RAND_bytes) RAND_bytes;
 };
 
 // Loaded once per process; a failed load raises and is tried again by the

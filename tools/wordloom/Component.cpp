@@ -140,14 +140,6 @@ void WarmUpConversions() {
   // here rather than in every child.
   qmv::QMVIcu();
   qmv::PdfLoadSubsetter();
-  // A picture's digest (the PDF writer shares equal pictures) loads libcrypto
-  // and reads OpenSSL's configuration: a tenth of the corpus has pictures.
-  // Without the library the child that needs it says so.
-  try {
-    const char none = 0;
-    qmv::QMVMD5(&none, 0);
-  } catch (const qmv::EQMVError&) {
-  }
   // What every new document reads of the system: the paper and the author.
   double width = 0, height = 0;
   qmv::QMVConfiguredPaperSizeMM(width, height);
