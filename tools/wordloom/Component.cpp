@@ -130,8 +130,8 @@ void WarmUpConversions() {
   // Caladea stands in for Cambria, Word's heading face; a face that is not
   // installed falls back to DejaVu Sans, in any style. Of the corpus, a
   // tenth or more of the documents use each upright face; the others
-  // (WarmUpRarerFaces) are read while the first children run: read here,
-  // each had held every child back for a fraction of a millisecond.
+  // (WarmUpRarerFace) are read while the children run: read here, each
+  // had held every child back for a fraction of a millisecond.
   for (const char16_t* family : kCommonFamilies)
     for (bool bold : {false, true}) WarmUpFace(family, bold, false);
   qmv::QMVFontFamilies();  // the PDF writer's list of installed families
@@ -149,13 +149,15 @@ void WarmUpConversions() {
   RunDocument();
 }
 
-void WarmUpRarerFaces() {
-  for (const char16_t* family : kCommonFamilies)
-    for (bool bold : {false, true}) WarmUpFace(family, bold, true);
-  // The fixed-pitch faces, and the one fontconfig gives CJK text (its
-  // character map is the largest to read).
-  for (const char16_t* family : {u"Liberation Mono", u"DejaVu Sans Mono", u"WenQuanYi Zen Hei"})
-    WarmUpFace(family, false, false);
+bool WarmUpRarerFace(size_t AIndex) {
+  // The italics of the common families, the fixed-pitch faces, and the one
+  // fontconfig gives CJK text (its character map is the largest to read).
+  constexpr size_t italics = std::size(kCommonFamilies) * 2;
+  constexpr const char16_t* others[] = {u"Liberation Mono", u"DejaVu Sans Mono", u"WenQuanYi Zen Hei"};
+  if (AIndex < italics) WarmUpFace(kCommonFamilies[AIndex / 2], AIndex % 2 == 1, true);
+  else if (AIndex < italics + std::size(others)) WarmUpFace(others[AIndex - italics], false, false);
+  else return false;
+  return true;
 }
 
 void WriteStandardOutput(std::string_view ABytes) {

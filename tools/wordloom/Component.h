@@ -42,9 +42,10 @@ void SetPresetPassword(const qmv::UString& APassword);
 // fonts), so that processes forked afterwards share it.
 void WarmUpConversions();
 
-// Loads the faces some conversions need (italics, fixed pitch, CJK): a
-// batch does it once its first children run, for those forked later.
-void WarmUpRarerFaces();
+// Loads the AIndex-th of the faces some conversions need (italics, fixed
+// pitch, CJK); false past the last. A batch reads them one at a time while
+// its children run, for those forked later.
+bool WarmUpRarerFace(size_t AIndex);
 
 // Loads the font configuration on a thread of its own while the caller reads
 // its document, for a conversion that lays out pages (fontconfig's reading

@@ -486,7 +486,7 @@ int RunBatch(const TConvertOptions& o, const TBatchOptions& b, std::vector<std::
     }
   };
   TWaitingChild spare;
-  bool rarerFaces = false;  // read once the first children run
+  int rarerFaces = 0;  // the next face to read while the children run; -1: all read
   std::vector<TJob*> running;
   size_t next = 0;
   int passedOn = 0;
@@ -537,16 +537,16 @@ int RunBatch(const TConvertOptions& o, const TBatchOptions& b, std::vector<std::
       running.push_back(&j);
       report.Started(j.Input);
     }
-    if (!rarerFaces && !running.empty()) {
-      rarerFaces = true;
-      WarmUpRarerFaces();
-    }
     // The child for the next file is made now, while the others convert.
     if (!gStop && next < todo.size() && !stage.empty() && !spare.Ready()) {
       std::string error;
       spare.Make(body, limits, error);  // tried again when its file comes
     }
     if (running.empty()) continue;
+    // With every processor busy, the parent reads a face for the children
+    // still to come: one at a time, so a child that ends waits little.
+    if (rarerFaces >= 0 && Converting(running) >= maxJobs && !WarmUpRarerFace(static_cast<size_t>(rarerFaces++)))
+      rarerFaces = -1;
 
     // Woken by a child's output or its end; without the kernel's word of
     // the end, a child that closed its output is looked for every
