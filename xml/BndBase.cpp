@@ -308,7 +308,15 @@ void TBNDReader::BeginTag() {
                          FNamespace.View().find_first_of(kNoName) != std::string_view::npos ||
                          !QMVIsUtf8(LocalName()) || !QMVIsUtf8(FNamespace.View()) ||
                          (FNamespaced && Rebound(FNamespace.View(), FElementNs));
-  TBNDBase* next = noElement ? BndUnknownElement(*this, FCurrent) : FCurrent->HandleElement(*this);
+  TBNDBase* next = nullptr;
+  if (noElement) {
+    next = BndUnknownElement(*this, FCurrent);
+  } else {
+    if (FDoc && FNamespaced)
+      for (const TBNDDocBase::TDropped& d : FDoc->Dropped)
+        if (d.Ns == FElementNs && d.Name == LocalName()) next = Sink();
+    if (!next) next = FCurrent->HandleElement(*this);
+  }
   // A hand-written class that returns nothing keeps its parent current, so
   // the reader never calls through a null object.
   if (next) FCurrent = next;

@@ -159,6 +159,14 @@ class TBNDDocBase {
   int FRow = 0;
   // Reads the branches that are not taken (nullptr: they are dropped).
   std::unique_ptr<TBndSkippedChoice> SkippedChoice;
+  // Elements (namespace, local name) whose whole subtree the reader passes
+  // over, binding nothing and reporting nothing: for a reader that uses
+  // none of it, such as Word's table of latent styles (most of a styles part).
+  struct TDropped {
+    TBndNs Ns;
+    std::string_view Name;
+  };
+  std::vector<TDropped> Dropped;
  private:
   TBndPErrors FErrors;
 };

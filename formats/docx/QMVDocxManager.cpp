@@ -66,9 +66,11 @@ TDocxManager::TDocxManager(TQMVDOP* ADOP, TQMVNumberings* ANumberings, TQMVHyper
       FPictures(APictures) {}
 
 template <typename TPart>
-std::unique_ptr<TPart> TDocxManager::LoadBound(std::unique_ptr<TStream> AStream, bool AReport) {
+std::unique_ptr<TPart> TDocxManager::LoadBound(std::unique_ptr<TStream> AStream, bool AReport,
+                                               std::vector<TBNDDocBase::TDropped> ADropped) {
   if (!AStream) return nullptr;
   auto part = std::make_unique<TPart>();
+  part->Dropped = std::move(ADropped);
   part->LoadFromStream(*AStream);
   for (int i = 0; AReport && i < part->Errors().Count(); ++i) ErrorError(part->Errors().Items(i));
   return part;
@@ -122,7 +124,9 @@ void TDocxManager::LoadFromStream(TStream& AStream) {
   }
   ReadSettings(Budget(FOPC.ReadSettings()));
   FDocxTheme = LoadBound<dml::TDmlThemeDocument>(Budget(FOPC.ReadTheme()), false);
-  FStyles = LoadBound<wml::TDocxStyles>(Budget(FOPC.ReadStyles()), true);
+  // The latent styles (Word's gallery flags, three quarters of a styles
+  // part) have no place in the model.
+  FStyles = LoadBound<wml::TDocxStyles>(Budget(FOPC.ReadStyles()), true, {{bnsW, "latentStyles"}});
   FNumbering = LoadBound<wml::TDocxNumbering>(Budget(FOPC.ReadNumbering()), true);
   if (FNumbering) ReadNumberingImages();
   if (auto s = Budget(FOPC.ReadDocPropsCore())) FDocPropsCore->LoadFromStream(*s);

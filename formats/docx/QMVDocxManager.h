@@ -18,11 +18,13 @@
 // One manager serves one load or one save.
 #include <cstdint>
 #include <memory>
+#include <vector>
 
 #include "platform/QMVSettings.h"
 #include "platform/io/QMVStream.h"
 #include "platform/text/QMVString.h"
 #include "platform/text/QMVStringList.h"
+#include "xml/BndBase.h"
 #include "xml/BndSimpleDOM.h"
 #include "package/OPC_DOCX.h"
 
@@ -139,7 +141,8 @@ class TDocxManager {
   // Reads a part into its bound tree; with AReport its parse messages go to
   // the error list (the theme's extensions are not worth a line each).
   template <typename TPart>
-  std::unique_ptr<TPart> LoadBound(std::unique_ptr<TStream> AStream, bool AReport);
+  std::unique_ptr<TPart> LoadBound(std::unique_ptr<TStream> AStream, bool AReport,
+                                   std::vector<TBNDDocBase::TDropped> ADropped = {});
   void ReadSettings(std::unique_ptr<TStream> AStream);
   void ReadNumberingImages();
   // The parts named but not held that are not yet reported go to the error list.

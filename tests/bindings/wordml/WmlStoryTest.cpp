@@ -213,6 +213,21 @@ TEST(WmlStory, NotesStylesAndNumbering) {
   const std::string s = Tight(Save(st));
   EXPECT_NE(s.find(R"(<w:tblStylePr w:type="firstRow"><w:rPr><w:b/></w:rPr></w:tblStylePr>)"), std::string::npos) << s;
   EXPECT_NE(s.find(R"(<w:lsdException w:name="Normal" w:qFormat="1"/>)"), std::string::npos) << s;
+
+  // A reader that has no use for the latent styles passes over them whole,
+  // unknown content inside them too, and binds the rest as before.
+  TDocxStyles dropped;
+  dropped.Dropped = {{bnsW, "latentStyles"}};
+  Load(dropped, "<w:styles" + kNs + "><w:latentStyles w:count=\"1\"><w:lsdException w:name=\"Normal\"/>"
+                "<w:madeUp><w:latentStyles/></w:madeUp></w:latentStyles>"
+                "<w:style w:type=\"paragraph\" w:styleId=\"P\"><w:name w:val=\"Para\"/></w:style></w:styles>");
+  EXPECT_EQ(dropped.Errors().Count(), 0) << ToUtf8(dropped.Errors().Items(0));
+  ASSERT_NE(dropped.Styles(), nullptr);
+  ASSERT_EQ(dropped.Styles()->FStyleBndList->Count(), 1);
+  EXPECT_EQ(dropped.Styles()->FStyleBndList->Items(0)->FStyleId, u"P");
+  const std::string d = Tight(Save(dropped));
+  EXPECT_EQ(d.find("latentStyles"), std::string::npos) << d;
+  EXPECT_NE(d.find(R"(<w:style w:type="paragraph" w:styleId="P"><w:name w:val="Para"/></w:style>)"), std::string::npos) << d;
 }
 
 // Create_ of a child the writer fills in several steps gives the present child back, so successive
