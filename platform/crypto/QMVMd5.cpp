@@ -3,7 +3,6 @@
 // libcrypto cost every conversion to PDF the loading of that library and
 // of OpenSSL's configuration (3.4 ms, a quarter of a short document's).
 #include <algorithm>
-#include <cmath>
 #include <cstring>
 
 #include "platform/crypto/QMVCrypto.h"
@@ -13,24 +12,54 @@ namespace qmv {
 namespace {
 
 // The sines' constants: the integer part of |sin(i + 1)| * 2^32.
-struct TSines {
-  uint32_t K[64];
-  TSines() {
-    for (int i = 0; i < 64; ++i) K[i] = static_cast<uint32_t>(std::floor(std::fabs(std::sin(i + 1.0)) * 4294967296.0));
-  }
+constexpr uint32_t kSines[64] = {
+    0xd76aa478u, 0xe8c7b756u, 0x242070dbu, 0xc1bdceeeu, 0xf57c0fafu, 0x4787c62au, 0xa8304613u, 0xfd469501u,
+    0x698098d8u, 0x8b44f7afu, 0xffff5bb1u, 0x895cd7beu, 0x6b901122u, 0xfd987193u, 0xa679438eu, 0x49b40821u,
+    0xf61e2562u, 0xc040b340u, 0x265e5a51u, 0xe9b6c7aau, 0xd62f105du, 0x02441453u, 0xd8a1e681u, 0xe7d3fbc8u,
+    0x21e1cde6u, 0xc33707d6u, 0xf4d50d87u, 0x455a14edu, 0xa9e3e905u, 0xfcefa3f8u, 0x676f02d9u, 0x8d2a4c8au,
+    0xfffa3942u, 0x8771f681u, 0x6d9d6122u, 0xfde5380cu, 0xa4beea44u, 0x4bdecfa9u, 0xf6bb4b60u, 0xbebfbc70u,
+    0x289b7ec6u, 0xeaa127fau, 0xd4ef3085u, 0x04881d05u, 0xd9d4d039u, 0xe6db99e5u, 0x1fa27cf8u, 0xc4ac5665u,
+    0xf4292244u, 0x432aff97u, 0xab9423a7u, 0xfc93a039u, 0x655b59c3u, 0x8f0ccc92u, 0xffeff47du, 0x85845dd1u,
+    0x6fa87e4fu, 0xfe2ce6e0u, 0xa3014314u, 0x4e0811a1u, 0xf7537e82u, 0xbd3af235u, 0x2ad7d2bbu, 0xeb86d391u,
 };
 
-const TSines& Sines() {
-  static const TSines s;
-  return s;
-}
-
-constexpr uint8_t kShift[64] = {7, 12, 17, 22, 7, 12, 17, 22, 7, 12, 17, 22, 7, 12, 17, 22,
-                                5, 9,  14, 20, 5, 9,  14, 20, 5, 9,  14, 20, 5, 9,  14, 20,
-                                4, 11, 16, 23, 4, 11, 16, 23, 4, 11, 16, 23, 4, 11, 16, 23,
-                                6, 10, 15, 21, 6, 10, 15, 21, 6, 10, 15, 21, 6, 10, 15, 21};
+constexpr uint8_t kShift[4][4] = {{7, 12, 17, 22}, {5, 9, 14, 20}, {4, 11, 16, 23}, {6, 10, 15, 21}};
 
 inline uint32_t RotateLeft(uint32_t x, int n) { return (x << n) | (x >> (32 - n)); }
+
+// One step of round R (0-3) on word I of the block: the four rounds'
+// functions and word orders are fixed, so unrolled each becomes a few
+// instructions.
+template <int R>
+inline void Step(uint32_t& a, uint32_t b, uint32_t c, uint32_t d, const uint32_t* m, int i) {
+  uint32_t f;
+  int g;
+  if constexpr (R == 0) {
+    f = d ^ (b & (c ^ d));
+    g = i;
+  } else if constexpr (R == 1) {
+    f = c ^ (d & (b ^ c));
+    g = (5 * i + 1) & 15;
+  } else if constexpr (R == 2) {
+    f = b ^ c ^ d;
+    g = (3 * i + 5) & 15;
+  } else {
+    f = c ^ (b | ~d);
+    g = (7 * i) & 15;
+  }
+  a = b + RotateLeft(a + f + kSines[i] + m[g], kShift[R][i & 3]);
+}
+
+template <int R>
+inline void Round(uint32_t& a, uint32_t& b, uint32_t& c, uint32_t& d, const uint32_t* m) {
+#pragma GCC unroll 4
+  for (int i = R * 16; i < R * 16 + 16; i += 4) {
+    Step<R>(a, b, c, d, m, i);
+    Step<R>(d, a, b, c, m, i + 1);
+    Step<R>(c, d, a, b, m, i + 2);
+    Step<R>(b, c, d, a, m, i + 3);
+  }
+}
 
 }  // namespace
 
@@ -39,33 +68,14 @@ TQMVMD5::TQMVMD5() : FState{0x67452301u, 0xefcdab89u, 0x98badcfeu, 0x10325476u} 
 TQMVMD5::~TQMVMD5() { QMVCleanse(FBlock, sizeof FBlock); }
 
 void TQMVMD5::Compress(const uint8_t* P) {
-  const uint32_t* K = Sines().K;
   uint32_t m[16];
   for (int i = 0; i < 16; ++i)
     m[i] = uint32_t(P[i * 4]) | uint32_t(P[i * 4 + 1]) << 8 | uint32_t(P[i * 4 + 2]) << 16 | uint32_t(P[i * 4 + 3]) << 24;
   uint32_t a = FState[0], b = FState[1], c = FState[2], d = FState[3];
-  for (int i = 0; i < 64; ++i) {
-    uint32_t f;
-    int g;
-    if (i < 16) {
-      f = (b & c) | (~b & d);
-      g = i;
-    } else if (i < 32) {
-      f = (d & b) | (~d & c);
-      g = (5 * i + 1) & 15;
-    } else if (i < 48) {
-      f = b ^ c ^ d;
-      g = (3 * i + 5) & 15;
-    } else {
-      f = c ^ (b | ~d);
-      g = (7 * i) & 15;
-    }
-    f += a + K[i] + m[g];
-    a = d;
-    d = c;
-    c = b;
-    b += RotateLeft(f, kShift[i]);
-  }
+  Round<0>(a, b, c, d, m);
+  Round<1>(a, b, c, d, m);
+  Round<2>(a, b, c, d, m);
+  Round<3>(a, b, c, d, m);
   FState[0] += a;
   FState[1] += b;
   FState[2] += c;
