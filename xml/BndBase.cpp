@@ -314,7 +314,10 @@ void TBNDReader::BeginTag() {
   } else {
     if (FDoc && FNamespaced)
       for (const TBNDDocBase::TDropped& d : FDoc->Dropped)
-        if (d.Ns == FElementNs && d.Name == LocalName()) next = Sink();
+        if (d.Ns == FElementNs && d.Name == LocalName()) {
+          next = Sink();
+          FSkipContent = true;  // its content is not even tokenized
+        }
     if (!next) next = FCurrent->HandleElement(*this);
   }
   // A hand-written class that returns nothing keeps its parent current, so

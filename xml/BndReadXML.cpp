@@ -55,6 +55,58 @@ char* Search(char* p, char* e, std::string_view pat) {
   return it == e ? nullptr : it;
 }
 
+// The content of an element passed over unread, from P (behind its start
+// tag) up to behind its end tag; null when the document ends first.
+// Comments, CDATA sections and processing instructions may hold any
+// markup, quoted attribute values a '>' or "/>".
+constexpr std::array<bool, 256> kTagStop = [] {
+  std::array<bool, 256> t{};
+  for (int c : {int('>'), int('"'), int('\''), 0}) t[static_cast<unsigned char>(c)] = true;
+  return t;
+}();
+
+char* SkipContent(char* p, char* e) {
+  int depth = 1;
+  while (p < e) {
+    char* lt = static_cast<char*>(memchr(p, '<', static_cast<size_t>(e - p)));
+    if (!lt || e - lt < 2) return nullptr;
+    char* q = nullptr;
+    if (lt[1] == '!' && e - lt >= 4 && lt[2] == '-' && lt[3] == '-') {
+      q = Search(lt + 4, e, "-->");
+      if (!q) return nullptr;
+      p = q + 3;
+      continue;
+    }
+    if (IsCData(lt, e)) {
+      q = Search(lt + 9, e, "]]>");
+      if (!q) return nullptr;
+      p = q + 3;
+      continue;
+    }
+    if (lt[1] == '?') {
+      q = Search(lt + 2, e, "?>");
+      if (!q) return nullptr;
+      p = q + 2;
+      continue;
+    }
+    // Up to the tag's '>' (the NUL behind the buffer stops the walk too).
+    for (q = lt + 1;; ++q) {
+      while (!kTagStop[static_cast<unsigned char>(*q)]) ++q;
+      if (*q != '"' && *q != '\'') break;
+      q = static_cast<char*>(memchr(q + 1, *q, static_cast<size_t>(e - q - 1)));
+      if (!q) return nullptr;
+    }
+    if (q >= e) return nullptr;
+    if (lt[1] == '/') {
+      if (--depth == 0) return q + 1;
+    } else if (lt[1] != '!' && q[-1] != '/') {
+      ++depth;
+    }
+    p = q + 1;
+  }
+  return nullptr;
+}
+
 // HTML: a '<' starts markup only before a letter, '!', '?' or "/" and a
 // letter; any other is text ("a < b", "<3"). The NUL behind the buffer
 // stops the look-ahead.
@@ -592,6 +644,20 @@ char* TBndReadXML::TokenizeFrom(char* p, char* const end) {
       FEmptyTag = slash;
       BeginTag();
       if (slash && !FAborted) EndTag();
+      if constexpr (!Html) {
+        if (FSkipContent && !slash && !FAborted) [[unlikely]] {
+          FSkipContent = false;
+          char* const after = SkipContent(next, end);
+          if (!after) return end;  // cut off inside it: the element stays open, the part is truncated
+          --FDepth;
+          FHasText = false;
+          FText.Clear();
+          SyncRow(after);
+          EndTag();
+          next = after;
+        }
+      }
+      FSkipContent = false;
     }
     // 9. Behind the text, or behind '>'.
     p = next;

@@ -141,6 +141,9 @@ class TBndReadXML {
   bool RawTextElement() const { return FRawText; }
 
  protected:
+  // Set inside BeginTag of an element with content: the content is passed
+  // over unread, up to the element's end tag, which ends it as usual.
+  bool FSkipContent = false;
   // Slice routines for descendants.
   static UString GetAsString(const TBndXMLString& s) { return FromLatin1(s.View()); }
   // Decodes in place as Text does and narrows the slice to the decoded bytes.

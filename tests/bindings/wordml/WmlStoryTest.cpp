@@ -215,19 +215,32 @@ TEST(WmlStory, NotesStylesAndNumbering) {
   EXPECT_NE(s.find(R"(<w:lsdException w:name="Normal" w:qFormat="1"/>)"), std::string::npos) << s;
 
   // A reader that has no use for the latent styles passes over them whole,
-  // unknown content inside them too, and binds the rest as before.
+  // without reading them: markup inside comments, CDATA, instructions and
+  // quoted values, and the same element nested, do not end them early; the
+  // rest binds as before, and rows still count the lines passed over.
+  const std::string latent =
+      "<w:latentStyles w:count=\"1\">\n<w:lsdException w:name=\"a>b/>\" w:x='\"'/>\n"
+      "<!-- </w:latentStyles> --><![CDATA[</w:latentStyles>]]><?pi </w:latentStyles> ?>\n"
+      "<w:madeUp><w:latentStyles><w:x/></w:latentStyles></w:madeUp></w:latentStyles>\n";
+  const std::string rest = "<w:style w:type=\"paragraph\" w:styleId=\"P\"><w:name w:val=\"Para\"/></w:style>";
   TDocxStyles dropped;
   dropped.Dropped = {{bnsW, "latentStyles"}};
-  Load(dropped, "<w:styles" + kNs + "><w:latentStyles w:count=\"1\"><w:lsdException w:name=\"Normal\"/>"
-                "<w:madeUp><w:latentStyles/></w:madeUp></w:latentStyles>"
-                "<w:style w:type=\"paragraph\" w:styleId=\"P\"><w:name w:val=\"Para\"/></w:style></w:styles>");
-  EXPECT_EQ(dropped.Errors().Count(), 0) << ToUtf8(dropped.Errors().Items(0));
+  Load(dropped, "<w:styles" + kNs + ">" + latent + rest + "<w:bogus/></w:styles>");
+  ASSERT_EQ(dropped.Errors().Count(), 1);
+  EXPECT_EQ(ToUtf8(dropped.Errors().Items(0)), "Row 5: Unknown Element \"w:bogus\"");
   ASSERT_NE(dropped.Styles(), nullptr);
   ASSERT_EQ(dropped.Styles()->FStyleBndList->Count(), 1);
   EXPECT_EQ(dropped.Styles()->FStyleBndList->Items(0)->FStyleId, u"P");
   const std::string d = Tight(Save(dropped));
   EXPECT_EQ(d.find("latentStyles"), std::string::npos) << d;
   EXPECT_NE(d.find(R"(<w:style w:type="paragraph" w:styleId="P"><w:name w:val="Para"/></w:style>)"), std::string::npos) << d;
+  // Cut off inside them, the part is reported as cut off, as it is read in full.
+  for (const bool drop : {false, true}) {
+    TDocxStyles cut;
+    if (drop) cut.Dropped = {{bnsW, "latentStyles"}};
+    Load(cut, "<w:styles" + kNs + ">" + latent.substr(0, 60));
+    EXPECT_GT(cut.Errors().Count(), 0) << "dropped " << drop;
+  }
 }
 
 // Create_ of a child the writer fills in several steps gives the present child back, so successive
