@@ -2,7 +2,9 @@
 // the part kind; the rest is read into that part's tree, which is then
 // written and read once more. Any bytes must either bind or fail with
 // EQMVError, and what the binding wrote must read and write again to the
-// same bytes.
+// same bytes. A styles part read with the latent styles dropped (the first
+// byte's high bit) is passed over by the tokenizer unread: where the full
+// reading found no fault, the two must bind the same rest.
 #include <cstdlib>
 #include <string>
 
@@ -25,6 +27,40 @@ void Idempotent(const std::string& bytes) {
   if (out.Bytes() != ours) std::abort();
 }
 
+// The written part without its latent styles and the line break behind them.
+std::string WithoutLatent(std::string s) {
+  const size_t at = s.find("<w:latentStyles");
+  if (at == std::string::npos) return s;
+  const size_t open = s.find('>', at);
+  if (open == std::string::npos) std::abort();
+  size_t end = open + 1;
+  if (s[open - 1] != '/') {
+    const size_t close = s.find("</w:latentStyles>", open);
+    if (close == std::string::npos) std::abort();
+    end = close + 17;
+  }
+  while (end < s.size() && (s[end] == '\r' || s[end] == '\n')) ++end;  // its line break
+  return s.erase(at, end - at);
+}
+
+void DroppedStyles(const std::string& bytes) {
+  qmv::wml::TDocxStyles full, dropped;
+  dropped.Dropped = {{qmv::bnsW, "latentStyles"}};
+  bool clean = true;
+  for (qmv::wml::TDocxStyles* d : {&full, &dropped}) {
+    qmv::TMemoryStream in(bytes);
+    try {
+      d->LoadFromStream(in);
+    } catch (const qmv::EQMVError&) {
+      clean = false;
+    }
+  }
+  qmv::TMemoryStream a, b;
+  full.SaveToStream(a);
+  dropped.SaveToStream(b);
+  if (clean && full.Errors().Count() == 0 && WithoutLatent(a.Bytes()) != b.Bytes()) std::abort();
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
@@ -32,7 +68,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const std::string bytes(reinterpret_cast<const char*>(data) + 1, size - 1);
   switch (data[0] % 9) {
     case 0: Idempotent<qmv::wml::TDocxDocument>(bytes); break;
-    case 1: Idempotent<qmv::wml::TDocxStyles>(bytes); break;
+    case 1:
+      if (data[0] & 0x80) DroppedStyles(bytes);
+      else Idempotent<qmv::wml::TDocxStyles>(bytes);
+      break;
     case 2: Idempotent<qmv::wml::TDocxNumbering>(bytes); break;
     case 3: Idempotent<qmv::wml::TDocxFootnotes>(bytes); break;
     case 4: Idempotent<qmv::wml::TDocxComments>(bytes); break;

@@ -92,7 +92,8 @@ char* SkipContent(char* p, char* e) {
     // Up to the tag's '>' (the NUL behind the buffer stops the walk too).
     for (q = lt + 1;; ++q) {
       while (!kTagStop[static_cast<unsigned char>(*q)]) ++q;
-      if (*q != '"' && *q != '\'') break;
+      if (*q == '>' || q >= e) break;
+      if (*q == 0) continue;  // a NUL inside the document is an ordinary byte
       q = static_cast<char*>(memchr(q + 1, *q, static_cast<size_t>(e - q - 1)));
       if (!q) return nullptr;
     }

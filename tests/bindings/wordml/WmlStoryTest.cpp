@@ -216,12 +216,14 @@ TEST(WmlStory, NotesStylesAndNumbering) {
 
   // A reader that has no use for the latent styles passes over them whole,
   // without reading them: markup inside comments, CDATA, instructions and
-  // quoted values, and the same element nested, do not end them early; the
-  // rest binds as before, and rows still count the lines passed over.
+  // quoted values, the same element nested and a NUL byte inside a tag do
+  // not end them early; the rest binds as before, and rows still count the
+  // lines passed over.
   const std::string latent =
       "<w:latentStyles w:count=\"1\">\n<w:lsdException w:name=\"a>b/>\" w:x='\"'/>\n"
       "<!-- </w:latentStyles> --><![CDATA[</w:latentStyles>]]><?pi </w:latentStyles> ?>\n"
-      "<w:madeUp><w:latentStyles><w:x/></w:latentStyles></w:madeUp></w:latentStyles>\n";
+      "<w:madeUp><w:latentStyles><w:x/></w:latentStyles></w:madeUp>" + std::string("<w:a\0/>", 7) +
+      "</w:latentStyles>\n";
   const std::string rest = "<w:style w:type=\"paragraph\" w:styleId=\"P\"><w:name w:val=\"Para\"/></w:style>";
   TDocxStyles dropped;
   dropped.Dropped = {{bnsW, "latentStyles"}};
