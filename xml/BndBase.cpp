@@ -458,9 +458,16 @@ void TBndVerbatim::Start(TBNDReader& aReader) {
 }
 
 bool BndIsText(const UString& aText) {
-  if (aText.empty()) return false;
-  if (aText.find_first_not_of(u" \t\r\n") != UString::npos) return true;
-  return aText.find_first_of(u"\r\n") == UString::npos;  // spaces alone are text (a:t " ")
+  // Control characters XML cannot hold are written as nothing and the two
+  // non-characters as blanks, so they count as that: what was text must
+  // still be text once written and read again.
+  bool blanks = false, lineBreak = false;
+  for (const char16_t c : aText) {
+    if (c == u'\r' || c == u'\n') lineBreak = true;
+    else if (c == u' ' || c == u'\t' || c >= 0xFFFE) blanks = true;
+    else if (c >= 0x20) return true;
+  }
+  return blanks && !lineBreak;  // spaces alone are text (a:t " ")
 }
 
 bool BndHasElementText(TBndReadXML& aReader) {

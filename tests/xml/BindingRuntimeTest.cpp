@@ -144,6 +144,21 @@ TEST(BindingAnyElements, WriteBackWhatWasKept) {
   EXPECT_NE(out.Bytes().find("<x:a k=\"v&amp;\" >text</x:a>\r<x:b/>\r"), std::string::npos) << out.Bytes();
 }
 
+// What counts as text rather than layout between tags: it must count the
+// same once written, where control characters go and non-characters become
+// blanks.
+TEST(BindingText, TextIsWhatStaysTextOnceWritten) {
+  const struct {
+    std::u16string_view text;
+    bool isText;
+  } cases[] = {
+      {u"", false},         {u" ", true},           {u"\n  ", false},         {u"a", true},
+      {u"\u0001\u0002", false}, {u"\u0001 ", true},  {u"\u0001\n", false},
+      {u"\uFFFE", true},     {u"\uFFFF\r\n", false},
+  };
+  for (const auto& c : cases) EXPECT_EQ(BndIsText(UString(c.text)), c.isText) << ToUtf8(UString(c.text));
+}
+
 namespace {
 
 // The scope answers by the innermost declaration, also after the lookups it
