@@ -1022,6 +1022,14 @@ def read_expr(unit, a):
     return ["%s = v;" % a.field]
 
 
+def space_check(c, a):
+    # xml:space has two values; any other (say, of control characters the
+    # writer drops) would be written as another, so it is read as not given.
+    if c.preserve != a.field:
+        return []
+    return ['if (%s != u"preserve" && %s != u"default") %s.clear();' % (a.field, a.field, a.field)]
+
+
 def gen_assign_ns(unit, c, w):
     if not c.attrs:
         return
@@ -1040,8 +1048,9 @@ def gen_assign_ns(unit, c, w):
     def body(a):
         if reads_bytes(a):
             return ["const std::string_view b = aAttributes.ValueBytes(i);"] + read_bytes_expr(unit, a) + \
-                ["known = true;", "break;"]
-        return ["const UString& v = aAttributes.Values(i);"] + read_expr(unit, a) + ["known = true;", "break;"]
+                space_check(c, a) + ["known = true;", "break;"]
+        return ["const UString& v = aAttributes.Values(i);"] + read_expr(unit, a) + space_check(c, a) + \
+            ["known = true;", "break;"]
 
     w("    do {")
     emit_name_switch(w, entries, 6, "ns", "ln", body)

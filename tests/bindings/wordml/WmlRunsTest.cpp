@@ -73,6 +73,9 @@ TEST(WmlRuns, ContentKindsRoundTrip) {
        R"(<w:r><w:instrText xml:space="preserve"> PAGE </w:instrText><w:instrText>\* MERGEFORMAT</w:instrText></w:r>)", {}},
       {R"(<w:r><w:delText xml:space="preserve">gone </w:delText><w:delText>too</w:delText></w:r>)",
        R"(<w:r><w:delText xml:space="preserve">gone </w:delText><w:delText>too</w:delText></w:r>)", {}},
+      // xml:space has two values: another is read as not given, so blanks still get "preserve"
+      {R"(<w:r><w:t xml:space="keep"> a </w:t><w:t xml:space="default">b</w:t></w:r>)",
+       R"(<w:r><w:t xml:space="preserve"> a </w:t><w:t xml:space="default">b</w:t></w:r>)", {}},
       {R"(<w:r><w:sym w:font="Wingdings" w:char="f0fc"/><w:softHyphen/><w:noBreakHyphen/><w:ptab w:relativeTo="margin" w:alignment="right" w:leader="dot"/></w:r>)",
        R"(<w:r><w:sym w:font="Wingdings" w:char="F0FC"/><w:softHyphen/><w:noBreakHyphen/><w:ptab w:alignment="right" w:relativeTo="margin" w:leader="dot"/></w:r>)", {}},
       {R"(<w:r><w:footnoteReference w:id="2"/><w:commentReference w:id="0"/><w:lastRenderedPageBreak/></w:r>)",
