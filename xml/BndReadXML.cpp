@@ -56,51 +56,74 @@ char* Search(char* p, char* e, std::string_view pat) {
 }
 
 // The content of an element passed over unread, from P (behind its start
-// tag) up to behind its end tag; null when the document ends first.
-// Comments, CDATA sections and processing instructions may hold any
-// markup, quoted attribute values a '>' or "/>".
-constexpr std::array<bool, 256> kTagStop = [] {
-  std::array<bool, 256> t{};
-  for (int c : {int('>'), int('"'), int('\''), 0}) t[static_cast<unsigned char>(c)] = true;
-  return t;
-}();
-
+// tag) up to behind its end tag; null when the document ends first. Markup
+// is taken as the tokenizer takes it, so the same end tag ends the element
+// as in a full reading: comments to "-->", CDATA to "]]>", declarations to
+// their '>' past brackets and quoted literals; a tag's name runs to white
+// space or '>', quoted values hold any markup, a '/' anywhere else in a
+// start tag makes it empty and a '?' any tag a declaration.
 char* SkipContent(char* p, char* e) {
   int depth = 1;
   while (p < e) {
-    char* lt = static_cast<char*>(memchr(p, '<', static_cast<size_t>(e - p)));
+    char* const lt = static_cast<char*>(memchr(p, '<', static_cast<size_t>(e - p)));
     if (!lt || e - lt < 2) return nullptr;
-    char* q = nullptr;
-    if (lt[1] == '!' && e - lt >= 4 && lt[2] == '-' && lt[3] == '-') {
-      q = Search(lt + 4, e, "-->");
-      if (!q) return nullptr;
-      p = q + 3;
+    char* q;
+    if (lt[1] == '!') {
+      if (e - lt > 3 && lt[3] == '-') {
+        q = Search(lt + 4, e, "-->");
+        if (!q) return nullptr;
+        p = q + 3;
+      } else if (IsCData(lt, e)) {
+        q = Search(lt + 9, e, "]]>");
+        if (!q) return nullptr;
+        p = q + 3;
+      } else {
+        int brackets = 0;
+        for (q = lt + 2; q < e; ++q) {
+          if (*q == '"' || *q == '\'') {
+            q = static_cast<char*>(memchr(q + 1, *q, static_cast<size_t>(e - q - 1)));
+            if (!q) return nullptr;
+          } else if (*q == '[') {
+            ++brackets;
+          } else if (*q == ']') {
+            if (brackets > 0) --brackets;
+          } else if (*q == '>' && brackets == 0) {
+            break;
+          }
+        }
+        if (q >= e) return nullptr;
+        p = q + 1;
+      }
       continue;
     }
-    if (IsCData(lt, e)) {
-      q = Search(lt + 9, e, "]]>");
-      if (!q) return nullptr;
-      p = q + 3;
-      continue;
+    const bool endTag = lt[1] == '/';
+    q = lt + (endTag ? 2 : 1);
+    while (Cls(*q) & ccSpace) ++q;
+    bool pi = *q == '?';  // a declaration, wherever a '?' stands: it nests nothing
+    bool slash = false;
+    // The name (a NUL inside it is an ordinary byte; the one at E ends it).
+    for (;; ++q) {
+      while (!(Cls(*q) & (ccNameEnd | ccNameMark))) ++q;
+      if (*q == '/') slash = true;
+      else if (*q != ':' && (*q != 0 || q >= e)) break;
     }
-    if (lt[1] == '?') {
-      q = Search(lt + 2, e, "?>");
-      if (!q) return nullptr;
-      p = q + 2;
-      continue;
+    // The attribute area.
+    while (*q != '>') {
+      if (q >= e) return nullptr;
+      if (*q == '"' || *q == '\'') {
+        q = static_cast<char*>(memchr(q + 1, *q, static_cast<size_t>(e - q - 1)));
+        if (!q) return nullptr;
+      } else if (*q == '/') {
+        slash = true;
+      } else if (*q == '?') {
+        pi = true;
+      }
+      ++q;
     }
-    // Up to the tag's '>' (the NUL behind the buffer stops the walk too).
-    for (q = lt + 1;; ++q) {
-      while (!kTagStop[static_cast<unsigned char>(*q)]) ++q;
-      if (*q == '>' || q >= e) break;
-      if (*q == 0) continue;  // a NUL inside the document is an ordinary byte
-      q = static_cast<char*>(memchr(q + 1, *q, static_cast<size_t>(e - q - 1)));
-      if (!q) return nullptr;
-    }
-    if (q >= e) return nullptr;
-    if (lt[1] == '/') {
+    if (pi) {
+    } else if (endTag) {
       if (--depth == 0) return q + 1;
-    } else if (lt[1] != '!' && q[-1] != '/') {
+    } else if (!slash) {
       ++depth;
     }
     p = q + 1;

@@ -245,6 +245,33 @@ TEST(WmlStory, NotesStylesAndNumbering) {
   }
 }
 
+// Passed over unread, the latent styles end where a full reading ends them,
+// however odd the markup inside: the styles behind them bind the same.
+TEST(WmlStory, DroppedElementsEndWhereAFullReadingEndsThem) {
+  const char* const inside[] = {
+      R"(<w:lsdException w:name="x" w:q-- </w:latentStyles> y="1"/>)",  // a '/' inside a tag: empty
+      R"(<w:lsdException w:name="x" ? >)",                               // a '?' inside a tag: a declaration
+      R"(<!x- </w:latentStyles> -->)",                                    // a comment, as the tokenizer takes one
+      R"(<!DOCTYPE x [ <!ENTITY e "</w:latentStyles>"> ]>)",             // a declaration past brackets and literals
+      R"(<w:a"b></w:a"b>)",                                               // a quote in a name is a byte of it
+  };
+  const std::string rest = "<w:style w:type=\"paragraph\" w:styleId=\"P\"><w:name w:val=\"Para\"/></w:style>";
+  for (const char* markup : inside) {
+    const std::string xml = "<w:styles" + kNs + "><w:latentStyles>" + markup + "</w:latentStyles>" + rest + "</w:styles>";
+    TDocxStyles full, dropped;
+    dropped.Dropped = {{bnsW, "latentStyles"}};
+    Load(full, xml);
+    Load(dropped, xml);
+    EXPECT_EQ(dropped.Errors().Count(), 0) << markup;
+    std::string f = Tight(Save(full));
+    const size_t from = f.find("<w:latentStyles"), to = f.find("</w:latentStyles>");
+    if (from != std::string::npos && f.compare(from, 17, "<w:latentStyles/>") == 0) f.erase(from, 17);
+    else if (from != std::string::npos && to != std::string::npos) f.erase(from, to + 17 - from);
+    EXPECT_EQ(Tight(Save(dropped)), f) << markup;
+    EXPECT_NE(f.find(R"(w:styleId="P")"), std::string::npos) << markup;
+  }
+}
+
 // Create_ of a child the writer fills in several steps gives the present child back, so successive
 // settings gather in one element; every other Create_ makes a new child in place of the present one.
 template <typename TObj, typename TChild>
