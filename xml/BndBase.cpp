@@ -496,11 +496,14 @@ void TBndVerbatim::AssignAttributes(TBndXMLAttributeList& aAttributes) {
 }
 
 void TBndVerbatim::WriteElement(TBndWriteXML& aWriter) const {
-  // A tag kept without a local name ("<>", "<x:>") or with a byte no name
-  // holds (a NUL, '/' that reads as the empty-element mark, markup) names no
-  // element: written, it would read back as something else.
+  // A tag kept without a local name ("<>", "<x:>"), with a byte no name
+  // holds (a NUL, '/' that reads as the empty-element mark, markup) or
+  // beginning with '!' or '?' (a declaration) names no element: written, it
+  // would read back as something else.
   static constexpr std::u16string_view kNoName(u"\0/<>=\"'", 7);
-  if (FName.empty() || FName.back() == u':' || FName.find_first_of(kNoName) != UString::npos) return;
+  if (FName.empty() || FName.back() == u':' || FName.front() == u'!' || FName.front() == u'?' ||
+      FName.find_first_of(kNoName) != UString::npos)
+    return;
   // Attributes likewise ("/" read back as the empty-element mark; U+FFFD is
   // what a name of no UTF-8 was read as).
   for (const auto& [n, v] : FAttributes)

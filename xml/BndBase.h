@@ -404,11 +404,17 @@ bool BndHasElementText(TBndReadXML& aReader);
 bool BndIsText(const UString& aText);
 // The kind of an item kept as it stands (a TBndVerbatim).
 inline constexpr uint16_t kBndVerbatimItem = 0xFFFF;
-// True when a text begins or ends with a blank, which readers drop unless
-// the element says xml:space="preserve".
+// True when a text, as written, begins or ends with a blank, which readers
+// drop unless the element says xml:space="preserve". The writer drops the
+// control characters XML cannot hold and writes the two non-characters as
+// blanks.
 inline bool BndNeedsPreserve(const UString& aText) {
-  auto blank = [](char16_t c) { return c == u' ' || c == u'\t' || c == u'\n' || c == u'\r'; };
-  return !aText.empty() && (blank(aText.front()) || blank(aText.back()));
+  auto dropped = [](char16_t c) { return c < 0x20 && c != u'\t' && c != u'\n' && c != u'\r'; };
+  auto blank = [](char16_t c) { return c == u' ' || c == u'\t' || c == u'\n' || c == u'\r' || c >= 0xFFFE; };
+  size_t from = 0, to = aText.size();
+  while (from < to && dropped(aText[from])) ++from;
+  while (to > from && dropped(aText[to - 1])) --to;
+  return from < to && (blank(aText[from]) || blank(aText[to - 1]));
 }
 
 // An element kept as it stands, because no binding models it (yet): its

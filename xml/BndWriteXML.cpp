@@ -235,8 +235,12 @@ void TBndWriteXML::WriteText(const UString& aText) {
 
 void TBndWriteXML::EndTag() {
   TEmit emit(*this);
-  PutBreak();
-  if (!Text.empty()) {
+  // The text stands straight behind the last tag: a line break before it
+  // would be text too once read again.
+  if (Text.empty()) {
+    PutBreak();
+  } else {
+    FBreak = false;
     WriteEscapedText(Text);
     Text.clear();
   }

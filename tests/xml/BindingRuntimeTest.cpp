@@ -144,9 +144,9 @@ TEST(BindingAnyElements, WriteBackWhatWasKept) {
   EXPECT_NE(out.Bytes().find("<x:a k=\"v&amp;\" >text</x:a>\r<x:b/>\r"), std::string::npos) << out.Bytes();
 }
 
-// What counts as text rather than layout between tags: it must count the
-// same once written, where control characters go and non-characters become
-// blanks.
+// What counts as text rather than layout between tags, and what needs
+// "preserve": both must count the same once written, where control
+// characters go and non-characters become blanks.
 TEST(BindingText, TextIsWhatStaysTextOnceWritten) {
   const struct {
     std::u16string_view text;
@@ -157,6 +157,15 @@ TEST(BindingText, TextIsWhatStaysTextOnceWritten) {
       {u"\uFFFE", true},     {u"\uFFFF\r\n", false},
   };
   for (const auto& c : cases) EXPECT_EQ(BndIsText(UString(c.text)), c.isText) << ToUtf8(UString(c.text));
+  // Blanks at either end, as written, ask for xml:space="preserve".
+  const struct {
+    std::u16string_view text;
+    bool preserve;
+  } ends[] = {
+      {u"a", false},     {u" a", true},         {u"a\n", true},         {u"\u0001\r a", true},
+      {u"\u0001a\u0002", false}, {u"a\uFFFF", true}, {u"\u0001\u0002", false}, {u"", false},
+  };
+  for (const auto& c : ends) EXPECT_EQ(BndNeedsPreserve(UString(c.text)), c.preserve) << ToUtf8(UString(c.text));
 }
 
 namespace {

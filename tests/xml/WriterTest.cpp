@@ -55,7 +55,7 @@ TEST(Writer, ByteForm) {
          w.Text = u"x";
          w.EndTag();
        },
-       "<a>\rx</a>\r"},
+       "<a>x</a>\r"},
       {"SimpleTagUsesTextOnce",
        [](TBndWriteXML& w) {
          w.Text = u"t";
@@ -109,6 +109,16 @@ TEST(Writer, ByteForm) {
          w.SimpleTag(u"d");
        },
        "<a>x&lt;<b/><c>t</c> y\n</a>\r<d/>\r"},
+      // Text an end tag writes stands straight behind the child before it:
+      // a line break there would be text once read again.
+      {"EndTagTextBehindAChild",
+       [](TBndWriteXML& w) {
+         w.BeginTag(u"a");
+         w.SimpleTag(u"b");
+         w.Text = u"t";
+         w.EndTag();
+       },
+       "<a>\r<b/>t</a>\r"},
       {"RawAttributes",
        [](TBndWriteXML& w) {
          w.SetAttributes(u"xmlns:w=\"urn:x\" \r\n");
@@ -158,7 +168,7 @@ TEST(Writer, LongElementTextIsNotLimited) {
     w.Text = text;
     w.EndTag();
   });
-  EXPECT_EQ(out.size(), kDecl.size() + 2 * 200000 + 8 + 9);
+  EXPECT_EQ(out.size(), kDecl.size() + 2 * 200000 + 8 + 8);
 }
 
 }  // namespace
