@@ -723,7 +723,21 @@ UString BndRootAttributes(const TStringBndList& aStored, std::initializer_list<T
     static constexpr std::u16string_view kNoName(u"\0/<>\"'\uFFFD", 7);
     const UStringView name = UStringView(item).substr(0, item.find(u'='));
     if (name.empty() || name.find_first_of(kNoName) != UStringView::npos) continue;
-    if (!ours) out += item;
+    if (ours) continue;
+    // A conventional prefix declared for another namespace: the bound
+    // elements of its own namespace are written with it, so it is declared
+    // for that one (the fragment's own declaration, further in, is not kept).
+    if (name.substr(0, 6) == u"xmlns:") {
+      const TBndNs ns = BndNsOfConventionalPrefix(ToUtf8(UString(name.substr(6))));
+      const size_t q = item.find(u'"'), qe = item.rfind(u'"');
+      if (ns != bnsUnbound && q != UString::npos && qe > q &&
+          BndNsOfUri(ToUtf8(UString(UStringView(item).substr(q + 1, qe - q - 1)))) != ns) {
+        const std::string_view uri = BndNsUri(ns);
+        out += UString(name) + u"=\"" + UString(uri.begin(), uri.end()) + u"\" ";
+        continue;
+      }
+    }
+    out += item;
   }
   return out;
 }

@@ -381,6 +381,23 @@ TEST(WmlStory, RootAttributesAreEscapedAndPartsKeepTheirElement) {
   EXPECT_NE(Tight(Save(none)).find("<w:comments "), std::string::npos);
 }
 
+// A conventional prefix the document element declares for another namespace
+// and an inner element for its own: what was bound in its own is written
+// under a declaration of its own namespace, so it reads back the same.
+TEST(WmlStory, ConventionalPrefixesAreDeclaredForTheirOwnNamespace) {
+  TDocxHeader h;
+  Load(h, "<w:hdr" + kNs + " xmlns:v=\"urn:wrong\" xmlns:x=\"urn:x\"><w:p><w:r>"
+          "<w:pict xmlns:v=\"urn:schemas-microsoft-com:vml\"><v:shape id=\"s\"/></w:pict></w:r></w:p></w:hdr>");
+  const std::string out = Tight(Save(h));
+  EXPECT_NE(out.find("xmlns:v=\"urn:schemas-microsoft-com:vml\""), std::string::npos) << out;
+  EXPECT_EQ(out.find("urn:wrong"), std::string::npos) << out;
+  EXPECT_NE(out.find("xmlns:x=\"urn:x\""), std::string::npos) << out;
+  EXPECT_NE(out.find("<v:shape id=\"s\""), std::string::npos) << out;
+  TDocxHeader again;
+  Load(again, Save(h));
+  EXPECT_EQ(Save(again), Save(h));
+}
+
 TEST(WmlStory, KeptContentHasNoTagsWithoutAName) {
   // "<>", "<x:/>", a name with '/' or a NUL name no element, "/" names no
   // attribute: kept, they would be written as tags no reader takes back the
