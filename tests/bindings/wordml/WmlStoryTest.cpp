@@ -398,6 +398,19 @@ TEST(WmlStory, ConventionalPrefixesAreDeclaredForTheirOwnNamespace) {
   EXPECT_EQ(Save(again), Save(h));
 }
 
+// Control characters XML cannot hold are not kept in values: a value of
+// nothing else is not given, and the part writes again to the same bytes.
+TEST(WmlStory, ValuesKeepNoControlCharacters) {
+  TDocxStyles st;
+  Load(st, "<w:styles" + kNs + "><w:style w:type=\"paragraph\" w:styleId=\"\x01\x02\">"
+           "<w:name w:val=\"a\x01" "b\"/></w:style></w:styles>");
+  const std::string out = Tight(Save(st));
+  EXPECT_NE(out.find(R"(<w:style w:type="paragraph"><w:name w:val="ab"/></w:style>)"), std::string::npos) << out;
+  TDocxStyles again;
+  Load(again, Save(st));
+  EXPECT_EQ(Save(again), Save(st));
+}
+
 TEST(WmlStory, KeptContentHasNoTagsWithoutAName) {
   // "<>", "<x:/>", a name with '/' or a NUL name no element, "/" names no
   // attribute: kept, they would be written as tags no reader takes back the
