@@ -27,25 +27,11 @@ void Idempotent(const std::string& bytes) {
   if (out.Bytes() != ours) std::abort();
 }
 
-// The written part without its latent styles and the line break behind them.
-std::string WithoutLatent(std::string s) {
-  const size_t at = s.find("<w:latentStyles");
-  if (at == std::string::npos) return s;
-  const size_t open = s.find('>', at);
-  if (open == std::string::npos) std::abort();
-  size_t end = open + 1;
-  if (s[open - 1] != '/') {
-    const size_t close = s.find("</w:latentStyles>", open);
-    if (close == std::string::npos) std::abort();
-    end = close + 17;
-  }
-  while (end < s.size() && (s[end] == '\r' || s[end] == '\n')) ++end;  // its line break
-  return s.erase(at, end - at);
-}
-
 void DroppedStyles(const std::string& bytes) {
-  qmv::wml::TDocxStyles full, dropped;
-  dropped.Dropped = {{qmv::bnsW, "latentStyles"}};
+  // What the full reading wrote, read again with the latent styles dropped,
+  // gives the same part as the bytes read that way.
+  qmv::wml::TDocxStyles full, dropped, again;
+  dropped.Dropped = again.Dropped = {{qmv::bnsW, "latentStyles"}};
   bool clean = true;
   for (qmv::wml::TDocxStyles* d : {&full, &dropped}) {
     qmv::TMemoryStream in(bytes);
@@ -55,10 +41,14 @@ void DroppedStyles(const std::string& bytes) {
       clean = false;
     }
   }
-  qmv::TMemoryStream a, b;
+  if (!clean || full.Errors().Count() != 0) return;
+  qmv::TMemoryStream a, b, c;
   full.SaveToStream(a);
   dropped.SaveToStream(b);
-  if (clean && full.Errors().Count() == 0 && WithoutLatent(a.Bytes()) != b.Bytes()) std::abort();
+  qmv::TMemoryStream in(a.Bytes());
+  again.LoadFromStream(in);
+  again.SaveToStream(c);
+  if (c.Bytes() != b.Bytes()) std::abort();
 }
 
 }  // namespace
