@@ -443,8 +443,24 @@ UString QNameText(TBNDReader& aReader) {
 }
 }  // namespace
 
+namespace {
+
+// A tag kept without a local name ("<>", "<x:>"), with a byte no name holds
+// (a NUL, '/' that reads as the empty-element mark, markup) or beginning
+// with '!' or '?' (a declaration) names no element: written, it would read
+// back as something else, so it is not written and counts as no content.
+constexpr std::u16string_view kNoName(u"\0/<>=\"'", 7);
+
+bool NamesAnElement(const UString& aName) {
+  return !aName.empty() && aName.back() != u':' && aName.front() != u'!' && aName.front() != u'?' &&
+         aName.find_first_of(kNoName) == UString::npos;
+}
+
+}  // namespace
+
 int TBndVerbatim::CheckAssigned() {
   FAssigneds.Clear();
+  if (!NamesAnElement(FName)) return 0;
   FAssigneds.Include(xaRead);  // kept content is always written
   for (auto& c : FChildren) c->CheckAssigned();
   return 1;
@@ -496,21 +512,18 @@ void TBndVerbatim::AssignAttributes(TBndXMLAttributeList& aAttributes) {
 }
 
 void TBndVerbatim::WriteElement(TBndWriteXML& aWriter) const {
-  // A tag kept without a local name ("<>", "<x:>"), with a byte no name
-  // holds (a NUL, '/' that reads as the empty-element mark, markup) or
-  // beginning with '!' or '?' (a declaration) names no element: written, it
-  // would read back as something else.
-  static constexpr std::u16string_view kNoName(u"\0/<>=\"'", 7);
-  if (FName.empty() || FName.back() == u':' || FName.front() == u'!' || FName.front() == u'?' ||
-      FName.find_first_of(kNoName) != UString::npos)
-    return;
+  if (!NamesAnElement(FName)) return;
   // Attributes likewise ("/" read back as the empty-element mark; U+FFFD is
   // what a name of no UTF-8 was read as).
   for (const auto& [n, v] : FAttributes)
     if (!n.empty() && n.find_first_of(kNoName) == UString::npos && n.find(u'\uFFFD') == UString::npos)
       aWriter.AddAttribute(n, v);
-  if (FChildren.empty()) {
-    if (BndIsText(FText)) aWriter.Text = FText;
+  if (std::none_of(FChildren.begin(), FChildren.end(), [](const auto& c) { return NamesAnElement(c->FName); })) {
+    // No child is written: the texts around them are one text, as they will
+    // be once read again.
+    UString text = FText;
+    for (const auto& c : FChildren) text += c->FTail;
+    if (BndIsText(text)) aWriter.Text = text;
     aWriter.SimpleTag(FName);
     return;
   }

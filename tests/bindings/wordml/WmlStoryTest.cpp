@@ -436,6 +436,9 @@ TEST(WmlStory, KeptContentHasNoTagsWithoutAName) {
       // declares it for its own, so the kept tag read back as markup
       // compatibility content (and went).
       "<w:hdr" + kNs + " xmlns:mc=\"urn:not-mc\"><w:p/><k><mc:AlternateContent/></k></w:hdr>",
+      // A name that would read back as a declaration, alone in its parent
+      // and between texts, which join.
+      "<w:hdr" + kNs + "><w:p/><k>< !x/></k><j>a< !x/>b</j></w:hdr>",
   };
   for (const std::string& in : kInputs) {
     TDocxHeader h;
@@ -453,11 +456,14 @@ TEST(WmlStory, KeptContentHasNoTagsWithoutAName) {
     EXPECT_EQ(out.find("\xef\xbf\xbd"), std::string::npos) << out;
     EXPECT_EQ(out.find("xm/l"), std::string::npos) << out;
     EXPECT_EQ(out.find("AlternateContent"), std::string::npos) << out;
-    // From the second write on the part stays the same.
-    TDocxHeader again, third;
+    EXPECT_EQ(out.find("<!x"), std::string::npos) << out;
+    if (in.find("<j>") != std::string::npos) {
+      EXPECT_NE(out.find("<j>ab</j>"), std::string::npos) << out;
+    }
+    // What was written reads back as the same part: such tags count as no content.
+    TDocxHeader again;
     Load(again, Save(h));
-    Load(third, Save(again));
-    EXPECT_EQ(Save(third), Save(again)) << in;
+    EXPECT_EQ(Save(again), Save(h)) << in;
   }
 }
 
