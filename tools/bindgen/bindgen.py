@@ -840,7 +840,9 @@ def gen_check(unit, c, w):
         for f, _ in c.groups:
             w("  ne += %s->CheckAssigned();" % f)
         if c.ordered:
-            w("  for (auto& it : %s) {\n    it.obj->CheckAssigned();\n    ++ne;  // every item is written\n  }" % c.ordered[0])
+            # Every bound item is written; a kept one only when its tag names an element.
+            w("  for (auto& it : %s) {\n    const int k = it.obj->CheckAssigned();\n"
+              "    if (k > 0 || it.kind != kBndVerbatimItem) ++ne;\n  }" % c.ordered[0])
         if c.keep:
             w("  for (auto& k : %s) ne += k->CheckAssigned();" % c.keep)
         if c.closewith:

@@ -439,6 +439,7 @@ TEST(WmlStory, KeptContentHasNoTagsWithoutAName) {
       // A name that would read back as a declaration, alone in its parent
       // and between texts, which join.
       "<w:hdr" + kNs + "><w:p/><k>< !x/></k><j>a< !x/>b</j></w:hdr>",
+      "<w:hdr" + kNs + "><w:p>< !x/></w:p></w:hdr>",
   };
   for (const std::string& in : kInputs) {
     TDocxHeader h;
