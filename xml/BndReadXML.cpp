@@ -62,6 +62,13 @@ char* Search(char* p, char* e, std::string_view pat) {
 // their '>' past brackets and quoted literals; a tag's name runs to white
 // space or '>', quoted values hold any markup, a '/' anywhere else in a
 // start tag makes it empty and a '?' any tag a declaration.
+// The bytes the walk over a tag's attribute area stops at.
+constexpr std::array<bool, 256> kSkipStop = [] {
+  std::array<bool, 256> t{};
+  for (const char c : {'>', '"', '\'', '/', '?', '\0'}) t[static_cast<unsigned char>(c)] = true;
+  return t;
+}();
+
 char* SkipContent(char* p, char* e) {
   int depth = 1;
   while (p < e) {
@@ -108,7 +115,9 @@ char* SkipContent(char* p, char* e) {
       else if (*q != ':' && (*q != 0 || q >= e)) break;
     }
     // The attribute area.
-    while (*q != '>') {
+    for (;; ++q) {
+      while (!kSkipStop[static_cast<unsigned char>(*q)]) ++q;
+      if (*q == '>') break;
       if (q >= e) return nullptr;
       if (*q == '"' || *q == '\'') {
         q = static_cast<char*>(memchr(q + 1, *q, static_cast<size_t>(e - q - 1)));
@@ -118,7 +127,6 @@ char* SkipContent(char* p, char* e) {
       } else if (*q == '?') {
         pi = true;
       }
-      ++q;
     }
     if (pi) {
     } else if (endTag) {
