@@ -688,11 +688,8 @@ void BndAssignBytes(UString& aField, std::string_view aBytes) {
   // Control characters XML cannot hold (a value may carry them as bytes) are
   // not kept: the writer could not write them, and a value of nothing else
   // would go out empty and read back as not given.
-  for (const char c : aBytes)
-    if (static_cast<unsigned char>(c) < 0x20 && c != '\t' && c != '\n' && c != '\r') {
-      std::erase_if(aField, [](char16_t u) { return u < 0x20 && u != u'\t' && u != u'\n' && u != u'\r'; });
-      break;
-    }
+  if (std::any_of(aBytes.begin(), aBytes.end(), [](char c) { return XmlDropsChar(static_cast<unsigned char>(c)); }))
+    std::erase_if(aField, XmlDropsChar);
 }
 
 bool BndStrToBool(std::string_view aBytes, bool aDefault) {

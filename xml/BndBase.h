@@ -22,6 +22,7 @@
 
 #include "platform/text/QMVString.h"
 #include "xml/BndLists.h"
+#include "xml/BndXmlConvert.h"
 #include "xml/BndNamespaces.h"
 #include "xml/BndReadXML.h"
 #include "xml/BndWriteXML.h"
@@ -409,11 +410,10 @@ inline constexpr uint16_t kBndVerbatimItem = 0xFFFF;
 // control characters XML cannot hold and writes the two non-characters as
 // blanks.
 inline bool BndNeedsPreserve(const UString& aText) {
-  auto dropped = [](char16_t c) { return c < 0x20 && c != u'\t' && c != u'\n' && c != u'\r'; };
   auto blank = [](char16_t c) { return c == u' ' || c == u'\t' || c == u'\n' || c == u'\r' || c >= 0xFFFE; };
   size_t from = 0, to = aText.size();
-  while (from < to && dropped(aText[from])) ++from;
-  while (to > from && dropped(aText[to - 1])) --to;
+  while (from < to && XmlDropsChar(aText[from])) ++from;
+  while (to > from && XmlDropsChar(aText[to - 1])) --to;
   return from < to && (blank(aText[from]) || blank(aText[to - 1]));
 }
 

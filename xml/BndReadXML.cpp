@@ -55,6 +55,13 @@ char* Search(char* p, char* e, std::string_view pat) {
   return it == e ? nullptr : it;
 }
 
+// The bytes the walk over a tag's attribute area stops at.
+constexpr std::array<bool, 256> kSkipStop = [] {
+  std::array<bool, 256> t{};
+  for (const char c : {'>', '"', '\'', '/', '?', '\0'}) t[static_cast<unsigned char>(c)] = true;
+  return t;
+}();
+
 // The content of an element passed over unread, from P (behind its start
 // tag) up to behind its end tag; null when the document ends first. Markup
 // is taken as the tokenizer takes it, so the same end tag ends the element
@@ -62,12 +69,6 @@ char* Search(char* p, char* e, std::string_view pat) {
 // their '>' past brackets and quoted literals; a tag's name runs to white
 // space or '>', quoted values hold any markup, a '/' anywhere else in a
 // start tag makes it empty and a '?' any tag a declaration.
-// The bytes the walk over a tag's attribute area stops at.
-constexpr std::array<bool, 256> kSkipStop = [] {
-  std::array<bool, 256> t{};
-  for (const char c : {'>', '"', '\'', '/', '?', '\0'}) t[static_cast<unsigned char>(c)] = true;
-  return t;
-}();
 
 char* SkipContent(char* p, char* e) {
   int depth = 1;

@@ -329,9 +329,9 @@ UString QmCodepageCvtText(int aCodePage, std::string_view s) {
 
 namespace {
 
-// Characters XML 1.0 cannot hold in any form: control characters other
-// than tab, line feed and carriage return, and the two non-characters.
-bool NoXmlChar(char16_t c) { return (c < 0x20 && c != u'\t' && c != u'\n' && c != u'\r') || c == 0xFFFE || c == 0xFFFF; }
+// Characters XML 1.0 cannot hold in any form: the control characters it
+// drops, and the two non-characters.
+bool NoXmlChar(char16_t c) { return XmlDropsChar(c) || c == 0xFFFE || c == 0xFFFF; }
 
 template <bool Attr>
 UString Escape(UStringView s) {

@@ -65,6 +65,10 @@ UString NameOfQName(UStringView s);
 // page the platform cannot convert gives every byte as Latin-1.
 UString QmCodepageCvtText(int aCodePage, std::string_view s);
 
+// A control character XML 1.0 cannot hold in any form (all but tab, line
+// feed and carriage return): the writer leaves it out.
+inline bool XmlDropsChar(char16_t c) { return c < 0x20 && c != u'\t' && c != u'\n' && c != u'\r'; }
+
 // Escapes ' " & < > with the five predefined entities (element text).
 UString XmlEscape(UStringView s);
 // The same for attribute values, plus LF, TAB and CR as "&#10;", "&#9;" and

@@ -3,6 +3,7 @@
 // libcrypto cost every conversion to PDF the loading of that library and
 // of OpenSSL's configuration (3.4 ms, a quarter of a short document's).
 #include <algorithm>
+#include <bit>
 #include <cstring>
 
 #include "platform/crypto/QMVCrypto.h"
@@ -25,8 +26,6 @@ constexpr uint32_t kSines[64] = {
 
 constexpr uint8_t kShift[4][4] = {{7, 12, 17, 22}, {5, 9, 14, 20}, {4, 11, 16, 23}, {6, 10, 15, 21}};
 
-inline uint32_t RotateLeft(uint32_t x, int n) { return (x << n) | (x >> (32 - n)); }
-
 // One step of round R (0-3) on word I of the block: the four rounds'
 // functions and word orders are fixed, so unrolled each becomes a few
 // instructions.
@@ -47,7 +46,7 @@ inline void Step(uint32_t& a, uint32_t b, uint32_t c, uint32_t d, const uint32_t
     f = c ^ (b | ~d);
     g = (7 * i) & 15;
   }
-  a = b + RotateLeft(a + f + kSines[i] + m[g], kShift[R][i & 3]);
+  a = b + std::rotl(a + f + kSines[i] + m[g], kShift[R][i & 3]);
 }
 
 template <int R>

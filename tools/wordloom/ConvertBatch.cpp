@@ -396,8 +396,10 @@ int RunBatch(const TConvertOptions& o, const TBatchOptions& b, std::vector<std::
     struct stat in, out;
     const bool outExists = lstat(j.Output.c_str(), &out) == 0;
     const bool inExists = stat(j.Input.c_str(), &in) == 0;
-    if (inExists) inputAt[{in.st_dev, in.st_ino}] = k;
-    if (inExists) j.Size = in.st_size;
+    if (inExists) {
+      inputAt[{in.st_dev, in.st_ino}] = k;
+      j.Size = in.st_size;
+    }
     if (!inExists) {
       j.Result.Status = "failed";
       j.Result.Reason = std::strerror(errno);
