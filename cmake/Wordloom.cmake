@@ -27,6 +27,46 @@ if(WORDLOOM_TSAN)
   add_link_options(-fsanitize=thread)
 endif()
 
+# Unity builds (WORDLOOM_UNITY, the suite's build in scripts/test.sh): each
+# target compiles its sources in batches, so the headers that take most of a
+# file's time (the model, the bindings, GoogleTest) are parsed once a batch.
+# Files whose own helpers share a name with another file's, each in its
+# unnamed namespace as it should be, are listed in cmake/unity-alone.txt and
+# compile alone.
+if(WORDLOOM_UNITY)
+  set(CMAKE_UNITY_BUILD ON)
+  set(CMAKE_UNITY_BUILD_BATCH_SIZE 8)
+  # A fixture in an unnamed namespace stays its file's own in a batch too.
+  add_compile_options(-Wno-subobject-linkage)
+  file(STRINGS ${CMAKE_CURRENT_LIST_DIR}/unity-alone.txt _wl_alone REGEX "^[^#]")
+  list(TRANSFORM _wl_alone STRIP)
+  list(TRANSFORM _wl_alone PREPEND ${CMAKE_CURRENT_LIST_DIR}/../)
+  set(WORDLOOM_UNITY_ALONE)
+  foreach(_f IN LISTS _wl_alone)
+    get_filename_component(_f ${_f} ABSOLUTE)
+    list(APPEND WORDLOOM_UNITY_ALONE ${_f})
+  endforeach()
+endif()
+
+# wordloom_unity_alone(): marks the sources of cmake/unity-alone.txt to
+# compile outside the batches in every folder of the build (a source's
+# properties belong to the folder that makes its target). Called last.
+function(wordloom_unity_alone)
+  if(NOT WORDLOOM_UNITY OR NOT WORDLOOM_UNITY_ALONE)
+    return()
+  endif()
+  set(_dirs ${PROJECT_SOURCE_DIR})
+  set(_all)
+  while(_dirs)
+    list(POP_FRONT _dirs _d)
+    list(APPEND _all ${_d})
+    get_property(_sub DIRECTORY ${_d} PROPERTY SUBDIRECTORIES)
+    list(APPEND _dirs ${_sub})
+  endwhile()
+  set_source_files_properties(${WORDLOOM_UNITY_ALONE} DIRECTORY ${_all}
+    PROPERTIES SKIP_UNITY_BUILD_INCLUSION ON)
+endfunction()
+
 # Our own code is warning-free; third-party headers are included as SYSTEM.
 # -Wrestrict is off: g++ 12 reports std::basic_string inserts at -O3 as
 # overlapping memcpy calls (GCC bug 105651), a false positive.

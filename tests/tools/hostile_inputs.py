@@ -4,7 +4,10 @@ take gigabytes or hours. Each is made here (large ones once per build folder),
 converted with the tool, and must be refused with a clear message or read
 correctly, in bounded time and memory. A plain build runs under an address
 space limit of 1 GB; a sanitizer build (whose shadow memory rules such a
-limit out) is held to a peak resident size instead.
+limit out) is held to the same bounds in resident size instead, each widened
+by what the sanitizers add (the tool's own resident size at start, a quarter
+more for shadow and red zones, the allocator's quarantine). A watchdog reads
+the child's resident size while it runs and kills it past its bound.
 
 Usage: hostile_inputs.py WORDLOOM WORKDIR
 """
@@ -85,20 +88,67 @@ def p(name):
     return os.path.join(WORK, name)
 
 
+def resident(pid):
+    """The resident size of a running process in bytes, 0 once it is gone."""
+    try:
+        with open("/proc/%d/status" % pid) as f:
+            for line in f:
+                if line.startswith("VmRSS:"):
+                    return int(line.split()[1]) * 1024
+    except OSError:
+        pass
+    return 0
+
+
+def started_size():
+    """The tool's resident size when it has done nothing (sanitizer data, tables)."""
+    _, _, usage = os.wait4(subprocess.Popen([WORDLOOM, "--help"], stdout=subprocess.DEVNULL,
+                                            env=dict(os.environ, ASAN_OPTIONS="detect_leaks=0")).pid, 0)
+    return usage.ru_maxrss * 1024
+
+
+QUARANTINE = 256 << 20  # AddressSanitizer's default quarantine_size_mb
+BASE = started_size() if SANITIZED else 0
+
+
+def bound(size):
+    """A resident bound for this build of what a plain build must do in SIZE."""
+    return BASE + size * 5 // 4 + QUARANTINE if SANITIZED else size
+
+
 def run(args, code, message, seconds=60, max_peak=None):
     def limit():
         if not SANITIZED:
             resource.setrlimit(resource.RLIMIT_AS, (LIMIT, LIMIT))
+    most = bound(min(max_peak or LIMIT, LIMIT))
     start = time.monotonic()
     with tempfile.TemporaryFile() as out_file:
         proc = subprocess.Popen([WORDLOOM] + args, stdout=out_file, stderr=subprocess.STDOUT, preexec_fn=limit,
                                 env=dict(os.environ, ASAN_OPTIONS="detect_leaks=0"))
         timer = threading.Timer(seconds, proc.kill)
         timer.start()
+        over, done = [], threading.Event()
+
+        def watch():
+            # A child that passes its bound is stopped at once, before it can
+            # take the machine's memory: the peak after the fact comes too late.
+            # (not proc.poll(): that would reap the child before wait4 does)
+            while not done.wait(0.02):
+                size = resident(proc.pid)
+                if size > most:
+                    over.append(size)
+                    proc.kill()
+                    return
+        watchdog = threading.Thread(target=watch)
+        if SANITIZED:
+            watchdog.start()
         # wait4 gives this child's own peak resident size.
         _, status, usage = os.wait4(proc.pid, 0)
-        timer.cancel()
+        done.set()
         proc.returncode = os.waitstatus_to_exitcode(status)
+        timer.cancel()
+        if SANITIZED:
+            watchdog.join()
         out_file.seek(0)
         out = out_file.read().decode("utf-8", "replace")
     took = time.monotonic() - start
@@ -112,11 +162,10 @@ def run(args, code, message, seconds=60, max_peak=None):
         problems.append("no '%s' in the output" % message)
     if "bad_alloc" in out:
         problems.append("a bare std::bad_alloc reached the user")
-    if SANITIZED and peak > 2 * LIMIT:
-        problems.append("peak resident size %d MB" % (peak >> 20))
-    # Sanitizers add shadow memory and quarantine: a tighter bound holds only without them.
-    if max_peak and not SANITIZED and peak > max_peak:
-        problems.append("peak resident size %d MB, at most %d MB expected" % (peak >> 20, max_peak >> 20))
+    if over:
+        problems.append("killed at a resident size of %d MB, at most %d MB allowed" % (over[0] >> 20, most >> 20))
+    elif (SANITIZED or max_peak) and peak > most:
+        problems.append("peak resident size %d MB, at most %d MB expected" % (peak >> 20, most >> 20))
     last = out.strip().splitlines()[-1:] if out.strip() else []
     return problems, took, ["%s (peak %d MB)" % (last[0] if last else "", peak >> 20)]
 
