@@ -344,6 +344,144 @@ def case_edit_ribbon(args, work):
     assert "Bold words" in text_of(args, doc, work)
 
 
+def ribbon_rect(p, caption):
+    """The rectangle the program told for the ribbon button of that caption."""
+    for line in p.seen:
+        m = re.search(r' ribbon button "%s" name=\S+ rect=(\d+),(\d+),(\d+),(\d+)$' % re.escape(caption), line)
+        if m:
+            return tuple(int(v) for v in m.groups())
+    raise AssertionError("no ribbon button %r in:\n%s" % (caption, "\n".join(p.seen[-60:])))
+
+
+def wait_form(p, form, timeout=30):
+    """The next frame shown by the form of that name ("-" for dialogs)."""
+    return painted(p.wait_line(lambda l: (painted(l) or {}).get("form") == form, timeout=timeout))
+
+
+def click(s, x, y):
+    s.run(["xdotool", "mousemove", "--sync", str(x), str(y), "sleep", "0.1", "click", "1"])
+
+
+def region_difference(s, work, reference, box):
+    """The mean difference of a box of the screen now and of a screenshot."""
+    now = os.path.join(work, "now.png")
+    s.screenshot(now, box)
+    ref = os.path.join(work, "ref.png")
+    subprocess.run(["convert", reference, "-crop", "%dx%d+%d+%d" % (box[2], box[3], box[0], box[1]), "+repage", ref],
+                   check=True)
+    return mean_difference(now, ref)
+
+
+def wait_back(s, work, reference, box, seconds=10):
+    """Waits until a box of the screen shows what the screenshot does again."""
+    end = time.monotonic() + seconds
+    while True:
+        diff = region_difference(s, work, reference, box)
+        if diff < BOUND or time.monotonic() > end:
+            return diff
+        time.sleep(0.2)
+
+
+def docx_xml(docx, part="word/document.xml"):
+    import zipfile
+    return zipfile.ZipFile(docx).read(part).decode("utf-8")
+
+
+def case_edit_popups(args, work):
+    """Each kind of popup of the ribbon opens at its button, is drawn there, closes on
+    Escape and on a click outside, and a choice in it acts on the document."""
+    doc = os.path.join(work, "new.docx")
+    with XSession() as s:
+        p, first = edit_session(s, args, doc, "--no-blink", "--size", "800x600")
+        x0, y0, w0, h0 = first["geometry"]
+        before = os.path.join(work, "before.png")
+        s.screenshot(before, (0, 0, 1280, 1024))
+        # A new document: the combo buttons show their actions' captions.
+        kinds = [("Underline", "PopupForm"), ("Font Size arrow", "RibbonDropDown"),
+                 ("Typeface arrow", "RibbonDropDown"), ("Font Color arrow", "RibbonDropDown")]
+        for caption, form in kinds:
+            pl, pt, pr, pb = ribbon_rect(p, caption)
+            # The drop-down hangs under the whole button, not only its arrow.
+            left, top, right, bottom = ribbon_rect(p, caption.replace(" arrow", ""))
+            for close in ("Escape", "outside"):
+                click(s, x0 + (pl + pr) // 2, y0 + (pt + pb) // 2)
+                info = wait_form(p, form)
+                px, py, pw, ph = info["geometry"]
+                # At the anchor: under the button, the left edges together.
+                assert abs(px - (x0 + left)) <= 3 and abs(py - (y0 + bottom + 1)) <= 3, (caption, info, left, bottom)
+                shot = os.path.join(work, "%s-open.png" % caption.replace(" ", "_"))
+                s.screenshot(shot, (0, 0, 1280, 1024))
+                box = (px, py, pw, min(ph, 1024 - py))
+                drawn = region_difference(s, work, before, box)
+                print("%s: popup at %s, %.4f from the window under it" % (caption, info["geometry"], drawn))
+                assert drawn > 0.05, (caption, drawn)
+                if close == "Escape":
+                    s.key("Escape")
+                else:
+                    click(s, x0 + 700, y0 + 500)
+                diff = wait_back(s, work, before, box)
+                assert diff < BOUND, (caption, close, diff)
+        # A choice acts: double underline from the menu's fourth row, 20 pt from
+        # the size list, typed text saved with both.
+        left, top, right, bottom = ribbon_rect(p, "Underline")
+        click(s, x0 + (left + right) // 2, y0 + (top + bottom) // 2)
+        info = wait_form(p, "PopupForm")
+        px, py = info["geometry"][:2]
+        click(s, px + 30, py + 1 + 3 * 20 + 10)
+        left, top, right, bottom = ribbon_rect(p, "Font Size arrow")
+        click(s, x0 + (left + right) // 2, y0 + (top + bottom) // 2)
+        info = wait_form(p, "RibbonDropDown")
+        px, py, pw, ph = info["geometry"]
+        # Ten rows show: the ninth is "20".
+        click(s, px + 20, py + ph * 17 // 20)
+        s.type("Doubled")
+        s.key("ctrl+s")
+        p.wait_line(lambda l: "saved" in l)
+        s.key("ctrl+q")
+        assert p.stop() == 0
+    xml = docx_xml(doc)
+    run = re.search(r"<w:r>(?:(?!</w:r>).)*Doubled", xml, re.S)
+    assert run and re.search(r'<w:u w:val="double" ?/>', run.group(0)), xml[-1500:]
+    assert re.search(r'<w:sz w:val="40" ?/>', run.group(0)), xml[-1500:]
+
+
+def case_edit_dialog_combo(args, work):
+    """The Paragraph dialog's alignment list: shown under its box, Center picked by a click."""
+    doc = os.path.join(work, "new.docx")
+    with XSession() as s:
+        p, first = edit_session(s, args, doc, "--no-blink", "--size", "800x600")
+        x0, y0 = first["geometry"][:2]
+        s.type("Centred")
+        left, top, right, bottom = ribbon_rect(p, "Paragraph dialog")
+        click(s, x0 + (left + right) // 2, y0 + (top + bottom) // 2)
+        dialog = wait_form(p, "-")
+        dx, dy = dialog["geometry"][:2]
+        before = os.path.join(work, "dialog.png")
+        s.screenshot(before, (0, 0, 1280, 1024))
+        # The alignment box at (110, 28), 120 x 21, of the dialog.
+        click(s, dx + 170, dy + 38)
+        info = wait_form(p, "PopupForm")
+        px, py, pw, ph = info["geometry"]
+        assert abs(px - (dx + 110)) <= 3 and abs(py - (dy + 49)) <= 3 and pw >= 120, (dialog, info)
+        s.screenshot(os.path.join(work, "list-open.png"), (0, 0, 1280, 1024))
+        drawn = region_difference(s, work, before, (px, py, pw, ph))
+        assert drawn > 0.05, drawn
+        s.key("Escape")
+        assert wait_back(s, work, before, (px, py, pw, ph)) < BOUND
+        click(s, dx + 170, dy + 38)
+        info = wait_form(p, "PopupForm")
+        px, py = info["geometry"][:2]
+        # Rows of 18 pixels under a 1-pixel frame: the second is Center.
+        click(s, px + 30, py + 1 + 18 + 9)
+        s.screenshot(os.path.join(work, "center-chosen.png"), (0, 0, 1280, 1024))
+        s.key("Return")
+        s.key("ctrl+s")
+        p.wait_line(lambda l: "saved" in l)
+        s.key("ctrl+q")
+        assert p.stop() == 0
+    assert re.search(r'<w:jc w:val="center" ?/>', docx_xml(doc)), docx_xml(doc)[-1200:]
+
+
 def case_edit_headless(args, work):
     # The twin needs no display: type, save and read back.
     doc = sample_copy(args, work)

@@ -46,8 +46,10 @@ int main(int argc, char** argv) {
     bool told = false;
     host.OnPainted = [form, &told](const qmv::gtkhost::TPaintReport& r) {
       if (!told) told = ReportButtonRects(*form);
-      std::fprintf(stderr, "wordloom edit: painted chars=%ld frames=%ld geometry=%d,%d,%d,%d scale=%d\n", r.Chars,
-                   r.Frames, r.RootX, r.RootY, r.Width, r.Height, r.Scale);
+      // Popups and dialogs are told too, by their form's name.
+      const std::string name = r.Form && !r.Form->Name().empty() ? qmv::ToUtf8(r.Form->Name()) : "-";
+      std::fprintf(stderr, "wordloom edit: painted chars=%ld frames=%ld geometry=%d,%d,%d,%d scale=%d form=%s\n",
+                   r.Chars, r.Frames, r.RootX, r.RootY, r.Width, r.Height, r.Scale, name.c_str());
     };
     form->Show();
     form->Writer().SetFocus();

@@ -174,6 +174,7 @@ std::string ShownName(const std::string& path) {
 
 EditForm::EditForm(const EditOptions& o, int scale)
     : tk::TForm(nullptr), options_(o), target_(o.saveAs.empty() ? o.file : o.saveAs) {
+  SetName(u"EditForm");
   Caption = U8(ShownName(o.file) + " - Wordloom");
   Color = 0xFFFFFF;
   KeyPreview = true;
@@ -261,16 +262,22 @@ std::vector<std::string> EditForm::ButtonRects() {
   const int page = ribbon_->SelectedPageIndex();
   if (page < 0) return out;
   TQMVRibbonPage& p = ribbon_->Pages().Page(page);
-  auto one = [&](TQMVRibbonButton& b) {
-    if (b.Style() == arbsBreak || b.Style() == arbsSeparator) return;
-    const tk::TRect& r = b.FRect;
-    const UString caption = b.Action() ? b.Action()->Caption() : b.Caption;
-    out.push_back("button \"" + ToUtf8(caption) + "\" name=" + (b.Name.empty() ? "-" : ToUtf8(b.Name)) + " rect=" +
+  auto line = [&](const UString& caption, const std::string& name, const tk::TRect& r) {
+    out.push_back("button \"" + ToUtf8(caption) + "\" name=" + name + " rect=" +
                   std::to_string(ribbon_->Left() + r.Left) + "," + std::to_string(ribbon_->Top() + r.Top) + "," +
                   std::to_string(ribbon_->Left() + r.Right) + "," + std::to_string(ribbon_->Top() + r.Bottom));
   };
+  auto one = [&](TQMVRibbonButton& b) {
+    if (b.Style() == arbsBreak || b.Style() == arbsSeparator) return;
+    const UString caption = b.Action() ? b.Action()->Caption() : b.Caption;
+    line(caption, b.Name.empty() ? "-" : ToUtf8(b.Name), b.FRect);
+    // The part that opens a split button's list or picker.
+    if (TQMVRibbonSubButton* s = b.SplitPart()) line(caption + u" arrow", "-", s->FRect);
+  };
   for (int g = 0; g < p.Groups().Count(); ++g) {
     TQMVRibbonGroup& group = p.Groups().Group(g);
+    // The group's corner button opens its dialog.
+    if (TQMVRibbonSubButton* c = group.Content()) line(group.Caption() + u" dialog", "-", c->FRect);
     for (int i = 0; i < group.LargeButtons().Count(); ++i) one(group.LargeButtons().Button(i));
     for (int i = 0; i < group.SmallButtons().Count(); ++i) one(group.SmallButtons().Button(i));
   }

@@ -338,6 +338,7 @@ void TQMVRibbon::Notification(tk::TComponent* AComponent, tk::TOperation Operati
   if (AComponent == FAppMenu) FAppMenu = nullptr;
   if (AComponent == FListBox) FListBox = nullptr;
   if (AComponent == FColorPicker) FColorPicker = nullptr;
+  if (AComponent == FDropForm) FDropForm = nullptr;
 }
 
 TQMVRCollectionItem* TQMVRibbon::HitTest(int X, int Y) {

@@ -290,6 +290,10 @@ class TQMVRibbon : public tk::TControl {
   void ShowColorPicker(TQMVRibbonButton& AButton, int X, int Y);
   TQMVRListBox* ListBox() const { return FListBox; }
   TQMVRMultiColorPicker* ColorPicker() const { return FColorPicker; }
+  // Hides the open list or colour picker and unchecks its button.
+  void CloseDropDowns();
+  // Told when a drop-down has hidden itself: the popup that held it goes.
+  void DropDownClosed();
 
   static void DrawDownBmp(tk::TCanvas& C, int X, int Y, uint32_t AColor);
   static void DrawRightBmp(tk::TCanvas& C, const tk::TRect& R, uint32_t AColor);
@@ -307,6 +311,9 @@ class TQMVRibbon : public tk::TControl {
   tk::TImageList *FSmallImages = nullptr, *FLargeImages = nullptr;
   TQMVRListBox* FListBox = nullptr;
   TQMVRMultiColorPicker* FColorPicker = nullptr;
+  // Where a host shows popups: the form the open drop-down stands in.
+  tk::TForm* FDropForm = nullptr;
+  void PlaceDropDown(tk::TControl& C, int X, int Y);
 };
 
 }  // namespace qmv
