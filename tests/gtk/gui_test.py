@@ -482,6 +482,50 @@ def case_edit_dialog_combo(args, work):
     assert re.search(r'<w:jc w:val="center" ?/>', docx_xml(doc)), docx_xml(doc)[-1200:]
 
 
+def case_edit_print(args, work):
+    """Ctrl+P: the print dialog offers "PDF file" and the queues of a private
+    print server; the queue chosen gets the document as a job, and "PDF file"
+    writes the file named after it; both are PDFs qpdf accepts."""
+    sys.path.insert(0, os.path.join(os.path.dirname(__file__), "..", "tools"))
+    from private_cups import PrivateCups
+    doc = sample_copy(args, work)
+    pdf = os.path.join(work, "printed.pdf")
+    with PrivateCups() as cups, XSession() as s:
+        cups.start()
+        device = cups.add_file_queue("wl-window")
+        p = s.start([args.wordloom, "edit", doc, "--no-blink", "--size", "800x600"], extra_env=cups.env)
+        painted(p.wait_line(lambda l: painted(l) is not None, timeout=60))
+        # The queue: the list under "PDF file" holds it; Enter is OK.
+        s.key("ctrl+p")
+        dialog = wait_form(p, "PrintSetupForm")
+        s.screenshot(os.path.join(work, "print-dialog.png"), dialog["geometry"])
+        s.key("Down", "Return")
+        end = time.monotonic() + 30
+        while not (cups.queue_empty() and os.path.getsize(device) > 0):
+            assert time.monotonic() < end, "no job reached the queue's device: " + cups.log()[-1500:]
+            time.sleep(0.2)
+        # "PDF file" (Up from the queue now chosen), then its name.
+        s.key("ctrl+p")
+        wait_form(p, "PrintSetupForm")
+        s.key("Up", "Return")
+        wait_form(p, "InputForm")
+        s.key("ctrl+a")
+        s.type(pdf)
+        s.key("Return")
+        end = time.monotonic() + 30
+        while not os.path.exists(pdf):
+            assert time.monotonic() < end, "no PDF file written"
+            time.sleep(0.2)
+        time.sleep(0.5)
+        s.key("ctrl+q")
+        assert p.stop() == 0
+        for printed in (device, pdf):
+            check = subprocess.run(["qpdf", "--check", printed], capture_output=True, text=True)
+            assert check.returncode == 0, check.stdout + check.stderr
+            text = subprocess.run(["pdftotext", printed, "-"], capture_output=True, text=True).stdout
+            assert "Wordloom sample document" in text, text[:300]
+
+
 def case_edit_headless(args, work):
     # The twin needs no display: type, save and read back.
     doc = sample_copy(args, work)

@@ -233,6 +233,15 @@ EditForm::EditForm(const EditOptions& o, int scale)
     } else if (key == 'Q') {
       key = 0;
       Close();
+    } else if (key == 'P') {
+      // The application menu's Print, as word processors bind it.
+      key = 0;
+      TAppMenuItems& menu = ribbon_->ApplicationMenu();
+      for (int i = 0; i < menu.Count(); ++i)
+        if (auto* print = dynamic_cast<TQMVActionPrint*>(menu.Item(i).Action())) {
+          print->Execute();
+          break;
+        }
     }
   };
 }

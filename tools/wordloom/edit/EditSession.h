@@ -1,8 +1,8 @@
 #pragma once
 // The editor form of `wordloom edit` (the ribbon over the word-processor
 // control, in a form captioned with the file's name; Ctrl+S saves, Ctrl+Q
-// closes; the application menu opens, saves, prints and lists the files
-// opened and saved in this session) and the
+// closes, Ctrl+P prints; the application menu opens, saves, prints and
+// lists the files opened and saved in this session) and the
 // options both of its roads read: the window of the wordloom-edit program
 // (GTK) and the headless run on the null display, which plays the same
 // keys and writes a screenshot, so a window and its twin can be compared.

@@ -1,5 +1,8 @@
 #include "vcl/ui/actions/QMVDocActions.h"
 
+#include "vcl/printing/QMVPrinterPDF.h"
+
+#include <algorithm>
 #include <vector>
 
 #include "document/editor/QMVLogEditor.h"
@@ -55,8 +58,14 @@ bool TQMVActionFileOpen::DoExecute() {
 }
 
 bool TQMVActionPrint::DoExecute() {
+  // The print dialog first: the printers, copies and pages (a PDF file's
+  // name then), and the pages go where it says.
+  tk::TPrintSetup Setup;
+  if (!QMVChoosePrinter(Setup, u"Document.pdf")) return false;
   TQMVPrintVcl P;
   P.SetDocument(Editor()->MainDoc());
+  P.SetFirstPage(std::max(1, Setup.FirstPage));
+  P.SetLastPage(Setup.LastPage);
   P.Print();
   return true;
 }
