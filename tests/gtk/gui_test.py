@@ -489,7 +489,8 @@ def case_edit_print(args, work):
     sys.path.insert(0, os.path.join(os.path.dirname(__file__), "..", "tools"))
     from private_cups import PrivateCups
     doc = sample_copy(args, work)
-    pdf = os.path.join(work, "printed.pdf")
+    # The file chooser proposes the document's name as PDF, in its folder.
+    pdf = os.path.join(work, "doc.pdf")
     with PrivateCups() as cups, XSession() as s:
         cups.start()
         device = cups.add_file_queue("wl-window")
@@ -508,9 +509,11 @@ def case_edit_print(args, work):
         s.key("ctrl+p")
         wait_form(p, "PrintSetupForm")
         s.key("Up", "Return")
-        wait_form(p, "InputForm")
-        s.key("ctrl+a")
-        s.type(pdf)
+        found = s.run(["xdotool", "search", "--sync", "--onlyvisible", "--name", "Print to PDF file"],
+                      capture_output=True, text=True).stdout.split()
+        assert found, "no file chooser"
+        time.sleep(1)
+        s.screenshot(os.path.join(work, "file-chooser.png"), (0, 0, 1280, 1024))
         s.key("Return")
         end = time.monotonic() + 30
         while not os.path.exists(pdf):

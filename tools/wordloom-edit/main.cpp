@@ -7,6 +7,7 @@
 #include <exception>
 #include <memory>
 
+#include "gtk/host/QMVGtkFileChooser.h"
 #include "gtk/host/QMVGtkHost.h"
 #include "platform/io/QMVTempFiles.h"
 #include "tools/wordloom/edit/EditSession.h"
@@ -38,6 +39,8 @@ int main(int argc, char** argv) {
   int code = 0;
   try {
     qmv::gtkhost::TGtkHost host(app);
+    // Open, Save As and a print's PDF file through the desktop's chooser.
+    app.SetServices(std::make_unique<qmv::gtkhost::TGtkServices>(host));
     auto* form = new EditForm(o, host.ScaleFactor());
     form->FreeOnClose = true;
     form->OnSaved = [](const std::string& path) { std::fprintf(stderr, "wordloom edit: saved %s\n", path.c_str()); };
