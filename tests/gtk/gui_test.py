@@ -529,6 +529,31 @@ def case_edit_print(args, work):
             assert "Wordloom sample document" in text, text[:300]
 
 
+def case_edit_keymap(args, work):
+    """The key map's requests reach the window: Ctrl+F opens Find, Ctrl+H
+    Replace."""
+    doc = os.path.join(work, "new.docx")
+    with XSession() as s:
+        p, first = edit_session(s, args, doc, "--no-blink", "--size", "800x600")
+        s.type("Good wrods here")
+        shots = {}
+        for key, name in (("ctrl+f", "find"), ("ctrl+h", "replace")):
+            s.key(key)
+            dialog = wait_form(p, "-")
+            shots[name] = os.path.join(work, name + ".png")
+            s.screenshot(shots[name], dialog["geometry"])
+            titles = s.run(["xdotool", "search", "--onlyvisible", "--name", "."], capture_output=True,
+                           text=True).stdout.split()
+            names = [s.run(["xdotool", "getwindowname", w], capture_output=True, text=True).stdout.strip()
+                     for w in titles]
+            print(key, "opened", names)
+            assert "Find and Replace" in names, (key, names)
+            s.key("Escape")
+            time.sleep(0.5)
+        s.key("ctrl+q")
+        assert p.stop() == 0
+
+
 def case_edit_headless(args, work):
     # The twin needs no display: type, save and read back.
     doc = sample_copy(args, work)

@@ -10,8 +10,13 @@
 #include "platform/text/QMVString.h"
 #include "toolkit/graphics/QMVCanvas.h"
 #include "toolkit/testing/QMVUIDriver.h"
+#include "foundation/QMVSysOptions.h"
+#include "vcl/QMVSpellChecker.h"
+#include "vcl/QMVSpellCheckerImpl.h"
 #include "vcl/controls/QMVPlatformVcl.h"
+#include "vcl/editor/QMVEditor.h"
 #include "vcl/ui/actions/QMVDocActions.h"
+#include "vcl/ui/actions/QMVEditActions.h"
 #include "vcl/ui/ribbon/QMVRibbon.h"
 #include "vcl/ui/ribbon/QMVRibbonAppMenu.h"
 #include "vcl/ui/ribbon/QMVRibbonStandard.h"
@@ -225,7 +230,39 @@ EditForm::EditForm(const EditOptions& o, int scale)
     writer_->LoadFromFile(U8(o.file));
     ribbon_->ApplicationMenu().AddMRU(U8(o.file));
   }
+  LoadDictionaries();
+  // The key map's requests to the host: Ctrl+F and Ctrl+H open Find and
+  // Replace; F7 stops the engine's walk at the first misspelled word and
+  // the spell-check dialog goes on from there. Each dialog runs from the
+  // loop, after the engine's command.
+  writer_->OnExternalCommand = [this](tk::TComponent*, TQMVCommand cmd, bool& result) {
+    tk::TAction* a = nullptr;
+    if (cmd == qmcExternalFind) a = Find<TQMVActionFind>();
+    if (cmd == qmcExternalReplace) a = Find<TQMVActionReplace>();
+    if (cmd == qmcExternalSpellCheckWords) {
+      a = Find<TQMVActionSpellCheck>();
+      result = false;
+    }
+    tk::TApplication* app = tk::TApplication::Current();
+    if (!a || !app) return;
+    app->Loop().PostCall([a] {
+      if (!tk::TComponent::IsLive(a)) return;
+      try {
+        a->Execute();
+      } catch (...) {
+        if (tk::TApplication* now = tk::TApplication::Current()) now->HandleException(std::current_exception());
+      }
+    });
+  };
   OnKeyDown = [this](tk::TComponent*, uint16_t& key, tk::TShiftState s) {
+    if (key == tk::VK_F1 + 6 && (s == 0 || s == tk::ssCtrl) && !dictionaryFound_) {
+      // F7 and Ctrl+F7 need a dictionary: say where none was found.
+      key = 0;
+      if (tk::TApplication* app = tk::TApplication::Current())
+        app->Services().MessageBox(U8("No spelling dictionary was found in " + dictionaryFolders_), u"Spelling",
+                                   tk::mbOK);
+      return;
+    }
     if (s != tk::ssCtrl) return;
     if (key == 'S') {
       key = 0;
@@ -244,6 +281,27 @@ EditForm::EditForm(const EditOptions& o, int scale)
         }
     }
   };
+}
+
+void EditForm::LoadDictionaries() {
+  // The options' folder first, then the system's.
+  TQMVSysOptions& opts = writer_->SysOptions();
+  std::vector<std::string> folders;
+  if (!opts.SpellCheckerDictPath().empty()) folders.push_back(ToUtf8(opts.SpellCheckerDictPath()));
+  folders.push_back("/usr/share/hunspell");
+  TQMVSpellCheckerImpl& impl = writer_->Editor()->SpellChecker().Checker();
+  for (const std::string& f : folders) {
+    dictionaryFolders_ += (dictionaryFolders_.empty() ? "" : " and ") + f;
+    if (impl.Dictionaries().Count() > 0) continue;
+    try {
+      impl.Dictionaries().AddAll(f);
+    } catch (...) {
+      continue;
+    }
+    if (impl.Dictionaries().Count() > 0) opts.SetSpellCheckerDictPath(U8(f));
+  }
+  if (impl.Dictionaries().Count() > 0) impl.Initiate(opts.SpellSelectedLanguage());
+  dictionaryFound_ = impl.Ready();
 }
 
 bool EditForm::Save() {

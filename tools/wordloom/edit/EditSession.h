@@ -68,7 +68,18 @@ class EditForm : public qmv::tk::TForm {
   std::vector<std::string> ButtonRects();
 
  private:
+  // The spelling dictionaries of the options' folder, else the system's.
+  void LoadDictionaries();
+  // The first of the form's actions of class T (the ribbon's).
+  template <class T>
+  T* Find() const {
+    for (int i = 0; i < ComponentCount(); ++i)
+      if (auto* a = dynamic_cast<T*>(Components(i))) return a;
+    return nullptr;
+  }
   const EditOptions& options_;
+  std::string dictionaryFolders_;
+  bool dictionaryFound_ = false;
   std::string target_;
   qmv::TQMVWriter* writer_ = nullptr;
   qmv::TQMVRibbon* ribbon_ = nullptr;
