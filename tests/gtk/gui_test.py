@@ -345,8 +345,8 @@ def case_edit_ribbon(args, work):
 
 
 def ribbon_rect(p, caption):
-    """The rectangle the program told for the ribbon button of that caption."""
-    for line in p.seen:
+    """The rectangle the program told last for the ribbon button of that caption."""
+    for line in reversed(p.seen):
         m = re.search(r' ribbon button "%s" name=\S+ rect=(\d+),(\d+),(\d+),(\d+)$' % re.escape(caption), line)
         if m:
             return tuple(int(v) for v in m.groups())
@@ -354,8 +354,12 @@ def ribbon_rect(p, caption):
 
 
 def wait_form(p, form, timeout=30):
-    """The next frame shown by the form of that name ("-" for dialogs)."""
-    return painted(p.wait_line(lambda l: (painted(l) or {}).get("form") == form, timeout=timeout))
+    """The first frame of the next showing of the form of that name ("-" for
+    dialogs): each showing is a window or popup of its own, counted from 1."""
+    def first(line):
+        info = painted(line)
+        return info is not None and info["form"] == form and info["frames"] == 1
+    return painted(p.wait_line(first, timeout=timeout))
 
 
 def click(s, x, y):
@@ -552,6 +556,55 @@ def case_edit_keymap(args, work):
             time.sleep(0.5)
         s.key("ctrl+q")
         assert p.stop() == 0
+
+
+def case_edit_menus(args, work):
+    """The ten menu buttons of the standard ribbon, each on its page: the menu
+    shows under the button and a pick acts (the saved document tells)."""
+    doc = os.path.join(work, "new.docx")
+    # page, button, row picked (Show Markup lists the authors of revisions:
+    # a document without any shows no menu)
+    table = [("Home", "Underline", 3), ("Home", "Bullets", 1), ("Home", "Numbering", 1),
+             ("Home", "Multilevel List", 1), ("Home", "Line Spacing", 3), ("Review", "Show Markup", None),
+             ("Layout", "Margins", 1), ("Layout", "Size", 0), ("Layout", "Orientation", 1), ("View", "Zoom", 0)]
+    with XSession() as s:
+        p, first = edit_session(s, args, doc, "--no-blink", "--size", "800x600")
+        x0, y0 = first["geometry"][:2]
+        s.type("Listed words")
+        page = "Home"
+        for tab, caption, row in table:
+            if tab != page:
+                l, t, r, b = ribbon_rect(p, tab + " tab")
+                click(s, x0 + (l + r) // 2, y0 + (t + b) // 2)
+                p.wait_line(lambda line: (' ribbon button "%s" ' % caption) in line)
+                page = tab
+            left, top, right, bottom = ribbon_rect(p, caption)
+            click(s, x0 + (left + right) // 2, y0 + (top + bottom) // 2)
+            if row is None:
+                time.sleep(0.7)
+                continue
+            info = wait_form(p, "PopupForm")
+            px, py, pw, ph = info["geometry"]
+            assert abs(px - (x0 + left)) <= 3 and abs(py - (y0 + bottom + 1)) <= 3, (caption, info)
+            shot = os.path.join(work, "menu-%s.png" % caption.replace(" ", "_"))
+            s.screenshot(shot, (px, py, pw, ph))
+            print("%s: menu at %s, %s" % (caption, info["geometry"], shot))
+            click(s, px + 30, py + 1 + row * 20 + 10)
+            # Some picks change nothing on the screen (an author's marks shown
+            # already): the next step waits for the window itself.
+            time.sleep(0.7)
+        s.key("ctrl+s")
+        p.wait_line(lambda l: "saved" in l)
+        s.key("ctrl+q")
+        assert p.stop() == 0
+    xml = docx_xml(doc)
+    assert "<w:numPr>" in xml, xml[-1500:]
+    assert re.search(r'<w:u w:val="double" ?/>', xml), xml[-1500:]
+    # Narrow margins, the size's A4, then landscape: the page wider than high.
+    assert re.search(r'<w:pgMar w:top="720"', xml), xml[-800:]
+    size = re.search(r'<w:pgSz w:w="(\d+)" w:h="(\d+)"', xml)
+    assert size and int(size.group(1)) > int(size.group(2)), xml[-800:]
+    assert re.search(r'<w:spacing [^>]*w:line=', xml), xml[-1500:]
 
 
 def case_edit_headless(args, work):

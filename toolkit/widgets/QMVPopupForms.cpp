@@ -98,6 +98,13 @@ void TPopupList::Paint(TCanvas& C) {
     TCanvasState keep(C);
     C.Brush.Color = i == FHot && row.Enabled ? HotColor : clWindow;
     C.FillRect(r);
+    if (row.Caption == u"-") {
+      // A separator, as menus write one.
+      C.Pen.Color = clBtnShadow;
+      C.MoveTo(r.Left + 4, (r.Top + r.Bottom) / 2);
+      C.LineTo(r.Right - 4, (r.Top + r.Bottom) / 2);
+      continue;
+    }
     C.Font.Color = row.Enabled ? clBlack : clGrayText;
     if (ShowChecks && row.Checked) {
       // A tick in the check column.
@@ -145,13 +152,20 @@ void TPopupForm::Fit(int MinWidth) {
 std::unique_ptr<TPopupForm> ShowMenuPopup(TPopupMenu& Menu, TForm& Owner, int X, int Y) {
   auto f = std::make_unique<TPopupForm>(Owner, X - Owner.Left(), Y - Owner.Top());
   TPopupList* list = f->List();
+  bool any = false;
+  for (int i = 0; i < Menu.Items().Count(); ++i) any = any || Menu.Items().Items(i)->Visible;
+  // A menu of nothing shows nothing and closes at once.
+  if (!any) {
+    Menu.CloseUp();
+    return nullptr;
+  }
   std::vector<TMenuItem*> items;
   TMenuItem& root = Menu.Items();
   for (int i = 0; i < root.Count(); ++i) {
     TMenuItem* it = root.Items(i);
     if (!it->Visible) continue;
     items.push_back(it);
-    list->Rows.push_back({it->Caption, it->Checked, it->Enabled});
+    list->Rows.push_back({it->Caption, it->Checked, it->Enabled && it->Caption != u"-"});
     if (it->Checked || it->AutoCheck || it->RadioItem) list->ShowChecks = true;
   }
   TPopupMenu* menu = &Menu;

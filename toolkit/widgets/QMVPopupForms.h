@@ -74,9 +74,10 @@ class TPopupForm : public TPopupHolder {
   TPopupList* FList;
 };
 
-// The rows of Menu's visible items, shown at the screen point (X, Y) over
-// Owner (whose Left and Top the point counts from); a pick chooses the item,
-// Escape and a dismissal close the menu.
+// The rows of Menu's visible items ("-" a separator), shown at the screen
+// point (X, Y) over Owner (whose Left and Top the point counts from); a pick
+// chooses the item, Escape and a dismissal close the menu. A menu without
+// visible items is closed at once (null).
 std::unique_ptr<TPopupForm> ShowMenuPopup(TPopupMenu& Menu, TForm& Owner, int X, int Y);
 
 // The open list of a combo box, under the box; a pick closes the box with

@@ -341,6 +341,9 @@ std::vector<std::string> EditForm::ButtonRects() {
     // The part that opens a split button's list or picker.
     if (TQMVRibbonSubButton* s = b.SplitPart()) line(caption + u" arrow", "-", s->FRect);
   };
+  // The page tabs, then the buttons of the page shown.
+  TQMVRibbonTabs& tabs = ribbon_->Pages().FTabs;
+  for (int i = 0; i < tabs.Count(); ++i) line(tabs.Tab(i).FCaption + u" tab", "-", tabs.Tab(i).FRect);
   for (int g = 0; g < p.Groups().Count(); ++g) {
     TQMVRibbonGroup& group = p.Groups().Group(g);
     // The group's corner button opens its dialog.

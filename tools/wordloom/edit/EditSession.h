@@ -63,8 +63,9 @@ class EditForm : public qmv::tk::TForm {
   void Opened(const std::string& path, bool listIt = true);
   // Told after every save (the path written).
   std::function<void(const std::string&)> OnSaved;
-  // One line per button of the selected page (caption, name, rectangle in
-  // the form's client pixels), once the ribbon has been laid out.
+  // One line per page tab and per button of the selected page (caption,
+  // name, rectangle in the form's client pixels), once the ribbon has been
+  // laid out.
   std::vector<std::string> ButtonRects();
 
  private:
