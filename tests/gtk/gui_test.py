@@ -535,13 +535,16 @@ def case_edit_print(args, work):
 
 def case_edit_keymap(args, work):
     """The key map's requests reach the window: Ctrl+F opens Find, Ctrl+H
-    Replace."""
+    Replace, F7 the spell check at the first misspelled word."""
     doc = os.path.join(work, "new.docx")
     with XSession() as s:
         p, first = edit_session(s, args, doc, "--no-blink", "--size", "800x600")
         s.type("Good wrods here")
         shots = {}
-        for key, name in (("ctrl+f", "find"), ("ctrl+h", "replace")):
+        for key, title in (("ctrl+f", "Find and Replace"), ("ctrl+h", "Find and Replace"), ("F7", "Spell checking")):
+            name = key.replace("+", "-")
+            if key == "F7":
+                s.key("ctrl+Home")  # the check walks on from the caret
             s.key(key)
             dialog = wait_form(p, "-")
             shots[name] = os.path.join(work, name + ".png")
@@ -551,7 +554,7 @@ def case_edit_keymap(args, work):
             names = [s.run(["xdotool", "getwindowname", w], capture_output=True, text=True).stdout.strip()
                      for w in titles]
             print(key, "opened", names)
-            assert "Find and Replace" in names, (key, names)
+            assert title in names, (key, names)
             s.key("Escape")
             time.sleep(0.5)
         s.key("ctrl+q")

@@ -14,6 +14,8 @@
 #include "vcl/QMVSpellChecker.h"
 #include "vcl/QMVSpellCheckerImpl.h"
 #include "vcl/controls/QMVPlatformVcl.h"
+#include "document/editor/QMVLogEditor.h"
+#include "document/positions/QMVSelections.h"
 #include "vcl/editor/QMVEditor.h"
 #include "vcl/ui/actions/QMVDocActions.h"
 #include "vcl/ui/actions/QMVEditActions.h"
@@ -239,14 +241,27 @@ EditForm::EditForm(const EditOptions& o, int scale)
     tk::TAction* a = nullptr;
     if (cmd == qmcExternalFind) a = Find<TQMVActionFind>();
     if (cmd == qmcExternalReplace) a = Find<TQMVActionReplace>();
+    TQMVLogDocEditor* doc = writer_->Editor()->FocusDoc();
+    TQMVLogPara* wordPara = nullptr;
+    int32_t wordAt = 0;
     if (cmd == qmcExternalSpellCheckWords) {
       a = Find<TQMVActionSpellCheck>();
       result = false;
+      // The dialog's walk starts at the word found, not after it.
+      if (doc->Selections().Count() > 0) {
+        wordPara = doc->Selections().Last()->FirstPos().Para();
+        wordAt = doc->Selections().Last()->FirstPos().CharPos();
+      }
     }
     tk::TApplication* app = tk::TApplication::Current();
     if (!a || !app) return;
-    app->Loop().PostCall([a] {
+    app->Loop().PostCall([a, doc, wordPara, wordAt] {
       if (!tk::TComponent::IsLive(a)) return;
+      if (wordPara) {
+        doc->Selections().Clear();
+        doc->PlaceCaret(wordPara, wordAt);
+        doc->Selections().Clear();
+      }
       try {
         a->Execute();
       } catch (...) {
