@@ -610,6 +610,34 @@ def case_edit_menus(args, work):
     assert re.search(r'<w:spacing [^>]*w:line=', xml), xml[-1500:]
 
 
+def case_edit_keyboard_road(args, work):
+    """Alt, then the arrows and Enter, reach a page's menu button without the
+    mouse; Escape gives the keys back to the document."""
+    doc = os.path.join(work, "new.docx")
+    with XSession() as s:
+        p, first = edit_session(s, args, doc, "--no-blink", "--size", "800x600")
+        s.type("Keys ")
+        # Home, Insert, Layout; Margins, Orientation; its menu: Portrait, Landscape.
+        s.key("alt")
+        time.sleep(0.3)
+        s.key("Right", "Right", "Down", "Right")
+        s.screenshot(os.path.join(work, "road.png"), first["geometry"])
+        s.key("Return")
+        wait_form(p, "PopupForm")
+        s.key("Down", "Down", "Return")
+        time.sleep(0.5)
+        s.key("Escape")
+        s.type("only")
+        s.key("ctrl+s")
+        p.wait_line(lambda l: "saved" in l)
+        s.key("ctrl+q")
+        assert p.stop() == 0
+    xml = docx_xml(doc)
+    assert "Keys only" in re.sub(r"<[^>]+>", "", xml), xml[-1200:]
+    size = re.search(r'<w:pgSz w:w="(\d+)" w:h="(\d+)"', xml)
+    assert size and int(size.group(1)) > int(size.group(2)), xml[-800:]
+
+
 def case_edit_headless(args, work):
     # The twin needs no display: type, save and read back.
     doc = sample_copy(args, work)

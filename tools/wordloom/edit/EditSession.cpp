@@ -269,7 +269,18 @@ EditForm::EditForm(const EditOptions& o, int scale)
       }
     });
   };
+  // Alt pressed and released with nothing between puts the focus on the
+  // ribbon's tabs, as desktop programs do (F10 stays the key map's).
+  OnKeyUp = [this](tk::TComponent*, uint16_t& key, tk::TShiftState) {
+    if (key == tk::VK_MENU && altAlone_) {
+      altAlone_ = false;
+      if (ribbon_->InKeys()) return;
+      key = 0;
+      ribbon_->EnterKeys();
+    }
+  };
   OnKeyDown = [this](tk::TComponent*, uint16_t& key, tk::TShiftState s) {
+    altAlone_ = key == tk::VK_MENU;
     if (key == tk::VK_F1 + 6 && (s == 0 || s == tk::ssCtrl) && !dictionaryFound_) {
       // F7 and Ctrl+F7 need a dictionary: say where none was found.
       key = 0;

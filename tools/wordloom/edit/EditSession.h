@@ -81,6 +81,7 @@ class EditForm : public qmv::tk::TForm {
   const EditOptions& options_;
   std::string dictionaryFolders_;
   bool dictionaryFound_ = false;
+  bool altAlone_ = false;  // Alt is down with no other key since
   std::string target_;
   qmv::TQMVWriter* writer_ = nullptr;
   qmv::TQMVRibbon* ribbon_ = nullptr;

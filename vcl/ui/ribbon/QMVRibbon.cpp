@@ -294,6 +294,7 @@ void TQMVRibbon::Paint(tk::TCanvas& C) {
       C.Font = Font;
       P->Groups().Group(g).Paint(C);
     }
+  if (FKeyMode) PaintKeyFocus(C);
 }
 
 int TQMVRibbon::SelectedPageIndex() const { return FPages->FSelected ? FPages->FSelected->Index() : 0; }

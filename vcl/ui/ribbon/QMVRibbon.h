@@ -274,6 +274,21 @@ class TQMVRibbon : public tk::TControl {
   // A point of the client area on the screen (the form's place added).
   tk::TPoint ClientToScreenPoint(int X, int Y) const;
 
+  // --- the keyboard road (QMVRibbonKeys.cpp) ---
+  // The focus on the selected page's tab (Alt pressed and released alone,
+  // as the host tells): Left and Right go through the tabs, Down, Tab or
+  // Enter into the page's buttons, where the arrows and Tab move on, Up on
+  // the first goes back to the tabs, Enter or Space presses (the File tab
+  // opens the application menu); Escape gives the focus back to the
+  // control that had it.
+  void EnterKeys();
+  bool InKeys() const { return FKeyMode; }
+  bool AcceptsFocus() const override { return FKeyMode; }
+  bool FocusOnClick() const override { return false; }
+  bool WantKey(uint16_t Key, tk::TShiftState Shift) override;
+  void KeyDown(uint16_t& Key, tk::TShiftState Shift) override;
+  void DoExit() override;
+
   // --- application menu (QMVRibbonAppMenu.cpp) ---
   TAppMenuItems& ApplicationMenu() { return *FAppMenuItems; }
   bool AppMenuOpen() const { return FAppMenu != nullptr; }
@@ -311,6 +326,14 @@ class TQMVRibbon : public tk::TControl {
   tk::TImageList *FSmallImages = nullptr, *FLargeImages = nullptr;
   TQMVRListBox* FListBox = nullptr;
   TQMVRMultiColorPicker* FColorPicker = nullptr;
+  bool FKeyMode = false;
+  int FKeyItem = -1;  // -1: on the tabs, else a part of the page (KeyParts)
+  int FKeyTab = 1;    // the tab in focus while on the tabs
+  tk::TControl* FKeyReturn = nullptr;
+  std::vector<TQMVRCollectionItem*> KeyParts();
+  void PressPart(TQMVRCollectionItem& AItem);
+  void LeaveKeys();
+  void PaintKeyFocus(tk::TCanvas& C);
   // Where a host shows popups: the form the open drop-down stands in.
   tk::TForm* FDropForm = nullptr;
   void PlaceDropDown(tk::TControl& C, int X, int Y);
