@@ -638,6 +638,31 @@ def case_edit_keyboard_road(args, work):
     assert size and int(size.group(1)) > int(size.group(2)), xml[-800:]
 
 
+def case_edit_ribbon_fit(args, work):
+    """At 800 pixels the Home page is wider than the window: an arrow at the
+    right end scrolls it, and the last button, then in the window, works."""
+    doc = os.path.join(work, "new.docx")
+    with XSession() as s:
+        p, first = edit_session(s, args, doc, "--no-blink", "--size", "800x600")
+        x0, y0, w0, h0 = first["geometry"]
+        left, top, right, bottom = ribbon_rect(p, "Find Next")
+        assert right > w0, ("the page fits already", right, w0)
+        l, t, r, b = ribbon_rect(p, "scroll right")
+        s.screenshot(os.path.join(work, "before.png"), first["geometry"])
+        click(s, x0 + (l + r) // 2, y0 + (t + b) // 2)
+        p.wait_line(lambda line: ' ribbon button "scroll left" ' in line)
+        p.wait_line(lambda line: ' ribbon button "Find Next" ' in line)
+        left, top, right, bottom = ribbon_rect(p, "Find Next")
+        assert 0 <= left and right <= w0 - 16, (left, right)
+        s.screenshot(os.path.join(work, "scrolled.png"), first["geometry"])
+        click(s, x0 + (left + right) // 2, y0 + (top + bottom) // 2)
+        # Nothing searched yet: Find Next asks what to find.
+        wait_form(p, "-")
+        s.key("Escape")
+        s.key("ctrl+q")
+        assert p.stop() == 0
+
+
 def case_edit_headless(args, work):
     # The twin needs no display: type, save and read back.
     doc = sample_copy(args, work)

@@ -46,13 +46,17 @@ int main(int argc, char** argv) {
     form->FreeOnClose = true;
     form->OnSaved = [](const std::string& path) { std::fprintf(stderr, "wordloom edit: saved %s\n", path.c_str()); };
     // The ribbon's buttons are told once it has been laid out, before the
-    // first frame is reported, and again after another page is shown, so a
-    // test can click them.
+    // first frame is reported, and again after another page is shown or the
+    // page scrolled, so a test can click them.
     bool told = false;
-    int page = -1;
-    host.OnPainted = [form, &told, &page](const qmv::gtkhost::TPaintReport& r) {
-      if (page != form->Ribbon().SelectedPageIndex()) told = false;
-      if (!told && (told = ReportButtonRects(*form))) page = form->Ribbon().SelectedPageIndex();
+    int page = -1, scroll = 0;
+    host.OnPainted = [form, &told, &page, &scroll](const qmv::gtkhost::TPaintReport& r) {
+      qmv::TQMVRibbon& ribbon = form->Ribbon();
+      if (page != ribbon.SelectedPageIndex() || scroll != ribbon.ScrollX()) told = false;
+      if (!told && (told = ReportButtonRects(*form))) {
+        page = ribbon.SelectedPageIndex();
+        scroll = ribbon.ScrollX();
+      }
       // Popups and dialogs are told too, by their form's name.
       const std::string name = r.Form && !r.Form->Name().empty() ? qmv::ToUtf8(r.Form->Name()) : "-";
       std::fprintf(stderr, "wordloom edit: painted chars=%ld frames=%ld geometry=%d,%d,%d,%d scale=%d form=%s\n",

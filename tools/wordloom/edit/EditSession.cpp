@@ -367,9 +367,11 @@ std::vector<std::string> EditForm::ButtonRects() {
     // The part that opens a split button's list or picker.
     if (TQMVRibbonSubButton* s = b.SplitPart()) line(caption + u" arrow", "-", s->FRect);
   };
-  // The page tabs, then the buttons of the page shown.
+  // The page tabs, the scroll arrows shown, then the buttons of the page.
   TQMVRibbonTabs& tabs = ribbon_->Pages().FTabs;
   for (int i = 0; i < tabs.Count(); ++i) line(tabs.Tab(i).FCaption + u" tab", "-", tabs.Tab(i).FRect);
+  for (bool right : {false, true})
+    if (ribbon_->ScrollArrowShown(right)) line(right ? u"scroll right" : u"scroll left", "-", ribbon_->ScrollArrow(right));
   for (int g = 0; g < p.Groups().Count(); ++g) {
     TQMVRibbonGroup& group = p.Groups().Group(g);
     // The group's corner button opens its dialog.

@@ -274,6 +274,16 @@ class TQMVRibbon : public tk::TControl {
   // A point of the client area on the screen (the form's place added).
   tk::TPoint ClientToScreenPoint(int X, int Y) const;
 
+  // --- a page wider than the ribbon scrolls (QMVRibbonKeys.cpp) ---
+  // How far the page shown is scrolled (0 for another page); the arrows at
+  // the ends scroll it by half the ribbon, and the keyboard road keeps the
+  // part in focus in sight. Nothing is cut: what does not fit is a scroll
+  // away.
+  int ScrollX() const { return FScrollX; }
+  static constexpr int ScrollArrowWidth = 16;
+  tk::TRect ScrollArrow(bool ARight) const;
+  bool ScrollArrowShown(bool ARight) const;
+
   // --- the keyboard road (QMVRibbonKeys.cpp) ---
   // The focus on the selected page's tab (Alt pressed and released alone,
   // as the host tells): Left and Right go through the tabs, Down, Tab or
@@ -326,6 +336,12 @@ class TQMVRibbon : public tk::TControl {
   tk::TImageList *FSmallImages = nullptr, *FLargeImages = nullptr;
   TQMVRListBox* FListBox = nullptr;
   TQMVRMultiColorPicker* FColorPicker = nullptr;
+  int FScrollX = 0, FContentRight = 0;
+  TQMVRibbonPage* FScrollPage = nullptr;
+  bool FArrowPressed = false;
+  void ScrollBy(int DX);
+  void ScrollInto(const tk::TRect& R);
+  void PaintScrollArrows(tk::TCanvas& C);
   bool FKeyMode = false;
   int FKeyItem = -1;  // -1: on the tabs, else a part of the page (KeyParts)
   int FKeyTab = 1;    // the tab in focus while on the tabs

@@ -7,6 +7,48 @@
 
 namespace qmv {
 
+tk::TRect TQMVRibbon::ScrollArrow(bool ARight) const {
+  const int x = ARight ? Width() - ScrollArrowWidth : 0;
+  return {x, FTabHeight, x + ScrollArrowWidth, FTabHeight + FPageHeight};
+}
+
+bool TQMVRibbon::ScrollArrowShown(bool ARight) const {
+  return ARight ? FContentRight - FScrollX > Width() : FScrollX > 0;
+}
+
+void TQMVRibbon::ScrollBy(int DX) {
+  const int most = std::max(0, FContentRight - Width() + ScrollArrowWidth);
+  const int next = std::clamp(FScrollX + DX, 0, most);
+  if (next == FScrollX) return;
+  FScrollX = next;
+  FCurrItem = nullptr;
+  InvalidateWhole();
+}
+
+void TQMVRibbon::ScrollInto(const tk::TRect& R) {
+  if (R.Right > Width() - ScrollArrowWidth) ScrollBy(R.Right - (Width() - ScrollArrowWidth));
+  else if (R.Left < ScrollArrowWidth && FScrollX > 0) ScrollBy(R.Left - ScrollArrowWidth);
+}
+
+void TQMVRibbon::PaintScrollArrows(tk::TCanvas& C) {
+  for (bool right : {false, true}) {
+    if (!ScrollArrowShown(right)) continue;
+    const tk::TRect R = ScrollArrow(right);
+    C.Pen = tk::TPen{};
+    C.Pen.Color = 0xA0A0A0;
+    C.Brush.Style = tk::bsSolid;
+    C.Brush.Color = 0xE0E0E0;
+    C.Rectangle(R.Left, R.Top, R.Right, R.Bottom);
+    const int cx = (R.Left + R.Right) / 2, cy = (R.Top + R.Bottom) / 2;
+    C.Brush.Color = 0x404040;
+    C.Pen.Color = 0x404040;
+    if (right)
+      C.Polygon({{cx - 3, cy - 6}, {cx + 3, cy}, {cx - 3, cy + 6}});
+    else
+      C.Polygon({{cx + 3, cy - 6}, {cx - 3, cy}, {cx + 3, cy + 6}});
+  }
+}
+
 std::vector<TQMVRCollectionItem*> TQMVRibbon::KeyParts() {
   std::vector<TQMVRCollectionItem*> parts;
   TQMVRibbonPage* P = FPages->FSelected;
@@ -115,6 +157,7 @@ void TQMVRibbon::KeyDown(uint16_t& Key, tk::TShiftState Shift) {
     return;
   }
   Key = 0;
+  if (FKeyItem >= 0 && FKeyItem < n) ScrollInto(parts[static_cast<size_t>(FKeyItem)]->FRect);
   Invalidate();
 }
 
