@@ -663,6 +663,46 @@ def case_edit_ribbon_fit(args, work):
         assert p.stop() == 0
 
 
+def case_edit_text_fields(args, work):
+    """A dialog's text field pastes another program's text, selects all of it
+    with Ctrl+A and copies it to the desktop's clipboard; what it holds then
+    finds the word in the document."""
+    doc = os.path.join(work, "new.docx")
+    src = os.path.join(work, "offered.txt")
+    with open(src, "w") as f:
+        f.write("needle")
+    with XSession() as s:
+        p, first = edit_session(s, args, doc, "--no-blink", "--size", "800x600")
+        s.type("hay needle hay")
+        s.key("ctrl+Home")
+        holder = xclip_offer(s, "UTF8_STRING", src)
+        try:
+            wait_offered(s, "UTF8_STRING")
+            s.key("ctrl+f")
+            dialog = wait_form(p, "-")
+            s.key("ctrl+v")
+            time.sleep(0.5)
+        finally:
+            holder.proc.terminate()
+            holder.stop()
+        # Shift+Home selects back over the word: copied, it is the word.
+        s.key("shift+Home", "ctrl+c")
+        wait_offered(s, "UTF8_STRING")
+        assert xclip_out(s, "UTF8_STRING").decode() == "needle", xclip_out(s, "UTF8_STRING")
+        s.screenshot(os.path.join(work, "find-field.png"), dialog["geometry"])
+        # Enter finds it: the word found is selected in the document, and a
+        # letter typed replaces it.
+        s.key("Return")
+        time.sleep(0.5)
+        s.key("Escape")
+        s.type("X")
+        s.key("ctrl+s")
+        p.wait_line(lambda l: "saved" in l)
+        s.key("ctrl+q")
+        assert p.stop() == 0
+    assert "hay X hay" in text_of(args, doc, work), text_of(args, doc, work)
+
+
 def case_edit_headless(args, work):
     # The twin needs no display: type, save and read back.
     doc = sample_copy(args, work)
