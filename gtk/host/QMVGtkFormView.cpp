@@ -262,7 +262,9 @@ void TGtkFormView::KeyPressed(unsigned Keyval, unsigned Keycode, unsigned State,
   if (Keyval >= GDK_KEY_KP_Space && Keyval <= GDK_KEY_KP_9) vk = VirtualKeyOfKeyval(Keyval);
   const tk::TShiftState shift = ShiftStateOfModifiers(State) & (tk::ssShift | tk::ssCtrl | tk::ssAlt);
   if (vk) FForm.DispatchKey(vk, shift, Down);
-  const bool used = event && tk::TComponent::IsLive(&FForm) && gtk_im_context_filter_keypress(FIM, event);
+  // The key may have closed and freed the form (a popup's Escape).
+  if (!tk::TComponent::IsLive(&FForm)) return;
+  const bool used = event && gtk_im_context_filter_keypress(FIM, event);
   // The desktop types these itself; the input method gives them no text.
   if (Down && !used && !(shift & (tk::ssCtrl | tk::ssAlt)) &&
       (vk == tk::VK_BACK || vk == tk::VK_TAB || vk == tk::VK_RETURN || vk == tk::VK_ESCAPE)) {

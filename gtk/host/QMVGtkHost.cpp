@@ -7,6 +7,7 @@
 
 #include "gtk/clipboard/QMVGtkClipboard.h"
 #include "gtk/host/QMVGtkFormWindow.h"
+#include "gtk/host/QMVGtkPopup.h"
 #include "toolkit/controls/QMVForm.h"
 #include "vcl/controls/QMVPlatformVcl.h"
 
@@ -79,6 +80,7 @@ TGtkHost::TGtkHost(tk::TApplication& AApp) : FApp(AApp), FSaved(GCurrent) {
     if (FScale != 1) QMVSetScreenScale(FScale);
     FClipboard = std::make_unique<TGtkClipboard>(*this);
     FClipboard->Install();
+    FApp.ShowsPopups = true;
   }
   FSource = g_source_new(&GLoopFuncs, sizeof(TLoopSource));
   reinterpret_cast<TLoopSource*>(FSource)->Host = this;
@@ -95,6 +97,8 @@ TGtkHost::TGtkHost(tk::TApplication& AApp) : FApp(AApp), FSaved(GCurrent) {
 TGtkHost::~TGtkHost() {
   FApp.ModalRunner = nullptr;
   if (FSyncIdle) g_source_remove(FSyncIdle);
+  FApp.ShowsPopups = false;
+  FPopups.clear();
   FWindows.clear();
   FEmbedded.clear();
   FClipboard.reset();
@@ -136,6 +140,33 @@ GtkWidget* TGtkHost::WindowOf(tk::TForm& F) const {
   return it == FWindows.end() ? nullptr : it->second->Window();
 }
 
+GtkWidget* TGtkHost::AreaOf(tk::TForm& F) const {
+  if (auto it = FWindows.find(&F); it != FWindows.end()) return it->second->View().Area();
+  if (auto it = FEmbedded.find(&F); it != FEmbedded.end()) return it->second->Area();
+  if (auto it = FPopups.find(&F); it != FPopups.end()) return gtk_popover_get_child(GTK_POPOVER(it->second->Popover()));
+  return nullptr;
+}
+
+void TGtkHost::SyncPopups() {
+  // A popup goes with its form, its owner or the owner's area; one whose
+  // owner went first is told it was dismissed.
+  for (auto it = FPopups.begin(); it != FPopups.end();) {
+    tk::TForm* f = it->first;
+    const bool ownerShown = IsLive(f) && IsLive(f->PopupOwner) && AreaOf(*f->PopupOwner) == it->second->OwnerArea();
+    if (!IsLive(f) || !f->Visible() || !ownerShown) {
+      it = FPopups.erase(it);
+      if (IsLive(f) && f->Visible()) f->Dismiss();
+    } else {
+      ++it;
+    }
+  }
+  for (tk::TForm* f : std::vector<tk::TForm*>(FApp.Forms())) {
+    if (!IsLive(f) || !f->Visible() || !f->PopupOwner || FPopups.count(f) || !IsLive(f->PopupOwner)) continue;
+    if (GtkWidget* area = AreaOf(*f->PopupOwner)) FPopups[f] = std::make_unique<TGtkPopup>(*this, *f, area);
+  }
+  for (auto& [form, p] : FPopups) p->Update();
+}
+
 void TGtkHost::Sync() {
   if (FSyncing || !DisplayAvailable()) return;
   FSyncing = true;
@@ -155,7 +186,8 @@ void TGtkHost::Sync() {
         ++it;
     }
     for (tk::TForm* f : std::vector<tk::TForm*>(FApp.Forms())) {
-      if (!IsLive(f) || !f->Visible() || f->Parent() || FWindows.count(f) || FEmbedded.count(f)) continue;
+      if (!IsLive(f) || !f->Visible() || f->Parent() || f->PopupOwner || FWindows.count(f) || FEmbedded.count(f))
+        continue;
       GtkWidget* parent = nullptr;
       if (f->Modal()) {
         // Above the window that was active (or any other shown one).
@@ -168,6 +200,7 @@ void TGtkHost::Sync() {
     }
     for (auto& [form, w] : FWindows) w->Update();
     for (auto& [form, v] : FEmbedded) v->Update();
+    SyncPopups();
   });
   FSyncing = false;
 }

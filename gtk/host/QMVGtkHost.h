@@ -24,6 +24,7 @@ namespace qmv::gtkhost {
 
 class TGtkFormWindow;
 class TGtkFormView;
+class TGtkPopup;
 class TGtkClipboard;
 
 struct TPaintReport {
@@ -76,6 +77,9 @@ class TGtkHost {
   std::function<void(const TPaintReport&)> OnPainted;
   // The GtkWindow of a form (null when it has none).
   GtkWidget* WindowOf(tk::TForm& F) const;
+  // The drawing area a form is shown on (its window's, its embedding's or
+  // its popup's; null when it is not shown).
+  GtkWidget* AreaOf(tk::TForm& F) const;
   // Counts every character handed to a form (the painted report carries it).
   void CountChars(long N) { FChars += N; }
   long Chars() const { return FChars; }
@@ -94,10 +98,12 @@ class TGtkHost {
  private:
   friend class TGtkFormWindow;
   bool IsLive(tk::TForm* F) const;
+  void SyncPopups();
 
   tk::TApplication& FApp;
   std::map<tk::TForm*, std::unique_ptr<TGtkFormWindow>> FWindows;
   std::map<tk::TForm*, std::unique_ptr<TGtkFormView>> FEmbedded;
+  std::map<tk::TForm*, std::unique_ptr<TGtkPopup>> FPopups;
   std::unique_ptr<TGtkClipboard> FClipboard;
   GSource* FSource = nullptr;
   int FScale = 1;

@@ -344,6 +344,365 @@ def case_edit_ribbon(args, work):
     assert "Bold words" in text_of(args, doc, work)
 
 
+def ribbon_rect(p, caption):
+    """The rectangle the program told last for the ribbon button of that caption."""
+    for line in reversed(p.seen):
+        m = re.search(r' ribbon button "%s" name=\S+ rect=(\d+),(\d+),(\d+),(\d+)$' % re.escape(caption), line)
+        if m:
+            return tuple(int(v) for v in m.groups())
+    raise AssertionError("no ribbon button %r in:\n%s" % (caption, "\n".join(p.seen[-60:])))
+
+
+def wait_form(p, form, timeout=30):
+    """The first frame of the next showing of the form of that name ("-" for
+    dialogs): each showing is a window or popup of its own, counted from 1."""
+    def first(line):
+        info = painted(line)
+        return info is not None and info["form"] == form and info["frames"] == 1
+    return painted(p.wait_line(first, timeout=timeout))
+
+
+def click(s, x, y):
+    s.run(["xdotool", "mousemove", "--sync", str(x), str(y), "sleep", "0.1", "click", "1"])
+
+
+def region_difference(s, work, reference, box):
+    """The mean difference of a box of the screen now and of a screenshot."""
+    now = os.path.join(work, "now.png")
+    s.screenshot(now, box)
+    ref = os.path.join(work, "ref.png")
+    subprocess.run(["convert", reference, "-crop", "%dx%d+%d+%d" % (box[2], box[3], box[0], box[1]), "+repage", ref],
+                   check=True)
+    return mean_difference(now, ref)
+
+
+def wait_back(s, work, reference, box, seconds=10):
+    """Waits until a box of the screen shows what the screenshot does again."""
+    end = time.monotonic() + seconds
+    while True:
+        diff = region_difference(s, work, reference, box)
+        if diff < BOUND or time.monotonic() > end:
+            return diff
+        time.sleep(0.2)
+
+
+def docx_xml(docx, part="word/document.xml"):
+    import zipfile
+    return zipfile.ZipFile(docx).read(part).decode("utf-8")
+
+
+def case_edit_popups(args, work):
+    """Each kind of popup of the ribbon opens at its button, is drawn there, closes on
+    Escape and on a click outside, and a choice in it acts on the document."""
+    doc = os.path.join(work, "new.docx")
+    with XSession() as s:
+        p, first = edit_session(s, args, doc, "--no-blink", "--size", "800x600")
+        x0, y0, w0, h0 = first["geometry"]
+        before = os.path.join(work, "before.png")
+        s.screenshot(before, (0, 0, 1280, 1024))
+        # A new document: the combo buttons show their actions' captions.
+        kinds = [("Underline", "PopupForm"), ("Font Size arrow", "RibbonDropDown"),
+                 ("Typeface arrow", "RibbonDropDown"), ("Font Color arrow", "RibbonDropDown")]
+        for caption, form in kinds:
+            pl, pt, pr, pb = ribbon_rect(p, caption)
+            # The drop-down hangs under the whole button, not only its arrow.
+            left, top, right, bottom = ribbon_rect(p, caption.replace(" arrow", ""))
+            for close in ("Escape", "outside"):
+                click(s, x0 + (pl + pr) // 2, y0 + (pt + pb) // 2)
+                info = wait_form(p, form)
+                px, py, pw, ph = info["geometry"]
+                # At the anchor: under the button, the left edges together.
+                assert abs(px - (x0 + left)) <= 3 and abs(py - (y0 + bottom + 1)) <= 3, (caption, info, left, bottom)
+                shot = os.path.join(work, "%s-open.png" % caption.replace(" ", "_"))
+                s.screenshot(shot, (0, 0, 1280, 1024))
+                box = (px, py, pw, min(ph, 1024 - py))
+                drawn = region_difference(s, work, before, box)
+                print("%s: popup at %s, %.4f from the window under it" % (caption, info["geometry"], drawn))
+                assert drawn > 0.05, (caption, drawn)
+                if close == "Escape":
+                    s.key("Escape")
+                else:
+                    click(s, x0 + 700, y0 + 500)
+                diff = wait_back(s, work, before, box)
+                assert diff < BOUND, (caption, close, diff)
+        # A choice acts: double underline from the menu's fourth row, 20 pt from
+        # the size list, typed text saved with both.
+        left, top, right, bottom = ribbon_rect(p, "Underline")
+        click(s, x0 + (left + right) // 2, y0 + (top + bottom) // 2)
+        info = wait_form(p, "PopupForm")
+        px, py = info["geometry"][:2]
+        click(s, px + 30, py + 1 + 3 * 20 + 10)
+        left, top, right, bottom = ribbon_rect(p, "Font Size arrow")
+        click(s, x0 + (left + right) // 2, y0 + (top + bottom) // 2)
+        info = wait_form(p, "RibbonDropDown")
+        px, py, pw, ph = info["geometry"]
+        # Ten rows show: the ninth is "20".
+        click(s, px + 20, py + ph * 17 // 20)
+        s.type("Doubled")
+        s.key("ctrl+s")
+        p.wait_line(lambda l: "saved" in l)
+        s.key("ctrl+q")
+        assert p.stop() == 0
+    xml = docx_xml(doc)
+    run = re.search(r"<w:r>(?:(?!</w:r>).)*Doubled", xml, re.S)
+    assert run and re.search(r'<w:u w:val="double" ?/>', run.group(0)), xml[-1500:]
+    assert re.search(r'<w:sz w:val="40" ?/>', run.group(0)), xml[-1500:]
+
+
+def case_edit_dialog_combo(args, work):
+    """The Paragraph dialog's alignment list: shown under its box, Center picked by a click."""
+    doc = os.path.join(work, "new.docx")
+    with XSession() as s:
+        p, first = edit_session(s, args, doc, "--no-blink", "--size", "800x600")
+        x0, y0 = first["geometry"][:2]
+        s.type("Centred")
+        left, top, right, bottom = ribbon_rect(p, "Paragraph dialog")
+        click(s, x0 + (left + right) // 2, y0 + (top + bottom) // 2)
+        dialog = wait_form(p, "-")
+        dx, dy = dialog["geometry"][:2]
+        before = os.path.join(work, "dialog.png")
+        s.screenshot(before, (0, 0, 1280, 1024))
+        # The alignment box at (110, 28), 120 x 21, of the dialog.
+        click(s, dx + 170, dy + 38)
+        info = wait_form(p, "PopupForm")
+        px, py, pw, ph = info["geometry"]
+        assert abs(px - (dx + 110)) <= 3 and abs(py - (dy + 49)) <= 3 and pw >= 120, (dialog, info)
+        s.screenshot(os.path.join(work, "list-open.png"), (0, 0, 1280, 1024))
+        drawn = region_difference(s, work, before, (px, py, pw, ph))
+        assert drawn > 0.05, drawn
+        s.key("Escape")
+        assert wait_back(s, work, before, (px, py, pw, ph)) < BOUND
+        click(s, dx + 170, dy + 38)
+        info = wait_form(p, "PopupForm")
+        px, py = info["geometry"][:2]
+        # Rows of 18 pixels under a 1-pixel frame: the second is Center.
+        click(s, px + 30, py + 1 + 18 + 9)
+        s.screenshot(os.path.join(work, "center-chosen.png"), (0, 0, 1280, 1024))
+        s.key("Return")
+        s.key("ctrl+s")
+        p.wait_line(lambda l: "saved" in l)
+        s.key("ctrl+q")
+        assert p.stop() == 0
+    assert re.search(r'<w:jc w:val="center" ?/>', docx_xml(doc)), docx_xml(doc)[-1200:]
+
+
+def case_edit_print(args, work):
+    """Ctrl+P: the print dialog offers "PDF file" and the queues of a private
+    print server; the queue chosen gets the document as a job, and "PDF file"
+    writes the file named after it; both are PDFs qpdf accepts."""
+    sys.path.insert(0, os.path.join(os.path.dirname(__file__), "..", "tools"))
+    from private_cups import PrivateCups
+    doc = sample_copy(args, work)
+    # The file chooser proposes the document's name as PDF, in its folder.
+    pdf = os.path.join(work, "doc.pdf")
+    with PrivateCups() as cups, XSession() as s:
+        cups.start()
+        device = cups.add_file_queue("wl-window")
+        p = s.start([args.wordloom, "edit", doc, "--no-blink", "--size", "800x600"], extra_env=cups.env)
+        painted(p.wait_line(lambda l: painted(l) is not None, timeout=60))
+        # The queue: the list under "PDF file" holds it; Enter is OK.
+        s.key("ctrl+p")
+        dialog = wait_form(p, "PrintSetupForm")
+        s.screenshot(os.path.join(work, "print-dialog.png"), dialog["geometry"])
+        s.key("Down", "Return")
+        end = time.monotonic() + 30
+        while not (cups.queue_empty() and os.path.getsize(device) > 0):
+            assert time.monotonic() < end, "no job reached the queue's device: " + cups.log()[-1500:]
+            time.sleep(0.2)
+        # "PDF file" (Up from the queue now chosen), then its name.
+        s.key("ctrl+p")
+        wait_form(p, "PrintSetupForm")
+        s.key("Up", "Return")
+        found = s.run(["xdotool", "search", "--sync", "--onlyvisible", "--name", "Print to PDF file"],
+                      capture_output=True, text=True).stdout.split()
+        assert found, "no file chooser"
+        time.sleep(1)
+        s.screenshot(os.path.join(work, "file-chooser.png"), (0, 0, 1280, 1024))
+        s.key("Return")
+        end = time.monotonic() + 30
+        while not os.path.exists(pdf):
+            assert time.monotonic() < end, "no PDF file written"
+            time.sleep(0.2)
+        time.sleep(0.5)
+        s.key("ctrl+q")
+        assert p.stop() == 0
+        for printed in (device, pdf):
+            check = subprocess.run(["qpdf", "--check", printed], capture_output=True, text=True)
+            assert check.returncode == 0, check.stdout + check.stderr
+            text = subprocess.run(["pdftotext", printed, "-"], capture_output=True, text=True).stdout
+            assert "Wordloom sample document" in text, text[:300]
+
+
+def case_edit_keymap(args, work):
+    """The key map's requests reach the window: Ctrl+F opens Find, Ctrl+H
+    Replace, F7 the spell check at the first misspelled word."""
+    doc = os.path.join(work, "new.docx")
+    with XSession() as s:
+        p, first = edit_session(s, args, doc, "--no-blink", "--size", "800x600")
+        s.type("Good wrods here")
+        shots = {}
+        for key, title in (("ctrl+f", "Find and Replace"), ("ctrl+h", "Find and Replace"), ("F7", "Spell checking")):
+            name = key.replace("+", "-")
+            if key == "F7":
+                s.key("ctrl+Home")  # the check walks on from the caret
+            s.key(key)
+            dialog = wait_form(p, "-")
+            shots[name] = os.path.join(work, name + ".png")
+            s.screenshot(shots[name], dialog["geometry"])
+            titles = s.run(["xdotool", "search", "--onlyvisible", "--name", "."], capture_output=True,
+                           text=True).stdout.split()
+            names = [s.run(["xdotool", "getwindowname", w], capture_output=True, text=True).stdout.strip()
+                     for w in titles]
+            print(key, "opened", names)
+            assert title in names, (key, names)
+            s.key("Escape")
+            time.sleep(0.5)
+        s.key("ctrl+q")
+        assert p.stop() == 0
+
+
+def case_edit_menus(args, work):
+    """The ten menu buttons of the standard ribbon, each on its page: the menu
+    shows under the button and a pick acts (the saved document tells)."""
+    doc = os.path.join(work, "new.docx")
+    # page, button, row picked (Show Markup lists the authors of revisions:
+    # a document without any shows no menu)
+    table = [("Home", "Underline", 3), ("Home", "Bullets", 1), ("Home", "Numbering", 1),
+             ("Home", "Multilevel List", 1), ("Home", "Line Spacing", 3), ("Review", "Show Markup", None),
+             ("Layout", "Margins", 1), ("Layout", "Size", 0), ("Layout", "Orientation", 1), ("View", "Zoom", 0)]
+    with XSession() as s:
+        p, first = edit_session(s, args, doc, "--no-blink", "--size", "800x600")
+        x0, y0 = first["geometry"][:2]
+        s.type("Listed words")
+        page = "Home"
+        for tab, caption, row in table:
+            if tab != page:
+                l, t, r, b = ribbon_rect(p, tab + " tab")
+                click(s, x0 + (l + r) // 2, y0 + (t + b) // 2)
+                p.wait_line(lambda line: (' ribbon button "%s" ' % caption) in line)
+                page = tab
+            left, top, right, bottom = ribbon_rect(p, caption)
+            click(s, x0 + (left + right) // 2, y0 + (top + bottom) // 2)
+            if row is None:
+                time.sleep(0.7)
+                continue
+            info = wait_form(p, "PopupForm")
+            px, py, pw, ph = info["geometry"]
+            assert abs(px - (x0 + left)) <= 3 and abs(py - (y0 + bottom + 1)) <= 3, (caption, info)
+            shot = os.path.join(work, "menu-%s.png" % caption.replace(" ", "_"))
+            s.screenshot(shot, (px, py, pw, ph))
+            print("%s: menu at %s, %s" % (caption, info["geometry"], shot))
+            click(s, px + 30, py + 1 + row * 20 + 10)
+            # Some picks change nothing on the screen (an author's marks shown
+            # already): the next step waits for the window itself.
+            time.sleep(0.7)
+        s.key("ctrl+s")
+        p.wait_line(lambda l: "saved" in l)
+        s.key("ctrl+q")
+        assert p.stop() == 0
+    xml = docx_xml(doc)
+    assert "<w:numPr>" in xml, xml[-1500:]
+    assert re.search(r'<w:u w:val="double" ?/>', xml), xml[-1500:]
+    # Narrow margins, the size's A4, then landscape: the page wider than high.
+    assert re.search(r'<w:pgMar w:top="720"', xml), xml[-800:]
+    size = re.search(r'<w:pgSz w:w="(\d+)" w:h="(\d+)"', xml)
+    assert size and int(size.group(1)) > int(size.group(2)), xml[-800:]
+    assert re.search(r'<w:spacing [^>]*w:line=', xml), xml[-1500:]
+
+
+def case_edit_keyboard_road(args, work):
+    """Alt, then the arrows and Enter, reach a page's menu button without the
+    mouse; Escape gives the keys back to the document."""
+    doc = os.path.join(work, "new.docx")
+    with XSession() as s:
+        p, first = edit_session(s, args, doc, "--no-blink", "--size", "800x600")
+        s.type("Keys ")
+        # Home, Insert, Layout; Margins, Orientation; its menu: Portrait, Landscape.
+        s.key("alt")
+        time.sleep(0.3)
+        s.key("Right", "Right", "Down", "Right")
+        s.screenshot(os.path.join(work, "road.png"), first["geometry"])
+        s.key("Return")
+        wait_form(p, "PopupForm")
+        s.key("Down", "Down", "Return")
+        time.sleep(0.5)
+        s.key("Escape")
+        s.type("only")
+        s.key("ctrl+s")
+        p.wait_line(lambda l: "saved" in l)
+        s.key("ctrl+q")
+        assert p.stop() == 0
+    xml = docx_xml(doc)
+    assert "Keys only" in re.sub(r"<[^>]+>", "", xml), xml[-1200:]
+    size = re.search(r'<w:pgSz w:w="(\d+)" w:h="(\d+)"', xml)
+    assert size and int(size.group(1)) > int(size.group(2)), xml[-800:]
+
+
+def case_edit_ribbon_fit(args, work):
+    """At 800 pixels the Home page is wider than the window: an arrow at the
+    right end scrolls it, and the last button, then in the window, works."""
+    doc = os.path.join(work, "new.docx")
+    with XSession() as s:
+        p, first = edit_session(s, args, doc, "--no-blink", "--size", "800x600")
+        x0, y0, w0, h0 = first["geometry"]
+        left, top, right, bottom = ribbon_rect(p, "Find Next")
+        assert right > w0, ("the page fits already", right, w0)
+        l, t, r, b = ribbon_rect(p, "scroll right")
+        s.screenshot(os.path.join(work, "before.png"), first["geometry"])
+        click(s, x0 + (l + r) // 2, y0 + (t + b) // 2)
+        p.wait_line(lambda line: ' ribbon button "scroll left" ' in line)
+        p.wait_line(lambda line: ' ribbon button "Find Next" ' in line)
+        left, top, right, bottom = ribbon_rect(p, "Find Next")
+        assert 0 <= left and right <= w0 - 16, (left, right)
+        s.screenshot(os.path.join(work, "scrolled.png"), first["geometry"])
+        click(s, x0 + (left + right) // 2, y0 + (top + bottom) // 2)
+        # Nothing searched yet: Find Next asks what to find.
+        wait_form(p, "-")
+        s.key("Escape")
+        s.key("ctrl+q")
+        assert p.stop() == 0
+
+
+def case_edit_text_fields(args, work):
+    """A dialog's text field pastes another program's text, selects all of it
+    with Ctrl+A and copies it to the desktop's clipboard; what it holds then
+    finds the word in the document."""
+    doc = os.path.join(work, "new.docx")
+    src = os.path.join(work, "offered.txt")
+    with open(src, "w") as f:
+        f.write("needle")
+    with XSession() as s:
+        p, first = edit_session(s, args, doc, "--no-blink", "--size", "800x600")
+        s.type("hay needle hay")
+        s.key("ctrl+Home")
+        holder = xclip_offer(s, "UTF8_STRING", src)
+        try:
+            wait_offered(s, "UTF8_STRING")
+            s.key("ctrl+f")
+            dialog = wait_form(p, "-")
+            s.key("ctrl+v")
+            time.sleep(0.5)
+        finally:
+            holder.proc.terminate()
+            holder.stop()
+        # Shift+Home selects back over the word: copied, it is the word.
+        s.key("shift+Home", "ctrl+c")
+        wait_offered(s, "UTF8_STRING")
+        assert xclip_out(s, "UTF8_STRING").decode() == "needle", xclip_out(s, "UTF8_STRING")
+        s.screenshot(os.path.join(work, "find-field.png"), dialog["geometry"])
+        # Enter finds it: the word found is selected in the document, and a
+        # letter typed replaces it.
+        s.key("Return")
+        time.sleep(0.5)
+        s.key("Escape")
+        s.type("X")
+        s.key("ctrl+s")
+        p.wait_line(lambda l: "saved" in l)
+        s.key("ctrl+q")
+        assert p.stop() == 0
+    assert "hay X hay" in text_of(args, doc, work), text_of(args, doc, work)
+
+
 def case_edit_headless(args, work):
     # The twin needs no display: type, save and read back.
     doc = sample_copy(args, work)

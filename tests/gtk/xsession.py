@@ -129,7 +129,7 @@ def painted(line, chars=None):
         return None
     fields = dict(kv.split("=", 1) for kv in line.split(" painted ", 1)[1].split())
     info = {"chars": int(fields["chars"]), "frames": int(fields["frames"]), "scale": int(fields["scale"]),
-            "geometry": tuple(int(v) for v in fields["geometry"].split(","))}
+            "geometry": tuple(int(v) for v in fields["geometry"].split(",")), "form": fields.get("form", "-")}
     if chars is not None and info["chars"] < chars:
         return None
     return info

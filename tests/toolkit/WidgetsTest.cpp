@@ -134,7 +134,8 @@ TEST(Widgets, BuiltInMessageBoxIsAModalFormOfButtons) {
     t.drive.Key(VK_RETURN);
   });
   EXPECT_TRUE(t.app.Services().SaveFileDialog(r));
-  EXPECT_EQ(ToUtf8(r.FileName), "a.docxx");
+  // The name is selected as the field is entered: what is typed replaces it.
+  EXPECT_EQ(ToUtf8(r.FileName), "x");
 }
 
 }  // namespace

@@ -14,16 +14,15 @@ Fails, never skips, when cupsd cannot start.
 usage: cups_print.py WORDLOOM PROBE SAMPLE.docx
 """
 import os
-import pwd
 import shutil
 import subprocess
 import sys
-import tempfile
 import time
 
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+from private_cups import PrivateCups  # noqa: E402
+
 WORDLOOM, PROBE, SAMPLE = sys.argv[1:4]
-HERE = os.path.dirname(os.path.abspath(__file__))
-PPD = os.path.join(HERE, "..", "fixtures", "cups", "wordloom-file.ppd")
 
 
 def fail(msg):
@@ -51,32 +50,8 @@ def main():
     for tool in ("/usr/sbin/cupsd", "lpadmin", "lpstat", "qpdf", "pdftotext"):
         if not shutil.which(tool):
             fail(tool + " is missing (scripts/setup.sh installs it)")
-    root = tempfile.mkdtemp(prefix="wordloom-cups.")
-    os.chmod(root, 0o755)
-    for d in ("spool", "cache", "state", "tmp", "log", "ppd"):
-        os.mkdir(os.path.join(root, d))
-    os.chmod(os.path.join(root, "tmp"), 0o1777)
-    sock = os.path.join(root, "cups.sock")
-    out = os.path.join(root, "out.prn")
-    # The scheduler writes a file device only when the file is there.
-    open(out, "wb").close()
-    os.chmod(out, 0o666)
-    # As root the scheduler refuses to run jobs as root: the Debian "lp" user.
-    if os.getuid() == 0:
-        user, group = "lp", "lp"
-    else:
-        user = pwd.getpwuid(os.getuid()).pw_name
-        group = subprocess.run(["id", "-gn"], capture_output=True, text=True).stdout.strip()
-    with open(os.path.join(root, "cupsd.conf"), "w") as f:
-        f.write("Listen %s\nLogLevel info\nWebInterface No\nBrowsing No\nDefaultAuthType None\n"
-                "<Location />\n  Order allow,deny\n  Allow all\n</Location>\n"
-                "<Policy default>\n  <Limit All>\n    Order deny,allow\n  </Limit>\n</Policy>\n" % sock)
-    with open(os.path.join(root, "cups-files.conf"), "w") as f:
-        f.write("FileDevice Yes\nServerRoot {r}\nRequestRoot {r}/spool\nCacheDir {r}/cache\n"
-                "StateDir {r}/state\nTempDir {r}/tmp\nErrorLog {r}/log/error_log\n"
-                "AccessLog {r}/log/access_log\nPageLog {r}/log/page_log\nPrintcap {r}/printcap\n"
-                "User {u}\nGroup {g}\n".format(r=root, u=user, g=group))
-    env = dict(os.environ, CUPS_SERVER=sock)
+    cups = PrivateCups()
+    sock, env = cups.sock, cups.env
     # 0. No server at the socket yet: the listing says so and names none.
     p = run([WORDLOOM, "print", "--list-printers"], env, check=False)
     if p.returncode == 0 or p.stdout.strip() or "No print server answers at " + sock not in p.stderr:
@@ -84,20 +59,12 @@ def main():
     p = run([PROBE, "--setup", "wl-file"], env, check=False)
     if "offered: PDF file" not in p.stdout or "note: No print server answers at " + sock not in p.stdout:
         fail("the print setup without a server: " + p.stdout + p.stderr)
-    cupsd = subprocess.Popen(["/usr/sbin/cupsd", "-f", "-c", os.path.join(root, "cupsd.conf"),
-                              "-s", os.path.join(root, "cups-files.conf")], env=env)
     try:
-        def running():
-            if cupsd.poll() is not None:
-                log = open(os.path.join(root, "log", "error_log")).read() if os.path.exists(
-                    os.path.join(root, "log", "error_log")) else ""
-                fail("cupsd exited %d: %s" % (cupsd.returncode, log[-2000:]))
-            p = subprocess.run(["lpstat", "-r"], env=env, capture_output=True, text=True)
-            return "scheduler is running" in p.stdout
-        poll("the scheduler was not running", running)
-        # A queue of our own driver description: its one filter passes the
-        # PDF through to the device (a raw queue writes nothing to a file).
-        run(["lpadmin", "-p", "wl-file", "-E", "-v", "file://" + out, "-P", PPD], env)
+        try:
+            cups.start()
+            out = cups.add_file_queue("wl-file")
+        except (AssertionError, subprocess.CalledProcessError) as e:
+            fail(str(e))
 
         listed = run([WORDLOOM, "print", "--list-printers"], env).stdout.split()
         if "wl-file" not in listed:
@@ -117,8 +84,7 @@ def main():
         text = run(["pdftotext", out, "-"], env).stdout
         if "Wordloom sample document" not in text:
             fail("the printed PDF lacks the sample's title: %r" % text[:300])
-        log = open(os.path.join(root, "log", "page_log")).read() if os.path.exists(
-            os.path.join(root, "log", "page_log")) else ""
+        log = cups.log("page_log")
 
         # 2. A job that fails after its first page is cancelled.
         open(out, "wb").close()
@@ -144,12 +110,7 @@ def main():
             fail("an unknown queue gave %d: %s" % (p.returncode, p.stderr))
         print("cups: printed through wl-file, cancelled the failing job, printed to the queue print setup chose" + (" (page log kept)" if log else ""))
     finally:
-        cupsd.terminate()
-        try:
-            cupsd.wait(10)
-        except subprocess.TimeoutExpired:
-            cupsd.kill()
-        shutil.rmtree(root, ignore_errors=True)
+        cups.close()
 
 
 main()

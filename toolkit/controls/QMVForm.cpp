@@ -214,6 +214,15 @@ void TForm::Close() {
 bool TForm::AcceptsInput() const {
   if (!Visible() || !Enabled()) return false;
   TApplication* app = TApplication::Current();
+  if (PopupOwner) {
+    const auto& forms = app ? app->Forms() : std::vector<TForm*>();
+    if (std::find(forms.begin(), forms.end(), PopupOwner) == forms.end()) return false;
+    // The owner's modal loop (a popup menu's) does not shut its own popup out.
+    if (!PopupOwner->Visible() || !PopupOwner->Enabled()) return false;
+    for (auto it = forms.rbegin(); it != forms.rend(); ++it)
+      if ((*it)->FModal && (*it)->Visible()) return *it == PopupOwner;
+    return true;
+  }
   if (!app || app->ModalLevel() == 0) return true;
   // Only the newest modal form takes input while modal loops run.
   const auto& forms = app->Forms();
@@ -339,7 +348,13 @@ void TForm::DispatchMouse(TMouseAction Action, TMouseButton Button, TShiftState 
     }
     if (!TComponent::IsLive(t)) return;
     switch (Action) {
-      case maDown:
+      case maDown: {
+        // A press elsewhere tells the focused control (an open list closes).
+        TControl* active = FActiveControl;
+        bool inside = false;
+        for (TControl* c = t; c; c = c->Parent()) inside = inside || c == active;
+        if (active && !inside && TComponent::IsLive(active)) active->CancelMode();
+        if (!TComponent::IsLive(t)) return;
         if (t->FocusOnClick() && t->CanFocus()) t->SetFocus();
         if (!TComponent::IsLive(t)) return;
         if (Button == mbLeft) {
@@ -349,6 +364,7 @@ void TForm::DispatchMouse(TMouseAction Action, TMouseButton Button, TShiftState 
         t->MouseDown(Button, Shift, x, y);
         if (TComponent::IsLive(t) && (Shift & ssDouble) && Button == mbLeft) t->DblClick();
         break;
+      }
       case maMove: t->MouseMove(Shift, x, y); break;
       case maUp: {
         const bool click = Button == mbLeft && FPressed == t && x >= 0 && y >= 0 && x < t->Width() && y < t->Height() &&

@@ -68,6 +68,18 @@ class TForm : public TControl {
   TControl* DefaultButton() const;
   TControl* CancelButton() const;
 
+  // --- Popups ---
+  // A popup form stands above PopupOwner, its top-left corner at (PopupX,
+  // PopupY) of the owner's pixels. A host that shows popups puts it in a
+  // popup surface there and calls Dismiss when the user clicks outside it
+  // or the owner loses the focus; it takes input whenever its owner does.
+  TForm* PopupOwner = nullptr;
+  int PopupX = 0, PopupY = 0;
+  TNotifyEvent OnDismiss;
+  void Dismiss() {
+    if (OnDismiss) OnDismiss(this);
+  }
+
   bool NeedsRepaint() const { return FFormDirty; }
   void Painted() { FFormDirty = false; }
 

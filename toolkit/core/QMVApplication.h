@@ -46,6 +46,10 @@ class TApplication {
   // end it (no runner, no script, or a script that left it open).
   void RunModal(TComponent& AModal, const std::function<bool()>& Done);
   int ModalLevel() const { return FModalLevel; }
+  // Set by a host that shows popup forms (TForm::PopupOwner) above its
+  // windows: menus and combo lists then open as such forms. Without it they
+  // open as models alone, driven by the modal script.
+  bool ShowsPopups = false;
 
   // An exception that escaped a handler: shown through the message box.
   void HandleException(std::exception_ptr E);

@@ -25,9 +25,13 @@ struct TFileDialogRequest {
 };
 
 struct TPrintSetup {
-  UString PrinterName;  // empty: the default target
+  UString PrinterName;  // empty: the default target (a PDF file)
   int Copies = 1;
   bool Portrait = true;
+  // The pages to print, 1-based; 0 for the first or last of the document.
+  int FirstPage = 0, LastPage = 0;
+  // The PDF file the default target writes (chosen after the dialog).
+  UString FileName;
 };
 
 class TServices {

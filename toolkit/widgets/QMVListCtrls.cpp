@@ -4,8 +4,10 @@
 #include <algorithm>
 #include <cmath>
 
+#include "toolkit/core/QMVApplication.h"
 #include "toolkit/graphics/QMVCanvas.h"
 #include "toolkit/graphics/QMVColors.h"
+#include "toolkit/widgets/QMVPopupForms.h"
 #include "toolkit/widgets/QMVStdCtrls.h"
 
 namespace qmv::tk {
@@ -131,6 +133,13 @@ TComboBox::TComboBox(TComponent* AOwner) : TControl(AOwner) {
   SetTabStop(true);
 }
 
+TComboBox::~TComboBox() {
+  if (FPopup && TComponent::IsLive(FPopup)) {
+    FPopup->Hide();
+    FPopup->Release();
+  }
+}
+
 void TComboBox::Select(int V, bool Tell) {
   if (V < -1 || V >= static_cast<int>(Items.size())) V = -1;
   const UString text = V >= 0 ? Items[static_cast<size_t>(V)] : (Style == csDropDownList ? UString() : FText);
@@ -160,11 +169,36 @@ void TComboBox::SetText(const UString& V) {
 void TComboBox::SetDroppedDown(bool V) {
   if (V == FDropped) return;
   FDropped = V;
-  // The open list hangs outside the box: the box keeps the mouse meanwhile.
-  SetMouseCapture(V);
+  TApplication* app = TApplication::Current();
+  // The open list hangs outside the box: the box keeps the mouse meanwhile,
+  // unless the host shows the list as a popup of its own.
+  if (!(app && app->ShowsPopups)) SetMouseCapture(V);
   FHot = FItemIndex;
   Invalidate();
+  if (!V && FPopup) {
+    // It may be in its own input handler: it goes from the loop.
+    if (TComponent::IsLive(FPopup)) {
+      FPopup->Hide();
+      FPopup->Release();
+    }
+    FPopup = nullptr;
+  }
   if (V && OnDropDown) OnDropDown(this);
+  if (V && FDropped && app && app->ShowsPopups && !FPopup) {
+    // The popup takes the mouse: the press that opened it may never see
+    // its release here.
+    if (app->CaptureControl() == this) app->ReleaseCapture();
+    FPopup = ShowComboPopup(*this);
+    // The list keeps the keys while the box keeps the focus it had.
+    if (FPopup)
+      FPopup->List()->OnKey = [this](uint16_t& Key, TShiftState Shift) {
+        if (Key == VK_RETURN || Key == VK_ESCAPE) return;  // the list picks or cancels
+        TPopupForm* shown = FPopup;
+        KeyDown(Key, Shift);
+        if (shown == FPopup && FPopup) FPopup->List()->SetHot(FHot);
+        Key = 0;
+      };
+  }
   if (!V && OnCloseUp) OnCloseUp(this);
 }
 

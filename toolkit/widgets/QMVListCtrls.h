@@ -49,9 +49,12 @@ class TListBox : public TControl {
 
 enum TComboBoxStyle { csDropDown, csDropDownList };
 
+class TPopupForm;
+
 class TComboBox : public TControl {
  public:
   explicit TComboBox(TComponent* AOwner);
+  ~TComboBox() override;
   std::vector<UString> Items;
   TComboBoxStyle Style = csDropDown;
   int ItemIndex() const { return FItemIndex; }
@@ -64,6 +67,8 @@ class TComboBox : public TControl {
   void SetDroppedDown(bool V);
   // Picks an item of the open list and closes it (OnSelect, OnChange).
   void CloseUp(int Index);
+  // The item the open list points at (the arrows move it).
+  int HotIndex() const { return FHot; }
   TNotifyEvent OnChange, OnSelect, OnDropDown, OnCloseUp;
 
   bool AcceptsFocus() const override { return true; }
@@ -71,7 +76,10 @@ class TComboBox : public TControl {
   void KeyDown(uint16_t& Key, TShiftState Shift) override;
   void KeyPress(char16_t& Key) override;
   void MouseDown(TMouseButton Button, TShiftState Shift, double X, double Y) override;
-  void CancelMode() override { SetDroppedDown(false); }
+  // A list the host shows closes by its own popup's dismissal.
+  void CancelMode() override {
+    if (!FPopup) SetDroppedDown(false);
+  }
   void Paint(TCanvas& ACanvas) override;
 
  private:
@@ -81,6 +89,7 @@ class TComboBox : public TControl {
   UString FText;
   bool FDropped = false;
   int FHot = -1;  // the item the open list points at
+  TPopupForm* FPopup = nullptr;  // the open list a host shows
 };
 
 class TRadioGroup : public TControl {

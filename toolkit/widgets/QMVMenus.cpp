@@ -4,7 +4,9 @@
 #include <algorithm>
 
 #include "platform/QMVError.h"
+#include "toolkit/controls/QMVForm.h"
 #include "toolkit/core/QMVApplication.h"
+#include "toolkit/widgets/QMVPopupForms.h"
 
 namespace qmv::tk {
 
@@ -72,7 +74,12 @@ void TPopupMenu::Popup(int X, int Y) {
     bool& open;
     ~Closed() { open = false; }
   } closed{FOpen};
+  // A host that shows popups gets the rows to show above the active form.
+  std::unique_ptr<TPopupForm> shown;
+  if (app->ShowsPopups)
+    if (TForm* owner = app->ActiveForm()) shown = ShowMenuPopup(*this, *owner, X, Y);
   app->RunModal(*this, [this] { return !FOpen; });
+  if (shown) shown->Hide();
 }
 
 void TPopupMenu::Choose(TMenuItem& AItem) {

@@ -56,12 +56,67 @@ void TEdit::SetText(const UString& V) {
   if (t == FText) return;
   FText = t;
   FCaret = std::min<int>(FCaret, static_cast<int>(FText.size()));
+  FAnchor = std::min<int>(FAnchor, static_cast<int>(FText.size()));
   Changed();
 }
 
-void TEdit::SetSelStart(int V) {
+void TEdit::MoveCaret(int V, bool Extend) {
   FCaret = std::clamp(V, 0, static_cast<int>(FText.size()));
+  if (!Extend) FAnchor = FCaret;
   Invalidate();
+}
+
+void TEdit::SetSelStart(int V) { MoveCaret(V, false); }
+
+void TEdit::SetSelLength(int V) {
+  FAnchor = SelStart();
+  MoveCaret(FAnchor + std::max(0, V), true);
+}
+
+void TEdit::SelectAll() {
+  FAnchor = 0;
+  MoveCaret(static_cast<int>(FText.size()), true);
+}
+
+void TEdit::SetSelText(const UString& V) {
+  if (ReadOnly) return;
+  UString add;
+  for (char16_t c : V)
+    if (c >= 32) add += c;  // one line: breaks and tabs of a pasted text go
+  const int at = SelStart();
+  UString t = FText;
+  t.erase(static_cast<size_t>(at), static_cast<size_t>(SelLength()));
+  if (MaxLength > 0) add = add.substr(0, static_cast<size_t>(std::max<int>(0, MaxLength - static_cast<int>(t.size()))));
+  t.insert(static_cast<size_t>(at), add);
+  const bool changed = t != FText;
+  FText = t;
+  FAnchor = FCaret = at + static_cast<int>(add.size());
+  if (changed)
+    Changed();
+  else
+    Invalidate();
+}
+
+void TEdit::CopyToClipboard() {
+  // A masked text stays in the box.
+  if (!SelLength() || PasswordChar || !G_QMVClipboard) return;
+  G_QMVClipboard->OpenWrite();
+  G_QMVClipboard->SetAsText(SelText());
+  G_QMVClipboard->Close();
+}
+
+void TEdit::CutToClipboard() {
+  if (ReadOnly || PasswordChar) return;
+  CopyToClipboard();
+  SetSelText(UString());
+}
+
+void TEdit::PasteFromClipboard() {
+  if (ReadOnly || !G_QMVClipboard) return;
+  G_QMVClipboard->OpenRead();
+  const UString t = G_QMVClipboard->GetAsText();
+  G_QMVClipboard->Close();
+  if (!t.empty()) SetSelText(t);
 }
 
 void TEdit::Changed() {
@@ -75,19 +130,68 @@ bool TEdit::WantKey(uint16_t Key, TShiftState) {
   return Key == VK_LEFT || Key == VK_RIGHT || Key == VK_HOME || Key == VK_END;
 }
 
+namespace {
+bool WordChar(char16_t c) {
+  const char16_t l = c | 0x20;
+  return c == u'_' || (c >= u'0' && c <= u'9') || (l >= u'a' && l <= u'z') || c >= 0xC0;
+}
+}  // namespace
+
+int TEdit::WordEdge(int From, int Dir) const {
+  const int n = static_cast<int>(FText.size());
+  int i = From;
+  if (Dir < 0) {
+    while (i > 0 && !WordChar(FText[static_cast<size_t>(i - 1)])) --i;
+    while (i > 0 && WordChar(FText[static_cast<size_t>(i - 1)])) --i;
+  } else {
+    while (i < n && WordChar(FText[static_cast<size_t>(i)])) ++i;
+    while (i < n && !WordChar(FText[static_cast<size_t>(i)])) ++i;
+  }
+  return i;
+}
+
 void TEdit::KeyDown(uint16_t& Key, TShiftState Shift) {
   TControl::KeyDown(Key, Shift);
   const int n = static_cast<int>(FText.size());
+  const bool shift = Shift & ssShift, ctrl = Shift & ssCtrl;
   switch (Key) {
-    case VK_LEFT: SetSelStart(FCaret - 1); break;
-    case VK_RIGHT: SetSelStart(FCaret + 1); break;
-    case VK_HOME: SetSelStart(0); break;
-    case VK_END: SetSelStart(n); break;
+    case VK_LEFT:
+      if (!shift && SelLength() && !ctrl)
+        SetSelStart(SelStart());
+      else
+        MoveCaret(ctrl ? WordEdge(FCaret, -1) : FCaret - 1, shift);
+      break;
+    case VK_RIGHT:
+      if (!shift && SelLength() && !ctrl)
+        SetSelStart(SelStart() + SelLength());
+      else
+        MoveCaret(ctrl ? WordEdge(FCaret, 1) : FCaret + 1, shift);
+      break;
+    case VK_HOME: MoveCaret(0, shift); break;
+    case VK_END: MoveCaret(n, shift); break;
     case VK_DELETE:
-      if (!ReadOnly && FCaret < n) {
-        FText.erase(static_cast<size_t>(FCaret), 1);
-        Changed();
+      if (shift) {
+        CutToClipboard();
+      } else if (!ReadOnly) {
+        if (!SelLength()) MoveCaret(ctrl ? WordEdge(FCaret, 1) : FCaret + 1, true);
+        SetSelText(UString());
       }
+      break;
+    case VK_INSERT:
+      if (ctrl) CopyToClipboard();
+      if (shift) PasteFromClipboard();
+      break;
+    case VK_A:
+      if (ctrl && !shift) SelectAll();
+      break;
+    case 'C':
+      if (ctrl && !shift) CopyToClipboard();
+      break;
+    case 'X':
+      if (ctrl && !shift) CutToClipboard();
+      break;
+    case 'V':
+      if (ctrl && !shift) PasteFromClipboard();
       break;
     default: break;
   }
@@ -97,29 +201,50 @@ void TEdit::KeyPress(char16_t& Key) {
   TControl::KeyPress(Key);
   if (!Key || ReadOnly) return;
   if (Key == 8) {
-    if (FCaret > 0) {
-      FText.erase(static_cast<size_t>(--FCaret), 1);
-      Changed();
-    }
+    if (!SelLength()) MoveCaret(FCaret - 1, true);
+    SetSelText(UString());
     return;
   }
   if (Key < 32) return;
-  if (MaxLength > 0 && static_cast<int>(FText.size()) >= MaxLength) return;
-  FText.insert(FText.begin() + FCaret++, Key);
-  Changed();
+  if (MaxLength > 0 && static_cast<int>(FText.size()) - SelLength() >= MaxLength) return;
+  SetSelText(UString(1, Key));
+}
+
+int TEdit::PositionAt(double X) const {
+  if (FCaretX.size() != FText.size() + 1) return static_cast<int>(FText.size());
+  int best = 0;
+  for (size_t i = 1; i < FCaretX.size(); ++i)
+    if (std::abs(FCaretX[i] - X) < std::abs(FCaretX[static_cast<size_t>(best)] - X)) best = static_cast<int>(i);
+  return best;
 }
 
 void TEdit::MouseDown(TMouseButton Button, TShiftState Shift, double X, double Y) {
   TControl::MouseDown(Button, Shift, X, Y);
-  // Without the canvas at hand the click puts the caret at the end, as a
-  // first click into a field does on the desktop.
-  (void)X;
-  (void)Y;
-  SetSelStart(static_cast<int>(FText.size()));
+  if (Button != mbLeft || (Shift & ssDouble)) return;
+  MoveCaret(PositionAt(X), (Shift & ssShift) != 0);
+  FDragging = true;
+}
+
+void TEdit::MouseMove(TShiftState Shift, double X, double Y) {
+  TControl::MouseMove(Shift, X, Y);
+  if (!(Shift & ssLeft)) FDragging = false;
+  if (FDragging && MouseCapture()) MoveCaret(PositionAt(X), true);
+}
+
+void TEdit::DblClick() {
+  TControl::DblClick();
+  // The word under the caret (the first click put it there).
+  int a = FCaret, b = FCaret;
+  const int n = static_cast<int>(FText.size());
+  while (a > 0 && WordChar(FText[static_cast<size_t>(a - 1)])) --a;
+  while (b < n && WordChar(FText[static_cast<size_t>(b)])) ++b;
+  FDragging = false;
+  FAnchor = a;
+  MoveCaret(b, true);
 }
 
 void TEdit::DoEnter() {
-  FCaret = static_cast<int>(FText.size());
+  SelectAll();
   TControl::DoEnter();
 }
 
@@ -129,11 +254,27 @@ void TEdit::Paint(TCanvas& C) {
   C.FillRect({0, 0, Width(), Height()});
   DrawBevel(C, {0, 0, Width(), Height()}, false);
   C.Font.Color = EnabledChain() ? clBlack : clGrayText;
-  TRect r{3, 0, Width() - 3, Height()};
   const UString shown = DisplayText();
+  FCaretX.resize(shown.size() + 1);
+  for (size_t i = 0; i <= shown.size(); ++i) FCaretX[i] = 3 + (i ? C.TextWidth(shown.substr(0, i)) : 0);
+  TRect r{3, 0, Width() - 3, Height()};
   C.DrawText(shown, r, DT_LEFT | DT_VCENTER | DT_SINGLELINE);
-  if (Focused()) {
-    const int x = 3 + C.TextWidth(shown.substr(0, static_cast<size_t>(FCaret)));
+  const bool focused = Focused();
+  if (focused && SelLength()) {
+    // The selection over the text, in the highlight's colours.
+    const int a = SelStart(), b = a + SelLength();
+    TCanvasState keep(C);
+    C.Brush.Color = clHighlight;
+    TRect sel{FCaretX[static_cast<size_t>(a)], 3, FCaretX[static_cast<size_t>(b)], Height() - 3};
+    C.FillRect(sel);
+    C.ClipTo(sel.Left, sel.Top, sel.Right, sel.Bottom);
+    C.Font.Color = clWhite;
+    C.Brush.Style = bsClear;
+    TRect all{3, 0, Width() - 3, Height()};
+    C.DrawText(shown, all, DT_LEFT | DT_VCENTER | DT_SINGLELINE);
+  }
+  if (focused) {
+    const int x = FCaretX[static_cast<size_t>(FCaret)];
     C.Pen.Color = clBlack;
     C.MoveTo(x, 4);
     C.LineTo(x, Height() - 4);

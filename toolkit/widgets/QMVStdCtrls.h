@@ -3,6 +3,10 @@
 // mask), button (default, cancel, modal result), check box, radio button
 // (one checked per parent) and panel.
 
+#include <algorithm>
+#include <cstdlib>
+#include <vector>
+
 #include "foundation/QMVFramework.h"
 #include "toolkit/controls/QMVControl.h"
 #include "toolkit/core/QMVActions.h"
@@ -25,6 +29,11 @@ class TPanel : public TControl {
   void Paint(TCanvas& ACanvas) override;
 };
 
+// A one-line edit box as the desktop's: the caret keys (Ctrl for words,
+// Shift to select), a mouse drag, Shift+click and a double-click on a word
+// select; Ctrl+A selects all; Ctrl+C, Ctrl+X and Ctrl+V (and Ctrl+Insert,
+// Shift+Delete, Shift+Insert) use the clipboard as text; typing replaces
+// the selection. Entering it by the keyboard selects all of its text.
 class TEdit : public TControl {
  public:
   explicit TEdit(TComponent* AOwner);
@@ -34,8 +43,21 @@ class TEdit : public TControl {
   char16_t PasswordChar = 0;
   bool ReadOnly = false;
   int MaxLength = 0;  // 0: no limit
-  int SelStart() const { return FCaret; }
+  // The selection runs from SelStart for SelLength characters; the caret
+  // is at its end that moved last.
+  int SelStart() const { return std::min(FCaret, FAnchor); }
+  int SelLength() const { return std::abs(FCaret - FAnchor); }
+  UString SelText() const { return FText.substr(static_cast<size_t>(SelStart()), static_cast<size_t>(SelLength())); }
+  int CaretPos() const { return FCaret; }
+  // Puts the caret there with nothing selected.
   void SetSelStart(int V);
+  void SetSelLength(int V);
+  void SelectAll();
+  // Replaces the selection (typing, a paste).
+  void SetSelText(const UString& V);
+  void CopyToClipboard();
+  void CutToClipboard();
+  void PasteFromClipboard();
   TNotifyEvent OnChange;
 
   bool AcceptsFocus() const override { return true; }
@@ -43,16 +65,25 @@ class TEdit : public TControl {
   void KeyDown(uint16_t& Key, TShiftState Shift) override;
   void KeyPress(char16_t& Key) override;
   void MouseDown(TMouseButton Button, TShiftState Shift, double X, double Y) override;
-  // Entering puts the caret after the text.
+  void MouseMove(TShiftState Shift, double X, double Y) override;
+  void DblClick() override;
+  // Entering selects all of the text; a click then puts the caret.
   void DoEnter() override;
   void Paint(TCanvas& ACanvas) override;
   // What is drawn: the text or its mask.
   UString DisplayText() const;
+  // The caret position nearest to X of the control, by the last paint.
+  int PositionAt(double X) const;
 
  private:
   void Changed();
+  void MoveCaret(int V, bool Extend);
+  int WordEdge(int From, int Dir) const;
   UString FText;
-  int FCaret = 0;  // 0-based, between characters
+  int FCaret = 0;   // 0-based, between characters
+  int FAnchor = 0;  // the selection's other end
+  bool FDragging = false;
+  std::vector<int> FCaretX;  // x of each caret position, as last painted
 };
 
 // Linked to an action, a button shows its caption and enabling and runs it

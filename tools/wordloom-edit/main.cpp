@@ -7,10 +7,12 @@
 #include <exception>
 #include <memory>
 
+#include "gtk/host/QMVGtkFileChooser.h"
 #include "gtk/host/QMVGtkHost.h"
 #include "platform/io/QMVTempFiles.h"
 #include "tools/wordloom/edit/EditSession.h"
 #include "vcl/controls/QMVPlatformVcl.h"
+#include "vcl/ui/ribbon/QMVRibbon.h"
 #include "vcl/writer/QMVWriter.h"
 
 int main(int argc, char** argv) {
@@ -38,16 +40,27 @@ int main(int argc, char** argv) {
   int code = 0;
   try {
     qmv::gtkhost::TGtkHost host(app);
+    // Open, Save As and a print's PDF file through the desktop's chooser.
+    app.SetServices(std::make_unique<qmv::gtkhost::TGtkServices>(host));
     auto* form = new EditForm(o, host.ScaleFactor());
     form->FreeOnClose = true;
     form->OnSaved = [](const std::string& path) { std::fprintf(stderr, "wordloom edit: saved %s\n", path.c_str()); };
     // The ribbon's buttons are told once it has been laid out, before the
-    // first frame is reported, so a test can click them.
+    // first frame is reported, and again after another page is shown or the
+    // page scrolled, so a test can click them.
     bool told = false;
-    host.OnPainted = [form, &told](const qmv::gtkhost::TPaintReport& r) {
-      if (!told) told = ReportButtonRects(*form);
-      std::fprintf(stderr, "wordloom edit: painted chars=%ld frames=%ld geometry=%d,%d,%d,%d scale=%d\n", r.Chars,
-                   r.Frames, r.RootX, r.RootY, r.Width, r.Height, r.Scale);
+    int page = -1, scroll = 0;
+    host.OnPainted = [form, &told, &page, &scroll](const qmv::gtkhost::TPaintReport& r) {
+      qmv::TQMVRibbon& ribbon = form->Ribbon();
+      if (page != ribbon.SelectedPageIndex() || scroll != ribbon.ScrollX()) told = false;
+      if (!told && (told = ReportButtonRects(*form))) {
+        page = ribbon.SelectedPageIndex();
+        scroll = ribbon.ScrollX();
+      }
+      // Popups and dialogs are told too, by their form's name.
+      const std::string name = r.Form && !r.Form->Name().empty() ? qmv::ToUtf8(r.Form->Name()) : "-";
+      std::fprintf(stderr, "wordloom edit: painted chars=%ld frames=%ld geometry=%d,%d,%d,%d scale=%d form=%s\n",
+                   r.Chars, r.Frames, r.RootX, r.RootY, r.Width, r.Height, r.Scale, name.c_str());
     };
     form->Show();
     form->Writer().SetFocus();

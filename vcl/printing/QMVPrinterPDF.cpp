@@ -1,5 +1,7 @@
 #include "vcl/printing/QMVPrinterPDF.h"
 
+#include "toolkit/core/QMVApplication.h"
+
 #include "vcl/controls/QMVPlatformVcl.h"
 
 #include <algorithm>
@@ -71,7 +73,9 @@ void TQMVPrinterCups::Deliver(const std::string& APDF) { FQueue.Send(APDF); }
 void QMVUsePrintSetup(const tk::TPrintSetup& ASetup) {
   auto* printer = dynamic_cast<TQMVPrinterVcl*>(G_QMVPrinter);
   if (!printer) return;
-  if (ASetup.PrinterName.empty()) {
+  if (ASetup.PrinterName.empty() && !ASetup.FileName.empty()) {
+    printer->SetTarget(std::make_unique<TQMVPrinterPDFFile>(ToUtf8(ASetup.FileName)));
+  } else if (ASetup.PrinterName.empty()) {
     printer->SetTarget(nullptr);
   } else {
     auto queue = std::make_unique<TQMVPrinterCups>(ASetup.PrinterName);
@@ -79,6 +83,24 @@ void QMVUsePrintSetup(const tk::TPrintSetup& ASetup) {
     printer->SetTarget(std::move(queue));
   }
   printer->SetPortrait(ASetup.Portrait);
+}
+
+bool QMVChoosePrinter(tk::TPrintSetup& ASetup, const UString& AProposal) {
+  tk::TApplication* App = tk::TApplication::Current();
+  if (!App) return false;
+  ASetup.PrinterName = QMVCurrentPrinterName();
+  if (G_QMVPrinter) ASetup.Portrait = G_QMVPrinter->GetPortrait();
+  if (!App->Services().PrintSetupDialog(ASetup)) return false;
+  if (ASetup.PrinterName.empty()) {
+    tk::TFileDialogRequest R;
+    R.Title = u"Print to PDF file";
+    R.Filter = u"PDF file (*.pdf)|*.pdf";
+    R.FileName = AProposal;
+    if (!App->Services().SaveFileDialog(R) || R.FileName.empty()) return false;
+    ASetup.FileName = R.FileName;
+  }
+  QMVUsePrintSetup(ASetup);
+  return true;
 }
 
 UString QMVCurrentPrinterName() {

@@ -77,8 +77,14 @@ class TQMVPrinterCups : public TQMVPrinterPDFSheets {
 // the default target. The orientation chosen holds for either: each sheet
 // takes its page's size, and a page of the other orientation is turned a
 // quarter onto it. Nothing without the printer object.
+// An empty name with a FileName makes a PDF file of that name the printer.
 void QMVUsePrintSetup(const tk::TPrintSetup& ASetup);
 // The name print setup chose (empty: the default target).
 UString QMVCurrentPrinterName();
+
+// The print dialog of a window: the printers (the current one chosen),
+// copies and pages; for "PDF file" then the file's name (AProposal first).
+// The choice becomes the current printer; false when either was cancelled.
+bool QMVChoosePrinter(tk::TPrintSetup& ASetup, const UString& AProposal);
 
 }  // namespace qmv

@@ -10,8 +10,15 @@
 #include "platform/text/QMVString.h"
 #include "toolkit/graphics/QMVCanvas.h"
 #include "toolkit/testing/QMVUIDriver.h"
+#include "foundation/QMVSysOptions.h"
+#include "vcl/QMVSpellChecker.h"
+#include "vcl/QMVSpellCheckerImpl.h"
 #include "vcl/controls/QMVPlatformVcl.h"
+#include "document/editor/QMVLogEditor.h"
+#include "document/positions/QMVSelections.h"
+#include "vcl/editor/QMVEditor.h"
 #include "vcl/ui/actions/QMVDocActions.h"
+#include "vcl/ui/actions/QMVEditActions.h"
 #include "vcl/ui/ribbon/QMVRibbon.h"
 #include "vcl/ui/ribbon/QMVRibbonAppMenu.h"
 #include "vcl/ui/ribbon/QMVRibbonStandard.h"
@@ -174,6 +181,7 @@ std::string ShownName(const std::string& path) {
 
 EditForm::EditForm(const EditOptions& o, int scale)
     : tk::TForm(nullptr), options_(o), target_(o.saveAs.empty() ? o.file : o.saveAs) {
+  SetName(u"EditForm");
   Caption = U8(ShownName(o.file) + " - Wordloom");
   Color = 0xFFFFFF;
   KeyPreview = true;
@@ -224,7 +232,63 @@ EditForm::EditForm(const EditOptions& o, int scale)
     writer_->LoadFromFile(U8(o.file));
     ribbon_->ApplicationMenu().AddMRU(U8(o.file));
   }
+  LoadDictionaries();
+  // The key map's requests to the host: Ctrl+F and Ctrl+H open Find and
+  // Replace; F7 stops the engine's walk at the first misspelled word and
+  // the spell-check dialog goes on from there. Each dialog runs from the
+  // loop, after the engine's command.
+  writer_->OnExternalCommand = [this](tk::TComponent*, TQMVCommand cmd, bool& result) {
+    tk::TAction* a = nullptr;
+    if (cmd == qmcExternalFind) a = Find<TQMVActionFind>();
+    if (cmd == qmcExternalReplace) a = Find<TQMVActionReplace>();
+    TQMVLogDocEditor* doc = writer_->Editor()->FocusDoc();
+    TQMVLogPara* wordPara = nullptr;
+    int32_t wordAt = 0;
+    if (cmd == qmcExternalSpellCheckWords) {
+      a = Find<TQMVActionSpellCheck>();
+      result = false;
+      // The dialog's walk starts at the word found, not after it.
+      if (doc->Selections().Count() > 0) {
+        wordPara = doc->Selections().Last()->FirstPos().Para();
+        wordAt = doc->Selections().Last()->FirstPos().CharPos();
+      }
+    }
+    tk::TApplication* app = tk::TApplication::Current();
+    if (!a || !app) return;
+    app->Loop().PostCall([a, doc, wordPara, wordAt] {
+      if (!tk::TComponent::IsLive(a)) return;
+      if (wordPara) {
+        doc->Selections().Clear();
+        doc->PlaceCaret(wordPara, wordAt);
+        doc->Selections().Clear();
+      }
+      try {
+        a->Execute();
+      } catch (...) {
+        if (tk::TApplication* now = tk::TApplication::Current()) now->HandleException(std::current_exception());
+      }
+    });
+  };
+  // Alt pressed and released with nothing between puts the focus on the
+  // ribbon's tabs, as desktop programs do (F10 stays the key map's).
+  OnKeyUp = [this](tk::TComponent*, uint16_t& key, tk::TShiftState) {
+    if (key == tk::VK_MENU && altAlone_) {
+      altAlone_ = false;
+      if (ribbon_->InKeys()) return;
+      key = 0;
+      ribbon_->EnterKeys();
+    }
+  };
   OnKeyDown = [this](tk::TComponent*, uint16_t& key, tk::TShiftState s) {
+    altAlone_ = key == tk::VK_MENU;
+    if (key == tk::VK_F1 + 6 && (s == 0 || s == tk::ssCtrl) && !dictionaryFound_) {
+      // F7 and Ctrl+F7 need a dictionary: say where none was found.
+      key = 0;
+      if (tk::TApplication* app = tk::TApplication::Current())
+        app->Services().MessageBox(U8("No spelling dictionary was found in " + dictionaryFolders_), u"Spelling",
+                                   tk::mbOK);
+      return;
+    }
     if (s != tk::ssCtrl) return;
     if (key == 'S') {
       key = 0;
@@ -232,8 +296,38 @@ EditForm::EditForm(const EditOptions& o, int scale)
     } else if (key == 'Q') {
       key = 0;
       Close();
+    } else if (key == 'P') {
+      // The application menu's Print, as word processors bind it.
+      key = 0;
+      TAppMenuItems& menu = ribbon_->ApplicationMenu();
+      for (int i = 0; i < menu.Count(); ++i)
+        if (auto* print = dynamic_cast<TQMVActionPrint*>(menu.Item(i).Action())) {
+          print->Execute();
+          break;
+        }
     }
   };
+}
+
+void EditForm::LoadDictionaries() {
+  // The options' folder first, then the system's.
+  TQMVSysOptions& opts = writer_->SysOptions();
+  std::vector<std::string> folders;
+  if (!opts.SpellCheckerDictPath().empty()) folders.push_back(ToUtf8(opts.SpellCheckerDictPath()));
+  folders.push_back("/usr/share/hunspell");
+  TQMVSpellCheckerImpl& impl = writer_->Editor()->SpellChecker().Checker();
+  for (const std::string& f : folders) {
+    dictionaryFolders_ += (dictionaryFolders_.empty() ? "" : " and ") + f;
+    if (impl.Dictionaries().Count() > 0) continue;
+    try {
+      impl.Dictionaries().AddAll(f);
+    } catch (...) {
+      continue;
+    }
+    if (impl.Dictionaries().Count() > 0) opts.SetSpellCheckerDictPath(U8(f));
+  }
+  if (impl.Dictionaries().Count() > 0) impl.Initiate(opts.SpellSelectedLanguage());
+  dictionaryFound_ = impl.Ready();
 }
 
 bool EditForm::Save() {
@@ -261,16 +355,27 @@ std::vector<std::string> EditForm::ButtonRects() {
   const int page = ribbon_->SelectedPageIndex();
   if (page < 0) return out;
   TQMVRibbonPage& p = ribbon_->Pages().Page(page);
-  auto one = [&](TQMVRibbonButton& b) {
-    if (b.Style() == arbsBreak || b.Style() == arbsSeparator) return;
-    const tk::TRect& r = b.FRect;
-    const UString caption = b.Action() ? b.Action()->Caption() : b.Caption;
-    out.push_back("button \"" + ToUtf8(caption) + "\" name=" + (b.Name.empty() ? "-" : ToUtf8(b.Name)) + " rect=" +
+  auto line = [&](const UString& caption, const std::string& name, const tk::TRect& r) {
+    out.push_back("button \"" + ToUtf8(caption) + "\" name=" + name + " rect=" +
                   std::to_string(ribbon_->Left() + r.Left) + "," + std::to_string(ribbon_->Top() + r.Top) + "," +
                   std::to_string(ribbon_->Left() + r.Right) + "," + std::to_string(ribbon_->Top() + r.Bottom));
   };
+  auto one = [&](TQMVRibbonButton& b) {
+    if (b.Style() == arbsBreak || b.Style() == arbsSeparator) return;
+    const UString caption = b.Action() ? b.Action()->Caption() : b.Caption;
+    line(caption, b.Name.empty() ? "-" : ToUtf8(b.Name), b.FRect);
+    // The part that opens a split button's list or picker.
+    if (TQMVRibbonSubButton* s = b.SplitPart()) line(caption + u" arrow", "-", s->FRect);
+  };
+  // The page tabs, the scroll arrows shown, then the buttons of the page.
+  TQMVRibbonTabs& tabs = ribbon_->Pages().FTabs;
+  for (int i = 0; i < tabs.Count(); ++i) line(tabs.Tab(i).FCaption + u" tab", "-", tabs.Tab(i).FRect);
+  for (bool right : {false, true})
+    if (ribbon_->ScrollArrowShown(right)) line(right ? u"scroll right" : u"scroll left", "-", ribbon_->ScrollArrow(right));
   for (int g = 0; g < p.Groups().Count(); ++g) {
     TQMVRibbonGroup& group = p.Groups().Group(g);
+    // The group's corner button opens its dialog.
+    if (TQMVRibbonSubButton* c = group.Content()) line(group.Caption() + u" dialog", "-", c->FRect);
     for (int i = 0; i < group.LargeButtons().Count(); ++i) one(group.LargeButtons().Button(i));
     for (int i = 0; i < group.SmallButtons().Count(); ++i) one(group.SmallButtons().Button(i));
   }

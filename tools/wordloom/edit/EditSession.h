@@ -1,8 +1,8 @@
 #pragma once
 // The editor form of `wordloom edit` (the ribbon over the word-processor
 // control, in a form captioned with the file's name; Ctrl+S saves, Ctrl+Q
-// closes; the application menu opens, saves, prints and lists the files
-// opened and saved in this session) and the
+// closes, Ctrl+P prints; the application menu opens, saves, prints and
+// lists the files opened and saved in this session) and the
 // options both of its roads read: the window of the wordloom-edit program
 // (GTK) and the headless run on the null display, which plays the same
 // keys and writes a screenshot, so a window and its twin can be compared.
@@ -63,12 +63,25 @@ class EditForm : public qmv::tk::TForm {
   void Opened(const std::string& path, bool listIt = true);
   // Told after every save (the path written).
   std::function<void(const std::string&)> OnSaved;
-  // One line per button of the selected page (caption, name, rectangle in
-  // the form's client pixels), once the ribbon has been laid out.
+  // One line per page tab and per button of the selected page (caption,
+  // name, rectangle in the form's client pixels), once the ribbon has been
+  // laid out.
   std::vector<std::string> ButtonRects();
 
  private:
+  // The spelling dictionaries of the options' folder, else the system's.
+  void LoadDictionaries();
+  // The first of the form's actions of class T (the ribbon's).
+  template <class T>
+  T* Find() const {
+    for (int i = 0; i < ComponentCount(); ++i)
+      if (auto* a = dynamic_cast<T*>(Components(i))) return a;
+    return nullptr;
+  }
   const EditOptions& options_;
+  std::string dictionaryFolders_;
+  bool dictionaryFound_ = false;
+  bool altAlone_ = false;  // Alt is down with no other key since
   std::string target_;
   qmv::TQMVWriter* writer_ = nullptr;
   qmv::TQMVRibbon* ribbon_ = nullptr;

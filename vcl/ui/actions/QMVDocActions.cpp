@@ -1,5 +1,8 @@
 #include "vcl/ui/actions/QMVDocActions.h"
 
+#include "vcl/printing/QMVPrinterPDF.h"
+
+#include <algorithm>
 #include <vector>
 
 #include "document/editor/QMVLogEditor.h"
@@ -54,9 +57,27 @@ bool TQMVActionFileOpen::DoExecute() {
   return true;
 }
 
+namespace {
+// The document's name with ".pdf" in its own folder ("Document.pdf" for a
+// new document).
+UString PdfNameFor(const UString& AFileName) {
+  if (AFileName.empty()) return u"Document.pdf";
+  const size_t slash = AFileName.find_last_of(u'/');
+  const size_t dot = AFileName.find_last_of(u'.');
+  const bool hasExt = dot != UString::npos && (slash == UString::npos || dot > slash + 1);
+  return (hasExt ? AFileName.substr(0, dot) : AFileName) + u".pdf";
+}
+}  // namespace
+
 bool TQMVActionPrint::DoExecute() {
+  // The print dialog first: the printers, copies and pages (a PDF file's
+  // name then), and the pages go where it says.
+  tk::TPrintSetup Setup;
+  if (!QMVChoosePrinter(Setup, PdfNameFor(GetQMVWriter() ? GetQMVWriter()->Filename() : UString()))) return false;
   TQMVPrintVcl P;
   P.SetDocument(Editor()->MainDoc());
+  P.SetFirstPage(std::max(1, Setup.FirstPage));
+  P.SetLastPage(Setup.LastPage);
   P.Print();
   return true;
 }

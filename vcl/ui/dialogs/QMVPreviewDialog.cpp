@@ -38,12 +38,8 @@ void TFrmPreview::Execute(TQMVLogDocEditor* ADoc) {
 void TFrmPreview::PrinterSetup() {
   // The choice becomes the platform's current printer, which Print and
   // later prints use; the form offers the current one first.
-  tk::TApplication* App = tk::TApplication::Current();
-  if (!App) return;
   tk::TPrintSetup Setup;
-  Setup.PrinterName = QMVCurrentPrinterName();
-  if (G_QMVPrinter) Setup.Portrait = G_QMVPrinter->Portrait();
-  if (App->Services().PrintSetupDialog(Setup)) QMVUsePrintSetup(Setup);
+  QMVChoosePrinter(Setup, u"Document.pdf");
 }
 
 void TFrmPreview::PrintDoc() {

@@ -263,11 +263,18 @@ void TQMVRibbon::Calc(tk::TCanvas& C) {
     T.FRect = {X, 0, X + C.TextWidth(T.FCaption) + 2 * FTabMargin, FTabHeight};
     X = T.FRect.Right;
   }
+  if (FScrollPage != FPages->FSelected) {
+    FScrollPage = FPages->FSelected;
+    FScrollX = 0;
+  }
   for (int p = 0; p < FPages->Count(); ++p) {
     TQMVRibbonPage& P = FPages->Page(p);
-    int GX = 0;
+    const bool shown = &P == FPages->FSelected;
+    // The page shown starts its groups scrolled.
+    int GX = shown ? -FScrollX : 0;
     for (int g = 0; g < P.Groups().Count(); ++g) P.Groups().Group(g).Calc(C, GX, FTabHeight);
     P.FRect = {0, FTabHeight, GX, FTabHeight + FPageHeight};
+    if (shown) FContentRight = GX + FScrollX;
   }
 }
 
@@ -294,6 +301,8 @@ void TQMVRibbon::Paint(tk::TCanvas& C) {
       C.Font = Font;
       P->Groups().Group(g).Paint(C);
     }
+  PaintScrollArrows(C);
+  if (FKeyMode) PaintKeyFocus(C);
 }
 
 int TQMVRibbon::SelectedPageIndex() const { return FPages->FSelected ? FPages->FSelected->Index() : 0; }
@@ -338,6 +347,7 @@ void TQMVRibbon::Notification(tk::TComponent* AComponent, tk::TOperation Operati
   if (AComponent == FAppMenu) FAppMenu = nullptr;
   if (AComponent == FListBox) FListBox = nullptr;
   if (AComponent == FColorPicker) FColorPicker = nullptr;
+  if (AComponent == FDropForm) FDropForm = nullptr;
 }
 
 TQMVRCollectionItem* TQMVRibbon::HitTest(int X, int Y) {
@@ -373,8 +383,14 @@ void TQMVRibbon::MouseLeave() {
 }
 
 void TQMVRibbon::MouseDown(tk::TMouseButton Button, tk::TShiftState Shift, double AX, double AY) {
-  FMouseIsDown = true;
   const int X = static_cast<int>(std::floor(AX)), Y = static_cast<int>(std::floor(AY));
+  for (bool right : {false, true})
+    if (ScrollArrowShown(right) && ScrollArrow(right).Contains(X, Y)) {
+      FArrowPressed = true;
+      ScrollBy((right ? 1 : -1) * std::max(ScrollArrowWidth, Width() / 2));
+      return;
+    }
+  FMouseIsDown = true;
   if (FPages->FTabs.Count() > 0 && FCurrItem == &FPages->FTabs.Tab(0)) {
     ShowAppMenu();
     return;
@@ -385,6 +401,7 @@ void TQMVRibbon::MouseDown(tk::TMouseButton Button, tk::TShiftState Shift, doubl
 }
 
 void TQMVRibbon::MouseUp(tk::TMouseButton Button, tk::TShiftState Shift, double AX, double AY) {
+  FArrowPressed = false;
   if (!FMouseIsDown) return;
   FMouseIsDown = false;
   if (FCurrItem) FCurrItem->MouseUp(Button, Shift, static_cast<int>(std::floor(AX)), static_cast<int>(std::floor(AY)));

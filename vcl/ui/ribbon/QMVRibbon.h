@@ -274,6 +274,31 @@ class TQMVRibbon : public tk::TControl {
   // A point of the client area on the screen (the form's place added).
   tk::TPoint ClientToScreenPoint(int X, int Y) const;
 
+  // --- a page wider than the ribbon scrolls (QMVRibbonKeys.cpp) ---
+  // How far the page shown is scrolled (0 for another page); the arrows at
+  // the ends scroll it by half the ribbon, and the keyboard road keeps the
+  // part in focus in sight. Nothing is cut: what does not fit is a scroll
+  // away.
+  int ScrollX() const { return FScrollX; }
+  static constexpr int ScrollArrowWidth = 16;
+  tk::TRect ScrollArrow(bool ARight) const;
+  bool ScrollArrowShown(bool ARight) const;
+
+  // --- the keyboard road (QMVRibbonKeys.cpp) ---
+  // The focus on the selected page's tab (Alt pressed and released alone,
+  // as the host tells): Left and Right go through the tabs, Down, Tab or
+  // Enter into the page's buttons, where the arrows and Tab move on, Up on
+  // the first goes back to the tabs, Enter or Space presses (the File tab
+  // opens the application menu); Escape gives the focus back to the
+  // control that had it.
+  void EnterKeys();
+  bool InKeys() const { return FKeyMode; }
+  bool AcceptsFocus() const override { return FKeyMode; }
+  bool FocusOnClick() const override { return false; }
+  bool WantKey(uint16_t Key, tk::TShiftState Shift) override;
+  void KeyDown(uint16_t& Key, tk::TShiftState Shift) override;
+  void DoExit() override;
+
   // --- application menu (QMVRibbonAppMenu.cpp) ---
   TAppMenuItems& ApplicationMenu() { return *FAppMenuItems; }
   bool AppMenuOpen() const { return FAppMenu != nullptr; }
@@ -290,6 +315,10 @@ class TQMVRibbon : public tk::TControl {
   void ShowColorPicker(TQMVRibbonButton& AButton, int X, int Y);
   TQMVRListBox* ListBox() const { return FListBox; }
   TQMVRMultiColorPicker* ColorPicker() const { return FColorPicker; }
+  // Hides the open list or colour picker and unchecks its button.
+  void CloseDropDowns();
+  // Told when a drop-down has hidden itself: the popup that held it goes.
+  void DropDownClosed();
 
   static void DrawDownBmp(tk::TCanvas& C, int X, int Y, uint32_t AColor);
   static void DrawRightBmp(tk::TCanvas& C, const tk::TRect& R, uint32_t AColor);
@@ -307,6 +336,23 @@ class TQMVRibbon : public tk::TControl {
   tk::TImageList *FSmallImages = nullptr, *FLargeImages = nullptr;
   TQMVRListBox* FListBox = nullptr;
   TQMVRMultiColorPicker* FColorPicker = nullptr;
+  int FScrollX = 0, FContentRight = 0;
+  TQMVRibbonPage* FScrollPage = nullptr;
+  bool FArrowPressed = false;
+  void ScrollBy(int DX);
+  void ScrollInto(const tk::TRect& R);
+  void PaintScrollArrows(tk::TCanvas& C);
+  bool FKeyMode = false;
+  int FKeyItem = -1;  // -1: on the tabs, else a part of the page (KeyParts)
+  int FKeyTab = 1;    // the tab in focus while on the tabs
+  tk::TControl* FKeyReturn = nullptr;
+  std::vector<TQMVRCollectionItem*> KeyParts();
+  void PressPart(TQMVRCollectionItem& AItem);
+  void LeaveKeys();
+  void PaintKeyFocus(tk::TCanvas& C);
+  // Where a host shows popups: the form the open drop-down stands in.
+  tk::TForm* FDropForm = nullptr;
+  void PlaceDropDown(tk::TControl& C, int X, int Y);
 };
 
 }  // namespace qmv

@@ -6,6 +6,7 @@
 #include "foundation/QMVRenderData.h"
 #include "toolkit/controls/QMVForm.h"
 #include "toolkit/core/QMVApplication.h"
+#include "toolkit/widgets/QMVPopupForms.h"
 #include "vcl/ui/colours/QMVXc12Color.h"
 #include "vcl/ui/ribbon/QMVRibbon.h"
 #include "vcl/ui/ribbon/QMVRibbonAppMenu.h"
@@ -131,35 +132,137 @@ void TQMVRListBox::HideList() {
     FButton->Checked = false;
     FButton->Repaint();
   }
+  if (FRibbon) FRibbon->DropDownClosed();
+}
+
+void TQMVRListBox::DoExit() {
+  tk::TListBox::DoExit();
+  PostHide();
+}
+
+void TQMVRListBox::CancelMode() {
+  if (Visible()) PostHide();
+}
+
+bool TQMVRListBox::WantKey(uint16_t Key, tk::TShiftState Shift) {
+  return Key == tk::VK_ESCAPE || Key == tk::VK_RETURN || TQMVRHooverListBox::WantKey(Key, Shift);
+}
+
+void TQMVRListBox::KeyDown(uint16_t& Key, tk::TShiftState Shift) {
+  TQMVRHooverListBox::KeyDown(Key, Shift);
+  if (Key == tk::VK_ESCAPE) HideList();
+  if (Key == tk::VK_RETURN) DoClick();
+}
+
+void TQMVRListBox::PostHide() {
+  // Where the focus went is known once the change is done: hide then,
+  // unless it came back.
+  tk::TApplication* App = tk::TApplication::Current();
+  if (!App) return;
+  TQMVRListBox* Self = this;
+  App->Loop().PostCall([Self] {
+    if (tk::TComponent::IsLive(Self) && Self->Visible() && !Self->Focused()) Self->HideList();
+  });
+}
+
+bool TQMVRMultiColorPicker::WantKey(uint16_t Key, tk::TShiftState) { return Key == tk::VK_ESCAPE; }
+
+void TQMVRMultiColorPicker::KeyDown(uint16_t& Key, tk::TShiftState Shift) {
+  TQMVMultiColorPicker::KeyDown(Key, Shift);
+  if (Key == tk::VK_ESCAPE && FRibbon) FRibbon->CloseDropDowns();
+}
+
+void TQMVRMultiColorPicker::DoExit() {
+  TQMVMultiColorPicker::DoExit();
+  CancelMode();
+}
+
+void TQMVRMultiColorPicker::CancelMode() {
+  tk::TApplication* App = tk::TApplication::Current();
+  if (!App || !Visible()) return;
+  TQMVRMultiColorPicker* Self = this;
+  App->Loop().PostCall([Self] {
+    if (tk::TComponent::IsLive(Self) && Self->Visible() && !Self->Focused() && Self->FRibbon)
+      Self->FRibbon->CloseDropDowns();
+  });
+}
+
+void TQMVRibbon::PlaceDropDown(tk::TControl& C, int X, int Y) {
+  tk::TControl* Host = dynamic_cast<tk::TControl*>(Owner());
+  double OX = 0, OY = 0, HX = 0, HY = 0;
+  OriginInForm(OX, OY);
+  tk::TApplication* App = tk::TApplication::Current();
+  tk::TForm* F = ParentForm();
+  if (App && App->ShowsPopups && F) {
+    // A host's popup above the form: not cut by the form's edges, and a
+    // click outside it or the window's focus gone closes it.
+    if (!FDropForm) {
+      FDropForm = new tk::TPopupHolder(Owner());
+      FDropForm->SetName(u"RibbonDropDown");
+      FDropForm->FreeNotification(this);
+      FDropForm->OnDismiss = [this](tk::TComponent*) { CloseDropDowns(); };
+    }
+    for (tk::TControl* Other : {static_cast<tk::TControl*>(FListBox), static_cast<tk::TControl*>(FColorPicker)})
+      if (Other && Other != &C && Other->Visible()) Other->SetVisible(false);
+    FDropForm->PopupOwner = F;
+    FDropForm->PopupX = static_cast<int>(OX) + X;
+    FDropForm->PopupY = static_cast<int>(OY) + Y;
+    C.SetParent(FDropForm);
+    C.SetBounds(0, 0, C.Width(), C.Height());
+    FDropForm->SetClientSize(C.Width(), C.Height());
+    C.SetVisible(true);
+    FDropForm->Show();
+    return;
+  }
+  if (Host) {
+    C.SetParent(Host);
+    Host->OriginInForm(HX, HY);
+  }
+  C.SetBounds(static_cast<int>(OX - HX) + X, static_cast<int>(OY - HY) + Y, C.Width(), C.Height());
+  C.SetVisible(true);
+}
+
+void TQMVRibbon::CloseDropDowns() {
+  if (FListBox && FListBox->Visible()) FListBox->HideList();
+  if (FColorPicker && FColorPicker->Visible()) {
+    FColorPicker->SetVisible(false);
+    if (TQMVRibbonButton* B = FColorPicker->FButton) {
+      B->Checked = false;
+      B->Repaint();
+    }
+  }
+  DropDownClosed();
+}
+
+void TQMVRibbon::DropDownClosed() {
+  if (!FDropForm || !FDropForm->Visible()) return;
+  if ((FListBox && FListBox->Visible() && FListBox->Parent() == FDropForm) ||
+      (FColorPicker && FColorPicker->Visible() && FColorPicker->Parent() == FDropForm))
+    return;
+  FDropForm->Hide();
 }
 
 void TQMVRibbon::ShowListBox(TQMVRibbonButton& AButton, int X, int Y, bool AFonts) {
-  tk::TControl* Host = dynamic_cast<tk::TControl*>(Owner());
   if (!FListBox) {
     FListBox = new TQMVRListBox(Owner(), this);
     FListBox->FreeNotification(this);
-    if (Host) FListBox->SetParent(Host);
     FListBox->SetVisible(false);
   }
   FListBox->FButton = &AButton;
   FListBox->FQMVStyle = AFonts ? ahlbsFonts : ahlbsNormal;
-  double OX = 0, OY = 0;
-  OriginInForm(OX, OY);
-  double HX = 0, HY = 0;
-  if (Host) Host->OriginInForm(HX, HY);
   const int W = 3 * FCharWidth * AButton.ComboWidth;
   if (AButton.Style() == arbsComboBox) {
     FListBox->Style = tk::lbOwnerDrawFixed;
     FListBox->ItemHeight = FTextHeight;
-    FListBox->SetBounds(static_cast<int>(OX - HX) + X, static_cast<int>(OY - HY) + Y, W, 10 * FTextHeight);
+    FListBox->SetBounds(0, 0, W, 10 * FTextHeight);
   } else if (AButton.Style() == arbsFontComboBox) {
     FListBox->Style = tk::lbOwnerDrawFixed;
     FListBox->ItemHeight = FRowHeight;
-    FListBox->SetBounds(static_cast<int>(OX - HX) + X, static_cast<int>(OY - HY) + Y, W, 24 * FTextHeight);
+    FListBox->SetBounds(0, 0, W, 24 * FTextHeight);
     AButton.ComboItems.Clear();
     for (const UString& F : QMVRibbonFontList()) AButton.ComboItems.Add(F);
   } else {
-    FListBox->SetBounds(static_cast<int>(OX - HX) + X, static_cast<int>(OY - HY) + Y, W, FListBox->Height());
+    FListBox->SetBounds(0, 0, W, FListBox->Height());
   }
   FListBox->Items.clear();
   int Sel = -1;
@@ -169,30 +272,28 @@ void TQMVRibbon::ShowListBox(TQMVRibbonButton& AButton, int X, int Y, bool AFont
   }
   FListBox->SetItemIndex(Sel);
   FListBox->FHooverItem = -1;
-  FListBox->SetVisible(true);
+  PlaceDropDown(*FListBox, X, Y);
   FListBox->SetFocus();
 }
 
 void TQMVRibbon::ShowColorPicker(TQMVRibbonButton& AButton, int X, int Y) {
-  tk::TControl* Host = dynamic_cast<tk::TControl*>(Owner());
   if (!FColorPicker) {
     FColorPicker = new TQMVRMultiColorPicker(Owner());
     FColorPicker->FreeNotification(this);
-    if (Host) FColorPicker->SetParent(Host);
     FColorPicker->SetVisible(false);
+    FColorPicker->FRibbon = this;
     FColorPicker->OnSelect = [this](tk::TComponent*) {
       TQMVRibbonButton* B = FColorPicker->FButton;
       FColorPicker->SetVisible(false);
-      if (B) B->ColorPickerClicked(Xc12ColorToRGB(FColorPicker->SelectedColor(), QMVAutoColor));
+      DropDownClosed();
+      if (B) {
+        B->Checked = false;
+        B->ColorPickerClicked(Xc12ColorToRGB(FColorPicker->SelectedColor(), QMVAutoColor));
+      }
     };
   }
   FColorPicker->FButton = &AButton;
-  double OX = 0, OY = 0, HX = 0, HY = 0;
-  OriginInForm(OX, OY);
-  if (Host) Host->OriginInForm(HX, HY);
-  FColorPicker->SetBounds(static_cast<int>(OX - HX) + X, static_cast<int>(OY - HY) + Y, FColorPicker->Width(),
-                          FColorPicker->Height());
-  FColorPicker->SetVisible(true);
+  PlaceDropDown(*FColorPicker, X, Y);
   FColorPicker->SetFocus();
 }
 

@@ -39,12 +39,29 @@ class TQMVRListBox : public TQMVRHooverListBox {
   TQMVRibbonButton* FButton = nullptr;
   void DoClick();
   void HideList();
+  // Losing the focus, a press on another control or Escape hides it;
+  // Enter picks the selected item.
+  void DoExit() override;
+  void CancelMode() override;
+  bool WantKey(uint16_t Key, tk::TShiftState Shift) override;
+  void KeyDown(uint16_t& Key, tk::TShiftState Shift) override;
+
+ private:
+  void PostHide();
 };
 
+// The ribbon's colour picker takes the focus while open; losing it, a
+// press on another control or Escape closes it without a choice.
 class TQMVRMultiColorPicker : public TQMVMultiColorPicker {
  public:
   using TQMVMultiColorPicker::TQMVMultiColorPicker;
   TQMVRibbonButton* FButton = nullptr;
+  TQMVRibbon* FRibbon = nullptr;
+  bool AcceptsFocus() const override { return true; }
+  bool WantKey(uint16_t Key, tk::TShiftState) override;
+  void KeyDown(uint16_t& Key, tk::TShiftState Shift) override;
+  void DoExit() override;
+  void CancelMode() override;
 };
 
 // The installed font families for the font combo: sorted, each once in any

@@ -1,6 +1,7 @@
 #include "vcl/ui/ribbon/QMVRibbonStandard.h"
 
 #include "vcl/ui/actions/QMVDocActions.h"
+#include "vcl/ui/actions/QMVEditActions.h"
 #include "vcl/ui/ribbon/QMVRibbon.h"
 #include "vcl/ui/ribbon/QMVRibbonAppMenu.h"
 
@@ -96,6 +97,8 @@ void QMVBuildStandardRibbon(TQMVRibbon& R, TQMVActionList& L, tk::TComponent* AO
   TBuilder::Add(Edit.SmallButtons(), B.Make<TQMVActionFind>(), arbsNormal, true);
   TBuilder::Break(Edit.SmallButtons());
   TBuilder::Add(Edit.SmallButtons(), B.Make<TQMVActionReplace>(), arbsNormal, true);
+  TBuilder::Break(Edit.SmallButtons());
+  TBuilder::Add(Edit.SmallButtons(), B.Make<TQMVActionFindNext>(), arbsNormal, true);
 
   TQMVRibbonPage& Insert = R.Pages().Add();
   Insert.SetCaption(u"Insert");
@@ -108,6 +111,30 @@ void QMVBuildStandardRibbon(TQMVRibbon& R, TQMVActionList& L, tk::TComponent* AO
   Links.SetCaption(u"Links");
   TBuilder::Add(Links.LargeButtons(), B.Make<TQMVActionHyperlink>());
   TBuilder::Add(Links.LargeButtons(), B.Make<TQMVActionBookmarks>());
+
+  // Page layout: the page's margins, orientation and size, the paragraph's
+  // tabs, borders and shading, the style sheet.
+  TQMVRibbonPage& Layout = R.Pages().Add();
+  Layout.SetCaption(u"Layout");
+  TQMVRibbonGroup& Page = Layout.Groups().Add();
+  Page.SetCaption(u"Page Setup");
+  Page.SetContent(true);
+  Page.SetContentAction(B.Make<TQMVActionPageSetup>());
+  TBuilder::Add(Page.LargeButtons(), B.Make<TQMVActionPageMargins>(), arbsDropDown);
+  TBuilder::Add(Page.LargeButtons(), B.Make<TQMVActionPageOrientation>(), arbsDropDown);
+  TBuilder::Add(Page.LargeButtons(), B.Make<TQMVActionPageSize>(), arbsDropDown);
+  TQMVRibbonGroup& Shade = Layout.Groups().Add();
+  Shade.SetCaption(u"Paragraph");
+  TBuilder::Add(Shade.SmallButtons(), B.Make<TQMVActionTabs>(), arbsNormal, true);
+  TBuilder::Add(Shade.SmallButtons(), B.Make<TQMVActionBorders>(), arbsNormal, true);
+  TBuilder::Break(Shade.SmallButtons());
+  TBuilder::Add(Shade.SmallButtons(), B.Make<TQMVActionParaColor>(), arbsSplitThemeColors, true);
+  TBuilder::Add(Shade.SmallButtons(), B.Make<TQMVActionParaColorDialog>(), arbsNormal, true);
+  TBuilder::Break(Shade.SmallButtons());
+  TBuilder::Add(Shade.SmallButtons(), B.Make<TQMVActionFontColorDialog>(), arbsNormal, true);
+  TQMVRibbonGroup& Styles = Layout.Groups().Add();
+  Styles.SetCaption(u"Styles");
+  TBuilder::Add(Styles.LargeButtons(), B.Make<TQMVActionStyles>());
 
   TQMVRibbonPage& Review = R.Pages().Add();
   Review.SetCaption(u"Review");
@@ -128,6 +155,42 @@ void QMVBuildStandardRibbon(TQMVRibbon& R, TQMVActionList& L, tk::TComponent* AO
   TBuilder::Add(Changes.SmallButtons(), B.Make<TQMVActionRevPrevious>(), arbsNormal, true);
   TBuilder::Break(Changes.SmallButtons());
   TBuilder::Add(Changes.SmallButtons(), B.Make<TQMVActionRevNext>(), arbsNormal, true);
+  TBuilder::Break(Changes.SmallButtons());
+  TBuilder::Add(Changes.SmallButtons(), B.Make<TQMVActionRevAcceptAll>(), arbsNormal, true);
+  TBuilder::Add(Changes.SmallButtons(), B.Make<TQMVActionRevRejectAll>(), arbsNormal, true);
+  TBuilder::Add(Track.LargeButtons(), B.Make<TQMVActionRevReviewingPane>());
+  TQMVRibbonGroup& Protect = Review.Groups().Add();
+  Protect.SetCaption(u"Protect");
+  TBuilder::Add(Protect.LargeButtons(), B.Make<TQMVActionEncrypt>());
+
+  // View: the layouts, what the window shows, the zoom, the preview, the
+  // macros and the options.
+  TQMVRibbonPage& View = R.Pages().Add();
+  View.SetCaption(u"View");
+  TQMVRibbonGroup& Views = View.Groups().Add();
+  Views.SetCaption(u"Views");
+  TBuilder::Add(Views.LargeButtons(), B.Make<TQMVActionLayoutPrint>());
+  TBuilder::Add(Views.LargeButtons(), B.Make<TQMVActionLayoutWeb>());
+  TBuilder::Add(Views.LargeButtons(), B.Make<TQMVActionPrintPreview>());
+  TQMVRibbonGroup& Show = View.Groups().Add();
+  Show.SetCaption(u"Show");
+  TBuilder::Add(Show.SmallButtons(), B.Make<TQMVActionShowRuler>(), arbsCheckBox);
+  TBuilder::Break(Show.SmallButtons());
+  TBuilder::Add(Show.SmallButtons(), B.Make<TQMVActionShowMargins>(), arbsCheckBox);
+  TBuilder::Break(Show.SmallButtons());
+  TBuilder::Add(Show.SmallButtons(), B.Make<TQMVActionShowDocStructure>(), arbsNormal, true);
+  TQMVRibbonGroup& Zoom = View.Groups().Add();
+  Zoom.SetCaption(u"Zoom");
+  TBuilder::Add(Zoom.LargeButtons(), B.Make<TQMVActionZoom>(), arbsDropDown);
+  TBuilder::Add(Zoom.LargeButtons(), B.Make<TQMVActionZoom100>());
+  TQMVRibbonGroup& Macros = View.Groups().Add();
+  Macros.SetCaption(u"Macros");
+  TBuilder::Add(Macros.SmallButtons(), B.Make<TQMVActionMacroRecord>(), arbsNormal, true);
+  TBuilder::Break(Macros.SmallButtons());
+  TBuilder::Add(Macros.SmallButtons(), B.Make<TQMVActionMacroPlay>(), arbsNormal, true);
+  TQMVRibbonGroup& Opts = View.Groups().Add();
+  Opts.SetCaption(u"Options");
+  TBuilder::Add(Opts.LargeButtons(), B.Make<TQMVActionOptions>());
 
   TAppMenuItems& M = R.ApplicationMenu();
   M.Add().SetAction(AOpen ? AOpen : B.Make<TQMVActionFileOpen>());

@@ -4,8 +4,10 @@
 // viewer.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <string>
 
 #include "foundation/props/QMVCharProps.h"
@@ -13,6 +15,7 @@
 #include "platform/io/QMVIniFile.h"
 #include "tests/support/TestSupport.h"
 #include "tests/vcl/ui/actions/ActionFixture.h"
+#include "vcl/printing/QMVPrinterPDF.h"
 #include "vcl/ui/dialogs/QMVFontDialog.h"
 #include "vcl/ui/dialogs/QMVHyperlinkDialog.h"
 #include "vcl/ui/dialogs/QMVPageSetupDialogs.h"
@@ -324,6 +327,30 @@ struct PrinterSwap {
   ~PrinterSwap() { G_QMVPrinter = Saved; }
 };
 
+TEST(ActionDialogs, PrintAsksThePrinterAndWritesThePdfFileChosen) {
+  wltest::ActionApp t;
+  t.Type("Printed words");
+  const std::string pdf = ::testing::TempDir() + "action-print.pdf";
+  std::remove(pdf.c_str());
+  auto* print = t.Make<TQMVActionPrint>();
+  // Cancelled in print setup or in the file's name: nothing is written.
+  t.services->FileAnswers.push_back(u"");
+  EXPECT_FALSE(print->Execute());
+  EXPECT_FALSE(std::ifstream(pdf).good());
+  t.services->FileAnswers.push_back(U8(pdf));
+  EXPECT_TRUE(print->Execute());
+  std::ifstream in(pdf, std::ios::binary);
+  std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  EXPECT_EQ(bytes.substr(0, 5), "%PDF-");
+  EXPECT_NE(bytes.find("%%EOF"), std::string::npos);
+  const auto& asked = t.services->Asked;
+  ASSERT_GE(asked.size(), 2u);
+  EXPECT_EQ(asked[asked.size() - 2].Kind, "print");
+  EXPECT_EQ(asked.back().Kind, "save");
+  QMVUsePrintSetup(tk::TPrintSetup{});
+  std::remove(pdf.c_str());
+}
+
 TEST(ActionDialogs, PrintPreviewShowsTheMainDocumentAndPrintsIt) {
   wltest::ActionApp t;
   t.Type("Previewed");
@@ -346,8 +373,11 @@ TEST(ActionDialogs, PrintPreviewShowsTheMainDocumentAndPrintsIt) {
   });
   EXPECT_TRUE(preview->Execute());
   EXPECT_EQ(seen, "Preview 852x869");
-  ASSERT_FALSE(t.services->Asked.empty());
-  EXPECT_EQ(t.services->Asked.back().Kind, "print");
+  // Print setup, then the name of the PDF file it offers first; that
+  // cancelled, the printer stays.
+  ASSERT_GE(t.services->Asked.size(), 2u);
+  EXPECT_EQ(t.services->Asked[t.services->Asked.size() - 2].Kind, "print");
+  EXPECT_EQ(t.services->Asked.back().Kind, "save");
   // Printing leaves the document as it was; unbound, the action does nothing.
   EXPECT_EQ(t.Text(), "Previewed");
   t.list->SetQMVWriter(nullptr);

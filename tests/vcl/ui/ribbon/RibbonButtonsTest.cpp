@@ -4,7 +4,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <set>
 #include <string>
+#include <typeinfo>
 #include <vector>
 
 #include "foundation/props/QMVCharProps.h"
@@ -309,10 +311,18 @@ TEST(RibbonStandard, EveryButtonBoundAndTheHomePageLooked) {
   tk::TAction save(t.form);
   save.SetCaption(u"Save");
   QMVBuildStandardRibbon(*t.ribbon, *t.list, &t.owner, &save);
-  ASSERT_EQ(t.ribbon->Pages().Count(), 4);
+  // File, Home, Insert, Layout, Review, View.
+  ASSERT_EQ(t.ribbon->Pages().Count(), 6);
   EXPECT_EQ(t.ribbon->SelectedPageIndex(), 1);
   int buttons = 0;
-  for (int p = 1; p < 4; ++p) {
+  // Every action class of the library has a button, a group's corner
+  // button or a menu item.
+  std::set<std::string> reached;
+  auto reach = [&](tk::TAction* A) {
+    if (A && std::string(typeid(*A).name()).find("TQMVAction") != std::string::npos) reached.insert(typeid(*A).name());
+  };
+  for (int i = 0; i < t.ribbon->ApplicationMenu().Count(); ++i) reach(t.ribbon->ApplicationMenu().Item(i).Action());
+  for (int p = 1; p < t.ribbon->Pages().Count(); ++p) {
     TQMVRibbonPage& page = t.ribbon->Pages().Page(p);
     for (int g = 0; g < page.Groups().Count(); ++g)
       for (TQMVRibbonButtons* bs : {&page.Groups().Group(g).LargeButtons(), &page.Groups().Group(g).SmallButtons()})
@@ -321,9 +331,12 @@ TEST(RibbonStandard, EveryButtonBoundAndTheHomePageLooked) {
           if (b.Style() == arbsBreak) continue;
           ++buttons;
           EXPECT_TRUE(b.Action()) << ToUtf8(b.Caption);
+          reach(b.Action());
         }
+    for (int g = 0; g < page.Groups().Count(); ++g) reach(page.Groups().Group(g).ContentAction());
   }
   EXPECT_GT(buttons, 30);
+  EXPECT_EQ(reached.size(), 71u);
   // A click on bold changes its action: every button still shows its
   // action's caption (a caption of the builder's own would give way now).
   TQMVRibbonPage& home = t.ribbon->Pages().Page(1);
