@@ -2,18 +2,21 @@
 
 #include <fcntl.h>
 #include <pthread.h>
+#include <sys/prctl.h>
 #include <signal.h>
 #include <sys/stat.h>
 #include <termios.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdlib>
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <iostream>
 #include <iterator>
+#include <optional>
 #include <system_error>
 
 #include "document/editor/QMVLogEditor.h"
@@ -54,6 +57,7 @@ bool Prompt(const std::string& AWhat, qmv::UString& APassword) {
     tcsetattr(fileno(tty), TCSAFLUSH, &quiet);
   }
   std::string line;
+  line.reserve(4096);  // grown in place, so no copy is freed unwiped
   for (int c; (c = std::fgetc(tty)) != EOF && c != '\n';) line += static_cast<char>(c);
   if (term) tcsetattr(fileno(tty), TCSAFLUSH, &old);
   std::fprintf(tty, "\n");
@@ -66,12 +70,45 @@ bool Prompt(const std::string& AWhat, qmv::UString& APassword) {
 }  // namespace
 
 namespace {
+int gSecrets = 0;         // TSecretHeld alive, one for HoldSecretToTheEnd
+int gWasDumpable = 1;     // before the first
+
+// For the tests: WORDLOOM_TEST_DUMPABLE names a file that gets one line
+// "WHEN N" (N: PR_GET_DUMPABLE) at the points a password is taken and let go.
+void ReportDumpable(const char* AWhen) {
+  const char* probe = std::getenv("WORDLOOM_TEST_DUMPABLE");
+  if (!probe || !*probe) return;
+  if (FILE* f = std::fopen(probe, "a")) {
+    std::fprintf(f, "%s %d\n", AWhen, prctl(PR_GET_DUMPABLE, 0, 0, 0, 0));
+    std::fclose(f);
+  }
+}
+}  // namespace
+
+TSecretHeld::TSecretHeld() {
+  if (gSecrets++ == 0) {
+    gWasDumpable = prctl(PR_GET_DUMPABLE, 0, 0, 0, 0);
+    prctl(PR_SET_DUMPABLE, 0, 0, 0, 0);
+  }
+}
+
+TSecretHeld::~TSecretHeld() {
+  if (--gSecrets == 0 && gWasDumpable > 0) prctl(PR_SET_DUMPABLE, gWasDumpable, 0, 0, 0);
+}
+
+void HoldSecretToTheEnd() {
+  static TSecretHeld* const held = new TSecretHeld;  // never freed: held to the end
+  (void)held;
+}
+
+namespace {
 // A batch reads its password file once, before its children start.
 bool gPresetGiven = false;
 qmv::UString gPreset;
 }  // namespace
 
 void SetPresetPassword(const qmv::UString& APassword) {
+  HoldSecretToTheEnd();
   qmv::QMVCleanse(gPreset.data(), gPreset.size() * sizeof(char16_t));
   gPreset = APassword;
   gPresetGiven = true;
@@ -216,8 +253,13 @@ int LoadInput(qmv::TWordloom& AW, TInput& AIn, const char* ACommand) {
   const std::string what = standard ? "standard input" : AIn.Path;
   AIn.Protected = false;
   bool* const asked = &AIn.Protected;
-  AW.OnPassword = [passwordFile, what, asked](qmv::UString& APassword) {
+  // Made non-dumpable before the password is read, dumpable again once the
+  // load (which wipes the password and its keys) returned.
+  std::optional<TSecretHeld> held;
+  AW.OnPassword = [passwordFile, what, asked, &held](qmv::UString& APassword) {
     *asked = true;
+    if (!held) held.emplace();
+    ReportDumpable("loading");
     if (gPresetGiven) {
       APassword = gPreset;
       return true;
@@ -226,6 +268,16 @@ int LoadInput(qmv::TWordloom& AW, TInput& AIn, const char* ACommand) {
     APassword = ReadPasswordFile(passwordFile);
     return true;
   };
+  struct TLetGo {
+    std::optional<TSecretHeld>& Held;
+    qmv::TWordloom& W;
+    ~TLetGo() {
+      W.OnPassword = nullptr;
+      if (!Held) return;
+      Held.reset();
+      ReportDumpable("loaded");
+    }
+  } letGo{held, AW};
   if (standard) {
     std::string input{std::istreambuf_iterator<char>(std::cin), std::istreambuf_iterator<char>()};
     qmv::TMemoryStream s(std::move(input));

@@ -180,6 +180,7 @@ int ConvertOne(const TConvertOptions& o, const std::string& in, const std::strin
                  in == "-" ? "standard input" : in.c_str(), out == "-" ? "standard output" : out.c_str());
   qmv::TQMVLogDocEditor& doc = *w.Editor();
   if (!setPasswordFile.empty()) {
+    HoldSecretToTheEnd();  // the document keeps it until written
     qmv::UString password = ReadPasswordFile(setPasswordFile);
     if (password.empty()) {
       std::fprintf(stderr, "wordloom convert: %s: the first line holds no password\n", setPasswordFile.c_str());
