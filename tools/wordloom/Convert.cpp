@@ -242,7 +242,8 @@ const RegisterCommand kConvert{
      "password in F's first line (Standard encryption). --accept-revisions / --reject-revisions settle every\n"
      "tracked change first. Reader warnings go to standard error.\n"
      "An HTML page's pictures go to NAME_files beside it, replaced together with the page. IN and OUT may not\n"
-     "be one file. OUT is written beside its target under a hidden name and renamed when complete.\n"
+     "be one file. OUT is written beside its target under a hidden name and renamed when complete (a device,\n"
+     "FIFO or terminal is written in place; a file you could not write is refused).\n"
      "Exit code 0 when written, 1 on failure (no output is left behind), 2 on usage errors.\n" +
          PdfOptionsUsage() + BatchOptionsUsage(),
      RunConvert}};
