@@ -31,6 +31,7 @@
 #include "pdf/fonts/PdfFont.h"
 #include "pdf/fonts/PdfFontSubset.h"
 #include "tools/wordloom/Command.h"
+#include "tools/wordloom/ContentType.h"
 #include "component/QMVFileFormats.h"
 
 namespace wordloom {
@@ -235,6 +236,53 @@ int CheckFormat(const char* ACommand, qmv::TQMVFileType AType, const std::string
   return 1;
 }
 
+namespace {
+
+// The type APath is read as: what its content is, with a warning when its
+// name says otherwise. Raises, saying what the file is, when no reader
+// takes it.
+qmv::TQMVFileType ReadAs(const std::string& APath, qmv::TQMVFileType AByName, const char* ACommand) {
+  const TContent c = DetectContent(APath, AByName);
+  const std::string named = TypeName(AByName);
+  switch (c.Kind) {
+    case TContentKind::Readable:
+      if (c.Type != AByName)
+        std::fprintf(stderr, "wordloom %s: %s: warning: the file is %s, not %s as its name says: read as %s\n", ACommand,
+                     APath.c_str(), TypeName(c.Type).c_str(), named.c_str(), TypeName(c.Type).c_str());
+      return c.Type;
+    case TContentKind::Empty:
+      if (AByName == qmv::aftTXT || AByName == qmv::aftHTML) {
+        std::fprintf(stderr, "wordloom %s: %s: warning: the file is empty\n", ACommand, APath.c_str());
+        return AByName;
+      }
+      throw qmv::EQMVError(APath + " is an empty file, not a " + named + " document");
+    case TContentKind::WordML:
+      throw qmv::EQMVError(APath + " is a Word 2003 XML document (WordML), which wordloom does not read; "
+                           "saved as DOCX it can be read");
+    case TContentKind::WordPerfect:
+      throw qmv::EQMVError(APath + " is a WordPerfect document, which wordloom does not read");
+    case TContentKind::OldWord:
+      throw qmv::EQMVError("File is not a MS Word file: " + APath + " is a " + c.What +
+                           " document; wordloom reads Word 97-2003 and later");
+    case TContentKind::EncryptedDoc:
+      throw qmv::EQMVError("Document is encrypted. " + APath +
+                           " is a password-protected Word 97-2003 document, which wordloom cannot open "
+                           "(--password-file opens protected DOCX)");
+    case TContentKind::Unknown:
+      // A damaged package or compound file of the named kind: its reader
+      // says what is wrong with it.
+      if ((c.What == "ZIP" && (AByName == qmv::aftDOCX || AByName == qmv::aftODT)) ||
+          (c.What == "compound" && AByName == qmv::aftDOC))
+        return AByName;
+      // (the DOC reader's own words first, as it says them of such a file)
+      throw qmv::EQMVError((AByName == qmv::aftDOC ? "Can not open file: " + APath + ": it" : APath) + " is not a " +
+                           named + " document, nor of another format wordloom reads");
+  }
+  return AByName;
+}
+
+}  // namespace
+
 qmv::TWordloom& RunDocument() {
   static qmv::TWordloom* const document = new qmv::TWordloom;
   return *document;
@@ -293,6 +341,9 @@ int LoadInput(qmv::TWordloom& AW, TInput& AIn, const char* ACommand) {
       qmv::TFileStream f(AIn.Path, qmv::TFileMode::fmOpenRead);
       AW.LoadFromStream(f, type);
     }
+  } else if (const qmv::TQMVFileType actual = ReadAs(AIn.Path, type, ACommand); actual != type) {
+    qmv::TFileStream f(AIn.Path, qmv::TFileMode::fmOpenRead);
+    AW.LoadFromStream(f, actual);
   } else {
     AW.LoadFromFile(qmv::U8(AIn.Path));
   }
