@@ -111,11 +111,42 @@ TQMVOutputFile::TQMVOutputFile(const std::string& utf8Target) : FTarget(utf8Targ
   if (existing && fchmod(FFd, mode) != 0) Fail("cannot set the permissions of", errno);
 }
 
+// The descriptor N when APath is one of ours in /proc (/proc/self/fd/N, as
+// /dev/stdout and /dev/fd/N lead to), else -1.
+static int OwnDescriptor(const std::string& APath) {
+  for (const std::string& prefix : {std::string("/proc/self/fd/"), "/proc/" + std::to_string(getpid()) + "/fd/"}) {
+    if (APath.rfind(prefix, 0) != 0) continue;
+    const std::string n = APath.substr(prefix.size());
+    if (n.empty() || n.size() > 9 || n.find_first_not_of("0123456789") != std::string::npos) return -1;
+    return std::stoi(n);
+  }
+  return -1;
+}
+
 void TQMVOutputFile::OpenInPlace() {
-  // No O_CREAT: the thing is there; O_TRUNC for a regular file a /proc link
-  // names, as a redirect truncates it; a FIFO waits for its reader here.
+  // One of our own descriptors is written through a copy of it, sharing
+  // its place and mode (standard output sent to a file with >> goes on
+  // appending), as a program writing to it would. Else: no O_CREAT, the
+  // thing is there; a regular file a /proc link names is truncated, as a
+  // redirect truncates it; a FIFO waits for its reader here.
   struct stat st;
   int fd;
+  const int own = OwnDescriptor(FResolved);
+  if (own >= 0) {
+    fd = fcntl(own, F_DUPFD_CLOEXEC, 0);
+    if (fd < 0) {
+      const int err = errno == EBADF ? ENOENT : errno;
+      throw EQMVError(ekFile, "cannot write " + FTarget + ": " + std::strerror(err), err);
+    }
+    const int mode = fcntl(fd, F_GETFL);
+    if (mode >= 0 && (mode & O_ACCMODE) == O_RDONLY) {
+      close(fd);
+      throw EQMVError(ekFile, "cannot write " + FTarget + ": " + std::strerror(EBADF), EBADF);
+    }
+    FFd = fd;
+    FInPlace = true;
+    return;
+  }
   do fd = open(FResolved.c_str(), O_WRONLY | O_NOCTTY | O_CLOEXEC);
   while (fd < 0 && errno == EINTR);
   if (fd < 0) {

@@ -94,7 +94,14 @@ TContent DetectContent(const std::string& APath, qmv::TQMVFileType AByName) {
   qmv::TMemoryStream s(head);
   switch (qmv::FileTypeFromMagic(s)) {
     case qmv::xkftCompound: return CompoundContent(APath, st.st_size);
-    case qmv::xkftZIP: return ZipContent(APath);
+    case qmv::xkftZIP:
+      // Most packages say what they are in their first entries: no need to
+      // read the directory (a batch of thousands would pay for it).
+      if (head.find("mimetypeapplication/vnd.oasis.opendocument.text") == 30) return Readable(qmv::aftODT);
+      if (AByName == qmv::aftDOCX && head.find("[Content_Types].xml") != std::string::npos &&
+          head.find("mimetypeapplication/vnd.oasis") == std::string::npos)
+        return Readable(qmv::aftDOCX);
+      return ZipContent(APath);
     case qmv::xkftRTF: return Readable(qmv::aftRTF);
     default: break;
   }

@@ -190,8 +190,9 @@ int ConvertOne(const TConvertOptions& o, const std::string& in, const std::strin
     qmv::QMVCleanse(password.data(), password.size() * sizeof(char16_t));
   }
 
-  // Standard output holds the document: the summaries go to standard error then.
-  FILE* const report = out == "-" ? stderr : stdout;
+  // Standard output holds the document (as "-", or /dev/stdout and the
+  // like): the summaries go to standard error then.
+  FILE* const report = out == "-" || SameFile("/dev/stdout", out) ? stderr : stdout;
   if (accept || reject) {
     qmv::TQMVRevision& rev = doc.Revision();
     rev.Collect();

@@ -96,24 +96,26 @@ TEST_F(OutputTargetTest, DevicesFifosTerminalsAndProcLinksAreWrittenInPlace) {
   EXPECT_TRUE(fs::is_character_file(tty));
   close(master);
 
-  // /proc/self/fd/N of a pipe and of an open file: the open file takes the
-  // bytes, truncated as by a redirect, under its own inode.
+  // /proc/self/fd/N of a pipe and of open files: each takes the bytes where
+  // its descriptor stands (appended when it appends), under its own inode.
   int p[2];
   ASSERT_EQ(pipe(p), 0);
   QMVWriteFileAtomically("/proc/self/fd/" + std::to_string(p[1]), "through the pipe");
   close(p[1]);
   EXPECT_EQ(Drain(p[0]), "through the pipe");
   close(p[0]);
-  WriteFileBytes(P("open.txt"), "old and longer content");
-  const int file = open(P("open.txt").c_str(), O_WRONLY);
-  ASSERT_GE(file, 0);
-  struct stat was;
-  ASSERT_EQ(fstat(file, &was), 0);
-  QMVWriteFileAtomically("/proc/self/fd/" + std::to_string(file), "new");
-  EXPECT_EQ(ReadFileBytes(P("open.txt")), "new");
-  ASSERT_EQ(stat(P("open.txt").c_str(), &after), 0);
-  EXPECT_EQ(after.st_ino, was.st_ino);
-  close(file);
+  for (const int flags : {O_TRUNC, O_APPEND}) {
+    WriteFileBytes(P("open.txt"), "old ");
+    const int file = open(P("open.txt").c_str(), O_WRONLY | flags);
+    ASSERT_GE(file, 0);
+    struct stat was;
+    ASSERT_EQ(fstat(file, &was), 0);
+    QMVWriteFileAtomically("/proc/self/fd/" + std::to_string(file), "new");
+    EXPECT_EQ(ReadFileBytes(P("open.txt")), flags == O_APPEND ? "old new" : "new");
+    ASSERT_EQ(stat(P("open.txt").c_str(), &after), 0);
+    EXPECT_EQ(after.st_ino, was.st_ino);
+    close(file);
+  }
 
   // /dev/stdout, in a child whose standard output is a pipe.
   ASSERT_EQ(pipe(p), 0);
