@@ -40,6 +40,29 @@ const Pages& Html() {
   return P;
 }
 
+// 100,000 rules that all end in the same two steps (".cN p span"), so the
+// index by key and by the next step cannot tell them apart; only an
+// ancestor filter can. The page: 20,000 paragraphs, each in a div of its
+// own class; goal: within three times the page without the rules.
+struct SharedKeyPages {
+  std::string WithRules, Plain;
+  SharedKeyPages() {
+    std::string Rules, Body;
+    for (int I = 0; I < 100000; ++I)
+      Rules += ".c" + std::to_string(I) + " p span { color: #" + std::to_string(100000 + I % 800000) + "; }\n";
+    for (int I = 0; I < 20000; ++I)
+      Body += "<div class=\"c" + std::to_string(I * 5) + "\"><p>Paragraph " + std::to_string(I) +
+              " with <span>some</span> words and <span>more</span>.</p></div>\n";
+    WithRules = "<html><head><style>\n" + Rules + "</style></head><body>\n" + Body + "</body></html>";
+    Plain = "<html><head></head><body>\n" + Body + "</body></html>";
+  }
+};
+
+const SharedKeyPages& SharedKey() {
+  static const SharedKeyPages P;
+  return P;
+}
+
 void Import(benchmark::State& state, const std::string& ABytes) {
   for (auto _ : state) {
     qmv::TQMVErrorManager Errors;
@@ -56,5 +79,11 @@ BENCHMARK(BM_HtmlImport20kParasUnder100kRules)->Unit(benchmark::kMillisecond)->I
 
 void BM_HtmlImport20kParasNoRules(benchmark::State& state) { Import(state, Html().Plain); }
 BENCHMARK(BM_HtmlImport20kParasNoRules)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+void BM_HtmlImport20kParasUnder100kSharedKeyRules(benchmark::State& state) { Import(state, SharedKey().WithRules); }
+BENCHMARK(BM_HtmlImport20kParasUnder100kSharedKeyRules)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+void BM_HtmlImport20kParasSharedKeyNoRules(benchmark::State& state) { Import(state, SharedKey().Plain); }
+BENCHMARK(BM_HtmlImport20kParasSharedKeyNoRules)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 }  // namespace

@@ -9,6 +9,21 @@ include(CMakePackageConfigHelpers)
 
 set(WORDLOOM_INSTALL_CMAKEDIR ${CMAKE_INSTALL_LIBDIR}/cmake/Wordloom)
 
+# Installed programs and libraries find ours relative to where they lie, so
+# a tree installed under any prefix (cmake --install --prefix P) runs as it
+# is: the programs look in ../lib, the libraries beside themselves.
+file(RELATIVE_PATH _wl_bin_to_lib /${CMAKE_INSTALL_BINDIR} /${CMAKE_INSTALL_LIBDIR})
+foreach(_t wordloom wordloom-edit)
+  if(TARGET ${_t})
+    set_target_properties(${_t} PROPERTIES INSTALL_RPATH "$ORIGIN/${_wl_bin_to_lib}")
+  endif()
+endforeach()
+foreach(_t qmvwriter_vcl wordloom_gtk wordloom_fmx)
+  if(TARGET ${_t})
+    set_target_properties(${_t} PROPERTIES INSTALL_RPATH "$ORIGIN")
+  endif()
+endforeach()
+
 install(TARGETS qmvwriter_vcl EXPORT WordloomTargets
   LIBRARY DESTINATION ${CMAKE_INSTALL_LIBDIR}
   RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR}

@@ -195,14 +195,18 @@ class TXLSZipArchive {
   // Adds the whole content of AStream as an entry: the name is cut to its last
   // "\" or ":" part. Raises "Duplicate file \"%s\" in Zip" and the size limits.
   void AddStream(UStringView filename, TStream& stream);
-  // Adds an entry under exactly this name (folders separated by "/").
+  // Adds an entry under exactly this name (folders separated by "/"). While
+  // a queued entry's stream is still open the entry is queued after it
+  // instead (its data copied), so adding never waits on a writer that may be
+  // the caller itself.
   void AddEntry(UStringView name, TStream& stream);
   // The same, deflated on worker threads while the caller goes on (the
   // package writer's way): the entry is listed at once and written, in the
   // order added, by the next AddEntry or by Close. Its data is zlib's at the
   // default level, deflated in pieces (package/ZipDeflater.h). A stream is
   // copied (a source of more than 64 MB, or holding other than its size
-  // says, is added by AddEntry).
+  // says, is added by AddEntry, which streams it through zlib, or queues it
+  // piece by piece while an entry ahead is still being written).
   void QueueEntry(UStringView name, std::string data);
   void QueueEntry(UStringView name, TStream& stream);
   // The same for data still to come: the entry takes its place now, its
@@ -242,6 +246,8 @@ class TXLSZipArchive {
   TZipDeflater& Queue(UStringView name);
   // Writes the queued entries, waiting for their data.
   void WritePending();
+  bool WaitsOnAStream() const;
+  void QueueCopy(UStringView name, TStream& stream);
 
   struct TPending {
     int Index;  // in FItems

@@ -93,7 +93,33 @@ void TXLSZipArchive::Booked(int64_t end) {
   FEndOfCentralDir.TotalEntries = static_cast<uint16_t>(Count());
 }
 
+// Whether a queued entry's data is still being written (its stream lives):
+// waiting for it could wait for ever, as its writer may be our own caller.
+bool TXLSZipArchive::WaitsOnAStream() const {
+  for (const TPending& p : FPending)
+    if (!FDeflater->Completed(*p.Job)) return true;
+  return false;
+}
+
+// The stream copied into a queued entry piece by piece, for when the entries
+// ahead cannot be waited for.
+void TXLSZipArchive::QueueCopy(UStringView name, TStream& stream) {
+  stream.SetPosition(0);
+  std::unique_ptr<TStream> entry = QueueStream(name);
+  std::string block(1 << 20, '\0');
+  int64_t total = 0;
+  for (int64_t n; (n = stream.Read(block.data(), static_cast<int64_t>(block.size()))) > 0;) {
+    total += n;
+    if (total > kMax32) throw EQMVError("Zip file too large");
+    entry->WriteBuffer(block.data(), n);
+  }
+}
+
 void TXLSZipArchive::AddEntry(UStringView name, TStream& stream) {
+  if (WaitsOnAStream()) {
+    QueueCopy(name, stream);
+    return;
+  }
   // Entries queued before go first.
   WritePending();
   stream.SetPosition(0);

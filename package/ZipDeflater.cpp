@@ -121,6 +121,11 @@ void TZipDeflater::Complete(TZipDeflateJob& job, std::exception_ptr error) {
   FChanged.notify_all();
 }
 
+bool TZipDeflater::Completed(const TZipDeflateJob& job) {
+  std::lock_guard<std::mutex> lock(FLock);
+  return job.FComplete;
+}
+
 void TZipDeflater::RunTask(TTask task, std::unique_lock<std::mutex>& lock) {
   lock.unlock();
   std::exception_ptr error;

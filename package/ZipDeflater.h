@@ -88,6 +88,8 @@ class TZipDeflater {
   void Add(const std::shared_ptr<TZipDeflateJob>& job, std::string piece, bool last);
   // Completes a job that got no data, or one abandoned half way (with ERROR).
   void Complete(TZipDeflateJob& job, std::exception_ptr error = nullptr);
+  // Whether JOB got its last piece (or failed); its pieces may still be deflating.
+  bool Completed(const TZipDeflateJob& job);
   // Returns once JOB is complete and every piece deflated; raises what
   // deflating (or making) one raised.
   void Wait(TZipDeflateJob& job);

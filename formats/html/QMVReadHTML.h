@@ -19,6 +19,7 @@
 //   and rowspan (QMVHtmlMaxSpan, clamped to the table), nesting (the tree's
 //   bound, and tables to the model's limit).
 
+#include <array>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -85,6 +86,10 @@ class TQMVReadHTML : public TQMVImportDoc {
   // Lets links reach files anywhere on the disk (the host's choice).
   void SetAllowAnyPath(bool AValue) { FAllowAnyPath = AValue; }
   TQmCSS& CSS() { return *FCSS; }
+  // Off, every rule of an element's keys is tried in full, without the
+  // index and the ancestor filter: the reference the tests and the CSS
+  // fuzz target hold the filtered cascade against.
+  void SetRuleIndex(bool AValue) { FRuleIndex = AValue; }
   void DEBUG_DumpCSS(std::vector<UString>& ALines) const;
 
  private:
@@ -167,12 +172,23 @@ class TQMVReadHTML : public TQMVImportDoc {
   // can match, not with all rules of a common key ("div.x p", "div.y p").
   // Only chains with such a step are split; the others are tried as the
   // style sheet chains them.
+  // Each rule is filed under the rarest key (id, class, tag) its ancestors
+  // must have, and carries the bits of all such keys: an ancestor filter
+  // (a Bloom filter of the keys on the element's path) rejects it in
+  // constant time when any is missing, so rules that share every key but
+  // one ancestor (".cN p span") cost a few instructions each.
+  using TAncestorBits = std::array<uint64_t, 4>;
+  struct TFiled {
+    const TQmCSSSelector* Sel;
+    TAncestorBits Need;
+  };
   struct TSelBucket {
     std::vector<const TQmCSSSelector*> Direct;  // no ancestor step (or a sibling step)
-    std::unordered_map<UString, std::vector<const TQmCSSSelector*>> ByAncestor;
+    std::unordered_map<UString, std::vector<TFiled>> ByAncestor;
   };
   std::unordered_map<const TQmCSSSelector*, TSelBucket> FSelIndex;
   int FSelIndexed = -1;  // the selector count the index was built for
+  bool FRuleIndex = true;
   void IndexSelectors();
   // An element's own keys as an ancestor (its tag, classes and id, as the
   // index's ancestor keys are made), made once: each element below asked

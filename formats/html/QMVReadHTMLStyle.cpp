@@ -132,7 +132,11 @@ UString AncestorKey(const TQmCSSCombinator* C) {
   switch (C->SelType()) {
     case acstId: return u"#" + LowerCase(Name);
     case acstClass: return u"." + LowerCase(Name);
-    case acstElement: return Name.empty() ? UString() : u"<" + LowerCase(Name);
+    case acstElement: {
+      // A known tag is kept by its number, its name only for others.
+      const UString Tag = Name.empty() ? C->TagName() : Name;
+      return Tag.empty() || Tag == u"*" ? UString() : u"<" + LowerCase(Tag);
+    }
     case acstElementClass:
     case acstElementId: {
       const size_t Cut = Name.find_last_of(u".#");
@@ -142,6 +146,30 @@ UString AncestorKey(const TQmCSSCombinator* C) {
   return UString();
 }
 
+// The keys every ancestor path of a match holds: those of the steps up to
+// the first sibling step (past it the steps speak of a sibling's ancestors,
+// which may be ours but need not be).
+std::vector<UString> RequiredKeys(const TQmCSSCombinator* C) {
+  std::vector<UString> Keys;
+  for (; C && (C->Type_() == acctDescendant || C->Type_() == acctChild); C = C->Parent())
+    if (UString K = AncestorKey(C); !K.empty()) Keys.push_back(std::move(K));
+  return Keys;
+}
+
+// An id names few elements, a class some, a tag many.
+int Rarity(const UString& AKey) { return AKey[0] == u'#' ? 0 : AKey[0] == u'.' ? 1 : 2; }
+
+// The two bits of a key in an ancestor filter of 256.
+void SetBits(std::array<uint64_t, 4>& ABits, const UString& AKey) {
+  uint64_t H = 1469598103934665603ull;
+  for (char16_t C : AKey) H = (H ^ C) * 1099511628211ull;
+  for (const uint64_t B : {H & 255, (H >> 32) & 255}) ABits[B >> 6] |= uint64_t(1) << (B & 63);
+}
+
+bool Covers(const std::array<uint64_t, 4>& AHave, const std::array<uint64_t, 4>& ANeed) {
+  return ((ANeed[0] & ~AHave[0]) | (ANeed[1] & ~AHave[1]) | (ANeed[2] & ~AHave[2]) | (ANeed[3] & ~AHave[3])) == 0;
+}
+
 }  // namespace
 
 void TQMVReadHTML::IndexSelectors() {
@@ -149,14 +177,23 @@ void TQMVReadHTML::IndexSelectors() {
   if (FSelIndexed == All.Count()) return;
   FSelIndex.clear();
   for (int I = 0; I < All.Count(); ++I) {
-    if (AncestorKey(All.Items(I)->Combinator()).empty()) continue;
+    if (RequiredKeys(All.Items(I)->Combinator()).empty()) continue;
     const TQmCSSSelector* Head = FCSS->GetSelector(All.Items(I)->Name());
     if (!Head || FSelIndex.count(Head)) continue;
     TSelBucket& B = FSelIndex[Head];
     for (const TQmCSSSelector* S = Head; S; S = S->Linked()) {
-      const UString K = AncestorKey(S->Combinator());
-      if (K.empty()) B.Direct.push_back(S);
-      else B.ByAncestor[K].push_back(S);
+      const std::vector<UString> Keys = RequiredKeys(S->Combinator());
+      if (Keys.empty()) {
+        B.Direct.push_back(S);
+        continue;
+      }
+      TFiled F{S, {}};
+      const UString* Best = &Keys.front();
+      for (const UString& K : Keys) {
+        SetBits(F.Need, K);
+        if (Rarity(K) < Rarity(*Best)) Best = &K;
+      }
+      B.ByAncestor[*Best].push_back(F);
     }
   }
   FSelIndexed = All.Count();
@@ -165,7 +202,10 @@ void TQMVReadHTML::IndexSelectors() {
 const std::vector<UString>& TQMVReadHTML::AncestorKeysOf(const TBndHtmlDOMNode& P) {
   std::vector<UString>& Keys = FAncestorKeys[&P];
   if (Keys.empty()) {  // never empty once made: the tag is one
-    Keys.push_back(u"<" + LowerCase(P.QName()));
+    // A known tag by the name its number has, as the rules' steps keep it
+    // (names that share a number share a key).
+    const bool Known = P.HtmlTag() != QMVHTagNone && P.HtmlTag() < QMVHTagCount;
+    Keys.push_back(u"<" + LowerCase(Known ? UString(QMVHTagNames[P.HtmlTag()]) : P.QName()));
     for (const UString& W : Words(Attr(P, u"class"))) Keys.push_back(u"." + LowerCase(W));
     if (const UString Id = Attr(P, u"id"); !Id.empty()) Keys.push_back(u"#" + LowerCase(Id));
   }
@@ -186,11 +226,14 @@ void TQMVReadHTML::DoCSS(TBndHtmlDOMNode& N) {
   // The keys of the element's ancestors, as AncestorKey makes them; made
   // when a rule with an ancestor step first asks.
   std::vector<UString> Ancestors;
+  TAncestorBits Have{};  // the ancestor filter of the element's path
   bool AncestorsMade = false;
   const auto MakeAncestors = [&] {
     AncestorsMade = true;
-    const auto AddKey = [&](UString AKey) {
-      if (std::find(Ancestors.begin(), Ancestors.end(), AKey) == Ancestors.end()) Ancestors.push_back(std::move(AKey));
+    const auto AddKey = [&](const UString& AKey) {
+      if (std::find(Ancestors.begin(), Ancestors.end(), AKey) != Ancestors.end()) return;
+      Ancestors.push_back(AKey);
+      SetBits(Have, AKey);
     };
     for (const TBndHtmlDOMNode* P = N.Parent(); P; P = P->Parent())
       for (const UString& K : AncestorKeysOf(*P)) AddKey(K);
@@ -199,7 +242,7 @@ void TQMVReadHTML::DoCSS(TBndHtmlDOMNode& N) {
   const auto Look = [&](UStringView AKey) {
     const TQmCSSSelector* Head = FCSS->GetSelector(AKey);
     if (!Head) return;
-    const auto Found = FSelIndex.find(Head);
+    const auto Found = FRuleIndex ? FSelIndex.find(Head) : FSelIndex.end();
     const TSelBucket* B = Found == FSelIndex.end() ? nullptr : &Found->second;
     const auto Try = [&](const TQmCSSSelector* S) {
       bool Ok = true;
@@ -234,7 +277,8 @@ void TQMVReadHTML::DoCSS(TBndHtmlDOMNode& N) {
     if (!AncestorsMade) MakeAncestors();
     for (const UString& A : Ancestors)
       if (const auto It = B->ByAncestor.find(A); It != B->ByAncestor.end())
-        for (const TQmCSSSelector* S : It->second) Try(S);
+        for (const TFiled& F : It->second)
+          if (Covers(Have, F.Need)) Try(F.Sel);
   };
   if (FCSS->Selectors().Count() > 0) {
     Look(Tag);

@@ -1,6 +1,7 @@
 #include "platform/crypto/QMVCipher.h"
 
 #include "platform/QMVError.h"
+#include "platform/crypto/QMVCrypto.h"
 #include "platform/crypto/QMVOpenSsl.h"
 
 namespace qmv {
@@ -67,7 +68,9 @@ std::string TQMVDigest::Final() {
   unsigned int N = 0;
   QMVOpenSsl().EVP_DigestFinal_ex(static_cast<EVP_MD_CTX*>(FCtx), B, &N);
   QMVOpenSsl().EVP_DigestInit_ex(static_cast<EVP_MD_CTX*>(FCtx), static_cast<const EVP_MD*>(FMd), nullptr);
-  return std::string(reinterpret_cast<char*>(B), N);
+  std::string Out(reinterpret_cast<char*>(B), N);
+  QMVCleanse(B, sizeof B);  // a hash on the password road is a key
+  return Out;
 }
 
 std::string QMVDigest(std::string_view AAlgorithm, std::string_view AData) {
@@ -82,7 +85,9 @@ std::string QMVHmac(std::string_view AAlgorithm, std::string_view AKey, std::str
   if (!QMVOpenSsl().HMAC(M, AKey.data(), static_cast<int>(AKey.size()), reinterpret_cast<const unsigned char*>(AData.data()),
             AData.size(), B, &N))
     throw EQMVError("HMAC failed");
-  return std::string(reinterpret_cast<char*>(B), N);
+  std::string Out(reinterpret_cast<char*>(B), N);
+  QMVCleanse(B, sizeof B);
+  return Out;
 }
 
 std::string QMVAesEcb(bool AEncrypt, std::string_view AKey, std::string_view AData) {

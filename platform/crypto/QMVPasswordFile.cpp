@@ -19,7 +19,9 @@ UString QMVReadPasswordFile(const std::string& APath) {
     const int err = errno;
     throw EQMVError(ekFile, "cannot read " + APath + ": " + std::strerror(err), err);
   }
+  // Room for all that is read, so no copy is left behind by a growing string.
   std::string bytes;
+  bytes.reserve((1u << 16) + 4096);
   char buffer[4096];
   for (;;) {
     const ssize_t n = read(fd, buffer, sizeof buffer);
@@ -38,8 +40,8 @@ UString QMVReadPasswordFile(const std::string& APath) {
   close(fd);
   QMVCleanse(buffer, sizeof buffer);
   const size_t eol = bytes.find_first_of("\r\n");
-  const UString password = U8(std::string_view(bytes).substr(0, eol));
-  QMVCleanse(bytes);
+  UString password = U8(std::string_view(bytes).substr(0, eol));  // returned as it is, never copied
+  QMVCleanse(bytes.data(), bytes.capacity());
   return password;
 }
 

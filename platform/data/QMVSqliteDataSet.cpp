@@ -67,8 +67,13 @@ void TQMVSqliteDataSet::SqlFail(const std::string& AWhat) const {
 }
 
 void TQMVSqliteDataSet::DoOpen() {
-  // Read-only and no URI: the file name is a file name, never options.
-  if (Lite().open_v2(FFileName.c_str(), &FDb, SQLITE_OPEN_READONLY, nullptr) != SQLITE_OK) {
+  // Read-only and no URI: the file name is a file name, never options. The
+  // library may read names beginning "file:" as URIs whatever the flags say
+  // (it is often built so, or the process configured it), and ":memory:"
+  // names no file: such a name is made a path.
+  std::string path = FFileName;
+  if (path.starts_with("file:") || path == ":memory:" || path.empty()) path.insert(0, "./");
+  if (Lite().open_v2(path.c_str(), &FDb, SQLITE_OPEN_READONLY, nullptr) != SQLITE_OK) {
     std::string msg = FDb ? Lite().errmsg(FDb) : "out of memory";
     Lite().close(FDb);
     FDb = nullptr;

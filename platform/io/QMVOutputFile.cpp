@@ -1,7 +1,9 @@
 #include "platform/io/QMVOutputFile.h"
 
 #include <fcntl.h>
+#include <linux/magic.h>
 #include <sys/stat.h>
+#include <sys/statfs.h>
 #include <unistd.h>
 
 #include <atomic>
@@ -21,18 +23,39 @@ constexpr size_t kBlock = 1 << 16;
 
 std::atomic<bool> g_sync{true};
 
-// The file a chain of symbolic links ends at (the path itself when it is no
-// link or does not exist). A loop, or a chain longer than the kernel
+// Where a chain of symbolic links ends. Each link is followed only where
+// the kernel's protected-symlinks rule would follow it: not in a sticky
+// world-writable folder (/tmp) when the link belongs neither to us nor to
+// the folder's owner, as another user may have planted it there to make us
+// replace a file of ours. A link in /proc (/proc/self/fd/1, reached from
+// /dev/stdout) names an open file rather than a path and is not resolved:
+// its target is written in place. A loop, or a chain longer than the kernel
 // follows, is refused with ELOOP: writing a file in its place would break
 // the links the user made.
-std::string ResolveLinks(const std::string& ATarget) {
+struct TResolved {
+  std::string Path;
+  bool Magic = false;  // a /proc link, opened through the kernel
+};
+
+TResolved ResolveLinks(const std::string& ATarget) {
   std::string path = ATarget;
   for (int hop = 0; hop <= 40; ++hop) {
     struct stat st;
-    if (lstat(path.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) return path;
+    if (lstat(path.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) return {path, false};
+    std::filesystem::path folder = std::filesystem::path(path).parent_path();
+    if (folder.empty()) folder = ".";
+    struct stat dir;
+    if (stat(folder.c_str(), &dir) == 0 && (dir.st_mode & S_ISVTX) && (dir.st_mode & S_IWOTH) &&
+        st.st_uid != geteuid() && st.st_uid != dir.st_uid)
+      throw EQMVError(ekFile,
+                      "cannot write " + ATarget + ": " + std::strerror(EACCES) + " (" + path +
+                          " is a link another user made in a shared folder)",
+                      EACCES);
+    struct statfs fs;
+    if (statfs(folder.c_str(), &fs) == 0 && fs.f_type == PROC_SUPER_MAGIC) return {path, true};
     std::string link(PATH_MAX, '\0');
     const ssize_t n = readlink(path.c_str(), link.data(), link.size());
-    if (n <= 0) return path;
+    if (n <= 0) return {path, false};
     link.resize(static_cast<size_t>(n));
     const std::filesystem::path next(link);
     path = next.is_absolute() ? link : (std::filesystem::path(path).parent_path() / next).string();
@@ -45,15 +68,32 @@ std::string ResolveLinks(const std::string& ATarget) {
 void QMVSetOutputSync(bool ASync) { g_sync = ASync; }
 
 TQMVOutputFile::TQMVOutputFile(const std::string& utf8Target) : FTarget(utf8Target) {
-  FResolved = ResolveLinks(utf8Target);
-  const std::filesystem::path resolved(FResolved);
-  const std::filesystem::path folder = resolved.parent_path().empty() ? "." : resolved.parent_path();
-  FTemp = (folder / ("." + resolved.filename().string() + ".XXXXXX")).string();
+  const TResolved resolved = ResolveLinks(utf8Target);
+  FResolved = resolved.Path;
+  struct stat st;
+  const bool found = stat(FResolved.c_str(), &st) == 0;
+  // A device, FIFO, socket or terminal (and whatever a /proc link names, such
+  // as our own standard output) is written in place as a shell redirect
+  // would: replacing it by a regular file would break it for everyone.
+  if (resolved.Magic || (found && !S_ISREG(st.st_mode) && !S_ISDIR(st.st_mode))) {
+    OpenInPlace();
+    return;
+  }
+  // A file we could not open for writing (read-only, or another's) is not
+  // ours to replace, as cp or a redirect would refuse it too.
+  if (found && S_ISREG(st.st_mode)) {
+    const int probe = open(FResolved.c_str(), O_WRONLY | O_NOCTTY | O_NONBLOCK | O_NOFOLLOW | O_CLOEXEC);
+    if (probe >= 0) close(probe);
+    else if (errno == EACCES || errno == EPERM)
+      throw EQMVError(ekFile, "cannot write " + FTarget + ": " + std::strerror(EACCES), EACCES);
+  }
+  const std::filesystem::path path(FResolved);
+  const std::filesystem::path folder = path.parent_path().empty() ? "." : path.parent_path();
+  FTemp = (folder / ("." + path.filename().string() + ".XXXXXX")).string();
   // An existing target keeps its permission bits, but never setuid, setgid
   // or sticky: new content must not run with the old file's rights. A new
   // one gets what a plain create would give it (0666 less the umask).
-  struct stat st;
-  const bool existing = stat(FResolved.c_str(), &st) == 0 && S_ISREG(st.st_mode);
+  const bool existing = found && S_ISREG(st.st_mode);
   const mode_t mode = existing ? (st.st_mode & 0777) : 0666;
   {
     // Made and registered with the stops held back, so no stop finds the
@@ -71,6 +111,57 @@ TQMVOutputFile::TQMVOutputFile(const std::string& utf8Target) : FTarget(utf8Targ
   if (existing && fchmod(FFd, mode) != 0) Fail("cannot set the permissions of", errno);
 }
 
+// The descriptor N when APath is one of ours in /proc (/proc/self/fd/N, as
+// /dev/stdout and /dev/fd/N lead to), else -1.
+static int OwnDescriptor(const std::string& APath) {
+  for (const std::string& prefix : {std::string("/proc/self/fd/"), "/proc/" + std::to_string(getpid()) + "/fd/"}) {
+    if (APath.rfind(prefix, 0) != 0) continue;
+    const std::string n = APath.substr(prefix.size());
+    if (n.empty() || n.size() > 9 || n.find_first_not_of("0123456789") != std::string::npos) return -1;
+    return std::stoi(n);
+  }
+  return -1;
+}
+
+void TQMVOutputFile::OpenInPlace() {
+  // One of our own descriptors is written through a copy of it, sharing
+  // its place and mode (standard output sent to a file with >> goes on
+  // appending), as a program writing to it would. Else: no O_CREAT, the
+  // thing is there; a regular file a /proc link names is truncated, as a
+  // redirect truncates it; a FIFO waits for its reader here.
+  struct stat st;
+  int fd;
+  const int own = OwnDescriptor(FResolved);
+  if (own >= 0) {
+    fd = fcntl(own, F_DUPFD_CLOEXEC, 0);
+    if (fd < 0) {
+      const int err = errno == EBADF ? ENOENT : errno;
+      throw EQMVError(ekFile, "cannot write " + FTarget + ": " + std::strerror(err), err);
+    }
+    const int mode = fcntl(fd, F_GETFL);
+    if (mode >= 0 && (mode & O_ACCMODE) == O_RDONLY) {
+      close(fd);
+      throw EQMVError(ekFile, "cannot write " + FTarget + ": " + std::strerror(EBADF), EBADF);
+    }
+    FFd = fd;
+    FInPlace = true;
+    return;
+  }
+  do fd = open(FResolved.c_str(), O_WRONLY | O_NOCTTY | O_CLOEXEC);
+  while (fd < 0 && errno == EINTR);
+  if (fd < 0) {
+    const int err = errno;
+    throw EQMVError(ekFile, "cannot write " + FTarget + ": " + std::strerror(err), err);
+  }
+  if (fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && ftruncate(fd, 0) != 0) {
+    const int err = errno;
+    close(fd);
+    throw EQMVError(ekFile, "cannot write " + FTarget + ": " + std::strerror(err), err);
+  }
+  FFd = fd;
+  FInPlace = true;
+}
+
 TQMVOutputFile::~TQMVOutputFile() {
   if (FFd >= 0) close(FFd);
   if (!FRenamed && !FTemp.empty()) unlink(FTemp.c_str());
@@ -80,7 +171,7 @@ TQMVOutputFile::~TQMVOutputFile() {
 void TQMVOutputFile::Fail(const char* what, int err) {
   if (FFd >= 0) close(FFd);
   FFd = -1;
-  if (!FTemp.empty()) unlink(FTemp.c_str());
+  if (!FTemp.empty() && !FInPlace) unlink(FTemp.c_str());
   FTemp.clear();
   QMVForgetTempName(FToken);
   FToken = 0;
@@ -132,7 +223,12 @@ void TQMVOutputFile::SetSize(int64_t) { throw EQMVError("cannot write " + FTarge
 void TQMVOutputFile::Finish() {
   if (FFd < 0) return;
   Flush();
-  if (g_sync) {
+  if (FInPlace) {
+    // A pipe or a device has nothing to sync; a file a /proc link names is
+    // synced as any other.
+    struct stat st;
+    if (g_sync && fstat(FFd, &st) == 0 && S_ISREG(st.st_mode) && fsync(FFd) != 0) Fail("cannot write", errno);
+  } else if (g_sync) {
     if (fsync(FFd) != 0) Fail("cannot write", errno);
   } else {
     // The one who renames it last syncs it; starting the write-back now
@@ -146,6 +242,10 @@ void TQMVOutputFile::Finish() {
 
 void TQMVOutputFile::Rename() {
   if (FRenamed) return;
+  if (FInPlace && FFd < 0) {
+    FRenamed = true;  // written where it stands: nothing to rename
+    return;
+  }
   if (FFd >= 0 || FTemp.empty()) throw EQMVError("cannot replace " + FTarget + ": the file is not finished");
   if (std::rename(FTemp.c_str(), FResolved.c_str()) != 0) Fail("cannot replace", errno);
   FRenamed = true;
@@ -301,6 +401,10 @@ void TQMVOutputFileSet::Commit() {
     throw;
   }
   for (auto& f : FFiles) {
+    if (f->FInPlace) {
+      f->Rename();
+      continue;
+    }
     struct stat st;
     if (lstat(f->FResolved.c_str(), &st) == 0 && S_ISREG(st.st_mode)) {
       Kept k{f->FResolved, f->FTemp + ".old", 0};

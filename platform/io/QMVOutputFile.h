@@ -3,8 +3,13 @@
 // with a random name made exclusively beside the target (so nothing planted under a fixed
 // temporary name is followed, and concurrent writers never share one), which
 // is renamed over the target once complete. A target that is a symbolic link
-// is written through to the file it names (a loop of links is refused); an
-// existing target keeps its permission bits but setuid, setgid and sticky, a
+// is written through to the file it names (a loop of links is refused, and
+// so is a link the kernel's protected-symlinks rule would not follow: one
+// another user made in a sticky world-writable folder). A target that is no
+// regular file (a device, FIFO, terminal, /dev/stdout, /proc/self/fd/N) is
+// written in place, as a shell redirect would, never replaced; a file the
+// caller could not open for writing is refused ("cannot write TARGET:
+// Permission denied"). An existing target keeps its permission bits but setuid, setgid and sticky, a
 // new one gets what a plain create would give it. The temporary names are
 // removed on SIGINT, SIGTERM, SIGHUP and SIGPIPE where the program asked
 // for it (QMVRemoveTempFilesOnSignals). Errors
@@ -51,6 +56,7 @@ class TQMVOutputFile : public TStream {
  private:
   friend class TQMVOutputFileSet;
   void Flush();
+  void OpenInPlace();
   [[noreturn]] void Fail(const char* what, int err);
 
   std::string FTarget;    // as the caller named it, for messages
@@ -59,6 +65,7 @@ class TQMVOutputFile : public TStream {
   int FFd = -1;
   int FToken = 0;  // the signal handler's registration of FTemp
   bool FRenamed = false;
+  bool FInPlace = false;  // a device, FIFO or /proc link: written where it stands
   int64_t FWritten = 0;
   std::string FBuffer;  // small writes are gathered into blocks
 };

@@ -126,6 +126,37 @@ if(EXISTS ${prefix}/lib/libwordloom_fmx.so)
   check_fmx_consumer(${work}/consumer-fmx-pc pkg-config)
 endif()
 
+# The installed programs and the Python package find the library from where
+# they lie, under this prefix as under any: no search path of the build.
+foreach(f bin/wordloom-edit lib/libwordloom_gtk.so)
+  if(EXISTS ${prefix}/${f})
+    run(readelf -d ${prefix}/${f})
+    if(NOT out MATCHES "R(UN)?PATH[^\n]*\\$ORIGIN")
+      message(FATAL_ERROR "${f} does not find its libraries from where it lies:\n${out}")
+    endif()
+    run(ldd ${prefix}/${f})
+    if(out MATCHES "not found")
+      message(FATAL_ERROR "${f} is missing libraries from ${prefix}:\n${out}")
+    endif()
+  endif()
+endforeach()
+file(GLOB _wl_py_init ${prefix}/lib/python*/dist-packages/wordloom/__init__.py)
+if(PYTHON AND _wl_py_init)
+  get_filename_component(_wl_py_pkg ${_wl_py_init} DIRECTORY)
+  get_filename_component(_wl_py_path ${_wl_py_pkg} DIRECTORY)
+  set(_wl_py_env PYTHONPATH=${_wl_py_path} PYTHONDONTWRITEBYTECODE=1)
+  if(PRELOAD)
+    list(APPEND _wl_py_env LD_PRELOAD=${PRELOAD} ASAN_OPTIONS=detect_leaks=0)
+  endif()
+  file(WRITE ${work}/convert.py "import sys\nimport wordloom\nassert wordloom.__file__.startswith(sys.argv[1]), wordloom.__file__\nwordloom.convert(sys.argv[2], sys.argv[3])\n")
+  run(${CMAKE_COMMAND} -E env ${_wl_py_env} ${PYTHON} ${work}/convert.py ${prefix} ${work}/in.txt ${work}/from-python.docx)
+  run(${prefix}/bin/wordloom convert ${work}/from-python.docx ${work}/from-python.txt)
+  file(READ ${work}/from-python.txt text)
+  if(NOT text MATCHES "Installed tree")
+    message(FATAL_ERROR "the installed Python package wrote '${text}'")
+  endif()
+endif()
+
 # 3. The example of the README: a DOCX with a picture to PDF, with no set-up
 # call (the library installs its platform classes by itself). The DOCX is
 # made by the installed tool from an HTML page with a picture.

@@ -142,6 +142,38 @@ TEST(ZipDeflater, QueuedEntriesKeepTheirOrder) {
   }
 }
 
+// An entry added while a queued entry's stream is still open on the same
+// thread (the document part while its pictures are written) is queued after
+// it, not waited for: waiting would wait for ever.
+TEST(ZipDeflater, AddingNeverWaitsOnAnOpenQueuedStream) {
+  const std::string doc = Text(3 * TZipDeflater::kPiece, 11), pic = Text(2 * TZipDeflater::kPiece + 5, 12);
+  TMemoryStream out;
+  {
+    TXLSZipArchive zip;
+    zip.OpenWrite(out);
+    std::unique_ptr<TStream> s = zip.QueueStream(u"word/document.xml");
+    s->WriteBuffer(doc.data(), 1000);
+    TMemoryStream picture(pic);
+    zip.AddEntry(u"word/media/image1.png", picture);
+    zip.QueueEntry(u"word/media/image2.png", picture);
+    s->WriteBuffer(doc.data() + 1000, static_cast<int64_t>(doc.size()) - 1000);
+    s.reset();
+    TMemoryStream small(std::string("after"));
+    zip.AddEntry(u"after.txt", small);
+    zip.Close();
+  }
+  TXLSZipArchive zip;
+  zip.OpenRead(out);
+  ASSERT_EQ(zip.Count(), 4);
+  const std::string data[] = {doc, pic, pic, "after"};
+  for (int i = 0; i < 4; ++i) {
+    auto s = zip.GetItems(i).CreateReadStream();
+    std::string r(data[i].size(), '\0');
+    EXPECT_EQ(s->Read(r.data(), static_cast<int64_t>(r.size()) + 1), static_cast<int64_t>(r.size()));
+    EXPECT_EQ(r, data[i]) << i;
+  }
+}
+
 // A writer that fails leaves no entry that looks complete: closing the
 // archive raises what the writer raised, or that the entry was left
 // unfinished when an exception freed its stream.

@@ -108,6 +108,10 @@ def rows():
            {"sealed.docx": ("failed", "^wrong password$"), "a.docx": conv}, {})
     yield ("-0 --files-from -", ["-0", "--files-from", "-"], 0, "2 files: 2 converted, 0 failed, 0 skipped",
            ["a.pdf", "b.pdf"], {"a.docx": conv, "b.docx": conv}, {"stdin": b"in/a.docx\0in/b.docx\0"})
+    yield ("--max-memory stops a child past it, not the others", ["--max-memory", "600", "in/a.docx", "in/b.docx"], 1,
+           "2 files: 1 converted, 1 failed, 0 skipped", ["b.pdf"],
+           {"a.docx": ("failed", r"^out of memory \(past --max-memory 600 MiB\)$"), "b.docx": conv},
+           {"env": {"WORDLOOM_BATCH_TEST_FAULT": "hog:a.docx"}})
     yield ("a list file", ["--files-from", "list.txt", "in/c.docx"], 0, "3 files: 3 converted, 0 failed, 0 skipped",
            ["a.pdf", "b.pdf", "c.pdf"], {"a.docx": conv},
            {"prepare": lambda d: open(os.path.join(d, "list.txt"), "w").write("in/a.docx\nin/b.docx\n")})
@@ -160,10 +164,14 @@ def check_ctrl_c():
     shutil.rmtree(folder, ignore_errors=True)
     os.makedirs(folder)
     setup(folder)
-    # Two that finish, and FIFOs that hold their children until the stop.
+    # Two that finish, FIFOs that hold their children until the stop, and
+    # more that never start.
     fifos = []
     for k in range(3):
         fifos.append(f"in/wait{k}.txt")
+        os.mkfifo(os.path.join(folder, fifos[-1]))
+    for k in range(10):
+        fifos.append(f"in/later{k}.txt")
         os.mkfifo(os.path.join(folder, fifos[-1]))
     p = subprocess.Popen([WORDLOOM, "convert", "--to", "txt", "--outdir", "out", "--report", "report.jsonl",
                           "--jobs", "3", "in/a.docx", "in/b.docx"] + fifos, cwd=folder, stderr=subprocess.PIPE,
@@ -184,15 +192,50 @@ def check_ctrl_c():
     if out_files(folder) != ["a.txt", "b.txt"]:
         failures.append(f"Ctrl+C: out/ holds {out_files(folder)}")
     got = report(folder)
-    if set(got) != {"a.docx", "b.docx", "wait0.txt", "wait1.txt", "wait2.txt"}:
+    if set(got) != {"a.docx", "b.docx", "wait0.txt", "wait1.txt", "wait2.txt"} | {f"later{k}.txt" for k in range(10)}:
         failures.append(f"Ctrl+C: the report names {sorted(got)}")
     for k in range(3):
         if got.get(f"wait{k}.txt", ("", ""))[0] != "failed":
             failures.append(f"Ctrl+C: wait{k}.txt reported {got.get(f'wait{k}.txt')}")
-    if not re.search(r"^5 files: 2 converted, 3 failed, 0 skipped in", err, re.M):
+    if not re.search(r"^15 files: 2 converted, 13 failed, 0 skipped in", err, re.M):
         failures.append(f"Ctrl+C: no summary\n  stderr: {err}")
+    # The files never started are one line, not one each.
+    if not re.search(r"^10 not started$", err, re.M) or "later" in err:
+        failures.append(f"Ctrl+C: the files not started are not one line\n  stderr: {err}")
     if "crashed" in err:
         failures.append(f"Ctrl+C: a stopped child counted as crashed\n  stderr: {err}")
+
+
+def check_html_and_a_new_outdir():
+    """HTML through a batch into a folder not there yet: the folder made with
+    its parents (as the umask allows), each page's pictures beside it under
+    the page's own name, and nothing left behind in the batch's folder."""
+    folder = os.path.join(WORK, "html")
+    shutil.rmtree(folder, ignore_errors=True)
+    os.makedirs(os.path.join(folder, "in"))
+    shutil.copy(os.path.join(FIXTURES, "fuzz", "docx_reader", "seed-pictures.docx"),
+                os.path.join(folder, "in", "pics.docx"))
+    docx(os.path.join(folder, "in", "plain.docx"), ["no pictures"])
+    old = os.umask(0o027)
+    try:
+        p = subprocess.run([WORDLOOM, "convert", "--to", "html", "--outdir", "made/deeper", "in/pics.docx",
+                            "in/plain.docx"], cwd=folder, capture_output=True, timeout=120)
+    finally:
+        os.umask(old)
+    err = p.stderr.decode("utf-8", "replace")
+    out = os.path.join(folder, "made", "deeper")
+    if p.returncode != 0 or not os.path.isdir(out):
+        failures.append(f"HTML batch into a new folder: exit {p.returncode}\n  stderr: {err}")
+        return
+    if os.stat(out).st_mode & 0o777 != 0o750:
+        failures.append(f"HTML batch: the new folder has mode {oct(os.stat(out).st_mode & 0o777)}, not 0750")
+    if sorted(os.listdir(out)) != ["pics.html", "pics_files", "plain.html"]:
+        failures.append(f"HTML batch: the folder holds {sorted(os.listdir(out))}")
+        return
+    page = open(os.path.join(out, "pics.html"), encoding="utf-8").read()
+    srcs = re.findall(r'<img[^>]* src="([^"]+)"', page)
+    if not srcs or any(not s.startswith("pics_files/") or not os.path.isfile(os.path.join(out, s)) for s in srcs):
+        failures.append(f"HTML batch: the page's pictures {srcs} are not beside it in pics_files/")
 
 
 def corpus_docx():
@@ -259,6 +302,7 @@ def check_corpus():
 os.makedirs(WORK, exist_ok=True)
 check_rows()
 check_ctrl_c()
+check_html_and_a_new_outdir()
 check_corpus()
 if failures:
     print("\n".join(failures), file=sys.stderr)

@@ -21,3 +21,13 @@ if(EXISTS ${_dir}/none.txt)
   message(FATAL_ERROR "a failed conversion left none.txt behind")
 endif()
 
+
+# While the password is held the tool cannot be dumped (no core file holds
+# it), and once the load has wiped it the tool is dumpable again.
+set(ENV{WORDLOOM_TEST_DUMPABLE} ${_dir}/dumpable.log)
+expect_run(ARGS convert --password-file ${_fx}/password.txt ${_fx}/agile.docx ${_dir}/agile.txt CODE 0)
+unset(ENV{WORDLOOM_TEST_DUMPABLE})
+file(READ ${_dir}/dumpable.log _dumpable)
+if(NOT _dumpable STREQUAL "loading 0\nloaded 1\n")
+  message(FATAL_ERROR "dumpable while the password was held, or not again after:\n${_dumpable}")
+endif()

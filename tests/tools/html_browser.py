@@ -14,7 +14,11 @@ JPEG, GIF, SVG) that it did show, and need no sideways scrolling. The page
 may show more words than the text export (headers, footers, notes, note
 marks in brackets).
 
-Usage: html_browser.py [--min SHARE] [--jobs N] WORDLOOM BROWSER OUTDIR FOLDER...
+With --batch the pages come from one batch conversion of every file
+(`wordloom convert --to html --outdir OUTDIR`), whose pictures must land
+beside their pages under the pages' own names.
+
+Usage: html_browser.py [--min SHARE] [--jobs N] [--batch] WORDLOOM BROWSER OUTDIR FOLDER...
 Prints one line per page that fails a check and a summary; exits 1 when the
 share of pages that show our words is below SHARE, when any page has a
 picture the browser cannot show (metafiles are written as PNG), or when any
@@ -71,11 +75,16 @@ def run(cmd, timeout=300):
     return subprocess.run(cmd, capture_output=True, timeout=timeout)
 
 
-def check(wordloom, browser, outdir, src):
+def check(wordloom, browser, outdir, src, batch=False):
     """The faults of one document's page: (words differ, picture faults, scroll fault), or None when not converted."""
     base = os.path.join(outdir, os.path.splitext(os.path.basename(src))[0])
     page, txt = base + ".html", base + ".txt"
-    if run([wordloom, "convert", src, page]).returncode != 0 or run([wordloom, "convert", src, txt]).returncode != 0:
+    if batch:
+        if not os.path.exists(page):
+            return None
+    elif run([wordloom, "convert", src, page]).returncode != 0:
+        return None
+    if run([wordloom, "convert", src, txt]).returncode != 0:
         return None
     with open(page, encoding="utf-8", errors="replace") as f:
         text = f.read()
@@ -116,6 +125,7 @@ def main():
     ap = argparse.ArgumentParser()
     ap.add_argument("--min", type=float, default=0.95)
     ap.add_argument("--jobs", type=int, default=2)
+    ap.add_argument("--batch", action="store_true")
     ap.add_argument("wordloom")
     ap.add_argument("browser")
     ap.add_argument("outdir")
@@ -123,8 +133,17 @@ def main():
     a = ap.parse_args()
     os.makedirs(a.outdir, exist_ok=True)
     files = sorted(os.path.join(d, n) for d in a.folders for n in os.listdir(d) if n.endswith(".docx"))
+    if a.batch:
+        r = run([a.wordloom, "convert", "--to", "html", "--outdir", a.outdir, "--jobs", str(a.jobs)] + files, timeout=900)
+        left = [n for n in os.listdir(a.outdir) if n.startswith(".")]
+        if left:
+            print("the batch left %s in %s" % (", ".join(left), a.outdir))
+            return 1
+        if r.returncode not in (0, 1):
+            print("the batch failed: %s" % r.stderr.decode("utf-8", "replace")[-2000:])
+            return 1
     with concurrent.futures.ThreadPoolExecutor(a.jobs) as pool:
-        results = list(pool.map(lambda f: check(a.wordloom, a.browser, a.outdir, f), files))
+        results = list(pool.map(lambda f: check(a.wordloom, a.browser, a.outdir, f, a.batch), files))
     pages = match = 0
     pictures, scrolls = [], []
     for f, r in zip(files, results):

@@ -22,9 +22,18 @@ endif()
 set(_dir ${CMAKE_CURRENT_BINARY_DIR}/wl_html_browser_test)
 file(REMOVE_RECURSE ${_dir})
 execute_process(COMMAND ${PYTHON3} ${CMAKE_CURRENT_LIST_DIR}/html_browser.py --jobs 2 ${WORDLOOM} ${BROWSER} ${_dir}
-                        ${_corpus}/pandoc/docx ${_corpus}/poi/docx
+                        ${_corpus}/pandoc/docx
                 RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE err)
 message(STATUS "${out}")
 if(NOT rc EQUAL 0)
   message(FATAL_ERROR "our HTML in the browser:\n${out}${err}")
+endif()
+# The files with the most pictures through the batch: each page's pictures
+# beside it under its own name, nothing left in the batch's folder.
+execute_process(COMMAND ${PYTHON3} ${CMAKE_CURRENT_LIST_DIR}/html_browser.py --jobs 2 --batch ${WORDLOOM} ${BROWSER}
+                        ${_dir}/batch ${_corpus}/poi/docx
+                RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE err)
+message(STATUS "${out}")
+if(NOT rc EQUAL 0)
+  message(FATAL_ERROR "our HTML of a batch in the browser:\n${out}${err}")
 endif()

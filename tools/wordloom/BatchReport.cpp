@@ -82,6 +82,7 @@ void TBatchReport::Finished(const TBatchResult& r) {
   FCurrent.erase(std::remove(FCurrent.begin(), FCurrent.end(), r.Input), FCurrent.end());
   if (r.Status == "converted") ++FConverted;
   else if (r.Status == "skipped") ++FSkipped;
+  else if (r.Reason.rfind("not started", 0) == 0) ++FFailed, ++FNotStarted;  // one line for all in the summary
   else ++FFailed, FFailures.push_back(r);
   if (FReport) {
     std::string line = "{\"input\":" + Json(r.Input) + ",\"output\":" + Json(r.Output) +
@@ -124,6 +125,7 @@ void TBatchReport::Summary() {
   std::fprintf(stderr, "%zu %s: %zu converted, %zu failed, %zu skipped in %s s\n", FTotal,
                FTotal == 1 ? "file" : "files", FConverted, FFailed, FSkipped, Fixed(elapsed, 1).c_str());
   for (const TBatchResult& r : FFailures) std::fprintf(stderr, "  %s: %s\n", r.Input.c_str(), r.Reason.c_str());
+  if (FNotStarted > 0) std::fprintf(stderr, "%zu not started\n", FNotStarted);
 }
 
 }  // namespace wordloom

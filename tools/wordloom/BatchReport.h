@@ -44,7 +44,7 @@ class TBatchReport {
  private:
   FILE* FReport = nullptr;
   bool FVerbose, FTerminal;
-  size_t FTotal, FConverted = 0, FFailed = 0, FSkipped = 0;
+  size_t FTotal, FConverted = 0, FFailed = 0, FSkipped = 0, FNotStarted = 0;
   std::vector<std::string> FCurrent;
   std::vector<TBatchResult> FFailures;
   std::chrono::steady_clock::time_point FStart, FDrawn;

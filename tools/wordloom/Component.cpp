@@ -2,18 +2,21 @@
 
 #include <fcntl.h>
 #include <pthread.h>
+#include <sys/prctl.h>
 #include <signal.h>
 #include <sys/stat.h>
 #include <termios.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdlib>
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <iostream>
 #include <iterator>
+#include <optional>
 #include <system_error>
 
 #include "document/editor/QMVLogEditor.h"
@@ -28,6 +31,7 @@
 #include "pdf/fonts/PdfFont.h"
 #include "pdf/fonts/PdfFontSubset.h"
 #include "tools/wordloom/Command.h"
+#include "tools/wordloom/ContentType.h"
 #include "component/QMVFileFormats.h"
 
 namespace wordloom {
@@ -54,6 +58,7 @@ bool Prompt(const std::string& AWhat, qmv::UString& APassword) {
     tcsetattr(fileno(tty), TCSAFLUSH, &quiet);
   }
   std::string line;
+  line.reserve(4096);  // grown in place, so no copy is freed unwiped
   for (int c; (c = std::fgetc(tty)) != EOF && c != '\n';) line += static_cast<char>(c);
   if (term) tcsetattr(fileno(tty), TCSAFLUSH, &old);
   std::fprintf(tty, "\n");
@@ -66,12 +71,45 @@ bool Prompt(const std::string& AWhat, qmv::UString& APassword) {
 }  // namespace
 
 namespace {
+int gSecrets = 0;         // TSecretHeld alive, one for HoldSecretToTheEnd
+int gWasDumpable = 1;     // before the first
+
+// For the tests: WORDLOOM_TEST_DUMPABLE names a file that gets one line
+// "WHEN N" (N: PR_GET_DUMPABLE) at the points a password is taken and let go.
+void ReportDumpable(const char* AWhen) {
+  const char* probe = std::getenv("WORDLOOM_TEST_DUMPABLE");
+  if (!probe || !*probe) return;
+  if (FILE* f = std::fopen(probe, "a")) {
+    std::fprintf(f, "%s %d\n", AWhen, prctl(PR_GET_DUMPABLE, 0, 0, 0, 0));
+    std::fclose(f);
+  }
+}
+}  // namespace
+
+TSecretHeld::TSecretHeld() {
+  if (gSecrets++ == 0) {
+    gWasDumpable = prctl(PR_GET_DUMPABLE, 0, 0, 0, 0);
+    prctl(PR_SET_DUMPABLE, 0, 0, 0, 0);
+  }
+}
+
+TSecretHeld::~TSecretHeld() {
+  if (--gSecrets == 0 && gWasDumpable > 0) prctl(PR_SET_DUMPABLE, gWasDumpable, 0, 0, 0);
+}
+
+void HoldSecretToTheEnd() {
+  static TSecretHeld* const held = new TSecretHeld;  // never freed: held to the end
+  (void)held;
+}
+
+namespace {
 // A batch reads its password file once, before its children start.
 bool gPresetGiven = false;
 qmv::UString gPreset;
 }  // namespace
 
 void SetPresetPassword(const qmv::UString& APassword) {
+  HoldSecretToTheEnd();
   qmv::QMVCleanse(gPreset.data(), gPreset.size() * sizeof(char16_t));
   gPreset = APassword;
   gPresetGiven = true;
@@ -198,6 +236,53 @@ int CheckFormat(const char* ACommand, qmv::TQMVFileType AType, const std::string
   return 1;
 }
 
+namespace {
+
+// The type APath is read as: what its content is, with a warning when its
+// name says otherwise. Raises, saying what the file is, when no reader
+// takes it.
+qmv::TQMVFileType ReadAs(const std::string& APath, qmv::TQMVFileType AByName, const char* ACommand) {
+  const TContent c = DetectContent(APath, AByName);
+  const std::string named = TypeName(AByName);
+  switch (c.Kind) {
+    case TContentKind::Readable:
+      if (c.Type != AByName)
+        std::fprintf(stderr, "wordloom %s: %s: warning: the file is %s, not %s as its name says: read as %s\n", ACommand,
+                     APath.c_str(), TypeName(c.Type).c_str(), named.c_str(), TypeName(c.Type).c_str());
+      return c.Type;
+    case TContentKind::Empty:
+      if (AByName == qmv::aftTXT || AByName == qmv::aftHTML) {
+        std::fprintf(stderr, "wordloom %s: %s: warning: the file is empty\n", ACommand, APath.c_str());
+        return AByName;
+      }
+      throw qmv::EQMVError(APath + " is an empty file, not a " + named + " document");
+    case TContentKind::WordML:
+      throw qmv::EQMVError(APath + " is a Word 2003 XML document (WordML), which wordloom does not read; "
+                           "saved as DOCX it can be read");
+    case TContentKind::WordPerfect:
+      throw qmv::EQMVError(APath + " is a WordPerfect document, which wordloom does not read");
+    case TContentKind::OldWord:
+      throw qmv::EQMVError("File is not a MS Word file: " + APath + " is a " + c.What +
+                           " document; wordloom reads Word 97-2003 and later");
+    case TContentKind::EncryptedDoc:
+      throw qmv::EQMVError("Document is encrypted. " + APath +
+                           " is a password-protected Word 97-2003 document, which wordloom cannot open "
+                           "(--password-file opens protected DOCX)");
+    case TContentKind::Unknown:
+      // A damaged package or compound file of the named kind: its reader
+      // says what is wrong with it.
+      if ((c.What == "ZIP" && (AByName == qmv::aftDOCX || AByName == qmv::aftODT)) ||
+          (c.What == "compound" && AByName == qmv::aftDOC))
+        return AByName;
+      // (the DOC reader's own words first, as it says them of such a file)
+      throw qmv::EQMVError((AByName == qmv::aftDOC ? "Can not open file: " + APath + ": it" : APath) + " is not a " +
+                           named + " document, nor of another format wordloom reads");
+  }
+  return AByName;
+}
+
+}  // namespace
+
 qmv::TWordloom& RunDocument() {
   static qmv::TWordloom* const document = new qmv::TWordloom;
   return *document;
@@ -216,8 +301,13 @@ int LoadInput(qmv::TWordloom& AW, TInput& AIn, const char* ACommand) {
   const std::string what = standard ? "standard input" : AIn.Path;
   AIn.Protected = false;
   bool* const asked = &AIn.Protected;
-  AW.OnPassword = [passwordFile, what, asked](qmv::UString& APassword) {
+  // Made non-dumpable before the password is read, dumpable again once the
+  // load (which wipes the password and its keys) returned.
+  std::optional<TSecretHeld> held;
+  AW.OnPassword = [passwordFile, what, asked, &held](qmv::UString& APassword) {
     *asked = true;
+    if (!held) held.emplace();
+    ReportDumpable("loading");
     if (gPresetGiven) {
       APassword = gPreset;
       return true;
@@ -226,6 +316,16 @@ int LoadInput(qmv::TWordloom& AW, TInput& AIn, const char* ACommand) {
     APassword = ReadPasswordFile(passwordFile);
     return true;
   };
+  struct TLetGo {
+    std::optional<TSecretHeld>& Held;
+    qmv::TWordloom& W;
+    ~TLetGo() {
+      W.OnPassword = nullptr;
+      if (!Held) return;
+      Held.reset();
+      ReportDumpable("loaded");
+    }
+  } letGo{held, AW};
   if (standard) {
     std::string input{std::istreambuf_iterator<char>(std::cin), std::istreambuf_iterator<char>()};
     qmv::TMemoryStream s(std::move(input));
@@ -241,6 +341,9 @@ int LoadInput(qmv::TWordloom& AW, TInput& AIn, const char* ACommand) {
       qmv::TFileStream f(AIn.Path, qmv::TFileMode::fmOpenRead);
       AW.LoadFromStream(f, type);
     }
+  } else if (const qmv::TQMVFileType actual = ReadAs(AIn.Path, type, ACommand); actual != type) {
+    qmv::TFileStream f(AIn.Path, qmv::TFileMode::fmOpenRead);
+    AW.LoadFromStream(f, actual);
   } else {
     AW.LoadFromFile(qmv::U8(AIn.Path));
   }

@@ -34,6 +34,20 @@ int CheckFormat(const char* ACommand, qmv::TQMVFileType AType, const std::string
 // password file the tool takes.
 qmv::UString ReadPasswordFile(const std::string& APath);
 
+// While a password (or a key from one) is held the process is not dumpable
+// (no core file, no tracing by others, /proc/PID/mem closed to them): a
+// TSecretHeld makes it so, and the last one freed makes it dumpable again
+// where it was before. HoldSecretToTheEnd() keeps it so until the process
+// ends (a password the run keeps, as for --set-password-file).
+class TSecretHeld {
+ public:
+  TSecretHeld();
+  ~TSecretHeld();
+  TSecretHeld(const TSecretHeld&) = delete;
+  TSecretHeld& operator=(const TSecretHeld&) = delete;
+};
+void HoldSecretToTheEnd();
+
 // Every password asked for from now on is APassword (a batch reads its
 // password file once, before its children start).
 void SetPresetPassword(const qmv::UString& APassword);

@@ -180,6 +180,7 @@ int ConvertOne(const TConvertOptions& o, const std::string& in, const std::strin
                  in == "-" ? "standard input" : in.c_str(), out == "-" ? "standard output" : out.c_str());
   qmv::TQMVLogDocEditor& doc = *w.Editor();
   if (!setPasswordFile.empty()) {
+    HoldSecretToTheEnd();  // the document keeps it until written
     qmv::UString password = ReadPasswordFile(setPasswordFile);
     if (password.empty()) {
       std::fprintf(stderr, "wordloom convert: %s: the first line holds no password\n", setPasswordFile.c_str());
@@ -189,8 +190,9 @@ int ConvertOne(const TConvertOptions& o, const std::string& in, const std::strin
     qmv::QMVCleanse(password.data(), password.size() * sizeof(char16_t));
   }
 
-  // Standard output holds the document: the summaries go to standard error then.
-  FILE* const report = out == "-" ? stderr : stdout;
+  // Standard output holds the document (as "-", or /dev/stdout and the
+  // like): the summaries go to standard error then.
+  FILE* const report = out == "-" || SameFile("/dev/stdout", out) ? stderr : stdout;
   if (accept || reject) {
     qmv::TQMVRevision& rev = doc.Revision();
     rev.Collect();
@@ -241,7 +243,8 @@ const RegisterCommand kConvert{
      "password in F's first line (Standard encryption). --accept-revisions / --reject-revisions settle every\n"
      "tracked change first. Reader warnings go to standard error.\n"
      "An HTML page's pictures go to NAME_files beside it, replaced together with the page. IN and OUT may not\n"
-     "be one file. OUT is written beside its target under a hidden name and renamed when complete.\n"
+     "be one file. OUT is written beside its target under a hidden name and renamed when complete (a device,\n"
+     "FIFO or terminal is written in place; a file you could not write is refused).\n"
      "Exit code 0 when written, 1 on failure (no output is left behind), 2 on usage errors.\n" +
          PdfOptionsUsage() + BatchOptionsUsage(),
      RunConvert}};

@@ -86,35 +86,38 @@ struct TJob {
   TBatchResult Result;
   qmv::TQMVChild Child;
   Clock::time_point Started;
-  bool TimedOut = false, Killed = false, Stopped = false;
+  bool TimedOut = false, Killed = false, Stopped = false, OverMemory = false;
   int Token = 0;  // the signal handler's registration of Temp
   std::string Out, Err;  // what the child wrote
 };
 
-// Removes the child's output: the name the parent chose and the hidden
-// names beside it that the child's own writer made from it.
+// The folder of pictures an HTML page NAME.html has beside it: NAME_files.
+std::string PicturesOf(const std::string& APage) {
+  const std::filesystem::path p(APage);
+  return (p.parent_path() / (p.stem().string() + "_files")).string();
+}
+
+// Removes the child's output: the name the parent chose, its pictures'
+// folder, and the hidden names beside them that the child's own writer made.
 void RemoveTemp(const std::string& ATemp) {
-  unlink(ATemp.c_str());
+  std::error_code ec;
+  std::filesystem::remove(ATemp, ec);
+  const std::string pictures = PicturesOf(ATemp);
+  std::filesystem::remove_all(pictures, ec);
   const std::filesystem::path p(ATemp);
   const std::string folder = p.parent_path().empty() ? "." : p.parent_path().string();
-  const std::string prefix = "." + p.filename().string() + ".";
-  if (DIR* d = opendir(folder.c_str())) {
-    while (dirent* e = readdir(d))
-      if (std::strncmp(e->d_name, prefix.c_str(), prefix.size()) == 0)
-        unlinkat(dirfd(d), e->d_name, 0);
-    closedir(d);
+  for (const std::string& name : {p.filename().string(), std::filesystem::path(pictures).filename().string()}) {
+    const std::string prefix = "." + name + ".";
+    for (const auto& e : std::filesystem::directory_iterator(folder, ec))
+      if (e.path().filename().string().starts_with(prefix)) std::filesystem::remove_all(e.path(), ec);
   }
 }
 
 // The batch's own folder, with anything a child left in it: every name
 // there is the batch's.
 void RemoveStage(const std::string& AStage) {
-  if (DIR* d = opendir(AStage.c_str())) {
-    while (dirent* e = readdir(d))
-      if (std::strcmp(e->d_name, ".") != 0 && std::strcmp(e->d_name, "..") != 0) unlinkat(dirfd(d), e->d_name, 0);
-    closedir(d);
-  }
-  rmdir(AStage.c_str());
+  std::error_code ec;
+  std::filesystem::remove_all(AStage, ec);
 }
 
 void Drain(int& AFd, std::string& AInto) {
@@ -172,7 +175,9 @@ int PagesOf(const std::string& AOut) {
 
 // The test suite's switch that makes the child of one input fail as a real
 // fault would: "abort:NAME", "oom:NAME" or "nosync:NAME" (NAME: the input's
-// file name). Returns whether AKind is the fault asked for AInput.
+// file name); "hog:NAME" makes it hold 1 GiB for a few seconds first, a
+// job of known resident size for --max-memory. Returns whether AKind is the
+// fault asked for AInput.
 bool InjectedFault(const std::string& AInput, const char* AKind) {
   const char* fault = std::getenv("WORDLOOM_BATCH_TEST_FAULT");
   if (!fault) return false;
@@ -210,6 +215,25 @@ int SyncFinishedOutput(const std::string& AInput, const std::string& ATemp) {
 // of the machine never leaves a name on half a file.
 void PutInPlace(TJob& AJob) {
   TBatchResult& r = AJob.Result;
+  // An HTML page's pictures go first, under the page's own name beside it;
+  // an old folder of that name is swapped out whole and removed.
+  const std::string pictures = PicturesOf(AJob.Temp), target = PicturesOf(AJob.Output);
+  struct stat st;
+  if (lstat(pictures.c_str(), &st) == 0 && S_ISDIR(st.st_mode)) {
+    struct stat old;
+    const bool exists = lstat(target.c_str(), &old) == 0;
+    const int rc = exists && S_ISDIR(old.st_mode)
+                       ? renameat2(AT_FDCWD, pictures.c_str(), AT_FDCWD, target.c_str(), RENAME_EXCHANGE)
+                       : renameat2(AT_FDCWD, pictures.c_str(), AT_FDCWD, target.c_str(), RENAME_NOREPLACE);
+    if (rc != 0) {
+      r.Status = "failed";
+      r.Reason = std::string("cannot replace ") + target + ": " + std::strerror(exists && !S_ISDIR(old.st_mode) ? ENOTDIR : errno);
+      RemoveTemp(AJob.Temp);
+      return;
+    }
+    std::error_code ec;
+    if (exists) std::filesystem::remove_all(pictures, ec);  // the old pictures, now in the stage
+  }
   if (std::rename(AJob.Temp.c_str(), AJob.Output.c_str()) != 0) {
     r.Status = "failed";
     r.Reason = std::string("cannot replace ") + AJob.Output + ": " + std::strerror(errno);
@@ -220,9 +244,23 @@ void PutInPlace(TJob& AJob) {
   }
 }
 
-// The name of the output of input K in the batch's folder.
-std::string TempName(const std::string& AStage, size_t K, const std::string& AExt) {
-  return AStage + "/" + std::to_string(K) + "." + AExt;
+// The resident size of a running process, in bytes; -1 when it cannot be read.
+int64_t ResidentBytes(pid_t APid) {
+  char path[64];
+  std::snprintf(path, sizeof path, "/proc/%d/statm", static_cast<int>(APid));
+  FILE* f = std::fopen(path, "r");
+  if (!f) return -1;
+  long long size = 0, resident = -1;
+  if (std::fscanf(f, "%lld %lld", &size, &resident) != 2) resident = -1;
+  std::fclose(f);
+  return resident < 0 ? -1 : resident * static_cast<int64_t>(sysconf(_SC_PAGESIZE));
+}
+
+// The name of an output in the batch's folder: its own file name, unique
+// among the outputs, so an HTML page links its pictures by the name they
+// have once in place.
+std::string TempName(const std::string& AStage, const std::string& AOutput) {
+  return AStage + "/" + std::filesystem::path(AOutput).filename().string();
 }
 
 // A child made before its file is known, waiting to be told which: the
@@ -337,7 +375,7 @@ std::string BatchOptionsUsage() {
          "            [--max-memory MiB] [--overwrite] [--report FILE.jsonl] [--verbose] [IN...]\n"
          "Converts every IN (and each name in LIST, '-' for standard input, one a line or NUL-separated with -0)\n"
          "into DIR/NAME.FORMAT, N at once (default: the processors), each in a process of its own, stopped after S\n"
-         "seconds (default 600) or past MiB of memory. An existing output is skipped unless --overwrite. The summary\n"
+         "seconds (default 600) or once it holds more than MiB of memory (its resident size). DIR is made when missing. An existing output is skipped unless --overwrite. The summary\n"
          "and each failure go to standard error; --report writes one JSON line per input. Exit code 0 when every\n"
          "file converted or was skipped, 1 when any failed, 2 on usage errors, 130 when stopped by Ctrl+C.\n";
 }
@@ -355,9 +393,17 @@ int RunBatch(const TConvertOptions& o, const TBatchOptions& b, std::vector<std::
     inputs.insert(inputs.end(), listed.begin(), listed.end());
   }
   if (inputs.empty()) return UsageError("no inputs: give IN... or --files-from LIST");
+  // A missing output folder is made, with its parents, as the umask allows.
   struct stat dirSt;
-  if (stat(b.OutDir.c_str(), &dirSt) != 0 || !S_ISDIR(dirSt.st_mode)) {
-    std::fprintf(stderr, "wordloom convert: %s: no such folder\n", b.OutDir.c_str());
+  if (stat(b.OutDir.c_str(), &dirSt) != 0) {
+    std::error_code ec;
+    std::filesystem::create_directories(b.OutDir, ec);
+    if (ec) {
+      std::fprintf(stderr, "wordloom convert: cannot create %s: %s\n", b.OutDir.c_str(), ec.message().c_str());
+      return 1;
+    }
+  } else if (!S_ISDIR(dirSt.st_mode)) {
+    std::fprintf(stderr, "wordloom convert: %s: not a folder\n", b.OutDir.c_str());
     return 1;
   }
 
@@ -427,17 +473,18 @@ int RunBatch(const TConvertOptions& o, const TBatchOptions& b, std::vector<std::
 
   // What every child needs is read once, here: the password and the fonts.
   if (!o.PasswordFile.empty()) {
+    HoldSecretToTheEnd();
     qmv::UString password = ReadPasswordFile(o.PasswordFile);
     SetPresetPassword(password);
     qmv::QMVCleanse(password.data(), password.size() * sizeof(char16_t));
   }
   TConvertOptions child = o;
   child.PasswordFile.clear();
-  qmv::TQMVChildLimits limits;
-  if (b.MaxMemoryMiB > 0) {
-    if (qmv::QMVAddressLimitsWork()) limits.MaxMemoryBytes = b.MaxMemoryMiB << 20;
-    else std::fprintf(stderr, "wordloom convert: warning: --max-memory is not applied in a sanitizer build\n");
-  }
+  // --max-memory bounds what a child holds in memory (its resident size),
+  // watched here: a limit on its address space failed jobs that reserve far
+  // more than they touch (thread stacks, mapped fonts).
+  const qmv::TQMVChildLimits limits;
+  const int64_t maxResident = b.MaxMemoryMiB > 0 ? b.MaxMemoryMiB << 20 : 0;
   // Side by side, the largest inputs go first: a long file started last
   // would leave the batch waiting on it alone.
   const int maxJobs = b.Jobs > 0 ? b.Jobs : qmv::QMVUsableProcessors();
@@ -471,12 +518,18 @@ int RunBatch(const TConvertOptions& o, const TBatchOptions& b, std::vector<std::
   // What a child does once it is given its file, by its index.
   const std::function<int(size_t)> body = [&](size_t k) -> int {
     const std::string& input = jobs[k].Input;
-    const std::string temp = TempName(stage, k, ext);
+    const std::string temp = TempName(stage, jobs[k].Output);
     qmv::QMVRemoveTempFilesOnSignals();
     qmv::QMVSetOutputSync(false);  // synced once the processor is free
     try {
       if (InjectedFault(input, "abort")) std::abort();
       if (InjectedFault(input, "oom")) throw std::bad_alloc();
+      if (InjectedFault(input, "hog")) {
+        std::vector<char> held(size_t(1) << 30);
+        volatile char* touch = held.data();  // resident, not only reserved
+        for (size_t at = 0; at < held.size(); at += 4096) touch[at] = 1;
+        sleep(5);
+      }
       const int code = ConvertOne(child, input, temp);
       return code == 0 ? SyncFinishedOutput(input, temp) : code;
     } catch (const std::bad_alloc&) {
@@ -516,7 +569,7 @@ int RunBatch(const TConvertOptions& o, const TBatchOptions& b, std::vector<std::
       // The output's name is chosen here, in the batch's own folder, where
       // no other name can be; the child writes it, the parent renames it
       // into place or removes it.
-      j.Temp = TempName(stage, k, ext);
+      j.Temp = TempName(stage, j.Output);
       j.Token = qmv::QMVRegisterTempName(j.Temp);
       j.Started = Clock::now();
       std::string error;
@@ -567,6 +620,10 @@ int RunBatch(const TConvertOptions& o, const TBatchOptions& b, std::vector<std::
     }
     const auto now = Clock::now();
     for (TJob* j : running) {
+      if (maxResident > 0 && !j->OverMemory && ResidentBytes(j->Child.Pid) > maxResident) {
+        j->OverMemory = true;
+        kill(j->Child.Pid, SIGKILL);
+      }
       const double age = std::chrono::duration<double>(now - j->Started).count();
       if (!j->TimedOut && age > b.Timeout) {
         j->TimedOut = true;
@@ -597,7 +654,8 @@ int RunBatch(const TConvertOptions& o, const TBatchOptions& b, std::vector<std::
           break;
         }
         j.Result.Status = "failed";
-        if (j.TimedOut) j.Result.Reason = "timed out after " + FormatSeconds(b.Timeout) + " s";
+        if (j.OverMemory) j.Result.Reason = "out of memory (past --max-memory " + std::to_string(b.MaxMemoryMiB) + " MiB)";
+        else if (j.TimedOut) j.Result.Reason = "timed out after " + FormatSeconds(b.Timeout) + " s";
         else if (WIFEXITED(st) && WEXITSTATUS(st) == kOutOfMemoryStatus) j.Result.Reason = "out of memory";
         else if (WIFEXITED(st) && WEXITSTATUS(st) == kSyncFailedStatus)
           j.Result.Reason = "cannot write " + j.Output + ": it did not reach the disk";

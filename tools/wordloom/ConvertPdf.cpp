@@ -64,6 +64,7 @@ std::string PdfOptionsUsage() {
 
 int WritePdf(qmv::TWordloom& w, const std::string& out, const TPdfOptions& o, qmv::TQMVOutputFileSet* AFiles,
              qmv::TQMVOutputFile* AFile) {
+  if (!o.UserFile.empty() || !o.OwnerFile.empty()) HoldSecretToTheEnd();  // the PDF's keys live as long
   qmv::UString user = o.UserFile.empty() ? qmv::UString() : ReadPasswordFile(o.UserFile);
   qmv::UString owner = o.OwnerFile.empty() ? qmv::UString() : ReadPasswordFile(o.OwnerFile);
   struct Wipe {

@@ -110,6 +110,7 @@ int RunReportWith(const TReportOptions& o) {
   try {
     if (!o.PasswordFile.empty()) {
       if (first.rfind("postgresql:", 0) != 0) return UsageError("--password-file applies to postgresql: sources");
+      HoldSecretToTheEnd();  // the connection keeps it
       password = ReadPasswordFile(o.PasswordFile);
     }
     auto make = [&](const std::string& ASource, const std::string& AName, const std::string& ASql) {

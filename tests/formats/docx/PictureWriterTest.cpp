@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
 #include <numbers>
 #include <tuple>
 
@@ -154,6 +155,36 @@ TEST_F(DocxPictureWriter, PicturesStoredOnceAndReadBack) {
   EXPECT_EQ(p.Graphics()->Items(1)->Wrap(), agowBehind);
   EXPECT_EQ(p.Graphics()->Items(1)->HorizPos(), agohpCenter);
   EXPECT_EQ(back.Pictures()->Count(), 1);
+}
+
+// A part larger than is deflated whole in memory (a 100 MB picture) is
+// written while the document's own part is still being streamed: the writer
+// must not wait for that part before writing this one, and the picture reads
+// back byte for byte.
+TEST_F(DocxPictureWriter, AHundredMegabytePictureIsWrittenAndReadBack) {
+  // A valid picture followed by 100 MB the picture readers stop before;
+  // each 4 KB block stamped with its number, so a block lost or moved shows.
+  std::string big = Png();
+  big.resize(100u << 20, '\0');
+  for (size_t at = 4096; at + 8 <= big.size(); at += 4096) std::memcpy(&big[at], &at, sizeof at);
+  TDoc d;
+  TMemoryStream s(big);
+  TQMVPicture* pic = d.doc.Pictures()->AddPicture(s, u"png");
+  auto g = std::make_unique<TQMVGraphicPicture>(pic);
+  g->SetWidth(100);
+  g->SetHeight(50);
+  d.Para().Runs().AddGraphic(std::move(g));
+  std::string pkg = d.Save();
+  TQMVErrorManager errors;
+  TQMVLogDocEditor back(aldtMain, &errors, nullptr);
+  {
+    TMemoryStream in(std::move(pkg));
+    TQMVReadDOCX(&back).LoadFromStream(in);
+  }
+  bool found = false;
+  for (int i = 0; i < back.Pictures()->Count(); ++i)
+    found = found || back.Pictures()->Items(i)->OrigData().Bytes() == big;
+  EXPECT_TRUE(found) << "the 100 MB picture did not come back whole";
 }
 
 // Picture bullets go to the numbering part: one w:numPicBullet per picture

@@ -136,6 +136,15 @@ TEST(ReadHTML, Cascade) {
       {"h1 ~ p {color:red}", "<h1>t</h1><div>d</div><p>x", 0xFF0000},
       {"li:nth-child(1) {color:red}", "<ul><li>x<li>y</ul>", 0xFF0000},
       {"li:first-child {color:red}", "<ul><li>x<li>y</ul>", 0xFF0000},
+      // Rules that share their last steps, told apart by an ancestor further up.
+      {".c1 p b {color:red} .c2 p b {color:blue} .c3 p b {color:lime}", "<div class=c2><p><b>x</b></div>", 0x0000FF},
+      {".c1 p b {color:red}", "<div class=c2><p><b>x</b></div>", 0},
+      {".c1 > p b {color:red}", "<div class=c1><p><i><b>x</b></i></div>", 0xFF0000},
+      {"#m ul li b {color:red}", "<div id=m><ul><li><b>x</b></ul></div>", 0xFF0000},
+      {"#m ul li b {color:red}", "<div id=m><ol><li><b>x</b></ol></div>", 0},
+      {"div.c1 section b {color:red}", "<div class=c1><section><b>x</b></section></div>", 0xFF0000},
+      // Past a sibling step the ancestors asked for are the sibling's.
+      {".c1 + div b {color:red}", "<p class=c1>a</p><div><b>x</b></div>", 0xFF0000},
       {"section p {color:red}", "<section><p>x</section>", 0xFF0000},
       {"div {color:red}", "<div><p><i>x</i></div>", 0xFF0000},  // inherited
       {"@media print { p {color:red} }", "<p>x", 0},
