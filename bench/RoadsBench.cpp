@@ -9,6 +9,7 @@
 //   python3 bench/make_docx_bench.py --formats build/bench/docx-pdf-bench.docx
 //   python3 bench/make_docx_bench.py --repeat 4 build/bench/docx-pdf-bench.docx build/bench/docx-pdf-bench-x4.docx
 //   python3 bench/make_docx_bench.py --repeat 16 build/bench/docx-pdf-bench.docx build/bench/docx-pdf-bench-x16.docx
+//   python3 bench/make_docx_bench.py --arabic build/bench/docx-pdf-bench-arabic.docx
 // WORDLOOM_BENCH_PDF_DOCX names another DOCX (its other formats and repeats
 // beside it, named alike).
 #include <benchmark/benchmark.h>
@@ -73,8 +74,9 @@ TRun Pandoc(const std::string& In, const std::string& OutExt) {
 
 // One road: ours, LibreOffice and (when it reads the format and writes the
 // target) pandoc, in turns, each iteration; the row's time is ours.
-void Road(benchmark::State& state, const std::string& InExt, const std::string& OutExt, bool WithPandoc) {
-  const std::string in = Input(InExt);
+void Road(benchmark::State& state, const std::string& InExt, const std::string& OutExt, bool WithPandoc,
+          const std::string& Suffix = "") {
+  const std::string in = Input(InExt, Suffix);
   if (!fs::exists(in)) {
     state.SkipWithError(("no input " + in + ": see bench/RoadsBench.cpp for the bench script's calls").c_str());
     return;
@@ -140,6 +142,10 @@ WL_ROAD(OdtToDocx, "odt", "docx", true);
 WL_ROAD(RtfToDocx, "rtf", "docx", true);
 WL_ROAD(DocToDocx, "doc", "docx", false);
 WL_ROAD(HtmlToDocx, "html", "docx", true);
+
+// Complex script: the 120-page right-to-left Arabic document, every line shaped.
+void BM_Road_ArabicDocxToPdf(benchmark::State& state) { Road(state, "docx", "pdf", false, "-arabic"); }
+BENCHMARK(BM_Road_ArabicDocxToPdf)->Unit(benchmark::kMillisecond)->Iterations(2)->UseManualTime();
 
 // DOCX to PDF at 1, 4 and 16 times the document: time and peak of each over
 // those of the single document (linear: 4 and 16; the goal allows 10% more).

@@ -13,6 +13,10 @@ The second form writes IN's body N times over (the final section properties once
 the scaling rows: LibreOffice takes too long to make a document of thousands of pages.
 The third has LibreOffice save IN as ODT, RTF, DOC and HTML beside it (IN.odt, ...), the
 inputs of the other roads' rows.
+       make_docx_bench.py --arabic OUT.docx [SECTIONS]
+The fourth writes a right-to-left Arabic document (headings, paragraphs with bold and italic
+words, a few Latin words and numbers among them) converted to DOCX by LibreOffice: about 120
+pages with the default 92 sections, the input of the complex-script row.
 """
 import os
 import random
@@ -30,6 +34,47 @@ WORDS = ("lorem ipsum dolor sit amet consectetur adipiscing elit sed do eiusmod 
 OTHER = ("λόγος ἀρχή θάλασσα φιλοσοφία ημέρα "
          "слово время человек дорога книга "
          "文字 東京 中文 漢字").split()
+
+
+# Arabic words, joined letters and a few with marks, so the shaper does the work it does for
+# real text: contextual forms, ligatures (lam-alef) and mark positioning.
+ARABIC = ("كتاب مدرسة الطالب المعلم العلم المعرفة الحياة السلام الكلمة اللغة العربية التاريخ الحضارة "
+          "المدينة القرية الشمس القمر البحر الجبل الطريق الوقت اليوم الليل النهار الأرض السماء الماء "
+          "الكتابة القراءة الفكر الثقافة الأدب الشعر الرواية الفلسفة الإنسان المجتمع الدولة الاقتصاد "
+          "العمل الصناعة الزراعة التجارة الصحة الطب الهندسة الرياضيات الفيزياء الكيمياء الجامعة "
+          "مُحَمَّد كَتَبَ ذَهَبَ قَالَ لأن إلى على في من عن مع هذا هذه ذلك التي الذي كان يكون").split()
+
+
+def arabic_sentence(rng, n):
+    words = []
+    for _ in range(n):
+        r = rng.random()
+        words.append(rng.choice(WORDS) if r < 0.02 else str(rng.randint(1, 2026)) if r < 0.04 else rng.choice(ARABIC))
+    return " ".join(words) + "."
+
+
+def arabic(out, sections):
+    rng = random.Random(7)
+    html = ["<html dir='rtl' lang='ar'><head><meta charset='utf-8'><title>Arabic</title>"
+            "<style>body, p, h1 { font-family: 'DejaVu Sans'; }</style></head><body dir='rtl'>"]
+    for s in range(sections):
+        html.append(f"<h1>الفصل {s + 1}</h1>")
+        for _ in range(14):
+            text = " ".join(arabic_sentence(rng, rng.randint(8, 18)) for _ in range(4)).split(" ")
+            a, b = len(text) // 3, len(text) // 2
+            html.append(f"<p dir='rtl'>{' '.join(text[:a])} <b>{' '.join(text[a:a + 3])}</b> {' '.join(text[a + 3:b])} "
+                        f"<i>{' '.join(text[b:b + 3])}</i> {' '.join(text[b + 3:])}</p>")
+    html.append("</body></html>")
+    work = tempfile.mkdtemp(prefix="wl_docx_bench_")
+    try:
+        src = os.path.join(work, "arabic.html")
+        with open(src, "w", encoding="utf-8") as f:
+            f.write("\n".join(html))
+        soffice(work, src, "docx:MS Word 2007 XML", work)
+        shutil.move(os.path.join(work, "arabic.docx"), out)
+    finally:
+        shutil.rmtree(work, ignore_errors=True)
+    print(out)
 
 
 def sentence(rng, n):
@@ -75,6 +120,8 @@ def formats(src):
 def main():
     if len(sys.argv) == 3 and sys.argv[1] == "--formats":
         return formats(sys.argv[2])
+    if len(sys.argv) in (3, 4) and sys.argv[1] == "--arabic":
+        return arabic(os.path.abspath(sys.argv[2]), int(sys.argv[3]) if len(sys.argv) == 4 else 92)
     if len(sys.argv) == 5 and sys.argv[1] == "--repeat":
         return repeat(int(sys.argv[2]), sys.argv[3], os.path.abspath(sys.argv[4]))
     if len(sys.argv) not in (2, 3):
