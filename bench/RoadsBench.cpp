@@ -126,7 +126,7 @@ void Road(benchmark::State& state, const std::string& InExt, const std::string& 
   void BM_Road_##name(benchmark::State& state) { Road(state, in, out, pandoc); } \
   BENCHMARK(BM_Road_##name)->Unit(benchmark::kMillisecond)->Iterations(2)->UseManualTime()
 
-// The main road first, then the other roads to PDF, then those to text and DOCX.
+// The main road first, then the other roads to PDF, then those to text, DOCX and HTML.
 WL_ROAD(DocxToPdf, "docx", "pdf", false);
 WL_ROAD(OdtToPdf, "odt", "pdf", false);
 WL_ROAD(RtfToPdf, "rtf", "pdf", false);
@@ -142,6 +142,7 @@ WL_ROAD(OdtToDocx, "odt", "docx", true);
 WL_ROAD(RtfToDocx, "rtf", "docx", true);
 WL_ROAD(DocToDocx, "doc", "docx", false);
 WL_ROAD(HtmlToDocx, "html", "docx", true);
+WL_ROAD(DocxToHtml, "docx", "html", true);
 
 // Complex script: the 120-page right-to-left Arabic document, every line shaped.
 void BM_Road_ArabicDocxToPdf(benchmark::State& state) { Road(state, "docx", "pdf", false, "-arabic"); }
