@@ -9,7 +9,10 @@
 //   python3 bench/make_docx_bench.py --formats build/bench/docx-pdf-bench.docx
 //   python3 bench/make_docx_bench.py --repeat 4 build/bench/docx-pdf-bench.docx build/bench/docx-pdf-bench-x4.docx
 //   python3 bench/make_docx_bench.py --repeat 16 build/bench/docx-pdf-bench.docx build/bench/docx-pdf-bench-x16.docx
+//   python3 bench/make_docx_bench.py --grow 4 build/bench/docx-pdf-bench.docx build/bench/docx-pdf-bench-g4.docx
+//   python3 bench/make_docx_bench.py --grow 16 build/bench/docx-pdf-bench.docx build/bench/docx-pdf-bench-g16.docx
 //   python3 bench/make_docx_bench.py --arabic build/bench/docx-pdf-bench-arabic.docx
+//   python3 bench/make_docx_bench.py --empty 1000000 build/bench/docx-pdf-bench-empty.docx
 // WORDLOOM_BENCH_PDF_DOCX names another DOCX (its other formats and repeats
 // beside it, named alike).
 #include <benchmark/benchmark.h>
@@ -148,11 +151,14 @@ WL_ROAD(DocxToHtml, "docx", "html", true);
 void BM_Road_ArabicDocxToPdf(benchmark::State& state) { Road(state, "docx", "pdf", false, "-arabic"); }
 BENCHMARK(BM_Road_ArabicDocxToPdf)->Unit(benchmark::kMillisecond)->Iterations(2)->UseManualTime();
 
-// DOCX to PDF at 1, 4 and 16 times the document: time and peak of each over
-// those of the single document (linear: 4 and 16; the goal allows 10% more).
-void BM_DocxToPdfScaling(benchmark::State& state) {
-  const std::vector<std::pair<int, std::string>> sizes = {{1, Input("docx")}, {4, Input("docx", "-x4")},
-                                                          {16, Input("docx", "-x16")}};
+// DOCX to PDF (or text) at 1, 4 and 16 times the document: time and peak of
+// each over those of the single document (linear: 4 and 16; the goal allows
+// 10% more). The repeats (-x4, -x16) hold the body N times over one numbering
+// part; the grown ones (-g4, -g16) give each copy lists of its own, as a
+// longer document saved by LibreOffice has.
+void Scaling(benchmark::State& state, const std::string& Kind, const std::string& OutExt) {
+  const std::vector<std::pair<int, std::string>> sizes = {{1, Input("docx")}, {4, Input("docx", "-" + Kind + "4")},
+                                                          {16, Input("docx", "-" + Kind + "16")}};
   for (const auto& s : sizes)
     if (!fs::exists(s.second)) {
       state.SkipWithError(("no input " + s.second + ": see bench/RoadsBench.cpp").c_str());
@@ -162,7 +168,7 @@ void BM_DocxToPdfScaling(benchmark::State& state) {
   for (auto _ : state) {
     double total = 0;
     for (size_t i = 0; i < sizes.size(); ++i) {
-      const TRun r = Ours(sizes[i].second, "pdf");
+      const TRun r = Ours(sizes[i].second, OutExt);
       if (!r.Ok) {
         state.SkipWithError("wordloom convert failed");
         return;
@@ -182,6 +188,37 @@ void BM_DocxToPdfScaling(benchmark::State& state) {
     }
   }
 }
+void BM_DocxToPdfScaling(benchmark::State& state) { Scaling(state, "x", "pdf"); }
 BENCHMARK(BM_DocxToPdfScaling)->Unit(benchmark::kMillisecond)->Iterations(2)->UseManualTime();
+void BM_DocxToPdfScalingGrown(benchmark::State& state) { Scaling(state, "g", "pdf"); }
+BENCHMARK(BM_DocxToPdfScalingGrown)->Unit(benchmark::kMillisecond)->Iterations(2)->UseManualTime();
+void BM_DocxToTxtScalingGrown(benchmark::State& state) { Scaling(state, "g", "txt"); }
+BENCHMARK(BM_DocxToTxtScalingGrown)->Unit(benchmark::kMillisecond)->Iterations(2)->UseManualTime();
+
+// 10^6 empty paragraphs to PDF and to text: the memory the model, layout and
+// PDF writer hold per paragraph (the goal: at most 600 MB to PDF). No peer:
+// LibreOffice takes hours over it.
+void EmptyParagraphs(benchmark::State& state, const std::string& OutExt) {
+  const std::string in = Input("docx", "-empty");
+  if (!fs::exists(in)) {
+    state.SkipWithError(("no input " + in + ": see bench/RoadsBench.cpp").c_str());
+    return;
+  }
+  TRun best;
+  for (auto _ : state) {
+    const TRun r = Ours(in, OutExt);
+    if (!r.Ok) {
+      state.SkipWithError("wordloom convert failed");
+      return;
+    }
+    state.SetIterationTime(r.Wall);
+    Best(best, r);
+  }
+  state.counters["peak_MB"] = best.PeakMB;
+}
+void BM_EmptyParagraphsToPdf(benchmark::State& state) { EmptyParagraphs(state, "pdf"); }
+BENCHMARK(BM_EmptyParagraphsToPdf)->Unit(benchmark::kMillisecond)->Iterations(1)->UseManualTime();
+void BM_EmptyParagraphsToTxt(benchmark::State& state) { EmptyParagraphs(state, "txt"); }
+BENCHMARK(BM_EmptyParagraphsToTxt)->Unit(benchmark::kMillisecond)->Iterations(1)->UseManualTime();
 
 }  // namespace
