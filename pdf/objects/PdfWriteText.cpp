@@ -369,12 +369,17 @@ void TPdfWrite::ShapeStretch(UStringView Part, TPdfFontTrueType* Use, hb_font_t*
     UStringView Text;
   };
   std::vector<TCluster> clusters;
+  // The clusters' starts in ascending order: a cluster's text runs up to the
+  // next start, whichever order the glyphs stand in.
+  std::vector<uint32_t> starts(count);
+  for (unsigned k = 0; k < count; ++k) starts[k] = info[k].cluster;
+  std::sort(starts.begin(), starts.end());
   for (unsigned g = 0; g < count;) {
     unsigned e = g;
     while (e < count && info[e].cluster == info[g].cluster) ++e;
-    uint32_t c0 = info[g].cluster, c1 = static_cast<uint32_t>(Part.size());
-    for (unsigned k = 0; k < count; ++k)
-      if (info[k].cluster > c0 && info[k].cluster < c1) c1 = info[k].cluster;
+    const uint32_t c0 = info[g].cluster;
+    const auto next = std::upper_bound(starts.begin(), starts.end(), c0);
+    const uint32_t c1 = std::min(next != starts.end() ? *next : UINT32_MAX, static_cast<uint32_t>(Part.size()));
     clusters.push_back({g, e, Part.substr(c0, c1 - c0)});
     UString rest(Part.substr(c0, c1 - c0));
     if (e - g > 1) {
