@@ -78,13 +78,13 @@ TRun Pandoc(const std::string& In, const std::string& OutExt) {
 // One road: ours, LibreOffice and (when it reads the format and writes the
 // target) pandoc, in turns, each iteration; the row's time is ours.
 void Road(benchmark::State& state, const std::string& InExt, const std::string& OutExt, bool WithPandoc,
-          const std::string& Suffix = "") {
+          const std::string& Suffix = "", bool WithLibreOffice = true) {
   const std::string in = Input(InExt, Suffix);
   if (!fs::exists(in)) {
     state.SkipWithError(("no input " + in + ": see bench/RoadsBench.cpp for the bench script's calls").c_str());
     return;
   }
-  const bool lo = HasTool("soffice");
+  const bool lo = WithLibreOffice && HasTool("soffice");
   const bool pandoc = WithPandoc && HasTool("pandoc");
   // One untimed conversion each, so no side pays for a cold file cache or a
   // first profile of LibreOffice's.
@@ -198,27 +198,9 @@ BENCHMARK(BM_DocxToTxtScalingGrown)->Unit(benchmark::kMillisecond)->Iterations(2
 // 10^6 empty paragraphs to PDF and to text: the memory the model, layout and
 // PDF writer hold per paragraph (the goal: at most 600 MB to PDF). No peer:
 // LibreOffice takes hours over it.
-void EmptyParagraphs(benchmark::State& state, const std::string& OutExt) {
-  const std::string in = Input("docx", "-empty");
-  if (!fs::exists(in)) {
-    state.SkipWithError(("no input " + in + ": see bench/RoadsBench.cpp").c_str());
-    return;
-  }
-  TRun best;
-  for (auto _ : state) {
-    const TRun r = Ours(in, OutExt);
-    if (!r.Ok) {
-      state.SkipWithError("wordloom convert failed");
-      return;
-    }
-    state.SetIterationTime(r.Wall);
-    Best(best, r);
-  }
-  state.counters["peak_MB"] = best.PeakMB;
-}
-void BM_EmptyParagraphsToPdf(benchmark::State& state) { EmptyParagraphs(state, "pdf"); }
+void BM_EmptyParagraphsToPdf(benchmark::State& state) { Road(state, "docx", "pdf", false, "-empty", false); }
 BENCHMARK(BM_EmptyParagraphsToPdf)->Unit(benchmark::kMillisecond)->Iterations(1)->UseManualTime();
-void BM_EmptyParagraphsToTxt(benchmark::State& state) { EmptyParagraphs(state, "txt"); }
+void BM_EmptyParagraphsToTxt(benchmark::State& state) { Road(state, "docx", "txt", false, "-empty", false); }
 BENCHMARK(BM_EmptyParagraphsToTxt)->Unit(benchmark::kMillisecond)->Iterations(1)->UseManualTime();
 
 }  // namespace

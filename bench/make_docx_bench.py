@@ -72,16 +72,7 @@ def arabic(out, sections):
             html.append(f"<p dir='rtl'>{' '.join(text[:a])} <b>{' '.join(text[a:a + 3])}</b> {' '.join(text[a + 3:b])} "
                         f"<i>{' '.join(text[b:b + 3])}</i> {' '.join(text[b + 3:])}</p>")
     html.append("</body></html>")
-    work = tempfile.mkdtemp(prefix="wl_docx_bench_")
-    try:
-        src = os.path.join(work, "arabic.html")
-        with open(src, "w", encoding="utf-8") as f:
-            f.write("\n".join(html))
-        soffice(work, src, "docx:MS Word 2007 XML", work)
-        shutil.move(os.path.join(work, "arabic.docx"), out)
-    finally:
-        shutil.rmtree(work, ignore_errors=True)
-    print(out)
+    html_to_docx(html, out)
 
 
 def empty(n, out):
@@ -160,6 +151,20 @@ def soffice(work, src, to, outdir):
                    check=True, env=env, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, timeout=600)
 
 
+def html_to_docx(lines, out):
+    """The HTML page of LINES saved as DOCX by LibreOffice."""
+    work = tempfile.mkdtemp(prefix="wl_docx_bench_")
+    try:
+        src = os.path.join(work, "bench.html")
+        with open(src, "w", encoding="utf-8") as f:
+            f.write("\n".join(lines))
+        soffice(work, src, "docx:MS Word 2007 XML", work)
+        shutil.move(os.path.join(work, "bench.docx"), out)
+    finally:
+        shutil.rmtree(work, ignore_errors=True)
+    print(out)
+
+
 def formats(src):
     src = os.path.abspath(src)
     work = tempfile.mkdtemp(prefix="wl_docx_bench_")
@@ -202,16 +207,7 @@ def main():
             html.append(f"<table border='1' width='100%'>{rows}</table>")
         html.append(f"<p>{sentence(rng, 30)}</p>")
     html.append("</body></html>")
-    work = tempfile.mkdtemp(prefix="wl_docx_bench_")
-    try:
-        src = os.path.join(work, "bench.html")
-        with open(src, "w", encoding="utf-8") as f:
-            f.write("\n".join(html))
-        soffice(work, src, "docx:MS Word 2007 XML", work)
-        shutil.move(os.path.join(work, "bench.docx"), out)
-    finally:
-        shutil.rmtree(work, ignore_errors=True)
-    print(out)
+    html_to_docx(html, out)
 
 
 if __name__ == "__main__":
