@@ -153,6 +153,13 @@ TEST(WriteHTML, RunsShareAClassExactlyWhenAlike) {
     EXPECT_EQ(Classes[I], Classes[I + N]) << kRuns[I];
     for (size_t J = 0; J < I; ++J) EXPECT_NE(Classes[I], Classes[J]) << kRuns[I] << " and " << kRuns[J];
   }
+  // One writer saving again writes the same page: its style sheet starts anew.
+  TQMVWriteHTML W(&D.Doc);
+  TMemoryStream First, Second;
+  W.SaveToStream(First);
+  W.SaveToStream(Second);
+  EXPECT_EQ(Second.Bytes(), First.Bytes());
+  EXPECT_EQ(First.Bytes(), H);
   // A list label's rule is its own, also where the label's font is the text's.
   TDoc L;
   ReadHtml(L.Doc, "<ol><li>x</li><li>y</li></ol><p>x</p>");
