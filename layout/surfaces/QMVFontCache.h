@@ -146,8 +146,8 @@ class TQMVFontCacheData {
   std::vector<std::unique_ptr<TPage>> FPages;  // pages of 256 code points, up to 0x1100
   std::vector<TPlaced> FScratch;               // TextWidth of shaped text
   // Widths of shaped text measured lately, by a hash of text and size: a
-  // piece is measured when its line is broken, again when the row is laid
-  // out and when it is drawn, and shaping is the dear part of each.
+  // piece is measured to place its row's runs in visual order and again as
+  // it is drawn, and shaping is the dear part of each measure.
   struct TShapedWidth {
     double PixelSize = -1;
     UString Text;

@@ -29,11 +29,11 @@
 #include <string_view>
 #include <vector>
 
-struct hb_font_t;
-
 #include "pdf/objects/PdfInfo.h"
 #include "pdf/fonts/PdfTTF.h"
 #include "platform/fonts/QMVFontFace.h"
+
+struct hb_font_t;
 
 namespace qmv {
 
