@@ -9,6 +9,10 @@
 //   python3 bench/make_docx_bench.py --formats build/bench/docx-pdf-bench.docx
 //   python3 bench/make_docx_bench.py --repeat 4 build/bench/docx-pdf-bench.docx build/bench/docx-pdf-bench-x4.docx
 //   python3 bench/make_docx_bench.py --repeat 16 build/bench/docx-pdf-bench.docx build/bench/docx-pdf-bench-x16.docx
+//   python3 bench/make_docx_bench.py --grow 4 build/bench/docx-pdf-bench.docx build/bench/docx-pdf-bench-g4.docx
+//   python3 bench/make_docx_bench.py --grow 16 build/bench/docx-pdf-bench.docx build/bench/docx-pdf-bench-g16.docx
+//   python3 bench/make_docx_bench.py --arabic build/bench/docx-pdf-bench-arabic.docx
+//   python3 bench/make_docx_bench.py --empty 1000000 build/bench/docx-pdf-bench-empty.docx
 // WORDLOOM_BENCH_PDF_DOCX names another DOCX (its other formats and repeats
 // beside it, named alike).
 #include <benchmark/benchmark.h>
@@ -73,13 +77,14 @@ TRun Pandoc(const std::string& In, const std::string& OutExt) {
 
 // One road: ours, LibreOffice and (when it reads the format and writes the
 // target) pandoc, in turns, each iteration; the row's time is ours.
-void Road(benchmark::State& state, const std::string& InExt, const std::string& OutExt, bool WithPandoc) {
-  const std::string in = Input(InExt);
+void Road(benchmark::State& state, const std::string& InExt, const std::string& OutExt, bool WithPandoc,
+          const std::string& Suffix = "", bool WithLibreOffice = true) {
+  const std::string in = Input(InExt, Suffix);
   if (!fs::exists(in)) {
     state.SkipWithError(("no input " + in + ": see bench/RoadsBench.cpp for the bench script's calls").c_str());
     return;
   }
-  const bool lo = HasTool("soffice");
+  const bool lo = WithLibreOffice && HasTool("soffice");
   const bool pandoc = WithPandoc && HasTool("pandoc");
   // One untimed conversion each, so no side pays for a cold file cache or a
   // first profile of LibreOffice's.
@@ -124,7 +129,7 @@ void Road(benchmark::State& state, const std::string& InExt, const std::string& 
   void BM_Road_##name(benchmark::State& state) { Road(state, in, out, pandoc); } \
   BENCHMARK(BM_Road_##name)->Unit(benchmark::kMillisecond)->Iterations(2)->UseManualTime()
 
-// The main road first, then the other roads to PDF, then those to text and DOCX.
+// The main road first, then the other roads to PDF, then those to text, DOCX and HTML.
 WL_ROAD(DocxToPdf, "docx", "pdf", false);
 WL_ROAD(OdtToPdf, "odt", "pdf", false);
 WL_ROAD(RtfToPdf, "rtf", "pdf", false);
@@ -140,12 +145,20 @@ WL_ROAD(OdtToDocx, "odt", "docx", true);
 WL_ROAD(RtfToDocx, "rtf", "docx", true);
 WL_ROAD(DocToDocx, "doc", "docx", false);
 WL_ROAD(HtmlToDocx, "html", "docx", true);
+WL_ROAD(DocxToHtml, "docx", "html", true);
 
-// DOCX to PDF at 1, 4 and 16 times the document: time and peak of each over
-// those of the single document (linear: 4 and 16; the goal allows 10% more).
-void BM_DocxToPdfScaling(benchmark::State& state) {
-  const std::vector<std::pair<int, std::string>> sizes = {{1, Input("docx")}, {4, Input("docx", "-x4")},
-                                                          {16, Input("docx", "-x16")}};
+// Complex script: the 120-page right-to-left Arabic document, every line shaped.
+void BM_Road_ArabicDocxToPdf(benchmark::State& state) { Road(state, "docx", "pdf", false, "-arabic"); }
+BENCHMARK(BM_Road_ArabicDocxToPdf)->Unit(benchmark::kMillisecond)->Iterations(2)->UseManualTime();
+
+// DOCX to PDF (or text) at 1, 4 and 16 times the document: time and peak of
+// each over those of the single document (linear: 4 and 16; the goal allows
+// 10% more). The repeats (-x4, -x16) hold the body N times over one numbering
+// part; the grown ones (-g4, -g16) give each copy lists of its own, as a
+// longer document saved by LibreOffice has.
+void Scaling(benchmark::State& state, const std::string& Kind, const std::string& OutExt) {
+  const std::vector<std::pair<int, std::string>> sizes = {{1, Input("docx")}, {4, Input("docx", "-" + Kind + "4")},
+                                                          {16, Input("docx", "-" + Kind + "16")}};
   for (const auto& s : sizes)
     if (!fs::exists(s.second)) {
       state.SkipWithError(("no input " + s.second + ": see bench/RoadsBench.cpp").c_str());
@@ -155,7 +168,7 @@ void BM_DocxToPdfScaling(benchmark::State& state) {
   for (auto _ : state) {
     double total = 0;
     for (size_t i = 0; i < sizes.size(); ++i) {
-      const TRun r = Ours(sizes[i].second, "pdf");
+      const TRun r = Ours(sizes[i].second, OutExt);
       if (!r.Ok) {
         state.SkipWithError("wordloom convert failed");
         return;
@@ -175,6 +188,19 @@ void BM_DocxToPdfScaling(benchmark::State& state) {
     }
   }
 }
+void BM_DocxToPdfScaling(benchmark::State& state) { Scaling(state, "x", "pdf"); }
 BENCHMARK(BM_DocxToPdfScaling)->Unit(benchmark::kMillisecond)->Iterations(2)->UseManualTime();
+void BM_DocxToPdfScalingGrown(benchmark::State& state) { Scaling(state, "g", "pdf"); }
+BENCHMARK(BM_DocxToPdfScalingGrown)->Unit(benchmark::kMillisecond)->Iterations(2)->UseManualTime();
+void BM_DocxToTxtScalingGrown(benchmark::State& state) { Scaling(state, "g", "txt"); }
+BENCHMARK(BM_DocxToTxtScalingGrown)->Unit(benchmark::kMillisecond)->Iterations(2)->UseManualTime();
+
+// 10^6 empty paragraphs to PDF and to text: the memory the model, layout and
+// PDF writer hold per paragraph (the goal: at most 600 MB to PDF). No peer:
+// LibreOffice takes hours over it.
+void BM_EmptyParagraphsToPdf(benchmark::State& state) { Road(state, "docx", "pdf", false, "-empty", false); }
+BENCHMARK(BM_EmptyParagraphsToPdf)->Unit(benchmark::kMillisecond)->Iterations(1)->UseManualTime();
+void BM_EmptyParagraphsToTxt(benchmark::State& state) { Road(state, "docx", "txt", false, "-empty", false); }
+BENCHMARK(BM_EmptyParagraphsToTxt)->Unit(benchmark::kMillisecond)->Iterations(1)->UseManualTime();
 
 }  // namespace

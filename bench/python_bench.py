@@ -4,8 +4,9 @@
   1. per file, the package's open + text over the C++ call's (the row
      BM_SmallDocxToText of wordloom_bench, the same 30 smallest corpus DOCX);
   2. the same 40 files to PDF on 4 threads of one process against one;
-  3. wordloom.dask.convert on a LocalCluster of 2 worker processes against
-     `wordloom convert --jobs 2 --outdir` over the same 40 files to PDF.
+  3. wordloom.dask.convert on a LocalCluster of 4 worker processes, and
+     without a client (threads of this process), against
+     `wordloom convert --jobs 4 --outdir`, every corpus DOCX to PDF, in turns.
 
     PYTHONPATH=build/bench/python python3 bench/python_bench.py build/bench
 
@@ -66,36 +67,43 @@ def main():
     t1, t4 = best(lambda: pdfs(1), 3), best(lambda: pdfs(4), 3)
     print(f"40 DOCX -> PDF in one process: 1 thread {t1:.2f} s, 4 threads {t4:.2f} s ({t1 / t4:.2f} times)")
 
-    # 3. Dask on 2 local workers against the batch on 2 processes.
+    # 3. Dask on 4 local workers, and without a client, against the batch on 4 processes.
     from distributed import Client, LocalCluster  # noqa: E402
 
     with tempfile.TemporaryDirectory() as d:
         inputs = pathlib.Path(d) / "in"
         inputs.mkdir()
-        for k, p in enumerate(forty):
-            os.symlink(p, inputs / f"{k:02d}-{p.name}")
+        for k, p in enumerate(docx):
+            os.symlink(p, inputs / f"{k:03d}-{p.name}")
         files = sorted(inputs.iterdir())
-        cluster = LocalCluster(n_workers=2, threads_per_worker=1, processes=True, dashboard_address=None)
+        cluster = LocalCluster(n_workers=4, threads_per_worker=1, processes=True, dashboard_address=None)
         client = Client(cluster)
         client.run(lambda: __import__("wordloom"))  # workers start and import before the clock
 
-        def dask_run():
+        def dask_run(c):
             out = pathlib.Path(d) / "dask"
             shutil.rmtree(out, ignore_errors=True)
-            records = wordloom.dask.convert(files, "pdf", out, client=client)
-            assert all(r["status"] == "converted" for r in records), records
+            records = wordloom.dask.convert(files, "pdf", out, client=c)
+            assert all(r["status"] == "converted" for r in records), [r for r in records if r["status"] != "converted"]
 
         def batch_run():
             out = pathlib.Path(d) / "batch"
             shutil.rmtree(out, ignore_errors=True)
             out.mkdir()
-            subprocess.run([str(build / "tools" / "wordloom" / "wordloom"), "convert", "--to", "pdf", "--jobs", "2",
+            subprocess.run([str(build / "tools" / "wordloom" / "wordloom"), "convert", "--to", "pdf", "--jobs", "4",
                             "--outdir", str(out), *map(str, files)], check=True, capture_output=True)
 
-        td, tb = best(dask_run, 3), best(batch_run, 3)
+        rounds = {"dask": [], "threads": [], "batch": []}
+        for _ in range(5):  # in turns, the best of each
+            rounds["dask"].append(best(lambda: dask_run(client), 1))
+            rounds["threads"].append(best(lambda: dask_run(None), 1))
+            rounds["batch"].append(best(batch_run, 1))
         client.close()
         cluster.close()
-    print(f"40 DOCX -> PDF on 2 workers: Dask {td:.2f} s, wordloom convert --jobs 2 {tb:.2f} s ({td / tb:.2f} times)")
+    td, tt, tb = (sorted(rounds[k])[2] for k in ("dask", "threads", "batch"))
+    print(f"{len(files)} DOCX -> PDF (medians of 5 in turns): Dask on 4 workers {td:.2f} s, without a client "
+          f"({len(os.sched_getaffinity(0))} threads) {tt:.2f} s, wordloom convert --jobs 4 {tb:.2f} s "
+          f"(Dask {td / tb:.2f} times, threads {tt / tb:.2f} times)")
 
 
 if __name__ == "__main__":

@@ -343,6 +343,7 @@ void TBNDReader::EndTag() {
   FCurrent->AfterTag();
   if (HasText()) FCurrent->AfterTagText(*this);
   if (FNamespaced) FScope.Pop();
+  if (FOnBlockEnd && FArenaDepth > 0 && FStack.size() == FArenaDepth) FOnBlockEnd(*FCurrent);
 }
 
 TBNDAnyElement* TBNDAnyElements::Add(const UString& aElementName, const UString& aContent) {

@@ -251,6 +251,10 @@ class TBNDReader : public TBndReadXML {
   // (TBndLoadArena::Rotate): a reader that maps and frees them one by one
   // gives their memory back as it goes. 0: one arena for the load.
   void SetArenaDepth(size_t ADepth) { FArenaDepth = ADepth; }
+  // Called as each element at the arena depth ends, with the object it ended
+  // in (a body's block: the body), so a reader can map the block and free it
+  // while the rest of the part is still being read.
+  void SetOnBlockEnd(std::function<void(TBNDBase&)> aOnEnd) { FOnBlockEnd = std::move(aOnEnd); }
   // Moves reading on to another object for the current tag (the handler of
   // mc:AlternateContent, a verbatim keeper); the object is not owned.
   void SetCurrent(TBNDBase* aObject) { FCurrent = aObject; }
@@ -267,6 +271,7 @@ class TBNDReader : public TBndReadXML {
   bool FPackage;
   bool FNamespaced = false;
   size_t FArenaDepth = 0;
+  std::function<void(TBNDBase&)> FOnBlockEnd;
   TBndLoadArena* FArena = nullptr;  // the arena of the load running
   TBndNs FElementNs = bnsNone;
   TBndNsScope FScope;

@@ -87,11 +87,26 @@ void TQMVReadDOCX::LoadFromFile(const UString& AFileName) {
 
 void TQMVReadDOCX::LoadFromStream(TStream& AStream) {
   FManager->LoadFromStream(AStream);
-  // The main part is read before the document is touched: malformed XML raises here.
+  const int partErrorsAt = FErrors.Count();
   std::unique_ptr<TStream> docPart = FManager->TakeDocumentPart();
-  // The body's blocks come from arenas of their own, freed as they are mapped (below).
-  std::unique_ptr<wml::TDocxDocument> part = ParsePart<wml::TDocxDocument>(docPart.get(), 2);
-  docPart.reset();
+  // The main part is read twice, so that its tree is never whole. The first
+  // reading frees each body block as it ends: it checks the XML before the
+  // document is touched (malformed XML raises here) and gives what the blocks'
+  // mapping needs first (the root's namespaces, the page colour, the closing
+  // section). The second maps each block as it ends and frees it (below).
+  // Blocks come from arenas of their own, so the freed ones give memory back.
+  const wml::TCT_Body* blockBody = nullptr;  // the body whose blocks are seen
+  size_t nextBlock = 0;                      // its first block not yet seen
+  auto eachNewBlock = [&](TBNDBase& AParent, auto&& AOnBlock) {
+    auto* body = dynamic_cast<wml::TCT_Body*>(&AParent);
+    if (!body) return;  // an element inside w:background, not a block
+    if (body != blockBody) blockBody = body, nextBlock = 0;
+    for (; nextBlock < body->FContent.size(); ++nextBlock) AOnBlock(body->FContent[nextBlock]);
+  };
+  std::unique_ptr<wml::TDocxDocument> part = ParsePart<wml::TDocxDocument>(
+      docPart.get(), 2, [&](TBNDBase& AParent) { eachNewBlock(AParent, [](TBndOrderedItem& AIt) { AIt.obj.reset(); }); },
+      partErrorsAt);
+  const int firstReadErrors = FErrors.Count() - partErrorsAt;  // reported again by the second reading
   // Parts read again as fragments declare what the main part declared.
   FRootNamespaces.clear();
   FIgnorablePrefixes.clear();
@@ -151,15 +166,24 @@ void TQMVReadDOCX::LoadFromStream(TStream& AStream) {
         FDoc->SEP()->CheckValues();  // page size and margins in sane bounds
         break;
       }
-    // Each block's tree is freed once mapped, so the tree and the model are
-    // never both whole: the model grows into the memory the tree gives back.
-    for (int b = 0; b < bodies->Count(); ++b)
-      for (TBndOrderedItem& it : const_cast<TBndOrderedItems&>(bodies->Items(b)->FContent)) {
-        DoParas(FDoc->Paras(), std::span<const TBndOrderedItem>(&it, 1), 0);
-        if (FPendingBookmarks.empty()) it.obj.reset();  // a mark waiting for the next paragraph is kept
-      }
+    part.reset();
+    for (int i = 0; i < firstReadErrors; ++i) FErrors.Delete(partErrorsAt);
+    // Each block is mapped as it ends and its tree freed, so the tree and
+    // the model are never both whole: the model grows into the memory the
+    // tree gives back.
+    blockBody = nullptr;
+    part = ParsePart<wml::TDocxDocument>(
+        docPart.get(), 2,
+        [&](TBNDBase& AParent) {
+          eachNewBlock(AParent, [&](TBndOrderedItem& AIt) {
+            DoParas(FDoc->Paras(), std::span<const TBndOrderedItem>(&AIt, 1), 0);
+            if (FPendingBookmarks.empty()) AIt.obj.reset();  // a mark waiting for the next paragraph is kept
+          });
+        },
+        partErrorsAt);
   }
   part.reset();
+  docPart.reset();
   FPendingBookmarks.clear();
   // A title page (w:titlePg) without a header or footer of its own shows
   // none, not the default one: it gets an empty one.

@@ -10,6 +10,7 @@
 // the XML reader's depth limit and by the model's table level limit, so a
 // hostile file cannot exhaust the stack. Content the reader does not take
 // goes to the error list as "Unknown Element" and the load goes on.
+#include <functional>
 #include <map>
 #include <memory>
 #include <span>
@@ -156,13 +157,18 @@ class TQMVReadDOCX {
   // Reads a story part into its bound tree; nullptr when AStream is nullptr.
   // Its own reports are not passed on: the reader reports what it does not take.
   // Malformed XML raises, and so does a part cut off.
-  template <class TPart>
   // AArenaDepth: see TBNDReader::SetArenaDepth.
-  std::unique_ptr<TPart> ParsePart(TStream* AStream, size_t AArenaDepth = 0) {
+  // AOnBlockEnd, given, sees each block of the body as it ends (AArenaDepth
+  // 2); AErrorsAt is where the part's reports go in the list (-1 its end,
+  // -2 nowhere).
+  template <typename TPart>
+  std::unique_ptr<TPart> ParsePart(TStream* AStream, size_t AArenaDepth, std::function<void(TBNDBase&)> AOnBlockEnd,
+                                   int AErrorsAt) {
     if (!AStream) return nullptr;
     auto part = std::make_unique<TPart>();
     part->SkippedChoice = QMVDocxChoiceDocPrs(part.get());
     part->FReader->SetArenaDepth(AArenaDepth);
+    part->FReader->SetOnBlockEnd(std::move(AOnBlockEnd));
     AStream->SetPosition(0);
     part->LoadFromStream(*AStream);
     // A part cut off refuses the file, as malformed XML does.
@@ -170,9 +176,16 @@ class TQMVReadDOCX {
     // A value that is none of its attribute's values leaves its element out
     // of the tree the model is read from: its user hears of it, with its row.
     // (What the part does not bind is kept and reported where it is not read.)
-    for (int i = 0; i < part->Errors().Count(); ++i)
-      if (part->Errors().Items(i).find(u"Unknown Value \"") != UString::npos) FErrors.Add(part->Errors().Items(i));
+    for (int i = 0; i < part->Errors().Count() && AErrorsAt != -2; ++i)
+      if (part->Errors().Items(i).find(u"Unknown Value \"") != UString::npos) {
+        if (AErrorsAt < 0) FErrors.Add(part->Errors().Items(i));
+        else FErrors.Insert(AErrorsAt++, part->Errors().Items(i));
+      }
     return part;
+  }
+  template <typename TPart>
+  std::unique_ptr<TPart> ParsePart(TStream* AStream) {
+    return ParsePart<TPart>(AStream, 0, {}, -1);
   }
   // Block content kept as it stands inside other content (paragraphs in a
   // block-level revision, text boxes read by the drawing converter), read

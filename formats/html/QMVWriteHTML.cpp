@@ -392,6 +392,11 @@ void TQMVWriteHTML::SaveToStream(TStream& AStream) {
   FPictFileOf.clear();
   FPictCnt = 0;
   FOut.clear();
+  // The style sheet is the page's own: a second save starts it anew.
+  FCSS = TQMVCSSSelectors();
+  FCharSel.clear();
+  FCharNames.clear();
+  FHasNumb = FHasTable = FHasNotes = FHasHeadings = FHasPictures = false;
   FSelOf.clear();
   FHidden.clear();
   FLabelOf.clear();

@@ -219,6 +219,21 @@ class TQMVWriteHTML {
   TStream* FStream = nullptr;
   TQMVCSSSelectors FCSS;
   std::unordered_map<const void*, TQMVCSSSelector*> FSelOf;  // item -> its selector
+  // The properties a run's or label's selector is made of: equal keys make
+  // equal selectors, so a run like one met before takes its selector
+  // without the selector being built and its text made to look it up.
+  struct TCharKey {
+    UStringView Prefix, Name;  // a literal; the run's font name, or one of FCharNames once kept
+    double Size = 0;
+    uint32_t Color = 0;
+    uint16_t Flags = 0;
+    bool operator==(const TCharKey&) const = default;
+  };
+  struct TCharKeyHash {
+    size_t operator()(const TCharKey& K) const;
+  };
+  std::unordered_map<TCharKey, TQMVCSSSelector*, TCharKeyHash> FCharSel;
+  std::unordered_set<UString> FCharNames;  // the font names FCharSel's keys view
   std::vector<std::pair<UString, UString>> FAttrs;
   std::string FOut;
   bool FTextWritten = false;

@@ -2,6 +2,7 @@
 // paragraphs, runs, list levels and tables as merged CSS selectors.
 #include "formats/html/QMVWriteHTML.h"
 
+#include <bit>
 #include <charconv>
 #include <cmath>
 
@@ -310,21 +311,46 @@ void TQMVWriteHTML::CharStyle(const char16_t* APrefix, const TQMVLogPara& P, con
     if (ALevel->GetStyle() == anstBullet && !(L && L->Assigned(qmciSize))) F.SetSize(F.GetSize() * 0.75);
     F.SetHidden(false);
   }
-  auto S = std::make_unique<TQMVCSSSelector>();
-  S->AddSizePt(qmcpFONT_SIZE, F.GetSize());
-  S->AddHex(qmcpCOLOR, F.GetVisibleColor());
-  S->AddString(qmcpFONT_FAMILY, QMVCSSFontFamily(F.GetName()));
-  if (F.GetBold()) S->AddInteger(qmcpFONT_WEIGHT, 700);
-  if (F.GetItalic()) S->AddValue(qmcpFONT_STYLE, qmcvITALIC);
-  if (F.GetStrikeOut()) S->AddValue(qmcpTEXT_DECORATION, qmcvLINE_THROUGH);
-  if (F.GetUnderline() != qmcuNone) S->AddValue(qmcpTEXT_DECORATION, qmcvUNDERLINE);
-  if (F.GetSubSuperscript() == qmcssSubscript) S->AddValue(qmcpVERTICAL_ALIGN, qmcvSUB);
-  if (F.GetSubSuperscript() == qmcssSuperscript) S->AddValue(qmcpVERTICAL_ALIGN, qmcvSUPER);
-  // Capitals shown by a property: the text keeps the case it was typed in.
-  if (F.GetSmallCaps()) S->AddValue(qmcpFONT_VARIANT, qmcvSMALL_CAPS);
-  if (F.GetAllCaps()) S->AddValue(qmcpTEXT_TRANSFORM, qmcvUPPERCASE);
   if (ARun && !ALevel && F.GetHidden()) FHidden.insert(AKey);
-  Register(std::move(S), (UString(APrefix) + u".cx").c_str(), AKey);
+  enum : uint16_t { kBold = 1, kItalic = 2, kStrike = 4, kUnderline = 8, kSub = 16, kSuper = 32, kSmallCaps = 64,
+                    kAllCaps = 128 };
+  TCharKey Key{APrefix, F.GetName(), F.GetSize(), F.GetVisibleColor(), 0};
+  if (F.GetBold()) Key.Flags |= kBold;
+  if (F.GetItalic()) Key.Flags |= kItalic;
+  if (F.GetStrikeOut()) Key.Flags |= kStrike;
+  if (F.GetUnderline() != qmcuNone) Key.Flags |= kUnderline;
+  if (F.GetSubSuperscript() == qmcssSubscript) Key.Flags |= kSub;
+  if (F.GetSubSuperscript() == qmcssSuperscript) Key.Flags |= kSuper;
+  if (F.GetSmallCaps()) Key.Flags |= kSmallCaps;
+  if (F.GetAllCaps()) Key.Flags |= kAllCaps;
+  if (const auto It = FCharSel.find(Key); It != FCharSel.end()) {
+    FSelOf[AKey] = It->second;
+    return;
+  }
+  auto S = std::make_unique<TQMVCSSSelector>();
+  S->AddSizePt(qmcpFONT_SIZE, Key.Size);
+  S->AddHex(qmcpCOLOR, Key.Color);
+  S->AddString(qmcpFONT_FAMILY, QMVCSSFontFamily(F.GetName()));
+  if (Key.Flags & kBold) S->AddInteger(qmcpFONT_WEIGHT, 700);
+  if (Key.Flags & kItalic) S->AddValue(qmcpFONT_STYLE, qmcvITALIC);
+  if (Key.Flags & kStrike) S->AddValue(qmcpTEXT_DECORATION, qmcvLINE_THROUGH);
+  if (Key.Flags & kUnderline) S->AddValue(qmcpTEXT_DECORATION, qmcvUNDERLINE);
+  if (Key.Flags & kSub) S->AddValue(qmcpVERTICAL_ALIGN, qmcvSUB);
+  if (Key.Flags & kSuper) S->AddValue(qmcpVERTICAL_ALIGN, qmcvSUPER);
+  // Capitals shown by a property: the text keeps the case it was typed in.
+  if (Key.Flags & kSmallCaps) S->AddValue(qmcpFONT_VARIANT, qmcvSMALL_CAPS);
+  if (Key.Flags & kAllCaps) S->AddValue(qmcpTEXT_TRANSFORM, qmcvUPPERCASE);
+  Key.Name = *FCharNames.insert(UString(Key.Name)).first;
+  FCharSel.emplace(Key, Register(std::move(S), (UString(APrefix) + u".cx").c_str(), AKey));
+}
+
+size_t TQMVWriteHTML::TCharKeyHash::operator()(const TCharKey& K) const {
+  size_t H = std::hash<UStringView>()(K.Name);
+  const auto Mix = [&H](uint64_t V) { H ^= std::hash<uint64_t>()(V) + 0x9e3779b97f4a7c15ull + (H << 6) + (H >> 2); };
+  Mix(std::bit_cast<uint64_t>(K.Size));
+  Mix((uint64_t(K.Color) << 16) | K.Flags);
+  Mix(std::hash<UStringView>()(K.Prefix));
+  return H;
 }
 
 void TQMVWriteHTML::StylePass(const TQMVLogParas& AParas) {

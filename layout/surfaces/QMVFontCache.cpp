@@ -7,6 +7,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
+#include <string_view>
 
 #include "layout/surfaces/QMVCairo.h"
 
@@ -257,8 +259,16 @@ bool AnyShaping(UStringView Text) {
 
 double TQMVFontCacheData::TextWidth(double PixelSize, UStringView Text) {
   if (AnyShaping(Text)) {
+    constexpr size_t kSlots = 1024;  // a few pages of pieces; a slot's text is replaced when another lands there
+    if (FShapedWidths.empty()) FShapedWidths.resize(kSlots);
+    TShapedWidth& slot =
+        FShapedWidths[(std::hash<UStringView>()(Text) ^ (std::hash<double>()(PixelSize) * 31)) & (kSlots - 1)];
+    if (slot.PixelSize == PixelSize && slot.Text == Text) return slot.Width;
     double extra = 0;
-    return LayoutShaped(PixelSize, 0, Text, FScratch, extra);
+    slot.Width = LayoutShaped(PixelSize, 0, Text, FScratch, extra);
+    slot.PixelSize = PixelSize;
+    slot.Text.assign(Text);
+    return slot.Width;
   }
   double em = 0;
   for (size_t i = 0; i < Text.size();) em += Glyph(QMVNextCodePoint(Text, i)).Advance;

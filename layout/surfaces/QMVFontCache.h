@@ -145,6 +145,15 @@ class TQMVFontCacheData {
   double FStrikePos = 0.25, FStrikeSize = 0.05, FWinAscent = 0.8, FWinDescent = 0.2, FAvgCharWidth = 0.5;
   std::vector<std::unique_ptr<TPage>> FPages;  // pages of 256 code points, up to 0x1100
   std::vector<TPlaced> FScratch;               // TextWidth of shaped text
+  // Widths of shaped text measured lately, by a hash of text and size: a
+  // piece is measured to place its row's runs in visual order and again as
+  // it is drawn, and shaping is the dear part of each measure.
+  struct TShapedWidth {
+    double PixelSize = -1;
+    UString Text;
+    double Width = 0;
+  };
+  std::vector<TShapedWidth> FShapedWidths;  // empty until text needs shaping
   hb_buffer_t* FBuffer = nullptr;              // reused by every shaping
 };
 

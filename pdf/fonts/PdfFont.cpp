@@ -3,6 +3,8 @@
 #include <ft2build.h>
 #include FT_FREETYPE_H
 #include FT_TRUETYPE_TABLES_H
+#include <hb-ot.h>
+#include <hb.h>
 
 #include <algorithm>
 #include <cmath>
@@ -186,6 +188,23 @@ TPdfFontTrueType::TPdfFontTrueType(TPdfDocument* ADoc, int AFontIndex, TPdfFontS
 }
 
 TPdfFontTrueType::~TPdfFontTrueType() = default;
+
+void TPdfFontTrueType::THbFontFree::operator()(hb_font_t* F) const { hb_font_destroy(F); }
+
+hb_font_t* TPdfFontTrueType::ShapingFont() {
+  TPdfFontTrueType* w = fWinAnsiFont;
+  if (!w->fHbFont) {
+    const TQMVFontFace& f = *w->fFace;
+    hb_blob_t* blob = hb_blob_create(f.FileBytes().data(), static_cast<unsigned>(f.FileBytes().size()),
+                                     HB_MEMORY_MODE_READONLY, nullptr, nullptr);
+    hb_face_t* face = hb_face_create(blob, static_cast<unsigned>(f.FaceIndex()));
+    hb_blob_destroy(blob);
+    w->fHbFont.reset(hb_font_create(face));
+    hb_face_destroy(face);
+    hb_ot_font_set_funcs(w->fHbFont.get());
+  }
+  return w->fHbFont.get();
+}
 
 TPdfFontTrueType* TPdfFontTrueType::CreateAssociatedUnicodeFont() {
   TPdfFontTrueType* w = fWinAnsiFont;

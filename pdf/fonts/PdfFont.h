@@ -33,6 +33,8 @@
 #include "pdf/fonts/PdfTTF.h"
 #include "platform/fonts/QMVFontFace.h"
 
+struct hb_font_t;
+
 namespace qmv {
 
 class TPdfDocument;
@@ -152,6 +154,10 @@ class TPdfFontTrueType : public TPdfFontWinAnsi {
   bool IsSymbolFont() const { return fWinAnsiFont->fIsSymbolFont; }
   // The face and its map (shared by the pair).
   const TQMVFontFace& Face() const { return *fWinAnsiFont->fFace; }
+  // The face's HarfBuzz font (positions in font units), made on first need
+  // and kept with the pair for the document, so that the shape plans its
+  // face caches serve every piece of text set in it.
+  hb_font_t* ShapingFont();
   const TPdfTTF& TTF() const { return *fWinAnsiFont->fTTF; }
   // Characters written outside WinAnsi runs, ascending, with (Width, Glyph).
   const std::vector<uint16_t>& UsedWideChar() const { return fWinAnsiFont->fUsedWideChar; }
@@ -185,6 +191,10 @@ class TPdfFontTrueType : public TPdfFontWinAnsi {
   std::vector<int32_t> fGlyphWide;      // glyph -> its used character (-1 none, -2 several)
   std::unique_ptr<TQMVFontFace> fFace;  // WinAnsi font only
   std::shared_ptr<const TPdfTTF> fTTF;  // WinAnsi font only
+  struct THbFontFree {
+    void operator()(hb_font_t* F) const;
+  };
+  std::unique_ptr<hb_font_t, THbFontFree> fHbFont;  // WinAnsi font only; freed before fFace, whose bytes it reads
   std::vector<int32_t> fGlyphChar;      // first character of each glyph, made on need
   bool fFixedWidth = false;
   TPdfDictionary* fFontDescriptor = nullptr;  // in the table, shared by the pair

@@ -257,26 +257,6 @@ bool NeedsShaping(UStringView Text) {
   return false;
 }
 
-struct THbFont {
-  hb_blob_t* Blob = nullptr;
-  hb_face_t* Face = nullptr;
-  hb_font_t* Font = nullptr;
-  explicit THbFont(const TQMVFontFace& F) {
-    Blob = hb_blob_create(F.FileBytes().data(), static_cast<unsigned>(F.FileBytes().size()), HB_MEMORY_MODE_READONLY,
-                          nullptr, nullptr);
-    Face = hb_face_create(Blob, static_cast<unsigned>(F.FaceIndex()));
-    Font = hb_font_create(Face);
-    hb_ot_font_set_funcs(Font);
-  }
-  ~THbFont() {
-    hb_font_destroy(Font);
-    hb_face_destroy(Face);
-    hb_blob_destroy(Blob);
-  }
-  THbFont(const THbFont&) = delete;
-  THbFont& operator=(const THbFont&) = delete;
-};
-
 }  // namespace
 
 bool TPdfWrite::AddUnicodeHexTextUniScribe(UStringView Text, TPdfFontTrueType* WinAnsiTTF, bool NextLine,
@@ -295,17 +275,10 @@ bool TPdfWrite::AddUnicodeHexTextUniScribe(UStringView Text, TPdfFontTrueType* W
   if (NextLine) Canvas->MoveToNextLine();
   // The fonts a character the font lacks may come from: the fallback family,
   // else the family fontconfig finds for it (Devanagari in a Latin font), as
-  // the raster surface does; each shaping face is opened once.
-  std::vector<std::pair<TPdfFontTrueType*, std::unique_ptr<THbFont>>> faces;
-  auto faceOf = [&](TPdfFontTrueType* F) -> THbFont& {
-    for (auto& f : faces)
-      if (f.first == F) return *f.second;
-    faces.emplace_back(F, std::make_unique<THbFont>(F->Face()));
-    return *faces.back().second;
-  };
+  // the raster surface does; each font keeps its shaping face.
   auto has = [&](TPdfFontTrueType* F, UChar32 C) {
     hb_codepoint_t gid = 0;
-    return hb_font_get_nominal_glyph(faceOf(F).Font, static_cast<hb_codepoint_t>(C), &gid) && gid != 0;
+    return hb_font_get_nominal_glyph(F->ShapingFont(), static_cast<hb_codepoint_t>(C), &gid) && gid != 0;
   };
   TPdfFontTrueType* fallback = nullptr;
   if (doc->fUseFontFallBack && doc->fFontFallBackIndex >= 0) {
@@ -358,8 +331,8 @@ bool TPdfWrite::AddUnicodeHexTextUniScribe(UStringView Text, TPdfFontTrueType* W
     }
     // Right to left, the stretches stand in the other order on the page.
     if (dir == UBIDI_RTL) std::reverse(stretches.begin(), stretches.end());
-    for (const TStretch& st : stretches) ShapeStretch(part.substr(st.From, st.To - st.From), st.Font,
-                                                      faceOf(st.Font).Font, dir == UBIDI_RTL, Canvas);
+    for (const TStretch& st : stretches)
+      ShapeStretch(part.substr(st.From, st.To - st.From), st.Font, st.Font->ShapingFont(), dir == UBIDI_RTL, Canvas);
   }
   return true;
 }
@@ -396,12 +369,17 @@ void TPdfWrite::ShapeStretch(UStringView Part, TPdfFontTrueType* Use, hb_font_t*
     UStringView Text;
   };
   std::vector<TCluster> clusters;
+  // The clusters' starts in ascending order: a cluster's text runs up to the
+  // next start, whichever order the glyphs stand in.
+  std::vector<uint32_t> starts(count);
+  for (unsigned k = 0; k < count; ++k) starts[k] = info[k].cluster;
+  std::sort(starts.begin(), starts.end());
   for (unsigned g = 0; g < count;) {
     unsigned e = g;
     while (e < count && info[e].cluster == info[g].cluster) ++e;
-    uint32_t c0 = info[g].cluster, c1 = static_cast<uint32_t>(Part.size());
-    for (unsigned k = 0; k < count; ++k)
-      if (info[k].cluster > c0 && info[k].cluster < c1) c1 = info[k].cluster;
+    const uint32_t c0 = info[g].cluster;
+    const auto next = std::upper_bound(starts.begin(), starts.end(), c0);
+    const uint32_t c1 = std::min(next != starts.end() ? *next : UINT32_MAX, static_cast<uint32_t>(Part.size()));
     clusters.push_back({g, e, Part.substr(c0, c1 - c0)});
     UString rest(Part.substr(c0, c1 - c0));
     if (e - g > 1) {

@@ -1,11 +1,11 @@
 # The cluster road on a real scheduler and two worker processes talking over
 # local sockets: every good file converted as the tool converts it, damaged
-# ones failed records, and no password ever sent as a value.
+# ones failed records, and no password ever sent as a value. Without a
+# client, the threads of the calling process, with no cluster at all.
 import os
+import sys
 
 import pytest
-
-distributed = pytest.importorskip("distributed")
 
 import wordloom
 import wordloom.dask
@@ -14,6 +14,7 @@ from conftest import CRYPTO, cli, corpus, corpus_of
 
 @pytest.fixture(scope="module")
 def client():
+    distributed = pytest.importorskip("distributed")
     cluster = distributed.LocalCluster(n_workers=2, threads_per_worker=1, processes=True, dashboard_address=None,
                                        host="127.0.0.1")
     c = distributed.Client(cluster)
@@ -75,3 +76,25 @@ def test_refusals_before_any_task(client, tmp_path):
     records = wordloom.dask.convert([a, tmp_path / "none.rtf"], "txt", tmp_path / "out", client=client)
     assert [r["status"] for r in records] == ["skipped", "failed"]
     assert (tmp_path / "out" / "same.txt").read_text() == "keep"
+
+
+def test_without_a_client_threads_of_this_process_convert(tmp_path, monkeypatch):
+    # Dask cannot even be imported: no cluster is started behind the call.
+    monkeypatch.setitem(sys.modules, "distributed", None)
+    good = corpus_of("docx", 8) + corpus_of("rtf", 2) + corpus_of("odt", 2)
+    inputs = tmp_path / "in"
+    inputs.mkdir()
+    named = []
+    for k, p in enumerate(good):
+        os.symlink(p, inputs / f"{k:02d}-{p.name}")
+        named.append(inputs / f"{k:02d}-{p.name}")
+    cut = inputs / "cut.docx"
+    cut.write_bytes(corpus("pandoc/docx/lists.docx").read_bytes()[:3000])
+    records = wordloom.dask.convert(named + [cut, inputs / "none.docx"], "txt", tmp_path / "out")
+    assert [r["input"] for r in records] == [str(p) for p in named + [cut, inputs / "none.docx"]]
+    for r, p in zip(records, named):
+        assert r["status"] == "converted", r
+        cli("convert", p, tmp_path / "tool.txt")
+        assert open(r["output"], "rb").read() == (tmp_path / "tool.txt").read_bytes(), p
+    assert [r["status"] for r in records[-2:]] == ["failed", "failed"]
+    assert records[-2]["error"] == "FormatError"

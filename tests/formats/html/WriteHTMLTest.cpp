@@ -6,6 +6,8 @@
 #include <algorithm>
 #include <array>
 #include <sstream>
+#include <string>
+#include <vector>
 #include <filesystem>
 #include <fstream>
 
@@ -116,6 +118,54 @@ TEST(WriteHTML, PageStructureAndEscaping) {
   ASSERT_NE(Body, std::string::npos);
   EXPECT_NE(Coloured.substr(Body, Coloured.find('>', Body) - Body).find("background-color: #ffffe0"), std::string::npos)
       << Coloured.substr(Body, 300);
+}
+
+// A run's class comes from its resolved properties: runs alike in every
+// property share one, whatever paragraph they stand in, and runs that
+// differ in any one property have classes of their own.
+TEST(WriteHTML, RunsShareAClassExactlyWhenAlike) {
+  const char* const kRuns[] = {"x",
+                               "<b>x</b>",
+                               "<i>x</i>",
+                               "<b><i>x</i></b>",
+                               "<s>x</s>",
+                               "<u>x</u>",
+                               "<sub>x</sub>",
+                               "<sup>x</sup>",
+                               "<span style='font-size:20pt'>x</span>",
+                               "<span style='font-size:20.5pt'>x</span>",
+                               "<span style='color:#ff0000'>x</span>",
+                               "<span style='font-family:Courier'>x</span>",
+                               "<span style='font-variant:small-caps'>x</span>",
+                               "<span style='text-transform:uppercase'>x</span>"};
+  std::string In;
+  for (int Pass = 0; Pass < 2; ++Pass)
+    for (const char* R : kRuns) In += std::string("<p>") + R + "</p>";
+  TDoc D;
+  ReadHtml(D.Doc, In);
+  const std::string H = WriteHtml(D.Doc);
+  std::vector<std::string> Classes;
+  for (size_t At = H.find("<body"); (At = H.find("<span class=\"", At)) != std::string::npos; ++At)
+    Classes.push_back(H.substr(At + 13, H.find('"', At + 13) - At - 13));
+  const size_t N = std::size(kRuns);
+  ASSERT_EQ(Classes.size(), 2 * N) << H;
+  for (size_t I = 0; I < N; ++I) {
+    EXPECT_EQ(Classes[I], Classes[I + N]) << kRuns[I];
+    for (size_t J = 0; J < I; ++J) EXPECT_NE(Classes[I], Classes[J]) << kRuns[I] << " and " << kRuns[J];
+  }
+  // One writer saving again writes the same page: its style sheet starts anew.
+  TQMVWriteHTML W(&D.Doc);
+  TMemoryStream First, Second;
+  W.SaveToStream(First);
+  W.SaveToStream(Second);
+  EXPECT_EQ(Second.Bytes(), First.Bytes());
+  EXPECT_EQ(First.Bytes(), H);
+  // A list label's rule is its own, also where the label's font is the text's.
+  TDoc L;
+  ReadHtml(L.Doc, "<ol><li>x</li><li>y</li></ol><p>x</p>");
+  const std::string HL = WriteHtml(L.Doc);
+  EXPECT_NE(HL.find("li.cx"), std::string::npos) << HL;
+  EXPECT_NE(HL.find("span.cx"), std::string::npos) << HL;
 }
 
 TEST(WriteHTML, RoundTripThroughOurReader) {

@@ -1,6 +1,7 @@
 // Font metrics pinned by the font files our packages install.
 #include <gtest/gtest.h>
 
+#include <vector>
 
 #include "layout/surfaces/QMVFontCache.h"
 #include "layout/surfaces/QMVGDIWin.h"
@@ -112,6 +113,27 @@ TEST(FontCache, MissingCharactersComeFromTheFallbackForMeasuringAndDrawing) {
   EXPECT_NEAR(adv, f->TextWidth(100, u"a\u2603b"), 0.5);
   // A lone surrogate is one replacement character, never an overrun.
   EXPECT_EQ(f->Layout(100, 0, UString(1, char16_t(0xD800)), placed, extra), QMVRound(f->TextWidth(100, u"\uFFFD")));
+}
+
+TEST(FontCache, ShapedWidthsMeasuredAgainAreTheWidthsOfThatTextAndSize) {
+  // More pieces than the cache of shaped widths holds, at two sizes, each
+  // measured twice in another order: every answer is the one a cache that
+  // meets the piece for the first time gives.
+  const UString kWords[] = {u"\u0643\u062A\u0627\u0628", u"\u0627\u0644\u0639\u0644\u0645",
+                            u"\u0644\u0627", u"\u0645\u064F\u062D\u064E\u0645\u064E\u0651\u062F", u"a\u0301"};
+  std::vector<UString> pieces;
+  for (int i = 0; i < 1500; ++i)
+    pieces.push_back(kWords[i % 5] + u" " + kWords[(i / 5) % 5] + UString(size_t(i / 25 % 60 + 1), u'\u0628'));
+  TQMVFontCache warm, fresh;
+  TQMVFontCacheData* w = warm.UpdateFont(u"DejaVu Sans", false, false);
+  TQMVFontCacheData* f = fresh.UpdateFont(u"DejaVu Sans", false, false);
+  for (const UString& p : pieces)
+    for (double size : {10.0, 12.5}) w->TextWidth(size, p);
+  for (size_t i = pieces.size(); i-- > 0;)
+    for (double size : {12.5, 10.0}) {
+      const double again = w->TextWidth(size, pieces[i]);
+      ASSERT_DOUBLE_EQ(again, f->TextWidth(size, pieces[i])) << i << " at " << size;
+    }
 }
 
 TEST(FontCache, LongTextHasNoFixedLimit) {
