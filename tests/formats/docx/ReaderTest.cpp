@@ -305,6 +305,12 @@ TEST(DocxReader, UnknownContentIsReportedAndReadingGoesOn) {
   ASSERT_EQ(l.problems.Count(), 2);
   EXPECT_EQ(ToUtf8(l.problems[0]), "Row 3: Unknown Element \"w:bogus\"");
   EXPECT_EQ(ToUtf8(l.problems[1]), "Row 5: Unknown Element \"w:strange\"");
+  // Values the binding refuses are reported first, once, before what the
+  // mapping leaves out.
+  Loaded v(BuildBody("<w:bogus/>\n" + P("", "<w:r><w:rPr><w:sz w:val=\"abc\"/></w:rPr><w:t>a</w:t></w:r>")));
+  ASSERT_EQ(v.problems.Count(), 2);
+  EXPECT_NE(ToUtf8(v.problems[0]).find("Unknown Value \"w:val=abc\""), std::string::npos);
+  EXPECT_EQ(ToUtf8(v.problems[1]), "Row 3: Unknown Element \"w:bogus\"");
 }
 
 TEST(DocxReader, OtherPrefixesForTheMainNamespace) {
@@ -325,14 +331,23 @@ TEST(DocxReader, UnreadablePackagesRaise) {
     TQMVReadDOCX r(&doc);
     EXPECT_THROW(r.LoadFromStream(s), EQMVError);
   }
-  // Malformed XML in the main part raises before the document is touched.
-  docxtest::TPackage pkg;
-  pkg.Document = "not xml at all";
+  // Malformed XML in the main part raises before the document is touched,
+  // also where it comes after blocks that read well (the body is mapped
+  // block by block as it is read).
   doc.AppendPara(u"kept");
-  TMemoryStream s(docxtest::Build(pkg));
-  TQMVReadDOCX r(&doc);
-  EXPECT_THROW(r.LoadFromStream(s), EQMVError);
-  EXPECT_EQ(ToUtf8(doc.PlainText()).find("kept") != std::string::npos, true);
+  std::string good;
+  for (int i = 0; i < 200; ++i) good += P("", "<w:r><w:t>new</w:t></w:r>");
+  const std::string doc0 = docxtest::Document(good);
+  for (const std::string& bad : {std::string("not xml at all"), docxtest::Document(good + "<w:p><w:r></w:p>"),
+                                 doc0.substr(0, doc0.size() - 20)}) {
+    docxtest::TPackage pkg;
+    pkg.Document = bad;
+    TMemoryStream s(docxtest::Build(pkg));
+    TQMVReadDOCX r(&doc);
+    EXPECT_THROW(r.LoadFromStream(s), EQMVError);
+    EXPECT_NE(ToUtf8(doc.PlainText()).find("kept"), std::string::npos);
+    EXPECT_EQ(ToUtf8(doc.PlainText()).find("new"), std::string::npos);
+  }
 }
 
 // Styles and lists: bases named before their definition, the default style
