@@ -1,8 +1,10 @@
 #include "formats/doc/QMVReadDOC.h"
 
 #include <algorithm>
+#include <cstdlib>
 
 #include "document/editor/QMVLogEditor.h"
+#include "foundation/props/QMVSectionProps.h"
 #include "foundation/QMVErrors.h"
 #include "platform/QMVError.h"
 
@@ -77,6 +79,7 @@ void TQMVReadDOC::Load(std::string ABytes, const UString& AName) {
   ReadText();
   ReadBinTable(FFIB.fc[fclPlcfBteChpx], FFIB.lcb[fclPlcfBteChpx], false, FChpRuns);
   ReadBinTable(FFIB.fc[fclPlcfBtePapx], FFIB.lcb[fclPlcfBtePapx], true, FPapRuns);
+  ReadSection();
   BuildDoc();
   ReportSkipped();
 }
@@ -148,6 +151,42 @@ void TQMVReadDOC::ReadFIB() {
     FFIB.fc[I] = S.ReadLw();
     FFIB.lcb[I] = S.ReadLw();
   }
+}
+
+// ---------------------------------------------------------------------------
+// section
+
+void TQMVReadDOC::ReadSection() {
+  FSep = TQMVDocSep();
+  const uint32_t Lcb = FFIB.lcb[fclPlcfSed];
+  // The PlcfSed: n + 1 CPs, then n 12-byte Sed records (fn, fcSepx, fnMpr, fcMpr).
+  if (Lcb >= 4 + 16) {
+    const std::string Buf = TableBytes(*FStreams.Tbl(), FFIB.fc[fclPlcfSed], Lcb, u"section table");
+    const uint32_t N = (Lcb - 4) / 16;
+    const uint32_t FcSepx = Get32(Buf, 4 * (static_cast<size_t>(N) + 1) + 2);
+    TQmMSWordStream& S = *FStreams.Doc();
+    // 0xFFFFFFFF: a section of all defaults; a Sepx outside the stream is taken as one.
+    if (FcSepx != 0xFFFFFFFF && S.Fits(FcSepx, 2)) {
+      const uint16_t Cb = Get16(S.All(), FcSepx);
+      if (S.Fits(uint64_t{FcSepx} + 2, Cb)) ApplySepx(S.Bytes(FcSepx + 2, Cb), FSep);
+    }
+  }
+  if (!ModifyLayout()) return;
+  TQMVSEP& P = *Doc()->SEP();
+  P.SetPageWidth(FSep.XaPage / 20.0);
+  P.SetPageHeight(FSep.YaPage / 20.0);
+  // The size decides the orientation; only a landscape flag on a portrait size turns it.
+  if (FSep.Landscape && !P.GetLandscape()) P.SetLandscape(true);
+  P.SetMargLeft(FSep.DxaLeft / 20.0);
+  P.SetMargRight(FSep.DxaRight / 20.0);
+  // Negative top and bottom margins mean "exactly": the size is what counts.
+  P.SetMargTop(std::abs(FSep.DyaTop) / 20.0);
+  P.SetMargBottom(std::abs(FSep.DyaBottom) / 20.0);
+  P.SetMargHeader(FSep.DyaHdrTop / 20.0);
+  P.SetMargFooter(FSep.DyaHdrBottom / 20.0);
+  P.SetGutter(FSep.DzaGutter / 20.0);
+  P.SetTitlePg(FSep.TitlePage);
+  P.CheckValues();
 }
 
 // ---------------------------------------------------------------------------

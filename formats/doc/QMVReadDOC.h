@@ -19,6 +19,9 @@
 // - What is not read (pictures, drawn objects, notes, comments, headers,
 //   footers, text boxes, list labels) is counted and reported as warnings
 //   to the document's error manager, never dropped in silence.
+// - The first section's page size, orientation, margins and header and
+//   footer distances become the document's section (one section per
+//   document); what the file does not give takes the format's defaults.
 // - Every offset, count and size taken from the file is checked before use;
 //   a file that breaks one raises EQMVError with a clear message.
 
@@ -89,6 +92,8 @@ class TQMVReadDOC : public TQMVImportDoc {
   const TStyle* ResolveStyle(uint16_t AIstd, int ADepth);
   void ApplyChpx(std::string_view AGrpprl, TQMVDocChp& AChp, const TQMVDocChp& AStyle);
   void ApplyPapx(std::string_view AGrpprl, TQMVDocPap& APap);
+  void ApplySepx(std::string_view AGrpprl, TQMVDocSep& ASep);
+  void ReadSection();
   TQMVDocPap PapAt(uint32_t AFc);
   TQMVDocChp ChpFor(const TPropRun* ARun, const TQMVDocPap& APap);
   const TPropRun* Find(const std::vector<TPropRun>& ARuns, uint32_t AFc) const;
@@ -104,6 +109,7 @@ class TQMVReadDOC : public TQMVImportDoc {
   UString FText;
   TQmMSWordStreams FStreams;
   TQMVDocFonts FFonts;
+  TQMVDocSep FSep;
   TStringList FUnknownSprm;
   std::vector<std::string> FPrcs;
   std::vector<TPropRun> FChpRuns, FPapRuns;
