@@ -201,6 +201,9 @@ void TQMVPaginatorImpl::CalcField(TQMVLogPara* APara, TQMVCharRunSimpleField* AR
       text = f->InstrText();
       break;
   }
+  // A value the document cannot give (no file name, author or save date
+  // known) leaves the result the file stored, as the text export shows it.
+  if (text.empty() && !ARun->RawText().empty()) return;
   ARun->DeleteText();
   ARun->SetText(text);
 }
