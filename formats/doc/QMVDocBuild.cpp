@@ -300,6 +300,7 @@ void TQMVReadDOC::ApplySepx(std::string_view AGrpprl, TQMVDocSep& ASep) {
     switch (Op) {
       case 0x301D: ASep.Landscape = static_cast<uint8_t>(O[0]) == 2; break;
       case 0x300A: ASep.TitlePage = O[0] != 0; break;
+      case 0x3009: ASep.Bkc = static_cast<uint8_t>(O[0]) <= 4 ? static_cast<uint8_t>(O[0]) : 2; break;
       case 0xB01F: ASep.XaPage = Get16(O, 0); break;
       case 0xB020: ASep.YaPage = Get16(O, 0); break;
       case 0xB021: ASep.DxaLeft = Get16(O, 0); break;

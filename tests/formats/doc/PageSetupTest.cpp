@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 
 #include "document/editor/QMVLogEditor.h"
+#include "document/paragraphs/QMVLogPara.h"
+#include "document/paragraphs/QMVLogParas.h"
 #include "formats/doc/QMVReadDOC.h"
 #include "foundation/QMVErrors.h"
 #include "foundation/props/QMVSectionProps.h"
@@ -50,6 +52,34 @@ TEST(DocPageSetup, SectionGivesThePage) {
     EXPECT_TRUE(D.SEP()->GetLandscape() == (C.Page.W > C.Page.H)) << C.File;
     ExpectPage(*D.SEP(), C.Page, C.File);
   }
+}
+
+// Three sections (Letter portrait; landscape on a new page; landscape going
+// on without a break): each mark ends a paragraph that carries its section,
+// the last section is the document's, and no mark is left as a page break.
+TEST(DocPageSetup, SectionMarksEndParagraphsThatCarryTheirSections) {
+  TQMVErrorManager E;
+  TQMVLogDocEditor D(aldtMain, &E, nullptr);
+  TQMVReadDOC(&D).LoadFromFile(U8(wltest::FixturePath("doc/page_sections.doc")));
+  ASSERT_GE(D.Paras().Count(), 3);
+  const struct {
+    double W, H, L;
+    TQMVSEPType Type;
+  } Want[] = {{612, 792, 72, astNextPage}, {792, 612, 36, astNextPage}, {792, 612, 36, astContinous}};
+  for (int I = 0; I < 3; ++I) {
+    SCOPED_TRACE(I);
+    TQMVLogPara* P = D.Paras().GetParas(I);
+    const TQMVSEP* S = I < 2 ? P->SEP() : D.SEP();
+    ASSERT_NE(S, nullptr);
+    if (I == 2) {
+      EXPECT_EQ(P->SEP(), nullptr);
+    }
+    EXPECT_NEAR(S->GetPageWidth(), Want[I].W, 0.05);
+    EXPECT_NEAR(S->GetPageHeight(), Want[I].H, 0.05);
+    EXPECT_NEAR(S->GetMargLeft(), Want[I].L, 0.05);
+    EXPECT_EQ(S->GetType_(), Want[I].Type);
+  }
+  EXPECT_EQ(ToUtf8(D.Paras().GetFileText()), "Portrait section.\r\nLandscape section.\r\nContinuous section.\r\n");
 }
 
 TEST(DocPageSetup, NoSectionTableIsLetter) {
