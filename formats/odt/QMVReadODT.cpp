@@ -51,7 +51,9 @@ void TQMVReadODT::LoadFromFile(const UString& AFileName) {
 void TQMVReadODT::LoadFromStream(TStream& AStream) {
   FDoc->Clear();
   TOdtUpdate update(FDoc);
-  FDoc->MasterPAP().Clear();
+  // OpenDocument's own defaults: no space around paragraphs, single lines
+  // (not the 8 pt after and 1.08 lines of a new word-processing document).
+  FDoc->MasterPAP().SetDefault(true);
   FDoc->MasterCHP().Clear();
   FODT->OpenRead(AStream, true);
   FODT->ReadContent();

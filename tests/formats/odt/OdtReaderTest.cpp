@@ -410,6 +410,18 @@ TEST(OdtPackage, PartsAreReadWithinTheArchiveBudget) {
 
 namespace {
 
+// A paragraph no style spaces has OpenDocument's defaults: nothing after it
+// and single lines, not the 8 pt and 1.08 lines of a new document.
+TEST(OdtImport, UnstyledParagraphsHaveNoSpacing) {
+  auto l = Load(Content("", "<text:p>one</text:p><text:p>two</text:p>"));
+  ASSERT_EQ(l->Doc.Paras().Count(), 2);
+  const TQMVPAPX* p = l->Doc.Paras().GetParas(0)->PAPX();
+  ASSERT_NE(p, nullptr);
+  EXPECT_EQ(p->GetStyledSpaceAfter(), 0);
+  EXPECT_EQ(l->Doc.MasterPAP().LineSpacing, 1.0);
+  EXPECT_EQ(l->Doc.MasterPAP().LineSpacingType, aplstSingle);
+}
+
 // The page is the master page of the text's first paragraph (LibreOffice's
 // files of a document whose first section is not the default page style
 // name it there); a first paragraph naming none keeps "Standard".
