@@ -52,10 +52,8 @@ const TQMVNumbering* LevelOf(const TQMVLogPara& P) {
 }  // namespace
 
 UString QMVRunText(const TQMVCharRun& ACR) {
-  if (ACR.Type_() == acrtFootnote || ACR.Type_() == acrtFootnoteRef) {
-    const auto& f = static_cast<const TQMVCharRunFootnote&>(ACR);
-    if (f.GetIsEndnote() && f.Footnote()) return QMVNumberText(anstLowerRoman, f.Footnote()->FIndex + 1);
-  }
+  if (ACR.Type_() == acrtFootnote || ACR.Type_() == acrtFootnoteRef)
+    return static_cast<const TQMVCharRunFootnote&>(ACR).MarkText();
   return ACR.GetText();
 }
 
