@@ -27,7 +27,12 @@ void TOPC_DOCX::OpenRead(TStream& aStream, bool aUseAlternateZip) {
   FRoot->FindByType(OPCRelType(u"officeDocument"), docs, true);
   if (docs.Count() == 0 && Zip() && Zip()->Damaged())
     throw EQMVError(u"The ZIP package is damaged or truncated (no document in it)");
-  if (docs.Count() == 0) throw EQMVError(u"Can not find document in OPC");
+  if (docs.Count() == 0) {
+    // A Strict Open XML package names its document by the strict schema's type.
+    FRoot->FindByType(u"http://purl.oclc.org/ooxml/officeDocument/relationships/officeDocument", docs, true);
+    if (docs.Count() > 0) throw EQMVError(u"Strict Open XML documents are not supported");
+    throw EQMVError(u"Can not find document in OPC");
+  }
   if (docs.Count() > 1) throw EQMVError(u"More than one document in OPC");
   // The main document must be a part of this package: an external target,
   // one that climbs out of the package ("../") or names a scheme ("file:")

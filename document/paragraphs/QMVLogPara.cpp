@@ -295,14 +295,16 @@ void TQMVLogPara::SetPlainText(const UString& AText) {
 }
 
 // The text a text file keeps: the stored characters (capitals shown by a
-// property stay as typed), a field's result, a tab for a tab, and CR LF for a
-// line or page break, so the words on either side of a break stay apart.
+// property stay as typed), a field's result, a note reference's mark as the
+// page shows it, a tab for a tab, and CR LF for a line or page break, so the
+// words on either side of a break stay apart.
 UString TQMVLogPara::GetFileText() const {
   UString s;
   for (int i = 0; i < Count(); ++i) {
     const TQMVCharRun* r = GetItems(i);
     switch (r->Type_()) {
       case acrtText: case acrtHyperlink: case acrtSimpleField: s += r->RawText(); break;
+      case acrtFootnoteRef: s += static_cast<const TQMVCharRunFootnote*>(r)->MarkText(); break;
       case acrtTab: s += u'\t'; break;
       case acrtBreak: if (r->IsLineBreak() || r->IsPageBreak()) s += u"\r\n"; break;
       default: break;

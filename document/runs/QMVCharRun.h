@@ -436,6 +436,8 @@ class TQMVCharRunFootnote : public TQMVCharRun {
   TQMVCharRunType Type_() const override { return FIsRef ? acrtFootnoteRef : acrtFootnote; }
   // The note number (Index + 1), "?" without a note.
   UString GetText() const override;
+  // The mark as shown: the number, for an endnote in lower-case roman.
+  UString MarkText() const;
   TQMVFootnoteBaseItem* Footnote() const { return FFootnote; }
   void SetFootnote(TQMVFootnoteBaseItem* AValue) { FFootnote = AValue; }
   bool IsRef() const { return FIsRef; }

@@ -6,6 +6,7 @@
 #include "document/runs/QMVCharRun.h"
 #include "document/runs/QMVCharRuns.h"
 #include "foundation/QMVFramework.h"
+#include "foundation/QMVNumUtils.h"
 #include "foundation/graphics/QMVGraphics.h"
 #include "foundation/QMVRenderData.h"
 #include "platform/QMVError.h"
@@ -102,6 +103,11 @@ TQMVCharRunFootnote::TQMVCharRunFootnote(TQMVCharRuns* AParent) : TQMVCharRun(AP
 UString TQMVCharRunFootnote::GetText() const {
   if (!FFootnote) return u"?";
   return IntToStr(int64_t{FFootnote->FIndex} + 1);
+}
+
+UString TQMVCharRunFootnote::MarkText() const {
+  if (FIsEndnote && FFootnote) return AnsiLowerCase(IntToRoman(FFootnote->FIndex + 1));
+  return GetText();
 }
 
 }  // namespace qmv

@@ -295,4 +295,24 @@ void TQMVReadDOC::ApplyPapx(std::string_view AGrpprl, TQMVDocPap& APap) {
   });
 }
 
+void TQMVReadDOC::ApplySepx(std::string_view AGrpprl, TQMVDocSep& ASep) {
+  ForEachSprm(AGrpprl, [&](uint16_t Op, std::string_view O) {
+    switch (Op) {
+      case 0x301D: ASep.Landscape = static_cast<uint8_t>(O[0]) == 2; break;
+      case 0x300A: ASep.TitlePage = O[0] != 0; break;
+      case 0x3009: ASep.Bkc = static_cast<uint8_t>(O[0]) <= 4 ? static_cast<uint8_t>(O[0]) : 2; break;
+      case 0xB01F: ASep.XaPage = Get16(O, 0); break;
+      case 0xB020: ASep.YaPage = Get16(O, 0); break;
+      case 0xB021: ASep.DxaLeft = Get16(O, 0); break;
+      case 0xB022: ASep.DxaRight = Get16(O, 0); break;
+      case 0x9023: ASep.DyaTop = static_cast<int16_t>(Get16(O, 0)); break;
+      case 0x9024: ASep.DyaBottom = static_cast<int16_t>(Get16(O, 0)); break;
+      case 0xB025: ASep.DzaGutter = Get16(O, 0); break;
+      case 0xB017: ASep.DyaHdrTop = Get16(O, 0); break;
+      case 0xB018: ASep.DyaHdrBottom = Get16(O, 0); break;
+      default: break;
+    }
+  });
+}
+
 }  // namespace qmv

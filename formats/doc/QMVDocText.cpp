@@ -11,6 +11,7 @@
 #include "foundation/props/QMVCharProps.h"
 #include "foundation/props/QMVDocPropBorder.h"
 #include "foundation/props/QMVParaProps.h"
+#include "foundation/props/QMVSectionProps.h"
 #include "platform/QMVError.h"
 
 namespace qmv {
@@ -186,7 +187,10 @@ void TQMVReadDOC::BuildDoc() {
   const uint32_t Ccp = std::min<uint32_t>(FFIB.FibRgLw.ccpText, static_cast<uint32_t>(FText.size()));
   TQMVLogDocEditor& D = *Doc();
 
+  TQMVLogPara* Placed = nullptr;  // the paragraph EndPara made last
+  size_t Section = 0;             // the section the text is in
   auto EndPara = [&](uint32_t AFc, char16_t AMark) {
+    Placed = nullptr;
     const TQMVDocPap Pap = PapAt(AFc);
     if (Pap.Ilfo != 0) ++FSkipped.ListParas;
     int32_t Depth = Pap.InTable ? std::max<int32_t>(1, Pap.Itap) : 0;
@@ -205,6 +209,7 @@ void TQMVReadDOC::BuildDoc() {
       }
     } else {
       TQMVLogPara* P = PlacePara(Depth);
+      Placed = P;
       FillPAPX(*P->PAPX(), Pap);
       if (Pap.DropCap) {
         TQMVParaFrame* F = P->AddFrame();
@@ -280,7 +285,26 @@ void TQMVReadDOC::BuildDoc() {
           }
           case 9: Pending.push_back({TItem::Tab, {}, acrbtLineBreak, Chp}); break;
           case 11: Pending.push_back({TItem::Break, {}, acrbtLineBreak, Chp}); break;
-          case 12: Pending.push_back({TItem::Break, {}, acrbtPageBreak, Chp}); break;
+          case 12: {
+            while (Section + 1 < FSections.size() && FSections[Section].CpLim <= Cp) ++Section;
+            if (Section + 1 >= FSections.size() || FSections[Section].CpLim != Cp + 1 || !FLevels.empty()) {
+              Pending.push_back({TItem::Break, {}, acrbtPageBreak, Chp});
+              break;
+            }
+            // A section mark ends its paragraph, which carries the section
+            // and how the next one begins.
+            EndPara(CFc, 13);
+            if (Placed && ModifyLayout()) {
+              auto Sep = std::make_unique<TQMVSEP>(D.SEP(), D.DOP());
+              FillSEP(FSections[Section], *Sep);
+              const TQMVSEPType Type = Sep->GetType_();
+              Placed->AddSEP(D.SEP(), std::move(Sep), Type);
+            }
+            ++Section;
+            Chps.push_back(std::make_unique<TQMVDocChp>(ChpFor(Run, PapAt(CFc + W))));
+            Chp = Chps.back().get();
+            break;
+          }
           case 14: Pending.push_back({TItem::Break, {}, acrbtColumn, Chp}); break;
           case 0x1E: Text() += u'\u2011'; break;  // non-breaking hyphen
           case 0x1F: Text() += u'\u00AD'; break;  // optional hyphen

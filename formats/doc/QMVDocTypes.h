@@ -28,6 +28,7 @@ struct TQMVDocFibRgLw {
 // The FcLcb pairs the reader uses, by their index in FibRgFcLcb97.
 enum TQMVDocFcLcb : int {
   fclStshf = 1,
+  fclPlcfSed = 6,
   fclPlcfBteChpx = 12,
   fclPlcfBtePapx = 13,
   fclSttbfFfn = 15,
@@ -116,6 +117,19 @@ struct TQMVDocPap {
   // Row definition (sprmTDefTable of a row's end mark): cell boundaries in twips.
   std::vector<int16_t> CellX;
   int32_t RowHeight = 0;
+};
+
+// A section's page set-up in twips, with the format's defaults (Letter,
+// 1.25 in left and right, 1 in top and bottom margins, a new page) for what
+// the section does not give.
+struct TQMVDocSep {
+  uint32_t CpLim = 0;  // the section's text ends before this character
+  uint8_t Bkc = 2;     // how it begins: 0 continuous, 1 new column, 2 new page, 3 even, 4 odd page
+  uint16_t XaPage = 12240, YaPage = 15840;
+  uint16_t DxaLeft = 1800, DxaRight = 1800, DzaGutter = 0;
+  int16_t DyaTop = 1440, DyaBottom = 1440;
+  uint16_t DyaHdrTop = 720, DyaHdrBottom = 720;
+  bool Landscape = false, TitlePage = false;
 };
 
 // The 17 colours of the Ico index (0 automatic).

@@ -1,8 +1,10 @@
 #include "formats/doc/QMVReadDOC.h"
 
 #include <algorithm>
+#include <cstdlib>
 
 #include "document/editor/QMVLogEditor.h"
+#include "foundation/props/QMVSectionProps.h"
 #include "foundation/QMVErrors.h"
 #include "platform/QMVError.h"
 
@@ -77,6 +79,7 @@ void TQMVReadDOC::Load(std::string ABytes, const UString& AName) {
   ReadText();
   ReadBinTable(FFIB.fc[fclPlcfBteChpx], FFIB.lcb[fclPlcfBteChpx], false, FChpRuns);
   ReadBinTable(FFIB.fc[fclPlcfBtePapx], FFIB.lcb[fclPlcfBtePapx], true, FPapRuns);
+  ReadSections();
   BuildDoc();
   ReportSkipped();
 }
@@ -148,6 +151,59 @@ void TQMVReadDOC::ReadFIB() {
     FFIB.fc[I] = S.ReadLw();
     FFIB.lcb[I] = S.ReadLw();
   }
+}
+
+// ---------------------------------------------------------------------------
+// section
+
+void TQMVReadDOC::ReadSections() {
+  FSections.clear();
+  const uint32_t Lcb = FFIB.lcb[fclPlcfSed];
+  // The PlcfSed: n + 1 CPs, then n 12-byte Sed records (fn, fcSepx, fnMpr, fcMpr).
+  if (Lcb >= 4 + 16) {
+    const std::string Buf = TableBytes(*FStreams.Tbl(), FFIB.fc[fclPlcfSed], Lcb, u"section table");
+    // A section per paragraph at the most: more are not believed.
+    const uint32_t N = std::min<uint32_t>((Lcb - 4) / 16, std::max<uint32_t>(FFIB.FibRgLw.ccpText, 1));
+    TQmMSWordStream& S = *FStreams.Doc();
+    uint32_t Prev = 0;
+    for (uint32_t I = 0; I < N; ++I) {
+      TQMVDocSep Sep;
+      Sep.CpLim = Get32(Buf, 4 * (static_cast<size_t>(I) + 1));
+      if (Sep.CpLim <= Prev) continue;  // out of order or empty: nothing ends there
+      Prev = Sep.CpLim;
+      const uint32_t FcSepx = Get32(Buf, 4 * (static_cast<size_t>(N) + 1) + 12 * static_cast<size_t>(I) + 2);
+      // 0xFFFFFFFF: a section of all defaults; a Sepx outside the stream is taken as one.
+      if (FcSepx != 0xFFFFFFFF && S.Fits(FcSepx, 2)) {
+        const uint16_t Cb = Get16(S.All(), FcSepx);
+        if (S.Fits(uint64_t{FcSepx} + 2, Cb)) ApplySepx(S.Bytes(FcSepx + 2, Cb), Sep);
+      }
+      FSections.push_back(Sep);
+    }
+  }
+  if (FSections.empty()) FSections.emplace_back();
+  FSections.back().CpLim = 0xFFFFFFFF;  // the last section holds the rest of the text
+  if (!ModifyLayout()) return;
+  TQMVSEP& P = *Doc()->SEP();
+  FillSEP(FSections.back(), P);
+  P.SetTitlePg(FSections.back().TitlePage);
+}
+
+void TQMVReadDOC::FillSEP(const TQMVDocSep& ASep, TQMVSEP& ASEP) {
+  static const TQMVSEPType Kinds[] = {astContinous, astNextColumn, astNextPage, astEvenPage, astOddPage};
+  ASEP.SetType_(Kinds[std::min<uint8_t>(ASep.Bkc, 4)]);
+  ASEP.SetPageWidth(ASep.XaPage / 20.0);
+  ASEP.SetPageHeight(ASep.YaPage / 20.0);
+  // The size decides the orientation; only a landscape flag on a portrait size turns it.
+  if (ASep.Landscape && !ASEP.GetLandscape()) ASEP.SetLandscape(true);
+  ASEP.SetMargLeft(ASep.DxaLeft / 20.0);
+  ASEP.SetMargRight(ASep.DxaRight / 20.0);
+  // Negative top and bottom margins mean "exactly": the size is what counts.
+  ASEP.SetMargTop(std::abs(ASep.DyaTop) / 20.0);
+  ASEP.SetMargBottom(std::abs(ASep.DyaBottom) / 20.0);
+  ASEP.SetMargHeader(ASep.DyaHdrTop / 20.0);
+  ASEP.SetMargFooter(ASep.DyaHdrBottom / 20.0);
+  ASEP.SetGutter(ASep.DzaGutter / 20.0);
+  ASEP.CheckValues();
 }
 
 // ---------------------------------------------------------------------------

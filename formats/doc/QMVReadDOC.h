@@ -19,6 +19,10 @@
 // - What is not read (pictures, drawn objects, notes, comments, headers,
 //   footers, text boxes, list labels) is counted and reported as warnings
 //   to the document's error manager, never dropped in silence.
+// - Sections: the last one's page size, orientation, margins and header
+//   and footer distances are the document's; each earlier one ends at its
+//   section mark, which ends a paragraph that carries the section and how
+//   the next begins. What the file does not give takes the format's defaults.
 // - Every offset, count and size taken from the file is checked before use;
 //   a file that breaks one raises EQMVError with a clear message.
 
@@ -40,6 +44,7 @@ class TQMVLogPara;
 class TQMVTable;
 class TQMVTableRow;
 class TQMVTableCell;
+class TQMVSEP;
 
 class TQMVReadDOC : public TQMVImportDoc {
  public:
@@ -89,6 +94,10 @@ class TQMVReadDOC : public TQMVImportDoc {
   const TStyle* ResolveStyle(uint16_t AIstd, int ADepth);
   void ApplyChpx(std::string_view AGrpprl, TQMVDocChp& AChp, const TQMVDocChp& AStyle);
   void ApplyPapx(std::string_view AGrpprl, TQMVDocPap& APap);
+  void ApplySepx(std::string_view AGrpprl, TQMVDocSep& ASep);
+  void ReadSections();
+  // ASep as a section of the model: every length its own.
+  static void FillSEP(const TQMVDocSep& ASep, TQMVSEP& ASEP);
   TQMVDocPap PapAt(uint32_t AFc);
   TQMVDocChp ChpFor(const TPropRun* ARun, const TQMVDocPap& APap);
   const TPropRun* Find(const std::vector<TPropRun>& ARuns, uint32_t AFc) const;
@@ -104,6 +113,8 @@ class TQMVReadDOC : public TQMVImportDoc {
   UString FText;
   TQmMSWordStreams FStreams;
   TQMVDocFonts FFonts;
+  // The sections in text order; the last is the document's own.
+  std::vector<TQMVDocSep> FSections;
   TStringList FUnknownSprm;
   std::vector<std::string> FPrcs;
   std::vector<TPropRun> FChpRuns, FPapRuns;

@@ -238,6 +238,8 @@ void TQMVHtmlDOM::LoadFromStreamHtml(TStream& AStream, int32_t ACodePage) {
 void TQMVHtmlDOM::LoadFromBytes(std::string_view ABytes, int32_t ACodePage) {
   bool Utf8 = false;  // known to be well-formed UTF-8
   if (ACodePage == 0) ACodePage = QMVHtmlSniffCodePage(ABytes);
+  // A <meta> past the prescan (behind a long script or style) still decides.
+  if (ACodePage == 0) ACodePage = QMVHtmlHeadCodePage(ABytes);
   if (ACodePage == 0) Utf8 = QMVIsUtf8(ABytes), ACodePage = Utf8 ? 65001 : 1252;
   FCodePage = ACodePage;
   // UTF-8 as it stands; any other character set (or damaged UTF-8, read as

@@ -32,42 +32,90 @@ UString LowerU(UStringView S) {
 
 }  // namespace
 
+// The labels of the encoding standard HTML follows, sorted, with the code
+// page each decodes as (ISO-8859-1 and ASCII read as Windows-1252, as HTML
+// says; "iso-8859-8-i" and "-6-i" are their parts' bytes).
+namespace {
+struct TLabel {
+  const char16_t* Label;
+  int32_t CodePage;
+};
+constexpr TLabel kLabels[] = {
+      {u"866", 866}, {u"ansi_x3.4-1968", 1252}, {u"arabic", 28596}, {u"ascii", 1252}, {u"asmo-708", 28596},
+      {u"big5", 950}, {u"big5-hkscs", 950}, {u"chinese", 936}, {u"cn-big5", 950}, {u"cp1250", 1250},
+      {u"cp1251", 1251}, {u"cp1252", 1252}, {u"cp1253", 1253}, {u"cp1254", 1254}, {u"cp1255", 1255},
+      {u"cp1256", 1256}, {u"cp1257", 1257}, {u"cp1258", 1258}, {u"cp819", 1252}, {u"cp866", 866},
+      {u"csbig5", 950}, {u"cseuckr", 949}, {u"cseucpkdfmtjapanese", 20932}, {u"csgb2312", 936},
+      {u"csibm866", 866}, {u"csiso2022jp", 50220}, {u"csiso58gb231280", 936}, {u"csiso88596e", 28596},
+      {u"csiso88596i", 28596}, {u"csiso88598e", 28598}, {u"csiso88598i", 28598}, {u"csisolatin1", 1252},
+      {u"csisolatin2", 28592}, {u"csisolatin3", 28593}, {u"csisolatin4", 28594}, {u"csisolatin5", 1254},
+      {u"csisolatin6", 28600}, {u"csisolatin9", 28605}, {u"csisolatinarabic", 28596},
+      {u"csisolatincyrillic", 28595}, {u"csisolatingreek", 28597}, {u"csisolatinhebrew", 28598},
+      {u"cskoi8r", 20866}, {u"csksc56011987", 949}, {u"csmacintosh", 10000}, {u"csshiftjis", 932},
+      {u"csunicode", 1200}, {u"cyrillic", 28595}, {u"dos-874", 874}, {u"ecma-114", 28596}, {u"ecma-118", 28597},
+      {u"elot_928", 28597}, {u"euc-jp", 20932}, {u"euc-kr", 949}, {u"gb18030", 54936}, {u"gb2312", 936},
+      {u"gb_2312", 936}, {u"gb_2312-80", 936}, {u"gbk", 936}, {u"greek", 28597}, {u"greek8", 28597},
+      {u"hebrew", 28598}, {u"ibm819", 1252}, {u"ibm866", 866}, {u"iso-10646-ucs-2", 1200},
+      {u"iso-2022-jp", 50220}, {u"iso-8859-1", 1252}, {u"iso-8859-10", 28600}, {u"iso-8859-11", 874},
+      {u"iso-8859-13", 28603}, {u"iso-8859-14", 28604}, {u"iso-8859-15", 28605}, {u"iso-8859-16", 28606},
+      {u"iso-8859-2", 28592}, {u"iso-8859-3", 28593}, {u"iso-8859-4", 28594}, {u"iso-8859-5", 28595},
+      {u"iso-8859-6", 28596}, {u"iso-8859-6-e", 28596}, {u"iso-8859-6-i", 28596}, {u"iso-8859-7", 28597},
+      {u"iso-8859-8", 28598}, {u"iso-8859-8-e", 28598}, {u"iso-8859-8-i", 28598}, {u"iso-8859-9", 1254},
+      {u"iso-ir-100", 1252}, {u"iso-ir-101", 28592}, {u"iso-ir-109", 28593}, {u"iso-ir-110", 28594},
+      {u"iso-ir-126", 28597}, {u"iso-ir-127", 28596}, {u"iso-ir-138", 28598}, {u"iso-ir-144", 28595},
+      {u"iso-ir-148", 1254}, {u"iso-ir-149", 949}, {u"iso-ir-157", 28600}, {u"iso-ir-58", 936},
+      {u"iso8859-1", 1252}, {u"iso8859-10", 28600}, {u"iso8859-11", 874}, {u"iso8859-13", 28603},
+      {u"iso8859-14", 28604}, {u"iso8859-15", 28605}, {u"iso8859-2", 28592}, {u"iso8859-3", 28593},
+      {u"iso8859-4", 28594}, {u"iso8859-5", 28595}, {u"iso8859-6", 28596}, {u"iso8859-7", 28597},
+      {u"iso8859-8", 28598}, {u"iso8859-9", 1254}, {u"iso88591", 1252}, {u"iso885910", 28600},
+      {u"iso885911", 874}, {u"iso885913", 28603}, {u"iso885914", 28604}, {u"iso885915", 28605},
+      {u"iso88592", 28592}, {u"iso88593", 28593}, {u"iso88594", 28594}, {u"iso88595", 28595},
+      {u"iso88596", 28596}, {u"iso88597", 28597}, {u"iso88598", 28598}, {u"iso88599", 1254},
+      {u"iso_8859-1", 1252}, {u"iso_8859-15", 28605}, {u"iso_8859-1:1987", 1252}, {u"iso_8859-2", 28592},
+      {u"iso_8859-2:1987", 28592}, {u"iso_8859-3", 28593}, {u"iso_8859-3:1988", 28593}, {u"iso_8859-4", 28594},
+      {u"iso_8859-4:1988", 28594}, {u"iso_8859-5", 28595}, {u"iso_8859-5:1988", 28595}, {u"iso_8859-6", 28596},
+      {u"iso_8859-6:1987", 28596}, {u"iso_8859-7", 28597}, {u"iso_8859-7:1987", 28597}, {u"iso_8859-8", 28598},
+      {u"iso_8859-8:1988", 28598}, {u"iso_8859-9", 1254}, {u"iso_8859-9:1989", 1254}, {u"koi", 20866},
+      {u"koi8", 20866}, {u"koi8-r", 20866}, {u"koi8-ru", 21866}, {u"koi8-u", 21866}, {u"koi8_r", 20866},
+      {u"korean", 949}, {u"ks_c_5601-1987", 949}, {u"ks_c_5601-1989", 949}, {u"ksc5601", 949},
+      {u"ksc_5601", 949}, {u"l1", 1252}, {u"l2", 28592}, {u"l3", 28593}, {u"l4", 28594}, {u"l5", 1254},
+      {u"l6", 28600}, {u"l9", 28605}, {u"latin1", 1252}, {u"latin2", 28592}, {u"latin3", 28593},
+      {u"latin4", 28594}, {u"latin5", 1254}, {u"latin6", 28600}, {u"logical", 28598}, {u"mac", 10000},
+      {u"macintosh", 10000}, {u"ms932", 932}, {u"ms_kanji", 932}, {u"shift-jis", 932}, {u"shift_jis", 932},
+      {u"sjis", 932}, {u"sun_eu_greek", 28597}, {u"tis-620", 874}, {u"ucs-2", 1200}, {u"unicode", 1200},
+      {u"unicode-1-1-utf-8", 65001}, {u"unicode11utf8", 65001}, {u"unicode20utf8", 65001},
+      {u"unicodefeff", 1200}, {u"unicodefffe", 1201}, {u"us-ascii", 1252}, {u"utf-16", 1200},
+      {u"utf-16be", 1201}, {u"utf-16le", 1200}, {u"utf-8", 65001}, {u"utf8", 65001}, {u"visual", 28598},
+      {u"windows-1250", 1250}, {u"windows-1251", 1251}, {u"windows-1252", 1252}, {u"windows-1253", 1253},
+      {u"windows-1254", 1254}, {u"windows-1255", 1255}, {u"windows-1256", 1256}, {u"windows-1257", 1257},
+      {u"windows-1258", 1258}, {u"windows-31j", 932}, {u"windows-874", 874}, {u"windows-949", 949},
+      {u"x-cp1250", 1250}, {u"x-cp1251", 1251}, {u"x-cp1252", 1252}, {u"x-cp1253", 1253}, {u"x-cp1254", 1254},
+      {u"x-cp1255", 1255}, {u"x-cp1256", 1256}, {u"x-cp1257", 1257}, {u"x-cp1258", 1258}, {u"x-euc-jp", 20932},
+      {u"x-gbk", 936}, {u"x-mac-roman", 10000}, {u"x-sjis", 932}, {u"x-unicode20utf8", 65001},
+      {u"x-x-big5", 950},
+};
+}  // namespace
+
 int32_t QMVHtmlCodePageOfLabel(UStringView ALabel) {
+  // ASCII whitespace and quotes around the label do not count; case does not either.
   UString L = LowerU(ALabel);
-  while (!L.empty() && (L.back() == ' ' || L.back() == '"' || L.back() == '\'')) L.pop_back();
-  while (!L.empty() && (L.front() == ' ' || L.front() == '"' || L.front() == '\'')) L.erase(0, 1);
-  static const struct {
-    const char16_t* Label;
-    int32_t CodePage;
-  } kLabels[] = {
-      {u"utf-8", 65001},       {u"utf8", 65001},         {u"unicode-1-1-utf-8", 65001},
-      // HTML reads these three as Windows-1252.
-      {u"windows-1252", 1252}, {u"iso-8859-1", 1252},    {u"us-ascii", 1252},
-      {u"latin1", 1252},       {u"ascii", 1252},         {u"cp1252", 1252},
-      {u"windows-1250", 1250}, {u"windows-1251", 1251},  {u"windows-1253", 1253},
-      {u"windows-1254", 1254}, {u"windows-1255", 1255},  {u"windows-1256", 1256},
-      {u"windows-1257", 1257}, {u"windows-1258", 1258},  {u"iso-8859-2", 28592},
-      {u"iso-8859-5", 28595},  {u"iso-8859-7", 28597},   {u"iso-8859-9", 1254},
-      {u"iso-8859-15", 28605}, {u"koi8-r", 20866},       {u"koi8-u", 21866},
-      {u"shift_jis", 932},     {u"shift-jis", 932},      {u"gb2312", 936},
-      {u"gbk", 936},           {u"big5", 950},           {u"euc-kr", 949},
-      {u"euc-jp", 20932},      {u"utf-16", 1200},        {u"utf-16le", 1200},
-      {u"utf-16be", 1201}};
-  for (const auto& E : kLabels)
-    if (L == E.Label) return E.CodePage;
-  return 0;
+  auto junk = [](char16_t C) { return C == ' ' || C == '"' || C == '\'' || C == '\t' || C == '\n' || C == '\r' || C == '\f'; };
+  while (!L.empty() && junk(L.back())) L.pop_back();
+  size_t From = 0;
+  while (From < L.size() && junk(L[From])) ++From;
+  const UStringView Key = UStringView(L).substr(From);
+  const auto It = std::lower_bound(std::begin(kLabels), std::end(kLabels), Key,
+                                   [](const TLabel& E, UStringView K) { return UStringView(E.Label) < K; });
+  return It != std::end(kLabels) && UStringView(It->Label) == Key ? It->CodePage : 0;
 }
 
-int32_t QMVHtmlSniffCodePage(std::string_view ABytes) {
-  if (ABytes.starts_with("\xEF\xBB\xBF")) return 65001;
-  if (ABytes.starts_with("\xFF\xFE")) return 1200;
-  if (ABytes.starts_with("\xFE\xFF")) return 1201;
-  // The prescan of HTML, simplified: <meta charset=...> or a content
-  // attribute holding "charset=" within the first 1024 bytes.
-  const std::string Head = Lower(ABytes.substr(0, 1024));
-  for (size_t P = Head.find("<meta"); P != std::string::npos; P = Head.find("<meta", P + 5)) {
-    const size_t End = Head.find('>', P);
-    const std::string Tag = Head.substr(P, End == std::string::npos ? std::string::npos : End - P);
+namespace {
+
+// The charset a <meta> among the lower-cased bytes AHead declares, or 0.
+int32_t MetaCodePage(const std::string& AHead) {
+  for (size_t P = AHead.find("<meta"); P != std::string::npos; P = AHead.find("<meta", P + 5)) {
+    const size_t End = AHead.find('>', P);
+    const std::string Tag = AHead.substr(P, End == std::string::npos ? std::string::npos : End - P);
     size_t C = Tag.find("charset");
     while (C != std::string::npos) {
       size_t V = C + 7;
@@ -88,6 +136,25 @@ int32_t QMVHtmlSniffCodePage(std::string_view ABytes) {
     }
   }
   return 0;
+}
+
+}  // namespace
+
+int32_t QMVHtmlSniffCodePage(std::string_view ABytes) {
+  if (ABytes.starts_with("\xEF\xBB\xBF")) return 65001;
+  if (ABytes.starts_with("\xFF\xFE")) return 1200;
+  if (ABytes.starts_with("\xFE\xFF")) return 1201;
+  // The prescan: <meta charset=...> or a content attribute holding
+  // "charset=" within the first 1024 bytes.
+  return MetaCodePage(Lower(ABytes.substr(0, 1024)));
+}
+
+int32_t QMVHtmlHeadCodePage(std::string_view ABytes) {
+  // A parser meeting the <meta> in the head changes the encoding and reads
+  // the page again; the head ends at its end tag or the body's start.
+  const std::string Head = Lower(ABytes.substr(0, QMVHtmlMaxHeadScan));
+  size_t End = std::min(Head.find("</head"), Head.find("<body"));
+  return MetaCodePage(End == std::string::npos ? Head : Head.substr(0, End));
 }
 
 UString QMVHtmlDecodeBytes(std::string_view ABytes, int32_t ACodePage) {

@@ -32,6 +32,12 @@ int32_t QMVHtmlCodePageOfLabel(UStringView ALabel);
 // The code page a page declares: its byte-order mark, then a <meta charset>
 // or http-equiv content-type in its first 1024 bytes; 0 when it declares none.
 int32_t QMVHtmlSniffCodePage(std::string_view ABytes);
+// The bytes of a page searched for a <meta> that declares the encoding
+// after the prescan's 1024 bytes: the head up to its end (at most).
+inline constexpr size_t QMVHtmlMaxHeadScan = size_t{1} << 20;
+// The code page a <meta> in the page's head (its first QMVHtmlMaxHeadScan
+// bytes) declares, wherever it stands; 0 when none does.
+int32_t QMVHtmlHeadCodePage(std::string_view ABytes);
 // Bytes as text: a byte-order mark wins; then ACodePage when given (not 0);
 // then UTF-8 when the bytes are UTF-8, else Windows-1252.
 UString QMVHtmlDecodeBytes(std::string_view ABytes, int32_t ACodePage);

@@ -51,7 +51,9 @@ void TQMVReadODT::LoadFromFile(const UString& AFileName) {
 void TQMVReadODT::LoadFromStream(TStream& AStream) {
   FDoc->Clear();
   TOdtUpdate update(FDoc);
-  FDoc->MasterPAP().Clear();
+  // OpenDocument's own defaults: no space around paragraphs, single lines
+  // (not the 8 pt after and 1.08 lines of a new word-processing document).
+  FDoc->MasterPAP().SetDefault(true);
   FDoc->MasterCHP().Clear();
   FODT->OpenRead(AStream, true);
   FODT->ReadContent();
@@ -255,14 +257,68 @@ void TQMVReadODT::DoStyles() {
     if (standard->Type_() == astPara) styles.SetDefault(standard);
 }
 
+namespace {
+
+using TextNode = const TBndDOMNode;
+
+// The master page the text first names: the style of its first paragraph,
+// heading or table that names one (a paragraph's named style chain counts).
+UString FirstMasterName(const TQMVODT& AODT, TextNode* AText) {
+  auto masterOf = [&](UStringView AFamily, const UString& AStyle) {
+    const TQMVAttributes* st = AODT.FindAutoStyle(AFamily, AStyle);
+    UString name = st ? st->Props().GetString(u"style:parent-style-name") : AStyle;
+    if (st && st->Props().Assigned(u"style:master-page-name")) return st->Props().GetString(u"style:master-page-name");
+    if (AFamily != u"paragraph") return UString();
+    // Named styles, their parents first; a chain of more than a few links is not followed.
+    for (int depth = 0; depth < 16 && !name.empty(); ++depth) {
+      const TQMVAttributes* named = AODT.NamedParaStyles().Find(name);
+      if (!named) break;
+      if (named->Props().Assigned(u"style:master-page-name")) return named->Props().GetString(u"style:master-page-name");
+      name = named->Props().GetString(u"style:parent-style-name");
+    }
+    return UString();
+  };
+  std::vector<std::pair<TextNode*, int>> stack{{AText, 0}};
+  while (!stack.empty()) {
+    auto& [node, next] = stack.back();
+    if (next >= node->Count()) {
+      stack.pop_back();
+      continue;
+    }
+    TextNode* el = node->Items(next++);
+    const UString& q = el->QName();
+    if (q == u"text:p" || q == u"text:h") {
+      if (UString m = masterOf(u"paragraph", el->Attributes().FindValue(u"text:style-name")); !m.empty()) return m;
+      // The first paragraph of the text decides; one naming none keeps the default page.
+      return UString();
+    }
+    if (q == u"table:table") {
+      if (UString m = masterOf(u"table", el->Attributes().FindValue(u"table:style-name")); !m.empty()) return m;
+      return UString();
+    }
+    if (q == u"text:list" || q == u"text:list-item" || q == u"text:list-header" || q == u"text:section")
+      stack.emplace_back(el, 0);
+  }
+  return UString();
+}
+
+}  // namespace
+
 void TQMVReadODT::DoPageLayout() {
   Node* masters = FODT->MasterStyles();
   if (!masters) return;
+  // The first master the text uses, else "Standard", else the first one.
+  const UString wanted = FODT->Text() ? FirstMasterName(*FODT, FODT->Text()) : UString();
   Node* master = nullptr;
   for (int i = 0; i < masters->Count(); ++i) {
     Node* m = masters->Items(i);
     if (m->QName() != u"style:master-page") continue;
-    if (!master || m->Attributes().FindValue(u"style:name") == u"Standard") master = m;
+    const UString name = m->Attributes().FindValue(u"style:name");
+    if (!wanted.empty() && name == wanted) {
+      master = m;
+      break;
+    }
+    if (!master || name == u"Standard") master = m;
   }
   if (!master) return;
   const TQMVAttributes* layout = FODT->FindPageLayout(master->Attributes().FindValue(u"style:page-layout-name"));

@@ -14,6 +14,7 @@
 #include "document/tables/QMVTable.h"
 #include "foundation/QMVFields.h"
 #include "foundation/QMVMarkup.h"
+#include "foundation/props/QMVSectionProps.h"
 #include "formats/rtf/QMVRtfDest.h"
 #include "formats/rtf/QMVWriteRTF.h"
 #include "platform/text/QMVCodePage1252.h"
@@ -156,9 +157,25 @@ void TQMVReadRTF::LoadFromStream(TStream& AStream, TQMVLogParas* AParas) {
 
   D.BeginUpdate();
   TEndUpdate Guard{D};
+  FFirstSectionDone = false;
+  FLandscape = false;
+  const bool ReadsPage = !AParas && ModifyLayout() && D.IsMaster();
   if (!AParas) {
     D.Clear();
     AParas = &D.Paras();
+  }
+  if (ReadsPage) {
+    // What the file does not set is RTF's default: Letter, 1.25 in left
+    // and right, 1 in top and bottom margins, headers and footers at 0.5 in.
+    TQMVSEP& P = *D.SEP();
+    P.SetPageWidth(612);
+    P.SetPageHeight(792);
+    P.SetMargLeft(90);
+    P.SetMargRight(90);
+    P.SetMargTop(72);
+    P.SetMargBottom(72);
+    P.SetMargHeader(36);
+    P.SetMargFooter(36);
   }
   FBody = AParas;
   FT = TTarget();
@@ -173,6 +190,12 @@ void TQMVReadRTF::LoadFromStream(TStream& AStream, TQMVLogParas* AParas) {
     AddText();
     // A header, footer or note left open is closed, so no list stays empty.
     while (InSubDoc()) EndSubDoc();
+  }
+  if (ReadsPage) {
+    TQMVSEP& P = *D.SEP();
+    // The size decides the orientation; only a landscape flag on a portrait size turns it.
+    if (FLandscape && !P.GetLandscape()) P.SetLandscape(true);
+    P.CheckValues();
   }
   if (Result != ecOK) throw EQMVError(RtfErrorText(Result, FPos, cGroup));
   AParas->CombineCharRuns();

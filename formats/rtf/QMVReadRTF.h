@@ -397,6 +397,9 @@ class TQMVReadRTF : public TQMVImportDoc {
   bool FInheritPara = true;
   bool FEndnote = false;
   bool FInTextBox = false;
+  // The page set-up is the first section's: keywords after its "\sect" are not applied.
+  bool FFirstSectionDone = false;
+  bool FLandscape = false;
   TRtfDestSubDoc* FPendingNote = nullptr;
   UString FPendingAuthor, FPendingInitials;
   UString FGenerator;

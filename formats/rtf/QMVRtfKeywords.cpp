@@ -75,6 +75,11 @@ constexpr TRtfSymbol kSymbols[] = {
     P("margr", ipropXaRight, 1800), P("margt", ipropYaTop, 1440), P("margb", ipropYaBottom, 1440),
     P("pgnstart", ipropPgnStart, 1, true), P("facingp", ipropFacingp, 1, true),
     P("landscape", ipropLandscape, 1, true),
+    // The first section's own page set-up (a document of one section takes it).
+    P("pgwsxn", ipropXaPage, 12240), P("pghsxn", ipropYaPage, 15840), P("marglsxn", ipropXaLeft, 1800),
+    P("margrsxn", ipropXaRight, 1800), P("margtsxn", ipropYaTop, 1440), P("margbsxn", ipropYaBottom, 1440),
+    P("headery", ipropHeaderY, 720), P("footery", ipropFooterY, 720), P("lndscpsxn", ipropLandscape, 1, true),
+    P("sect", ipropSect, 1, true),
     P("pard", ipropPard, 1, true), P("par", ipropPar, 1, true),
     P("tab", ipropTab),
     // Typographic characters are printed as themselves (a straight quote or

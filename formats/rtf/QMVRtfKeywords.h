@@ -67,7 +67,7 @@ enum TRtfIDEST : uint8_t {
   X(Super) X(NoSuperSub) X(Brdrt) X(Brdrb) X(Brdrl) X(Brdrr) X(Brdrbtw) X(Brdrbar) X(Box) X(Brdrw) X(Brdrcf)        \
   X(Brsp) X(Brdrnil) X(Brdrtbl) X(BorderStyle) X(LS) X(Cols) X(Sbk) X(PgnX) X(PgnY) X(PgnFormat) X(Just)           \
   X(SpaceBefore) X(SpaceAfter) X(LineSpacing) X(LineSpacingMult) X(RTL) X(ParaColor) X(XaPage) X(YaPage) X(XaLeft) X(XaRight)          \
-  X(YaTop) X(YaBottom) X(PgnStart) X(Facingp) X(Landscape) X(Pard) X(Par) X(Tab) X(Unicode) X(UnicodeGroup)         \
+  X(YaTop) X(YaBottom) X(HeaderY) X(FooterY) X(Sect) X(PgnStart) X(Facingp) X(Landscape) X(Pard) X(Par) X(Tab) X(Unicode) X(UnicodeGroup)         \
   X(PageBreak) X(LineBreak) X(Red) X(Green) X(Blue) X(Font) X(CharSet) X(Intbl) X(ITap) X(TrowD) X(Cell)            \
   X(NestCell) X(Row) X(NestRow) X(LastRow) X(CellX) X(TblBorderIH) X(TblBorderIV) X(TblBorderL) X(TblBorderT)      \
   X(TblBorderR) X(TblBorderB) X(TblCellMargL) X(TblCellMargT) X(TblCellMargR) X(TblCellMargB) X(CellBorderL)        \

@@ -470,7 +470,7 @@ TRtfCellDef& TQMVReadRTF::LastCellDef() { return FT.CurrDef.FPending; }
 
 void TQMVReadRTF::DoReaderProp(TRtfIPROP AProp, int32_t AValue) {
   TQMVLogDocEditor& D = *Doc();
-  const bool Layout = ModifyLayout() && FillsDocumentBody();
+  const bool Layout = ModifyLayout() && FillsDocumentBody() && !FFirstSectionDone;
   auto CellBorder = [&](int ASide) {
     auto& B = LastCellDef().Borders[ASide];
     if (!B) {
@@ -561,6 +561,18 @@ void TQMVReadRTF::DoReaderProp(TRtfIPROP AProp, int32_t AValue) {
       break;
     case ipropTitlePg:
       if (Layout) D.SEP()->SetTitlePg(AValue != 0);
+      break;
+    case ipropHeaderY:
+      if (Layout && AValue >= 0) D.SEP()->SetMargHeader(std::min(AValue, 31680) / 20.0);
+      break;
+    case ipropFooterY:
+      if (Layout && AValue >= 0) D.SEP()->SetMargFooter(std::min(AValue, 31680) / 20.0);
+      break;
+    case ipropLandscape:
+      if (Layout) FLandscape = AValue != 0;
+      break;
+    case ipropSect:
+      if (FillsDocumentBody()) FFirstSectionDone = true;
       break;
     case ipropPar: {
       TQMVLogPara* P = GetPara();

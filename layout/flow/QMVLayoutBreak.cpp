@@ -27,6 +27,12 @@ bool LabelTakesNoRoom(const TQMVLogPara& P) {
   const auto* n = P.PAPX() ? dynamic_cast<const TQMVNumbering*>(P.PAPX()->GetNumbering()) : nullptr;
   return n && n->GetStyle() != anstBullet && n->GetSuffix() != 0 && P.NumbText().empty();
 }
+// Ideographs and kana may break between any two characters: a word of
+// them never spans runs.
+bool BreaksAnywhere(char16_t C) {
+  return (C >= 0x2E80 && C <= 0x9FFF) || (C >= 0xAC00 && C <= 0xD7AF) || (C >= 0xF900 && C <= 0xFAFF) ||
+         (C >= 0xFF00 && C <= 0xFFEF);
+}
 size_t CountSpaces(const UString& S, size_t P) {
   size_t n = 0;
   while (P + n < S.size() && S[P + n] == u' ') ++n;
@@ -146,6 +152,7 @@ bool TQMVWordData::NextWord(TQMVCharRun* CR, const UString& ASource, size_t& ASo
     FCR2 = CR;
     return hadSource;
   }
+  const bool runStart = p == 0;
   // leading spaces
   const size_t lead = CountSpaces(ASource, p);
   FLeadingSpaceCount = static_cast<int32_t>(lead);
@@ -224,6 +231,12 @@ bool TQMVWordData::NextWord(TQMVCharRun* CR, const UString& ASource, size_t& ASo
   FCharCount = static_cast<int32_t>(word.size());
   p = e;
   const size_t trail = cut ? 0 : CountSpaces(ASource, p);
+  const bool text = IsTextKind(kind) && kind != acrtBreak;
+  FGlued = text && runStart && FOpenAtRunEnd && lead == 0 && !word.empty() && !BreaksAnywhere(word.front());
+  // Field codes and empty runs take no room and leave a word open.
+  if (text ? lead + word.size() + trail > 0 : kind != acrtFldChar && kind != acrtInstrText)
+    FOpenAtRunEnd = text && !cut && trail == 0 && p == ASource.size() && !word.empty() && word.back() != u'-' &&
+                    !BreaksAnywhere(word.back());
   FTrailingSpaceCount = static_cast<int32_t>(trail);
   FTrailingSpaceWidth = trail ? TextWidth(src.substr(p, trail)) : 0;
   p += trail;
@@ -280,6 +293,8 @@ void TQMVRowPaginateStack::Clear(TQMVLogPara* APara) {
   FWidthAfterTab = 0;
   const TQMVPAPX* papx = APara->PAPX();
   FCollectBreakChars = papx && papx->GetStyleAlignment() == qmptaJustify;
+  FOpenAtRunEnd = FGlued = false;
+  FWordStart = TWordStart();
 }
 
 void TQMVRowPaginateStack::BeginRow(TQMVCharRun* CR, int32_t CRPos, bool ANewPara) {
@@ -383,10 +398,75 @@ void TQMVRowPaginateStack::AddWord() {
   UpdateRow(FCR2, FCRPos2 - 1);
 }
 
+void TQMVRowPaginateStack::NoteWordStart() {
+  TWordStart& W = FWordStart;
+  W.Open = FRow->CR2() != nullptr && FRowWidth > 0;
+  W.RowCR2 = FRow->CR2();
+  W.RowCRPos2 = FRow->CRPos2();
+  W.RowWidth = FRow->Width();
+  W.LastTrailingWidth = FLastTrailingWidth;
+  W.MaxAscent = FRow->Ascent();
+  W.MaxDescent = FRow->Descent();
+  W.MaxLineSpacing = FRow->LineHeight();
+  W.LogPos = FLogPos;
+  W.RowIndex = FRowIndex;
+  W.CR1 = FCR1;
+  W.CRPos1 = FCRPos1;
+  W.LeadingSpaceCount = FLeadingSpaceCount;
+  W.Width = 0;
+  W.Ascent = W.Descent = W.LineSpacing = 0;
+}
+
+bool TQMVRowPaginateStack::MoveWordToNextRow() {
+  const TWordStart W = FWordStart;
+  // A word wider than a row is cut anyway: where it stands.
+  if (!W.Open || W.RowIndex != FRowIndex || W.Width + FWidth > PaginateWidth()) return false;
+  // The row ends before the word, as it stood then.
+  FRow->SetCR2(W.RowCR2);
+  FRow->SetCRPos2(W.RowCRPos2);
+  FRow->SetWidth(W.RowWidth);
+  FRow->SetAscent(static_cast<float>(W.MaxAscent));
+  FRow->SetDescent(static_cast<float>(W.MaxDescent));
+  FRow->SetLineHeight(static_cast<float>(W.MaxLineSpacing));
+  FMaxAscent = W.MaxAscent;
+  FMaxDescent = W.MaxDescent;
+  FMaxLineSpacing = W.MaxLineSpacing;
+  FLastTrailingWidth = W.LastTrailingWidth;
+  EndRow();
+  const int32_t logPos = FLogPos;
+  FLogPos = W.LogPos;
+  BeginRow(W.CR1, W.CRPos1, false);
+  FLogPos = logPos;
+  FMaxAscent = std::max(FMaxAscent, W.Ascent);
+  FMaxDescent = std::max(FMaxDescent, W.Descent);
+  FMaxLineSpacing = std::max(FMaxLineSpacing, W.LineSpacing);
+  if (W.LeadingSpaceCount > 0) {
+    // The word's leading spaces hang at the end of the row above.
+    TQMVPhyRow* prev = FPara->Rows().Items(FRowIndex - 1);
+    prev->SetCR2(W.CR1);
+    prev->SetCRPos2(W.CRPos1 + W.LeadingSpaceCount - 1);
+    FRow->SetCR1(W.CR1);
+    FRow->SetCRPos1(W.CRPos1 + W.LeadingSpaceCount);
+    FRow->SetLogPos1(FRow->LogPos1() + W.LeadingSpaceCount);
+  }
+  FRowWidth = W.Width + FWidth + FTrailingSpaceWidth;
+  FLastTrailingWidth = FTrailingSpaceWidth;
+  UpdateRow(FCR2, FCRPos2 - 1);
+  FWordStart.Open = false;
+  FWordStart.RowIndex = FRowIndex;
+  return true;
+}
+
 void TQMVRowPaginateStack::Push() {
   // A page break ends its row like a line break, so pagination can break the
   // page where it stands.
   const bool lineBreak = FCR1 && (FCR1->IsLineBreak() || FCR1->IsPageBreak());
+  const TQMVCharRunType kind = FCR1 ? FCR1->Type_() : acrtText;
+  const bool wordPart = IsTextKind(kind) && !lineBreak && FCharCount > 0;
+  // Field codes and empty runs leave the word as it is.
+  const bool passive = !wordPart && (kind == acrtFldChar || kind == acrtInstrText || TotCharCount() == 0);
+  const bool glued = wordPart && FGlued && !FTabStop;
+  if (!glued && !passive) FWordStart.Open = false;
   if (lineBreak) {
     if (FNextIsLineBreak) EndLineBreak();
     FNextIsLineBreak = true;
@@ -403,6 +483,11 @@ void TQMVRowPaginateStack::Push() {
     const bool alignedTab =
         FTabStop && (FTabStop->Alignment == atsaCenter || FTabStop->Alignment == atsaRight) && FCR1->Type_() != acrtTab;
     const bool emptyRow = FRow->CR2() == nullptr;
+    if (glued && tooWide && !emptyRow && MoveWordToNextRow()) {
+      FWordStart.Width += FWidth;
+      FLogPos += TotCharCount();
+      return;
+    }
     if ((tooWide || alignedTab) && !emptyRow) {
       if (!tooWide) {
         // Text after a centred or right stop that still fits: it widens
@@ -415,6 +500,14 @@ void TQMVRowPaginateStack::Push() {
       EndRow();
       BeginRow(FCR1, FCRPos1, false);
       FRow->SetCR2(nullptr);
+    }
+    if (wordPart && !glued) NoteWordStart();
+    if (wordPart) {
+      const TQMVTextmetrics& tm = FGDI->TM();
+      FWordStart.Width += FWidth;
+      FWordStart.Ascent = std::max(FWordStart.Ascent, tm.Ascent);
+      FWordStart.Descent = std::max(FWordStart.Descent, tm.Descent);
+      FWordStart.LineSpacing = std::max(FWordStart.LineSpacing, tm.LineHeight);
     }
     AddWord();
   }

@@ -52,10 +52,8 @@ const TQMVNumbering* LevelOf(const TQMVLogPara& P) {
 }  // namespace
 
 UString QMVRunText(const TQMVCharRun& ACR) {
-  if (ACR.Type_() == acrtFootnote || ACR.Type_() == acrtFootnoteRef) {
-    const auto& f = static_cast<const TQMVCharRunFootnote&>(ACR);
-    if (f.GetIsEndnote() && f.Footnote()) return QMVNumberText(anstLowerRoman, f.Footnote()->FIndex + 1);
-  }
+  if (ACR.Type_() == acrtFootnote || ACR.Type_() == acrtFootnoteRef)
+    return static_cast<const TQMVCharRunFootnote&>(ACR).MarkText();
   return ACR.GetText();
 }
 
@@ -201,6 +199,9 @@ void TQMVPaginatorImpl::CalcField(TQMVLogPara* APara, TQMVCharRunSimpleField* AR
       text = f->InstrText();
       break;
   }
+  // A value the document cannot give (no file name, author or save date
+  // known) leaves the result the file stored, as the text export shows it.
+  if (text.empty() && !ARun->RawText().empty()) return;
   ARun->DeleteText();
   ARun->SetText(text);
 }

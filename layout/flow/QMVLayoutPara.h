@@ -95,6 +95,13 @@ class TQMVWordData {
   int32_t FTabCount = 0;
   char16_t FDecimalSeparator = u'.';  // the display locale's separator for decimal tabs
 
+  // The word last taken ran to its run's end with no break after it, so
+  // a word at the start of the next run goes on with it (a word is one
+  // unit whatever its formatting); FGlued: the current word is such a
+  // continuation. Neither is reset when a new run begins.
+  bool FOpenAtRunEnd = false;
+  bool FGlued = false;
+
   int32_t TotCharCount() const { return FLeadingSpaceCount + FCharCount + FTrailingSpaceCount; }
   double TotWidth() const { return FLeadingSpaceWidth + FWidth + FTrailingSpaceWidth; }
   double WidthBeginning() const { return FLeadingSpaceWidth + FWidth; }
@@ -150,7 +157,25 @@ class TQMVRowPaginateStack : public TQMVWordData {
   void RaiseMaxima(bool ALineHeight);
 
  private:
+  // Where the row stood before the first part of the word being placed
+  // (a word whose formatting changes is placed part by part), so the whole
+  // word can move to the next row when a later part does not fit.
+  struct TWordStart {
+    bool Open = false;
+    TQMVCharRun* RowCR2 = nullptr;
+    int32_t RowCRPos2 = 0;
+    float RowWidth = 0;
+    double LastTrailingWidth = 0;
+    double MaxAscent = 0, MaxDescent = 0, MaxLineSpacing = 0;
+    int32_t LogPos = 1, RowIndex = -1;
+    TQMVCharRun* CR1 = nullptr;
+    int32_t CRPos1 = 1, LeadingSpaceCount = 0;
+    double Width = 0;  // the word's parts so far, leading spaces left out
+    double Ascent = 0, Descent = 0, LineSpacing = 0;
+  } FWordStart;
   void AddWord();
+  void NoteWordStart();
+  bool MoveWordToNextRow();
   double LineSpacingFactor() const;
 };
 

@@ -181,7 +181,7 @@ TEST(OpcContainer, RefusesAndReportsBrokenPackages) {
       {"strict document type",
        {{"[Content_Types].xml", kTypes},
         {"_rels/.rels", Rels({Rel("rId1", "http://purl.oclc.org/ooxml/officeDocument/relationships/officeDocument", "d.xml")})}},
-       "Can not find document in OPC"},
+       "Strict Open XML documents are not supported"},
       {"two documents",
        {{"[Content_Types].xml", kTypes}, {"_rels/.rels", Rels({doc, Rel("rId2", kOfficeDoc, "b.xml")})}},
        "More than one document in OPC"},

@@ -55,9 +55,16 @@ SHOWN = {b"\x89PNG": "PNG", b"\xff\xd8\xff": "JPEG", b"GIF8": "GIF"}
 NOTE = re.compile(r"\[(?:[0-9]+|[ivxlcdm]+)\]")
 def shown_in_order(ours, shown):
     """The first word of OURS the page does not show in order, with the words
-    around it, or None."""
+    around it, or None. A note mark of the text export ("note1." where the
+    page shows "note.[1]", or a mark of its own) is shown by the page's mark."""
     sm = text_peer.difflib.SequenceMatcher(None, ours, shown, autojunk=False)
     for op, i1, i2, j1, j2 in sm.get_opcodes():
+        if op == "delete" and all(text_peer.MARK.match(w) for w in ours[i1:i2]):
+            continue
+        if op == "replace":
+            rest = iter(shown[j1:j2])
+            if all(any(w == a or text_peer.marked(w, a) for w in rest) or text_peer.MARK.match(a) for a in ours[i1:i2]):
+                continue
         if op in ("delete", "replace"):
             return (op, ours[i1:i2][:8], shown[j1:j2][:8])
     return None

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "document/editor/QMVLogEditor.h"
 #include "foundation/QMVFields.h"
 #include "platform/QMVError.h"
 #include "tests/document/ParaFixture.h"
@@ -82,6 +83,17 @@ TEST(LogPara, FileTextKeepsWordsFieldResultsAndTypedCase) {
   cap.Para("argin");
   cap.Para("L")->AddFrame()->DropCap = 1;
   EXPECT_EQ(U(cap.paras.GetFileText()), "Drop cap\r\nframed\r\nMargin\r\nL\r\n");
+}
+
+// A note reference is its mark in the text, as the page shows it: the
+// footnote's number, the endnote's in lower-case roman.
+TEST(LogPara, FileTextShowsNoteMarks) {
+  TQMVLogDocEditor doc(aldtMain, nullptr, nullptr);
+  doc.Paras().AppendPara(u"See");
+  doc.AppendFootnote();
+  doc.AppendFootnote();
+  doc.AppendEndnote();
+  EXPECT_EQ(U(doc.Paras().GetParas(0)->GetFileText()), "See12i");
 }
 
 TEST(LogPara, MakeInsertionPoint) {

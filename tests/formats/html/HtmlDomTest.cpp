@@ -156,6 +156,39 @@ TEST(HtmlUtils, CharacterSets) {
   EXPECT_EQ(QMVHtmlDecodeBytes("caf\xE9", 0), u"caf\u00e9");       // not UTF-8: Windows-1252
   EXPECT_EQ(QMVHtmlDecodeBytes("\x93q\x94", 0), u"\u201cq\u201d");
   EXPECT_EQ(QMVHtmlDecodeBytes(std::string_view("\xFF\xFEh\0i\0", 6), 0), u"hi");
+  // Every label of the encoding standard, in any case, quotes and blanks aside.
+  const struct {
+    const char16_t* Label;
+    int32_t CodePage;
+  } Labels[] = {{u" ISO-8859-6 ", 28596}, {u"arabic", 28596}, {u"'Latin1'", 1252}, {u"x-sjis", 932},
+                {u"iso-8859-8-i", 28598}, {u"tis-620", 874},   {u"gb18030", 54936}, {u"koi8-ru", 21866},
+                {u"windows-1258", 1258},  {u"utf8", 65001},    {u"latin9", 0},      {u"", 0}};
+  for (const auto& L : Labels) EXPECT_EQ(QMVHtmlCodePageOfLabel(L.Label), L.CodePage) << ToUtf8(L.Label);
+}
+
+// The encoding a page declares decodes it: an ISO-8859-6 page, and a page
+// whose <meta> stands behind a script longer than the prescan's kilobyte.
+TEST(HtmlDom, DeclaredEncodingsDecodeThePage) {
+  const std::string Late = "<html><head><script>var s = '" + std::string(2000, 'x') +
+                           "';</script><meta charset=\"windows-1251\"></head><body><p>\xCF\xF0\xE8\xE2\xE5\xF2</p></body></html>";
+  const struct {
+    std::string Html;
+    int32_t CodePage;
+    const char16_t* Text;
+  } Cases[] = {
+      {"<html><head><meta charset=iso-8859-6></head><body><p>\xC7\xE4\xD9\xD1\xC8\xEA\xC9</p></body></html>", 28596,
+       u"\u0627\u0644\u0639\u0631\u0628\u064A\u0629"},
+      {Late, 1251, u"\u041F\u0440\u0438\u0432\u0435\u0442"},
+      // Past the prescan, a meta in the body is no declaration: UTF-8 as the bytes are.
+      {"<html><body><p>caf\xC3\xA9</p>" + std::string(2000, ' ') + "<meta charset=windows-1251></body></html>", 65001,
+       u"caf\u00E9"},
+  };
+  for (const auto& C : Cases) {
+    TQMVHtmlDOM Dom(nullptr);
+    Dom.LoadFromBytes(C.Html);
+    EXPECT_EQ(Dom.CodePage(), C.CodePage) << C.Html.substr(0, 60);
+    EXPECT_NE(QMVHtmlDumpTree(*Dom.Root()).find(C.Text), UString::npos) << C.Html.substr(0, 60);
+  }
 }
 
 namespace {

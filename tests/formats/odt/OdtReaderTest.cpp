@@ -23,6 +23,7 @@
 #include "foundation/props/QMVDocPropBorder.h"
 #include "platform/QMVError.h"
 #include "package/XLSZipArchive.h"
+#include "tests/support/TestSupport.h"
 
 using namespace qmv;
 
@@ -406,3 +407,40 @@ TEST(OdtPackage, PartsAreReadWithinTheArchiveBudget) {
     EXPECT_NE(std::string(e.what()).find("inflates to more than"), std::string::npos) << e.what();
   }
 }
+
+namespace {
+
+// A paragraph no style spaces has OpenDocument's defaults: nothing after it
+// and single lines, not the 8 pt and 1.08 lines of a new document.
+TEST(OdtImport, UnstyledParagraphsHaveNoSpacing) {
+  auto l = Load(Content("", "<text:p>one</text:p><text:p>two</text:p>"));
+  ASSERT_EQ(l->Doc.Paras().Count(), 2);
+  const TQMVPAPX* p = l->Doc.Paras().GetParas(0)->PAPX();
+  ASSERT_NE(p, nullptr);
+  EXPECT_EQ(p->GetStyledSpaceAfter(), 0);
+  EXPECT_EQ(l->Doc.MasterPAP().LineSpacing, 1.0);
+  EXPECT_EQ(l->Doc.MasterPAP().LineSpacingType, aplstSingle);
+}
+
+// The page is the master page of the text's first paragraph (LibreOffice's
+// files of a document whose first section is not the default page style
+// name it there); a first paragraph naming none keeps "Standard".
+TEST(OdtImport, FirstParagraphsMasterPageIsThePage) {
+  const struct {
+    const char* File;
+    double W, H, L;
+  } Cases[] = {
+      {"odt/page_master.odt", 792, 612, 36},     // "Convert 1": landscape, 0.5 in sides
+      {"odt/page_sections.odt", 612, 792, 72},  // the switch comes later: "Standard"
+  };
+  for (const auto& C : Cases) {
+    TQMVErrorManager E;
+    TQMVLogDocEditor D(aldtMain, &E, nullptr);
+    TQMVReadODT(&D).LoadFromFile(U8(wltest::FixturePath(C.File)));
+    EXPECT_NEAR(D.SEP()->GetPageWidth(), C.W, 0.05) << C.File;
+    EXPECT_NEAR(D.SEP()->GetPageHeight(), C.H, 0.05) << C.File;
+    EXPECT_NEAR(D.SEP()->GetMargLeft(), C.L, 0.05) << C.File;
+  }
+}
+
+}  // namespace

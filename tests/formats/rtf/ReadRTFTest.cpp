@@ -14,6 +14,7 @@
 #include "foundation/styles/QMVStyles.h"
 #include "platform/QMVError.h"
 #include "tests/formats/rtf/RtfDump.h"
+#include "tests/support/TestSupport.h"
 
 namespace {
 
@@ -409,6 +410,44 @@ TEST(ReadRTFTargets, SectionMarginsOnlyWithModifyLayout) {
     if (Modify) {
       EXPECT_NEAR(D.D.SEP()->GetPageWidth(), 595.3, 0.01);
     }
+  }
+}
+
+// The page as LibreOffice draws these files: the first section's size,
+// orientation and margins, RTF's defaults (Letter) for what a file leaves out.
+TEST(ReadRTFTargets, PageSetUpAndItsDefaults) {
+  const struct {
+    const char* Source;  // a fixture file, or RTF text
+    double W, H, L, T, R, B, Header, Footer;
+  } Cases[] = {
+      {"rtf/page_default.rtf", 612, 792, 90, 72, 90, 72, 36, 36},
+      {"rtf/page_letter.rtf", 612, 792, 72, 72, 72, 72, 35.4, 35.4},
+      {"rtf/page_a4_landscape.rtf", 841.9, 595.3, 56.7, 42.55, 85.05, 28.35, 21.25, 14.15},
+      // A landscape flag on a portrait size turns the page.
+      {R"({\rtf1\landscape\paperw12240\paperh15840 a\par})", 792, 612, 90, 72, 90, 72, 36, 36},
+      // The section's own values win over the document's; a second section's do not count.
+      {R"({\rtf1\paperw12240\paperh15840\sectd\pgwsxn15840\pghsxn12240\marglsxn720 a\sect\sectd\pgwsxn5000\marglsxn100 b\par})",
+       792, 612, 36, 72, 90, 72, 36, 36},
+  };
+  for (const auto& C : Cases) {
+    Doc D;
+    const std::string Src = C.Source;
+    std::unique_ptr<TStream> S;
+    if (Src[0] == '{')
+      S = std::make_unique<TMemoryStream>(Src);
+    else
+      S = std::make_unique<TFileStream>(wltest::FixturePath(Src), TFileMode::fmOpenRead);
+    TQMVReadRTF(&D.D).LoadFromStream(*S, nullptr);
+    const TQMVSEP& P = *D.D.SEP();
+    SCOPED_TRACE(Src);
+    EXPECT_NEAR(P.GetPageWidth(), C.W, 0.05);
+    EXPECT_NEAR(P.GetPageHeight(), C.H, 0.05);
+    EXPECT_NEAR(P.GetMargLeft(), C.L, 0.05);
+    EXPECT_NEAR(P.GetMargTop(), C.T, 0.05);
+    EXPECT_NEAR(P.GetMargRight(), C.R, 0.05);
+    EXPECT_NEAR(P.GetMargBottom(), C.B, 0.05);
+    EXPECT_NEAR(P.GetMargHeader(), C.Header, 0.05);
+    EXPECT_NEAR(P.GetMargFooter(), C.Footer, 0.05);
   }
 }
 

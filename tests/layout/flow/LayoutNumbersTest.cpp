@@ -166,6 +166,15 @@ TEST(FieldValues, PagesOutlineAuthorAndFileName) {
   styleRef->SetRawText(u"");
   pag.CalcField(p, styleRef);
   EXPECT_EQ(ToUtf8(styleRef->RawText()), "STYLEREF \"Heading 7\"");
+  // A file name or author the document does not know keeps the stored
+  // result (a document of a FILENAME field alone is not an empty page).
+  doc.DocumentProps()->SetFilename(u"");
+  doc.DocumentProps()->SetAuthor(u"");
+  for (const char* instr : {"FILENAME", "AUTHOR"}) {
+    TQMVCharRunSimpleField* unknown = field(instr);
+    pag.CalcField(p, unknown);
+    EXPECT_EQ(ToUtf8(unknown->RawText()), "old") << instr;
+  }
 }
 
 }  // namespace

@@ -41,6 +41,12 @@ INSTANTIATE_TEST_SUITE_P(
                       BreakCase{"LineBreakInside", "ab|B|cd", 200, {"ab\\n", "cd"}},
                       BreakCase{"LineBreakAtEnd", "ab|B", 200, {"ab\\n", "\\n"}},
                       BreakCase{"RunsJoin", "ab|*cd|ef gh", 48, {"abcdef ", "gh"}},
+                      // A word whose formatting changes is one unit: it moves whole.
+                      BreakCase{"WordAcrossRunsMovesWhole", "aaa sp|*ell|er", 56, {"aaa ", "speller"}},
+                      BreakCase{"WordAcrossRunsTakesItsSpaces", "aaa|  sp|*ell", 56, {"aaa  ", "spell"}},
+                      BreakCase{"WordAcrossRunsWiderThanARow", "aaa ab|*cdefghij", 64, {"aaa ab", "cdefghij"}},
+                      BreakCase{"HyphenAtRunEndBreaks", "aaa well-|*known", 80, {"aaa well-", "known"}},
+                      BreakCase{"SpaceAtRunEndBreaks", "aaa sp |*ell", 56, {"aaa sp ", "ell"}},
                       BreakCase{"TrailingSpacesStay", "aaaa  bb", 40, {"aaaa  ", "bb"}},
                       BreakCase{"LeadingSpacesHangOnRowAbove", "aaaa|  bb", 40, {"aaaa  ", "bb"}}),
     [](const ::testing::TestParamInfo<BreakCase>& I) { return std::string(I.param.Name); });
