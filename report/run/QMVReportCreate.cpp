@@ -35,9 +35,8 @@ double TQMVReport::ClientHeight() {
   double h = doc && doc->SEP() ? doc->SEP()->GetClientHeight() : 0;
   if (FPgFtrBands->Count() > 0) {
     for (int k = 0; k < FPgFtrBands->Count(); ++k) h -= FPgFtrBands->Items(k)->Height();
-    const TQMVReportBand* last = FPgFtrBands->Last();
-    if (TQMVLogParas* src = last->SrcParas(); src && src->IsPara(last->SrcFirst()))
-      h += src->GetParas(last->SrcFirst())->PAPX()->GetSpaceAfter();
+    // The last footer's space after hangs below the text area.
+    h += FPgFtrBands->Last()->HangingSpace();
   }
   return h;
 }
