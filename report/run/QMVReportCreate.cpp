@@ -100,6 +100,7 @@ void TQMVReport::CreateReport() {
       for (int i = 0; i < own->Count(); ++i) own->Items(i)->Clone(&doc->Paras());
       for (int i = 0; before + i < doc->Paras().Count(); ++i) doc->Paras().Move(before + i, at++);
       own->ClearItems();
+      FCurrPara = nullptr;  // it may have been one of them
     }
   }
   if (tdoc->Headers() && doc->Headers()) doc->Headers()->Assign(*tdoc->Headers());
