@@ -333,6 +333,10 @@ def main():
     template(bad, banded(1, r("a")) + banded(2, r("b")), ["-band\nname: X", "-band\nname: x"])
     missing = os.path.join(work, "missing.docx")
     template(missing, banded(1, field("nosuch")), ["-band\ndataset: orders"])
+    nobands = os.path.join(work, "nobands.docx")
+    template(nobands, f"<w:p>{r('no band here')}</w:p>", [])
+    ghost = os.path.join(work, "ghost.docx")
+    template(ghost, banded(1, field("id")), ["-band\ndataset: ghosts"])
     pwfile = os.path.join(work, "pw")
     with open(pwfile, "w") as f:
         f.write("secret\n")
@@ -344,6 +348,8 @@ def main():
          "dataset orders: "),
         ([invoice, *lite_src, "--detail", "lines=SELECT * FROM lines WHERE x = :id"], 1, "dataset lines: "),
         ([missing, *lite_src], 1, "3503 Can not find Field \"nosuch\" in Data Set \"orders\""),
+        ([nobands, *lite_src], 1, "has no bands"),
+        ([ghost, *lite_src], 1, "3500 Can not find Data Set \"ghosts\""),
         ([invoice, "--data", "postgresql:host=127.0.0.1 port=1", "--query", "orders=SELECT 1"], 1,
          "can not connect"),
         ([invoice, "--data", "postgresql:host=127.0.0.1 port=1 password=x", "--query", "orders=SELECT 1"], 1,
@@ -385,6 +391,8 @@ def main():
           "--keep-going: " + res.stderr.decode())
     with open(keep) as f:
         check(norm(f.read()) == "[Null] [Null] [Null]", "--keep-going output")
+    res = run([tool, "report", nobands, *lite_src, "--keep-going", "-o", keep])
+    check(res.returncode == 0 and "has no bands" in res.stderr.decode(), "--keep-going, no bands: " + res.stderr.decode())
     print("ok")
 
 

@@ -154,15 +154,26 @@ int RunReportWith(const TReportOptions& o) {
     bool missing = false;
     for (const auto& [code, text] : Messages(errors, false)) {
       std::fprintf(stderr, "wordloom report: %s %d %s\n", code >= 4000 ? "error" : "warning", code, text.c_str());
-      missing = missing || code == 3501 || code == 3503;
+      missing = missing || code == 3500 || code == 3501 || code == 3503;
     }
     if (errors.ErrorCount() > 0) {
       std::fprintf(stderr, "wordloom report: %s: the template has errors, no report written\n", o.Template.c_str());
       return 1;
     }
+    // A template without bands prints nothing from the data: an empty
+    // document is no report.
+    if (report.Bands().Count() == 0) {
+      std::fprintf(stderr, "wordloom report: warning: %s has no bands (comments whose first line is -band)\n",
+                   o.Template.c_str());
+      if (!o.KeepGoing) {
+        std::fprintf(stderr, "wordloom report: no report written; --keep-going writes the template as it is\n");
+        return 1;
+      }
+    }
     if (missing && !o.KeepGoing) {
       std::fprintf(stderr,
-                   "wordloom report: the template names fields the data lacks; --keep-going prints [Null] for them\n");
+                   "wordloom report: the template names datasets or fields the data lacks; --keep-going prints "
+                   "[Null] for them\n");
       return 1;
     }
     const int before = errors.WarningCount();
@@ -252,7 +263,8 @@ const RegisterCommand kReport{
      "the dataset the template names). --detail SQL runs on the master's database for each master record,\n"
      "its :field parameters bound from the master's fields; --link keeps a CSV detail's records whose field\n"
      "equals the master's. A PostgreSQL password comes from --password-file (its first line) or PGPASSFILE,\n"
-     "never from CONNINFO. Fields the data lacks stop the report unless --keep-going (they print [Null]).\n"
+     "never from CONNINFO. Datasets or fields the data lacks, and a template without bands, stop the\n"
+     "report unless --keep-going (missing fields print [Null]). The template language: docs/reports.md.\n"
      "Warnings go to standard error with their codes; a progress line (records, pages, time) after one\n"
      "second on a terminal, or always with --progress. OUT is written beside its target and renamed when\n"
      "complete. Exit code 0 when written, 1 on failure (nothing written), 2 on usage errors.\n",
