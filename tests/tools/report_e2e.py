@@ -391,6 +391,11 @@ def main():
           "--keep-going: " + res.stderr.decode())
     with open(keep) as f:
         check(norm(f.read()) == "[Null] [Null] [Null]", "--keep-going output")
+    # --progress to PDF: the records (orders and lines), then the pages laid out and written.
+    res = run([tool, "report", invoice, *sqlite_sources, "--progress", "-o", os.path.join(work, "progress.pdf")])
+    err = res.stderr.decode()
+    check(res.returncode == 0 and re.search(r"^7 records, .*\n3 pages laid out, .*\n(.*\n)*3 of 3 pages written, ", err, re.M),
+          "--progress phases: " + err)
     res = run([tool, "report", nobands, *lite_src, "--keep-going", "-o", keep])
     check(res.returncode == 0 and "has no bands" in res.stderr.decode(), "--keep-going, no bands: " + res.stderr.decode())
     print("ok")

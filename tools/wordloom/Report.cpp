@@ -61,29 +61,45 @@ std::vector<std::pair<int, std::string>> Messages(const qmv::TQMVErrorManager& A
   return out;
 }
 
+// What the report is doing, by phase: records printed, pages laid out,
+// pages written. On a terminal one line, rewritten at most once a second;
+// with --progress elsewhere a line a second and one at each phase's end.
 class TProgress {
  public:
-  TProgress(bool AForced) : FShow(AForced || isatty(2)), FForced(AForced) {}
-  void Tick(long long ARecords, int APages) {
+  explicit TProgress(bool AForced) : FShow(AForced || isatty(2)), FForced(AForced) {}
+  // The phase's count so far, "N NOUNs SUFFIX" or "N of T NOUNs SUFFIX"
+  // (ATotal < 0: not known).
+  void Tick(const char* ANoun, const char* ASuffix, long long ACount, long long ATotal = -1) {
     if (!FShow) return;
+    FWhat = ANoun;
+    FSuffix = ASuffix;
+    FCount = ACount;
+    FTotal = ATotal;
     const auto now = std::chrono::steady_clock::now();
     if (now - FLast < std::chrono::seconds(1)) return;
     FLast = now;
-    Print(ARecords, APages, false);
+    Print(false);
   }
-  void Done(long long ARecords, int APages) {
-    if (FForced || (FShow && FPrinted)) Print(ARecords, APages, true);
+  // Ends the phase with its last count.
+  void Done() {
+    if (FWhat && (FForced || (FShow && FPrinted))) Print(true);
+    FWhat = nullptr;
   }
 
  private:
-  void Print(long long ARecords, int APages, bool AEnd) {
+  void Print(bool AEnd) {
     const double secs = std::chrono::duration<double>(std::chrono::steady_clock::now() - FStart).count();
-    std::fprintf(stderr, "%s%s, %s, %.1f s%s", isatty(2) ? "\r" : "", Plural(ARecords, "record").c_str(),
-                 Plural(APages, "page").c_str(), secs, AEnd || !isatty(2) ? "\n" : "");
+    const std::string count =
+        (FTotal >= 0 ? std::to_string(FCount) + " of " + Plural(FTotal, FWhat) : Plural(FCount, FWhat)) + FSuffix;
+    std::fprintf(stderr, "%s%s, %.1f s%s", isatty(2) ? "\r\033[K" : "", count.c_str(), secs,
+                 AEnd || !isatty(2) ? "\n" : "");
     std::fflush(stderr);
     FPrinted = true;
   }
   bool FShow, FForced, FPrinted = false;
+  const char* FWhat = nullptr;
+  const char* FSuffix = "";
+  long long FCount = 0, FTotal = -1;
   std::chrono::steady_clock::time_point FStart = std::chrono::steady_clock::now();
   std::chrono::steady_clock::time_point FLast = FStart;
 };
@@ -179,12 +195,15 @@ int RunReportWith(const TReportOptions& o) {
     const int before = errors.WarningCount();
     TProgress progress(o.Progress);
     long long records = 0;
-    report.OnAfterPrintBand = [&](qmv::TQMVReport* r, qmv::TQMVReportBand*) {
+    report.OnAfterPrintBand = [&](qmv::TQMVReport*, qmv::TQMVReportBand* ABand) {
+      // A record is a print of a band over a dataset; headers and footers are none.
+      if (!ABand || !ABand->DataSet()) return;
       ++records;
-      progress.Tick(records, r->CurrPage());
+      progress.Tick("record", "", records);
     };
     report.CreateReport();
-    progress.Done(records, report.CurrPage());
+    progress.Tick("record", "", records);
+    progress.Done();
     const auto all = Messages(errors, false);
     for (size_t k = static_cast<size_t>(before); k < all.size(); ++k)
       std::fprintf(stderr, "wordloom report: warning %d %s\n", all[k].first, all[k].second.c_str());
@@ -193,8 +212,17 @@ int RunReportWith(const TReportOptions& o) {
     qmv::TQMVOutputFile& file = outputs.Add(o.Out);
     qmv::TWordloom& w = report.DOCX();
     if (outType == qmv::aftPDF) {
+      w.OnPdfPage = [&](int ADone, int ATotal) {
+        if (ADone == 0) {
+          progress.Tick("page", " laid out", ATotal);
+          progress.Done();
+        }
+        progress.Tick("page", " written", ADone, ATotal);
+      };
       TPdfOptions pdf;
-      return WritePdf(w, o.Out, pdf, &outputs, &file);
+      const int code = WritePdf(w, o.Out, pdf, &outputs, &file);
+      progress.Done();
+      return code;
     }
     w.SaveToOutput(outputs, file, outType);
     outputs.Commit();
@@ -265,8 +293,9 @@ const RegisterCommand kReport{
      "equals the master's. A PostgreSQL password comes from --password-file (its first line) or PGPASSFILE,\n"
      "never from CONNINFO. Datasets or fields the data lacks, and a template without bands, stop the\n"
      "report unless --keep-going (missing fields print [Null]). The template language: docs/reports.md.\n"
-     "Warnings go to standard error with their codes; a progress line (records, pages, time) after one\n"
-     "second on a terminal, or always with --progress. OUT is written beside its target and renamed when\n"
+     "Warnings go to standard error with their codes; a progress line (records printed, then for PDF\n"
+     "pages laid out and pages written, with the time) after one second on a terminal, or always with\n"
+     "--progress. OUT is written beside its target and renamed when\n"
      "complete. Exit code 0 when written, 1 on failure (nothing written), 2 on usage errors.\n",
      RunReport}};
 
