@@ -110,7 +110,6 @@ int RunReportWith(const TReportOptions& o) {
   const std::string ext =
       dot != std::string::npos && (slash == std::string::npos || dot > slash) ? o.Out.substr(dot + 1) : "";
   if (int code = CheckFormat("report", outType, ext, true, false, o.Out)) return code;
-  std::vector<std::unique_ptr<qmv::TQMVDataSet>> data;
   const std::string& first = o.Sources.front();
   const bool sql = first.rfind("sqlite:", 0) == 0 || first.rfind("postgresql:", 0) == 0;
   if (sql && o.Query.empty()) return UsageError(first.substr(0, first.find(':')) + " source needs --query NAME=SQL");
@@ -118,45 +117,35 @@ int RunReportWith(const TReportOptions& o) {
   if (!sql && !o.Details.empty()) return UsageError("--detail applies to SQL sources");
   for (size_t k = 1; k < o.Sources.size(); ++k)
     if (o.Sources[k].rfind("csv:", 0) != 0) return UsageError("only CSV sources repeat --data");
-  qmv::UString password;
+  if (!o.PasswordFile.empty() && first.rfind("postgresql:", 0) != 0)
+    return UsageError("--password-file applies to postgresql: sources");
+  for (const auto& l : o.Links) {
+    bool known = false;
+    for (size_t k = 1; k < o.Sources.size(); ++k)
+      known = known || qmv::SameText(qmv::U8(qmv::QMVDataSourceStem(o.Sources[k])), qmv::U8(l.Detail));
+    for (const auto& d : o.Details) known = known || qmv::SameText(qmv::U8(d.first), qmv::U8(l.Detail));
+    if (!known) return UsageError("--link names no detail dataset '" + l.Detail + "'");
+  }
+  qmv::TQMVDataSources spec;
+  spec.Sources = o.Sources;
+  spec.QueryName = o.QueryName;
+  spec.Query = o.Query;
+  spec.Details = o.Details;
+  for (const auto& l : o.Links) spec.Links.push_back({l.Detail, l.DetailField, l.MasterField});
   struct TWipe {
-    qmv::UString& P;
-    ~TWipe() { qmv::QMVCleanse(P.data(), P.size() * sizeof(char16_t)); }
-  } wipe{password};
+    std::string& P;
+    ~TWipe() { qmv::QMVCleanse(P); }
+  } wipe{spec.Password};
   try {
     if (!o.PasswordFile.empty()) {
-      if (first.rfind("postgresql:", 0) != 0) return UsageError("--password-file applies to postgresql: sources");
-      password = ReadPasswordFile(o.PasswordFile);
+      qmv::UString password = ReadPasswordFile(o.PasswordFile);
+      spec.Password = qmv::ToUtf8(password);
+      qmv::QMVCleanse(password.data(), password.size() * sizeof(char16_t));
     }
-    auto make = [&](const std::string& ASource, const std::string& AName, const std::string& ASql) {
-      auto ds = qmv::QMVCreateDataSource(ASource, ASql);
-      ds->SetName(qmv::U8(AName.empty() ? qmv::QMVDataSourceStem(ASource) : AName));
-      if (auto* pg = dynamic_cast<qmv::TQMVPgDataSet*>(ds.get()); pg && !password.empty())
-        pg->SetPassword(qmv::ToUtf8(password));
-      return ds;
-    };
-    data.push_back(make(first, o.QueryName, o.Query));
-    qmv::TQMVDataSet* master = data.front().get();
-    for (size_t k = 1; k < o.Sources.size(); ++k) data.push_back(make(o.Sources[k], "", ""));
-    for (const auto& d : o.Details) data.push_back(make(first, d.first, d.second));
-    for (const auto& l : o.Links) {
-      qmv::TQMVDataSet* detail = nullptr;
-      for (size_t k = 1; k < data.size(); ++k)
-        if (qmv::SameText(data[k]->Name(), qmv::U8(l.Detail))) detail = data[k].get();
-      if (!detail) return UsageError("--link names no detail dataset '" + l.Detail + "'");
-      detail->AddMasterLink(qmv::U8(l.DetailField), qmv::U8(l.MasterField));
-    }
-    for (size_t k = 1; k < data.size(); ++k) data[k]->SetMaster(master);
     // Each dataset is opened (and its query checked) before the template is
     // read; the master first, so the details bind its current record.
-    for (auto& d : data) {
-      try {
-        d->Open();
-      } catch (const std::exception& e) {
-        std::fprintf(stderr, "wordloom report: dataset %s: %s\n", qmv::ToUtf8(d->Name()).c_str(), e.what());
-        return 1;
-      }
-    }
+    std::vector<std::unique_ptr<qmv::TQMVDataSet>> data = qmv::QMVOpenDataSources(spec);
+    qmv::TQMVDataSet* master = data.front().get();
 
     qmv::QMVInstallLinuxPlatform();
     struct Uninstall {
