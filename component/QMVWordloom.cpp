@@ -143,6 +143,7 @@ int TWordloom::SaveToStreamPDF(TStream& AStream, bool APDFA, const UString& AOpe
   pdf.SetPdfUA(APdfUA);
   pdf.SetTitle(ATitle);
   pdf.SetDocument(FEditor.get());
+  pdf.OnPageWritten = OnPdfPage;
   pdf.SaveToStream(AStream);
   return pdf.PageCount();
 }
@@ -155,6 +156,7 @@ int TWordloom::SaveToFilePDF(const UString& AFilename, bool APDFA, const UString
   pdf.SetPdfUA(APdfUA);
   pdf.SetTitle(ATitle);
   pdf.SetDocument(FEditor.get());
+  pdf.OnPageWritten = OnPdfPage;
   pdf.SaveToFile(ToUtf8(AFilename));
   return pdf.PageCount();
 }

@@ -58,6 +58,8 @@ class TWordloom {
   // Asked for a password when a protected document is opened (see
   // TQMVReadOptions); empty: such documents cannot be opened.
   std::function<bool(UString& APassword)> OnPassword;
+  // Told the pages of a PDF export as they are written (TQMVWritePDF::OnPageWritten).
+  std::function<void(int ADone, int ATotal)> OnPdfPage;
 
   // The password DOCX saves are protected with (Standard encryption);
   // empty: DOCX is written plain. It stays set over loads and saves until

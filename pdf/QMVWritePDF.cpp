@@ -160,6 +160,7 @@ void TQMVWritePDF::SaveToStream(TStream& AStream) {
   FQMVPrint->Paginate(FGDI.get());
   TQMVPhyPages* pages = FQMVPrint->Pages();
   const int n = pages ? std::max(pages->Count(), 1) : 1;
+  if (OnPageWritten) OnPageWritten(0, n);
   for (int i = 0; i < n; ++i) {
     StartPage(i);
     {
@@ -172,6 +173,7 @@ void TQMVWritePDF::SaveToStream(TStream& AStream) {
     }
     // A painted page's content waits for the file packed, not at full size.
     if (TPdfStream* contents = FCanvas->Contents()) contents->Pack();
+    if (OnPageWritten) OnPageWritten(i + 1, n);
   }
   FPageCount = n;
   SaveBookmarks();

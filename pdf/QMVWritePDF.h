@@ -12,6 +12,7 @@
 // threads, each with its own document. One component serves one export:
 // created, given a document, saved, freed.
 
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -104,6 +105,9 @@ class TQMVWritePDF {
 
   // The number of pages of the last export.
   int PageCount() const { return FPageCount; }
+  // Told the pages written and the pages laid out: (0, n) once the document
+  // is laid out, then after each page.
+  std::function<void(int ADone, int ATotal)> OnPageWritten;
 
   // Page by page, for a print target that paints the pages itself: the
   // surface they are painted on (in PDF units, 72 a inch), a new PDF page

@@ -407,14 +407,17 @@ bool TQMVPaginatorDoc::DoParaHeight(TQMVPhyPage*& APage, double& Y, TQMVLogPara&
     if (!(blank && breakPending)) Y += pitch.Advance;
     row->SetIsPageBreak(breakPending);
   }
-  // A break at the paragraph's very end moves what follows.
+  // A break at the paragraph's very end moves what follows. The space after
+  // stays on the page the paragraph ends on: the next page begins with the
+  // next paragraph's own space before.
+  const bool brokeAtEnd = breakPending;
   if (breakPending) {
     NewPage(APage, Y, APara, rows.Items(rows.Count() - 1));
     FFlowTop = false;
     moved = true;
   }
   if (rows.Count()) {
-    Y += ParaSpacing(APara);
+    if (!brokeAtEnd) Y += ParaSpacing(APara);
   } else if (APara.Paras() && APara.Count() == 0) {
     // A paragraph without runs shows no row but still takes the line of its
     // mark, as an empty paragraph of a file does.
@@ -489,11 +492,19 @@ bool TQMVPaginatorDoc::RowMovesOn(TQMVPhyPage& APage, const TQMVPhyRow& ARow, co
   // Notes that no page could hold with their row do not push it on: the
   // row stays, and its notes go with it (TakeFootnotes).
   const double notes = NotesHeight(ARow);
-  return h + Y + notes > BodyHeight(APage) && h + notes <= EmptyBodyHeight(APage);
+  return h + Y + notes + NotesBandNeeded(APage) > BodyHeight(APage) && h + notes <= EmptyBodyHeight(APage);
 }
 
 double TQMVPaginatorDoc::EmptyBodyHeight(const TQMVPhyPage& APage) const {
-  return BodyHeight(APage) + APage.RawFNotesHeight() - NotesBandTop();
+  return BodyHeight(APage) + NotesRoom(APage) - NotesBandTop();
+}
+
+double TQMVPaginatorDoc::NotesRoom(const TQMVPhyPage& APage) const {
+  return APage.FNotesHeight();
+}
+
+double TQMVPaginatorDoc::NotesBandNeeded(const TQMVPhyPage& APage) const {
+  return APage.FNotesHeight() > 0 ? 0 : NotesBandTop();
 }
 
 double TQMVPaginatorDoc::NotesBandTop() const { return FGDI->PtToPixYF(QMVNotesBandTopPt); }
@@ -521,7 +532,10 @@ double TQMVPaginatorDoc::BodyHeight(const TQMVPhyPage& APage) const {
   if (!sep || FDoc != FMainDoc) return kWebBottom;
   const double top = FGDI->PtToPixYF(sep->GetMargTop());
   const double bottom = FGDI->PtToPixYF(sep->GetPageHeight() - sep->GetMargBottom());
-  return APage.PageHeight(top, bottom);
+  // The band above the footnotes takes room only on a page that holds some:
+  // without them the text runs to the bottom margin, and the space after its
+  // last paragraph hangs below it, as word processors lay pages out.
+  return APage.PageHeight(top, bottom) + APage.RawFNotesHeight() - NotesRoom(APage);
 }
 
 }  // namespace qmv

@@ -201,8 +201,13 @@ class TQMVPaginatorDoc {
   // True when ARow, at Y on APage, goes to the next page: it does not fit,
   // or its notes do not fit with it while an empty page would hold both.
   bool RowMovesOn(TQMVPhyPage& APage, const TQMVPhyRow& ARow, const TQMVRowPitch& APitch, double Y) const;
-  // The body height of a page of APage's section holding no notes.
+  // The room an empty page of APage's section leaves for rows and their
+  // notes, the band above the notes taken off.
   double EmptyBodyHeight(const TQMVPhyPage& APage) const;
+  // What the page's notes take from its body (their band included), and the
+  // band a first note would bring.
+  double NotesRoom(const TQMVPhyPage& APage) const;
+  double NotesBandNeeded(const TQMVPhyPage& APage) const;
   // The notes band in pixels of the surface.
   double NotesBandTop() const;
   // --- QMVPaginateSections.cpp

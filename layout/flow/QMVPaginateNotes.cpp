@@ -65,9 +65,11 @@ void TQMVPaginatorDoc::TakeFootnotes(TQMVPhyPage& APage, const TQMVPhyRow& ARow,
     TQMVFootnoteItem* note = NoteOf(run);
     if (!note) continue;
     double h = note->Height();
-    if (rowH + Y + h > BodyHeight(APage)) {
+    // The first note brings the band above the notes with it.
+    const double band = NotesBandNeeded(APage);
+    if (rowH + Y + h + band > BodyHeight(APage)) {
       if (rowH + h <= EmptyBodyHeight(APage)) break;
-      h = std::max(0.0, BodyHeight(APage) - rowH - Y);
+      h = std::max(0.0, BodyHeight(APage) - band - rowH - Y);
     }
     APage.Footnotes().push_back(run);
     APage.SetFNotesHeight(APage.RawFNotesHeight() + std::nearbyint(h));

@@ -50,33 +50,6 @@ std::string PathOf(py::handle APath) {
   return py::cast<std::string>(os.attr("fsdecode")(os.attr("fspath")(APath)));
 }
 
-// Runs AWork without the GIL and turns what it raises into Python exceptions.
-template <typename F>
-void Unlocked(bool ALoading, F&& AWork) {
-  std::optional<qmv::EQMVError> error;
-  std::string other;
-  bool failed = false, noMemory = false;
-  {
-    py::gil_scoped_release release;
-    try {
-      AWork();
-    } catch (const qmv::EQMVError& e) {
-      error.emplace(e);
-    } catch (const std::bad_alloc&) {
-      noMemory = true;
-    } catch (const std::exception& e) {
-      other = e.what();
-      failed = true;
-    }
-  }
-  if (error) Raise(*error, ALoading);
-  if (noMemory) {
-    PyErr_NoMemory();
-    throw py::error_already_set();
-  }
-  if (failed) RaiseError(other);
-}
-
 std::string FormatName(qmv::TQMVFileType AType) {
   const qmv::TQMVFileFormat* f = qmv::QMVFileFormat(AType);
   return f ? qmv::ToUtf8(f->Name) : std::string();
@@ -112,7 +85,9 @@ TPyDocument::TBusy::TBusy(TPyDocument& ADoc) : FDoc(ADoc) {
     RaiseError("the document is in use by another thread (a document belongs to one thread at a time)");
 }
 
-TPyDocument::TPyDocument() : FW(std::make_unique<qmv::TWordloom>()) {}
+TPyDocument::TPyDocument() : FOwned(std::make_unique<qmv::TWordloom>()), FW(FOwned.get()) {}
+TPyDocument::TPyDocument(std::shared_ptr<void> AOwner, qmv::TWordloom& AOutput)
+    : FOwner(std::move(AOwner)), FW(&AOutput), FType(qmv::aftDOCX) {}
 TPyDocument::~TPyDocument() = default;
 
 std::unique_ptr<TPyDocument> TPyDocument::Open(py::object ASource, std::optional<std::string> AFormat,

@@ -19,6 +19,8 @@ namespace wordloom::python {
 class TPyDocument {
  public:
   TPyDocument();
+  // A view of AOutput, which AOwner keeps (a report's output document).
+  TPyDocument(std::shared_ptr<void> AOwner, qmv::TWordloom& AOutput);
   ~TPyDocument();
   TPyDocument(const TPyDocument&) = delete;
   TPyDocument& operator=(const TPyDocument&) = delete;
@@ -62,7 +64,9 @@ class TPyDocument {
   // The pages at 96 dpi, counted on first need (the caller holds TBusy).
   int CountPages();
 
-  std::unique_ptr<qmv::TWordloom> FW;
+  std::unique_ptr<qmv::TWordloom> FOwned;
+  std::shared_ptr<void> FOwner;
+  qmv::TWordloom* FW;
   qmv::TQMVFileType FType = qmv::aftUnknown;
   std::vector<std::string> FWarnings;
   int FPageCount = -1;  // laid out once: the document is never edited here

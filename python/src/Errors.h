@@ -4,6 +4,10 @@
 
 #include <pybind11/pybind11.h>
 
+#include <new>
+#include <optional>
+#include <string>
+
 #include "platform/QMVError.h"
 
 namespace wordloom::python {
@@ -23,5 +27,32 @@ void AddExceptions(pybind11::module_& AModule);
 [[noreturn]] void RaiseError(const std::string& AMessage);
 // wordloom.FormatError with AMessage.
 [[noreturn]] void RaiseFormatError(const std::string& AMessage);
+
+// Runs AWork without the GIL and turns what it raises into Python exceptions.
+template <typename F>
+void Unlocked(bool ALoading, F&& AWork) {
+  std::optional<qmv::EQMVError> error;
+  std::string other;
+  bool failed = false, noMemory = false;
+  {
+    pybind11::gil_scoped_release release;
+    try {
+      AWork();
+    } catch (const qmv::EQMVError& e) {
+      error.emplace(e);
+    } catch (const std::bad_alloc&) {
+      noMemory = true;
+    } catch (const std::exception& e) {
+      other = e.what();
+      failed = true;
+    }
+  }
+  if (error) Raise(*error, ALoading);
+  if (noMemory) {
+    PyErr_NoMemory();
+    throw pybind11::error_already_set();
+  }
+  if (failed) RaiseError(other);
+}
 
 }  // namespace wordloom::python

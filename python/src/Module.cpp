@@ -7,9 +7,11 @@
 #include "component/QMVFileFormats.h"
 #include "python/src/Document.h"
 #include "python/src/Errors.h"
+#include "python/src/Report.h"
 
 namespace py = pybind11;
 using wordloom::python::TPyDocument;
+using wordloom::python::TPyReport;
 
 PYBIND11_MODULE(_wordloom, m) {
   m.doc() = "Load, lay out, paint and convert documents (DOCX, DOC, RTF, HTML, ODT, text in; DOCX, RTF, HTML, "
@@ -41,6 +43,25 @@ PYBIND11_MODULE(_wordloom, m) {
            "and the document properties that are set.")
       .def_property_readonly("warnings", &TPyDocument::Warnings, "The reader's warnings, in order.")
       .def_property_readonly("format", &TPyDocument::Format, "The name of the format the document was read as.");
+
+  py::class_<TPyReport>(m, "Report",
+                        "A report template: a DOCX whose comments starting with -band mark the parts repeated for "
+                        "records, merge fields the data (docs/reports.md).")
+      .def(py::init<py::object>(), py::arg("template"), "The template at the path TEMPLATE.")
+      .def("run", &TPyReport::Run, py::arg("data"), py::arg("output") = py::none(), py::kw_only(),
+           py::arg("query") = py::none(), py::arg("details") = py::none(), py::arg("links") = py::none(),
+           py::arg("page_breaks") = false, py::arg("keep_going") = false, py::arg("password_file") = py::none(),
+           py::arg("format") = py::none(),
+           "Fills the template with the records of DATA: a source \"sqlite:FILE\", \"csv:FILE\" or "
+           "\"postgresql:CONNINFO\", or a list of them (CSV sources repeat). An SQL master takes QUERY, "
+           "\"NAME=SQL\" or (name, sql), NAME being the dataset the template names; DETAILS {name: sql} are "
+           "queried for each master record, their :field parameters bound from its fields; LINKS "
+           "{\"DETAIL.FIELD\": \"MASTER.FIELD\"} join CSV details. A PostgreSQL password comes from "
+           "PASSWORD_FILE or PGPASSFILE. Returns the output as a Document, saved to OUTPUT (with FORMAT and the "
+           "options of Document.save) when given. A template with errors, without bands, or naming datasets or "
+           "fields the data lacks raises wordloom.Error, unless KEEP_GOING (errors always raise).")
+      .def_property_readonly("warnings", &TPyReport::Warnings, "The last run's warnings, \"CODE TEXT\" each.")
+      .def_property_readonly("records", &TPyReport::Records, "The records the last run printed.");
 
   m.def(
       "formats",

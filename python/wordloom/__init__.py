@@ -10,6 +10,8 @@ of the interpreter lock while it reads, lays out, paints and writes.
     print(doc.text())
     doc.save("report.pdf", pdfa=True)
     wordloom.convert("letter.rtf", "letter.docx")
+    wordloom.Report("shop.docx").run("sqlite:shop.db", "shop.pdf",
+                                     query="customers=SELECT id, name FROM customers")
 """
 
 import os as _os
@@ -20,12 +22,14 @@ from ._wordloom import (  # noqa: F401  (the package's interface)
     FormatError,
     LimitError,
     PasswordError,
+    Report,
     __version__,
     formats,
 )
 
 __all__ = [
     "Document",
+    "Report",
     "Error",
     "FormatError",
     "LimitError",

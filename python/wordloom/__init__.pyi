@@ -66,6 +66,27 @@ class Document:
     @property
     def format(self) -> str: ...
 
+class Report:
+    def __init__(self, template: _Path) -> None: ...
+    def run(
+        self,
+        data: Union[str, Iterable[str]],
+        output: Optional[_Path] = None,
+        *,
+        query: Union[str, tuple[str, str], None] = None,
+        details: Union[dict[str, str], Iterable[Union[str, tuple[str, str]]], None] = None,
+        links: Optional[dict[str, str]] = None,
+        page_breaks: bool = False,
+        keep_going: bool = False,
+        password_file: Optional[_Path] = None,
+        format: Optional[str] = None,
+        **options: Any,
+    ) -> Document: ...
+    @property
+    def warnings(self) -> list[str]: ...
+    @property
+    def records(self) -> int: ...
+
 def formats() -> list[dict[str, Any]]: ...
 def convert(
     src: _Path,

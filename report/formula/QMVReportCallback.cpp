@@ -147,6 +147,9 @@ void TQMVReport::FmlaUserFunction(const UString& AName, TXLSUserFuncData& AData)
           UString name;
           do name = u"Bmk" + IntToStr(++FBookmarkId);
           while (marks && marks->Find(name));
+          // The bookmark stands at the end of what the band has written so
+          // far into its output paragraph, so a link to the name leads there.
+          if (FCurrPara) FCurrPara->AppendBookmark(name);
           AData.SetResultAsString(name);
           break;
         }

@@ -35,9 +35,8 @@ double TQMVReport::ClientHeight() {
   double h = doc && doc->SEP() ? doc->SEP()->GetClientHeight() : 0;
   if (FPgFtrBands->Count() > 0) {
     for (int k = 0; k < FPgFtrBands->Count(); ++k) h -= FPgFtrBands->Items(k)->Height();
-    const TQMVReportBand* last = FPgFtrBands->Last();
-    if (TQMVLogParas* src = last->SrcParas(); src && src->IsPara(last->SrcFirst()))
-      h += src->GetParas(last->SrcFirst())->PAPX()->GetSpaceAfter();
+    // The last footer's space after hangs below the text area.
+    h += FPgFtrBands->Last()->HangingSpace();
   }
   return h;
 }
@@ -101,6 +100,7 @@ void TQMVReport::CreateReport() {
       for (int i = 0; i < own->Count(); ++i) own->Items(i)->Clone(&doc->Paras());
       for (int i = 0; before + i < doc->Paras().Count(); ++i) doc->Paras().Move(before + i, at++);
       own->ClearItems();
+      FCurrPara = nullptr;  // it may have been one of them
     }
   }
   if (tdoc->Headers() && doc->Headers()) doc->Headers()->Assign(*tdoc->Headers());

@@ -1,11 +1,14 @@
 // Band execution: a band's loop over its dataset, group headers and footers,
 // child bands, page breaks, bands run from formulas, user datasets, and the
 // restart of a full table.
+#include <algorithm>
+
 #include "document/editor/QMVLogEditor.h"
 #include "document/paragraphs/QMVLogPara.h"
 #include "document/paragraphs/QMVLogParas.h"
 #include "document/positions/QMVLogSelection.h"
 #include "document/tables/QMVTable.h"
+#include "foundation/QMVRenderData.h"
 #include "platform/QMVError.h"
 #include "report/QMVReport.h"
 #include "report/template/QMVReportTable.h"
@@ -183,10 +186,20 @@ double TQMVReportBand::Height() const {
   return pix / 96.0 * 72.0;
 }
 
+double TQMVReportBand::HangingSpace() const {
+  TQMVLogParas* src = SrcParas();
+  const int last = SrcLast();
+  if (!src || last < 0 || last >= src->Count() || !src->IsPara(last)) return 0;
+  return std::max(0.0, src->GetParas(last)->Rows().ParaData().GetSpaceAfter());
+}
+
 void TQMVReportBand::CheckPageBreak() {
   TQMVReportData& page = FReport->PageData();
   const bool forced = FMaxPageloops >= 1 && FMaxPageloops <= FPageloops;
-  if (!forced && Height() + page.CurrHeight <= FReport->ClientHeight()) return;
+  // Page footers follow the band on its page (their own space after hangs,
+  // ClientHeight); without them the band may be the page's last.
+  const double hang = FReport->PageFooters().Count() > 0 ? 0 : HangingSpace();
+  if (!forced && Height() - hang + page.CurrHeight <= FReport->ClientHeight()) return;
   page.CurrHeight = 0;
   if (FReport->PageFooters().Count() > 0) FReport->PrintList(FReport->PageFootersList());
   page.CurrHeight = 0;

@@ -101,6 +101,9 @@ class TQMVReportBand {
   void SetTextboxId(UString AId) { FTextboxId = std::move(AId); }
   // Points its template items take in the laid-out template.
   double Height() const;
+  // Points of space after the band's last paragraph: at the foot of a page
+  // it hangs below the text area, as the layout sets it, and need not fit.
+  double HangingSpace() const;
   // A text-box band prints only into the copy of its box a formula bound it to.
   bool Unbound() const { return FMode == arbmTextBox && !FParas; }
 

@@ -25,7 +25,7 @@ endforeach()
 if(EXISTS ${CMAKE_CURRENT_BINARY_DIR}/render-page-4.png OR EXISTS ${CMAKE_CURRENT_BINARY_DIR}/render-page-1.png.tmp)
   message(FATAL_ERROR "render wrote a page it was not asked for, or left a temporary file")
 endif()
-expect_run(ARGS render ${in} --pages 9-9 -o ${pattern} CODE 1 ERR "has 7 pages")
+expect_run(ARGS render ${in} --pages 9-9 -o ${pattern} CODE 1 ERR "has 6 pages")
 expect_run(ARGS render ${in} --pages 1-2 -o ${CMAKE_CURRENT_BINARY_DIR}/one.png CODE 2 ERR "-o needs %d")
 expect_run(ARGS render ${in} --dpi 0 -o ${pattern} CODE 2 ERR "--dpi takes a number")
 

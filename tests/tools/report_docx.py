@@ -40,8 +40,9 @@ def cell(runs):
     return f"<w:tc><w:tcPr><w:tcW w:w=\"2400\" w:type=\"dxa\"/></w:tcPr><w:p>{runs}</w:p></w:tc>"
 
 
-def template(path, body, comments):
-    """A DOCX package of BODY whose comment i + 1 has the lines of COMMENTS[i]."""
+def template(path, body, comments, styles=None):
+    """A DOCX package of BODY whose comment i + 1 has the lines of COMMENTS[i],
+    with the style sheet STYLES (its XML) when given."""
     parts = []
     for i, text in enumerate(comments):
         paras = "".join(f"<w:p>{r(line)}</w:p>" for line in text.split("\n"))
@@ -53,7 +54,9 @@ def template(path, body, comments):
         'w:bottom="1134" w:left="1134" w:header="567" w:footer="567" w:gutter="0"/></w:sectPr>'
         '</w:body></w:document>',
         [("comments.xml", "comments", "application/vnd.openxmlformats-officedocument.wordprocessingml.comments+xml",
-          f'<?xml version="1.0"?><w:comments xmlns:w="{W}">{"".join(parts)}</w:comments>')])
+          f'<?xml version="1.0"?><w:comments xmlns:w="{W}">{"".join(parts)}</w:comments>')] +
+        ([("styles.xml", "styles", "application/vnd.openxmlformats-officedocument.wordprocessingml.styles+xml",
+           styles)] if styles else []))
 
 
 

@@ -128,6 +128,57 @@ def peers(tool, work, tpl, sources, expected, name, pdf_expected=None):
     return ours
 
 
+def pdf_links(pdf):
+    """The targets of the links of PDF that lead into the document: the page
+    an explicit destination names (its index, or None for no page of the
+    file), or a named destination's name (None when the file has no such
+    name)."""
+    import json
+    res = run(["qpdf", "--json", pdf])
+    check(res.returncode == 0, f"qpdf --json {pdf}")
+    j = json.loads(res.stdout)
+    pages = [p["object"] for p in j["pages"]]
+    names = set(re.findall(r"^\s*\d+\s+\[.*?\]\s+\"?([^\s\"]+)", run(["pdfinfo", "-dests", pdf]).stdout.decode(),
+                           re.M))
+    targets = []
+    for o in j["qpdf"][1].values():
+        v = o.get("value") if isinstance(o, dict) else None
+        if not isinstance(v, dict) or v.get("/Subtype") != "/Link":
+            continue
+        d = v.get("/Dest") or (v.get("/A") or {}).get("/D")
+        if isinstance(d, list):
+            targets.append(pages.index(d[0]) if d and d[0] in pages else None)
+        elif isinstance(d, str):
+            name = d[2:] if d.startswith("u:") else d.lstrip("/")
+            targets.append(name if name in names else None)
+    return targets
+
+
+def bookmark_links(tool, work, tpl, sources, names):
+    """The report's DOCX, RTF and PDF hold bookmarks NAMES and links to each;
+    the PDF links, ours and LibreOffice's of our DOCX, point at a place."""
+    out = {}
+    for ext in ("docx", "rtf", "pdf"):
+        out[ext] = os.path.join(work, "marks-links." + ext)
+        res = report(tool, tpl, out[ext], sources)
+        check(res.returncode == 0, f"marks .{ext}: {res.stderr.decode()}")
+    xml = run(["unzip", "-p", out["docx"], "word/document.xml"]).stdout.decode()
+    with open(out["rtf"], encoding="latin-1") as f:
+        rtf = f.read()
+    for n in names:
+        check(re.search(f'<w:bookmarkStart[^>]*w:name="{n}"', xml) and f'w:anchor="{n}"' in xml,
+              f"DOCX: bookmark {n} and a link to it\n{xml}")
+        check(re.search(r"\\bkmkstart\s+" + n + "}", rtf) and re.search(r'HYPERLINK\s+\\\\l\s+"?' + n, rtf),
+              f"RTF: bookmark {n} and a link to it\n{rtf}")
+    lo = os.path.join(work, "lo-marks")
+    conv = run(["soffice", f"-env:UserInstallation=file://{os.path.join(work, 'lo-profile')}", "--headless",
+                "--convert-to", "pdf", "--outdir", lo, out["docx"]], timeout=180)
+    check(conv.returncode == 0, f"soffice: {conv.stderr.decode()}")
+    for pdf in (out["pdf"], os.path.join(lo, "marks-links.pdf")):
+        targets = pdf_links(pdf)
+        check(len(targets) == len(names) and None not in targets, f"{pdf}: the links lead to {targets}")
+
+
 def main():
     tool, work = sys.argv[1], sys.argv[2]
     if os.path.isdir(work):
@@ -260,6 +311,17 @@ def main():
     lotext = norm(run(["pdftotext", "-layout", os.path.join(lo, "textbox-out.pdf"), "-"]).stdout.decode())
     check("- Ann" in lotext and "- Bob" in lotext and "Cyd" not in lotext, f"textbox: LibreOffice's PDF\n{lotext}")
 
+    # Bookmarks made by MAKEBOOKMARK: each order's paragraph gets one, and
+    # the contents before the report link to it; the links lead there in
+    # our DOCX, RTF and PDF and in LibreOffice's PDF of our DOCX.
+    marks = os.path.join(work, "marks.docx")
+    template(marks, banded(1, r("Contents")) + banded(2, field("#2 \\* hyperlink: \"#1\"")) +
+             banded(3, r("Order ") + field("id") + r(" ") + field('=EXECUTEBAND("Entry",MAKEBOOKMARK(),customer)')),
+             ["-band\nname: Contents\ntype: subpages", "-band\nname: Entry\nparentband: Contents\nenabled: false",
+              "-band\nname: Body\ndataset: orders"])
+    peers(tool, work, marks, orders_src, "Contents Ann Bob Cyd Order 1 TRUE Order 2 TRUE Order 3 TRUE", "marks")
+    bookmark_links(tool, work, marks, orders_src, ["Bmk1", "Bmk2", "Bmk3"])
+
     # Errors: exit 1 and no output; usage errors exit 2; an existing OUT stays.
     keep = os.path.join(work, "keep.txt")
     with open(keep, "w") as f:
@@ -271,6 +333,10 @@ def main():
     template(bad, banded(1, r("a")) + banded(2, r("b")), ["-band\nname: X", "-band\nname: x"])
     missing = os.path.join(work, "missing.docx")
     template(missing, banded(1, field("nosuch")), ["-band\ndataset: orders"])
+    nobands = os.path.join(work, "nobands.docx")
+    template(nobands, f"<w:p>{r('no band here')}</w:p>", [])
+    ghost = os.path.join(work, "ghost.docx")
+    template(ghost, banded(1, field("id")), ["-band\ndataset: ghosts"])
     pwfile = os.path.join(work, "pw")
     with open(pwfile, "w") as f:
         f.write("secret\n")
@@ -282,6 +348,8 @@ def main():
          "dataset orders: "),
         ([invoice, *lite_src, "--detail", "lines=SELECT * FROM lines WHERE x = :id"], 1, "dataset lines: "),
         ([missing, *lite_src], 1, "3503 Can not find Field \"nosuch\" in Data Set \"orders\""),
+        ([nobands, *lite_src], 1, "has no bands"),
+        ([ghost, *lite_src], 1, "3500 Can not find Data Set \"ghosts\""),
         ([invoice, "--data", "postgresql:host=127.0.0.1 port=1", "--query", "orders=SELECT 1"], 1,
          "can not connect"),
         ([invoice, "--data", "postgresql:host=127.0.0.1 port=1 password=x", "--query", "orders=SELECT 1"], 1,
@@ -323,6 +391,13 @@ def main():
           "--keep-going: " + res.stderr.decode())
     with open(keep) as f:
         check(norm(f.read()) == "[Null] [Null] [Null]", "--keep-going output")
+    # --progress to PDF: the records (orders and lines), then the pages laid out and written.
+    res = run([tool, "report", invoice, *sqlite_sources, "--progress", "-o", os.path.join(work, "progress.pdf")])
+    err = res.stderr.decode()
+    check(res.returncode == 0 and re.search(r"^7 records, .*\n3 pages laid out, .*\n(.*\n)*3 of 3 pages written, ", err, re.M),
+          "--progress phases: " + err)
+    res = run([tool, "report", nobands, *lite_src, "--keep-going", "-o", keep])
+    check(res.returncode == 0 and "has no bands" in res.stderr.decode(), "--keep-going, no bands: " + res.stderr.decode())
     print("ok")
 
 

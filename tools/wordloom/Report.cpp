@@ -61,29 +61,45 @@ std::vector<std::pair<int, std::string>> Messages(const qmv::TQMVErrorManager& A
   return out;
 }
 
+// What the report is doing, by phase: records printed, pages laid out,
+// pages written. On a terminal one line, rewritten at most once a second;
+// with --progress elsewhere a line a second and one at each phase's end.
 class TProgress {
  public:
-  TProgress(bool AForced) : FShow(AForced || isatty(2)), FForced(AForced) {}
-  void Tick(long long ARecords, int APages) {
+  explicit TProgress(bool AForced) : FShow(AForced || isatty(2)), FForced(AForced) {}
+  // The phase's count so far, "N NOUNs SUFFIX" or "N of T NOUNs SUFFIX"
+  // (ATotal < 0: not known).
+  void Tick(const char* ANoun, const char* ASuffix, long long ACount, long long ATotal = -1) {
     if (!FShow) return;
+    FWhat = ANoun;
+    FSuffix = ASuffix;
+    FCount = ACount;
+    FTotal = ATotal;
     const auto now = std::chrono::steady_clock::now();
     if (now - FLast < std::chrono::seconds(1)) return;
     FLast = now;
-    Print(ARecords, APages, false);
+    Print(false);
   }
-  void Done(long long ARecords, int APages) {
-    if (FForced || (FShow && FPrinted)) Print(ARecords, APages, true);
+  // Ends the phase with its last count.
+  void Done() {
+    if (FWhat && (FForced || (FShow && FPrinted))) Print(true);
+    FWhat = nullptr;
   }
 
  private:
-  void Print(long long ARecords, int APages, bool AEnd) {
+  void Print(bool AEnd) {
     const double secs = std::chrono::duration<double>(std::chrono::steady_clock::now() - FStart).count();
-    std::fprintf(stderr, "%s%s, %s, %.1f s%s", isatty(2) ? "\r" : "", Plural(ARecords, "record").c_str(),
-                 Plural(APages, "page").c_str(), secs, AEnd || !isatty(2) ? "\n" : "");
+    const std::string count =
+        (FTotal >= 0 ? std::to_string(FCount) + " of " + Plural(FTotal, FWhat) : Plural(FCount, FWhat)) + FSuffix;
+    std::fprintf(stderr, "%s%s, %.1f s%s", isatty(2) ? "\r\033[K" : "", count.c_str(), secs,
+                 AEnd || !isatty(2) ? "\n" : "");
     std::fflush(stderr);
     FPrinted = true;
   }
   bool FShow, FForced, FPrinted = false;
+  const char* FWhat = nullptr;
+  const char* FSuffix = "";
+  long long FCount = 0, FTotal = -1;
   std::chrono::steady_clock::time_point FStart = std::chrono::steady_clock::now();
   std::chrono::steady_clock::time_point FLast = FStart;
 };
@@ -94,7 +110,6 @@ int RunReportWith(const TReportOptions& o) {
   const std::string ext =
       dot != std::string::npos && (slash == std::string::npos || dot > slash) ? o.Out.substr(dot + 1) : "";
   if (int code = CheckFormat("report", outType, ext, true, false, o.Out)) return code;
-  std::vector<std::unique_ptr<qmv::TQMVDataSet>> data;
   const std::string& first = o.Sources.front();
   const bool sql = first.rfind("sqlite:", 0) == 0 || first.rfind("postgresql:", 0) == 0;
   if (sql && o.Query.empty()) return UsageError(first.substr(0, first.find(':')) + " source needs --query NAME=SQL");
@@ -102,46 +117,36 @@ int RunReportWith(const TReportOptions& o) {
   if (!sql && !o.Details.empty()) return UsageError("--detail applies to SQL sources");
   for (size_t k = 1; k < o.Sources.size(); ++k)
     if (o.Sources[k].rfind("csv:", 0) != 0) return UsageError("only CSV sources repeat --data");
-  qmv::UString password;
+  if (!o.PasswordFile.empty() && first.rfind("postgresql:", 0) != 0)
+    return UsageError("--password-file applies to postgresql: sources");
+  for (const auto& l : o.Links) {
+    bool known = false;
+    for (size_t k = 1; k < o.Sources.size(); ++k)
+      known = known || qmv::SameText(qmv::U8(qmv::QMVDataSourceStem(o.Sources[k])), qmv::U8(l.Detail));
+    for (const auto& d : o.Details) known = known || qmv::SameText(qmv::U8(d.first), qmv::U8(l.Detail));
+    if (!known) return UsageError("--link names no detail dataset '" + l.Detail + "'");
+  }
+  qmv::TQMVDataSources spec;
+  spec.Sources = o.Sources;
+  spec.QueryName = o.QueryName;
+  spec.Query = o.Query;
+  spec.Details = o.Details;
+  for (const auto& l : o.Links) spec.Links.push_back({l.Detail, l.DetailField, l.MasterField});
   struct TWipe {
-    qmv::UString& P;
-    ~TWipe() { qmv::QMVCleanse(P.data(), P.size() * sizeof(char16_t)); }
-  } wipe{password};
+    std::string& P;
+    ~TWipe() { qmv::QMVCleanse(P); }
+  } wipe{spec.Password};
   try {
     if (!o.PasswordFile.empty()) {
-      if (first.rfind("postgresql:", 0) != 0) return UsageError("--password-file applies to postgresql: sources");
       HoldSecretToTheEnd();  // the connection keeps it
-      password = ReadPasswordFile(o.PasswordFile);
+      qmv::UString password = ReadPasswordFile(o.PasswordFile);
+      spec.Password = qmv::ToUtf8(password);
+      qmv::QMVCleanse(password.data(), password.size() * sizeof(char16_t));
     }
-    auto make = [&](const std::string& ASource, const std::string& AName, const std::string& ASql) {
-      auto ds = qmv::QMVCreateDataSource(ASource, ASql);
-      ds->SetName(qmv::U8(AName.empty() ? qmv::QMVDataSourceStem(ASource) : AName));
-      if (auto* pg = dynamic_cast<qmv::TQMVPgDataSet*>(ds.get()); pg && !password.empty())
-        pg->SetPassword(qmv::ToUtf8(password));
-      return ds;
-    };
-    data.push_back(make(first, o.QueryName, o.Query));
-    qmv::TQMVDataSet* master = data.front().get();
-    for (size_t k = 1; k < o.Sources.size(); ++k) data.push_back(make(o.Sources[k], "", ""));
-    for (const auto& d : o.Details) data.push_back(make(first, d.first, d.second));
-    for (const auto& l : o.Links) {
-      qmv::TQMVDataSet* detail = nullptr;
-      for (size_t k = 1; k < data.size(); ++k)
-        if (qmv::SameText(data[k]->Name(), qmv::U8(l.Detail))) detail = data[k].get();
-      if (!detail) return UsageError("--link names no detail dataset '" + l.Detail + "'");
-      detail->AddMasterLink(qmv::U8(l.DetailField), qmv::U8(l.MasterField));
-    }
-    for (size_t k = 1; k < data.size(); ++k) data[k]->SetMaster(master);
     // Each dataset is opened (and its query checked) before the template is
     // read; the master first, so the details bind its current record.
-    for (auto& d : data) {
-      try {
-        d->Open();
-      } catch (const std::exception& e) {
-        std::fprintf(stderr, "wordloom report: dataset %s: %s\n", qmv::ToUtf8(d->Name()).c_str(), e.what());
-        return 1;
-      }
-    }
+    std::vector<std::unique_ptr<qmv::TQMVDataSet>> data = qmv::QMVOpenDataSources(spec);
+    qmv::TQMVDataSet* master = data.front().get();
 
     qmv::QMVInstallLinuxPlatform();
     struct Uninstall {
@@ -155,26 +160,40 @@ int RunReportWith(const TReportOptions& o) {
     bool missing = false;
     for (const auto& [code, text] : Messages(errors, false)) {
       std::fprintf(stderr, "wordloom report: %s %d %s\n", code >= 4000 ? "error" : "warning", code, text.c_str());
-      missing = missing || code == 3501 || code == 3503;
+      missing = missing || code == 3500 || code == 3501 || code == 3503;
     }
     if (errors.ErrorCount() > 0) {
       std::fprintf(stderr, "wordloom report: %s: the template has errors, no report written\n", o.Template.c_str());
       return 1;
     }
+    // A template without bands prints nothing from the data: an empty
+    // document is no report.
+    if (report.Bands().Count() == 0) {
+      std::fprintf(stderr, "wordloom report: warning: %s has no bands (comments whose first line is -band)\n",
+                   o.Template.c_str());
+      if (!o.KeepGoing) {
+        std::fprintf(stderr, "wordloom report: no report written; --keep-going writes the template as it is\n");
+        return 1;
+      }
+    }
     if (missing && !o.KeepGoing) {
       std::fprintf(stderr,
-                   "wordloom report: the template names fields the data lacks; --keep-going prints [Null] for them\n");
+                   "wordloom report: the template names datasets or fields the data lacks; --keep-going prints "
+                   "[Null] for them\n");
       return 1;
     }
     const int before = errors.WarningCount();
     TProgress progress(o.Progress);
     long long records = 0;
-    report.OnAfterPrintBand = [&](qmv::TQMVReport* r, qmv::TQMVReportBand*) {
+    report.OnAfterPrintBand = [&](qmv::TQMVReport*, qmv::TQMVReportBand* ABand) {
+      // A record is a print of a band over a dataset; headers and footers are none.
+      if (!ABand || !ABand->DataSet()) return;
       ++records;
-      progress.Tick(records, r->CurrPage());
+      progress.Tick("record", "", records);
     };
     report.CreateReport();
-    progress.Done(records, report.CurrPage());
+    progress.Tick("record", "", records);
+    progress.Done();
     const auto all = Messages(errors, false);
     for (size_t k = static_cast<size_t>(before); k < all.size(); ++k)
       std::fprintf(stderr, "wordloom report: warning %d %s\n", all[k].first, all[k].second.c_str());
@@ -183,8 +202,17 @@ int RunReportWith(const TReportOptions& o) {
     qmv::TQMVOutputFile& file = outputs.Add(o.Out);
     qmv::TWordloom& w = report.DOCX();
     if (outType == qmv::aftPDF) {
+      w.OnPdfPage = [&](int ADone, int ATotal) {
+        if (ADone == 0) {
+          progress.Tick("page", " laid out", ATotal);
+          progress.Done();
+        }
+        progress.Tick("page", " written", ADone, ATotal);
+      };
       TPdfOptions pdf;
-      return WritePdf(w, o.Out, pdf, &outputs, &file);
+      const int code = WritePdf(w, o.Out, pdf, &outputs, &file);
+      progress.Done();
+      return code;
     }
     w.SaveToOutput(outputs, file, outType);
     outputs.Commit();
@@ -253,9 +281,11 @@ const RegisterCommand kReport{
      "the dataset the template names). --detail SQL runs on the master's database for each master record,\n"
      "its :field parameters bound from the master's fields; --link keeps a CSV detail's records whose field\n"
      "equals the master's. A PostgreSQL password comes from --password-file (its first line) or PGPASSFILE,\n"
-     "never from CONNINFO. Fields the data lacks stop the report unless --keep-going (they print [Null]).\n"
-     "Warnings go to standard error with their codes; a progress line (records, pages, time) after one\n"
-     "second on a terminal, or always with --progress. OUT is written beside its target and renamed when\n"
+     "never from CONNINFO. Datasets or fields the data lacks, and a template without bands, stop the\n"
+     "report unless --keep-going (missing fields print [Null]). The template language: docs/reports.md.\n"
+     "Warnings go to standard error with their codes; a progress line (records printed, then for PDF\n"
+     "pages laid out and pages written, with the time) after one second on a terminal, or always with\n"
+     "--progress. OUT is written beside its target and renamed when\n"
      "complete. Exit code 0 when written, 1 on failure (nothing written), 2 on usage errors.\n",
      RunReport}};
 

@@ -60,15 +60,16 @@ struct PagDoc {
 }  // namespace
 
 TEST(Paginate, RowsFillPagesAndFlowOn) {
-  // 266.67 px body - 20 px footnote band = 246.67: 13 rows of 18.4 (239.2) fit, the 14th does not.
+  // 266.67 px of body, none kept for a notes band on a page without notes:
+  // 14 rows of 18.4 (257.6) fit, the 15th does not.
   PagDoc d;
   d.Lines(30);
   TQMVPhyPages& p = d.Run();
-  EXPECT_EQ(PagDoc::RowsPerPage(p), (std::vector<int>{13, 13, 4}));
+  EXPECT_EQ(PagDoc::RowsPerPage(p), (std::vector<int>{14, 14, 2}));
   // Each page restarts at y = 0: the first row's baseline is its ascent.
   EXPECT_FLOAT_EQ(p.Items(1)->Rows().Items(0)->Y(), kRowBaseline);
-  EXPECT_EQ(p.Items(1)->FirstPos().Para(), d.doc.Paras().GetParas(13));
-  EXPECT_EQ(p.Items(0)->LastPos().Para(), d.doc.Paras().GetParas(12));
+  EXPECT_EQ(p.Items(1)->FirstPos().Para(), d.doc.Paras().GetParas(14));
+  EXPECT_EQ(p.Items(0)->LastPos().Para(), d.doc.Paras().GetParas(13));
 }
 
 TEST(Paginate, PageBreakBreaksWhereItStands) {
@@ -198,17 +199,17 @@ TEST(Paginate, EachSectionUsesItsOwnPageSize) {
   s->SetPageHeight(600);
   d.Lines(40);
   TQMVPhyPages& p = d.Run();
-  // Section 1: 3 rows on a tall page; section 2 (the document's): 13 per page.
-  EXPECT_EQ(PagDoc::RowsPerPage(p), (std::vector<int>{3, 13, 13, 13, 1}));
+  // Section 1: 3 rows on a tall page; section 2 (the document's): 14 per page.
+  EXPECT_EQ(PagDoc::RowsPerPage(p), (std::vector<int>{3, 14, 14, 12}));
   EXPECT_EQ(p.Items(0)->SEP(), s);
   EXPECT_EQ(p.Items(1)->SEP(), d.doc.SEP());
-  // A section that fits 34 rows: 500 pt = 666.67 px - 20.
+  // A section that fits 36 rows: 500 pt = 666.67 px.
   PagDoc e;
   e.Lines(40);
   TQMVSEP* big = e.doc.Paras().GetParas(39)->AddSEP(e.doc.SEP(), nullptr, astNextPage);
   big->SetPageHeight(600);
   TQMVPhyPages& q = e.Run();
-  EXPECT_EQ(PagDoc::RowsPerPage(q), (std::vector<int>{35, 5}));
+  EXPECT_EQ(PagDoc::RowsPerPage(q), (std::vector<int>{36, 4}));
 }
 
 TEST(Paginate, TallHeaderShrinksTheBody) {
@@ -218,9 +219,9 @@ TEST(Paginate, TallHeaderShrinksTheBody) {
     std::vector<int> rows;
     double bodyLost;  // pixels the body gives up below its margin
   } cases[] = {
-      {0, {13, 13, 4}, 0},     // no header
-      {1, {13, 13, 4}, 0},     // a header that fits leaves the body where the margins put it
-      {4, {11, 11, 8}, 33.6},  // 73.6 px: 33.6 px of body lost
+      {0, {14, 14, 2}, 0},     // no header
+      {1, {14, 14, 2}, 0},     // a header that fits leaves the body where the margins put it
+      {4, {12, 12, 6}, 33.6},  // 73.6 px: 33.6 px of body lost
   };
   for (const Case& c : cases) {
     PagDoc d;
@@ -254,7 +255,7 @@ TEST(Paginate, DocumentOwnsItsPagesAndFindsTheCaretPage) {
   EXPECT_EQ(h->Page(), h->Pages().Items(0));
   struct Case {
     int para, page;
-  } cases[] = {{0, 0}, {12, 0}, {13, 1}, {29, 2}};
+  } cases[] = {{0, 0}, {13, 0}, {14, 1}, {29, 2}};
   for (const Case& c : cases) {
     d.doc.PlaceCaret(d.doc.Paras().GetParas(c.para), 1);
     EXPECT_EQ(d.doc.CaretPage(), p.Items(c.page)) << c.para;
@@ -297,10 +298,10 @@ TEST(Paginate, FootnotesLandOnThePageOfTheirReference) {
     int refPara;
     std::vector<int> rows;
   } cases[] = {
-      {2, {34, 6}},    // the note (18 px) costs one row on page 1
+      {2, {34, 6}},    // the note (18 px) and its band (20 px) cost two rows on page 1
       {30, {34, 6}},   // a reference low on the page (y = 552 px)
       {34, {34, 6}},   // the row that would fit alone moves on with its note
-      {38, {35, 5}},   // on page 2
+      {38, {36, 4}},   // on page 2: page 1 keeps no room for notes
   };
   for (const Case& c : cases) {
     PagDoc d;
@@ -333,9 +334,9 @@ TEST(Paginate, NoteTallerThanTheBodyStaysWithItsReference) {
   ASSERT_EQ(PageOfRow(p, refRow), 0);
   ASSERT_EQ(p.Items(0)->Footnotes().size(), 1u);
   EXPECT_EQ(p.Items(0)->Footnotes()[0], n.mark);
-  EXPECT_EQ(PagDoc::RowsPerPage(p), (std::vector<int>{3, 13, 4}));
+  EXPECT_EQ(PagDoc::RowsPerPage(p), (std::vector<int>{3, 14, 3}));
   // The note takes what the page has left below its reference row: the
-  // band of 20 px plus 246.67 - 36.8 (rows above) - 16 (the row itself).
+  // band of 20 px plus 266.67 - 20 - 36.8 (rows above) - 16 (the row itself).
   EXPECT_DOUBLE_EQ(p.Items(0)->FNotesHeight(), 214.0);
   int onPages = 0;
   for (int i = 0; i < p.Count(); ++i) onPages += static_cast<int>(p.Items(i)->Footnotes().size());
@@ -547,7 +548,7 @@ TEST(PaginateTables, VerticalMergeTakesTheRootsHeight) {
 }
 
 TEST(PaginateTables, RowContinuesOnTheNextPage) {
-  // 10 rows (184 px) leave room for three of the first cell's six rows.
+  // 10 rows (184 px) leave room for four of the first cell's six rows.
   PagDoc d;
   d.Lines(10);
   TQMVTable* t = AddGrid(d, 2, 1);
@@ -555,14 +556,14 @@ TEST(PaginateTables, RowContinuesOnTheNextPage) {
   Fill(t->GetRows(0)->Cells(1), {u"x"});
   d.Lines(1, u"after");
   TQMVPhyPages& p = d.Run();
-  EXPECT_EQ(PagDoc::RowsPerPage(p), (std::vector<int>{14, 4}));
+  EXPECT_EQ(PagDoc::RowsPerPage(p), (std::vector<int>{15, 3}));
   TQMVLogParas& cell0 = t->GetRows(0)->Cells(0)->Paras();
-  EXPECT_EQ(PageOfRow(p, cell0.GetParas(2)->Rows().First()), 0);
-  EXPECT_EQ(PageOfRow(p, cell0.GetParas(3)->Rows().First()), 1);
-  EXPECT_FLOAT_EQ(cell0.GetParas(3)->Rows().First()->Y(), kRowBaseline);
+  EXPECT_EQ(PageOfRow(p, cell0.GetParas(3)->Rows().First()), 0);
+  EXPECT_EQ(PageOfRow(p, cell0.GetParas(4)->Rows().First()), 1);
+  EXPECT_FLOAT_EQ(cell0.GetParas(4)->Rows().First()->Y(), kRowBaseline);
   EXPECT_EQ(PageOfRow(p, t->GetRows(0)->Cells(1)->Paras().First()->Rows().First()), 0);
   // What follows the table starts below the content that moved.
-  EXPECT_FLOAT_EQ(d.doc.Paras().Last()->Rows().First()->Y(), 55.2f + kRowBaseline);
+  EXPECT_FLOAT_EQ(d.doc.Paras().Last()->Rows().First()->Y(), 36.8f + kRowBaseline);
 }
 
 TEST(PaginateTables, BottomAlignedCellMovesDown) {
