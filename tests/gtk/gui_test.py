@@ -513,6 +513,44 @@ def case_edit_app_menu_popups(args, work):
     assert run and re.search(r'<w:color w:val="FF0000" ?/>', run.group(0)), xml[-1500:]
 
 
+def case_edit_options_languages(args, work):
+    """The Options dialog lists the spelling languages of the dictionaries the
+    window loaded: its list opens with a row for each, drawn under the box."""
+    doc = os.path.join(work, "new.docx")
+    with XSession() as s:
+        p, first = edit_session(s, args, doc, "--no-blink", "--size", "800x600")
+        x0, y0 = first["geometry"][:2]
+        l, t, r, b = ribbon_rect(p, "View tab")
+        click(s, x0 + (l + r) // 2, y0 + (t + b) // 2)
+        p.wait_line(lambda line: ' ribbon button "Options" ' in line)
+        l, t, r, b = ribbon_rect(p, "Options")
+        click(s, x0 + (l + r) // 2, y0 + (t + b) // 2)
+        dialog = wait_form(p, "-")
+        dx, dy = dialog["geometry"][:2]
+        before = os.path.join(work, "dialog.png")
+        s.screenshot(before, (0, 0, 1280, 1024))
+        # The language box at (12, 82), 200 x 21, of the dialog.
+        click(s, dx + 110, dy + 92)
+        info = wait_form(p, "PopupForm")
+        px, py, pw, ph = info["geometry"]
+        s.screenshot(os.path.join(work, "languages-open.png"), (0, 0, 1280, 1024))
+        assert abs(px - (dx + 12)) <= 3, (dialog, info)
+        # en_US comes with the packages: its row holds a name (dark text
+        # inside the frame; an empty list shows a blank row).
+        inner = subprocess.run(["convert", os.path.join(work, "languages-open.png"), "-crop",
+                                "%dx%d+%d+%d" % (pw - 4, 16, px + 2, py + 2), "+repage", "-colorspace", "gray",
+                                "-threshold", "50%", "-negate", "-format", "%[fx:mean]", "info:"],
+                               check=True, capture_output=True, text=True).stdout
+        print("text in the first row: %s" % inner)
+        assert float(inner) > 0.01, inner
+        drawn = region_difference(s, work, before, (px, py, pw, ph))
+        assert drawn > 0.05, drawn
+        s.key("Escape")
+        s.key("Escape")
+        s.key("ctrl+q")
+        assert p.stop() == 0
+
+
 def case_edit_dialog_combo(args, work):
     """The Paragraph dialog's alignment list: shown under its box, Center picked by a click."""
     doc = os.path.join(work, "new.docx")
