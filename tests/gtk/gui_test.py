@@ -449,6 +449,108 @@ def case_edit_popups(args, work):
     assert re.search(r'<w:sz w:val="40" ?/>', run.group(0)), xml[-1500:]
 
 
+def popup_closes(s, p, work, open_at, form, anchor, closes=("Escape", "outside"), outside=(700, 500)):
+    """Opens the popup of that form name by a click, checks it is drawn at its
+    anchor (its top-left corner on the screen), then that each way of closing
+    gives back the screen it covered. The last showing's geometry is returned."""
+    before = os.path.join(work, "before-%s.png" % form)
+    s.screenshot(before, (0, 0, 1280, 1024))
+    info = None
+    for close in closes:
+        click(s, *open_at)
+        info = wait_form(p, form)
+        px, py, pw, ph = info["geometry"]
+        assert abs(px - anchor[0]) <= 3 and abs(py - anchor[1]) <= 3, (form, info, anchor)
+        s.screenshot(os.path.join(work, "%s-open.png" % form), (0, 0, 1280, 1024))
+        box = (px, py, pw, min(ph, 1024 - py))
+        drawn = region_difference(s, work, before, box)
+        print("%s: popup at %s, %.4f from the screen under it" % (form, info["geometry"], drawn))
+        assert drawn > 0.05, (form, drawn)
+        if close == "Escape":
+            s.key("Escape")
+        else:
+            click(s, *outside)
+        diff = wait_back(s, work, before, box)
+        assert diff < BOUND, (form, close, diff)
+    return info
+
+
+def case_edit_app_menu_popups(args, work):
+    """The application menu under the File tab and the Font dialog's colour
+    drop-down under its box are popups above their form: drawn there, closed
+    by Escape and a click outside; a colour picked in the drop-down is saved."""
+    doc = os.path.join(work, "new.docx")
+    with XSession() as s:
+        p, first = edit_session(s, args, doc, "--no-blink", "--size", "800x600")
+        x0, y0 = first["geometry"][:2]
+        # The File tab is the ribbon's first, at its top-left corner; the menu
+        # hangs under the tabs, whose row ends where the page's buttons start.
+        top = min(ribbon_rect(p, c)[1] for c in ("Cut", "Copy"))
+        popup_closes(s, p, work, (x0 + 15, y0 + 12), "RibbonAppMenu", (x0, y0 + top - 3))
+        s.type("Coloured")
+        s.key("ctrl+a")
+        left, top, right, bottom = ribbon_rect(p, "Font dialog")
+        click(s, x0 + (left + right) // 2, y0 + (top + bottom) // 2)
+        dialog = wait_form(p, "-")
+        dx, dy = dialog["geometry"][:2]
+        # The colour box at (220, 24), 110 x 21, of the dialog; a click
+        # outside lands on the dialog's empty lower left.
+        box = (dx + 275, dy + 34)
+        info = popup_closes(s, p, work, box, "ComboDropDown", (dx + 220, dy + 46), outside=(dx + 20, dy + 200))
+        click(s, *box)
+        info = wait_form(p, "ComboDropDown")
+        px, py, pw, ph = info["geometry"]
+        # The standard colours are the last row: the second is red.
+        click(s, px + 1 + 17 + 8, py + ph - 12)
+        s.screenshot(os.path.join(work, "colour-chosen.png"), (0, 0, 1280, 1024))
+        s.key("Return")
+        s.key("ctrl+s")
+        p.wait_line(lambda l: "saved" in l)
+        s.key("ctrl+q")
+        assert p.stop() == 0
+    xml = docx_xml(doc)
+    run = re.search(r"<w:r>(?:(?!</w:r>).)*Coloured", xml, re.S)
+    assert run and re.search(r'<w:color w:val="FF0000" ?/>', run.group(0)), xml[-1500:]
+
+
+def case_edit_options_languages(args, work):
+    """The Options dialog lists the spelling languages of the dictionaries the
+    window loaded: its list opens with a row for each, drawn under the box."""
+    doc = os.path.join(work, "new.docx")
+    with XSession() as s:
+        p, first = edit_session(s, args, doc, "--no-blink", "--size", "800x600")
+        x0, y0 = first["geometry"][:2]
+        l, t, r, b = ribbon_rect(p, "View tab")
+        click(s, x0 + (l + r) // 2, y0 + (t + b) // 2)
+        p.wait_line(lambda line: ' ribbon button "Options" ' in line)
+        l, t, r, b = ribbon_rect(p, "Options")
+        click(s, x0 + (l + r) // 2, y0 + (t + b) // 2)
+        dialog = wait_form(p, "-")
+        dx, dy = dialog["geometry"][:2]
+        before = os.path.join(work, "dialog.png")
+        s.screenshot(before, (0, 0, 1280, 1024))
+        # The language box at (12, 82), 200 x 21, of the dialog.
+        click(s, dx + 110, dy + 92)
+        info = wait_form(p, "PopupForm")
+        px, py, pw, ph = info["geometry"]
+        s.screenshot(os.path.join(work, "languages-open.png"), (0, 0, 1280, 1024))
+        assert abs(px - (dx + 12)) <= 3, (dialog, info)
+        # en_US comes with the packages: its row holds a name (dark text
+        # inside the frame; an empty list shows a blank row).
+        inner = subprocess.run(["convert", os.path.join(work, "languages-open.png"), "-crop",
+                                "%dx%d+%d+%d" % (pw - 4, 16, px + 2, py + 2), "+repage", "-colorspace", "gray",
+                                "-threshold", "50%", "-negate", "-format", "%[fx:mean]", "info:"],
+                               check=True, capture_output=True, text=True).stdout
+        print("text in the first row: %s" % inner)
+        assert float(inner) > 0.01, inner
+        drawn = region_difference(s, work, before, (px, py, pw, ph))
+        assert drawn > 0.05, drawn
+        s.key("Escape")
+        s.key("Escape")
+        s.key("ctrl+q")
+        assert p.stop() == 0
+
+
 def case_edit_dialog_combo(args, work):
     """The Paragraph dialog's alignment list: shown under its box, Center picked by a click."""
     doc = os.path.join(work, "new.docx")

@@ -237,6 +237,14 @@ bool TControl::PaintTreeAt(TCanvas& ACanvas, bool AWhole) {
     bool whole = paint;
     for (const TRect& o : covered)
       whole = whole || (o.Left < r.Right && r.Left < o.Right && o.Top < r.Bottom && r.Top < o.Bottom);
+    if (!paint && !c->KeepsPixels()) {
+      // A child that keeps no pixels paints whole over the kept frame: what
+      // lies under it comes first, or its see-through parts (a label's
+      // text) pile up darker with each frame.
+      TCanvasState under(ACanvas);
+      ACanvas.ClipTo(c->FLeft, c->FTop, c->FLeft + c->FWidth, c->FTop + c->FHeight);
+      Paint(ACanvas);
+    }
     TCanvasState keep(ACanvas);
     ACanvas.MoveOrigin(c->FLeft, c->FTop);
     ACanvas.ClipTo(0, 0, c->FWidth, c->FHeight);

@@ -147,6 +147,12 @@ void TQMVWriter::UpdateOptions() {
   // Only the dictionary folder counts: no library is loaded from a path
   // found in the settings.
   LoadDictionaries();
+  ListSpellLanguages();
+  UpdateRulerUnits();
+}
+
+void TQMVWriter::ListSpellLanguages() {
+  if (!FEditor) return;
   TStringList names;
   FEditor->SpellChecker().Checker().Dictionaries().FillStrings(names);
   std::vector<UString> sorted;
@@ -155,7 +161,6 @@ void TQMVWriter::UpdateOptions() {
   TStringList& langs = FSysOptions->SpellLanguages();
   langs.Clear();
   for (const UString& n : sorted) langs.Add(n);
-  UpdateRulerUnits();
 }
 
 void TQMVWriter::Invalidate() {

@@ -101,6 +101,9 @@ class TQMVWriter : public TQMVControlEditVCL {
   void SaveToFile(const UString& AFilename);
   void LoadDictionaries();
   void UpdateOptions();
+  // The options' list of spell-checking languages: the dictionaries the
+  // checker holds, sorted by name.
+  void ListSpellLanguages();
   // Lays the document out again and repaints.
   void Invalidate();
   void RepaintUI();

@@ -327,6 +327,8 @@ void EditForm::LoadDictionaries() {
     if (impl.Dictionaries().Count() > 0) opts.SetSpellCheckerDictPath(U8(f));
   }
   if (impl.Dictionaries().Count() > 0) impl.Initiate(opts.SpellSelectedLanguage());
+  // The Options dialog lists what was found.
+  writer_->ListSpellLanguages();
   dictionaryFound_ = impl.Ready();
 }
 

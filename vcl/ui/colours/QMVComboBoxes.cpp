@@ -2,9 +2,11 @@
 #include "vcl/ui/colours/QMVComboBoxes.h"
 
 #include "foundation/QMVRenderData.h"
+#include "platform/QMVEventLoop.h"
 #include "toolkit/controls/QMVForm.h"
 #include "toolkit/core/QMVApplication.h"
 #include "toolkit/graphics/QMVCanvas.h"
+#include "toolkit/widgets/QMVPopupForms.h"
 
 namespace qmv {
 
@@ -24,6 +26,13 @@ void TQMVDropDownWin::Paint(tk::TCanvas& C) {
 }
 
 void TQMVDropDownWin::ReturnFocus() {
+  if (FCombo && FCombo->FDropForm && FCombo->FDropDown == this) {
+    // In a popup above the form the focus cannot pass to the combo's form
+    // while the popup is shown: the combo closes it, and its form's focus
+    // comes back as it was.
+    FCombo->TakeDropDown();
+    return;
+  }
   if (FCombo && FCombo->CanFocus())
     FCombo->SetFocus();
   else if (FCombo)
@@ -45,6 +54,16 @@ void TQMVDropDownWin::KeyDown(uint16_t& Key, tk::TShiftState Shift) {
 
 void TQMVDropDownWin::DoExit() {
   tk::TControl::DoExit();
+  tk::TApplication* app = tk::TApplication::Current();
+  if (app && FCombo && FCombo->FDropForm) {
+    // Shown in a popup, the focus passes through the host's windows while
+    // it opens: where it went is known once the change is done.
+    TQMVDropDownWin* self = this;
+    app->Loop().PostCall([self] {
+      if (tk::TComponent::IsLive(self) && !self->Focused()) self->ReturnFocus();
+    });
+    return;
+  }
   ReturnFocus();
 }
 
@@ -133,6 +152,7 @@ void TQMVWindowComboBox::FreeDropDown() {
   dd->FCombo = nullptr;
   dd->RemoveFreeNotification(this);
   dd->Hide();
+  if (FDropForm && FDropForm->Visible()) FDropForm->Hide();
   // The drop-down (or a picker in it) may be running the handler that
   // closes it: it goes once the handler has returned.
   if (tk::TApplication::Current())
@@ -155,23 +175,52 @@ void TQMVWindowComboBox::MouseDown(tk::TMouseButton Button, tk::TShiftState Shif
   TQMVDropDownWin* dd = CreateDropDown();
   FDropDown = dd;
   dd->FreeNotification(this);
-  dd->SetParent(Parent());
   dd->FCombo = this;
   dd->FCancel = false;
-  dd->SetBounds(Left(), Top() + Height() + 1, dd->Width() > 0 ? dd->Width() : 150,
-                dd->Height() > 0 ? dd->Height() : 150);
+  const int w = dd->Width() > 0 ? dd->Width() : 150, h = dd->Height() > 0 ? dd->Height() : 150;
+  tk::TApplication* app = tk::TApplication::Current();
+  tk::TForm* form = ParentForm();
+  if (app && app->ShowsPopups && form) {
+    // The host shows it above the form at the combo's bottom edge: a
+    // dialog's edge does not cut it, a click outside closes it.
+    if (!FDropForm) {
+      FDropForm = new tk::TPopupHolder(this);
+      FDropForm->SetName(u"ComboDropDown");
+      FDropForm->OnDismiss = [this](tk::TComponent*) {
+        if (!FDropDown) return;
+        FDropDown->FCancel = true;
+        TakeDropDown();
+      };
+    }
+    double ox = 0, oy = 0;
+    OriginInForm(ox, oy);
+    FDropForm->PopupOwner = form;
+    FDropForm->PopupX = static_cast<int>(ox);
+    FDropForm->PopupY = static_cast<int>(oy) + Height() + 1;
+    dd->SetParent(FDropForm);
+    dd->SetBounds(0, 0, w, h);
+    FDropForm->SetClientSize(w, h);
+    FDropForm->Show();
+    FDropForm->SetActiveControl(dd);
+  } else {
+    dd->SetParent(Parent());
+    dd->SetBounds(Left(), Top() + Height() + 1, w, h);
+  }
   if (dd->CanFocus()) dd->SetFocus();
   SetState(qcsClicked);
 }
 
+void TQMVWindowComboBox::TakeDropDown() {
+  if (!FDropDown || FIsDestroyingDropdown) return;
+  FCanceled = FDropDown->FCancel;
+  BeforeCloseUp();
+  FreeDropDown();
+  CloseUp();
+}
+
 void TQMVWindowComboBox::DoEnter() {
   tk::TControl::DoEnter();
-  if (FDropDown && !FIsDestroyingDropdown) {
-    FCanceled = FDropDown->FCancel;
-    BeforeCloseUp();
-    FreeDropDown();
-    CloseUp();
-  }
+  TakeDropDown();
   SetState(qcsHover);
 }
 

@@ -7,6 +7,7 @@
 // The combo's frame and button are drawn flat by the canvas, by state.
 
 #include "toolkit/controls/QMVControl.h"
+#include "toolkit/controls/QMVForm.h"
 #include "vcl/ui/colours/QMVColorPicker.h"
 
 namespace qmv {
@@ -88,12 +89,18 @@ class TQMVWindowComboBox : public tk::TControl {
 
   TQMVComboState FState = qcsNormal;
   TQMVDropDownWin* FDropDown = nullptr;
+  // Where a host shows popups, the form above the combo's form that holds
+  // the drop-down (owned by the combo).
+  tk::TForm* FDropForm = nullptr;
   bool FCanceled = false;
   bool FIsDestroyingDropdown = false;
 
  private:
+  friend class TQMVDropDownWin;
   void SetState(TQMVComboState S);
   void FreeDropDown();
+  // Closes the drop-down, taking its choice unless it was cancelled.
+  void TakeDropDown();
 };
 
 class TQMVColorComboBox : public TQMVWindowComboBox {

@@ -348,6 +348,7 @@ void TQMVRibbon::Notification(tk::TComponent* AComponent, tk::TOperation Operati
   if (AComponent == FListBox) FListBox = nullptr;
   if (AComponent == FColorPicker) FColorPicker = nullptr;
   if (AComponent == FDropForm) FDropForm = nullptr;
+  if (AComponent == FAppMenuForm) FAppMenuForm = nullptr;
 }
 
 TQMVRCollectionItem* TQMVRibbon::HitTest(int X, int Y) {

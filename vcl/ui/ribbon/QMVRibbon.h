@@ -352,6 +352,8 @@ class TQMVRibbon : public tk::TControl {
   void PaintKeyFocus(tk::TCanvas& C);
   // Where a host shows popups: the form the open drop-down stands in.
   tk::TForm* FDropForm = nullptr;
+  // The host's popup that holds the application menu (where a host shows popups).
+  tk::TForm* FAppMenuForm = nullptr;
   void PlaceDropDown(tk::TControl& C, int X, int Y);
 };
 

@@ -1,7 +1,9 @@
 #include "vcl/ui/ribbon/QMVRibbonAppMenu.h"
 
 #include "platform/QMVEventLoop.h"
+#include "toolkit/controls/QMVForm.h"
 #include "toolkit/core/QMVApplication.h"
+#include "toolkit/widgets/QMVPopupForms.h"
 #include "vcl/ui/ribbon/QMVRibbon.h"
 #include "vcl/ui/ribbon/QMVRibbonLists.h"
 
@@ -216,6 +218,29 @@ void TQMVRibbon::ShowAppMenu() {
   Invalidate();
   double OX = 0, OY = 0, HX = 0, HY = 0;
   OriginInForm(OX, OY);
+  tk::TApplication* App = tk::TApplication::Current();
+  tk::TForm* F = ParentForm();
+  if (App && App->ShowsPopups && F) {
+    // Above the form in a popup of the host, as the drop-downs: not cut by
+    // the window, closed by a click outside or the window's focus gone.
+    if (!FAppMenuForm) {
+      FAppMenuForm = new tk::TPopupHolder(Owner());
+      FAppMenuForm->SetName(u"RibbonAppMenu");
+      FAppMenuForm->FreeNotification(this);
+      FAppMenuForm->OnDismiss = [this](tk::TComponent*) { HideAppMenu(); };
+    }
+    FAppMenuForm->PopupOwner = F;
+    FAppMenuForm->PopupX = static_cast<int>(OX);
+    FAppMenuForm->PopupY = static_cast<int>(OY) + FTabHeight;
+    FAppMenu->SetParent(FAppMenuForm);
+    FAppMenu->SetBounds(0, 0, FAppMenu->Width(), FAppMenu->Height());
+    FAppMenuForm->SetClientSize(FAppMenu->Width(), FAppMenu->Height());
+    FAppMenu->SetVisible(true);
+    FAppMenuForm->Show();
+    FAppMenuForm->SetActiveControl(FAppMenu->FLbMenu);
+    FAppMenu->FLbMenu->SetFocus();
+    return;
+  }
   if (Host) Host->OriginInForm(HX, HY);
   FAppMenu->SetBounds(static_cast<int>(OX - HX), static_cast<int>(OY - HY) + FTabHeight, FAppMenu->Width(),
                       FAppMenu->Height());
@@ -233,6 +258,7 @@ void TQMVRibbon::HideAppMenu() {
   FPages->FTabs.FSelected = TabLive ? M->FCurrTab : nullptr;
   Invalidate();
   M->SetVisible(false);
+  if (FAppMenuForm && FAppMenuForm->Visible()) FAppMenuForm->Hide();
   // Freed from the loop once no handler of it runs: one panel per opening
   // would otherwise pile up on the owner.
   M->Release();

@@ -76,6 +76,20 @@ void TQMVRHooverListBox::MouseLeave() {
   FTimer->SetEnabled(false);
 }
 
+bool TQMVRHooverListBox::WantKey(uint16_t Key, tk::TShiftState Shift) {
+  return (Key == tk::VK_ESCAPE && FQMVStyle != ahlbsNormal && FQMVStyle != ahlbsFonts) ||
+         tk::TListBox::WantKey(Key, Shift);
+}
+
+void TQMVRHooverListBox::KeyDown(uint16_t& Key, tk::TShiftState Shift) {
+  tk::TListBox::KeyDown(Key, Shift);
+  // Escape in the application menu's lists closes the menu.
+  if (Key == tk::VK_ESCAPE && FRibbon && (FQMVStyle == ahlbsMenu || FQMVStyle == ahlbsMenuPage)) {
+    Key = 0;
+    FRibbon->HideAppMenu();
+  }
+}
+
 void TQMVRHooverListBox::DoExit() {
   tk::TListBox::DoExit();
   // Where the focus went is known once the change is done: decide then.

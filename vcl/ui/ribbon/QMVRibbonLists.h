@@ -28,6 +28,8 @@ class TQMVRHooverListBox : public tk::TListBox {
   void MouseMove(tk::TShiftState Shift, double X, double Y) override;
   void MouseDown(tk::TMouseButton Button, tk::TShiftState Shift, double X, double Y) override;
   void MouseLeave() override;
+  bool WantKey(uint16_t Key, tk::TShiftState Shift) override;
+  void KeyDown(uint16_t& Key, tk::TShiftState Shift) override;
   void DoExit() override;
   void CancelMode() override;
   void Paint(tk::TCanvas& C) override;
