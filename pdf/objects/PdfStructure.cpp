@@ -9,6 +9,32 @@
 
 namespace qmv {
 
+namespace {
+
+// A marked-content reference to content on another page than its element's.
+// A paragraph running over thousands of pages has one per row: kept as its
+// page and number, the dictionary made only while it is written.
+class TPdfMarkedContentRef : public TPdfObject {
+ public:
+  TPdfMarkedContentRef(TPdfObjectMgr* AObjectMgr, TPdfDictionary* APage, int AMCID)
+      : FObjectMgr(AObjectMgr), FPage(APage), FMCID(AMCID) {}
+  bool SpaceNotNeeded() const override { return true; }
+  void InternalWriteTo(TPdfWrite& W) override {
+    TPdfDictionary mcr(FObjectMgr);
+    mcr.AddItem("Type", "MCR");
+    mcr.AddItem("Pg", FPage);
+    mcr.AddItem("MCID", FMCID);
+    mcr.InternalWriteTo(W);
+  }
+
+ private:
+  TPdfObjectMgr* FObjectMgr;
+  TPdfDictionary* FPage;
+  int FMCID;
+};
+
+}  // namespace
+
 TPdfStructTree::TPdfStructTree(TPdfDocument* ADoc) : FDoc(ADoc) {}
 
 TPdfDictionary* TPdfStructTree::PageDict(int APage) const {
@@ -125,11 +151,7 @@ int TPdfStructTree::MarkContent(int AElement, int APage) {
     e.Kids->AppendNew(new TPdfNumber(mcid));
     return mcid;
   }
-  auto* mcr = new TPdfDictionary(FDoc->Xref());
-  mcr->AddItem("Type", "MCR");
-  mcr->AddItem("Pg", page);
-  mcr->AddItem("MCID", mcid);
-  e.Kids->AppendNew(mcr);
+  e.Kids->AppendNew(new TPdfMarkedContentRef(FDoc->Xref(), page, mcid));
   return mcid;
 }
 

@@ -116,11 +116,11 @@ def bound(size):
     return BASE + size * 5 // 4 + QUARANTINE if SANITIZED else size
 
 
-def run(args, code, message, seconds=60, max_peak=None):
+def run(args, code, message, seconds=60, max_peak=None, space=LIMIT):
     def limit():
         if not SANITIZED:
-            resource.setrlimit(resource.RLIMIT_AS, (LIMIT, LIMIT))
-    most = bound(min(max_peak or LIMIT, LIMIT))
+            resource.setrlimit(resource.RLIMIT_AS, (space, space))
+    most = bound(min(max_peak or space, space))
     start = time.monotonic()
     with tempfile.TemporaryFile() as out_file:
         proc = subprocess.Popen([WORDLOOM] + args, stdout=out_file, stderr=subprocess.STDOUT, preexec_fn=limit,
@@ -175,10 +175,10 @@ cases = 0
 failed_cases = 0
 
 
-def case(what, args, code, message, seconds=60, max_peak=None):
+def case(what, args, code, message, seconds=60, max_peak=None, space=LIMIT):
     global failures, cases, failed_cases
     cases += 1
-    problems, took, last = run(args, code, message, seconds, max_peak)
+    problems, took, last = run(args, code, message, seconds, max_peak, space)
     failed_cases += bool(problems)
     print("%-40s %5.1f s  %s" % (what, took, last[0] if last else ""))
     for pr in problems:
@@ -259,19 +259,32 @@ for what, head, tail in [
                                              ("word/document.xml", spaces(HUGE, head.encode(), tail.encode()))]),
                 out_txt], 0, "1 paragraph written", 300, 5 * HUGE // 2)
 
+
+def one_paragraph(mb):
+    path = p("one_paragraph_%d.txt" % mb)
+    if not os.path.exists(path):
+        with open(path + ".part", "wb") as f:
+            block = b"lorem ipsum dolor sit amet " * (1 << 15)
+            for _ in range((mb << 20) // len(block)):
+                f.write(block)
+        os.rename(path + ".part", path)
+    return path
+
+
 # One paragraph of 200 MB (words, no line break), its first page rendered:
 # read in place by the line breaker and the painter (no copy of the whole
 # run per run or per row), every row broken in linear time. A sanitizer
 # build, several times slower, takes a quarter of it.
 MB = 50 if SANITIZED else 200
-para = p("one_paragraph_%d.txt" % MB)
-if not os.path.exists(para):
-    with open(para + ".part", "wb") as f:
-        block = b"lorem ipsum dolor sit amet " * (1 << 15)
-        for _ in range((MB << 20) // len(block)):
-            f.write(block)
-    os.rename(para + ".part", para)
+para = one_paragraph(MB)
 case("one paragraph of %d MB, page 1 rendered" % MB, ["render", para, "--pages", "1", "-o", p("page.png")], 0, "", 300)
+
+# The same paragraph, every page of it, to PDF: every row laid out and
+# written, in a minute and 2 GB. The sanitizer build, whose shadow memory
+# grows with the document, writes a paragraph of a few MB.
+PDF_MB = 4 if SANITIZED else 200
+case("one paragraph of %d MB to PDF" % PDF_MB, ["convert", one_paragraph(PDF_MB), p("para.pdf")], 0, "written as PDF", 60,
+     2 * LIMIT, 4 * LIMIT)
 
 print("hostile inputs: %d handled, %d not" % (cases - failed_cases, failed_cases))
 sys.exit(1 if failures else 0)
