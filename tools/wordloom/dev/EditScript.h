@@ -32,7 +32,7 @@
 //   dump               print the document (also done at the end)
 // Every caret, select, type, key and cmd line is one undo step, recorded as
 // the editor engine records around its commands. A command whose effect the
-// log cannot take back (tables, clipboard, tracked edits and the like) clears
+// log cannot take back (table structure, pictures, tracked edits and the like) clears
 // the log, so undo never replays a step against a document it does not fit.
 // The log has no redo of its own: redo re-runs the undone line, and any
 // other step forgets what was undone. Para and table lines change the
@@ -495,7 +495,7 @@ struct EditScript {
         Doc.FindReplace().Replace();
       });
     } else if (Verb == "replaceall" && W.size() == 3) {
-      // The log cannot take a replacement back: the step clears it.
+      // One step: every replacement is recorded through the search's hook.
       Step(qmv::qmcExternalReplace, [&] {
         const qmv::TQMVDocCommands::TRangeEdit Follow(Cmds);
         Doc.FindReplace().BeginReplaceUI(qmv::U8(W[1]), qmv::U8(W[2]));
