@@ -91,6 +91,7 @@ TQMVEditor::TQMVEditor(TQMVErrorManager* AErrors, TQMVGDI* AGDI, TQMVSysOptions*
   if (FMainDoc->Paras().Empty()) FMainDoc->Paras().SetPlainText(u"");
   EndUpdate();
   SetFocusDoc(FMainDoc);
+  FSavedResets = FRecorder->Resets();
   CaretPosChanged();
 }
 
@@ -487,7 +488,44 @@ void TQMVEditor::Edit(TQMVCommand ACmd, const std::function<void()>& ADo, const 
   // Edits from outside the commands (a replace among them) move the
   // editable range's text as the commands' own edits do.
   const TQMVDocCommands::TRangeEdit Follow(Cmds());
-  FRecorder->Step(*FFocusDoc, Cmds(), ACmd, ADo, AText);
+  // (An exception leaves the document as the command left it: changed.)
+  struct Mark {
+    TQMVEditor& E;
+    bool Changes;
+    ~Mark() {
+      if (Changes) E.MarkModified(true);
+    }
+  } mark{*this, CommandClass(ACmd) != qmccMove && CommandClass(ACmd) != qmccSelect && ACmd != qmcClipboardCopy};
+  const bool first = mark.Changes && !FMainDoc->Modified();
+  const TQMVStepResult result = FRecorder->Step(*FFocusDoc, Cmds(), ACmd, ADo, AText);
+  // The first change after a load or save starts from the state saved: an
+  // undo back to the step before it gives that state again (none when the
+  // change could not be recorded).
+  if (first) {
+    FSavedSteps = FRecorder->Steps() - (result == asrStep ? 1 : 0);
+    FSavedResets = result == asrCleared ? -1 : FRecorder->Resets();
+  }
+}
+
+bool TQMVEditor::Modified() const { return FMainDoc->Modified(); }
+
+void TQMVEditor::SetModified(bool AValue) {
+  if (AValue) MarkModified(true);
+  else MarkSaved();
+}
+
+void TQMVEditor::MarkModified(bool AValue) {
+  FMainDoc->SetModified(AValue);
+  // Told against what was told last: a load puts in a new document object.
+  if (FToldModified == AValue) return;
+  FToldModified = AValue;
+  if (OnModifiedChanged) OnModifiedChanged(this);
+}
+
+void TQMVEditor::MarkSaved() {
+  FSavedSteps = FRecorder->Steps();
+  FSavedResets = FRecorder->Resets();
+  MarkModified(false);
 }
 
 void TQMVEditor::KeyPress(char16_t AKey) {
@@ -543,6 +581,7 @@ void TQMVEditor::DeleteGraphic(TQMVGraphicObj* AGraphic) {
       return nullptr;
     };
     FRecorder->RemoveGraphic(*FFocusDoc, *para, *AGraphic, keep, giveBack);
+    MarkModified(true);
   }
   ClearGrEditor();
   FMainDoc->SetDirty(true);
@@ -557,7 +596,9 @@ TQMVGraphicObj* TQMVEditor::SelectedGraphic() const {
 
 void TQMVEditor::DoUndo() {
   const TQMVDocCommands::TRangeEdit Follow(Cmds());
-  FRecorder->Undo();
+  const bool undone = FRecorder->Undo();
+  // Back at the step saved in the same log: the saved state again.
+  if (undone) MarkModified(FRecorder->Steps() != FSavedSteps || FRecorder->Resets() != FSavedResets);
   CheckSelGraphic();
   FMainDoc->SetRepaint(true);
   FMainDoc->SetDirty(true);

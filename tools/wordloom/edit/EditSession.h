@@ -68,8 +68,16 @@ class EditForm : public qmv::tk::TForm {
   std::vector<std::string> ButtonRects();
 
  private:
+  // The caption: the file's name, marked while there are unsaved changes.
+  void ShowCaption();
+  // With unsaved changes, asks Save / Discard / Cancel (Save As for a file
+  // not written yet); true when the form may close.
+  bool MayClose();
+
   const EditOptions& options_;
   std::string target_;
+  std::string shown_;    // the file the caption names
+  bool exists_ = false;  // the target was loaded or written
   qmv::TQMVWriter* writer_ = nullptr;
   qmv::TQMVRibbon* ribbon_ = nullptr;
   qmv::TQMVActionList* actions_ = nullptr;
