@@ -192,14 +192,24 @@ void TQMVEditor::SetFootnotesPage() {
 void TQMVEditor::DocPhyPosition(TQMVPhyPages& APages, uint8_t APosType, TQMVLogPhyPosition& APos) {
   const bool up = APosType == apstPageUp;
   if (!up && APosType != apstPageDown) return;
-  TQMVPhyPage* page = APages.FindPage(APos);
+  // A row of a table cell can fall between the pages' first and last
+  // positions (a page that starts inside a table row): it belongs to the
+  // last page starting before it. Without one the move stopped there for good.
+  auto pageOf = [&APages](const TQMVLogPhyPosition& P) {
+    if (TQMVPhyPage* found = APages.FindPage(P)) return found;
+    const TQMVLogPos at(P.Para(), P.CharPos());
+    TQMVPhyPage* before = nullptr;
+    for (int i = 0; i < APages.Count() && at.GreaterEqual(APages.Items(i)->FirstPos()); ++i) before = APages.Items(i);
+    return before;
+  };
+  TQMVPhyPage* page = pageOf(APos);
   if (!page || !APos.Row()) return;
   const double h = FScrArea->Height();
   const double y0 = APos.Row()->Y() + page->AbsY1;
   // One row at a time, until a screen height is covered; the first and last
   // rows stop it.
   while (up ? APos.MoveRowPrev() : APos.MoveRowNext()) {
-    page = APages.FindPage(APos);
+    page = pageOf(APos);
     if (!page || !APos.Row()) break;
     const double y = APos.Row()->Y() + page->AbsY1;
     if ((up ? y0 - y : y - y0) >= h) break;
