@@ -420,8 +420,15 @@ def case_embed_typing(args, work):
         s.run(["xdotool", "search", "--sync", "--onlyvisible", "--name", "Embedded Wordloom"], capture_output=True)
         p.wait_line(lambda l: "gtk-embed: shown" in l)
         s.type(TYPED)
+        # The widget's "modified" property and its notification.
+        p.wait_line(lambda l: "gtk-embed: modified 1" in l)
+        s.run(["xdotool", "search", "--sync", "--name", r"\*Embedded Wordloom"], capture_output=True)
         s.key("ctrl+s")
-        p.wait_line(lambda l: "saved" in l)
+        p.wait_line(lambda l: "gtk-embed: modified 0" in l)
+        saved = p.wait_line(lambda l: "saved" in l)
+        # Every typed character moved the caret ("caret-moved").
+        moves = int(re.search(r"after (\d+) caret moves", saved).group(1))
+        assert moves >= len(TYPED), saved
         s.key("ctrl+q")
         assert p.stop() == 0
     assert TYPED in text_of(args, out, work)
