@@ -1,7 +1,7 @@
 // Random edit scripts against the editor: typing, deletion, Return, tables,
 // selections, formatting, track changes on and off, accept and reject, find
 // and replace, clipboard, undo and redo, protection, bookmarks put, moved
-// and deleted, in the language of "wordloom dev edit". After every step the
+// and deleted (in cells too), line and page breaks, tabs, notes, in the language of "wordloom dev edit". After every step the
 // document must hold together: each item in its list at its index, runs
 // covering their paragraph without gaps, the caret and selections inside
 // live paragraphs, the editable range of a protected document too, every
@@ -93,6 +93,7 @@ struct Run {
   std::vector<qmv::TQMVLogPara*> Paras;
   std::string LastLine;
   bool Bookmarks = false;  // the script puts bookmarks
+  bool Wide = false;       // the script has the wider vocabulary
 
   // A bookmark's range names its marker runs, the start one carrying the
   // bookmark (a removed start hands it on to the end); a marker carrying a
@@ -240,6 +241,16 @@ struct Run {
                                         "qmcClipboardPaste", "qmcSelectAll", "qmcTableInsertRowsBelow",
                                         "qmcTableDeleteRow", "qmcTableMergeCells", "qmcSelectRevisionNext",
                                         "qmcFormatParaBullet"};
+    // Scripts whose first byte is 192 to 254 (no earlier seed starts so)
+    // also have line and page breaks, tabs, notes and plain pastes.
+    static const char* const kWideKeys[] = {"shift+VK_RETURN", "VK_TAB", "ctrl+X", "ctrl+V", "ctrl+VK_BACK"};
+    static const char* const kWideCmds[] = {"qmcInsertFootnote", "qmcInsertEndnote", "qmcControlPageBreak",
+                                            "qmcClipboardPastePlain", "qmcControlLineBreak", "qmcFormatParaNumbering",
+                                            "qmcFormatRemoveBulletNumbering"};
+    auto Pick = [&](const auto& AOld, const auto& AWide) -> std::string {
+      const size_t K = B.Next() % (std::size(AOld) + (Wide ? std::size(AWide) : 0));
+      return K < std::size(AOld) ? AOld[K] : AWide[K - std::size(AOld)];
+    };
     // Protection comes with the highest byte values, so the seeds written
     // before it decode to the steps they always made; so do bookmarks, in
     // scripts whose first byte is 128 to 254 (no earlier seed starts so).
@@ -260,7 +271,7 @@ struct Run {
     switch (Op % 14) {
       case 0: Line(std::string("type ") + kWords[B.Next() % std::size(kWords)]); break;
       case 1:
-      case 2: Line(std::string("key ") + kKeys[B.Next() % std::size(kKeys)]); break;
+      case 2: Line("key " + Pick(kKeys, kWideKeys)); break;
       case 3: Line("caret " + Pos(B)); break;
       case 4: {
         const std::string A = Pos(B);
@@ -268,7 +279,7 @@ struct Run {
         break;
       }
       case 5:
-      case 6: Line(std::string("cmd ") + kCmds[B.Next() % std::size(kCmds)]); break;
+      case 6: Line("cmd " + Pick(kCmds, kWideCmds)); break;
       case 7: Line(B.Next() & 1 ? "track on" : "track off"); break;
       case 8: Line(B.Next() & 1 ? "para more text" : "table 2 2"); break;
       case 9: {
@@ -311,6 +322,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* AData, size_t ASize) {
   R.Line("para second line");
   const uint8_t First = B.Next();
   R.Bookmarks = First >= 128 && First < 255;
+  R.Wide = First >= 192 && First < 255;
   if (First & 1) {
     R.Line("table 2 2");
     R.Line("para after");

@@ -109,8 +109,12 @@ void TQMVDocCommands::PasteParas(TQMVLogParas& AParas) {
   } else {
     PlaceCaretAt(List.Last(), List.Last() ? List.Last()->EndOfParaPos() : 1);
   }
-  if (Start.Para() && Start.Para()->Paras() == &List) Start.Para()->CombineCharRuns();
-  if (OnInsertText) OnInsertText(Start);
+  // The insertion may put new paragraphs in front of the caret's one: the
+  // pasted content starts at the caret's index and character position (a
+  // table first has no such position).
+  const TQMVLogPos From(List.IsPara(Index) ? List.GetParas(Index) : nullptr, Start.CharPos());
+  if (From.Para()) From.Para()->CombineCharRuns();
+  if (OnInsertText) OnInsertText(From);
   SetDirty();
 }
 

@@ -102,8 +102,10 @@ void TQMVDocCommands::InsertTabUI() {
   if (HasSelection()) CmdDelete(qmcDelSelection);
   TQMVLogPhyPosition& C = FDoc.CaretPos();
   if (!C.Para()) return;
+  const TQMVLogPos Start(C);
   C.Para()->InsertTab(C.CharPos());
   C.MovePosNext();
+  if (OnInsertText) OnInsertText(Start);
   SetDirty();
   SetRepaint();
 }
@@ -114,8 +116,13 @@ void TQMVDocCommands::InsertLineBreakUI() {
   if (HasSelection()) CmdDelete(qmcDelSelection);
   TQMVLogPhyPosition& C = FDoc.CaretPos();
   if (!C.Para()) return;
-  C.Para()->InsertBreak(acrbtLineBreak, C.CharPos());
-  C.MovePosNext();
+  // The break may go in behind an atom at the caret (a note reference):
+  // the caret goes behind the break, wherever it landed.
+  TQMVLogPara* P = C.Para();
+  const TQMVCharRunBreak* Br = P->InsertBreak(acrbtLineBreak, C.CharPos());
+  const TQMVLogPos Start(P, Br->StartPos());
+  PlaceCaretAt(P, Br->EndPos());
+  if (OnInsertText) OnInsertText(Start);
   SetDirty();
   SetRepaint();
 }
@@ -126,10 +133,28 @@ void TQMVDocCommands::InsertPageBreakUI() {
   if (HasSelection()) CmdDelete(qmcDelSelection);
   TQMVLogPhyPosition& C = FDoc.CaretPos();
   if (!C.Para()) return;
+  const TQMVLogPos Start(C);
+  // Inside the text the paragraph is split after the break and the caret
+  // goes to the start of the second part: at the text's start it is there
+  // already (the break went into a new paragraph before it). At the end the
+  // break ends the paragraph and the caret stays behind it, in the same list
+  // (the next item may be a table, or another cell).
+  const bool Splits = C.CharPos() < C.Para()->EndOfParaPos(), AtStart = C.CharPos() <= 1;
   CaretParas().InsertPageBreak(C);
-  // Over the break and into the paragraph that follows it.
-  C.MovePosNext();
-  C.MovePosNext();
+  if (!Splits) {
+    C.MovePosNext();
+  } else if (!AtStart) {
+    C.MovePosNext();
+    C.MovePosNext();
+  }
+  // What went in starts in the new paragraph in front of the caret's one
+  // when the break came at the text's start.
+  TQMVLogParas* List = C.Para()->Paras();
+  const int32_t Index = C.Para()->Index();
+  const TQMVLogPos From = Splits && AtStart && Index > 0 && List->IsPara(Index - 1)
+                              ? TQMVLogPos(List->GetParas(Index - 1), 1)
+                              : Start;
+  if (OnInsertText) OnInsertText(From);
   SetDirty();
   SetRepaint();
 }

@@ -51,6 +51,54 @@ UString ChpValue<UString>(const TQMVCHPX& L, TQMVChpId AId) {
   return AId == qmciFontName ? L.GetFontName() : UString();
 }
 
+// The same values as the text is drawn: master record, paragraph style,
+// then the run's own formatting (a heading's size and boldness come from
+// its style, not from the run).
+template <class T>
+T FontValue(const TQMVFontDataDoc& F, TQMVChpId AId);
+
+template <>
+bool FontValue<bool>(const TQMVFontDataDoc& F, TQMVChpId AId) {
+  switch (AId) {
+    case qmciBold: return F.GetBold();
+    case qmciItalic: return F.GetItalic();
+    case qmciStrikeThrough: return F.GetStrikeOut();
+    case qmciUnderline: return F.GetUnderline() != qmcuNone;
+    case qmciSubSuperscript: return F.GetSubSuperscript() != qmcssNone;
+    case qmciColor: return F.GetColor() != 0xFF000000u;
+    default: return false;
+  }
+}
+
+template <>
+int32_t FontValue<int32_t>(const TQMVFontDataDoc& F, TQMVChpId AId) {
+  switch (AId) {
+    case qmciColor: return static_cast<int32_t>(F.GetColor());
+    case qmciUnderline: return F.GetUnderline();
+    case qmciSubSuperscript: return F.GetSubSuperscript();
+    default: return 0;
+  }
+}
+
+template <>
+double FontValue<double>(const TQMVFontDataDoc& F, TQMVChpId AId) {
+  return AId == qmciSize ? F.GetSize() : 0;
+}
+
+template <>
+UString FontValue<UString>(const TQMVFontDataDoc& F, TQMVChpId AId) {
+  return AId == qmciFontName ? F.GetName() : UString();
+}
+
+// ARun's value in APara as drawn, AOver (the caret's own formatting) on top.
+template <class T>
+T DrawnValue(const TQMVCharRun& ARun, const TQMVLogPara& APara, const TQMVCHPX* AOver, TQMVChpId AId) {
+  TQMVFontDataDoc F;
+  ARun.SetupFontData(F, APara.PAPX());
+  if (AOver) F.Apply(*AOver);
+  return FontValue<T>(F, AId);
+}
+
 }  // namespace
 
 const TQMVCHPX* TQMVDocCommands::CaretCHPX() const {
@@ -266,6 +314,12 @@ bool QueryRuns(TQMVDocCommands& ACmds, TQMVChpId AId, T& AValue) {
   if (!ACmds.HasSelection()) {
     const TQMVLogPhyPosition& C = D.CaretPos();
     if (!C.Para()) return true;
+    // The run the typing continues (the one before the caret).
+    const TQMVCharRun* R = C.Para()->Runs().FindAbsolute(std::max(C.CharPos() - 1, 1), false);
+    if (R) {
+      AValue = DrawnValue<T>(*R, *C.Para(), C.CHPX(), AId);
+      return true;
+    }
     const TQMVCHPX* L = C.CHPX() ? C.CHPX() : C.Para()->LastCHPX();
     if (L) AValue = ChpValue<T>(*L, AId);
     return true;
@@ -283,8 +337,9 @@ bool QueryRuns(TQMVDocCommands& ACmds, TQMVChpId AId, T& AValue) {
       Continue = false;
       return;
     }
+    const TQMVLogPara* P = R->Parent() ? dynamic_cast<const TQMVLogPara*>(R->Parent()->Owner()) : nullptr;
     const TQMVCHPX* L = R->GetValidCHPX();
-    const T V = L ? ChpValue<T>(*L, AId) : T{};
+    const T V = P ? DrawnValue<T>(*R, *P, nullptr, AId) : L ? ChpValue<T>(*L, AId) : T{};
     if (First) {
       Remembered = V;
       First = false;

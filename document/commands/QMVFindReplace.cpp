@@ -335,6 +335,7 @@ void TQMVFindReplaceText::Replace() {
   // Refused under protection: nothing changed, and the caret stays (placed
   // behind a replacement that never came, it stood past the paragraph's end).
   if (one.ReadOnlyWithin()) return;
+  if (OnReplacing) OnReplacing(one);
   one.SetPlainText(FCurrReplace);
   const int32_t after = first + static_cast<int32_t>(FCurrReplace.size());
   // Protection may still refuse what the match's own runs did not show (an
@@ -371,6 +372,10 @@ int32_t TQMVFindReplaceText::ReplaceAll() {
     ranges.clear();
     for (int i = begin; i < end; ++i)
       ranges.emplace_back(set.Items(i)->FirstPos().CharPos(), set.Items(i)->LastPos().CharPos());
+    // Told last to first, as the replacements go in: each match's place is
+    // where it stands with the ones before it still in the text.
+    if (OnReplacing)
+      for (int i = end - 1; i >= begin; --i) OnReplacing(*set.Items(i));
     if (begin == end || !p->ReplaceEach(ranges, FCurrReplace)) {
       // A match reaching into another paragraph stands alone.
       if (begin == end) --begin;
@@ -379,6 +384,7 @@ int32_t TQMVFindReplaceText::ReplaceAll() {
         TQMVLogSelection one;
         one.Assign(m->FirstPos().Para(), m->FirstPos().CharPos(), m->LastPos().Para(), m->LastPos().CharPos());
         if (one.ReadOnlyWithin()) ++refused;  // counted out: protection keeps it
+        if (OnReplacing && begin == end - 1 && ranges.empty()) OnReplacing(one);
         one.SetPlainText(FCurrReplace);
       }
     }

@@ -127,6 +127,9 @@ class TQMVFindReplaceText {
   bool FindAll(const UString& AText, TQMVLogSelections* ASelections);
   void Replace();
   int32_t ReplaceAll();
+  // Told of each match just before the replacement text takes its place
+  // (ReplaceAll: last to first), so an undo log can keep what goes.
+  std::function<void(const TQMVLogSelection& AMatch)> OnReplacing;
   void Restart(const TQMVLogPos& APos);
   void EndFind();
 

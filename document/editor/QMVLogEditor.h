@@ -224,6 +224,11 @@ class TQMVLogDocEditor : public TQMVLogDocument {
   void SetUnits(TQMVSysOptDistUnit AValue) { FUnits = AValue; }
   bool Focused() const { return FFocused; }
   void SetFocused(bool AValue) { FFocused = AValue; }
+  // Changed since it was loaded, saved or made: set by the editor engine
+  // after every edit, cleared by a load and a save (and by an undo back to
+  // the state saved, where the undo log can tell).
+  bool Modified() const { return FModified; }
+  void SetModified(bool AValue) { FModified = AValue; }
   const UString& _RId() const { return FRId; }
   void Set_RId(const UString& AValue) { FRId = AValue; }
   bool _FixNumbering() const { return F_FixNumbering; }
@@ -367,6 +372,7 @@ class TQMVLogDocEditor : public TQMVLogDocument {
   TQMVLogPara* FOwnerPara = nullptr;
   std::unique_ptr<TQMVDocumentProperties> FDocumentProps;
   bool FFocused = false;
+  bool FModified = false;
   UString FRId;
   UString FAuthor;
   UString FInitials;

@@ -438,7 +438,11 @@ void TQMVUndo::Replay(TQMVUndoData& AData) {
       break;
     case audtCharRun:
       if (caretPara) {
-        caretPara->InsertCharRun(caretPos, static_cast<TQMVUndoDataCharRun&>(AData).ReleaseCharRun());
+        std::unique_ptr<TQMVCharRun> run = static_cast<TQMVUndoDataCharRun&>(AData).ReleaseCharRun();
+        // At the paragraph's end the run goes last: the run found there may
+        // be an atom (a note reference), in front of which it would land.
+        if (caretPos >= caretPara->EndOfParaPos()) caretPara->AppendCharRun(std::move(run));
+        else caretPara->InsertCharRun(caretPos, std::move(run));
         caretPara->CombineCharRuns();
       }
       break;

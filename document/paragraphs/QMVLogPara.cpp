@@ -140,7 +140,7 @@ void TQMVLogPara::Clear() {
 }
 
 void TQMVLogPara::ClearText() {
-  FCharRuns.Clear();
+  FCharRuns.RemoveAll();
   RemoveTabStops();
 }
 

@@ -118,6 +118,13 @@ TQMVStyle* ListParagraphStyle(TQMVRootData* ARoot) {
 bool IsListParagraph(const TQMVStyle* AStyle) {
   return AStyle && (AStyle->GetId() == u"ListParagraph" || AStyle->GetName() == u"ListParagraph");
 }
+
+// A paragraph of the default style becomes a list paragraph; one of its own
+// style (a heading) keeps it, so taking the list away gives it back whole.
+void SetListParagraphStyle(TQMVPAPX& APAPX, TQMVRootData* ARoot) {
+  const TQMVStyle* Was = APAPX.GetStyle();
+  if (!Was || Was->GetDefault()) APAPX.SetStyle(ListParagraphStyle(ARoot));
+}
 }  // namespace
 
 void TQMVLogPara::BeginBullet() {
@@ -133,7 +140,7 @@ void TQMVLogPara::BeginNumbering(TQMVNumberingStyleType AListStyle) {
   TQMVRootData* root = RootData();
   if (!LevelOf(&FPAPX) && root && root->GetNumberings()) {
     FPAPX.SetNumbering(root->GetNumberings()->AddNewNumbering(AListStyle));
-    FPAPX.SetStyle(ListParagraphStyle(root));
+    SetListParagraphStyle(FPAPX, root);
   }
   if (FParas && FParas->GetAutoNumbering() == anstNone) FParas->SetAutoNumbering(anstDecimal);
 }
@@ -142,13 +149,13 @@ void TQMVLogPara::BeginMultilevel(TQMVMultilevelListStyle AListStyle) {
   TQMVRootData* root = RootData();
   if (!LevelOf(&FPAPX) && root && root->GetNumberings()) {
     FPAPX.SetNumbering(root->GetNumberings()->AddNewMultilevel(AListStyle));
-    FPAPX.SetStyle(ListParagraphStyle(root));
+    SetListParagraphStyle(FPAPX, root);
   }
 }
 
 void TQMVLogPara::MakeNumbering(TQMVNumbering* ANumbering) {
   FPAPX.SetNumbering(ANumbering);
-  FPAPX.SetStyle(ListParagraphStyle(RootData()));
+  SetListParagraphStyle(FPAPX, RootData());
 }
 
 void TQMVLogPara::ChangeMultilevelLevel(int32_t ALevel) {

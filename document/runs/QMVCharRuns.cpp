@@ -425,6 +425,11 @@ void TQMVCharRuns::Delete(int AIndex) {
   RemoveAt(AIndex);
 }
 
+void TQMVCharRuns::RemoveAll() {
+  TQMVIndexObjectListUpdate update(*this);
+  while (Count() > 0) RemoveAt(Count() - 1);
+}
+
 namespace {
 
 TQMVCharRunLinked& LinkedAt(const TQMVCharRuns& ARuns, int AIndex) {

@@ -150,6 +150,10 @@ class TQMVCharRuns : public TQMVIndexObjectListOf<TQMVCharRun> {
   // --- deleting ---
   // Refused silently while the run is ReadOnlyActive.
   void Delete(int AIndex);
+  // Every run, last first, through the one removal path (read-only or not),
+  // so that marker chains and the ranges naming their runs hear of it, as
+  // they do of a deletion; a plain Clear frees runs behind their backs.
+  void RemoveAll();
   // Every link of the chain at AIndex, last first. "Char run is not linked".
   void _DeleteLinked(int AIndex);
   // The chain at AIndex with everything between its first and last link.

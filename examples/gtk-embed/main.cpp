@@ -1,16 +1,15 @@
 // A GTK 4 program with the word-processor control inside its own window:
 //   gtk-embed [FILE [OUT]]
 // shows FILE (a new document without one) under a plain GTK header bar
-// label; Ctrl+S saves it to OUT (or FILE), Ctrl+Q quits.
+// label; Ctrl+S saves it to OUT (or FILE), Ctrl+Q quits. The title marks
+// unsaved changes (the widget's "modified" property); the caret's moves are
+// counted through its "caret-moved" signal.
 #include <gtk/gtk.h>
 
 #include <cstdio>
-#include <exception>
 #include <string>
 
 #include "gtk/widget/WordloomWriterWidget.h"
-#include "platform/text/QMVString.h"
-#include "vcl/writer/QMVWriter.h"
 
 namespace {
 
@@ -19,17 +18,27 @@ struct App {
   GtkWidget* writer = nullptr;
   std::string out;
   bool done = false;
+  int moves = 0;
 };
 
 gboolean Save(GtkWidget*, GVariant*, gpointer data) {
   auto* app = static_cast<App*>(data);
-  try {
-    wordloom_writer_widget_get_writer(app->writer)->SaveToFile(qmv::U8(app->out));
-    std::fprintf(stderr, "gtk-embed: saved %s\n", app->out.c_str());
-  } catch (const std::exception& e) {
-    std::fprintf(stderr, "gtk-embed: %s\n", e.what());
+  GError* error = nullptr;
+  if (wordloom_writer_widget_save(app->writer, app->out.c_str(), &error)) {
+    std::fprintf(stderr, "gtk-embed: saved %s after %d caret moves\n", app->out.c_str(), app->moves);
+  } else {
+    std::fprintf(stderr, "gtk-embed: %s\n", error->message);
+    g_error_free(error);
   }
   return TRUE;
+}
+
+void ModifiedChanged(GObject* writer, GParamSpec*, gpointer data) {
+  auto* app = static_cast<App*>(data);
+  gboolean modified = FALSE;
+  g_object_get(writer, "modified", &modified, nullptr);
+  gtk_window_set_title(GTK_WINDOW(app->window), modified ? "*Embedded Wordloom" : "Embedded Wordloom");
+  std::fprintf(stderr, "gtk-embed: modified %d\n", modified ? 1 : 0);
 }
 
 gboolean Quit(GtkWidget*, GVariant*, gpointer data) {
@@ -57,14 +66,14 @@ int main(int argc, char** argv) {
   gtk_widget_set_vexpand(app.writer, TRUE);
   gtk_box_append(GTK_BOX(box), app.writer);
   gtk_window_set_child(GTK_WINDOW(app.window), box);
-  if (!in.empty()) {
-    try {
-      wordloom_writer_widget_get_writer(app.writer)->LoadFromFile(qmv::U8(in));
-    } catch (const std::exception& e) {
-      std::fprintf(stderr, "gtk-embed: %s\n", e.what());
-      return 1;
-    }
+  GError* error = nullptr;
+  if (!in.empty() && !wordloom_writer_widget_load(app.writer, in.c_str(), &error)) {
+    std::fprintf(stderr, "gtk-embed: %s\n", error->message);
+    g_error_free(error);
+    return 1;
   }
+  g_signal_connect(app.writer, "notify::modified", G_CALLBACK(ModifiedChanged), &app);
+  g_signal_connect_swapped(app.writer, "caret-moved", G_CALLBACK(+[](App* a) { ++a->moves; }), &app);
 
   // The program's own shortcuts come before the control sees the keys.
   GtkEventController* keys = gtk_shortcut_controller_new();

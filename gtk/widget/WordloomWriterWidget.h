@@ -21,3 +21,25 @@ GType wordloom_writer_widget_get_type(void);
 GtkWidget* wordloom_writer_widget_new(void);
 // The control inside (null for a widget of another type).
 qmv::TQMVWriter* wordloom_writer_widget_get_writer(GtkWidget* AWidget);
+
+// Properties: "modified" (boolean, read-only: changed since loaded, saved
+// or made; notify::modified when it changes) and "zoom" (double, 0.1 to
+// 10, 1 for 100 %). Signals: "caret-moved" and "selection-changed" (no
+// arguments), after the edit or move that changed them.
+
+// The errors of load and save: WORDLOOM_WRITER_ERROR_FAILED with the
+// reader's or writer's message.
+#define WORDLOOM_WRITER_ERROR (wordloom_writer_error_quark())
+GQuark wordloom_writer_error_quark(void);
+enum { WORDLOOM_WRITER_ERROR_FAILED = 1 };
+
+// Loads the file (its type from the extension: DOCX, RTF, HTML, DOC, ODT,
+// text); on failure FALSE with AError set and the document as it was.
+gboolean wordloom_writer_widget_load(GtkWidget* AWidget, const char* APath, GError** AError);
+// Saves the document (its type from the extension); the file is written
+// beside the target and renamed over it, so a failure leaves it whole.
+// Success clears "modified".
+gboolean wordloom_writer_widget_save(GtkWidget* AWidget, const char* APath, GError** AError);
+gboolean wordloom_writer_widget_get_modified(GtkWidget* AWidget);
+double wordloom_writer_widget_get_zoom(GtkWidget* AWidget);
+void wordloom_writer_widget_set_zoom(GtkWidget* AWidget, double AZoom);

@@ -111,3 +111,59 @@ TEST(EditSession, OpenSaveAndRecentFiles) {
 }
 
 }  // namespace
+
+// Unsaved changes mark the caption and are not thrown away without asking:
+// Cancel keeps the form, Yes saves (asking where first for a file never
+// written), No discards; undo back to the state saved clears the mark.
+TEST(EditSession, ModifiedMarkAndClosePrompt) {
+  const auto dir = std::filesystem::temp_directory_path() / ("wl_edit_close_" + std::to_string(::getpid()));
+  std::filesystem::remove_all(dir);
+  std::filesystem::create_directories(dir);
+  const std::string a = (dir / "a.docx").string(), chosen = (dir / "chosen.docx").string();
+  EditApp t;
+  wordloom::EditOptions o;
+  o.file = a;
+  wordloom::EditForm f(o, 1);
+  f.Show();
+  f.Writer().SetFocus();
+  EXPECT_EQ(ToUtf8(f.Caption), "a.docx - Wordloom");
+  EXPECT_FALSE(f.Writer().Modified());
+  f.Close();  // nothing changed: no question
+  EXPECT_FALSE(f.Visible());
+  EXPECT_TRUE(t.services->Asked.empty());
+  f.Show();
+  t.drive.TypeText(u"ab");
+  EXPECT_TRUE(f.Writer().Modified());
+  EXPECT_EQ(ToUtf8(f.Caption), "*a.docx - Wordloom");
+  // Undo back to the state loaded clears the mark; typing again sets it.
+  t.drive.Key('Z', tk::ssCtrl);
+  EXPECT_TRUE(f.Writer().Modified());
+  t.drive.Key('Z', tk::ssCtrl);
+  EXPECT_EQ(Text(f).find('a'), std::string::npos) << Text(f);
+  EXPECT_FALSE(f.Writer().Modified()) << Text(f);
+  EXPECT_EQ(ToUtf8(f.Caption), "a.docx - Wordloom");
+  t.drive.TypeText(u"kept");
+  t.services->MessageAnswers.push_back(tk::mrCancel);
+  f.Close();
+  ASSERT_EQ(t.services->Asked.size(), 1u);
+  EXPECT_EQ(t.services->Asked[0].Kind, "message");
+  EXPECT_NE(ToUtf8(t.services->Asked[0].Text).find("a.docx"), std::string::npos);
+  EXPECT_TRUE(f.Visible());
+  // Yes on a file never written: Save As first, then the save.
+  t.services->MessageAnswers.push_back(tk::mrYes);
+  t.services->FileAnswers.push_back(U8(chosen));
+  f.Close();
+  EXPECT_FALSE(f.Visible());
+  ASSERT_TRUE(std::filesystem::exists(chosen));
+  EXPECT_FALSE(std::filesystem::exists(a));
+  EXPECT_EQ(ToUtf8(f.Caption), "chosen.docx - Wordloom");
+  // No discards: the file keeps what was saved.
+  f.Show();
+  t.drive.TypeText(u"lost");
+  const auto size = std::filesystem::file_size(chosen);
+  t.services->MessageAnswers.push_back(tk::mrNo);
+  f.Close();
+  EXPECT_FALSE(f.Visible());
+  EXPECT_EQ(std::filesystem::file_size(chosen), size);
+  std::filesystem::remove_all(dir);
+}

@@ -241,6 +241,9 @@ def edit_compare(args, work, scale):
         x, y, w, h = info["geometry"]
         shot = os.path.join(work, "window.png")
         s.screenshot(shot, info["geometry"])
+        # Saved first: closing with changes asks what to do with them.
+        s.key("ctrl+s")
+        p.wait_line(lambda l: "saved" in l)
         s.key("ctrl+q")
         assert p.stop() == 0
     twin = os.path.join(work, "headless.png")
@@ -250,6 +253,47 @@ def edit_compare(args, work, scale):
     diff = mean_difference(shot, twin)
     print("mean difference %.5f (bound %.5f), geometry %s" % (diff, BOUND, info["geometry"]))
     assert diff < BOUND, diff
+
+
+def window_titles(s):
+    found = subprocess.run(["xdotool", "search", "--name", "Wordloom"], env=s.env, capture_output=True, text=True)
+    titles = []
+    for wid in found.stdout.split():
+        name = subprocess.run(["xdotool", "getwindowname", wid], env=s.env, capture_output=True, text=True)
+        titles.append(name.stdout.strip())
+    return titles
+
+
+def wait_titles(s, pred, seconds=30):
+    end = time.time() + seconds
+    while time.time() < end:
+        titles = window_titles(s)
+        if pred(titles):
+            return titles
+        time.sleep(0.2)
+    raise AssertionError("no such windows: %r" % window_titles(s))
+
+
+def case_edit_close_prompt(args, work):
+    doc = sample_copy(args, work)
+    with XSession() as s:
+        p, _ = edit_session(s, args, doc)
+        wait_titles(s, lambda t: "doc.docx - Wordloom" in t)
+        s.type("x")
+        # The title marks unsaved changes.
+        wait_titles(s, lambda t: "*doc.docx - Wordloom" in t)
+        s.key("ctrl+q")
+        # The question comes; Cancel (Escape) keeps the window and the changes.
+        wait_titles(s, lambda t: "Wordloom" in t)
+        s.key("Escape")
+        wait_titles(s, lambda t: "Wordloom" not in t and "*doc.docx - Wordloom" in t)
+        time.sleep(0.5)
+        assert p.proc.poll() is None, "the window closed"
+        s.key("ctrl+s")
+        p.wait_line(lambda l: "saved" in l)
+        wait_titles(s, lambda t: "doc.docx - Wordloom" in t)
+        s.key("ctrl+q")
+        assert p.stop() == 0
 
 
 def case_edit_screenshot(args, work):
@@ -837,8 +881,15 @@ def case_embed_typing(args, work):
         s.run(["xdotool", "search", "--sync", "--onlyvisible", "--name", "Embedded Wordloom"], capture_output=True)
         p.wait_line(lambda l: "gtk-embed: shown" in l)
         s.type(TYPED)
+        # The widget's "modified" property and its notification.
+        p.wait_line(lambda l: "gtk-embed: modified 1" in l)
+        s.run(["xdotool", "search", "--sync", "--name", r"\*Embedded Wordloom"], capture_output=True)
         s.key("ctrl+s")
-        p.wait_line(lambda l: "saved" in l)
+        p.wait_line(lambda l: "gtk-embed: modified 0" in l)
+        saved = p.wait_line(lambda l: "saved" in l)
+        # Every typed character moved the caret ("caret-moved").
+        moves = int(re.search(r"after (\d+) caret moves", saved).group(1))
+        assert moves >= len(TYPED), saved
         s.key("ctrl+q")
         assert p.stop() == 0
     assert TYPED in text_of(args, out, work)

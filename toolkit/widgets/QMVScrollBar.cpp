@@ -61,12 +61,43 @@ void TScrollBar::MouseDown(TMouseButton Button, TShiftState Shift, double X, dou
   else if (along >= length - arrow)
     SetPosition(FPosition + FSmallChange);
   else {
-    // The track: a large step towards the click, from the thumb's centre.
-    const double track = std::max(1.0, length - 2 * arrow);
-    const double range = std::max(1, FMax - FMin);
-    const double thumb = arrow + (FPosition - FMin) / range * track;
-    SetPosition(along < thumb ? FPosition - FLargeChange : FPosition + FLargeChange);
+    int at = 0, thumb = 0, arrows = 0;
+    ThumbSpan(at, thumb, arrows);
+    if (along >= at && along < at + thumb) {
+      FDragging = true;
+      FDragOffset = along - at;
+      return;
+    }
+    // The track: a large step towards the click.
+    SetPosition(along < at ? FPosition - FLargeChange : FPosition + FLargeChange);
   }
+}
+
+void TScrollBar::MouseMove(TShiftState Shift, double X, double Y) {
+  TControl::MouseMove(Shift, X, Y);
+  if (!FDragging) return;
+  int at = 0, thumb = 0, arrow = 0;
+  ThumbSpan(at, thumb, arrow);
+  const int length = FKind == sbVertical ? Height() : Width();
+  const double free = std::max(1, length - 2 * arrow - thumb);
+  const double along = (FKind == sbVertical ? Y : X) - FDragOffset - arrow;
+  // The thumb's travel stands for the whole range, as it is painted.
+  SetPosition(FMin + static_cast<int>(std::lround(along / free * (FMax - FMin))));
+}
+
+void TScrollBar::MouseUp(TMouseButton Button, TShiftState Shift, double X, double Y) {
+  TControl::MouseUp(Button, Shift, X, Y);
+  if (Button == mbLeft) FDragging = false;
+}
+
+void TScrollBar::ThumbSpan(int& AAt, int& AThumb, int& AArrow) const {
+  const bool vert = FKind == sbVertical;
+  AArrow = vert ? Width() : Height();
+  const int length = vert ? Height() : Width();
+  const int track = std::max(0, length - 2 * AArrow);
+  const int range = std::max(1, FMax - FMin + 1);
+  AThumb = std::max(8, FPageSize > 0 ? track * FPageSize / range : AArrow);
+  AAt = AArrow + (track - AThumb) * (FPosition - FMin) / std::max(1, FMax - FMin);
 }
 
 void TScrollBar::Paint(TCanvas& C) {
@@ -74,11 +105,9 @@ void TScrollBar::Paint(TCanvas& C) {
   C.Brush.Color = 0xE8E8E8;
   C.FillRect({0, 0, Width(), Height()});
   const bool vert = FKind == sbVertical;
-  const int arrow = vert ? Width() : Height(), length = vert ? Height() : Width();
-  const int track = std::max(0, length - 2 * arrow);
-  const int range = std::max(1, FMax - FMin + 1);
-  const int thumb = std::max(8, FPageSize > 0 ? track * FPageSize / range : arrow);
-  const int at = arrow + (track - thumb) * (FPosition - FMin) / std::max(1, FMax - FMin);
+  const int length = vert ? Height() : Width();
+  int at = 0, thumb = 0, arrow = 0;
+  ThumbSpan(at, thumb, arrow);
   C.Brush.Color = 0xC0C0C0;
   if (vert)
     C.FillRect({2, at, Width() - 2, at + thumb});

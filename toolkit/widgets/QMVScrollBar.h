@@ -1,7 +1,8 @@
 #pragma once
 // The scroll bar: a range, a position kept inside it, small and large
 // changes, a page size; OnChange after every change of the position. Clicks
-// on the arrows step by the small change, on the track by the large one.
+// on the arrows step by the small change, on the track by the large one;
+// the thumb dragged follows the mouse over the whole range.
 
 #include "toolkit/controls/QMVControl.h"
 
@@ -34,9 +35,15 @@ class TScrollBar : public TControl {
   bool WantKey(uint16_t Key, TShiftState Shift) override;
   void KeyDown(uint16_t& Key, TShiftState Shift) override;
   void MouseDown(TMouseButton Button, TShiftState Shift, double X, double Y) override;
+  void MouseMove(TShiftState Shift, double X, double Y) override;
+  void MouseUp(TMouseButton Button, TShiftState Shift, double X, double Y) override;
   void Paint(TCanvas& ACanvas) override;
 
  private:
+  // The thumb's start and length along the bar, and the arrows' length.
+  void ThumbSpan(int& AAt, int& AThumb, int& AArrow) const;
+  bool FDragging = false;
+  double FDragOffset = 0;  // the mouse from the thumb's start when the drag began
   TScrollBarKind FKind = sbHorizontal;
   int FMin = 0, FMax = 100, FPosition = 0, FPageSize = 0, FSmallChange = 1, FLargeChange = 1;
 };

@@ -2,8 +2,10 @@
 
 #include <algorithm>
 #include <memory>
+#include <optional>
 
 #include "document/commands/QMVCommands.h"
+#include "document/commands/QMVFindReplace.h"
 #include "document/editor/QMVLogEditor.h"
 #include "document/history/QMVRevision.h"
 #include "document/history/QMVUndo.h"
@@ -75,6 +77,26 @@ void DeleteRange(const TQMVLogDocEditor& ADoc, TQMVCommand ACmd, TQMVLogPos& A, 
   }
 }
 
+// Commands whose every change to the text reaches the log through the
+// command layer's delete-text, insert-text and replace hooks.
+bool Hooked(TQMVCommand ACmd) {
+  switch (ACmd) {
+    case qmcDelWordLeft:
+    case qmcDelWordRight:
+    case qmcControlLineBreak:
+    case qmcControlPageBreak:
+    case qmcControlTab:
+    case qmcControlShiftTab:
+    case qmcClipboardCopy:  // (changes nothing)
+    case qmcClipboardCut:
+    case qmcClipboardPaste:
+    case qmcClipboardPastePlain:
+    case qmcReplaceSelection:
+    case qmcExternalReplace: return true;
+    default: return false;
+  }
+}
+
 bool IsListPara(const TQMVLogPara* P) {
   return P && P->PAPX() && dynamic_cast<TQMVNumbering*>(P->PAPX()->GetNumbering());
 }
@@ -128,7 +150,7 @@ bool TQMVEditRecorder::RecordContent(TQMVLogDocEditor& ADoc, const TQMVLogPos& A
 bool TQMVEditRecorder::RecordSelection(TQMVLogDocEditor& ADoc) {
   if (!ADoc.Selections().HasSelection()) return true;
   if (!RecordContent(ADoc, ADoc.Selections().FirstPos(), ADoc.Selections().LastPos())) return false;
-  RecordKeptParagraph(ADoc);
+  RecordKeptParagraph(ADoc.Selections().FirstPos(), ADoc.Selections().LastPos());
   return true;
 }
 
@@ -138,9 +160,7 @@ bool TQMVEditRecorder::RecordSelection(TQMVLogDocEditor& ADoc) {
 // selection from a paragraph's start takes that paragraph whole.) The join
 // is recorded once the deletion is done: before it, a table or paragraphs
 // between the two may stand where the kept paragraph will be.
-void TQMVEditRecorder::RecordKeptParagraph(TQMVLogDocEditor& ADoc) {
-  if (!ADoc.Selections().HasSelection()) return;
-  const TQMVLogPos &A = ADoc.Selections().FirstPos(), &B = ADoc.Selections().LastPos();
+void TQMVEditRecorder::RecordKeptParagraph(const TQMVLogPos& A, const TQMVLogPos& B) {
   // (An empty last paragraph loses no text, so nothing keeps it apart.)
   if (A.Para() == B.Para() || A.Para()->Paras() != B.Para()->Paras() || A.CPIsAtBOP() || !B.CPIsAtEOP() ||
       B.CharPos() <= 1)
@@ -154,6 +174,101 @@ void TQMVEditRecorder::AddKeptJoin() {
       FUndo.Add(qmcDelSelection, TQMVLogPos(J.List->GetParas(J.Index), J.CharPos),
                 TQMVLogPos(J.List->GetParas(J.Index + 1), 1));
   FPendingJoin.clear();
+}
+
+// --- the hooks of the command layer ---
+
+// While a hooked command runs, the command layer tells the recorder of every
+// deletion, insertion and replacement; the handlers the document had before
+// come back afterwards.
+struct TQMVEditRecorder::THookScope {
+  TQMVEditRecorder& Rec;
+  TQMVLogDocEditor& Doc;
+  TQMVDocCommands& Cmds;
+  decltype(TQMVDocCommands::OnInsertText) WasInsert;
+  decltype(TQMVDocCommands::OnDeleteText) WasDelete;
+  decltype(TQMVFindReplaceText::OnReplacing) WasReplacing;
+
+  THookScope(TQMVEditRecorder& ARec, TQMVLogDocEditor& ADoc, TQMVDocCommands& ACmds)
+      : Rec(ARec), Doc(ADoc), Cmds(ACmds) {
+    WasInsert = std::move(Cmds.OnInsertText);
+    WasDelete = std::move(Cmds.OnDeleteText);
+    WasReplacing = std::move(Doc.FindReplace().OnReplacing);
+    Cmds.OnDeleteText = [this](const TQMVLogPos& A, const TQMVLogPos& B) {
+      if (WasDelete) WasDelete(A, B);
+      Rec.BeforeDeleteText(Doc, A, B);
+    };
+    Cmds.OnInsertText = [this](const TQMVLogPos& AStart) {
+      if (WasInsert) WasInsert(AStart);
+      Rec.AfterInsertText(Doc, AStart);
+    };
+    Doc.FindReplace().OnReplacing = [this](const TQMVLogSelection& AMatch) {
+      if (WasReplacing) WasReplacing(AMatch);
+      Rec.BeforeReplace(Doc, AMatch);
+    };
+  }
+  ~THookScope() {
+    Cmds.OnInsertText = std::move(WasInsert);
+    Cmds.OnDeleteText = std::move(WasDelete);
+    Doc.FindReplace().OnReplacing = std::move(WasReplacing);
+  }
+  THookScope(const THookScope&) = delete;
+  THookScope& operator=(const THookScope&) = delete;
+};
+
+// The content goes back where the deletion starts: the caret is put there
+// first (the records replay newest first).
+void TQMVEditRecorder::BeforeDeleteText(TQMVLogDocEditor& ADoc, const TQMVLogPos& A, const TQMVLogPos& B) {
+  FHookFired = true;
+  AddKeptJoin();
+  if (!RecordContent(ADoc, A, B)) {
+    FHookFailed = true;
+    return;
+  }
+  FUndo.Add(qmcMovePos, A);
+  RecordKeptParagraph(A, B);
+}
+
+// The range from the insertion point to the caret goes on undo: one list,
+// no table inside it (a range delete over a table empties its cells).
+void TQMVEditRecorder::AfterInsertText(TQMVLogDocEditor& ADoc, const TQMVLogPos& AStart) {
+  FHookFired = true;
+  AddKeptJoin();
+  const TQMVLogPos End = QMVCaretOf(ADoc);
+  const TQMVLogParas* L = AStart.Para() ? AStart.Para()->Paras() : nullptr;
+  if (!L || !End.Para() || End.Para()->Paras() != L || End.Less(AStart)) {
+    FHookFailed = true;
+    return;
+  }
+  for (int I = AStart.Para()->Index(); I <= End.Para()->Index(); ++I)
+    if (!L->IsPara(I)) {
+      FHookFailed = true;
+      return;
+    }
+  // Taking back paragraphs that end where the pasted text ended keeps an
+  // empty one (as any such deletion does): it is joined after the range goes.
+  if (AStart.Para() != End.Para() && !AStart.CPIsAtBOP() && End.CPIsAtEOP() && End.CharPos() > 1)
+    FUndo.Add(qmcDelSelection, AStart, TQMVLogPos(L->GetParas(AStart.Para()->Index() + 1), 1));
+  if (AStart.Para() == End.Para() && End.CharPos() == AStart.CharPos() + 1)
+    FUndo.Add(qmcDelAtCaret);
+  else if (AStart.Para() != End.Para() || End.CharPos() != AStart.CharPos())
+    FUndo.Add(qmcDelSelection, AStart, End);
+}
+
+// A match inside one paragraph: its runs, then the replacement's range.
+// Matches come last to first, so each record's positions hold once the
+// replacements before it in the text are taken back.
+void TQMVEditRecorder::BeforeReplace(TQMVLogDocEditor& ADoc, const TQMVLogSelection& AMatch) {
+  FHookFired = true;
+  AddKeptJoin();
+  const TQMVLogPos A = AMatch.FirstPos(), B = AMatch.LastPos();
+  if (!A.Para() || A.Para() != B.Para() || !RecordContent(ADoc, A, B)) {
+    FHookFailed = true;
+    return;
+  }
+  FUndo.Add(qmcMovePos, A);
+  const int32_t N = static_cast<int32_t>(ADoc.FindReplace().CurrReplace().size());
+  if (N > 0) FUndo.Add(qmcDelSelection, A, TQMVLogPos(A.Para(), A.CharPos() + N));
 }
 
 TQMVStepResult TQMVEditRecorder::RemoveGraphic(
@@ -191,8 +306,10 @@ TQMVStepResult TQMVEditRecorder::Step(TQMVLogDocEditor& ADoc, TQMVDocCommands& A
   // Tracked edits change revision marks the log does not keep.
   bool Ok = !ADoc.Revision().TrackChanges() && ADoc.CaretPos().Para() && FUndo.Enabled();
   std::function<void()> After;
-  bool NewPara = false;
-  if (Ok) FUndo.Add(qmcMovePos, QMVCaretOf(ADoc));
+  bool NewPara = false, Hooks = false;
+  // A format command over a selection gives the selection back (its record
+  // puts the caret at its end): a caret record replayed after it would drop it.
+  if (Ok && !(Sel && Snapshotted(ACmd))) FUndo.Add(qmcMovePos, QMVCaretOf(ADoc));
   if (!Ok) {
   } else if (AText) {
     Ok = RecordSelection(ADoc);
@@ -241,9 +358,13 @@ TQMVStepResult TQMVEditRecorder::Step(TQMVLogDocEditor& ADoc, TQMVDocCommands& A
                       ACmd == qmcFormatParaMultilevel || ACmd == qmcFormatParaBulletNumbering;
     FUndo.Add(List ? qmcFormatRemoveBulletNumbering
                    : ACmd == qmcFormatRemoveBulletNumbering ? qmcFormatParaBulletNumbering : ACmd);
+  } else if (Hooked(ACmd) && !ACmds.Restricted()) {
+    // (Under protection a paste or replacement may go in only in part.)
+    Hooks = true;
   } else {
     Ok = false;
   }
+  FHookFired = FHookFailed = false;
   try {
     if (NewPara && Ok) {
       // The selection goes first, as the command itself takes it. An Enter
@@ -262,9 +383,16 @@ TQMVStepResult TQMVEditRecorder::Step(TQMVLogDocEditor& ADoc, TQMVDocCommands& A
       // Under protection a refused edit changes nothing, but the log has
       // already recorded how to take it back.
       const bool Guarded = ACmds.Restricted() && Class != qmccMove && Class != qmccSelect;
-      const UString Was = Guarded ? AllText(ADoc) : UString();
-      ADo();
+      const UString Was = Guarded || Hooks ? AllText(ADoc) : UString();
+      {
+        std::optional<THookScope> Scope;
+        if (Hooks) Scope.emplace(*this, ADoc, ACmds);
+        ADo();
+      }
       if (Guarded && AllText(ADoc) == Was) Ok = false;
+      // A change that reached no hook (a picture pasted, say) is not in the
+      // log: undo could not take it back.
+      if (Hooks && (FHookFailed || (!FHookFired && AllText(ADoc) != Was))) Ok = false;
       // Text refused (protected runs) or only partly typed: the log's
       // delete of N characters before the caret would not take it back.
       if (Ok && AText) {

@@ -2,10 +2,12 @@
 // The undo bookkeeping of the editor engine: runs one editing command as one
 // undo step and records around it what the log needs to take it back (the
 // caret it started from, the text it is about to destroy, the range it has
-// just made, the property snapshots of a format command). An edit the log
-// cannot take back (tables, the clipboard, tracked edits and the like)
-// clears the log instead, so undo never replays a step against a document it
-// does not fit.
+// just made, the property snapshots of a format command); word deletes,
+// breaks, tabs, the clipboard and replacements through the command layer's
+// delete-text, insert-text and replace hooks. An edit the log cannot take
+// back (table structure, pictures, notes, tracked edits and the like) clears
+// the log instead, so undo never replays a step against a document it does
+// not fit.
 //
 // The engine (TQMVEditor), "wordloom dev edit" and the undo tests all drive
 // this one class, so what the fuzzers prove is what the product does.
@@ -27,6 +29,7 @@ class TQMVDocCommands;
 class TQMVUndo;
 class TQMVGraphicObj;
 class TQMVLogPara;
+class TQMVLogSelection;
 
 enum TQMVStepResult : uint8_t {
   asrStep,     // the step was recorded and can be taken back
@@ -71,16 +74,23 @@ class TQMVEditRecorder {
     int Index;
     int32_t CharPos;
   };
+  struct THookScope;
   bool RecordContent(TQMVLogDocEditor& ADoc, const TQMVLogPos& A, const TQMVLogPos& B);
   bool RecordSelection(TQMVLogDocEditor& ADoc);
-  void RecordKeptParagraph(TQMVLogDocEditor& ADoc);
+  void RecordKeptParagraph(const TQMVLogPos& A, const TQMVLogPos& B);
   void AddKeptJoin();
+  // The command layer's hooks while a hooked command runs.
+  void BeforeDeleteText(TQMVLogDocEditor& ADoc, const TQMVLogPos& A, const TQMVLogPos& B);
+  void AfterInsertText(TQMVLogDocEditor& ADoc, const TQMVLogPos& AStart);
+  void BeforeReplace(TQMVLogDocEditor& ADoc, const TQMVLogSelection& AMatch);
 
   TQMVUndo& FUndo;
   TQMVLogDocEditor* FDoc = nullptr;
   int32_t FSteps = 0;
   int32_t FResets = 0;
   std::vector<KeptJoin> FPendingJoin;  // at most one, for the step under way
+  bool FHookFired = false;   // a hook recorded part of the step under way
+  bool FHookFailed = false;  // a hook met a change the log cannot take back
 };
 
 // The caret of ADoc as a plain position.

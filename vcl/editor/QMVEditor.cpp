@@ -91,6 +91,7 @@ TQMVEditor::TQMVEditor(TQMVErrorManager* AErrors, TQMVGDI* AGDI, TQMVSysOptions*
   if (FMainDoc->Paras().Empty()) FMainDoc->Paras().SetPlainText(u"");
   EndUpdate();
   SetFocusDoc(FMainDoc);
+  FSavedResets = FRecorder->Resets();
   CaretPosChanged();
 }
 
@@ -191,14 +192,24 @@ void TQMVEditor::SetFootnotesPage() {
 void TQMVEditor::DocPhyPosition(TQMVPhyPages& APages, uint8_t APosType, TQMVLogPhyPosition& APos) {
   const bool up = APosType == apstPageUp;
   if (!up && APosType != apstPageDown) return;
-  TQMVPhyPage* page = APages.FindPage(APos);
+  // A row of a table cell can fall between the pages' first and last
+  // positions (a page that starts inside a table row): it belongs to the
+  // last page starting before it. Without one the move stopped there for good.
+  auto pageOf = [&APages](const TQMVLogPhyPosition& P) {
+    if (TQMVPhyPage* found = APages.FindPage(P)) return found;
+    const TQMVLogPos at(P.Para(), P.CharPos());
+    TQMVPhyPage* before = nullptr;
+    for (int i = 0; i < APages.Count() && at.GreaterEqual(APages.Items(i)->FirstPos()); ++i) before = APages.Items(i);
+    return before;
+  };
+  TQMVPhyPage* page = pageOf(APos);
   if (!page || !APos.Row()) return;
   const double h = FScrArea->Height();
   const double y0 = APos.Row()->Y() + page->AbsY1;
   // One row at a time, until a screen height is covered; the first and last
   // rows stop it.
   while (up ? APos.MoveRowPrev() : APos.MoveRowNext()) {
-    page = APages.FindPage(APos);
+    page = pageOf(APos);
     if (!page || !APos.Row()) break;
     const double y = APos.Row()->Y() + page->AbsY1;
     if ((up ? y0 - y : y - y0) >= h) break;
@@ -487,7 +498,44 @@ void TQMVEditor::Edit(TQMVCommand ACmd, const std::function<void()>& ADo, const 
   // Edits from outside the commands (a replace among them) move the
   // editable range's text as the commands' own edits do.
   const TQMVDocCommands::TRangeEdit Follow(Cmds());
-  FRecorder->Step(*FFocusDoc, Cmds(), ACmd, ADo, AText);
+  // (An exception leaves the document as the command left it: changed.)
+  struct Mark {
+    TQMVEditor& E;
+    bool Changes;
+    ~Mark() {
+      if (Changes) E.MarkModified(true);
+    }
+  } mark{*this, CommandClass(ACmd) != qmccMove && CommandClass(ACmd) != qmccSelect && ACmd != qmcClipboardCopy};
+  const bool first = mark.Changes && !FMainDoc->Modified();
+  const TQMVStepResult result = FRecorder->Step(*FFocusDoc, Cmds(), ACmd, ADo, AText);
+  // The first change after a load or save starts from the state saved: an
+  // undo back to the step before it gives that state again (none when the
+  // change could not be recorded).
+  if (first) {
+    FSavedSteps = FRecorder->Steps() - (result == asrStep ? 1 : 0);
+    FSavedResets = result == asrCleared ? -1 : FRecorder->Resets();
+  }
+}
+
+bool TQMVEditor::Modified() const { return FMainDoc->Modified(); }
+
+void TQMVEditor::SetModified(bool AValue) {
+  if (AValue) MarkModified(true);
+  else MarkSaved();
+}
+
+void TQMVEditor::MarkModified(bool AValue) {
+  FMainDoc->SetModified(AValue);
+  // Told against what was told last: a load puts in a new document object.
+  if (FToldModified == AValue) return;
+  FToldModified = AValue;
+  if (OnModifiedChanged) OnModifiedChanged(this);
+}
+
+void TQMVEditor::MarkSaved() {
+  FSavedSteps = FRecorder->Steps();
+  FSavedResets = FRecorder->Resets();
+  MarkModified(false);
 }
 
 void TQMVEditor::KeyPress(char16_t AKey) {
@@ -543,6 +591,7 @@ void TQMVEditor::DeleteGraphic(TQMVGraphicObj* AGraphic) {
       return nullptr;
     };
     FRecorder->RemoveGraphic(*FFocusDoc, *para, *AGraphic, keep, giveBack);
+    MarkModified(true);
   }
   ClearGrEditor();
   FMainDoc->SetDirty(true);
@@ -557,7 +606,9 @@ TQMVGraphicObj* TQMVEditor::SelectedGraphic() const {
 
 void TQMVEditor::DoUndo() {
   const TQMVDocCommands::TRangeEdit Follow(Cmds());
-  FRecorder->Undo();
+  const bool undone = FRecorder->Undo();
+  // Back at the step saved in the same log: the saved state again.
+  if (undone) MarkModified(FRecorder->Steps() != FSavedSteps || FRecorder->Resets() != FSavedResets);
   CheckSelGraphic();
   FMainDoc->SetRepaint(true);
   FMainDoc->SetDirty(true);

@@ -149,6 +149,11 @@ class TQMVEditor {
   // The graphic editor while a graphic is edited, else null.
   TQMVGraphicEditor* GrEditor() const { return FGrEditor.get(); }
   double FocusDocTopY() const { return 0.0; }
+  // The main document changed since it was loaded, saved or made.
+  bool Modified() const;
+  // What the host sets by hand (a save of its own): false makes the
+  // current state the saved one.
+  void SetModified(bool AValue);
   TQMVCommand PendingCommand() const { return FPendingCommand; }
 
   // --- events ---
@@ -158,6 +163,8 @@ class TQMVEditor {
   TQMVEditorEvent OnCaretPosChanged;
   TQMVEditorEvent OnAfterRead;
   TQMVEditorPasswordEvent OnPassword;
+  // The main document's modified state changed (Modified()).
+  TQMVEditorEvent OnModifiedChanged;
   std::function<void(TQMVHyperlink* AHyperlink)> OnHyperlink;
   // Held for the host; the engine fires neither.
   std::function<void(TQMVPhyPage* APage, TQMVGDI* AGDI)> OnPaintPage;
@@ -351,6 +358,11 @@ class TQMVEditor {
   // anchor is locked), keeping its place on the page.
   void ReanchorGraphic(int32_t X, int32_t Y);
   void DoUndo();
+  // The main document's modified flag, OnModifiedChanged when it changes.
+  void MarkModified(bool AValue);
+  // The current state is the saved one: not modified, and an undo back to
+  // this step of this log is not modified either.
+  void MarkSaved();
   // Runs ADo as one editing step when no step is under way (nested entries
   // run inside the outer one's).
   void Edit(TQMVCommand ACmd, const std::function<void()>& ADo, const UString* AText = nullptr);
@@ -416,6 +428,8 @@ class TQMVEditor {
   std::vector<std::unique_ptr<TQMVGraphicObj>> FDeletedGraphics;
   TQMVLogPos FLastCaretPos;
   UString FPassword;
+  int32_t FSavedSteps = 0, FSavedResets = -1;  // the recorder's steps and resets at the save
+  bool FToldModified = false;
   std::vector<std::pair<int32_t, TQMVExternalCommandEvent>> FCommandListeners;
   int32_t FNextListenerToken = 1;
   TCounters FCounters;

@@ -146,6 +146,7 @@ void TQMVEditor::DoControl(TQMVCommand ACmd) {
       FCommands.clear();
       FMainDoc->NewDoc();
       FRecorder->Reset(*FMainDoc);
+      MarkSaved();
       FMainDoc->SetDirty(true);
       FMainDoc->SetRepaint(true);
       break;

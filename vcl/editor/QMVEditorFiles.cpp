@@ -119,6 +119,7 @@ void TQMVEditor::Reload(std::unique_ptr<TQMVLogDocEditor> ADoc) {
   FFocusDoc = nullptr;
   SetFocusDoc(FMainDoc);
   Clear();
+  MarkSaved();
   FMainDoc->SetDirty(true);
   FMainDoc->SetRepaint(true);
   ADoc.reset();  // the old document goes after the views left it
@@ -181,6 +182,8 @@ void TQMVEditor::SaveToFile(const UString& AFilename, bool AExport) {
   f->Write(*FMainDoc, bytes, TQMVWriteOptions{FPassword, AFilename});
   QMVWriteFileAtomically(ToUtf8(AFilename), bytes.Bytes());
   if (!AExport) FMainDoc->DocumentProps()->SetFilename(AFilename);
+  // A copy in another format (PDF, an export) leaves the document as unsaved as it was.
+  if (!AExport && type != aftPDF) MarkSaved();
   if (type == aftPDF) UpdateUI();
 }
 

@@ -65,6 +65,9 @@ void TQMVWriter::CreateTheComponent() {
   };
   FEditor->OnExtCommand = [this](TQMVEditor* S, TQMVCommand C, bool& R) { ExternalCommand(S, C, R); };
   FEditor->OnCaretPosChanged = [this](TQMVEditor* S) { CaretChanged(S); };
+  FEditor->OnModifiedChanged = [this](TQMVEditor* S) {
+    if (OnModifiedChanged) OnModifiedChanged(S);
+  };
   FEditor->OnDropDown = [this](void* S, int32_t X, int32_t Y) {
     DropDown(static_cast<TQMVComplexFieldList*>(S), X, Y);
   };
@@ -207,6 +210,12 @@ void TQMVWriter::Notification(tk::TComponent* AComponent, tk::TOperation Operati
 void TQMVWriter::SetSysOptions(const TQMVSysOptions& AValue) {
   if (!FSysOptions || &AValue == FSysOptions.get()) return;
   FSysOptions->Assign(AValue);
+}
+
+bool TQMVWriter::Modified() const { return FEditor && FEditor->Modified(); }
+
+void TQMVWriter::SetModified(bool AValue) {
+  if (FEditor) FEditor->SetModified(AValue);
 }
 
 UString TQMVWriter::Password() const { return FEditor ? FEditor->Password() : FPassword; }

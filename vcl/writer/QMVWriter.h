@@ -117,6 +117,9 @@ class TQMVWriter : public TQMVControlEditVCL {
   // --- properties ---
   TQMVEditorImp* Editor() const { return FEditor.get(); }
   const UString& Filename() const { return FFilename; }
+  // Changed since it was loaded, saved or made (the engine's state).
+  bool Modified() const;
+  void SetModified(bool AValue);
   TQMVActionListBase* QMVActionList() const { return FActionList; }
   void SetQMVActionList(TQMVActionListBase* AValue);
   TQMVSysOptions& SysOptions() { return *FSysOptions; }
@@ -141,6 +144,8 @@ class TQMVWriter : public TQMVControlEditVCL {
   TQMVWriterCommandEvent OnExternalCommand;
   // After every UI update of the engine (the engine is the sender).
   TQMVEditorEvent OnCaretPosChanged;
+  // The document's modified state changed (the engine is the sender).
+  TQMVEditorEvent OnModifiedChanged;
   void SetOnHyperlink(std::function<void(TQMVHyperlink*)> AEvent);
   void SetOnPassword(TQMVEditorPasswordEvent AEvent);
   // Written into the engine; the control reads none of them back.

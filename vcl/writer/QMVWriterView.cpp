@@ -189,7 +189,6 @@ void TQMVWriter::SetBounds(int X, int Y, int AWidth, int AHeight) {
   TQMVControlEditVCL::SetBounds(X, Y, AWidth, AHeight);
   PlaceRulers();
   if (!FEditor || !FGDI || !Parent()) return;
-  UpdateRuler();
   TQMVLogDocEditor* doc = FEditor->MainDoc();
   FEditor->CalcArea();
   if (doc->DOP() && doc->DOP()->GetWebLayout()) {
@@ -204,6 +203,9 @@ void TQMVWriter::SetBounds(int X, int Y, int AWidth, int AHeight) {
   FEditor->SetScroll(FHScroll->Position(), FVScroll->Position());
   if (doc->DOP() && FGDI->PixelsPerInchX() > 0)
     doc->DOP()->SetScreenWidth(FScrArea->Width() / FGDI->PixelsPerInchX() * 72.0);
+  // Last: the ruler stands over the page where the new size puts it (the
+  // page is centred again by the scroll layout above).
+  UpdateRuler();
 }
 
 }  // namespace qmv

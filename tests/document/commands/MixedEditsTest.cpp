@@ -163,8 +163,9 @@ TEST_F(MixedEdits, Scripts) {
        "0: table 1x1\n  cell 0/0\n    0:\n1: table 1x1\n  cell 0/0\n    0:\ncaret 1/0/0/0.1\n"},
       {"cell move up into the table before", "table 1 1;table 1 1;caret 1/0/0/0.1;cmd qmcMoveCellUp",
        "0: table 1x1\n  cell 0/0\n    0:\n1: table 1x1\n  cell 0/0\n    0:\ncaret 0/0/0/0.1\n"},
-      // The log cannot take a replacement back, so undo reaches nothing older.
-      {"undo after replace all", "para Hello World;type a;replaceall o 0;undo", "0: \"aHell0 W0rld\"\ncaret 0.2\n"},
+      // Replace all is one step; the typing before it is taken back next.
+      {"undo after replace all", "para Hello World;type a;replaceall o 0;undo", "0: \"aHello World\"\ncaret 0.2\n"},
+      {"two undos after replace all", "para Hello World;type a;replaceall o 0;undo;undo", "0: \"Hello World\"\ncaret 0.1\n"},
   };
   wltest::ExpectEdits(cases, std::size(cases));
 }

@@ -206,12 +206,12 @@ TEST(Undo, BoldSnapshotsFoldEqualNeighbours) {
   E.Select(TQMVLogPos(E.S.Doc.Paras().GetParas(0), 1), TQMVLogPos(E.S.Doc.Paras().GetParas(0), 3));
   const int before = E.U.UndoData().Count();
   E.Step(qmcFormatBold, [&] { E.S.Cmds.CmdFormat(qmcFormatBold); });
-  EXPECT_EQ(E.U.UndoData().Count(), before + 4);  // caret, selection, then one per differing run
+  EXPECT_EQ(E.U.UndoData().Count(), before + 3);  // the selection, then one per differing run
   Engine F("para ab cd;caret 0.1");
   F.Select(TQMVLogPos(F.S.Doc.Paras().GetParas(0), 1), TQMVLogPos(F.S.Doc.Paras().GetParas(0), 6));
   const int start = F.U.UndoData().Count();
   F.Step(qmcFormatBold, [&] { F.S.Cmds.CmdFormat(qmcFormatBold); });
-  EXPECT_EQ(F.U.UndoData().Count(), start + 3);  // caret, selection and one snapshot
+  EXPECT_EQ(F.U.UndoData().Count(), start + 2);  // the selection and one snapshot
 }
 
 TEST(Undo, ParagraphSnapshotSavesTheCommandsProperty) {

@@ -21,7 +21,8 @@ expect_run(ARGS dev edit "table 1 1\ncaret 0/0/0/0.1\ntype a\nkey VK_RETURN\nkey
 # Redo runs the undone line again; a new step forgets what was undone.
 expect_run(ARGS dev edit "para abc\ncaret 0.4\ntype d\ntype ef\nundo\nundo\nredo" CODE 0 OUT "^0: \"abcd\"\ncaret 0.5\n$")
 expect_run(ARGS dev edit "para abc\ncaret 0.4\ntype d\nundo\ntype x\nredo" CODE 0 OUT "^0: \"abcx\"\ncaret 0.5\n$")
-# With nothing recorded, undo and redo do nothing; a paste is not recorded
-# and clears the log, so undo cannot replay older steps against it.
+# With nothing recorded, undo and redo do nothing; a paste is a step of its
+# own, and the typing before it is taken back after it.
 expect_run(ARGS dev edit "para abc\nundo\nredo" CODE 0 OUT "^0: \"abc\"\ncaret 0.1\n$")
-expect_run(ARGS dev edit "para abc\ncaret 0.4\ntype d\nclip X\nkey ctrl+V\nundo" CODE 0 OUT "^0: \"abcdX\"\ncaret 0.6\n$")
+expect_run(ARGS dev edit "para abc\ncaret 0.4\ntype d\nclip X\nkey ctrl+V\nundo" CODE 0 OUT "^0: \"abcd\"\ncaret 0.5\n$")
+expect_run(ARGS dev edit "para abc\ncaret 0.4\ntype d\nclip X\nkey ctrl+V\nundo\nundo" CODE 0 OUT "^0: \"abc\"\ncaret 0.4\n$")

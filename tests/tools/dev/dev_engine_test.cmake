@@ -15,3 +15,10 @@ endif()
 expect_run(ARGS dev engine "open ${_dir}/missing.xyz" CODE 1 ERR "Do not know how to read file type \"\\.XYZ\"")
 expect_run(ARGS dev engine "frobnicate" CODE 1 ERR "Not a script line")
 expect_run(ARGS dev engine CODE 2 ERR "dev engine takes one script")
+# Page Down goes on past a page that starts inside a table row, to the last
+# paragraph (it once stopped in the table's first cell on such a page).
+set(_pd "para one\npara two\ntable 2 90\npara the end")
+foreach(_i RANGE 1 30)
+  string(APPEND _pd "\nkey VK_NEXT")
+endforeach()
+expect_run(ARGS dev engine "${_pd}" CODE 0 OUT "caret 3\\.1\n$")

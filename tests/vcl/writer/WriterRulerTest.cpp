@@ -15,6 +15,8 @@
 #include "foundation/props/QMVSectionProps.h"
 #include "foundation/props/QMVTabStops.h"
 #include "foundation/props/QMVTableProps.h"
+#include "document/positions/QMVPhyPage.h"
+#include "layout/flow/QMVPaginate.h"
 #include "layout/surfaces/QMVGDI.h"
 #include "tests/vcl/writer/WriterFixture.h"
 
@@ -170,4 +172,18 @@ TEST(WriterRuler, AGuideLineFollowsTheDraggedMarker) {
   for (int y = 0; y < g.Height(); ++y) blue += (g.GetBitmap()[y * g.Width() + x] & 0xFFFFFF) == 0x0000FF;
   EXPECT_GT(blue, g.Height() / 3) << "a dotted blue line over the surface";
   t.drive.MouseUp(h, x0 + 30, 15);
+}
+
+// The ruler's zero stands at the page's left edge after every resize (the
+// page is centred again, wider or narrower), not where the old size put it.
+TEST(WriterRuler, StaysOverThePageAfterAResize) {
+  WriterApp t(600, 400);
+  for (int width : {1100, 500, 900}) {
+    SCOPED_TRACE(width);
+    t.writer->SetBounds(0, 0, width, 400);
+    TQMVPhyPages& pages = t.E().Paginator().Pages(t.E().MainDoc());
+    ASSERT_GT(pages.Count(), 0);
+    EXPECT_EQ(t.writer->HorizRuler()->Inset,
+              static_cast<int>(std::lround(pages.Items(0)->AbsX1)) + t.writer->LeftGutterSz());
+  }
 }

@@ -32,7 +32,7 @@
 //   dump               print the document (also done at the end)
 // Every caret, select, type, key and cmd line is one undo step, recorded as
 // the editor engine records around its commands. A command whose effect the
-// log cannot take back (tables, clipboard, tracked edits and the like) clears
+// log cannot take back (table structure, pictures, tracked edits and the like) clears
 // the log, so undo never replays a step against a document it does not fit.
 // The log has no redo of its own: redo re-runs the undone line, and any
 // other step forgets what was undone. Para and table lines change the
@@ -94,6 +94,9 @@ struct EditScript {
   // or a selection the step replaced would not be replaced again.
   struct StepLine {
     std::string Line, Anchor, Caret;
+    // A replacement's match: redo replaces the same text again (the search
+    // state is not the log's to give back).
+    std::string MatchFirst, MatchLast;
   };
   std::vector<StepLine> StepLines;  // every step in the log, oldest first
   std::vector<StepLine> RedoLines;  // steps taken back by undo, newest last
@@ -264,7 +267,11 @@ struct EditScript {
   // recorder; a command the log cannot take back clears it (and the lines).
   template <class F>
   void Step(qmv::TQMVCommand ACmd, F&& ADo, const qmv::UString* AText = nullptr) {
-    StepLine Started{CurLine, PosText(Caret()), PosText(Caret())};
+    StepLine Started{CurLine, PosText(Caret()), PosText(Caret()), {}, {}};
+    if (Doc.FindReplace().CurrSelection().Valid()) {
+      Started.MatchFirst = PosText(Doc.FindReplace().CurrSelection().FirstPos());
+      Started.MatchLast = PosText(Doc.FindReplace().CurrSelection().LastPos());
+    }
     if (Doc.Selections().HasSelection()) {
       const qmv::TQMVLogPos& First = Doc.Selections().FirstPos();
       const bool CaretFirst = Doc.CaretPos().Para() == First.Para() && Doc.CaretPos().CharPos() == First.CharPos();
@@ -495,7 +502,7 @@ struct EditScript {
         Doc.FindReplace().Replace();
       });
     } else if (Verb == "replaceall" && W.size() == 3) {
-      // The log cannot take a replacement back: the step clears it.
+      // One step: every replacement is recorded through the search's hook.
       Step(qmv::qmcExternalReplace, [&] {
         const qmv::TQMVDocCommands::TRangeEdit Follow(Cmds);
         Doc.FindReplace().BeginReplaceUI(qmv::U8(W[1]), qmv::U8(W[2]));
@@ -518,6 +525,10 @@ struct EditScript {
           Doc.Selections().Clear();
           Cmds.CmdMove(qmv::qmcMovePos, A);
           if (Again.Anchor != Again.Caret) Cmds.CmdSelect(qmv::qmcSelectToPos, C);
+        }
+        if (Again.Line.rfind("replace ", 0) == 0 && !Again.MatchFirst.empty()) {
+          const qmv::TQMVLogPos A = Pos(Again.MatchFirst), B = Pos(Again.MatchLast);
+          Doc.FindReplace().CurrSelection().Assign(A.Para(), A.CharPos(), B.Para(), B.CharPos());
         }
         Line(Again.Line);
       } catch (...) {

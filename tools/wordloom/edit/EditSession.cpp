@@ -8,6 +8,8 @@
 #include "layout/surfaces/QMVGDIWin.h"
 #include "platform/QMVError.h"
 #include "platform/text/QMVString.h"
+#include "toolkit/core/QMVApplication.h"
+#include "toolkit/core/QMVServices.h"
 #include "toolkit/graphics/QMVCanvas.h"
 #include "toolkit/testing/QMVUIDriver.h"
 #include "foundation/QMVSysOptions.h"
@@ -180,9 +182,8 @@ std::string ShownName(const std::string& path) {
 }  // namespace
 
 EditForm::EditForm(const EditOptions& o, int scale)
-    : tk::TForm(nullptr), options_(o), target_(o.saveAs.empty() ? o.file : o.saveAs) {
+    : tk::TForm(nullptr), options_(o), target_(o.saveAs.empty() ? o.file : o.saveAs), shown_(o.file) {
   SetName(u"EditForm");
-  Caption = U8(ShownName(o.file) + " - Wordloom");
   Color = 0xFFFFFF;
   KeyPreview = true;
   SetClientSize(o.width * scale, o.height * scale);
@@ -192,6 +193,10 @@ EditForm::EditForm(const EditOptions& o, int scale)
   ribbon_->SetParent(this);
   writer_ = new TQMVWriter(this);
   writer_->SetParent(this);
+  ShowCaption();
+  writer_->OnModifiedChanged = [this](TQMVEditor*) { ShowCaption(); };
+  // Unsaved changes are not thrown away without asking.
+  OnCloseQuery = [this](tk::TComponent*, bool& can) { can = MayClose(); };
   writer_->SetAlign(tk::alClient);
   if (o.noBlink) writer_->CaretBlinks = false;
   actions_ = new TQMVActionList(this);
@@ -229,6 +234,7 @@ EditForm::EditForm(const EditOptions& o, int scale)
   }
   struct stat st {};
   if (::stat(o.file.c_str(), &st) == 0) {
+    exists_ = true;
     writer_->LoadFromFile(U8(o.file));
     ribbon_->ApplicationMenu().AddMRU(U8(o.file));
   }
@@ -340,6 +346,9 @@ bool EditForm::Save() {
     if (tk::TApplication* app = tk::TApplication::Current()) app->HandleException(std::current_exception());
     return false;
   }
+  // (The control's save leaves the state as it was: the form saved.)
+  writer_->SetModified(false);
+  exists_ = true;
   ribbon_->ApplicationMenu().AddMRU(U8(target));
   if (OnSaved) OnSaved(target);
   return true;
@@ -347,8 +356,37 @@ bool EditForm::Save() {
 
 void EditForm::Opened(const std::string& path, bool listIt) {
   target_ = path;
-  Caption = U8(ShownName(path) + " - Wordloom");
+  shown_ = path;
+  exists_ = true;
+  ShowCaption();
   if (listIt) ribbon_->ApplicationMenu().AddMRU(U8(path));
+}
+
+void EditForm::ShowCaption() {
+  // The mark of unsaved changes stands in front of the name, as desktops show it.
+  Caption = U8((writer_ && writer_->Modified() ? "*" : "") + ShownName(shown_) + " - Wordloom");
+}
+
+bool EditForm::MayClose() {
+  tk::TApplication* app = tk::TApplication::Current();
+  if (!writer_->Modified() || !app) return true;
+  const int answer = app->Services().MessageBox(
+      U8("Save the changes to \"" + ShownName(shown_) + "\" before closing?\n"
+         "Yes saves them, No discards them, Cancel goes back to the document."),
+      u"Wordloom", tk::mbYesNoCancel);
+  if (answer == tk::mrNo) return true;
+  if (answer != tk::mrYes) return false;
+  if (!exists_) {
+    // A document never saved asks where it goes first.
+    tk::TFileDialogRequest request;
+    request.Title = u"Save As";
+    request.Filter = u"Word document|*.docx|Rich text|*.rtf|HTML|*.html|Text|*.txt|All files|*.*";
+    request.FileName = U8(target_);
+    if (!app->Services().SaveFileDialog(request) || request.FileName.empty()) return false;
+    target_ = ToUtf8(request.FileName);
+    shown_ = target_;
+  }
+  return Save();
 }
 
 std::vector<std::string> EditForm::ButtonRects() {

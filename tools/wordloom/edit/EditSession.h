@@ -78,11 +78,19 @@ class EditForm : public qmv::tk::TForm {
       if (auto* a = dynamic_cast<T*>(Components(i))) return a;
     return nullptr;
   }
+  // The caption: the file's name, marked while there are unsaved changes.
+  void ShowCaption();
+  // With unsaved changes, asks Save / Discard / Cancel (Save As for a file
+  // not written yet); true when the form may close.
+  bool MayClose();
+
   const EditOptions& options_;
   std::string dictionaryFolders_;
   bool dictionaryFound_ = false;
   bool altAlone_ = false;  // Alt is down with no other key since
   std::string target_;
+  std::string shown_;    // the file the caption names
+  bool exists_ = false;  // the target was loaded or written
   qmv::TQMVWriter* writer_ = nullptr;
   qmv::TQMVRibbon* ribbon_ = nullptr;
   qmv::TQMVActionList* actions_ = nullptr;

@@ -205,13 +205,23 @@ UString SizeCaption(double ASize, const TQMVFormatSettings& AFormat) {
   return Format(u"%d", {static_cast<int64_t>(R)}, AFormat);
 }
 
-void RefreshToggle(TQMVActionCmdToggle& T, const TQMVCHPX* C, const TQMVPAPX* P, const TQMVLogDocEditor& Main) {
+// Character values as the text is drawn (style, then direct formatting),
+// through the engine's queries: a mixed selection shows none.
+void RefreshToggle(TQMVActionCmdToggle& T, TQMVEditor& E, const TQMVPAPX* P, const TQMVLogDocEditor& Main) {
+  auto Flag = [&E](TQMVCommand ACmd) {
+    bool V = false;
+    return E.CmdFormatValue(ACmd, V) && V;
+  };
+  auto Position = [&E]() {
+    int32_t V = 0;
+    return E.CmdFormatValue(qmcFormatSubSuperscript, V) ? V : -1;
+  };
   switch (T.FCommand) {
-    case qmcFormatBold: if (C) T.SetChecked(C->GetBold()); break;
-    case qmcFormatItalic: if (C) T.SetChecked(C->GetItalic()); break;
-    case qmcFormatSubscript: if (C) T.SetChecked(C->GetSubSuperscript() == qmcssSubscript); break;
-    case qmcFormatSuperscript: if (C) T.SetChecked(C->GetSubSuperscript() == qmcssSuperscript); break;
-    case qmcFormatStrikeThrough: if (C) T.SetChecked(C->GetStrikeThrough()); break;
+    case qmcFormatBold: T.SetChecked(Flag(qmcFormatBold)); break;
+    case qmcFormatItalic: T.SetChecked(Flag(qmcFormatItalic)); break;
+    case qmcFormatSubscript: T.SetChecked(Position() == qmcssSubscript); break;
+    case qmcFormatSuperscript: T.SetChecked(Position() == qmcssSuperscript); break;
+    case qmcFormatStrikeThrough: T.SetChecked(Flag(qmcFormatStrikeThrough)); break;
     case qmcFormatParaLeft: if (P) T.SetChecked(P->GetAlignment() == qmptaLeft); break;
     case qmcFormatParaCenter: if (P) T.SetChecked(P->GetAlignment() == qmptaCenter); break;
     case qmcFormatParaRight: if (P) T.SetChecked(P->GetAlignment() == qmptaRight); break;
@@ -228,23 +238,20 @@ void TQMVActionList::DoQMVCommand(TQMVEditor*, TQMVCommand, bool&) {
   TQMVEditor* E = FQMVWriter->Editor();
   TQMVLogDocEditor* D = E->FocusDoc();
   const TQMVCaretLogPhyPosition& Caret = D->CaretPos();
-  const TQMVCHPX* C = nullptr;
-  const TQMVPAPX* P = nullptr;
-  if (Caret.Para()) {
-    C = Caret.CHPX();
-    if (!C) C = Caret.Para()->LastCHPX();
-    P = Caret.PAPX();
-  }
+  const TQMVPAPX* P = Caret.Para() ? Caret.PAPX() : nullptr;
   const TQMVFormatSettings& Fmt = FQMVWriter->SysOptions().FormatSettings();
   // A copy: a caption change may run a host's handler that registers more.
   const std::vector<TQMVAction*> Actions = FComponents;
   for (TQMVAction* A : Actions) {
     if (auto* N = dynamic_cast<TQMVActionFontName*>(A)) {
-      if (C) N->SetCaption(C->GetFontName());
+      UString Name;
+      if (Caret.Para()) N->SetCaption(E->CmdFormatValue(qmcFormatFontName, Name) ? Name : UString());
     } else if (auto* S = dynamic_cast<TQMVActionFontSize*>(A)) {
-      if (C) S->SetCaption(SizeCaption(C->GetSize(), Fmt));
+      double Size = 0;
+      if (Caret.Para())
+        S->SetCaption(E->CmdFormatValue(qmcFormatFontSize, Size) && Size > 0 ? SizeCaption(Size, Fmt) : UString());
     } else if (auto* T = dynamic_cast<TQMVActionCmdToggle*>(A)) {
-      RefreshToggle(*T, C, P, *E->MainDoc());
+      RefreshToggle(*T, *E, P, *E->MainDoc());
     }
   }
 }

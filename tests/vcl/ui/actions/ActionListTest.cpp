@@ -5,6 +5,8 @@
 #include <string>
 
 #include "foundation/props/QMVCharProps.h"
+#include "foundation/props/QMVParaProps.h"
+#include "foundation/styles/QMVStyles.h"
 #include "platform/QMVError.h"
 #include "tests/vcl/ui/actions/ActionFixture.h"
 
@@ -136,6 +138,27 @@ TEST(ActionList, RefreshFromTheCaret) {
   t.E().MainDoc()->Revision().SetTrackChanges(true);
   t.E().UpdateUI();
   EXPECT_TRUE(track->Checked());
+}
+
+// A heading shows its style's size and boldness (the runs have no
+// formatting of their own); direct formatting comes on top of the style.
+TEST(ActionList, RefreshShowsTheStyleThenDirectFormatting) {
+  ActionApp t;
+  t.Type("Heading text");
+  auto* size = t.Make<TQMVActionFontSize>();
+  auto* bold = t.Make<TQMVActionFontBold>();
+  TQMVLogDocEditor& doc = *t.E().MainDoc();
+  TQMVStyle* heading = doc.Styles()->Find(u"Heading1");
+  ASSERT_NE(heading, nullptr);
+  doc.Paras().GetParas(0)->PAPX()->SetStyle(heading);
+  t.Caret(0, 3);
+  EXPECT_EQ(size->Caption(), u"14");
+  EXPECT_TRUE(bold->Checked());
+  t.Select(0, 1, 0, 8);
+  t.E().CommandUI(qmcFormatFontSize, 20.0);
+  t.Caret(0, 3);
+  EXPECT_EQ(size->Caption(), u"20");
+  EXPECT_TRUE(bold->Checked());
 }
 
 }  // namespace
