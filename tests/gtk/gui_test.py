@@ -410,6 +410,16 @@ def click(s, x, y):
     s.run(["xdotool", "mousemove", "--sync", str(x), str(y), "sleep", "0.1", "click", "1"])
 
 
+def quit_discarding(s, p):
+    """Ctrl+Q over unsaved changes: the question comes and its No button (the
+    second of Yes, No, Cancel, 75 px wide from x 192, 37 px above the foot)
+    discards them. The window's exit code."""
+    s.key("ctrl+q")
+    x, y, _, h = wait_form(p, "MessageForm")["geometry"]
+    click(s, x + 192 + 37, y + h - 37 + 12)
+    return p.stop()
+
+
 def region_difference(s, work, reference, box):
     """The mean difference of a box of the screen now and of a screenshot."""
     now = os.path.join(work, "now.png")
@@ -703,8 +713,7 @@ def case_edit_keymap(args, work):
             assert title in names, (key, names)
             s.key("Escape")
             time.sleep(0.5)
-        s.key("ctrl+q")
-        assert p.stop() == 0
+        assert quit_discarding(s, p) == 0
 
 
 def case_edit_menus(args, work):
