@@ -33,13 +33,7 @@ namespace {
 
 struct TReportOptions {
   std::string Template, Out, PasswordFile;
-  std::vector<std::string> Sources;
-  std::string QueryName, Query;
-  std::vector<std::pair<std::string, std::string>> Details;  // name, SQL
-  struct TLink {
-    std::string Detail, DetailField, MasterField;
-  };
-  std::vector<TLink> Links;
+  qmv::TQMVDataSources Data;  // as given; the password is read when the run starts
   bool PageBreaks = false, KeepGoing = false, Progress = false;
 };
 
@@ -110,28 +104,23 @@ int RunReportWith(const TReportOptions& o) {
   const std::string ext =
       dot != std::string::npos && (slash == std::string::npos || dot > slash) ? o.Out.substr(dot + 1) : "";
   if (int code = CheckFormat("report", outType, ext, true, false, o.Out)) return code;
-  const std::string& first = o.Sources.front();
+  const std::string& first = o.Data.Sources.front();
   const bool sql = first.rfind("sqlite:", 0) == 0 || first.rfind("postgresql:", 0) == 0;
-  if (sql && o.Query.empty()) return UsageError(first.substr(0, first.find(':')) + " source needs --query NAME=SQL");
-  if (!sql && !o.Query.empty()) return UsageError("--query applies to SQL sources");
-  if (!sql && !o.Details.empty()) return UsageError("--detail applies to SQL sources");
-  for (size_t k = 1; k < o.Sources.size(); ++k)
-    if (o.Sources[k].rfind("csv:", 0) != 0) return UsageError("only CSV sources repeat --data");
+  if (sql && o.Data.Query.empty()) return UsageError(first.substr(0, first.find(':')) + " source needs --query NAME=SQL");
+  if (!sql && !o.Data.Query.empty()) return UsageError("--query applies to SQL sources");
+  if (!sql && !o.Data.Details.empty()) return UsageError("--detail applies to SQL sources");
+  for (size_t k = 1; k < o.Data.Sources.size(); ++k)
+    if (o.Data.Sources[k].rfind("csv:", 0) != 0) return UsageError("only CSV sources repeat --data");
   if (!o.PasswordFile.empty() && first.rfind("postgresql:", 0) != 0)
     return UsageError("--password-file applies to postgresql: sources");
-  for (const auto& l : o.Links) {
+  for (const auto& l : o.Data.Links) {
     bool known = false;
-    for (size_t k = 1; k < o.Sources.size(); ++k)
-      known = known || qmv::SameText(qmv::U8(qmv::QMVDataSourceStem(o.Sources[k])), qmv::U8(l.Detail));
-    for (const auto& d : o.Details) known = known || qmv::SameText(qmv::U8(d.first), qmv::U8(l.Detail));
+    for (size_t k = 1; k < o.Data.Sources.size(); ++k)
+      known = known || qmv::SameText(qmv::U8(qmv::QMVDataSourceStem(o.Data.Sources[k])), qmv::U8(l.Detail));
+    for (const auto& d : o.Data.Details) known = known || qmv::SameText(qmv::U8(d.first), qmv::U8(l.Detail));
     if (!known) return UsageError("--link names no detail dataset '" + l.Detail + "'");
   }
-  qmv::TQMVDataSources spec;
-  spec.Sources = o.Sources;
-  spec.QueryName = o.QueryName;
-  spec.Query = o.Query;
-  spec.Details = o.Details;
-  for (const auto& l : o.Links) spec.Links.push_back({l.Detail, l.DetailField, l.MasterField});
+  qmv::TQMVDataSources spec = o.Data;
   struct TWipe {
     std::string& P;
     ~TWipe() { qmv::QMVCleanse(P); }
@@ -232,21 +221,21 @@ int RunReport(const std::vector<std::string>& args) {
                         a == "--password-file";
     if (valued && i + 1 >= args.size()) return UsageError(a + " needs a value");
     if (a == "--data") {
-      o.Sources.push_back(args[++i]);
+      o.Data.Sources.push_back(args[++i]);
     } else if (a == "--query") {
-      if (!o.Query.empty()) return UsageError("--query is given once, for the master");
-      if (!SplitAt(args[++i], '=', o.QueryName, o.Query)) return UsageError("--query takes NAME=SQL");
+      if (!o.Data.Query.empty()) return UsageError("--query is given once, for the master");
+      if (!SplitAt(args[++i], '=', o.Data.QueryName, o.Data.Query)) return UsageError("--query takes NAME=SQL");
     } else if (a == "--detail") {
       std::string name, sql;
       if (!SplitAt(args[++i], '=', name, sql)) return UsageError("--detail takes NAME=SQL");
-      o.Details.emplace_back(name, sql);
+      o.Data.Details.emplace_back(name, sql);
     } else if (a == "--link") {
       std::string left, right, ds, field;
       if (!SplitAt(args[++i], '=', left, right) || !SplitAt(left, '.', ds, field))
         return UsageError("--link takes DETAIL.FIELD=MASTER.FIELD");
       std::string mds, mfield;
       if (!SplitAt(right, '.', mds, mfield)) mfield = right;
-      o.Links.push_back({ds, field, mfield});
+      o.Data.Links.push_back({ds, field, mfield});
     } else if (a == "-o") {
       o.Out = args[++i];
     } else if (a == "--password-file") {
@@ -266,7 +255,7 @@ int RunReport(const std::vector<std::string>& args) {
     }
   }
   if (o.Template.empty()) return UsageError("report needs TEMPLATE.docx");
-  if (o.Sources.empty()) return UsageError("report needs --data SOURCE");
+  if (o.Data.Sources.empty()) return UsageError("report needs --data SOURCE");
   if (o.Out.empty()) return UsageError("report needs -o OUT");
   return RunReportWith(o);
 }
